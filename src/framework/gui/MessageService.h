@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// Kinds of the program's message box, in their fixed order.
+enum TAlarmKind { QuestionMsg = 0, InfoMsg = 1, ErrorMsg = 2, WarrningMsg = 3, Question_Cancel = 4 };
+
+// Every message the program shows passes through one answerer. The real one shows
+// dialogs; tests install one that records texts and returns scripted answers.
+class IMessageAnswerer {
+ public:
+  virtual ~IMessageAnswerer() = default;
+  // The program's message box: True only for Yes/OK.
+  virtual bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) = 0;
+  // The plain system message box (connection and registry errors, fatal texts).
+  virtual void plainMessage(const QString& text) = 0;
+};
+
+namespace MessageService {
+IMessageAnswerer& answerer();
+// Installs an answerer (not owned); nullptr restores the default one.
+void setAnswerer(IMessageAnswerer* a);
+// The default answerer used when none is installed; the GUI layer replaces it
+// with the full message window.
+void setDefaultAnswerer(IMessageAnswerer* a);
+void plain(const QString& text);
+}  // namespace MessageService

@@ -1,0 +1,207 @@
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTcpServer>
+
+#include "TestEnv.h"
+#include "core/AppPaths.h"
+#include "core/Exceptions.h"
+#include "db/DatabaseScripts.h"
+#include "db/TADO.h"
+#include "db/TDMMain.h"
+
+using testsupport::DbTest;
+using testsupport::TestDatabase;
+using testsupport::TestServer;
+
+class AdoTest : public DbTest {};
+
+TEST_F(AdoTest, ConnectionFailuresShowThePlainMessageAndAnswerFalse) {
+  // a port where nothing listens
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const int closedPort = probe.serverPort();
+  probe.close();
+
+  struct Case {
+    const char* name;
+    int port;
+    QString database;
+    QString expected;
+  } cases[] = {
+      {"server down", closedPort, database->name(),
+       QStringLiteral("اسکیوال سرور نصب نیست یا سرویس آن  خاموش است")},
+      {"database missing", TestServer::get().port, QStringLiteral("NoSuchCompanyDB"),
+       QStringLiteral("پایگاه داده  مشکل دارد !NoSuchCompanyDB")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+    ini.setValue("Connection/PORT", c.port);
+    ini.sync();
+    answers.entries.clear();
+    TADOConnection conn;
+    EXPECT_FALSE(dm->MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(conn, c.database));
+    EXPECT_FALSE(conn.connected());
+    ASSERT_EQ(answers.entries.size(), 1);
+    EXPECT_EQ(answers.entries[0].text, c.expected);
+    EXPECT_EQ(answers.entries[0].kind, -1);  // the plain box
+  }
+}
+
+TEST_F(AdoTest, WrongPasswordIsRefusedWithoutShowingIt) {
+  dm->MainADOFun.SQLSYSTEMADMIN = QStringLiteral("not-the-password");
+  TADOConnection conn;
+  EXPECT_FALSE(dm->MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(conn, database->name()));
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_FALSE(answers.entries[0].text.contains("not-the-password"));
+}
+
+TEST_F(AdoTest, ReconnectingAnOpenConnectionRepointsIt) {
+  TestDatabase other;
+  TADOConnection& conn = dm->MainADOConnection;
+  auto currentDb = [&] {
+    TADOQuery q;
+    dm->MainADOFun.FillADOQuery(q, "SELECT current_database() AS db", conn);
+    return q.FieldByName("DB").AsString();
+  };
+  EXPECT_EQ(currentDb(), database->name());
+  ASSERT_TRUE(dm->MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(conn, other.name()));
+  EXPECT_EQ(currentDb(), other.name());
+  conn.close();  // let the database be dropped
+}
+
+TEST_F(AdoTest, ScratchConnectionHasItsSchemaFirst) {
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q, "SELECT current_schemas(false)::text AS p", dm->TEMPADOConnection);
+  EXPECT_TRUE(q.FieldByName("p").AsString().startsWith("{TEMPTolvaneDB"));
+}
+
+TEST_F(AdoTest, QueriesBindValuesAndKeepResultsExact) {
+  TADO& ado = dm->MainADOFun;
+  TADOConnection& c = dm->MainADOConnection;
+  ado.ExecuteSQLCmd("CREATE TABLE t_names (id integer, name varchar(50), amount numeric(25,0))", c);
+  const QString tricky = QStringLiteral("O'Brien \"x\"; DROP TABLE t_names;--");
+  ado.ExecuteSQLCmd("INSERT INTO t_names VALUES (1, :n, :a), (2, 'علی', 0)", c,
+                    {{"n", tricky}, {"a", QStringLiteral("123456789012345678901")}});
+
+  TADOQuery q;
+  ado.FillADOQuery(q, "SELECT id, name, amount FROM t_names WHERE name = :n", c, {{"n", tricky}});
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("NAME").AsString(), tricky);
+  EXPECT_EQ(q.FieldByName("Amount").AsString(), "123456789012345678901");  // never through double
+
+  // lists bind as arrays
+  ado.FillADOQuery(q, "SELECT id FROM t_names WHERE id = ANY(:ids::int[]) ORDER BY id", c,
+                   {{"ids", QVariantList{2, 7}}});
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("id").AsInteger(), 2);
+
+  // an empty result stays open and empty
+  ado.FillADOQuery(q, "SELECT id FROM t_names WHERE id > 100", c);
+  EXPECT_TRUE(q.Active());
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_TRUE(q.Eof());
+  EXPECT_TRUE(q.FieldByName("id").IsNull());
+
+  // walking the rows
+  ado.FillADOQuery(q, "SELECT id FROM t_names ORDER BY id", c);
+  QList<qint64> ids;
+  for (q.First(); !q.Eof(); q.Next()) ids << q.FieldByName("id").AsInteger();
+  EXPECT_EQ(ids, (QList<qint64>{1, 2}));
+}
+
+TEST_F(AdoTest, ServerErrorsReachTheCallerWithTheServersText) {
+  TADO& ado = dm->MainADOFun;
+  ado.ExecuteSQLCmd(
+      "CREATE FUNCTION f_fail() RETURNS void LANGUAGE plpgsql AS "
+      "$$BEGIN RAISE EXCEPTION 'سند  قفل است'; END$$",
+      dm->MainADOConnection);
+  try {
+    TADOQuery q;
+    ado.FillADOQuery(q, "SELECT f_fail()", dm->MainADOConnection);
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("سند  قفل است"));
+    EXPECT_EQ(e.sqlState(), "P0001");
+  }
+  EXPECT_THROW(ado.ExecuteSQLCmd("SELECT * FROM no_such_table", dm->MainADOConnection), EDatabaseError);
+}
+
+TEST_F(AdoTest, ComboFillListsTheFieldInOrder) {
+  TADO& ado = dm->MainADOFun;
+  ado.ExecuteSQLCmd("CREATE TABLE tbl_Colors (Title varchar(20), Ord int)", dm->MainADOConnection);
+  QComboBox combo;
+  combo.addItem("stale");
+  ado.ComboFill(&combo, "tbl_Colors", dm->MainADOConnection, "Title");
+  EXPECT_EQ(combo.count(), 0);
+  ado.ExecuteSQLCmd("INSERT INTO tbl_Colors VALUES ('سبز', 1), ('آبی', 2)", dm->MainADOConnection);
+  ado.ComboFill(&combo, "tbl_Colors", dm->MainADOConnection, "Title");
+  ASSERT_EQ(combo.count(), 2);
+  EXPECT_EQ(combo.itemText(0), "سبز");
+  EXPECT_EQ(combo.currentIndex(), 0);
+}
+
+TEST_F(AdoTest, SettingsFileAndRegistryRoundTrip) {
+  TADO::_WriteSERVER_Name("192.168.1.5");
+  EXPECT_EQ(TADO::_ReadSERVER_NAME(), "192.168.1.5");
+  EXPECT_EQ(TADO::readInstanceSettings().server, "192.168.1.5");
+  EXPECT_TRUE(QFile::exists(programDir->path() + "/SQLDATA/TolvaneSetting.ini"));
+
+  EXPECT_EQ(TADO::GET_Registray_StringValue("\\Tolvane", "LastUser"), "");
+  TADO::SET_Registray_StringValue("\\Tolvane", "LastUser", "مدیر");
+  EXPECT_EQ(TADO::GET_Registray_StringValue("\\Tolvane", "LastUser"), "مدیر");
+}
+
+TEST_F(AdoTest, DataModuleContext) {
+  EXPECT_EQ(dm->sReportFielPath, programDir->path() + "/ReportFiles/");
+  EXPECT_EQ(dm->GConnectedDataBase, database->name());
+  EXPECT_EQ(TDMMain::YearColorText("   "), "$00D2D2D2");
+  EXPECT_EQ(TDMMain::YearColorText("$00FF8000"), "$00FF8000");
+}
+
+TEST_F(AdoTest, ScriptRunnerBuildsTheSameSchemaAsTheTemplate) {
+  TADOConnection maint;
+  ASSERT_TRUE(maint.open(TestServer::get().params("postgres")));
+  const QString name = QStringLiteral("t_runner_%1").arg(QCoreApplication::applicationPid());
+  DatabaseScripts::createDatabase(maint, name, QStringLiteral(KELVARO_SOURCE_DIR "/database"),
+                                  DatabaseScripts::Kind::Company);
+  auto schemaOf = [&](const QString& db) {
+    TADOConnection c;
+    EXPECT_TRUE(c.open(TestServer::get().params(db)));
+    TADOQuery q;
+    q.Open(c,
+           "SELECT string_agg(table_schema || '.' || table_name || '.' || column_name || ':' || data_type, ',' "
+           "ORDER BY table_schema, table_name, column_name) AS s FROM information_schema.columns "
+           "WHERE table_schema NOT IN ('pg_catalog','information_schema')");
+    const QString s = q.FieldByName("s").AsString();
+    TADOQuery r;
+    r.Open(c,
+           "SELECT string_agg(n.nspname || '.' || p.proname, ',' ORDER BY 1) AS s FROM pg_proc p "
+           "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN ('pg_catalog','information_schema')");
+    return s + "|" + r.FieldByName("s").AsString();
+  };
+  EXPECT_EQ(schemaOf(name), schemaOf(database->name()));
+  QSqlQuery(maint.db()).exec("DROP DATABASE " + name + " WITH (FORCE)");
+}
+
+TEST_F(AdoTest, AFailedScriptLeavesNoDatabaseBehind) {
+  QTemporaryDir root;
+  QDir().mkpath(root.path() + "/company");
+  QFile f(root.path() + "/company/001_bad.sql");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("CREATE TABLE ok_table (id int);\nCREATE TABLE broken (;\n");
+  f.close();
+  TADOConnection maint;
+  ASSERT_TRUE(maint.open(TestServer::get().params("postgres")));
+  const QString name = QStringLiteral("t_bad_%1").arg(QCoreApplication::applicationPid());
+  EXPECT_THROW(DatabaseScripts::createDatabase(maint, name, root.path(), DatabaseScripts::Kind::Company),
+               EDatabaseError);
+  TADOQuery q;
+  q.Open(maint, "SELECT 1 FROM pg_database WHERE datname = :n", {{"n", name}});
+  EXPECT_TRUE(q.IsEmpty());
+}

@@ -1,0 +1,115 @@
+#include "TestEnv.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include "core/AppPaths.h"
+#include "db/TADO.h"
+
+namespace testsupport {
+
+const TestServer& TestServer::get() {
+  static TestServer s = [] {
+    TestServer t;
+    QFile f(QStringLiteral(KELVARO_TEST_PG_DIR "/conn.env"));
+    if (!f.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "test database server not running: run the tests through ctest "
+                       "(or tests/support/pgtest start)";
+      return t;
+    }
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+      const QString line = in.readLine();
+      const int eq = line.indexOf(QLatin1Char('='));
+      if (eq < 0) continue;
+      const QString k = line.left(eq), v = line.mid(eq + 1);
+      if (k == QLatin1String("host")) t.host = v;
+      else if (k == QLatin1String("port")) t.port = v.toInt();
+      else if (k == QLatin1String("user")) t.user = v;
+      else if (k == QLatin1String("password")) t.password = v;
+    }
+    return t;
+  }();
+  return s;
+}
+
+TADOConnection::Params TestServer::params(const QString& database) const {
+  TADOConnection::Params p;
+  p.host = host;
+  p.port = port;
+  p.user = user;
+  p.password = password;
+  p.database = database;
+  return p;
+}
+
+namespace {
+QAtomicInt g_dbCounter;
+
+void maintenanceExec(const QString& sql) {
+  TADOConnection c;
+  QSqlError err;
+  if (!c.open(TestServer::get().params(QStringLiteral("postgres")), &err)) {
+    ADD_FAILURE() << "cannot reach the test server: " << err.text().toStdString();
+    return;
+  }
+  QSqlQuery q(c.db());
+  if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+}  // namespace
+
+TestDatabase::TestDatabase(const QString& templateName) {
+  m_name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(g_dbCounter.fetchAndAddRelaxed(1));
+  maintenanceExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, TADO::quoteIdentifier(templateName)));
+}
+
+TestDatabase::~TestDatabase() {
+  maintenanceExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+}
+
+bool RecordingAnswerer::alarm(const QString& text, TAlarmKind kind, bool) {
+  entries.append({text, int(kind)});
+  return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+}
+
+void RecordingAnswerer::plainMessage(const QString& text) { entries.append({text, -1}); }
+
+QStringList RecordingAnswerer::texts() const {
+  QStringList l;
+  for (const auto& e : entries) l << e.text;
+  return l;
+}
+
+void DbTest::SetUp() {
+  programDir = std::make_unique<QTemporaryDir>();
+  AppPaths::setProgramDir(programDir->path());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, programDir->path() + "/registry");
+  MessageService::setAnswerer(&answers);
+  writeInstanceSettings();
+  database = std::make_unique<TestDatabase>();
+  dm = std::make_unique<TDMMain>();
+  dm->MainADOFun.SQLSYSTEMADMIN = TestServer::get().password;
+  ASSERT_TRUE(dm->ConnectCompany(database->name())) << answers.last().toStdString();
+}
+
+void DbTest::TearDown() {
+  dm.reset();
+  database.reset();
+  MessageService::setAnswerer(nullptr);
+  AppPaths::setProgramDir(QString());
+  programDir.reset();
+}
+
+void DbTest::writeInstanceSettings(const QString& server) {
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  ini.setValue(QStringLiteral("Connection/SERVERNAME"), server);
+  ini.setValue(QStringLiteral("Connection/PORT"), TestServer::get().port);
+  ini.setValue(QStringLiteral("Connection/LOGIN"), TestServer::get().user);
+  ini.sync();
+}
+
+}  // namespace testsupport

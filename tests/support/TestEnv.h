@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "db/TADOConnection.h"
+#include "db/TDMMain.h"
+#include "gui/MessageService.h"
+
+namespace testsupport {
+
+// The run's throwaway database server (started by the pgserver fixture).
+struct TestServer {
+  QString host;
+  int port = 0;
+  QString user;
+  QString password;
+  static const TestServer& get();
+  TADOConnection::Params params(const QString& database) const;
+};
+
+// A fresh database cloned from a template; dropped again on destruction.
+class TestDatabase {
+ public:
+  explicit TestDatabase(const QString& templateName = QStringLiteral("tpl_company"));
+  ~TestDatabase();
+  const QString& name() const { return m_name; }
+
+ private:
+  QString m_name;
+};
+
+// Records every message and answers from a script (default: true).
+class RecordingAnswerer : public IMessageAnswerer {
+ public:
+  struct Entry {
+    QString text;
+    int kind;  // TAlarmKind, or -1 for a plain message
+  };
+  QList<Entry> entries;
+  QList<bool> answers;  // consumed in order; empty means defaultAnswer
+  bool defaultAnswer = true;
+
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override;
+  void plainMessage(const QString& text) override;
+  QStringList texts() const;
+  QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
+};
+
+// A program folder of its own, settings pointing at the test server, a
+// recording answerer, and a data module connected to a fresh company database.
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
+  void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));
+
+  std::unique_ptr<QTemporaryDir> programDir;
+  std::unique_ptr<TestDatabase> database;
+  std::unique_ptr<TDMMain> dm;
+  RecordingAnswerer answers;
+};
+
+}  // namespace testsupport

@@ -33,8 +33,8 @@ class Money {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(qint64))
       if (whole > T(std::numeric_limits<qint64>::max())) throwOverflow();
   }
-  Money(double) = delete;  // money never comes from a binary fraction
-  Money(float) = delete;
+  explicit Money(double) = delete;  // money never comes from a binary fraction
+  explicit Money(float) = delete;
 
   static constexpr Money fromRaw(qint64 tenThousandths) {
     Money m;

@@ -17,6 +17,7 @@
 #include "forms/TfrmBaseViewData.h"
 #include "forms/TfrmSearchCost.h"
 #include "forms/TfrmSearchStore.h"
+#include "gui/TGUI.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST_F(BaseFormsDb, ViewDataSortsOnlyWithRowsAndPairsTitles) {
   int marked = 0;
   EXPECT_FALSE(w.DBGridList->SortByTitle(0, marked, true));  // an empty list is not sorted
   w.OpenList("SELECT * FROM (VALUES (1, 'b'), (2, 'a')) AS t(code, codex)");
+  EXPECT_EQ(TGUI::GETDBGrid_INDEX(w.DBGridList, "CODEX"), 1);
   EXPECT_TRUE(w.DBGridList->SortByTitle(1, marked, true));
   EXPECT_EQ(marked, 1);
   EXPECT_EQ(w.DBGridList->Model()->sortText(), "codex ASC");
@@ -209,8 +211,6 @@ class SearchPopups : public BaseFormsDb {
  protected:
   void SetUp() override {
     BaseFormsDb::SetUp();
-    run("CREATE TABLE IF NOT EXISTS tbl_CostCenter (Code integer PRIMARY KEY, CName varchar(255))");
-    run("CREATE TABLE IF NOT EXISTS tbl_StoreHouse (Code integer PRIMARY KEY, CName varchar(255))");
     run("DELETE FROM tbl_CostCenter");
     run("DELETE FROM tbl_StoreHouse");
     run("INSERT INTO tbl_CostCenter (Code, CName) VALUES (1, 'تولید'), (2, 'فروش'), (3, 'O''Neil')");

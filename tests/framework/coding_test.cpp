@@ -135,15 +135,6 @@ class AccountLookupTest : public testsupport::DbTest {};
 
 TEST_F(AccountLookupTest, DefaultLookupNamesTheDeepestPart) {
   TADOConnection& c = dm->MainADOConnection;
-  // the chart tables as the company database has them (made here when missing)
-  for (const char* sql : {
-           "CREATE TABLE IF NOT EXISTS tbl_Kol (Code integer PRIMARY KEY, CName varchar(255))",
-           "CREATE TABLE IF NOT EXISTS tbl_Moeen (KolCode integer, Code integer, CName varchar(255))",
-           "CREATE TABLE IF NOT EXISTS tbl_First_Tafsili (KolCode integer, MoeenCode integer, Code bigint, "
-           "CName varchar(255))",
-           "CREATE TABLE IF NOT EXISTS tbl_Second_Tafsili (Code bigint PRIMARY KEY, CName varchar(255))",
-       })
-    dm->MainADOFun.ExecuteSQLCmd(QString::fromLatin1(sql), c);
   dm->MainADOFun.ExecuteSQLCmd(QStringLiteral("INSERT INTO tbl_Kol (Code, CName) VALUES (1, 'kol'), (2, 'other kol')"), c);
   dm->MainADOFun.ExecuteSQLCmd(QStringLiteral("INSERT INTO tbl_Moeen (KolCode, Code, CName) VALUES (1, 5, 'moeen'), (2, 5, 'x')"), c);
   dm->MainADOFun.ExecuteSQLCmd(

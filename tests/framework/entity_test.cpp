@@ -113,7 +113,6 @@ class EntityTest : public testsupport::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    run(QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_CostCenter (Code integer PRIMARY KEY, CName varchar(255))"));
     run(QStringLiteral("DELETE FROM tbl_CostCenter"));
     run(QStringLiteral("INSERT INTO tbl_CostCenter (Code, CName) VALUES (1, 'Beta'), (2, 'Alpha')"));
   }
@@ -323,7 +322,8 @@ TEST_F(EntityTest, FailedSaveKeepsTheEntryState) {
 }
 
 TEST_F(EntityTest, SearchBindsItsTextAndFindsQuotesLiterally) {
-  run(QStringLiteral("INSERT INTO tbl_CostCenter (Code, CName) VALUES (3, 'O''Neil'), (4, '100% off'), (5, '1000 off')"));
+  run(QStringLiteral("INSERT INTO tbl_CostCenter (Code, CName) VALUES (3, 'O''Neil'), (4, '100% off'), (5, '1000 off'), "
+                      "(6, 'کرج')"));
   drive([&](TfrmCostList* f) {
     f->edSearch->setFocus();
     QTest::keyClicks(f->edSearch, "O'N");
@@ -332,8 +332,10 @@ TEST_F(EntityTest, SearchBindsItsTextAndFindsQuotesLiterally) {
     EXPECT_EQ(gridColumn(f->DBGridList, 1), QStringList({"100% off"}));
     f->edSearch->SetValue(QStringLiteral("alp"));  // case does not matter
     EXPECT_EQ(gridColumn(f->DBGridList, 1), QStringList({"Alpha"}));
+    f->edSearch->SetValue(QStringLiteral("\u0643\u0631"));  // typed with the Arabic kaf
+    EXPECT_EQ(gridColumn(f->DBGridList, 1), QStringList({QStringLiteral("کرج")}));
     f->edSearch->SetValue(QString());
-    EXPECT_EQ(f->DBGridList->RowCount(), 5);
+    EXPECT_EQ(f->DBGridList->RowCount(), 6);
     // Down in the search box moves into the grid
     f->edSearch->setFocus();
     key(Qt::Key_Down);

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QValidator>
 
+#include "app/ErrorRouting.h"
 #include "core/Exceptions.h"
 #include "db/TADOQuery.h"
 
@@ -228,8 +229,9 @@ void TEditBox::applyFormat(bool throwOnOverflow) {
   if (r.overflow) {
     const EConvertError e(QStringLiteral("'%1' is not a valid floating point value").arg(text()));
     if (throwOnOverflow) throw e;
-    // inside the widget's own change signal: hand the error to the event loop
-    QMetaObject::invokeMethod(this, [e] { throw e; }, Qt::QueuedConnection);
+    // inside the line edit's own change signal: report it once that has returned
+    QMetaObject::invokeMethod(
+        this, [this, e] { ErrorRouting::handle(this, std::make_exception_ptr(e)); }, Qt::QueuedConnection);
     m_lastText = text();
     return;
   }

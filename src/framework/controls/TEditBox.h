@@ -56,9 +56,9 @@ class TEditBox : public QLineEdit {
   TADOQuery* DataSource = nullptr;
   QString DataField;
   // Loads the bound field's text with SetValue.
-  void Fill();
+  Q_INVOKABLE void Fill();
   // Writes Value into the bound field of the dataset's current row.
-  void Save();
+  Q_INVOKABLE void Save();
 
   // Shortens the zeros that a blank appends so that digits and zeros stay within 15.
   static void SetZero(const QString& S, QString& N);

@@ -2,22 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTextEdit>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "controls/TDBGrid.h"
@@ -25,7 +19,7 @@
 #include "entity/TBaseEntity.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
-#include "gui/MessageService.h"
+#include "gui/TGUI.h"
 
 namespace {
 const QColor kBorder(0x9A, 0x9A, 0x9A);
@@ -200,18 +194,6 @@ void TfrmBaseEntity::showList() {
   DBGridList->setFocus();
 }
 
-void TfrmBaseEntity::clearEntryPanel() {
-  // the direct children only, as the panel's own sub-panels keep their values
-  for (QObject* o : pnlData->children()) {
-    if (auto* le = qobject_cast<QLineEdit*>(o)) le->clear();
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) pe->clear();
-    else if (auto* te = qobject_cast<QTextEdit*>(o)) te->clear();
-    else if (auto* cb = qobject_cast<QComboBox*>(o)) cb->setCurrentIndex(cb->count() > 0 ? 0 : -1);
-    else if (auto* lw = qobject_cast<QListWidget*>(o)) lw->clear();
-    else if (auto* tw = qobject_cast<QTreeWidget*>(o)) tw->clear();
-  }
-}
-
 void TfrmBaseEntity::requeryAfterChange() {
   // the row written by the entity shows at once; the list keeps its place
   if (ADOQList.Active() && ADOQList.Connection()) ADOQList.Requery();
@@ -222,7 +204,7 @@ void TfrmBaseEntity::popAddClick() {
   if (!m_entity->CheckOperationAccess(TEntityOperation::Add)) return;
   showEntryPanel();
   m_entity->DataEntryMode = tInsert;
-  clearEntryPanel();
+  TGUI::ClearAllControls(pnlData);
   m_entity->SetFocuseForm();
   DBGridList->setEnabled(false);
 }
@@ -240,7 +222,7 @@ void TfrmBaseEntity::popEditClick() {
 void TfrmBaseEntity::popDelClick() {
   if (DBGridList->IsEmpty() || DBGridList->CurrentRecord() < 0) return;
   if (!m_entity->CheckOperationAccess(TEntityOperation::Delete)) return;
-  if (!MessageService::answerer().alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟"), QuestionMsg, false))
+  if (!MyGUI.Alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟"), QuestionMsg))
     return;
   m_entity->DeleteRow();
   requeryAfterChange();
@@ -255,7 +237,7 @@ void TfrmBaseEntity::btnOKClick() {
   if (m_entity->DataEntryMode == tEdit) {
     showList();
   } else {
-    clearEntryPanel();
+    TGUI::ClearAllControls(pnlData);
     m_entity->SetFocuseForm();
   }
   requeryAfterChange();

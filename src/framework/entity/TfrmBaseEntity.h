@@ -3,6 +3,7 @@
 
 #include "db/TADOQuery.h"
 #include "forms/DataSetModel.h"
+#include "gui/TGUI.h"
 
 class QAction;
 class QGridLayout;
@@ -45,6 +46,7 @@ class TfrmBaseEntity : public QDialog {
   QLabel* lblSearch;
   TEditBox* edSearch;
   TADOQuery ADOQList;
+  TGUI MyGUI;  // the window's own message service
 
   // Grid commands (active while the grid has the focus).
   QMenu* PopGrid;
@@ -93,7 +95,6 @@ class TfrmBaseEntity : public QDialog {
  private:
   void showEntryPanel();
   void showList();
-  void clearEntryPanel();
   void requeryAfterChange();
 
   TBaseEntity* m_entity;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "db/TADOQuery.h"
+#include "gui/TGUI.h"
 
 namespace {
 
@@ -294,6 +295,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
   switch (role) {
     case Qt::DisplayRole:
       return m_columns[section].title;
+    case kFieldNameRole:
+      return m_columns[section].field;
     case Qt::FontRole:
       if (section == m_marked) {
         QFont f = m_titleFont;

@@ -114,6 +114,19 @@ QString TDateIniFile::ReadString(const QString& section, const QString& key,
   return v;
 }
 
+QMap<QString, QString> TDateIniFile::ReadSection(const QString& section) const {
+  QMap<QString, QString> values;
+  const Lines l = readLines(m_path);
+  int header, end;
+  findSection(l.lines, section, header, end);
+  if (header < 0) return values;
+  for (int i = header + 1; i < end; ++i) {
+    QString k, v;
+    if (keyOf(l.lines[i], k, v) && !values.contains(k)) values.insert(k, v);
+  }
+  return values;
+}
+
 bool TDateIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   Lines l = readLines(m_path);
   const QString entry = key.trimmed() + QLatin1Char('=') + value;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QString>
 
 // The holiday file "Date.INI": one section per Solar month named "YYYY/MM", one
@@ -17,6 +18,8 @@ class TDateIniFile {
 
   // The value, trimmed; def when the file, the section or the key is missing.
   QString ReadString(const QString& section, const QString& key, const QString& def = {}) const;
+  // Every key of the section with its trimmed value (keys as written in the file).
+  QMap<QString, QString> ReadSection(const QString& section) const;
   // Writes key=value into the section (created when missing); false when the file
   // cannot be written.
   bool WriteString(const QString& section, const QString& key, const QString& value);

@@ -517,9 +517,14 @@ void TDateShamsi::TatiliClear() {
 
 void TDateShamsi::SetTatili(const QString& YearMonth) {
   Tatili.reset();
-  const TDateIniFile ini;
-  for (int d = 1; d <= 31; ++d)
-    if (ini.ReadString(YearMonth, QString::number(d)) == QString::number(d)) Tatili.set(d);
+  // one read of the file; a day is a holiday when its key holds its own number
+  const QMap<QString, QString> keys = TDateIniFile().ReadSection(YearMonth);
+  for (auto it = keys.begin(); it != keys.end(); ++it) {
+    bool ok = false;
+    const int d = it.key().toInt(&ok);
+    if (ok && d >= 1 && d <= 31 && it.key() == QString::number(d) && it.value() == it.key())
+      Tatili.set(d);
+  }
   paintDays();
 }
 

@@ -10,7 +10,7 @@
 #include "core/Exceptions.h"
 #include "date/TDateShamsi.h"
 #include "date/TfrmDate.h"
-#include "gui/MessageService.h"
+#include "gui/TGUI.h"
 
 namespace {
 const QColor kEntered(0xFF, 0xFF, 0xDD);
@@ -70,7 +70,8 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
 }
 
 void TEditDate::warn(const QString& text) {
-  MessageService::answerer().alarm(text, WarrningMsg, false);
+  TGUI gui;
+  gui.Alarm(text, WarrningMsg);
 }
 
 void TEditDate::SetValue(const QString& Value) {

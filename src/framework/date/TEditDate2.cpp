@@ -10,7 +10,7 @@
 
 #include "SolarCalendar.h"
 #include "date/TDateCls.h"
-#include "gui/MessageService.h"
+#include "gui/TGUI.h"
 
 namespace {
 const QColor kEntered(0xFF, 0xFF, 0xDD);
@@ -34,6 +34,7 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   setPalette(p);
   setFont(QFont(QStringLiteral("BenyaminNum"), 11));
 
+  GUIMain = new TGUI(this);
   DateShamsi = new TDateCls(this);
 
   auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -80,7 +81,7 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   ClearAll();
 }
 
-void TEditDate2::error(const QString& text) { MessageService::answerer().alarm(text, ErrorMsg, false); }
+void TEditDate2::error(const QString& text) { GUIMain->Alarm(text, ErrorMsg); }
 
 void TEditDate2::setPartLook(QLineEdit* edit, bool ok) {
   QFont f = edit->font();

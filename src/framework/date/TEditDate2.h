@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class TDateCls;
+class TGUI;
 
 // What the part checks do: correct silently when the user left a part, report by
 // message when a value is set or checked, or nothing special while a whole date is set.
@@ -13,7 +14,7 @@ enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 // The Solar date box of the forms: year / month / day in three small edits, value
 // "YYYY/MM/DD" or empty. Parts are checked and corrected as the user leaves them
 // (with CheckDateInExit), IsCorrectValue checks without messages, and the tooltip
-// names the weekday. Messages go through MessageService as error alarms.
+// names the weekday. Messages are error alarms of the box's own TGUI.
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)
@@ -27,6 +28,7 @@ class TEditDate2 : public QFrame {
   explicit TEditDate2(QWidget* owner = nullptr);
 
   bool ClearDayProcess = false;
+  TGUI* GUIMain = nullptr;  // owned: the box's messages
   TDateCls* DateShamsi = nullptr;
   TEventMode FEventMode = tOnSetTotalDate;
   bool FEnabled_ORG = true;

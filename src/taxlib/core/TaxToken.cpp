@@ -1,5 +1,6 @@
 #include "TaxToken.h"
 
+#include <filesystem>
 #include <memory>
 
 #include <libp11.h>
@@ -50,6 +51,11 @@ std::string SignWithToken(std::string_view text, const std::string& modulePath, 
   }
   if (modulePath.empty()) {
     errors += "ERROR&The PKCS#11 module of the token is not set.";
+    return {};
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(modulePath, ec)) {
+    errors += "ERROR&Cannot load the PKCS#11 module: no such file.";
     return {};
   }
   if (PKCS11_CTX_load(s.ctx_, modulePath.c_str()) != 0) {

@@ -189,3 +189,57 @@ TEST(SolarCalendar, TextFormAndParts) {
   EXPECT_FALSE(ParseDate("14a3/01/05", y, m, d));
   EXPECT_EQ(str({y, m, d}), "1403/02/09");
 }
+
+// ---------------------------------------------------------------- the date service
+
+#include "core/Exceptions.h"
+#include "date/DateClock.h"
+#include "date/TDateCls.h"
+
+namespace {
+struct FixedToday {
+  explicit FixedToday(QDate d) { DateClock::setToday(d); }
+  ~FixedToday() { DateClock::setToday(QDate()); }
+};
+}  // namespace
+
+TEST(DateService, TodayAlwaysHasTwoDigitMonthAndDay) {
+  FixedToday today(QDate(2025, 4, 5));
+  TDateCls dates;
+  EXPECT_EQ(dates.GetTodayShamsiDate(), "1404/01/16");
+  EXPECT_EQ(dates.fiYear, "1404");
+  EXPECT_EQ(dates.fiMonth, "1");
+  EXPECT_EQ(dates.fiDay, "16");
+  QString y, m, d;
+  dates.GetTodayShamsiYYMMDD(y, m, d);
+  EXPECT_EQ(QStringList({y, m, d}), QStringList({"1404", "01", "16"}));
+}
+
+TEST(DateService, GregorianTextToSolar) {
+  TDateCls dates;
+  EXPECT_EQ(dates.GetShamsiDate(QStringLiteral("2024/03/20")), "1403/01/01");
+  EXPECT_EQ(dates.GetShamsiDate(QStringLiteral("2025-3-21")), "1404/01/01");
+  EXPECT_EQ(dates.GetShamsiDate(QDate(2000, 1, 1)), "1378/10/11");
+  EXPECT_THROW(dates.GetShamsiDate(QStringLiteral("not a date")), EConvertError);
+  EXPECT_EQ(TDateCls::MiladyOf("1403/12/30"), QDate(2025, 3, 20));
+  EXPECT_FALSE(TDateCls::MiladyOf("1404/12/30").isValid());
+}
+
+TEST(DateService, DaysBetweenAndWeekDay) {
+  TDateCls dates;
+  EXPECT_EQ(dates.DaysBetweenToShamsiDate("1403/12/30", "1404/01/01"), 1);
+  EXPECT_EQ(dates.DaysBetweenToShamsiDate("1404/01/01", "1403/12/30"), 1);
+  EXPECT_EQ(dates.DaysBetweenToShamsiDate("1404/12/29", "1405/01/01"), 1);
+  EXPECT_EQ(dates.DaysBetweenToShamsiDate("1404/08/05", "1403/01/10"), 577);
+  int iDay = 0;
+  QString name;
+  dates.GetWeekDay("1403/01/01", iDay, name);
+  EXPECT_EQ(iDay, 4);
+  EXPECT_EQ(name, QString::fromUtf8("چهار شنبه"));
+
+  for (const char* bad : {"14x3/01/01", "1403/01", "1404/12/30"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(dates.DaysBetweenToShamsiDate(bad, "1403/01/01"), EConvertError);
+    EXPECT_THROW(dates.GetWeekDay(bad, iDay, name), EConvertError);
+  }
+}

@@ -4,8 +4,7 @@
 
 #include "db/TADO.h"
 #include "db/TADOConnection.h"
-
-class TGUI;
+#include "gui/TGUI.h"
 
 // Name of the schema that stands in for the temporary database.
 inline const QString kTempDatabaseName = QStringLiteral("TEMPTolvaneDB");
@@ -22,6 +21,7 @@ class TDMMain : public QObject {
   TADO MainADOFun;                         // the program-wide SQL service
   TADOConnection TEMPADOConnection;        // same database, scratch-table schema first
   TADOConnection Companies_ADOConnection;  // the company list
+  TGUI MainGUIFun;                         // the program-wide message service
 
   QString sReportFielPath;
   QString sFinancialYear_Code;

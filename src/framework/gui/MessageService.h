@@ -19,8 +19,11 @@ namespace MessageService {
 IMessageAnswerer& answerer();
 // Installs an answerer (not owned); nullptr restores the default one.
 void setAnswerer(IMessageAnswerer* a);
-// The default answerer used when none is installed; the GUI layer replaces it
-// with the full message window.
+// The default answerer used when none is installed; without one, the program's
+// message window (TfrmAlarm) answers.
 void setDefaultAnswerer(IMessageAnswerer* a);
 void plain(const QString& text);
+inline bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus = false) {
+  return answerer().alarm(text, kind, cancelFocus);
+}
 }  // namespace MessageService

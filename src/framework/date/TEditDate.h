@@ -1,0 +1,56 @@
+#pragma once
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class TDateShamsi;
+class TfrmDate;
+
+// The older Solar date box: day, month and year edits with a calendar pop-up on the
+// numeric-pad plus key. Takes its value through SetValue, gives it through GetValue.
+class TEditDate : public QFrame {
+  Q_OBJECT
+ public:
+  explicit TEditDate(QWidget* owner = nullptr);
+
+  QLabel* LbSep1 = nullptr;
+  QLabel* LbSep2 = nullptr;
+  QLineEdit* EditDay = nullptr;
+  QLineEdit* EditMah = nullptr;
+  QLineEdit* EditSal = nullptr;
+  TDateShamsi* DateShamsi = nullptr;  // not shown: leap rule and today's Solar date
+
+  // Takes a trimmed ten-character "YYYY/MM/DD" apart without checking it; ignores
+  // anything else.
+  void SetValue(const QString& Value);
+  // "YYYY/MM/DD", or empty when the box is empty. A malformed date shows a warning,
+  // puts the focus on the day and raises EAbort so the caller's operation ends silently.
+  QString GetValue();
+  void Clear();
+  void SetReadonly(bool Value);
+
+  // Opens the calendar pop-up under the box.
+  void ShowCalendar();
+  TfrmDate* Calendar() const { return m_calendar; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void onDayChanged(const QString& text);
+  void onMonthChanged(const QString& text);
+  void exitDay();
+  void exitMonth();
+  void exitYear();
+  bool notLeapDay30();  // day 30 of month 12 in a common year, with a year given
+  void keepFocus(QLineEdit* edit);
+  void focusNextAfterBox();
+  void setEnteredColour(bool entered);
+  void warn(const QString& text);
+
+  QPointer<TfrmDate> m_calendar;
+  bool m_inExit = false;
+  QPointer<QLineEdit> m_keepFocus;
+};

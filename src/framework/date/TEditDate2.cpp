@@ -1,0 +1,431 @@
+#include "date/TEditDate2.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+#include "SolarCalendar.h"
+#include "date/TDateCls.h"
+#include "gui/TGUI.h"
+
+namespace {
+const QColor kEntered(0xFF, 0xFF, 0xDD);
+
+int valueOf(const QString& s) {
+  bool ok = false;
+  const int v = s.toInt(&ok);
+  return ok ? v : 0;
+}
+
+const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+}  // namespace
+
+TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
+  resize(100, 30);
+  setFrameShape(QFrame::NoFrame);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  p.setColor(QPalette::Base, Qt::white);
+  setPalette(p);
+  setFont(QFont(QStringLiteral("BenyaminNum"), 11));
+
+  GUIMain = new TGUI(this);
+  DateShamsi = new TDateCls(this);
+
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto makeEdit = [&](int left, int width, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setGeometry(left, 2, width, 26);
+    e->setMaxLength(maxLength);
+    e->setValidator(digits);
+    e->setAlignment(Qt::AlignCenter);
+    e->setFrame(false);
+    e->setPalette(palette());
+    e->setFont(font());
+    e->installEventFilter(this);
+    return e;
+  };
+  auto makeSep = [this](int left) {
+    auto* l = new QLabel(QStringLiteral("/"), this);
+    l->setGeometry(left, 2, 7, 26);
+    l->setAlignment(Qt::AlignCenter);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+  };
+  // year / month / day from left to right, whatever the layout direction
+  edYear = makeEdit(0, 39, 4);
+  lblSpil2 = makeSep(39);
+  edMonth = makeEdit(46, 20, 2);
+  lblSpil1 = makeSep(66);
+  edDay = makeEdit(73, 20, 2);
+  edYear->setFocusPolicy(Qt::ClickFocus);
+  edMonth->setFocusPolicy(Qt::ClickFocus);
+  edDay->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(edDay);
+  setFocusPolicy(Qt::StrongFocus);
+
+  connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    const bool wasIn = old && isAncestorOf(old), isIn = now && isAncestorOf(now);
+    if (!wasIn && isIn) setEnteredColour(true);
+    else if (wasIn && !isIn && isVisible()) setEnteredColour(false);
+  });
+
+  FEnabled_ORG = true;
+  FCheckDateInExit = false;
+  ClearAll();
+}
+
+void TEditDate2::error(const QString& text) { GUIMain->Alarm(text, ErrorMsg); }
+
+void TEditDate2::setPartLook(QLineEdit* edit, bool ok) {
+  QFont f = edit->font();
+  f.setPointSize(ok ? 11 : 12);
+  edit->setFont(f);
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Text, ok ? QColor(Qt::black) : QColor(Qt::red));
+  edit->setPalette(p);
+}
+
+void TEditDate2::setEnteredColour(bool entered) {
+  const QColor c = entered ? kEntered : QColor(Qt::white);
+  for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(edDay),
+                     static_cast<QWidget*>(edMonth), static_cast<QWidget*>(edYear)}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+  }
+}
+
+// ---------------------------------------------------------------- value
+
+QString TEditDate2::GetDateValue() const {
+  if (IsDateEmpty()) return {};
+  return (edYear->text() + lblSpil1->text() + edMonth->text() + lblSpil2->text() + edDay->text())
+      .trimmed();
+}
+
+void TEditDate2::SetDateValue(const QString& Value) {
+  FEventMode = tOnSetTotalDate;
+  m_settingWholeDate = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{m_settingWholeDate};
+  if (Value.isEmpty()) {
+    ClearAll();
+    return;
+  }
+  if (Value.size() != 10 || Value[4] != QLatin1Char('/') || Value[7] != QLatin1Char('/')) {
+    error(QStringLiteral("فرمت تاریخ ورودی اشتباه است."));
+    return;
+  }
+  ClearAll();
+  FOnlyCheck = false;
+  SetDayValue(Value.mid(8, 2));
+  SetMonthValue(Value.mid(5, 2));
+  SetYearValue(Value.left(4));
+  for (QLineEdit* e : {edDay, edMonth, edYear}) setPartLook(e, true);
+}
+
+void TEditDate2::SetDayValue(const QString& Value) {
+  FEventMode = tOnSetValue;
+  FOnlyCheck = false;
+  edDay->setText(Value);
+  setPartLook(edDay, true);
+}
+
+void TEditDate2::SetMonthValue(const QString& Value) {
+  FEventMode = tOnSetValue;
+  FOnlyCheck = false;
+  edMonth->setText(Value);
+  setPartLook(edMonth, true);
+}
+
+void TEditDate2::SetYearValue(const QString& Value) {
+  FEventMode = tOnSetValue;
+  FOnlyCheck = false;
+  edYear->setText(Value);
+  setPartLook(edYear, true);
+}
+
+QString TEditDate2::GetDayValue() const { return edDay->text(); }
+QString TEditDate2::GetMonthValue() const { return edMonth->text(); }
+QString TEditDate2::GetYearValue() const { return edYear->text(); }
+
+void TEditDate2::ClearAll() {
+  ClearDayProcess = true;
+  edDay->clear();
+  edMonth->clear();
+  edYear->clear();
+  ClearDayProcess = false;
+}
+
+void TEditDate2::ClearDay() {
+  ClearDayProcess = true;
+  edDay->clear();
+  ClearDayProcess = false;
+}
+
+void TEditDate2::ClearMonth() { edMonth->clear(); }
+void TEditDate2::ClearYear() { edYear->clear(); }
+
+bool TEditDate2::IsDateEmpty() const {
+  return edDay->text().isEmpty() && edMonth->text().isEmpty() && edYear->text().isEmpty();
+}
+
+// ---------------------------------------------------------------- checks
+
+bool TEditDate2::CheckDayValue(const QString& inDay, const QString& inMonth) {
+  QString day = inDay;
+  const int v = valueOf(day);
+  if (FEventMode == tOnExit) {
+    if (day.isEmpty() || v <= 0) return false;
+    if (v >= 32) {
+      edDay->setText(QStringLiteral("30"));
+      return false;
+    }
+    if (day.size() == 1 && v < 10) {
+      day = QLatin1Char('0') + day;
+      edDay->setText(day);
+    }
+  } else if (FEventMode == tOnSetValue) {
+    if (!day.isEmpty() && (day.size() != 2 || v < 1 || v > 31)) {
+      if (!FOnlyCheck) error(QStringLiteral("فرمت روز ورودی اشتباه است."));
+      return false;
+    }
+  }
+  const int month = valueOf(inMonth);
+  if (!inMonth.isEmpty() && day == QLatin1String("31") && month >= 7 && month <= 12) {
+    if (FEventMode == tOnExit) edDay->setText(QStringLiteral("30"));
+    if (!FOnlyCheck) error(kHalfYearMsg);
+    return false;
+  }
+  return true;
+}
+
+bool TEditDate2::CheckMonthValue(const QString& inDay, const QString& inMonth) {
+  QString month = inMonth;
+  const int v = valueOf(month);
+  if (FEventMode == tOnExit) {
+    if (month.isEmpty() || v <= 0) return false;
+    if (month.size() == 1 && v <= 9) {
+      month = QLatin1Char('0') + month;
+      edMonth->setText(month);
+    }
+    if (v > 12) {
+      edMonth->setText(QStringLiteral("12"));
+      return false;
+    }
+  } else if (FEventMode == tOnSetValue) {
+    if (!month.isEmpty() && (month.size() != 2 || v < 1 || v > 12)) {
+      if (!FOnlyCheck) error(QStringLiteral("فرمت ماه ورودی اشتباه است."));
+      return false;
+    }
+  }
+  if (inDay == QLatin1String("31") && v >= 7 && v <= 12) {
+    if (FEventMode == tOnExit) edMonth->setText(QStringLiteral("06"));
+    if (!FOnlyCheck) error(kHalfYearMsg);
+    return false;
+  }
+  return true;
+}
+
+bool TEditDate2::CheckYearValue(const QString& inYear) {
+  const int v = valueOf(inYear);
+  if (FEventMode == tOnExit) {
+    if (inYear.isEmpty()) return false;
+    if (v < 100) {
+      edYear->setText(QString::number(v + 1400));
+      return false;
+    }
+  }
+  if (!inYear.isEmpty() && (inYear.size() != 4 || v < 1300 || v > 1499)) {
+    if (FEventMode == tOnExit) edYear->setText(DateShamsi->fiYear);
+    if (!FOnlyCheck) error(QStringLiteral("فرمت سال ورودی اشتباه است."));
+    return false;
+  }
+  return true;
+}
+
+bool TEditDate2::IsCorrectValue(bool AIfWasEmptyShowError) {
+  FOnlyCheck = true;
+  FEventMode = tOnSetValue;
+  if (IsDateEmpty()) {
+    if (!AIfWasEmptyShowError) return true;
+    error(QStringLiteral("تاریخ وارد شده خالی است!"));
+    return false;
+  }
+  return CheckDayValue(edDay->text(), edMonth->text()) &&
+         CheckMonthValue(edDay->text(), edMonth->text()) && CheckYearValue(edYear->text());
+}
+
+void TEditDate2::OnExitDay() {
+  FEventMode = tOnExit;
+  if (!FCheckDateInExit) return;
+  setPartLook(edDay, CheckDayValue(edDay->text(), edMonth->text()));
+}
+
+void TEditDate2::OnExitMonth() {
+  FEventMode = tOnExit;
+  if (!FCheckDateInExit) return;
+  setPartLook(edMonth, CheckMonthValue(edDay->text(), edMonth->text()));
+}
+
+void TEditDate2::OnExitYear() {
+  FEventMode = tOnExit;
+  FOnlyCheck = false;
+  if (!FCheckDateInExit) return;
+  setPartLook(edYear, CheckYearValue(edYear->text()));
+}
+
+// ---------------------------------------------------------------- state
+
+void TEditDate2::SetEnabled_ORG(bool Value) {
+  FEnabled_ORG = Value;
+  setEnabled(Value);
+  for (QLineEdit* e : {edDay, edMonth, edYear}) e->setEnabled(Value);
+}
+
+void TEditDate2::SetReadonly(bool bReadonly) {
+  for (QLineEdit* e : {edDay, edMonth, edYear}) e->setReadOnly(bReadonly);
+}
+
+bool TEditDate2::IsReadonly() const {
+  return edDay->isReadOnly() || edMonth->isReadOnly() || edYear->isReadOnly();
+}
+
+bool TEditDate2::IsFocused() const {
+  return edDay->hasFocus() || edMonth->hasFocus() || edYear->hasFocus();
+}
+
+void TEditDate2::SetFocus() {
+  if (isVisible() && FEnabled_ORG) edDay->setFocus(Qt::OtherFocusReason);
+}
+
+QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }
+
+void TEditDate2::SetToDay() { SetDateValue(GetToDay()); }
+
+void TEditDate2::SetCheckDateInExit(bool Value) { FCheckDateInExit = Value; }
+
+// ---------------------------------------------------------------- weekday
+
+QString TEditDate2::GetPersianDayOfWeek(const QString& PersianDate) {
+  QString result = QStringLiteral("فرمت نامعتبر");
+  const QStringList parts = PersianDate.split(QLatin1Char('/'));
+  if (parts.size() != 3) return result;
+  bool ok1, ok2, ok3;
+  const long long jy = parts[0].toInt(&ok1), jm = parts[1].toInt(&ok2), jd = parts[2].toInt(&ok3);
+  if (!ok1 || !ok2 || !ok3) return result;
+
+  result = QStringLiteral("تاریخ نامعتبر");
+  auto leap2820 = [](long long y) {
+    return (((((y - 474) % 2820) + 474 + 38) * 682) % 2816) < 682;
+  };
+  if (jm < 1 || jm > 12 || jd < 1 || jd > 31 || (jm >= 7 && jd > 30)) return result;
+  if (jm == 12 && jd >= 30 && !leap2820(jy)) return result;
+
+  const long long y = jy + 1595;
+  long long n = 365 * y + 8 * (y / 33) + ((y % 33) + 3) / 4;
+  for (int m = 1; m < jm; ++m) n += m <= 6 ? 31 : 30;
+  n += (jd - 1) + 79;
+
+  // n counts days from 1 January 1600; the weekday is that of the following day
+  long long base = 0;
+  solar::GregorianDayNumber(1600, 1, 1, base);
+  int gy = 0, gm = 0, gd = 0;
+  if (!solar::GregorianFromDayNumber(base + n, gy, gm, gd) || gy > 9999)
+    return QStringLiteral("تبدیل ناموفق");
+  const long long next = base + n + 1;
+  const int weekday = static_cast<int>(((next + 4) % 7 + 7) % 7) + 1;  // Sunday = 1
+  static const char* const names[7] = {
+      "شنبه", "یک‌شنبه", "دو‌شنبه", "سه‌شنبه", "چهار‌شنبه", "پنج‌شنبه", "جمعه"};
+  return QString::fromUtf8(names[weekday % 7]);
+}
+
+// ---------------------------------------------------------------- keys and focus
+
+bool TEditDate2::canFocus(const QLineEdit* e) const {
+  return e->isVisible() && e->isEnabled() && e->focusPolicy() != Qt::NoFocus;
+}
+
+bool TEditDate2::dayKey(QKeyEvent* k) {
+  const QString t = k->text();
+  if (t.size() != 1 || t[0] < QLatin1Char('0') || t[0] > QLatin1Char('9')) return false;
+  if (m_settingWholeDate || ClearDayProcess || !isVisible() || !window()->isVisible()) return false;
+  // what the edit holds before the digit goes in (a selection is replaced)
+  QString held = edDay->text();
+  if (edDay->hasSelectedText()) held.remove(edDay->selectionStart(), edDay->selectedText().size());
+  const QString newText = held.size() >= 2 ? t : held + t;
+  if (newText.size() == 2) {
+    if (canFocus(edMonth) && edDay->hasFocus()) {
+      edDay->setText(newText);
+      edMonth->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+    return false;
+  }
+  if (t[0] > QLatin1Char('3')) {
+    edDay->setText(QLatin1Char('0') + t);
+    if (canFocus(edMonth)) edMonth->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (held.size() >= 2) {  // a full day: the digit starts it again
+    edDay->setText(t);
+    return true;
+  }
+  return false;
+}
+
+bool TEditDate2::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (!edit || (edit != edDay && edit != edMonth && edit != edYear))
+    return QFrame::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (k->key() == Qt::Key_Left && edit->hasFocus()) {
+        QLineEdit* target = edit == edDay ? edMonth : edit == edMonth ? edYear : nullptr;
+        if (target && canFocus(target)) {
+          target->setFocus(Qt::OtherFocusReason);
+          return true;
+        }
+      }
+      if (k->key() == Qt::Key_Right && edit->hasFocus()) {
+        QLineEdit* target = edit == edYear ? edMonth : edit == edMonth ? edDay : nullptr;
+        if (target && canFocus(target)) {
+          target->setFocus(Qt::OtherFocusReason);
+          return true;
+        }
+      }
+      if (edit == edDay) return dayKey(k);
+      return false;
+    }
+    case QEvent::FocusIn:
+      QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+      return false;
+    case QEvent::FocusOut: {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      if (edit == edDay) OnExitDay();
+      else if (edit == edMonth) OnExitMonth();
+      else OnExitYear();
+      return false;
+    }
+    case QEvent::Enter: {
+      const QString hint = GetPersianDayOfWeek(GetDateValue());
+      setToolTip(hint);
+      for (QLineEdit* e : {edDay, edMonth, edYear}) e->setToolTip(hint);
+      return false;
+    }
+    default:
+      return QFrame::eventFilter(watched, event);
+  }
+}

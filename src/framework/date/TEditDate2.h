@@ -1,0 +1,94 @@
+#pragma once
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class TDateCls;
+class TGUI;
+
+// What the part checks do: correct silently when the user left a part, report by
+// message when a value is set or checked, or nothing special while a whole date is set.
+enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
+
+// The Solar date box of the forms: year / month / day in three small edits, value
+// "YYYY/MM/DD" or empty. Parts are checked and corrected as the user leaves them
+// (with CheckDateInExit), IsCorrectValue checks without messages, and the tooltip
+// names the weekday. Messages are error alarms of the box's own TGUI.
+class TEditDate2 : public QFrame {
+  Q_OBJECT
+  Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)
+  Q_PROPERTY(QString Month READ GetMonthValue WRITE SetMonthValue)
+  Q_PROPERTY(QString Year READ GetYearValue WRITE SetYearValue)
+  Q_PROPERTY(QString Date READ GetDateValue WRITE SetDateValue)
+  Q_PROPERTY(bool Enabled_ORG READ Enabled_ORG WRITE SetEnabled_ORG)
+  Q_PROPERTY(bool CheckDateInExit READ CheckDateInExit WRITE SetCheckDateInExit)
+
+ public:
+  explicit TEditDate2(QWidget* owner = nullptr);
+
+  bool ClearDayProcess = false;
+  TGUI* GUIMain = nullptr;  // owned: the box's messages
+  TDateCls* DateShamsi = nullptr;
+  TEventMode FEventMode = tOnSetTotalDate;
+  bool FEnabled_ORG = true;
+  bool FCheckDateInExit = false;
+  bool FOnlyCheck = false;
+  QLineEdit* edDay = nullptr;
+  QLineEdit* edMonth = nullptr;
+  QLineEdit* edYear = nullptr;
+  QLabel* lblSpil1 = nullptr;  // between month and day
+  QLabel* lblSpil2 = nullptr;  // between year and month
+
+  QString GetDateValue() const;
+  void SetDateValue(const QString& Value);
+  void SetDayValue(const QString& Value);
+  void SetMonthValue(const QString& Value);
+  void SetYearValue(const QString& Value);
+  QString GetDayValue() const;
+  QString GetMonthValue() const;
+  QString GetYearValue() const;
+  void ClearAll();
+  void ClearDay();
+  void ClearMonth();
+  void ClearYear();
+  bool IsDateEmpty() const;
+  // Checks the parts without messages (except for the empty box when asked).
+  bool IsCorrectValue(bool AIfWasEmptyShowError);
+  void SetEnabled_ORG(bool Value);
+  bool Enabled_ORG() const { return FEnabled_ORG; }
+  void SetReadonly(bool bReadonly);
+  bool IsReadonly() const;
+  bool IsFocused() const;
+  void SetFocus();
+  QString GetToDay();
+  void SetToDay();
+  // Persian weekday name of a Solar date text, or the reason it has none.
+  static QString GetPersianDayOfWeek(const QString& PersianDate);
+  void SetCheckDateInExit(bool Value);
+  bool CheckDateInExit() const { return FCheckDateInExit; }
+
+  // The part checks (True = acceptable); they behave by FEventMode.
+  bool CheckDayValue(const QString& inDay, const QString& inMonth);
+  bool CheckMonthValue(const QString& inDay, const QString& inMonth);
+  bool CheckYearValue(const QString& inYear);
+
+  void OnExitDay();
+  void OnExitMonth();
+  void OnExitYear();
+
+ signals:
+  // The day's text changed.
+  void OnRealChange(QObject* Sender);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void error(const QString& text);
+  void setPartLook(QLineEdit* edit, bool ok);
+  bool canFocus(const QLineEdit* e) const;
+  bool dayKey(QKeyEvent* k);
+  void setEnteredColour(bool entered);
+  bool m_settingWholeDate = false;
+};

@@ -1,0 +1,475 @@
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "SolarCalendar.h"
+#include "TestEnv.h"
+#include "core/Exceptions.h"
+#include "date/DateClock.h"
+#include "date/TDateIniFile.h"
+#include "date/TDateShamsi.h"
+#include "date/TEditDate.h"
+#include "date/TfrmDate.h"
+#include "gui/MessageService.h"
+
+using testsupport::RecordingAnswerer;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kLengthMsg = QStringLiteral("   تاريخ درست وارد نشده") + QLatin1Char('\r') +
+                           QStringLiteral("Format Date = YYYY/MM/DD");
+
+// A fixed today, a Date.INI of the test's own and a recording answerer.
+class DateShamsiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    iniPath = dir.filePath("Date.INI");
+    TDateIniFile::setPath(iniPath);
+    DateClock::setToday(QDate(2024, 3, 25));  // 1403/01/06, a Monday
+    MessageService::setAnswerer(&answers);
+  }
+  void TearDown() override {
+    MessageService::setAnswerer(nullptr);
+    DateClock::setToday(QDate());
+    TDateIniFile::setPath(QString());
+  }
+  void writeIni(const QByteArray& text) {
+    QFile f(iniPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
+  QByteArray readIni() {
+    QFile f(iniPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir;
+  QString iniPath;
+  RecordingAnswerer answers;
+};
+
+}  // namespace
+
+TEST_F(DateShamsiTest, SetDateBoundariesAndMessages) {
+  struct Case {
+    const char* date;
+    bool ok;
+    QString message;  // empty: none
+  } cases[] = {
+      {"1340/01/01", true, {}},
+      {"1432/12/29", true, {}},
+      {"1403/12/30", true, {}},  // leap by the component's rule
+      {"1341/12/30", true, {}},  // leap by the component's rule, not by the calendar core's
+      {"1432/12/30", false, QStringLiteral("!روز اشتباه وارد شده")},
+      {"1404/12/30", false, QStringLiteral("!روز اشتباه وارد شده")},
+      {"1403/07/31", false, QStringLiteral("!روز اشتباه وارد شده")},
+      {"1403/01/00", false, QStringLiteral("!روز اشتباه وارد شده")},
+      {"1433/01/01", false, {}},
+      {"1339/12/29", false, QStringLiteral("!سال کوچکتر از 1340 وارد شده")},
+      {"0403/01/01", false, QStringLiteral("!سال اشتباه وارد شده")},
+      {"14a3/01/01", false, QStringLiteral("!سال اشتباه وارد شده")},
+      {"1403/13/01", false, QStringLiteral("ماه اشتباه وارد شده")},
+      {"1403/0x/01", false, QStringLiteral("ماه اشتباه وارد شده")},
+      {"1403-01-01", false, QStringLiteral("!علامت تاريخ اشتباه وارد شده")},
+      {"1403/1/01", false, kLengthMsg},
+      {"", false, kLengthMsg},
+  };
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    answers.entries.clear();
+    EXPECT_EQ(ds.setDate(QString::fromUtf8(c.date), true), c.ok);
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(answers.entries.isEmpty());
+    } else {
+      ASSERT_EQ(answers.entries.size(), 1);
+      EXPECT_EQ(answers.entries[0].text, c.message);
+      EXPECT_EQ(answers.entries[0].kind, -1);  // the plain box, not the program's alarm
+    }
+    answers.entries.clear();
+    EXPECT_EQ(ds.setDate(QString::fromUtf8(c.date), false), c.ok);
+    EXPECT_TRUE(answers.entries.isEmpty());
+  }
+}
+
+TEST_F(DateShamsiTest, MoveDateDayAcrossMonthAndYearEnds) {
+  struct Case {
+    const char* from;
+    int days;
+    const char* to;
+  } cases[] = {
+      {"1403/12/29", 1, "1403/12/30"},  {"1403/12/30", 1, "1404/01/01"},
+      {"1404/12/29", 1, "1405/01/01"},  {"1404/01/01", -1, "1403/12/30"},
+      {"1403/07/01", -1, "1403/06/31"}, {"1403/08/01", -1, "1403/07/30"},
+      {"1403/06/31", 1, "1403/07/01"},  {"1403/05/17", 0, "1403/05/17"},
+      {"1403/01/01", 366, "1404/01/01"}, {"1405/01/01", -731, "1403/01/01"},
+      {"1432/12/29", 1, "1433/01/01"},  // the result is not held to the accepted years
+      {"1341/12/29", 1, "1341/12/30"},
+  };
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.days));
+    EXPECT_EQ(ds.MoveDate_Day(c.from, c.days), c.to);
+  }
+  EXPECT_TRUE(answers.entries.isEmpty());
+
+  // a move by n days is n single steps
+  QString stepped = "1402/11/20";
+  for (int n = 1; n <= 800; ++n) {
+    stepped = ds.MoveDate_Day(stepped, 1);
+    ASSERT_EQ(ds.MoveDate_Day("1402/11/20", n), stepped) << n;
+    ASSERT_EQ(ds.MoveDate_Day(stepped, -n), "1402/11/20") << n;
+  }
+}
+
+TEST_F(DateShamsiTest, RefusedDatesShowTheReasonAndGiveNothing) {
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  EXPECT_EQ(ds.MoveDate_Day("1404/12/30", 1), "");
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("!روز اشتباه وارد شده")});
+  answers.entries.clear();
+  EXPECT_EQ(ds.Def_Day("1403/01/01", "1403-01-02"), "");
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("!علامت تاريخ اشتباه وارد شده")});
+  answers.entries.clear();
+  EXPECT_EQ(ds.MoveDate_Month("1339/01/01", 1), "");
+  EXPECT_EQ(answers.entries.size(), 1);
+}
+
+TEST_F(DateShamsiTest, DayAndMonthDifferences) {
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  EXPECT_EQ(ds.Def_Day("1403/05/05", "1403/05/05"), "0");
+  EXPECT_EQ(ds.Def_Day("1403/01/10", "1404/08/05"), "577");
+  EXPECT_EQ(ds.Def_Day("1404/08/05", "1403/01/10"), "577");
+  EXPECT_EQ(ds.Def_Day("1403/05/05", "1403/05/20"), "15");
+  EXPECT_EQ(ds.Def_Day("1399/12/30", "1403/12/30"), "1461");
+
+  QString months, days;
+  EXPECT_EQ(ds.Def_Month("1404/08/05", "1403/01/10", months, days), "18");
+  EXPECT_EQ(months, "18");
+  EXPECT_EQ(days, "26");
+  EXPECT_EQ(ds.Def_Month("1403/01/05", "1403/03/28", months, days), "1");
+  EXPECT_EQ(months, "2");  // 26 + 28 days make one more month and 24 days
+  EXPECT_EQ(days, "24");
+  int years = 0, mounths = 0;
+  ds.DefDate_YearAndMounth("1401/02/10", "1403/05/15", years, mounths);
+  EXPECT_EQ(years, 2);
+  EXPECT_EQ(mounths, 3);
+
+  EXPECT_EQ(ds.MoveDate_Month("1403/01/10", 1), "1403/02/10");
+  EXPECT_EQ(ds.MoveDate_Month("1403/12/10", 1), "1404/01/10");  // Esfand 1403 has 30 days
+  EXPECT_EQ(ds.MoveDate_Month("1403/01/10", -1), "1402/12/10");
+  EXPECT_EQ(ds.MoveDate_Month("1403/01/10", 0), "1403/01/10");
+}
+
+TEST_F(DateShamsiTest, LeapRuleOfTheComponent) {
+  const std::vector<int> expected = {1341, 1346, 1350, 1354, 1358, 1362, 1366, 1370,
+                                     1375, 1379, 1383, 1387, 1391, 1395, 1399, 1403,
+                                     1408, 1412, 1416, 1420, 1424, 1428};
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  std::vector<int> leap;
+  for (int y = 1340; y <= 1432; ++y)
+    if (ds.SetKabesehShamsi(y)) leap.push_back(y);
+  EXPECT_EQ(leap, expected);
+  EXPECT_EQ(ds.CalculateKabesehMiladyNo(2025), 7);
+  EXPECT_EQ(ds.EndYearKabesehMilady, 2024);
+  ds.CalculateKabesehShamsiNo(1402);
+  EXPECT_EQ(ds.EndYearKabesehShamsi, 1399 + 622);
+}
+
+// The month the view shows for a Gregorian day is the calendar's own: every day from
+// 1340 to the end of 1432.
+TEST_F(DateShamsiTest, ShownMonthMatchesTheCalendar) {
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  for (QDate d(1961, 3, 21); d <= QDate(2054, 3, 19); d = d.addDays(1)) {
+    ds.Year = d.year();
+    ds.Month = d.month();
+    ds.Day = d.day();
+    ds.SetYearShamsi(ds.Year);
+    ds.SetMonthShamsi();
+    int sy, sm, sd;
+    ASSERT_TRUE(solar::GregorianToSolar(d.year(), d.month(), d.day(), sy, sm, sd));
+    ASSERT_EQ(QStringLiteral("%1/%2/%3").arg(ds.YearShamsi).arg(ds.MonthShamsi).arg(ds.DayNow + 1),
+              QStringLiteral("%1/%2/%3").arg(sy).arg(sm).arg(sd))
+        << d.toString(Qt::ISODate).toStdString();
+    ASSERT_EQ(ds.FirstDayOfMonth, d.addDays(-ds.DayNow).dayOfWeek() % 7 + 1);
+  }
+}
+
+TEST_F(DateShamsiTest, GridOfTodaysMonthAndMonthSteps) {
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  EXPECT_EQ(ds.DateShamsiNow(), "1403/01/06");
+  EXPECT_EQ(ds.DateMiladyNow(), "2024/03/25");
+  EXPECT_EQ(ds.Caption(), "1403/01");
+  EXPECT_EQ(ds.SelectDate(), "1403/01/06");
+  int row, col;
+  ASSERT_TRUE(ds.CellOfDay(1, row, col));  // 2024-03-20 was a Wednesday
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(col, 4);
+  EXPECT_TRUE(ds.CellOfDay(31, row, col));
+  EXPECT_FALSE(ds.CellOfDay(32, row, col));
+  EXPECT_EQ(ds.DayColor(3), ds.ColorTatily());       // a Friday
+  EXPECT_EQ(ds.DayColor(6), ds.ColorFontLabelFa());  // today
+  EXPECT_EQ(ds.DayColor(7), QColor(Qt::black));
+
+  ds.NextMonth();
+  EXPECT_EQ(ds.Caption(), "1403/02");
+  ASSERT_TRUE(ds.CellOfDay(1, row, col));  // 2024-04-20, a Saturday
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(ds.DayColor(6), QColor(Qt::black));  // not today's month
+  ds.PriorMonth();
+  ds.PriorMonth();
+  EXPECT_EQ(ds.Caption(), "1402/12");
+  EXPECT_TRUE(ds.CellOfDay(29, row, col));
+  EXPECT_FALSE(ds.CellOfDay(30, row, col));
+  for (int i = 0; i < 12; ++i) ds.NextMonth();
+  EXPECT_EQ(ds.Caption(), "1403/12");
+  EXPECT_TRUE(ds.CellOfDay(30, row, col));
+  ds.GoToday();
+  EXPECT_EQ(ds.Caption(), "1403/01");
+  EXPECT_EQ(ds.DayColor(6), ds.ColorFontLabelFa());
+}
+
+TEST_F(DateShamsiTest, DateMiladyShowsThatMonth) {
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  ds.setDateMilady("2025/03/20");
+  EXPECT_EQ(ds.ReadSHamsi1, "1403/12/30");
+  EXPECT_EQ(ds.DateMilady(), "2025/03/20");
+  EXPECT_EQ(ds.Caption(), "1403/12");
+  EXPECT_EQ(ds.SelectDate(), "1403/12/30");
+  EXPECT_TRUE(answers.entries.isEmpty());
+  ds.setDateMilady("2025/3/20");
+  EXPECT_EQ(answers.texts(), QStringList{kLengthMsg});
+  EXPECT_EQ(ds.Caption(), "1403/12");
+  ds.setDateMilady("");
+  EXPECT_EQ(ds.ReadSHamsi1, "");
+}
+
+TEST_F(DateShamsiTest, HolidaysComeFromDateIniAndAreWrittenBack) {
+  writeIni("[1402/12]\r\n29=29\r\n\r\n[1403/01]\r\n13=13\r\n14=15\r\n\r\n[1403/02]\r\n1=1\r\n");
+  TDateShamsi ds(static_cast<QWidget*>(nullptr));
+  ASSERT_EQ(ds.Caption(), "1403/01");
+  EXPECT_TRUE(ds.Tatili.test(13));
+  EXPECT_FALSE(ds.Tatili.test(14));  // its value is not the day
+  EXPECT_EQ(ds.DayColor(13), ds.ColorTatily());
+  EXPECT_TRUE(ds.IsDayEmphasised(13));
+  EXPECT_EQ(ds.DayColor(14), QColor(Qt::black));
+
+  ds.SelectDay(20);
+  ds.PopupMenu1->actions().at(1)->trigger();  // "holiday"
+  ds.SelectDay(13);
+  ds.PopupMenu1->actions().at(0)->trigger();  // "normal day"
+  EXPECT_TRUE(ds.Tatili.test(20));
+  EXPECT_FALSE(ds.Tatili.test(13));
+  EXPECT_EQ(ds.DayColor(20), ds.ColorTatily());
+  EXPECT_EQ(readIni(),
+            "[1402/12]\r\n29=29\r\n\r\n[1403/01]\r\n14=15\r\n20=20\r\n\r\n[1403/02]\r\n1=1\r\n");
+
+  ds.NextMonth();
+  EXPECT_TRUE(ds.Tatili.test(1));
+  EXPECT_FALSE(ds.Tatili.test(20));
+}
+
+TEST_F(DateShamsiTest, DateIniFileReadsAndWritesLikeTheProfileFunctions) {
+  TDateIniFile ini;
+  EXPECT_EQ(ini.ReadString("1403/01", "13", "none"), "none");  // no file yet
+  ASSERT_TRUE(ini.WriteString("1403/05", "7", "7"));
+  ASSERT_TRUE(ini.WriteString("1403/05", "9", "9"));
+  ASSERT_TRUE(ini.WriteString("1403/06", "1", "1"));
+  ASSERT_TRUE(ini.WriteString("1403/05", "7", "8"));
+  EXPECT_EQ(readIni(), "[1403/05]\n7=8\n9=9\n[1403/06]\n1=1\n");
+  EXPECT_EQ(TDateIniFile(iniPath).ReadString(" 1403/06 ", "1"), "1");
+  EXPECT_TRUE(ini.DeleteKey("1403/05", "9"));
+  EXPECT_TRUE(ini.DeleteKey("1403/09", "1"));
+  EXPECT_EQ(readIni(), "[1403/05]\n7=8\n[1403/06]\n1=1\n");
+  // a file that cannot be written reports it
+  TDateIniFile nowhere(dir.filePath("missing/dir/Date.INI"));
+  EXPECT_FALSE(nowhere.WriteString("1403/01", "1", "1"));
+}
+
+TEST_F(DateShamsiTest, NonWidgetOwnerFreesTheComponent) {
+  auto* owner = new QObject;
+  QPointer<TDateShamsi> ds = new TDateShamsi(owner);
+  EXPECT_EQ(ds->MoveDate_Day("1403/12/30", 1), "1404/01/01");
+  delete owner;
+  EXPECT_TRUE(ds.isNull());
+}
+
+// ---------------------------------------------------------------- TEditDate + pop-up
+
+namespace {
+struct BoxForm {
+  QWidget window;
+  TEditDate* box;
+  QLineEdit* after;
+  BoxForm() {
+    window.resize(400, 200);
+    box = new TEditDate(&window);
+    after = new QLineEdit(&window);
+    after->move(10, 150);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+};
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+}  // namespace
+
+TEST_F(DateShamsiTest, EditDateValueInAndOut) {
+  BoxForm f;
+  f.box->SetValue("1403/01/05");
+  EXPECT_EQ(f.box->EditDay->text(), "05");
+  EXPECT_EQ(f.box->EditMah->text(), "01");
+  EXPECT_EQ(f.box->EditSal->text(), "1403");
+  EXPECT_EQ(f.box->GetValue(), "1403/01/05");
+  f.box->SetValue("1403/1/5");
+  f.box->SetValue("");
+  EXPECT_EQ(f.box->GetValue(), "1403/01/05");
+  f.box->Clear();
+  EXPECT_EQ(f.box->GetValue(), "");
+
+  f.box->EditDay->setText("5");  // typed and not yet left
+  f.after->setFocus();
+  f.box->EditDay->setText("5");
+  f.box->EditMah->setText("01");
+  f.box->EditSal->setText("1403");
+  EXPECT_THROW(f.box->GetValue(), EAbort);
+  EXPECT_EQ(answers.texts(),
+            QStringList{QStringLiteral("فرمت تاريخ اشتباه است.تاريخ را درست وارد نماييد")});
+  EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
+  settle();
+  EXPECT_TRUE(f.box->EditDay->hasFocus());
+}
+
+TEST_F(DateShamsiTest, EditDateTypingMovesOnAndCompletesTheYear) {
+  DateClock::setToday(QDate(2025, 4, 5));  // 1404/01/16
+  BoxForm f;
+  f.box->EditDay->setFocus();
+  settle();
+  QTest::keyClick(f.box->EditDay, Qt::Key_2);
+  EXPECT_TRUE(f.box->EditDay->hasFocus());
+  QTest::keyClick(f.box->EditDay, Qt::Key_8);
+  EXPECT_EQ(f.box->EditDay->text(), "28");
+  EXPECT_TRUE(f.box->EditMah->hasFocus());
+  QTest::keyClick(f.box->EditMah, Qt::Key_A);  // only digits go in
+  QTest::keyClick(f.box->EditMah, Qt::Key_5);
+  EXPECT_TRUE(f.box->EditSal->hasFocus());
+  QTest::keyClicks(f.box->EditSal, "03");
+  f.after->setFocus();
+  settle();
+  EXPECT_EQ(f.box->EditSal->text(), "1403");
+  EXPECT_EQ(f.box->GetValue(), "1403/05/28");
+
+  f.box->Clear();
+  f.box->EditDay->setFocus();
+  settle();
+  QTest::keyClick(f.box->EditDay, Qt::Key_4);
+  EXPECT_TRUE(f.box->EditMah->hasFocus());
+  f.after->setFocus();
+  settle();
+  EXPECT_EQ(f.box->EditDay->text(), "04");
+}
+
+TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
+  const QString warning = QStringLiteral("سال جاري کبيسه نيست و12/29 معتبر است");
+  struct Case {
+    const char* year;
+    bool warned;
+  } cases[] = {{"1403", false}, {"1404", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    {  // typed in: 30, 12 and the year, then the year is left
+      BoxForm f;
+      answers.entries.clear();
+      f.box->EditDay->setFocus();
+      settle();
+      QTest::keyClicks(f.box->EditDay, "30");
+      QTest::keyClicks(f.box->EditMah, "12");
+      ASSERT_TRUE(f.box->EditSal->hasFocus());
+      QTest::keyClicks(f.box->EditSal, c.year);
+      f.after->setFocus();
+      settle();
+      EXPECT_EQ(f.box->GetValue(), QStringLiteral("%1/12/30").arg(c.year));
+      EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
+      EXPECT_EQ(f.box->EditSal->hasFocus(), c.warned);
+    }
+    {  // the day left with the same date
+      BoxForm f;
+      f.box->hide();  // no typing rules while the texts are put in
+      f.box->EditSal->setText(c.year);
+      f.box->EditMah->setText("12");
+      f.box->EditDay->setText("30");
+      f.box->show();
+      f.box->EditDay->setFocus();
+      settle();
+      answers.entries.clear();
+      f.after->setFocus();
+      settle();
+      EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
+      EXPECT_EQ(f.box->EditDay->hasFocus(), c.warned);
+      EXPECT_EQ(f.after->hasFocus(), !c.warned);
+    }
+  }
+  // the month edit refuses a second-half month after day 31
+  BoxForm f;
+  answers.entries.clear();
+  f.box->hide();
+  f.box->EditDay->setText("31");
+  f.box->show();
+  f.box->EditMah->setFocus();
+  settle();
+  QTest::keyClick(f.box->EditMah, Qt::Key_8);
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نيست")});
+  EXPECT_EQ(f.box->EditMah->text(), "");
+}
+
+TEST_F(DateShamsiTest, CalendarPopUpPicksOrLeavesTheBoxAlone) {
+  BoxForm f;
+  f.box->SetValue("1402/05/05");
+  f.box->EditDay->setFocus();
+  settle();
+
+  // Esc: closed, nothing picked
+  QTest::keyClick(f.box->EditDay, Qt::Key_Plus, Qt::KeypadModifier);
+  TfrmDate* pop = f.box->Calendar();
+  ASSERT_NE(pop, nullptr);
+  EXPECT_TRUE(pop->isVisible());
+  EXPECT_EQ(pop->DateShamsi1->Caption(), "1403/01");  // opens on today's month
+  QTest::keyClick(pop->DateShamsi1->GridDate, Qt::Key_Escape);
+  EXPECT_FALSE(pop->isVisible());
+  EXPECT_EQ(f.box->GetValue(), "1402/05/05");
+
+  // a click outside: closed, nothing picked
+  f.box->ShowCalendar();
+  pop = f.box->Calendar();
+  QTest::mouseClick(pop, Qt::LeftButton, {}, QPoint(-20, -20));
+  EXPECT_FALSE(pop->isVisible());
+  EXPECT_EQ(f.box->GetValue(), "1402/05/05");
+
+  // Enter picks the selected day (today)
+  f.box->ShowCalendar();
+  pop = f.box->Calendar();
+  QTest::keyClick(pop->DateShamsi1->GridDate, Qt::Key_Return);
+  EXPECT_FALSE(pop->isVisible());
+  EXPECT_EQ(f.box->GetValue(), "1403/01/06");
+
+  // a double click on a day picks it
+  f.box->ShowCalendar();
+  pop = f.box->Calendar();
+  int row, col;
+  ASSERT_TRUE(pop->DateShamsi1->CellOfDay(13, row, col));
+  emit pop->DateShamsi1->GridDate->cellDoubleClicked(row, col);
+  EXPECT_FALSE(pop->isVisible());
+  EXPECT_EQ(f.box->GetValue(), "1403/01/13");
+}

@@ -1,0 +1,305 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "date/DateClock.h"
+#include "date/TDateCls.h"
+#include "date/TEditDate2.h"
+#include "gui/MessageService.h"
+
+using testsupport::RecordingAnswerer;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kFormatMsg = QStringLiteral("فرمت تاریخ ورودی اشتباه است.");
+const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+const QString kYearMsg = QStringLiteral("فرمت سال ورودی اشتباه است.");
+
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// A shown form with the date box and one more edit to move the focus to.
+class EditDate2Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DateClock::setToday(QDate(2025, 4, 5));  // 1404/01/16
+    MessageService::setAnswerer(&answers);
+    window.resize(300, 100);
+    box = new TEditDate2(&window);
+    box->move(10, 10);
+    after = new QLineEdit(&window);
+    after->move(10, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  void TearDown() override {
+    MessageService::setAnswerer(nullptr);
+    DateClock::setToday(QDate());
+  }
+  void leave(QLineEdit* part) {
+    part->setFocus();
+    settle();
+    after->setFocus();
+    settle();
+  }
+  static bool looksWrong(const QLineEdit* e) {
+    return e->font().pointSize() == 12 && e->palette().color(QPalette::Text) == QColor(Qt::red);
+  }
+
+  RecordingAnswerer answers;
+  QWidget window;
+  TEditDate2* box = nullptr;
+  QLineEdit* after = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditDate2Test, SetAndGetTheWholeDate) {
+  EXPECT_EQ(box->GetDateValue(), "");
+  box->SetDateValue("1403/01/05");
+  EXPECT_EQ(box->GetDateValue(), "1403/01/05");
+  EXPECT_EQ(box->property("Date").toString(), "1403/01/05");
+  EXPECT_EQ(box->GetDayValue(), "05");
+
+  for (const char* bad : {"1403/1/5", "1403-01-05", "14030105  "}) {
+    SCOPED_TRACE(bad);
+    answers.entries.clear();
+    box->SetDateValue(bad);
+    ASSERT_EQ(answers.entries.size(), 1);
+    EXPECT_EQ(answers.entries[0].text, kFormatMsg);
+    EXPECT_EQ(answers.entries[0].kind, ErrorMsg);
+    EXPECT_EQ(box->GetDateValue(), "1403/01/05");
+  }
+
+  answers.entries.clear();
+  box->SetDateValue("1403/13/45");  // parts are not checked here
+  EXPECT_TRUE(answers.entries.isEmpty());
+  EXPECT_EQ(box->GetDateValue(), "1403/13/45");
+  EXPECT_FALSE(box->IsCorrectValue(true));
+  EXPECT_TRUE(answers.entries.isEmpty());  // no message while only checking
+
+  box->SetDateValue("");
+  EXPECT_TRUE(box->IsDateEmpty());
+  EXPECT_EQ(box->GetDateValue(), "");
+  box->SetYearValue("1402");
+  EXPECT_EQ(box->GetDateValue(), "1402//");
+  box->ClearAll();
+  box->SetToDay();
+  EXPECT_EQ(box->GetDateValue(), "1404/01/16");
+}
+
+TEST_F(EditDate2Test, IsCorrectValueChecksPartsSilently) {
+  EXPECT_TRUE(box->IsCorrectValue(false));
+  EXPECT_FALSE(box->IsCorrectValue(true));
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("تاریخ وارد شده خالی است!")});
+  answers.entries.clear();
+
+  struct Case {
+    const char* date;
+    bool ok;
+  } cases[] = {
+      {"1403/01/31", true},  {"1403/12/30", true},   // no leap check here
+      {"1404/12/30", true},  {"1403/07/31", false},  {"1403/00/10", false},
+      {"1403/01/32", false}, {"1299/01/01", false},  {"1500/01/01", false},
+      {"1499/12/29", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    box->SetDateValue(c.date);
+    EXPECT_EQ(box->IsCorrectValue(true), c.ok);
+  }
+  EXPECT_TRUE(answers.entries.isEmpty());
+
+  // the same checks with messages when a part is set on its own
+  box->SetDateValue("1403/07/31");
+  box->SetDayValue("31");
+  EXPECT_FALSE(box->CheckDayValue(box->GetDayValue(), box->GetMonthValue()));
+  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+}
+
+TEST_F(EditDate2Test, DayAutoAdvancesToTheMonth) {
+  struct Case {
+    const char* keys;
+    const char* day;
+    bool moved;
+  } cases[] = {{"4", "04", true}, {"25", "25", true}, {"1", "1", false},
+               {"3", "3", false}, {"31", "31", true}, {"09", "09", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    box->ClearAll();
+    box->edDay->setFocus();
+    settle();
+    QTest::keyClicks(box->edDay, c.keys);
+    EXPECT_EQ(box->GetDayValue(), c.day);
+    EXPECT_EQ(box->edMonth->hasFocus(), c.moved);
+    after->setFocus();
+    settle();
+  }
+  // a full day is typed over from its first digit, even with the text not selected
+  box->SetDayValue("12");
+  box->edDay->setFocus();
+  settle();
+  box->edDay->deselect();
+  box->edDay->end(false);
+  QTest::keyClick(box->edDay, Qt::Key_2);
+  EXPECT_EQ(box->GetDayValue(), "2");
+  EXPECT_TRUE(box->edDay->hasFocus());
+}
+
+TEST_F(EditDate2Test, LeavingPartsCorrectsThemWhenAsked) {
+  box->SetCheckDateInExit(true);
+
+  // day 31 in month 8
+  box->SetDateValue("1403/08/31");
+  answers.entries.clear();
+  leave(box->edDay);
+  EXPECT_EQ(box->GetDayValue(), "30");
+  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+  EXPECT_EQ(answers.entries[0].kind, ErrorMsg);
+  EXPECT_TRUE(looksWrong(box->edDay));
+
+  // month 8 after day 31: the month goes back to 06
+  box->SetDateValue("1403/08/31");
+  answers.entries.clear();
+  leave(box->edMonth);
+  EXPECT_EQ(box->GetMonthValue(), "06");
+  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+
+  struct Case {
+    const char* year;
+    const char* after;
+    QStringList messages;
+  } years[] = {
+      {"3", "1403", {}},              // a short year is completed
+      {"99", "1499", {}},
+      {"1250", "", {kYearMsg}},       // today not asked yet: nothing to put back
+      {"1403", "1403", {}},
+  };
+  for (const Case& c : years) {
+    SCOPED_TRACE(c.year);
+    answers.entries.clear();
+    box->SetYearValue(c.year);
+    leave(box->edYear);
+    EXPECT_EQ(box->GetYearValue(), c.after);
+    EXPECT_EQ(answers.texts(), c.messages);
+    EXPECT_EQ(looksWrong(box->edYear), QString(c.year) != "1403");
+  }
+  box->GetToDay();
+  box->SetYearValue("1250");
+  leave(box->edYear);
+  EXPECT_EQ(box->GetYearValue(), "1404");
+
+  // single digits get their leading zero
+  box->SetDateValue("1403/05/05");
+  box->SetDayValue("7");
+  box->SetMonthValue("3");
+  leave(box->edDay);
+  leave(box->edMonth);
+  EXPECT_EQ(box->GetDateValue(), "1403/03/07");
+  EXPECT_FALSE(looksWrong(box->edDay));
+
+  // without CheckDateInExit nothing is touched
+  box->SetCheckDateInExit(false);
+  box->SetDateValue("1403/08/31");
+  answers.entries.clear();
+  leave(box->edDay);
+  EXPECT_EQ(box->GetDateValue(), "1403/08/31");
+  EXPECT_TRUE(answers.entries.isEmpty());
+}
+
+TEST_F(EditDate2Test, ArrowsMoveBetweenParts) {
+  box->edDay->setFocus();
+  settle();
+  QTest::keyClick(box->edDay, Qt::Key_Left);
+  EXPECT_TRUE(box->edMonth->hasFocus());
+  QTest::keyClick(box->edMonth, Qt::Key_Left);
+  EXPECT_TRUE(box->edYear->hasFocus());
+  QTest::keyClick(box->edYear, Qt::Key_Right);
+  EXPECT_TRUE(box->edMonth->hasFocus());
+  QTest::keyClick(box->edMonth, Qt::Key_Right);
+  EXPECT_TRUE(box->edDay->hasFocus());
+  QTest::keyClick(box->edDay, Qt::Key_A);  // digits only
+  EXPECT_EQ(box->GetDayValue(), "");
+}
+
+TEST_F(EditDate2Test, ChangeEventAndWeekdayTooltip) {
+  QSignalSpy changed(box, &TEditDate2::OnRealChange);
+  box->SetDateValue("1403/01/01");
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(changed.last().at(0).value<QObject*>(), box);
+
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(box->edMonth, &enter);
+  EXPECT_EQ(box->toolTip(), QStringLiteral("چهار\u200cشنبه"));
+  EXPECT_EQ(box->edDay->toolTip(), box->toolTip());
+}
+
+TEST_F(EditDate2Test, PersianDayOfWeek) {
+  const QString zwnj = QStringLiteral("\u200c");
+  struct Case {
+    const char* date;
+    QString name;
+  } cases[] = {
+      {"1403/01/01", QStringLiteral("چهار") + zwnj + QStringLiteral("شنبه")},
+      {"1404/01/01", QStringLiteral("جمعه")},
+      {"1404/01/02", QStringLiteral("شنبه")},
+      {"1404/01/03", QStringLiteral("یک") + zwnj + QStringLiteral("شنبه")},
+      {"1404/12/29", QStringLiteral("جمعه")},  // 2026-03-20
+      {"1404/12/30", QStringLiteral("شنبه")},  // the day after 1404/12/29
+      {"1403/12/30", QStringLiteral("تاریخ نامعتبر")},  // not leap by the 2820-year rule
+      {"1403/7/31", QStringLiteral("تاریخ نامعتبر")},
+      {"1403/13/01", QStringLiteral("تاریخ نامعتبر")},
+      {"1403-01-01", QStringLiteral("فرمت نامعتبر")},
+      {"1403/01/aa", QStringLiteral("فرمت نامعتبر")},
+      {"", QStringLiteral("فرمت نامعتبر")},
+      {"9000/01/01", QStringLiteral("تبدیل ناموفق")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    EXPECT_EQ(TEditDate2::GetPersianDayOfWeek(c.date), c.name);
+  }
+  // the weekday agrees with the calendar for every day of a few years
+  TDateCls dates;
+  static const int toIndex[8] = {0, 1, 2, 3, 4, 5, 6, 0};  // Sunday=1 .. Saturday=7 -> names
+  for (QDate d(2020, 3, 20); d <= QDate(2030, 3, 20); d = d.addDays(1)) {
+    const QString solar = TDateCls::ShamsiOf(d);
+    int iDay;
+    QString name;
+    dates.GetWeekDay(solar, iDay, name);
+    const QString got = TEditDate2::GetPersianDayOfWeek(solar);
+    if (got == QStringLiteral("تاریخ نامعتبر")) continue;  // 12/30 of a year the two rules see differently
+    static const char* const names[7] = {"شنبه",      "یک‌شنبه",   "دو‌شنبه", "سه‌شنبه",
+                                         "چهار‌شنبه", "پنج‌شنبه", "جمعه"};
+    ASSERT_EQ(got, QString::fromUtf8(names[toIndex[iDay]])) << solar.toStdString();
+  }
+}
+
+TEST_F(EditDate2Test, EnabledReadonlyAndFocus) {
+  box->SetReadonly(true);
+  EXPECT_TRUE(box->IsReadonly());
+  box->SetReadonly(false);
+  EXPECT_FALSE(box->IsReadonly());
+  box->SetFocus();
+  settle();
+  EXPECT_TRUE(box->IsFocused());
+  EXPECT_TRUE(box->edDay->hasFocus());
+  EXPECT_EQ(box->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xDD));
+  after->setFocus();
+  settle();
+  EXPECT_FALSE(box->IsFocused());
+  EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
+  box->SetEnabled_ORG(false);
+  EXPECT_FALSE(box->edDay->isEnabled());
+  box->SetFocus();
+  settle();
+  EXPECT_FALSE(box->IsFocused());
+  box->SetEnabled_ORG(true);
+  EXPECT_TRUE(box->edYear->isEnabled());
+}

@@ -50,3 +50,16 @@ class EConnectionLost : public EDatabaseError {
   explicit EConnectionLost(const QString& detail, QString sqlState = {})
       : EDatabaseError(QStringLiteral("Connection failure: ") + detail, std::move(sqlState)) {}
 };
+
+// Arithmetic that does not fit its type (the money type's checked overflow).
+class EOverflow : public Exception {
+ public:
+  explicit EOverflow(QString m = QStringLiteral("Floating point overflow"))
+      : Exception(std::move(m), QStringLiteral("EOverflow")) {}
+};
+
+class EZeroDivide : public Exception {
+ public:
+  explicit EZeroDivide(QString m = QStringLiteral("Floating point division by zero"))
+      : Exception(std::move(m), QStringLiteral("EZeroDivide")) {}
+};

@@ -14,12 +14,18 @@ QString sqlState(const QSqlError& e) {
   return code.size() == 5 ? code : QString();
 }
 
-static bool socketDead(const QSqlDatabase& db) {
-  if (!db.isValid() || !db.driver()) return false;
+PGconn* pgConnection(const QSqlDatabase& db) {
+  if (!db.isValid() || !db.driver()) return nullptr;
   const QVariant h = db.driver()->handle();
-  if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return false;
-  PGconn* conn = *static_cast<PGconn* const*>(h.data());
-  return conn == nullptr || PQstatus(conn) == CONNECTION_BAD;
+  // the driver's handle is registered under the struct's own name
+  if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(h.data());
+}
+
+static bool socketDead(const QSqlDatabase& db) {
+  PGconn* conn = pgConnection(db);
+  return conn != nullptr && PQstatus(conn) == CONNECTION_BAD;
 }
 
 bool isConnectionLost(const QSqlError& e, const QSqlDatabase& db) {

@@ -2,7 +2,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+struct pg_conn;
+
 namespace DbErrors {
+// libpq's connection behind a Qt connection; nullptr when it has none.
+pg_conn* pgConnection(const QSqlDatabase& db);
 // PostgreSQL's SQLSTATE of an error, empty when the driver gave none.
 QString sqlState(const QSqlError& e);
 // True when the error, or the state of the connection after it, shows the

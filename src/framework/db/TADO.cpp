@@ -52,6 +52,12 @@ OpenFailure diagnose(const TADOConnection::Params& p) {
 
 QString TADO::defaultSystemPassword() { return QStringLiteral("K%^&*_7395"); }
 
+QString TADO::configuredSystemPassword() {
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  const QString pw = ini.value(QStringLiteral("Connection/PASSWORD")).toString();
+  return pw.isEmpty() ? defaultSystemPassword() : pw;
+}
+
 void TADO::FillADOQuery(TADOQuery& query, const QString& sql, TADOConnection& conn, const SqlParams& params) {
   query.Open(conn, sql, params);
 }

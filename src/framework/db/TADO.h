@@ -25,6 +25,8 @@ class TADO : public QObject {
   QString SQLSYSTEMADMIN;
   // Built-in default of that password; a setting overrides it.
   static QString defaultSystemPassword();
+  // The installation's setting ("Connection/PASSWORD" of the settings file) or the default.
+  static QString configuredSystemPassword();
 
   // Reads rows into the caller's dataset. Errors go to the caller.
   void FillADOQuery(TADOQuery& query, const QString& sql, TADOConnection& conn,

@@ -1,0 +1,64 @@
+#include "forms/TfrmBaseDialog.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
+
+TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
+  setLayoutDirection(Qt::RightToLeft);
+  setFont(FormStyle::pixelFont(QStringLiteral("Segoe UI"), 12));
+
+  auto* outer = new QVBoxLayout(this);
+  pnlMain = new QWidget(this);
+  m_body = new QVBoxLayout(pnlMain);
+  m_body->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(pnlMain, 1);
+
+  const QFont buttonFont = FormStyle::pixelFont(QStringLiteral("Melody"), 16, true);
+  btnOK = new QPushButton(QStringLiteral("تایید (F2)"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnCancel = new QPushButton(QStringLiteral("بازگشت"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  for (QPushButton* b : {btnOK, btnCancel}) {
+    b->setFont(buttonFont);
+    b->setFixedSize(114, 48);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);  // right-to-left: the buttons sit at the bottom left
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  outer->addLayout(buttons);
+
+  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+
+  N1 = KeyboardNav::addCommand(this, QStringLiteral("N1"), QStringLiteral("تایید"), {Qt::Key_F2},
+                               Qt::WindowShortcut, [this] { btnOK->click(); });
+  N2 = KeyboardNav::addCommand(this, QStringLiteral("N2"), QStringLiteral("بازگشت"), {Qt::Key_Escape},
+                               Qt::WindowShortcut, [this] { btnCancel->click(); });
+  dd = KeyboardNav::addCommand(this, QStringLiteral("dd"), QStringLiteral("aa"),
+                               {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, Qt::WindowShortcut, [] {});
+  KeyboardNav::install(this);
+}
+
+void TfrmBaseDialog::btnOKClick() {
+  bResult = true;
+  accept();
+}
+
+void TfrmBaseDialog::btnCancelClick() {
+  bResult = false;
+  reject();
+}
+
+void TfrmBaseDialog::FormShow() { bResult = false; }
+
+void TfrmBaseDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!e->spontaneous()) FormShow();
+}

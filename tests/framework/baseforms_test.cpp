@@ -1,0 +1,276 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "TestEnv.h"
+#include "controls/TDBGrid.h"
+#include "controls/TEditBox.h"
+#include "db/TADO.h"
+#include "forms/DataSetModel.h"
+#include "forms/KeyboardNav.h"
+#include "forms/TfrmBaseDialog.h"
+#include "forms/TfrmBaseTolvane.h"
+#include "forms/TfrmBaseViewData.h"
+#include "forms/TfrmSearchCost.h"
+#include "forms/TfrmSearchStore.h"
+#include "gui/TGUI.h"
+
+namespace {
+
+void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+}
+
+// Types one character the way a keyboard sends it (also outside ASCII).
+void typeChar(QWidget* w, const QString& c) {
+  QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, c, Qt::NoModifier);
+}
+
+// Shows a window modally and runs the script inside its loop.
+template <class W>
+void runModal(W& w, std::function<void()> script) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    ran = true;
+    script();
+    if (w.isVisible()) w.close();
+  });
+  w.exec();
+  EXPECT_TRUE(ran);
+}
+
+class EditDialog : public TfrmBaseDialog {
+ public:
+  EditDialog() {
+    edit = new TEditBox(pnlMain);
+    grid = new TDBGrid(pnlMain);
+    Body()->addWidget(edit);
+    Body()->addWidget(grid);
+  }
+  bool acceptable = true;
+  int shows = 0;
+  void btnOKClick() override {
+    if (acceptable) TfrmBaseDialog::btnOKClick();
+  }
+  void FormShow() override {
+    TfrmBaseDialog::FormShow();
+    ++shows;
+  }
+  TEditBox* edit;
+  TDBGrid* grid;
+};
+
+}  // namespace
+
+TEST(BaseDialog, F2ConfirmsAndEscCancelsFromAnEditBox) {
+  EditDialog d;
+  d.bResult = true;
+  runModal(d, [&] {
+    EXPECT_FALSE(d.bResult);  // cleared on show
+    d.edit->setFocus();
+    QTest::keyClicks(d.edit, "abc");
+    key(Qt::Key_F2);
+  });
+  EXPECT_TRUE(d.bResult);
+  EXPECT_EQ(d.shows, 1);
+
+  runModal(d, [&] {
+    d.edit->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_FALSE(d.bResult);
+
+  // a descendant that refuses the input stays open
+  d.acceptable = false;
+  runModal(d, [&] {
+    d.edit->setFocus();
+    key(Qt::Key_F2);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.bResult);
+  });
+  EXPECT_FALSE(d.btnOK->autoDefault());
+  EXPECT_FALSE(d.btnCancel->isDefault());
+}
+
+TEST(KeyboardConventions, EnterMovesFocusAndButtonsAreNeverDefault) {
+  TfrmBaseTolvane w;
+  auto* l = new QVBoxLayout(&w);
+  auto* a = new QLineEdit(&w);
+  auto* b = new QPushButton(QStringLiteral("b"), &w);
+  auto* c = new QLineEdit(QStringLiteral("some text"), &w);
+  int clicks = 0;
+  QObject::connect(b, &QPushButton::clicked, [&] { ++clicks; });
+  for (QWidget* x : {static_cast<QWidget*>(a), static_cast<QWidget*>(b), static_cast<QWidget*>(c)}) l->addWidget(x);
+  runModal(w, [&] {
+    a->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    key(Qt::Key_Enter, Qt::KeypadModifier);  // Enter on a button moves on, it does not click
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(QApplication::focusWidget(), c);
+    EXPECT_EQ(c->selectedText(), "some text");
+    key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    EXPECT_TRUE(w.isVisible());
+  });
+  EXPECT_FALSE(b->autoDefault());
+}
+
+TEST(KeyboardConventions, SearchCharacters) {
+  for (const QString s : {QStringLiteral("ا"), QStringLiteral("ی"), QStringLiteral("ک"), QStringLiteral("a"),
+                          QStringLiteral("Z"), QStringLiteral("7"), QStringLiteral("۷")})
+    EXPECT_TRUE(KeyboardNav::isSearchChar(s.at(0))) << s.toStdString();
+  for (const QString s : {QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("é")})
+    EXPECT_FALSE(KeyboardNav::isSearchChar(s.at(0))) << s.toStdString();
+}
+
+TEST(DataSetModelSort, NumbersTextsAndNulls) {
+  EXPECT_LT(DataSetModel::compareDecimal("9", "10"), 0);
+  EXPECT_LT(DataSetModel::compareDecimal("-12.5", "-3"), 0);
+  EXPECT_EQ(DataSetModel::compareDecimal("1.50", "1.5"), 0);
+  EXPECT_EQ(DataSetModel::compareDecimal("-0", "0.00"), 0);
+  EXPECT_GT(DataSetModel::compareDecimal("123456789012345678901.5", "123456789012345678901.25"), 0);
+}
+
+class BaseFormsDb : public testsupport::DbTest {
+ protected:
+  void run(const QString& sql) { dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection); }
+  static QStringList column(TDBGrid* g, int c) {
+    QStringList l;
+    for (int r = 0; r < g->RowCount(); ++r) l << g->model()->index(r, c).data().toString();
+    return l;
+  }
+};
+
+TEST_F(BaseFormsDb, ModelSortsByValueKindWithNullsFirst) {
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q,
+                              "SELECT * FROM (VALUES (1, 10::numeric(25,0), 'ت', 'x'), (2, 9, 'ب', NULL), "
+                              "(3, -2.5, 'پ', 'y'), (4, NULL, 'ا', 'x')) AS t(id, amount, name, tag)",
+                              dm->MainADOConnection);
+  DataSetModel m;
+  m.setDataSet(&q);
+  auto ids = [&] {
+    QStringList l;
+    for (int r = 0; r < m.rowCount(); ++r) l << m.index(r, 0).data().toString();
+    return l;
+  };
+  m.setSortText("amount ASC");
+  EXPECT_EQ(ids(), QStringList({"4", "3", "2", "1"}));
+  m.setSortText("amount DESC");
+  EXPECT_EQ(ids(), QStringList({"1", "2", "3", "4"}));
+  m.setSortText("name ASC");
+  EXPECT_EQ(ids(), QStringList({"4", "2", "3", "1"}));  // Persian alphabet order: ا ب پ ت
+  m.setSortText("tag ASC");  // equal values keep their order
+  EXPECT_EQ(ids(), QStringList({"2", "1", "4", "3"}));
+  m.setSortText("id DESC");
+  EXPECT_EQ(m.datasetRow(0), 3);
+  EXPECT_EQ(m.viewRow(3), 0);
+}
+
+TEST_F(BaseFormsDb, ViewDataSortsOnlyWithRowsAndPairsTitles) {
+  TfrmBaseViewData w;
+  w.OpenList("SELECT * FROM (VALUES (1, 'b'), (2, 'a')) AS t(code, codex) WHERE code > 5");
+  int marked = 0;
+  EXPECT_FALSE(w.DBGridList->SortByTitle(0, marked, true));  // an empty list is not sorted
+  w.OpenList("SELECT * FROM (VALUES (1, 'b'), (2, 'a')) AS t(code, codex)");
+  EXPECT_EQ(TGUI::GETDBGrid_INDEX(w.DBGridList, "CODEX"), 1);
+  EXPECT_TRUE(w.DBGridList->SortByTitle(1, marked, true));
+  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(w.DBGridList->Model()->sortText(), "codex ASC");
+  // a field whose name merely begins another's starts ascending too
+  EXPECT_TRUE(w.DBGridList->SortByTitle(0, marked, true));
+  EXPECT_EQ(w.DBGridList->Model()->sortText(), "code ASC");
+  EXPECT_TRUE(w.DBGridList->SortByTitle(0, marked, true));
+  EXPECT_EQ(w.DBGridList->Model()->sortText(), "code DESC");
+  EXPECT_EQ(column(w.DBGridList, 1), QStringList({"a", "b"}));
+  // the current record stays the same record through a sort
+  w.DBGridList->GotoViewRow(0);
+  EXPECT_EQ(w.ADOQList.FieldByName("code").AsString(), "2");
+  w.DBGridList->SortByTitle(0, marked, true);
+  EXPECT_EQ(w.DBGridList->CurrentViewRow(), 1);
+  EXPECT_EQ(w.ADOQList.FieldByName("code").AsString(), "2");
+
+  runModal(w, [&] {
+    w.DBGridList->setFocus();
+    key(Qt::Key_F3);
+    EXPECT_EQ(QApplication::focusWidget(), w.edSearch);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+  });
+}
+
+class SearchPopups : public BaseFormsDb {
+ protected:
+  void SetUp() override {
+    BaseFormsDb::SetUp();
+    run("DELETE FROM tbl_CostCenter");
+    run("DELETE FROM tbl_StoreHouse");
+    run("INSERT INTO tbl_CostCenter (Code, CName) VALUES (1, 'تولید'), (2, 'فروش'), (3, 'O''Neil')");
+    run("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (4, 'انبار مرکزی'), (7, 'انبار دوم')");
+  }
+};
+
+TEST_F(SearchPopups, TypingInTheGridSearchesAndEnterChooses) {
+  TfrmSearchCost s;
+  s.bResult = true;
+  runModal(s, [&] {
+    EXPECT_FALSE(s.bResult);
+    EXPECT_EQ(QApplication::focusWidget(), s.edSearch);
+    EXPECT_EQ(s.DBGridSearch->RowCount(), 3);
+    s.DBGridSearch->setFocus();
+    typeChar(s.DBGridSearch, QStringLiteral("ف"));  // a Persian letter starts the search
+    EXPECT_EQ(QApplication::focusWidget(), s.edSearch);
+    EXPECT_EQ(s.edSearch->text(), QStringLiteral("ف"));
+    EXPECT_EQ(column(s.DBGridSearch, 1), QStringList({QStringLiteral("فروش")}));
+    key(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), s.DBGridSearch);
+    key(Qt::Key_Return);
+  });
+  EXPECT_TRUE(s.bResult);
+  EXPECT_EQ(s.sCostCode, "2");
+  EXPECT_EQ(s.sCostName, QStringLiteral("فروش"));
+}
+
+TEST_F(SearchPopups, QuotesSearchLiterallyAndEscCancels) {
+  TfrmSearchCost s;
+  runModal(s, [&] {
+    QTest::keyClicks(s.edSearch, "O'N");
+    EXPECT_EQ(column(s.DBGridSearch, 1), QStringList({"O'Neil"}));
+    s.DBGridSearch->setFocus();
+    s.DBGridSearch->GotoViewRow(0);
+    key(Qt::Key_Escape);
+  });
+  EXPECT_FALSE(s.bResult);
+
+  // choosing from an empty list yields the code "0"
+  TfrmSearchCost empty;
+  runModal(empty, [&] {
+    QTest::keyClicks(empty.edSearch, "zzz");
+    EXPECT_TRUE(empty.DBGridSearch->IsEmpty());
+    empty.btnOK->click();
+  });
+  EXPECT_TRUE(empty.bResult);
+  EXPECT_EQ(empty.sCostCode, "0");
+  EXPECT_EQ(empty.sCostName, "");
+}
+
+TEST_F(SearchPopups, StorePopupGivesCodeAndNameAsTheyAre) {
+  TfrmSearchStore s;
+  runModal(s, [&] {
+    EXPECT_EQ(column(s.DBGridSearch, 0), QStringList({"4", "7"}));
+    const QPoint p = s.DBGridSearch->visualRect(s.DBGridSearch->model()->index(1, 1)).center();
+    QTest::mouseClick(s.DBGridSearch->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(s.DBGridSearch->viewport(), Qt::LeftButton, {}, p);
+  });
+  EXPECT_TRUE(s.bResult);
+  EXPECT_EQ(s.sStoreCode, "7");
+  EXPECT_EQ(s.sStoreName, QStringLiteral("انبار دوم"));
+}

@@ -17,6 +17,8 @@
 #include "TestEnv.h"
 #include "app/ErrorRouting.h"
 #include "core/Exceptions.h"
+#include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "gui/TGUI.h"
 #include "gui/TfrmAlarm.h"
 #include "gui/TfrmError.h"
@@ -278,8 +280,13 @@ TEST(TGUIControls, ClearReadOnlyAndEnableWorkOnTheRightControls) {
   auto* panel = new QFrame(&form);
   auto* inner = new QLineEdit("داخل", panel);  // not a direct child
   auto* tree = new QTreeWidget(&form);
+  auto* date = new TEditDate(&form);
+  date->SetValue("1403/02/15");
 
   TGUI::ClearAllControls(&form);
+  EXPECT_TRUE(date->EditDay->text().isEmpty());
+  EXPECT_TRUE(date->EditMah->text().isEmpty());
+  EXPECT_TRUE(date->EditSal->text().isEmpty());
   EXPECT_TRUE(edName->text().isEmpty());
   EXPECT_TRUE(memo->toPlainText().isEmpty());
   EXPECT_EQ(combo->currentIndex(), 0);

@@ -91,6 +91,8 @@ TEST_F(ConstraintsTest, RefusesWhatWouldBreakTheBooks) {
        "VALUES (101, 'x', 'x.fr3', 16, 1)"},
       {"second unit with the same tax code", "INSERT INTO tbl_Units (Code, CName, CodeTax) VALUES (2, 'x', 1627)"},
       {"check identity used twice", "INSERT INTO tbl_Check (CheckGUID, Check_Kind) VALUES (1, 2)"},
+      {"second opening balance of one account",
+       "INSERT INTO tbl_AvalDore (Kol, Moeen, Taf1, Taf2, Bed) VALUES (1, 1, 1, 1, 5), (1, 1, 1, 1, 6)"},
       {"duplicate submission serial", "INSERT INTO tbl_Movadian (Serial) VALUES (1)"},
       {"duplicate material of a product",
        "INSERT INTO tbl_FormolTolid (TolidGoods, MasrafGoods) VALUES ('a', 'b'), ('a', 'b')"},

@@ -1,0 +1,288 @@
+#include "excel/TExcelOprations_Thread.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <memory>
+
+#include <xlsxwriter.h>
+
+#include "core/Exceptions.h"
+#include "db/TADOConnection.h"
+#include "db/TADOQuery.h"
+#include "gui/MessageService.h"
+
+const QString TExcelOprations_Thread::Excel_MsgCompleteExport = QStringLiteral("عملیات انتقال به اکسل با موفقیت به پایان رسید.");
+const QString TExcelOprations_Thread::Excel_MsgErrorExport = QStringLiteral("عملیات با خطا روبه رو شد!");
+const QString TExcelOprations_Thread::Excel_TitleProgress = QStringLiteral("درحال ارسال اطلاعات به اکسل");
+const QString TExcelOprations_Thread::Excel_MsgEmptyExcel = QStringLiteral("داده ای برای ذخیره در اکسل موجود نمی باشد!");
+const QString TExcelOprations_Thread::Excel_MsgStartError = QStringLiteral("خطا در خروجی گرفتن از اکسل، متن خطا:");
+
+namespace {
+
+const QString kErrorTextLabel = QStringLiteral("متن خطا:");
+
+class RealExcelUi : public IExcelExportUi {
+ public:
+  QString askSaveFileName() override {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
+    QFileDialog dlg(QApplication::activeWindow());
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+    // the dialog adds the extension itself, so it also confirms replacing the final name
+    dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().first();
+  }
+  void progressBegin(const QString& title, int maximum) override {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    m_dlg = std::make_unique<QProgressDialog>(title, QString(), 0, qMax(1, maximum), QApplication::activeWindow());
+    m_dlg->setWindowModality(Qt::ApplicationModal);
+    m_dlg->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    m_dlg->setCancelButton(nullptr);
+    m_dlg->setMinimumDuration(0);
+    m_dlg->setValue(0);
+    m_dlg->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  void progressStep(int position) override {
+    if (!m_dlg) return;
+    m_dlg->setValue(position);
+    m_dlg->repaint();
+  }
+  void progressEnd() override { m_dlg.reset(); }
+  bool openFile(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+ private:
+  std::unique_ptr<QProgressDialog> m_dlg;
+};
+
+IExcelExportUi* g_ui = nullptr;
+
+// Keeps the progress window up only while the export runs.
+struct ProgressScope {
+  IExcelExportUi& ui;
+  ProgressScope(IExcelExportUi& u, const QString& title, int max) : ui(u) { ui.progressBegin(title, max); }
+  ~ProgressScope() { ui.progressEnd(); }
+};
+
+lxw_format* makeFormat(lxw_workbook* wb, const QString& font, double size, bool bold, const QColor& back, bool centre) {
+  lxw_format* f = workbook_add_format(wb);
+  format_set_font_name(f, font.toUtf8().constData());
+  format_set_font_size(f, size);
+  if (bold) format_set_bold(f);
+  if (back.isValid()) {
+    format_set_bg_color(f, (back.red() << 16) | (back.green() << 8) | back.blue());
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+  }
+  if (centre) format_set_align(f, LXW_ALIGN_CENTER);
+  format_set_border(f, LXW_BORDER_THIN);
+  return f;
+}
+
+}  // namespace
+
+namespace ExcelExportUi {
+IExcelExportUi& ui() {
+  static RealExcelUi real;
+  return g_ui ? *g_ui : real;
+}
+void setUi(IExcelExportUi* u) { g_ui = u; }
+}  // namespace ExcelExportUi
+
+QString TExcelOprations_Thread::CleanSheetName(const QString& name, int maxLength) {
+  QString s = name;
+  s.replace('/', '-').replace('\\', '-').replace('[', '(').replace(']', ')').replace('*', '-');
+  s.replace(':', '-').replace('?', '-');
+  while (s.startsWith('\'')) s.remove(0, 1);
+  s = s.left(qBound(1, maxLength, 31));
+  while (s.endsWith('\'')) s.chop(1);
+  if (s.trimmed().isEmpty()) s = QStringLiteral("Sheet1");
+  if (s.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0) s += '1';
+  return s;
+}
+
+QString TExcelOprations_Thread::ColumnLetters(int column) {
+  QString s;
+  while (column > 0) {
+    const int r = (column - 1) % 26;
+    s.prepend(QChar('A' + r));
+    column = (column - 1) / 26;
+  }
+  return s;
+}
+
+bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet, const QStringList& headers, int rows,
+                                   const std::function<QVariant(int, int)>& cell, QString* error) {
+  const int n = int(headers.size());
+  if (n > LXW_COL_MAX) {
+    *error = QStringLiteral("تعداد ستون ها بیش از حد مجاز اکسل است");
+    return false;
+  }
+  if (rows + 1 > int(LXW_ROW_MAX)) {
+    *error = QStringLiteral("تعداد سطرها بیش از حد مجاز اکسل است");
+    return false;
+  }
+  // Written beside the target and moved over it only when complete, so a failed
+  // export leaves an existing file as it was.
+  const QFileInfo target(fileName);
+  QTemporaryFile tmp(target.absolutePath() + "/." + target.completeBaseName() + "-XXXXXX.xlsx");
+  if (!tmp.open()) {
+    *error = QStringLiteral("امکان نوشتن در این پوشه وجود ندارد:\n%1").arg(target.absolutePath());
+    return false;
+  }
+  tmp.close();
+  const QByteArray tmpName = QFile::encodeName(tmp.fileName());
+
+  lxw_workbook_options options = {};
+  options.constant_memory = LXW_TRUE;  // rows stream to disk: large lists stay small in memory
+  lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
+  if (!wb) {
+    *error = QStringLiteral("فایل اکسل ساخته نشد");
+    return false;
+  }
+  lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.toUtf8().constData());
+  if (!ws) {
+    workbook_close(wb);
+    *error = QStringLiteral("نام برگه اکسل پذیرفته نشد: %1").arg(sheet);
+    return false;
+  }
+  lxw_format* head = makeFormat(wb, Style.sFontHeader, Style.iFontSizeHeader, true, Style.cHeaderBackColor,
+                                Style.bHorizontalCenter);
+  lxw_format* body = makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
+  if (n > 0) worksheet_set_column(ws, 0, lxw_col_t(n - 1), Style.iColumnWidth, nullptr);
+
+  lxw_error err = LXW_NO_ERROR;
+  for (int c = 0; c < n && err == LXW_NO_ERROR; ++c)
+    err = worksheet_write_string(ws, 0, lxw_col_t(c), headers[c].toUtf8().constData(), head);
+  IExcelExportUi& ui = ExcelExportUi::ui();
+  for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
+    ui.progressStep(r + 1);
+    for (int c = 0; c < n && err == LXW_NO_ERROR; ++c) {
+      const QVariant v = cell(r, c);
+      // every value goes in as text, as the list shows it
+      if (v.isNull() || v.toString().isEmpty()) err = worksheet_write_blank(ws, lxw_row_t(r + 1), lxw_col_t(c), body);
+      else err = worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), body);
+    }
+  }
+  const lxw_error closeErr = workbook_close(wb);
+  if (err == LXW_NO_ERROR) err = closeErr;
+  if (err != LXW_NO_ERROR) {
+    *error = QString::fromUtf8(lxw_strerror(err));
+    return false;
+  }
+  if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
+    *error = QStringLiteral("فایل قبلی قابل جایگزینی نیست (شاید باز است):\n%1").arg(fileName);
+    return false;
+  }
+  if (!QFile::rename(tmp.fileName(), fileName)) {
+    *error = QStringLiteral("فایل اکسل ذخیره نشد:\n%1").arg(fileName);
+    return false;
+  }
+  tmp.setAutoRemove(false);
+  return true;
+}
+
+bool TExcelOprations_Thread::finish(const QString& fileName, const QString& sheet, const QStringList& headers, int rows,
+                                    const std::function<QVariant(int, int)>& cell) {
+  IExcelExportUi& ui = ExcelExportUi::ui();
+  QString error;
+  bool ok;
+  try {
+    ProgressScope progress(ui, Excel_TitleProgress, rows);
+    ok = write(fileName, sheet, headers, rows, cell, &error);
+  } catch (const std::exception& e) {
+    MessageService::plain(Excel_MsgStartError + "\n" + QString::fromUtf8(e.what()));
+    return false;
+  }
+  if (!ok) {
+    MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + error, ErrorMsg, false);
+    return false;
+  }
+  sLastFileName = fileName;
+  ui.openFile(fileName);
+  MessageService::answerer().alarm(Excel_MsgCompleteExport, InfoMsg, false);
+  return true;
+}
+
+bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& params, const QString& SheetName,
+                                   const QStringList& ListHeaderTable, TADOConnection& ADOConn,
+                                   const QStringList& FieldNames) {
+  const QString sheet = CleanSheetName(SheetName, 30);
+  const QString fileName = ExcelExportUi::ui().askSaveFileName();
+  if (fileName.isEmpty()) return false;
+  try {
+    // a connection of its own, so the export does not disturb the list's
+    TADOConnection conn;
+    QSqlError openError;
+    if (!conn.open(ADOConn.params(), &openError)) throw EDatabaseError(openError.text());
+    TADOQuery q;
+    q.Open(conn, SQLQuery, params);
+    if (q.IsEmpty()) {
+      MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
+      return false;
+    }
+    // column c shows field c, or the field named FieldNames[c]
+    QVector<int> source;
+    for (int c = 0; c < ListHeaderTable.size(); ++c) {
+      int f = c < q.FieldNames().size() ? c : -1;
+      if (!FieldNames.isEmpty()) {
+        f = c < FieldNames.size() ? q.FieldIndex(FieldNames[c]) : -1;
+        if (f < 0 && c < FieldNames.size())
+          throw Exception(QStringLiteral("فیلد %1 در نتیجه پرس و جو نیست").arg(FieldNames[c]));
+      }
+      source.append(f);
+    }
+    return finish(fileName, sheet, ListHeaderTable, q.RecordCount(), [&q, &source](int r, int c) {
+      return source[c] >= 0 ? QVariant(TFieldValue(q.Value(r, source[c])).AsString()) : QVariant();
+    });
+  } catch (const Exception& e) {
+    MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + e.message(), ErrorMsg, false);
+    return false;
+  } catch (const std::exception& e) {
+    MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + QString::fromUtf8(e.what()),
+                                     ErrorMsg, false);
+    return false;
+  }
+}
+
+bool TExcelOprations_Thread::Start(const TADOQuery& AADOQuery, const QString& SheetName,
+                                   const QStringList& ListHeaderTable, const QHash<QString, bool>& AColumnVisible) {
+  const QString sheet = CleanSheetName(SheetName, 31);
+  const QString fileName = ExcelExportUi::ui().askSaveFileName();
+  if (fileName.isEmpty()) return false;
+  if (!AADOQuery.Active() || AADOQuery.IsEmpty()) {
+    MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
+    return false;
+  }
+  const QStringList fields = AADOQuery.FieldNames();
+  QVector<bool> shown(fields.size());
+  for (int i = 0; i < fields.size(); ++i) {
+    for (auto it = AColumnVisible.constBegin(); it != AColumnVisible.constEnd(); ++it)
+      if (it.key().compare(fields[i], Qt::CaseInsensitive) == 0) shown[i] = it.value();
+  }
+  return finish(fileName, sheet, ListHeaderTable, AADOQuery.RecordCount(), [&](int r, int c) {
+    return c < fields.size() && shown[c] ? QVariant(TFieldValue(AADOQuery.Value(r, c)).AsString()) : QVariant();
+  });
+}
+
+bool TExcelOprations_Thread::Start(const QVector<QVector<QVariant>>& rows, const QString& SheetName,
+                                   const QStringList& ListHeaderTable) {
+  const QString sheet = CleanSheetName(SheetName, 31);
+  const QString fileName = ExcelExportUi::ui().askSaveFileName();
+  if (fileName.isEmpty()) return false;
+  if (rows.isEmpty()) {
+    MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
+    return false;
+  }
+  return finish(fileName, sheet, ListHeaderTable, int(rows.size()), [&rows](int r, int c) {
+    return c < rows[r].size() ? QVariant(TFieldValue(rows[r][c]).AsString()) : QVariant();
+  });
+}

@@ -1,0 +1,102 @@
+#include "report/ReportPaint.h"
+
+#include <QPainter>
+
+#include "report/ReportTemplate.h"
+
+namespace {
+
+void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString& text, double dpi) {
+  if (m.FillColor.isValid()) p.fillRect(r, m.FillColor);
+  if (!text.isEmpty()) {
+    p.save();
+    p.setFont(m.Font.toQFont(dpi));
+    p.setPen(m.Font.color);
+    p.setLayoutDirection(m.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    int flags = Qt::AlignAbsolute;
+    switch (m.HAlign) {
+      case TReportHAlign::Left: flags |= Qt::AlignLeft; break;
+      case TReportHAlign::Center: flags |= Qt::AlignHCenter; break;
+      case TReportHAlign::Right: flags |= Qt::AlignRight; break;
+      case TReportHAlign::Justify: flags |= Qt::AlignJustify; break;
+    }
+    switch (m.VAlign) {
+      case TReportVAlign::Top: flags |= Qt::AlignTop; break;
+      case TReportVAlign::Center: flags |= Qt::AlignVCenter; break;
+      case TReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (m.WordWrap) flags |= Qt::TextWordWrap;
+    const QRectF inner = r.adjusted(m.Padding, m.Padding, -m.Padding, -m.Padding);
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawText(inner, flags, text);
+    p.restore();
+  }
+  if (m.Frame.any()) {
+    p.save();
+    QPen pen(m.Frame.color, m.Frame.width);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    if (m.Frame.top) p.drawLine(r.topLeft(), r.topRight());
+    if (m.Frame.bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (m.Frame.left) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (m.Frame.right) p.drawLine(r.topRight(), r.bottomRight());
+    p.restore();
+  }
+}
+
+void drawShape(QPainter& p, const TReportShape& s, const QRectF& r) {
+  p.save();
+  p.setPen(s.LineWidth > 0 ? QPen(s.Color, s.LineWidth) : QPen(Qt::NoPen));
+  p.setBrush(s.FillColor.isValid() ? QBrush(s.FillColor) : QBrush(Qt::NoBrush));
+  const double half = s.LineWidth / 2;
+  const QRectF in = r.adjusted(half, half, -half, -half);
+  switch (s.Shape) {
+    case TReportShapeKind::Rectangle: p.drawRect(in); break;
+    case TReportShapeKind::RoundRectangle: p.drawRoundedRect(in, s.Curve, s.Curve); break;
+    case TReportShapeKind::Ellipse: p.drawEllipse(in); break;
+  }
+  p.restore();
+}
+
+}  // namespace
+
+namespace ReportPaint {
+
+void drawObject(QPainter& p, const TReportObject& obj, const QRectF& rect, const QString& text, double dpiY,
+                const QImage& picture) {
+  switch (obj.kind()) {
+    case TReportObjectKind::Memo:
+      drawMemo(p, static_cast<const TReportMemo&>(obj), rect, text, dpiY);
+      break;
+    case TReportObjectKind::Line: {
+      const auto& l = static_cast<const TReportLine&>(obj);
+      p.save();
+      QPen pen(l.Color, l.LineWidth);
+      if (l.Dashed) pen.setStyle(Qt::DashLine);
+      p.setPen(pen);
+      p.drawLine(QLineF(rect.topLeft(), rect.bottomRight()));
+      p.restore();
+      break;
+    }
+    case TReportObjectKind::Picture: {
+      const auto& pic = static_cast<const TReportPicture&>(obj);
+      if (picture.isNull()) break;
+      QRectF target = rect;
+      if (pic.KeepAspectRatio) {
+        QSizeF s = picture.size();
+        s.scale(rect.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF(0, 0), s);
+        target.moveCenter(rect.center());
+      }
+      p.drawImage(target, picture);
+      break;
+    }
+    case TReportObjectKind::Shape:
+      drawShape(p, static_cast<const TReportShape&>(obj), rect);
+      break;
+    case TReportObjectKind::Band:
+      break;
+  }
+}
+
+}  // namespace ReportPaint

@@ -1,0 +1,107 @@
+#include "report/TfrmPrintReports.h"
+
+#include <QFileInfo>
+
+#include "core/AppPaths.h"
+#include "db/TDMMain.h"
+#include "gui/MessageService.h"
+
+TfrmPrintReports* frmPrintReports = nullptr;
+
+TfrmPrintReports::TfrmPrintReports(QWidget* owner) : QWidget(owner) {
+  setAttribute(Qt::WA_DontShowOnScreen);
+  frxReportMain.SetDataSet(kReportMainDataSet, ADOQList);
+  frmPrintReports = this;
+}
+
+TfrmPrintReports::~TfrmPrintReports() {
+  if (frmPrintReports == this) frmPrintReports = nullptr;
+}
+
+void TfrmPrintReports::SetReportQuery(const TADOQuery& listQuery) {
+  sSQLReport = listQuery.SQL();
+  SQLParams = listQuery.Params();
+}
+
+QString TfrmPrintReports::ReportFilePath(const QString& fileName) const {
+  QString dir = DMMain && !DMMain->sReportFielPath.isEmpty() ? DMMain->sReportFielPath : AppPaths::reportDir();
+  if (!dir.endsWith('/')) dir += '/';
+  // templates come from the report folder only, whatever the name holds
+  return dir + QFileInfo(QString(fileName).replace('\\', '/')).fileName();
+}
+
+bool TfrmPrintReports::LoadReport(const QString& fileName) {
+  QString err;
+  if (frxReportMain.LoadFromFile(ReportFilePath(fileName), &err)) return true;
+  MessageService::answerer().alarm(err, ErrorMsg, false);
+  return false;
+}
+
+bool TfrmPrintReports::PrintPreview_Design(bool bPreview) {
+  if (DMMain) DMMain->MainADOFun.FillADOQuery(ADOQList, sSQLReport.trimmed(), DMMain->MainADOConnection, SQLParams);
+  const QString path = ReportFilePath(sReportFileName);
+  QString err;
+  if (!frxReportMain.LoadFromFile(path, &err)) {
+    if (bPreview || QFileInfo::exists(path)) {
+      MessageService::answerer().alarm(err, ErrorMsg, false);
+      return false;
+    }
+    frxReportMain.SetTemplate(NewTemplate());
+    frxReportMain.Template().BaseDir = QFileInfo(path).absolutePath();
+    frxReportMain.SetFileName(path);
+  }
+  if (DMMain) frxReportMain.SetMemoLiteral(QStringLiteral("memoTitle"), DMMain->sCompamy_Name_ReportTitle);
+  if (bPreview) {
+    frxReportMain.ShowReport(this);
+    return true;
+  }
+  return frxReportMain.DesignReport(this);
+}
+
+TReportTemplate TfrmPrintReports::NewTemplate() {
+  TReportTemplate t;
+  const double width = t.Page.printableRectUnits().width();
+  auto title = std::make_unique<TReportBand>();
+  title->Type = TReportBandType::ReportTitle;
+  title->Name = "ReportTitle1";
+  title->Height = 60;
+  auto memoTitle = std::make_unique<TReportMemo>();
+  memoTitle->Name = "memoTitle";
+  memoTitle->Width = width;
+  memoTitle->Height = 34;
+  memoTitle->HAlign = TReportHAlign::Center;
+  memoTitle->Font.family = "B Titr";
+  memoTitle->Font.size = 14;
+  memoTitle->Font.bold = true;
+  title->Objects.push_back(std::move(memoTitle));
+  auto memoDate = std::make_unique<TReportMemo>();
+  memoDate->Name = "memoDate";
+  memoDate->Left = 0;
+  memoDate->Top = 36;
+  memoDate->Width = 160;
+  memoDate->Height = 22;
+  memoDate->HAlign = TReportHAlign::Left;
+  memoDate->Text = "[Date]";
+  title->Objects.push_back(std::move(memoDate));
+  t.Bands.push_back(std::move(title));
+
+  auto data = std::make_unique<TReportBand>();
+  data->Type = TReportBandType::MasterData;
+  data->Name = "MasterData1";
+  data->Height = 24;
+  t.Bands.push_back(std::move(data));
+
+  auto footer = std::make_unique<TReportBand>();
+  footer->Type = TReportBandType::PageFooter;
+  footer->Name = "PageFooter1";
+  footer->Height = 24;
+  auto page = std::make_unique<TReportMemo>();
+  page->Name = "memoPageNum";
+  page->Width = width;
+  page->Height = 22;
+  page->HAlign = TReportHAlign::Center;
+  page->Text = QStringLiteral("صفحه [Page#] از [TotalPages#]");
+  footer->Objects.push_back(std::move(page));
+  t.Bands.push_back(std::move(footer));
+  return t;
+}

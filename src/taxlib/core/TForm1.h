@@ -1,0 +1,101 @@
+#pragma once
+// The client of the tax authority's taxpayer API. One object serves one export
+// call: it holds the whole working state of that exchange (server key, token,
+// invoice, keys, signatures) and overwrites it when it goes away.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TaxOptions.h"
+
+namespace tax {
+
+struct TsendResult {
+  std::string s_TAXID, s_Status, StringList_Errors, s_REFID, s_UID, s_ERROR;
+};
+
+struct Tresult_by {
+  std::string s_Status, StringList_Errors, s_ERROR;
+};
+
+struct Tresult_fiscal {
+  std::string s_result, s_tins, s_ERROR;
+};
+
+// Header and goods-row keys the invoice workbook is read by.
+extern const std::vector<std::string> Memo_header;
+extern const std::vector<std::string> Memo_body;
+
+class TForm1 {
+ public:
+  using json = nlohmann::ordered_json;
+
+  explicit TForm1(TaxOptions options);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Operations run by the exports.
+  TsendResult send(const std::string& factor_text_, const std::string& factor_date_,
+                   const std::string& factor_inno_, const std::string& key, const std::string& username);
+  Tresult_by get_result_by_uid(const std::string& uid, const std::string& key, const std::string& username);
+  Tresult_by get_result_by_referenceNumber(const std::string& referenceNumber, const std::string& key,
+                                           const std::string& username);
+  Tresult_fiscal GET_FISCAL_INFORMATION(const std::string& fiscalId, const std::string& key,
+                                        const std::string& username);
+  // Pretty-printed reply; a failure gives "ERROR&" and its reason.
+  std::string GET_ECONOMIC_CODE_INFORMATION(const std::string& code);
+  // The workbook submission with Memo_PrivateKey and shenase_yekta set beforehand.
+  std::string send_excel();
+
+  // Steps.
+  void GET_SERVER_INFORMATION();
+  void GET_TOKEN();
+  void prepare_invoice();
+  void encrypt_invoice();
+  std::string sign_token(const std::string& text);
+  // Follow-up inquiry of an enqueue by the reference in Edit_referenceNumber;
+  // false after an HTTP error reply.
+  bool Button_INQUIRY_BY_REFERENCE_NUMBERClick();
+  void Button_excelClick();
+  // Enqueue of Memo_data for the workbook path; fills send_result.
+  void Button_sendClick();
+
+  // The workbook to submit; empty means cancelled. Defaults to the option.
+  std::function<std::string()> OpenDialog_xlsx;
+
+  // Inputs of the exchange.
+  std::string Memo_PrivateKey, shenase_yekta, Memo_data, Edit_referenceNumber;
+  // Working state of the exchange.
+  std::string s_error, s_timestamp, s_server_key, s_server_key_id, s_token, s_authorization;
+  std::string s_inno, s_factor_date, s_factor_json, s_taxid, s_uid, s_normalized, s_data_signature;
+  std::string s_sym_key, s_iv, s_xor_text, s_data, s_symmetricKey, s_referenceNumber, s_excel_result;
+  TsendResult send_result;
+
+ private:
+  enum class Auth { None, TraceOnly, Bearer };
+  // Posts; returns the parsed reply, or nothing after an HTTP error reply, whose
+  // body is then appended to s_error.
+  std::optional<json> Post(const std::string& path, const json& body, const std::string& accept,
+                           long readTimeoutMs, Auth auth);
+  // Signs with the PEM key when the key text is longer than 100 characters, else
+  // with the token.
+  std::string SignText(const std::string& text);
+  void AppendHttpError(const std::string& body);
+  // Shared part of the two inquiries.
+  Tresult_by Inquiry(bool byUid, const std::string& id, const std::string& key, const std::string& username);
+  // Reads status, reference, uid and errors of an inquiry reply.
+  void ReadInquiryReply(const json& reply, std::string& status, std::string& errors, std::string& ref,
+                        std::string& uid);
+  // The enqueue itself, shared by send and the workbook path; false after an HTTP
+  // error reply (kept in s_error).
+  bool Enqueue();
+  void SendAndInquire(bool wait);
+
+  TaxOptions options_;
+};
+
+}  // namespace tax

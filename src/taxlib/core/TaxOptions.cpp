@@ -1,0 +1,71 @@
+#include "TaxOptions.h"
+
+#include <mutex>
+
+#include "TaxCrypto.h"
+#include "TaxText.h"
+
+namespace tax {
+
+namespace {
+
+std::mutex g_mutex;
+TaxOptions g_options;
+
+bool ReadMs(std::string_view value, long fallback, long& out) {
+  if (value.empty()) {
+    out = fallback;
+    return true;
+  }
+  long v = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > 3600L * 1000L) return false;  // an hour is plenty for any wait
+  }
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+TaxOptions::~TaxOptions() { Wipe(token_pin); }
+
+bool SetOption(std::string_view name, std::string_view value) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const TaxOptions defaults;
+  if (name == "base_url") {
+    std::string url = Trim(value);
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (!url.empty() && LowerAscii(url.substr(0, 8)) != "https://") return false;
+    g_options.base_url = url;
+    return true;
+  }
+  if (name == "ca_file") {
+    g_options.ca_file = std::string(value);
+    return true;
+  }
+  if (name == "connect_timeout_ms") return ReadMs(value, defaults.connect_timeout_ms, g_options.connect_timeout_ms);
+  if (name == "enqueue_wait_ms") return ReadMs(value, defaults.enqueue_wait_ms, g_options.enqueue_wait_ms);
+  if (name == "token_module") {
+    g_options.token_module = std::string(value);
+    return true;
+  }
+  if (name == "token_pin") {
+    Wipe(g_options.token_pin);
+    g_options.token_pin = std::string(value);
+    return true;
+  }
+  if (name == "workbook_file") {
+    g_options.workbook_file = std::string(value);
+    return true;
+  }
+  return false;
+}
+
+TaxOptions CurrentOptions() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_options;
+}
+
+}  // namespace tax

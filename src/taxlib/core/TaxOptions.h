@@ -1,0 +1,30 @@
+#pragma once
+// Named options of the library, set by the program from its settings at start-up.
+#include <string>
+#include <string_view>
+
+namespace tax {
+
+struct TaxOptions {
+  std::string base_url;
+  std::string ca_file;
+  long connect_timeout_ms = 10000;
+  long enqueue_wait_ms = 2000;
+  std::string token_module;
+  std::string token_pin;
+  std::string workbook_file;
+
+  // Overwrites the PIN before the copy goes away.
+  ~TaxOptions();
+  TaxOptions() = default;
+  TaxOptions(const TaxOptions&) = default;
+  TaxOptions& operator=(const TaxOptions&) = default;
+};
+
+// Sets one option of the library-wide set; an empty value restores its default.
+// False when the name is unknown or the value is not valid for it.
+bool SetOption(std::string_view name, std::string_view value);
+// A copy of the current options.
+TaxOptions CurrentOptions();
+
+}  // namespace tax

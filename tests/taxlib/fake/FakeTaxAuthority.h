@@ -1,0 +1,132 @@
+#pragma once
+// A fake of the tax authority's taxpayer API over TLS on 127.0.0.1. It checks each
+// request the way the real service would: headers, token, packet layout and sign
+// string with the taxpayer's registered key; for invoices it also decrypts the
+// symmetric key with its own OAEP key, decrypts and unmasks the invoice, recomputes
+// the tax id and verifies the data signature. Every request goes into a log.
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "TestPki.h"
+
+namespace httplib {
+class SSLServer;
+}
+
+namespace taxtest {
+
+using ordered_json = nlohmann::ordered_json;
+
+struct LoggedRequest {
+  std::string path;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  int replyStatus = 0;
+  std::vector<std::string> problems;  // checks that failed; empty when all passed
+  bool signatureVerified = false;     // the packet signature checked out
+  // Enqueue only.
+  bool dataSignatureVerified = false;
+  std::string symmetricKeyHex;  // as decrypted with the fake's OAEP key
+  ordered_json invoice;         // decrypted and unmasked
+  std::string normalized;       // the fake's own normal form of it
+  std::string taxid, uid, referenceNumber;
+};
+
+class FakeTaxAuthority {
+ public:
+  static constexpr const char* kServerInfo = "/req/api/self-tsp/sync/GET_SERVER_INFORMATION";
+  static constexpr const char* kToken = "/req/api/self-tsp/sync/GET_TOKEN";
+  static constexpr const char* kEnqueue = "/req/api/self-tsp/async/normal-enqueue";
+  static constexpr const char* kByUid = "/req/api/self-tsp/sync/INQUIRY_BY_UID";
+  static constexpr const char* kByRef = "/req/api/self-tsp/sync/INQUIRY_BY_REFERENCE_NUMBER";
+  static constexpr const char* kFiscal = "/req/api/self-tsp/sync/GET_FISCAL_INFORMATION";
+  static constexpr const char* kEconomic = "/req/api/tsp/sync/GET_ECONOMIC_CODE_INFORMATION";
+
+  // dir receives the TLS files (a test CA and the server's certificate).
+  explicit FakeTaxAuthority(const std::string& dir);
+  ~FakeTaxAuthority();
+
+  void Start();
+  void Stop();
+  int port() const { return port_; }
+  std::string baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
+  const std::string& caFile() const { return ca_.caFile; }
+
+  // The public key the taxpayer's signatures are verified with.
+  void RegisterTaxpayer(const std::string& fiscalId, const std::string& publicKeyPem);
+  // A later request to path is answered with this status and body, once: the next
+  // one, or the one after `after` more requests to that path went through.
+  void FailNext(const std::string& path, int status, const std::string& body, int after = 0);
+  // Answer of the inquiries for invoices enqueued from now on: status and the
+  // error list (an array of {code, message}).
+  void SetInquiryAnswer(const std::string& status, const ordered_json& errors);
+  void SetFiscalAnswer(const std::string& fiscalStatus, const std::string& economicCode);
+
+  std::vector<LoggedRequest> Log() const;
+  std::vector<LoggedRequest> Log(const std::string& path) const;
+  void ClearLog();
+  // Problems of every logged request, one line each; empty when all passed.
+  std::string AllProblems() const;
+
+  const std::string& oaepPrivateKeyPem() const { return oaep_.privatePem; }
+  const std::string& serverKeyId() const { return keyId_; }
+
+ private:
+  struct Invoice {
+    std::string uid, taxid, status;
+    ordered_json errors;
+  };
+  struct FailReply {
+    int status;
+    std::string body;
+    int after;
+  };
+
+  void Handle(const std::string& path, const std::map<std::string, std::string>& headers, const std::string& body,
+              int& status, std::string& reply);
+  ordered_json ServerInformation();
+  ordered_json Token(LoggedRequest& log, const ordered_json& req);
+  ordered_json Enqueue(LoggedRequest& log, const ordered_json& req);
+  ordered_json Inquiry(LoggedRequest& log, const ordered_json& req, bool byUid);
+  ordered_json Fiscal(LoggedRequest& log, const ordered_json& req);
+  // Checks the sign string against the request's signature with the key of the
+  // (trimmed) fiscal id.
+  void VerifySignature(LoggedRequest& log, const std::string& fiscalId, const std::string& signText,
+                       const std::string& signature);
+  // The token of the Authorization header; a problem when it is not one we issued.
+  std::string BearerToken(LoggedRequest& log);
+
+  TestCa ca_;
+  RsaKeyPair oaep_;
+  std::string keyId_ = "fake-key-01";
+  std::unique_ptr<httplib::SSLServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+
+  mutable std::mutex mutex_;
+  std::vector<LoggedRequest> log_;
+  std::map<std::string, std::string> publicKeys_;  // fiscal id -> PEM
+  std::map<std::string, std::string> tokens_;      // token -> fiscal id
+  std::map<std::string, Invoice> invoices_;        // reference number -> invoice
+  std::map<std::string, std::deque<FailReply>> failures_;
+  std::string inquiryStatus_ = "SUCCESS";
+  ordered_json inquiryErrors_ = ordered_json::array();
+  std::string fiscalStatus_ = "ACTIVE";
+  std::string economicCode_ = "10101010101";
+  long long counter_ = 0;
+};
+
+// The fake's own reading of the invoice rules, for tests to compare with.
+std::string FakeNormalize(const ordered_json& invoice);
+std::string FakeTaxId(const std::string& fiscalId, long long serial, long long timeMs);
+bool VerifyRs256(const std::string& publicKeyPem, const std::string& text, const std::string& base64Signature);
+std::string Base64Decode(const std::string& text);
+
+}  // namespace taxtest

@@ -110,12 +110,8 @@ void TMainClass::InstallExceptionHandler() {
 
 bool TMainClass::defaultLogin() {
   if (!Security_OBJ) throw Exception(QStringLiteral("The rights service does not exist"));
-#ifdef KELVARO_LOGIN_LANDED
   if (frmMain) return Security_OBJ->Login(frmMain, frmMain->MainMenuTolvane, frmMain->pnlRibbon);
   return Security_OBJ->Login();
-#else
-  return false;  // TEMP until the login dialog lands
-#endif
 }
 
 void TMainClass::Show_Login() {

@@ -74,6 +74,12 @@ class TMainClass : public QObject {
   // The about box.
   void Show_About();
 
+  // ---- users (TMainClass_Security.cpp)
+  // The list of the system's users.
+  void Show_Users();
+  // The logged-in user's password.
+  void ChangePASS();
+
   // ---- features of the subsystems built on the shell
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};

@@ -118,8 +118,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   pnlRibbon->setFloatable(false);
   pnlRibbon->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   pnlRibbon->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 14, true));
-  // In a right-to-left window the trailing area is the left side.
-  addToolBar(Qt::RightToolBarArea, pnlRibbon);
+  addToolBar(Qt::LeftToolBarArea, pnlRibbon);  // tool bar areas are not mirrored
   pnlRibbon->hide();
 
   // The menu exists from the start; the login attaches it to the window.

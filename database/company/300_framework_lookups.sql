@@ -1,8 +1,6 @@
 -- Views and functions behind the program's shared lookups, and the ones other
 -- subsystems read directly (accounts, voucher lines, goods, invoice rows,
--- checks, stock and purchase prices). Rerunnable: every object is replaced.
-
-CREATE SEQUENCE IF NOT EXISTS seq_CheckGUID AS bigint START 1;
+-- checks, stock and purchase prices). Every object is created or replaced.
 
 -- ---------------------------------------------------------------- account names
 

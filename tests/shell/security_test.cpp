@@ -4,14 +4,13 @@
 #include <QMenuBar>
 #include <QProcess>
 
-#include "TestEnv.h"
+#include "ShellTest.h"
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "security/TInstallation.h"
 #include "security/TSecurity.h"
 
-using testsupport::DbTest;
 using testsupport::TestDatabase;
 
 namespace {
@@ -32,31 +31,7 @@ QString externalSha256(const QByteArray& bytes) {
 }
 }  // namespace
 
-// A company database plus a company-list database, and a TSecurity over them.
-class SecurityTest : public DbTest {
- protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    companies = std::make_unique<TestDatabase>(QStringLiteral("tpl_companies"));
-    ASSERT_TRUE(dm->MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(dm->Companies_ADOConnection, companies->name()));
-    security = std::make_unique<TSecurity>(dm.get());
-  }
-  void TearDown() override {
-    security.reset();
-    dm->Companies_ADOConnection.close();
-    companies.reset();
-    DbTest::TearDown();
-  }
-
-  void exec(const QString& sql, const SqlParams& p = {}) { dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p); }
-  void addUser(int id, const QString& name, const QString& password) {
-    exec("INSERT INTO tbl_Users (UserID, UserName, Password, ISADMIN) VALUES (:id, :n, :p, 0)",
-         {{"id", id}, {"n", name}, {"p", security->GeneratePASS(password)}});
-  }
-
-  std::unique_ptr<TestDatabase> companies;
-  std::unique_ptr<TSecurity> security;
-};
+class SecurityTest : public ShellTest {};
 
 TEST_F(SecurityTest, StoredHashIsSha256OfTrimmedPasswordAndInstallationId) {
   const QString id = security->InstallationID();

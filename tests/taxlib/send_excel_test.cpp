@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <variant>
 
@@ -67,10 +68,24 @@ std::vector<Value> GoodsRow(const std::string& goods, const Value& amount) {
   return row;
 }
 
+// A part of the saved workbook as unzip shows it; read with libzip where unzip is
+// not installed.
 std::string Unzip(const std::string& book, const std::string& part) {
   TempDir out;
-  RunProgram({"unzip", "-p", book, part}, out.path() + "/part.xml");
-  return ReadFile(out.path() + "/part.xml");
+  if (RunProgram({"unzip", "-p", book, part}, out.path() + "/part.xml") == 0) return ReadFile(out.path() + "/part.xml");
+  int err = 0;
+  zip_t* z = zip_open(book.c_str(), ZIP_RDONLY, &err);
+  if (!z) return {};
+  std::string data;
+  zip_stat_t st;
+  if (zip_stat(z, part.c_str(), 0, &st) == 0) {
+    data.resize(static_cast<size_t>(st.size));
+    zip_file_t* f = zip_fopen(z, part.c_str(), 0);
+    if (f && !data.empty()) zip_fread(f, data.data(), data.size());
+    if (f) zip_fclose(f);
+  }
+  zip_discard(z);
+  return data;
 }
 
 class TaxSendExcelTest : public ::testing::Test {

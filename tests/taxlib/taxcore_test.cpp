@@ -207,6 +207,13 @@ TEST_F(PrepareInvoiceTest, SerialsAndTheirTaxIds) {
   }
 }
 
+TEST_F(PrepareInvoiceTest, SignsTheNormalFormExactly) {
+  // Blanks at the ends of the normal form belong to the values and are signed.
+  Prepare(R"({"header":{"taxid":"taxid_","indatim":fdate_,"inno":"inno_"},"body":[{"a":" x "}]})", "5");
+  EXPECT_EQ(form.s_normalized.rfind(" x ###", 0), 0u) << form.s_normalized;
+  EXPECT_TRUE(taxtest::VerifyRs256(Keys().publicPem, form.s_normalized, form.s_data_signature));
+}
+
 TEST_F(PrepareInvoiceTest, UnreadableInputEndsTheOperation) {
   EXPECT_THROW(Prepare(kInvoice, "12a"), std::invalid_argument);
   EXPECT_THROW(Prepare(kInvoice, ""), std::invalid_argument);

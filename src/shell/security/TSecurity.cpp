@@ -1,6 +1,8 @@
 #include "security/TSecurity.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QMainWindow>
 #include <QCryptographicHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +12,7 @@
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
 #include "security/TInstallation.h"
+#include "security/TfrmLogin.h"
 
 TSecurity* Security_OBJ = nullptr;
 
@@ -65,10 +68,9 @@ TDMMain& TSecurity::dm() const {
 int TSecurity::userIDValue() const { return SecurityIntValue(sUSER_ID); }
 
 QString TSecurity::TrimBlanks(const QString& s) {
-  int b = 0, e = int(s.size());
-  while (b < e && s.at(b).unicode() <= 0x20) ++b;
-  while (e > b && s.at(e - 1).unicode() <= 0x20) --e;
-  return s.mid(b, e - b);
+  // the same rule as the edit boxes' own value, so a password typed into any
+  // box of the program gives the same hash
+  return s.trimmed();
 }
 
 QString TSecurity::HashPassword(const QString& password, const QString& installationID) {
@@ -82,6 +84,34 @@ QString TSecurity::InstallationID() {
 }
 
 QString TSecurity::GeneratePASS(const QString& sValue) { return HashPassword(sValue, InstallationID()); }
+
+bool TSecurity::Login(QMainWindow* frmMain, QMenuBar* MainMenuTolvane, QWidget* pnlRibbon) {
+  if (pnlRibbon) pnlRibbon->hide();
+  TDMMain& d = dm();
+  TfrmLogin dialog(this, frmMain);
+  frmLogin = &dialog;
+  struct Reset {
+    ~Reset() { frmLogin = nullptr; }
+  } reset;
+  TADOQuery users;
+  d.MainADOFun.FillADOQuery(users, QStringLiteral("SELECT UserName FROM tbl_Users ORDER BY UserID"),
+                            d.MainADOConnection);
+  for (users.First(); !users.Eof(); users.Next())
+    dialog.cmboUsers->addItem(users.FieldByName(QStringLiteral("UserName")).AsString());
+  if (dialog.cmboUsers->count() > 0) dialog.cmboUsers->setCurrentIndex(0);
+
+  dialog.exec();
+  TADO::SET_Registray_StringValue(QStringLiteral("\\Tolvane"), QStringLiteral("LastUser"),
+                                  dialog.cmboUsers->currentText());
+  if (!dialog.bResult) return false;
+
+  if (frmMain && MainMenuTolvane) {
+    if (frmMain->menuWidget() != MainMenuTolvane) frmMain->setMenuBar(MainMenuTolvane);
+  }
+  if (MainMenuTolvane) CheckSoftware_Granting(MainMenuTolvane);
+  if (pnlRibbon) pnlRibbon->show();
+  return true;
+}
 
 bool TSecurity::ValidateUser(const QString& sUsername, const QString& spass) {
   TDMMain& d = dm();

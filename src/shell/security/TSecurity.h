@@ -77,7 +77,7 @@ class TSecurity : public QObject {
   static bool ViewGranted(const std::optional<TUserRoleRow>& row);
   // The new, edit or delete right given the user's row on the role.
   static bool ModifyGranted(const std::optional<TUserRoleRow>& row, TGrant_Detail grand);
-  // Trims blanks and control characters at both ends, as passwords are compared.
+  // Trims white space at both ends, as passwords are compared.
   static QString TrimBlanks(const QString& s);
   static QString HashPassword(const QString& password, const QString& installationID);
   // The role tag an entry of the main menu carries (0 when it carries none).

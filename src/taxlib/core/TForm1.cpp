@@ -175,7 +175,7 @@ void TForm1::GET_TOKEN() {
   json body = json::object();
   body["time"] = 1;
   body["packet"] = PlainPacket(nullptr, "GET_TOKEN", false, json{{"username", shenase_yekta}}, "");
-  body["signature"] = Sign(signText);
+  body["signature"] = SignText(signText);
   const auto reply = Post(kTokenPath, body, kJson, 5000, Auth::TraceOnly);
   if (!reply) return;
   s_token = Text(At(*reply, "result.data.token"));
@@ -201,8 +201,8 @@ void TForm1::prepare_invoice() {
                                                    {"now_", std::to_string(now_ms())},
                                                    {"taxid_", s_taxid}});
   s_uid = NewGuidText();
-  s_normalized = Trim(NormalizeInvoice(s_factor_json));
-  s_data_signature = Sign(s_normalized);
+  s_normalized = NormalizeInvoice(s_factor_json);
+  s_data_signature = SignText(s_normalized);
 }
 
 void TForm1::encrypt_invoice() {
@@ -238,7 +238,7 @@ bool TForm1::Enqueue() {
   packet["dataSignature"] = s_data_signature;
   json body = json::object();
   body["packets"] = json::array({packet});
-  body["signature"] = Sign(signText);
+  body["signature"] = SignText(signText);
   const auto reply = Post(kEnqueuePath, body, kJson, 5000, Auth::Bearer);
   if (!reply) return false;
   s_referenceNumber = Text(At(*reply, "result[0].referenceNumber"));
@@ -271,7 +271,7 @@ bool TForm1::Button_INQUIRY_BY_REFERENCE_NUMBERClick() {
   json body = json::object();
   body["packet"] = PlainPacket(nullptr, "INQUIRY_BY_REFERENCE_NUMBER", nullptr,
                                json{{"referenceNumber", json::array({ref})}}, shenase_yekta);
-  body["signature"] = Sign(signText);
+  body["signature"] = SignText(signText);
   const auto reply = Post(kByRefPath, body, kJson, 50000, Auth::Bearer);
   if (!reply) return false;
   std::string status, errors, replyRef, replyUid;
@@ -346,7 +346,7 @@ Tresult_by TForm1::Inquiry(bool byUid, const std::string& id, const std::string&
     body["packet"] = PlainPacket(nullptr, "INQUIRY_BY_REFERENCE_NUMBER", nullptr,
                                  json{{"referenceNumber", json::array({id})}}, shenase_yekta);
   }
-  body["signature"] = Sign(signText);
+  body["signature"] = SignText(signText);
   const auto reply = Post(byUid ? kByUidPath : kByRefPath, body, kJson, byUid ? 5000 : 50000, Auth::Bearer);
 
   Tresult_by result;
@@ -390,7 +390,7 @@ Tresult_fiscal TForm1::GET_FISCAL_INFORMATION(const std::string& fiscalId, const
   packet["uid"] = nullptr;
   json body = json::object();
   body["packet"] = packet;
-  body["signature"] = Sign(signText);
+  body["signature"] = SignText(signText);
   const auto reply = Post(kFiscalPath, body, kJson, 50000, Auth::Bearer);
 
   Tresult_fiscal result;

@@ -84,7 +84,6 @@ class TForm1 {
   // Signs with the PEM key when the key text is longer than 100 characters, else
   // with the token.
   std::string SignText(const std::string& text);
-  std::string Sign(const std::string& text) { return SignText(text); }
   void AppendHttpError(const std::string& body);
   // Shared part of the two inquiries.
   Tresult_by Inquiry(bool byUid, const std::string& id, const std::string& key, const std::string& username);

@@ -1,0 +1,225 @@
+#include "security/TUsers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+
+#include "controls/TDBGrid.h"
+#include "controls/TEditBox.h"
+#include "core/Exceptions.h"
+#include "db/TDMMain.h"
+#include "db/Transaction.h"
+#include "gui/MessageService.h"
+#include "security/TfrmChangePassword.h"
+#include "security/TfrmRoles_Detail.h"
+#include "security/TfrmRoles_MainMenu.h"
+#include "security/TfrmUsers.h"
+
+namespace {
+TDMMain& dmm() {
+  if (!DMMain) throw Exception(QStringLiteral("The data module does not exist"));
+  return *DMMain;
+}
+
+TSecurity& security() {
+  if (!Security_OBJ) throw Exception(QStringLiteral("The rights service does not exist"));
+  return *Security_OBJ;
+}
+
+void exec(const QString& sql, const SqlParams& params) {
+  dmm().MainADOFun.ExecuteSQLCmd(sql, dmm().MainADOConnection, params);
+}
+
+// Shows the dialog for one user and stores the new password when confirmed.
+bool askNewPassword(int userID, const QString& userName, QWidget* parent) {
+  TfrmChangePassword dialog(parent);
+  dialog.cmboUsers->addItem(userName);
+  dialog.cmboUsers->setCurrentIndex(0);
+  dialog.cmboUsers->setEnabled(false);
+  dialog.exec();
+  if (!dialog.bResult) return false;
+  exec(QStringLiteral("UPDATE tbl_Users SET Password = :p WHERE UserID = :id"),
+       {{QStringLiteral("p"), security().GeneratePASS(dialog.edPass->text())}, {QStringLiteral("id"), userID}});
+  return true;
+}
+
+const char* rightColumn(TGrant_Detail grant) {
+  switch (grant) {
+    case gdView: return "View_Grant";
+    case gdNew: return "New_Grant";
+    case gdEdit: return "Edit_Grant";
+    case gdDelete: return "Delete_Grant";
+  }
+  return "View_Grant";
+}
+}  // namespace
+
+TUsers::TUsers(QObject* parent) : TBaseEntity(parent) {}
+
+QString TUsers::MsgPassEmpty() { return QStringLiteral("رمز نمی تواند خالی باشد"); }
+QString TUsers::MsgPassLength() { return QStringLiteral("طول رمز باید  بیشتر از چهار عدد و کمتر از ده عدد باشد"); }
+QString TUsers::MsgPassRepeat() { return QStringLiteral("تکرار رمز عبور را درست وارد نمایید"); }
+QString TUsers::MsgUserNameTaken() { return QStringLiteral("این نام کاربری قبلا ثبت شده است"); }
+
+// ---------------------------------------------------------------- user list
+
+void TUsers::FillADOQuery() {
+  TBaseEntity::FillADOQuery();
+  // the password hashes stay in the database
+  OpenList(QStringLiteral("SELECT UserID, UserName, FullName, Mobile, ISADMIN FROM tbl_Users ORDER BY UserID"));
+}
+
+void TUsers::FillDataEntry() {
+  TBaseEntity::FillDataEntry();
+  auto* f = form<TfrmUsers>();
+  const TADOQuery& q = f->ADOQList;
+  f->edUserName->SetValue(q.FieldByName(QStringLiteral("UserName")).AsString());
+  f->edPass->SetValue(TfrmUsers::PassPlaceholder());
+  f->edFullName->SetValue(q.FieldByName(QStringLiteral("FullName")).AsString());
+  f->edMobile->SetValue(q.FieldByName(QStringLiteral("Mobile")).AsString());
+}
+
+void TUsers::ValidateFormValue(bool& bResalut) {
+  TBaseEntity::ValidateFormValue(bResalut);
+  if (DataEntryMode != tInsert) return;
+  auto* f = form<TfrmUsers>();
+  TADOQuery q;
+  dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 AS Found FROM tbl_Users WHERE lower(UserName) = lower(:n)"),
+                                dmm().MainADOConnection, {{QStringLiteral("n"), f->edUserName->Value()}});
+  if (!q.IsEmpty()) {
+    MessageService::answerer().alarm(MsgUserNameTaken(), ErrorMsg, false);
+    f->edUserName->setFocus();
+    bResalut = false;
+  }
+}
+
+void TUsers::InsertRow() {
+  TBaseEntity::InsertRow();
+  auto* f = form<TfrmUsers>();
+  const QString hash = security().GeneratePASS(f->edPass->text());
+  TADOConnection& conn = dmm().MainADOConnection;
+  TTransaction t(conn);
+  // two computers adding users at once must not take the same id
+  exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('tbl_Users'))"), {});
+  try {
+    exec(QStringLiteral("INSERT INTO tbl_Users (UserID, UserName, Password, FullName, Mobile, ISADMIN) "
+                        "SELECT COALESCE(MAX(UserID), 0) + 1, :name, :pass, :full, :mobile, 0 FROM tbl_Users"),
+         {{QStringLiteral("name"), f->edUserName->Value()},
+          {QStringLiteral("pass"), hash},
+          {QStringLiteral("full"), f->edFullName->Value()},
+          {QStringLiteral("mobile"), f->edMobile->Value()}});
+  } catch (const EDatabaseError& e) {
+    // the name was taken by another computer since the check
+    if (e.sqlState() == QLatin1String("23505")) throw Exception(MsgUserNameTaken());
+    throw;
+  }
+  t.Commit();
+}
+
+void TUsers::EditRow() {
+  TBaseEntity::EditRow();
+  auto* f = form<TfrmUsers>();
+  // the name and the password are not changed here
+  exec(QStringLiteral("UPDATE tbl_Users SET FullName = :full, Mobile = :mobile WHERE UserID = :id"),
+       {{QStringLiteral("full"), f->edFullName->Value()},
+        {QStringLiteral("mobile"), f->edMobile->Value()},
+        {QStringLiteral("id"), f->ADOQList.FieldByName(QStringLiteral("UserID")).AsInteger()}});
+}
+
+void TUsers::DeleteRow() {
+  TBaseEntity::DeleteRow();
+  auto* f = form<TfrmUsers>();
+  // the user's rights rows go with it
+  exec(QStringLiteral("DELETE FROM tbl_Users WHERE UserID = :id"),
+       {{QStringLiteral("id"), f->ADOQList.FieldByName(QStringLiteral("UserID")).AsInteger()}});
+}
+
+void TUsers::SetFocuseForm() {
+  TBaseEntity::SetFocuseForm();
+  auto* f = form<TfrmUsers>();
+  const bool inserting = DataEntryMode == tInsert;
+  for (QWidget* w : {static_cast<QWidget*>(f->edUserName), static_cast<QWidget*>(f->lblUserName),
+                     static_cast<QWidget*>(f->edPass), static_cast<QWidget*>(f->lblPass)})
+    w->setEnabled(inserting);
+  if (inserting) f->edUserName->setFocus();
+  else f->edFullName->setFocus();
+}
+
+// ---------------------------------------------------------------- passwords
+
+bool TUsers::ValidatePass(const QString& sPass) {
+  const QString t = TSecurity::TrimBlanks(sPass);
+  bool ok = true;
+  if (t.isEmpty()) {
+    MessageService::answerer().alarm(MsgPassEmpty(), ErrorMsg, false);
+    ok = false;
+  }
+  if (t.size() < 5 || t.size() > 9) {
+    MessageService::answerer().alarm(MsgPassLength(), ErrorMsg, false);
+    ok = false;
+  }
+  return ok;
+}
+
+void TUsers::changePassword(const QString& sUserID) {
+  const int id = SecurityIntValue(sUserID);
+  TADOQuery q;
+  dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT UserID, UserName FROM tbl_Users WHERE UserID = :id"),
+                                dmm().MainADOConnection, {{QStringLiteral("id"), id}});
+  if (q.IsEmpty()) return;  // the user is gone: nothing to change
+  askNewPassword(id, q.FieldByName(QStringLiteral("UserName")).AsString(), nullptr);
+}
+
+bool TUsers::IsFirstStart() {
+  TADOQuery q;
+  dmm().MainADOFun.FillADOQuery(
+      q, QStringLiteral("SELECT Password FROM tbl_Users WHERE ISADMIN = 1 ORDER BY UserID LIMIT 1"),
+      dmm().MainADOConnection);
+  return !q.IsEmpty() && q.FieldByName(QStringLiteral("Password")).AsString().trimmed().isEmpty();
+}
+
+bool TUsers::SetPassword_Admin(QWidget* splash) {
+  if (!IsFirstStart()) return true;
+  if (splash) splash->close();
+  TADOQuery q;
+  dmm().MainADOFun.FillADOQuery(
+      q, QStringLiteral("SELECT UserID, UserName FROM tbl_Users WHERE ISADMIN = 1 ORDER BY UserID LIMIT 1"),
+      dmm().MainADOConnection);
+  return askNewPassword(int(q.FieldByName(QStringLiteral("UserID")).AsInteger()),
+                        q.FieldByName(QStringLiteral("UserName")).AsString(), nullptr);
+}
+
+// ---------------------------------------------------------------- rights editor
+
+void TUsers::UserRoles_Main(const QString& sUserID, const QString& UserName) {
+  TfrmRoles_MainMenu window(this, sUserID, UserName, frmEntity);
+  window.exec();
+}
+
+void TUsers::UserRole_Deatil(const QString& sUserID, const QString& sParentTAGID, const QString& sRoleParent) {
+  TfrmRoles_Detail window(this, sUserID, sParentTAGID, sRoleParent);
+  window.exec();
+}
+
+void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID) {
+  const SqlParams p{{QStringLiteral("uid"), SecurityIntValue(sUserID)}, {QStringLiteral("tag"), SecurityIntValue(sTAGID)}};
+  if (grant == gGrant) {
+    exec(QStringLiteral("DELETE FROM tbl_UserRoles WHERE UserID = :uid AND RoleID = :tag"), p);
+  } else {
+    exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                        "VALUES (:uid, :tag, 0, 0, 0, 0) ON CONFLICT (UserID, RoleID) DO NOTHING"),
+         p);
+  }
+}
+
+void TUsers::UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant) {
+  const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
+  TTransaction t(dmm().MainADOConnection);
+  exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                      "VALUES (:uid, :tag, 1, 1, 1, 1) ON CONFLICT (UserID, RoleID) DO NOTHING"),
+       {{QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}});
+  exec(QStringLiteral("UPDATE tbl_UserRoles SET %1 = :v WHERE UserID = :uid AND RoleID = :tag")
+           .arg(QLatin1String(rightColumn(grant))),
+       {{QStringLiteral("v"), bGrant ? 1 : 0}, {QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}});
+  t.Commit();
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+
+#include "entity/TBaseEntity.h"
+#include "security/TSecurity.h"
+
+class QWidget;
+
+// Granting or denying a role as a whole, in this order.
+enum TGRANT { gGrant = 0, gNotGrant = 1 };
+
+// The users of the company: the entity of the user list, the password rule and
+// dialogs, and the operations of the rights editor.
+class TUsers : public TBaseEntity {
+  Q_OBJECT
+ public:
+  explicit TUsers(QObject* parent = nullptr);
+
+  // --- user list ---
+  void FillADOQuery() override;
+  void FillDataEntry() override;
+  void InsertRow() override;
+  void EditRow() override;
+  void DeleteRow() override;
+  void SetFocuseForm() override;
+  // A new user's name must not be taken (whatever its case).
+  void ValidateFormValue(bool& bResalut) override;
+
+  // --- passwords ---
+  // The password rule on the trimmed password (5 to 9 characters); shows its
+  // messages and answers whether the password is acceptable.
+  static bool ValidatePass(const QString& sPass);
+  // The change-password dialog for a user; the new hash is stored on OK.
+  static void changePassword(const QString& sUserID);
+  // The administrator's password at the first start of the company: asks for
+  // it while the administrator has none; False when the dialog was cancelled.
+  // splash (when given) is closed before the dialog shows.
+  static bool SetPassword_Admin(QWidget* splash = nullptr);
+  // True while the company's administrator has no password yet.
+  static bool IsFirstStart();
+
+  // --- rights editor ---
+  void UserRoles_Main(const QString& sUserID, const QString& UserName);
+  void UserRole_Deatil(const QString& sUserID, const QString& sParentTAGID, const QString& sRoleParent);
+  // Deletes the user's row on the tag (grant) or adds a row with every right
+  // denied (deny; a row already there is left as it is).
+  static void UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID);
+  // Sets one right of the user on the tag, adding a row with every right
+  // granted first when there is none.
+  static void UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant);
+
+  // The messages of this class.
+  static QString MsgPassEmpty();
+  static QString MsgPassLength();
+  static QString MsgPassRepeat();
+  static QString MsgUserNameTaken();
+};

@@ -1,0 +1,171 @@
+#include "security/TfrmRoles_Detail.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/TDBGrid.h"
+#include "db/TDMMain.h"
+#include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
+#include "security/TIconColumn.h"
+#include "security/TUsers.h"
+
+namespace {
+// icon column -> the dataset field it shows
+const QList<QPair<QString, QString>> kRightColumns = {
+    {QStringLiteral("View"), QStringLiteral("View_Grant")},
+    {QStringLiteral("New"), QStringLiteral("New_Grant")},
+    {QStringLiteral("Edit"), QStringLiteral("Edit_Grant")},
+    {QStringLiteral("Delete"), QStringLiteral("Delete_Grant")},
+};
+}  // namespace
+
+TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const QString& sParentTAG,
+                                   const QString& sParentName, QWidget* parent)
+    : TfrmBaseDialog(parent ? parent : QApplication::activeWindow()),
+      smyUserID(sUserID),
+      smyParentTAG(sParentTAG),
+      m_owner(owner) {
+  setObjectName(QStringLiteral("frmRoles_Detail"));
+  setWindowTitle(QStringLiteral("عدم مجوز"));
+  resize(900, 560);
+  pnlHeader = new QLabel(sParentName, pnlMain);
+  pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+  pnlHeader->setFixedHeight(73);
+  pnlHeader->setAlignment(Qt::AlignCenter);
+  pnlHeader->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 19, true));
+  FormStyle::setBackground(pnlHeader, QColor(0x00, 0x40, 0x80));
+  FormStyle::setTextColor(pnlHeader, QColor(Qt::white));
+  Body()->addWidget(pnlHeader);
+
+  DBGridList = new TDBGrid(pnlMain);
+  DBGridList->setObjectName(QStringLiteral("DBGridList"));
+  QPalette pal = DBGridList->palette();
+  pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xCC));
+  DBGridList->setPalette(pal);
+  QList<TGridColumn> cols = {
+      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("منوی های نرم افزار"), 500, true, Qt::AlignCenter},
+      TGridColumn{QStringLiteral("GRANT"), QStringLiteral("مجوز"), 70},
+      TGridColumn{QStringLiteral("View"), QStringLiteral("دیدن"), 60},
+      TGridColumn{QStringLiteral("New"), QStringLiteral("جدید"), 60},
+      TGridColumn{QStringLiteral("Edit"), QStringLiteral("اصلاح"), 60},
+      TGridColumn{QStringLiteral("Delete"), QStringLiteral("حذف"), 60},
+  };
+  DBGridList->SetColumns(cols);
+  for (const QString& column : {QStringLiteral("GRANT"), QStringLiteral("View"), QStringLiteral("New"),
+                                QStringLiteral("Edit"), QStringLiteral("Delete")}) {
+    auto* icons = new TIconColumn(DBGridList, TIconColumn::GrantImages(),
+                                  [this, column](int row) { return IconIndex(row, column); });
+    DBGridList->setItemDelegateForColumn(DBGridList->Model()->columnOfField(column), icons);
+  }
+  Body()->addWidget(DBGridList, 1);
+
+  btnGRANT = new QPushButton(QStringLiteral("مجوز"), pnlMain);
+  btnGRANT->setObjectName(QStringLiteral("btnGRANT"));
+  btnNOT_GRANT = new QPushButton(QStringLiteral("عدم مجوز"), pnlMain);
+  btnNOT_GRANT->setObjectName(QStringLiteral("btnNOT_GRANT"));
+  pnlGrantDetail = new QWidget(pnlMain);
+  pnlGrantDetail->setObjectName(QStringLiteral("pnlGrantDetail"));
+  btnView = new QPushButton(QStringLiteral("دیدن"), pnlGrantDetail);
+  btnView->setObjectName(QStringLiteral("btnView"));
+  btnNEW = new QPushButton(QStringLiteral("جدید"), pnlGrantDetail);
+  btnNEW->setObjectName(QStringLiteral("btnNEW"));
+  btnEdit = new QPushButton(QStringLiteral("اصلاح"), pnlGrantDetail);
+  btnEdit->setObjectName(QStringLiteral("btnEdit"));
+  btnDelete = new QPushButton(QStringLiteral("حذف"), pnlGrantDetail);
+  btnDelete->setObjectName(QStringLiteral("btnDelete"));
+  auto* detail = new QHBoxLayout(pnlGrantDetail);
+  detail->setContentsMargins(0, 0, 0, 0);
+  for (QPushButton* b : {btnView, btnNEW, btnEdit, btnDelete}) detail->addWidget(b);
+  auto* row = new QHBoxLayout;
+  row->addWidget(btnGRANT);
+  row->addWidget(btnNOT_GRANT);
+  row->addStretch(1);
+  row->addWidget(pnlGrantDetail);
+  Body()->addLayout(row);
+  // only Esc closes this window
+  btnOK->hide();
+  btnCancel->hide();
+
+  N3 = KeyboardNav::addCommand(this, QStringLiteral("N3"), QStringLiteral("مجوز دادن"), {Qt::Key_Space},
+                               Qt::WindowShortcut, [this] { btnGRANT->click(); });
+  N4 = KeyboardNav::addCommand(this, QStringLiteral("N4"), QStringLiteral("عدم مجوز"),
+                               {QKeySequence(Qt::SHIFT | Qt::Key_Space)}, Qt::WindowShortcut,
+                               [this] { btnNOT_GRANT->click(); });
+  connect(btnGRANT, &QPushButton::clicked, this, &TfrmRoles_Detail::btnGRANTClick);
+  connect(btnNOT_GRANT, &QPushButton::clicked, this, &TfrmRoles_Detail::btnNOT_GRANTClick);
+  connect(btnView, &QPushButton::clicked, this, &TfrmRoles_Detail::btnViewClick);
+  connect(btnNEW, &QPushButton::clicked, this, &TfrmRoles_Detail::btnNEWClick);
+  connect(btnEdit, &QPushButton::clicked, this, &TfrmRoles_Detail::btnEditClick);
+  connect(btnDelete, &QPushButton::clicked, this, &TfrmRoles_Detail::btnDeleteClick);
+  connect(DBGridList, &TDBGrid::CurrentRecordChanged, this, [this] { showGrantDetail(); });
+
+  TDMMain& dm = *DMMain;
+  dm.MainADOFun.FillADOQuery(
+      ADOQRolesMain,
+      QStringLiteral("SELECT UR.UserID, UR.RoleID, R.TagID, R.RoleName, R.IsModify, "
+                     "COALESCE(UR.View_Grant, 1) AS View_Grant, COALESCE(UR.New_Grant, 1) AS New_Grant, "
+                     "COALESCE(UR.Edit_Grant, 1) AS Edit_Grant, COALESCE(UR.Delete_Grant, 1) AS Delete_Grant "
+                     "FROM tbl_Roles AS R "
+                     "LEFT OUTER JOIN tbl_UserRoles AS UR ON UR.RoleID = R.TagID AND UR.UserID = :uid "
+                     "WHERE R.ParentTagID = :parent ORDER BY R.Sort, R.TagID"),
+      dm.MainADOConnection,
+      {{QStringLiteral("uid"), SecurityIntValue(sUserID)}, {QStringLiteral("parent"), SecurityIntValue(sParentTAG)}});
+  DBGridList->SetDataSet(&ADOQRolesMain);
+  showGrantDetail();
+  DBGridList->setFocus();
+}
+
+int TfrmRoles_Detail::IconIndex(int datasetRow, const QString& column) const {
+  if (datasetRow < 0 || datasetRow >= ADOQRolesMain.RecordCount()) return -1;
+  if (column == QLatin1String("GRANT")) {
+    const QVariant roleID = ADOQRolesMain.Value(datasetRow, ADOQRolesMain.FieldIndex(QStringLiteral("RoleID")));
+    return !roleID.isNull() && roleID.toLongLong() >= 1 ? 1 : 0;
+  }
+  for (const auto& [name, field] : kRightColumns) {
+    if (column != name) continue;
+    return ADOQRolesMain.Value(datasetRow, ADOQRolesMain.FieldIndex(field)).toInt() != 0 ? 0 : 1;
+  }
+  return -1;
+}
+
+void TfrmRoles_Detail::RefreshRoles() {
+  ADOQRolesMain.Requery();
+  DBGridList->RefreshData(true);
+  showGrantDetail();
+}
+
+void TfrmRoles_Detail::showGrantDetail() {
+  const int row = DBGridList->CurrentRecord();
+  const bool isModify =
+      row >= 0 && ADOQRolesMain.Value(row, ADOQRolesMain.FieldIndex(QStringLiteral("IsModify"))).toInt() != 0;
+  pnlGrantDetail->setVisible(isModify);
+}
+
+void TfrmRoles_Detail::btnGRANTClick() {
+  if (DBGridList->CurrentRecord() < 0) return;
+  TUsers::UserGrant_Main(gGrant, smyUserID, ADOQRolesMain.FieldByName(QStringLiteral("TagID")).AsString());
+  RefreshRoles();
+}
+
+void TfrmRoles_Detail::btnNOT_GRANTClick() {
+  if (DBGridList->CurrentRecord() < 0) return;
+  TUsers::UserGrant_Main(gNotGrant, smyUserID, ADOQRolesMain.FieldByName(QStringLiteral("TagID")).AsString());
+  RefreshRoles();
+}
+
+void TfrmRoles_Detail::toggle(TGrant_Detail grant, const char* field) {
+  if (DBGridList->CurrentRecord() < 0) return;
+  const bool current = ADOQRolesMain.FieldByName(QLatin1String(field)).AsInteger() != 0;
+  TUsers::UserGrant_Detail(grant, smyUserID, ADOQRolesMain.FieldByName(QStringLiteral("TagID")).AsString(), !current);
+  RefreshRoles();
+}
+
+void TfrmRoles_Detail::btnViewClick() { toggle(gdView, "View_Grant"); }
+void TfrmRoles_Detail::btnNEWClick() { toggle(gdNew, "New_Grant"); }
+void TfrmRoles_Detail::btnEditClick() { toggle(gdEdit, "Edit_Grant"); }
+void TfrmRoles_Detail::btnDeleteClick() { toggle(gdDelete, "Delete_Grant"); }

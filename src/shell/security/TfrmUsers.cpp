@@ -1,0 +1,82 @@
+#include "security/TfrmUsers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "controls/TDBGrid.h"
+#include "controls/TEditBox.h"
+#include "security/TIconColumn.h"
+#include "security/TUsers.h"
+
+TfrmUsers::TfrmUsers(TBaseEntity* owner, QWidget* parent) : TfrmBaseEntity(owner, parent) {
+  setObjectName(QStringLiteral("frmUsers"));
+  DBGridList->SetColumns({
+      TGridColumn{QStringLiteral("UserID"), QStringLiteral("UserID"), 0, false},
+      TGridColumn{QStringLiteral("UserName"), QStringLiteral("نام کاربری"), 160},
+      TGridColumn{QStringLiteral("FullName"), QStringLiteral("نام و نام خانوادگی"), 220},
+      TGridColumn{QStringLiteral("Mobile"), QStringLiteral("موبایل"), 140},
+      TGridColumn{QStringLiteral("ADMIN"), QStringLiteral("ارشد"), 60},
+  });
+  ADMIN = new TIconColumn(DBGridList, TIconColumn::AdminImages(), [this](int row) {
+    const int fi = ADOQList.FieldIndex(QStringLiteral("ISADMIN"));
+    if (fi < 0) return -1;
+    return ADOQList.Value(row, fi).toInt() == 1 ? 0 : -1;
+  });
+  DBGridList->setItemDelegateForColumn(DBGridList->Model()->columnOfField(QStringLiteral("ADMIN")), ADMIN);
+
+  auto edit = [this](const char* name) {
+    auto* e = new TEditBox(pnlData);
+    e->setObjectName(QLatin1String(name));
+    e->SetVar(Str);
+    return e;
+  };
+  lblUserName = new QLabel(QStringLiteral("نام کاربری:"), pnlData);
+  edUserName = edit("edUserName");
+  lblPass = new QLabel(QStringLiteral("رمز ورود:"), pnlData);
+  edPass = edit("edPass");
+  // what is typed is never shown
+  edPass->setEchoMode(QLineEdit::Password);
+  lblFullName = new QLabel(QStringLiteral("نام و فامیل:"), pnlData);
+  edFullName = edit("edFullName");
+  lblMobile = new QLabel(QStringLiteral("موبایل :"), pnlData);
+  edMobile = edit("edMobile");
+  DataLayout->addWidget(lblUserName, 0, 0);
+  DataLayout->addWidget(edUserName, 0, 1);
+  DataLayout->addWidget(lblPass, 0, 2);
+  DataLayout->addWidget(edPass, 0, 3);
+  DataLayout->addWidget(lblFullName, 1, 0);
+  DataLayout->addWidget(edFullName, 1, 1);
+  DataLayout->addWidget(lblMobile, 1, 2);
+  DataLayout->addWidget(edMobile, 1, 3);
+  setTabOrder(edUserName, edPass);
+  setTabOrder(edPass, edFullName);
+  setTabOrder(edFullName, edMobile);
+
+  // footer: no search; the rights editor and a report button
+  lblSearch->hide();
+  edSearch->hide();
+  btnGRANT = new QPushButton(QStringLiteral("تعریف اختیارات"), pnlFooter);
+  btnGRANT->setObjectName(QStringLiteral("btnGRANT"));
+  btnReport = new QPushButton(QStringLiteral("گزارش عملکرد"), pnlFooter);
+  btnReport->setObjectName(QStringLiteral("btnReport"));
+  if (auto* footer = qobject_cast<QHBoxLayout*>(pnlFooter->layout())) {
+    footer->addWidget(btnGRANT);
+    footer->addWidget(btnReport);
+  }
+  connect(btnGRANT, &QPushButton::clicked, this, &TfrmUsers::btnGRANTClick);
+}
+
+QString TfrmUsers::PassPlaceholder() { return QString(19, QLatin1Char('*')); }
+
+void TfrmUsers::btnOKClick() {
+  if (InEntryState() && Entity()->DataEntryMode == tInsert && !TUsers::ValidatePass(edPass->text())) return;
+  TfrmBaseEntity::btnOKClick();
+}
+
+void TfrmUsers::btnGRANTClick() {
+  if (DBGridList->IsEmpty() || DBGridList->CurrentRecord() < 0) return;
+  static_cast<TUsers*>(Entity())->UserRoles_Main(ADOQList.FieldByName(QStringLiteral("UserID")).AsString(),
+                                                 ADOQList.FieldByName(QStringLiteral("UserName")).AsString());
+}

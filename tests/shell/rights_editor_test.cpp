@@ -1,0 +1,147 @@
+// The rights editor: deny rows, single rights, the details panel, staying on
+// the same row.
+#include <QLabel>
+#include <QPushButton>
+
+#include "ShellTest.h"
+#include "controls/TDBGrid.h"
+#include "security/TfrmRoles_Detail.h"
+#include "security/TfrmRoles_MainMenu.h"
+#include "security/TUsers.h"
+
+class RightsEditorTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    addUser(2, "clerk", "clerk1");
+  }
+  static int rowOfTag(TDBGrid* g, const QString& tag) {
+    TADOQuery* q = g->DataSet();
+    for (int r = 0; r < q->RecordCount(); ++r)
+      if (q->Value(r, q->FieldIndex("TagID")).toString() == tag) return g->Model()->viewRow(r);
+    return -1;
+  }
+  static QString currentTag(TDBGrid* g) { return g->DataSet()->FieldByName("TagID").AsString(); }
+
+  TUsers users;
+};
+
+TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
+  TfrmRoles_Detail w(&users, "2", "4", "حسابداری");
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.windowTitle(), "عدم مجوز");
+  EXPECT_EQ(w.pnlHeader->text(), "حسابداری");
+  EXPECT_FALSE(w.btnOK->isVisible());
+  EXPECT_FALSE(w.btnCancel->isVisible());
+
+  // the panel of the four rights only on entries with separate rights
+  const int voucherRow = rowOfTag(w.DBGridList, "4001");
+  const int listRow = rowOfTag(w.DBGridList, "4002");
+  ASSERT_GE(voucherRow, 0);
+  ASSERT_GE(listRow, 0);
+  w.DBGridList->GotoViewRow(listRow);
+  EXPECT_FALSE(w.pnlGrantDetail->isVisible());
+  w.DBGridList->GotoViewRow(voucherRow);
+  EXPECT_TRUE(w.pnlGrantDetail->isVisible());
+
+  struct Step {
+    const char* name;
+    int viewRow;
+    QPushButton* button;
+    int role;
+    QString row;  // view,new,edit,delete after the click
+  } steps[] = {
+      {"granting an entry without a row changes nothing", listRow, w.btnGRANT, 4002, "<none>"},
+      {"deny inserts four false rights", listRow, w.btnNOT_GRANT, 4002, "0,0,0,0"},
+      {"grant deletes the row", listRow, w.btnGRANT, 4002, "<none>"},
+      {"view on a role without a row: all granted, then view cleared", voucherRow, w.btnView, 4001, "0,1,1,1"},
+      {"delete cleared", voucherRow, w.btnDelete, 4001, "0,1,1,0"},
+      {"view given back", voucherRow, w.btnView, 4001, "1,1,1,0"},
+      {"deny keeps a row that holds some rights", voucherRow, w.btnNOT_GRANT, 4001, "1,1,1,0"},
+      {"new cleared", voucherRow, w.btnNEW, 4001, "1,0,1,0"},
+      {"edit cleared", voucherRow, w.btnEdit, 4001, "1,0,0,0"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    w.DBGridList->GotoViewRow(s.viewRow);
+    const QString tag = currentTag(w.DBGridList);
+    s.button->click();
+    EXPECT_EQ(rightsRow(2, s.role), s.row);
+    // the same row stays current
+    EXPECT_EQ(w.DBGridList->CurrentViewRow(), s.viewRow);
+    EXPECT_EQ(currentTag(w.DBGridList), tag);
+  }
+
+  // icons follow the rows: 4001 has a row (not granted as a whole), view granted, delete not
+  const int ds = w.DBGridList->Model()->datasetRow(voucherRow);
+  EXPECT_EQ(w.IconIndex(ds, "GRANT"), 1);
+  EXPECT_EQ(w.IconIndex(ds, "View"), 0);
+  EXPECT_EQ(w.IconIndex(ds, "New"), 1);
+  EXPECT_EQ(w.IconIndex(ds, "Delete"), 1);
+  const int other = w.DBGridList->Model()->datasetRow(rowOfTag(w.DBGridList, "4005"));
+  EXPECT_EQ(w.IconIndex(other, "GRANT"), 0);
+  EXPECT_EQ(w.IconIndex(other, "View"), 0);
+
+  // the rows really restrict the user
+  ASSERT_TRUE(security->ValidateUser("clerk", "clerk1"));
+  EXPECT_TRUE(security->Check_Grant("4001", false));
+  EXPECT_FALSE(security->Check_Grant_Modify("4001", gdNew, false));
+  EXPECT_TRUE(security->Check_Grant("4002", false));
+  // rights rows of other users are untouched
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_UserRoles WHERE UserID <> 2"), "0");
+}
+
+TEST_F(RightsEditorTest, SpaceGrantsShiftSpaceDeniesEscCloses) {
+  TfrmRoles_Detail w(&users, "2", "1", "خرید و فروش");
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  w.DBGridList->setFocus();
+  w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, "1007"));
+  key(Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_EQ(rightsRow(2, 1007), "0,0,0,0");
+  key(Qt::Key_Space);
+  EXPECT_EQ(rightsRow(2, 1007), "<none>");
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(RightsEditorTest, TopLevelWindowDeniesWholeMenusAndOpensTheirEntries) {
+  TfrmRoles_MainMenu w(&users, "2", "clerk");
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(w.pnlHeader->text(), "clerk");
+  EXPECT_FALSE(w.btnOK->isVisible());
+  // top-level entries in their order
+  QStringList tags;
+  for (int r = 0; r < w.DBGridList->RowCount(); ++r)
+    tags << w.DBGridList->model()->index(r, w.DBGridList->Model()->columnOfField("TagID")).data().toString();
+  EXPECT_EQ(tags, QStringList({"1", "2", "3", "4", "5", "6", "9", "10"}));
+
+  const int acc = rowOfTag(w.DBGridList, "4");
+  w.DBGridList->GotoViewRow(acc);
+  EXPECT_TRUE(w.btnOpen->isVisible());
+  w.btnNOT_GRANT->click();
+  EXPECT_EQ(rightsRow(2, 4), "0,0,0,0");
+  EXPECT_EQ(w.DBGridList->CurrentViewRow(), acc);
+  EXPECT_EQ(w.ADOQRolesMain.FieldByName("RoleID").AsString(), "4");
+  ASSERT_TRUE(security->ValidateUser("clerk", "clerk1"));
+  EXPECT_FALSE(security->Check_Grant("4", false));
+  w.btnGRANT->click();
+  EXPECT_EQ(rightsRow(2, 4), "<none>");
+  EXPECT_TRUE(security->Check_Grant("4", false));
+
+  // Enter opens the entries under the current top-level entry
+  w.DBGridList->setFocus();
+  EXPECT_TRUE(drive<TfrmRoles_Detail>(
+      [&](TfrmRoles_Detail* d) {
+        EXPECT_EQ(d->smyParentTAG, "4");
+        EXPECT_EQ(d->smyUserID, "2");
+        EXPECT_EQ(d->pnlHeader->text(), "حسابداری");
+        EXPECT_GE(rowOfTag(d->DBGridList, "4001"), 0);
+        EXPECT_LT(rowOfTag(d->DBGridList, "1001"), 0);
+      },
+      [&] { key(Qt::Key_Return); }));
+}

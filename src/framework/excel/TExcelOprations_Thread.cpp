@@ -213,7 +213,8 @@ bool TExcelOprations_Thread::finish(const QString& fileName, const QString& shee
 }
 
 bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& params, const QString& SheetName,
-                                   const QStringList& ListHeaderTable, TADOConnection& ADOConn) {
+                                   const QStringList& ListHeaderTable, TADOConnection& ADOConn,
+                                   const QStringList& FieldNames) {
   const QString sheet = CleanSheetName(SheetName, 30);
   const QString fileName = ExcelExportUi::ui().askSaveFileName();
   if (fileName.isEmpty()) return false;
@@ -228,9 +229,19 @@ bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& par
       MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
       return false;
     }
-    const int fields = int(q.FieldNames().size());
-    return finish(fileName, sheet, ListHeaderTable, q.RecordCount(), [&q, fields](int r, int c) {
-      return c < fields ? TFieldValue(q.Value(r, c)).AsString() : QVariant();
+    // column c shows field c, or the field named FieldNames[c]
+    QVector<int> source;
+    for (int c = 0; c < ListHeaderTable.size(); ++c) {
+      int f = c < q.FieldNames().size() ? c : -1;
+      if (!FieldNames.isEmpty()) {
+        f = c < FieldNames.size() ? q.FieldIndex(FieldNames[c]) : -1;
+        if (f < 0 && c < FieldNames.size())
+          throw Exception(QStringLiteral("فیلد %1 در نتیجه پرس و جو نیست").arg(FieldNames[c]));
+      }
+      source.append(f);
+    }
+    return finish(fileName, sheet, ListHeaderTable, q.RecordCount(), [&q, &source](int r, int c) {
+      return source[c] >= 0 ? QVariant(TFieldValue(q.Value(r, source[c])).AsString()) : QVariant();
     });
   } catch (const Exception& e) {
     MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + e.message(), ErrorMsg, false);

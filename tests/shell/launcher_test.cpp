@@ -13,6 +13,8 @@
 #include "db/TADOQuery.h"
 #include "launcher/TMainClass.h"
 #include "launcher/TfrmAboutTolvane.h"
+#include "controls/TEditBox.h"
+#include <QCheckBox>
 
 using testsupport::DbTest;
 using testsupport::TestServer;
@@ -197,6 +199,21 @@ TEST_F(LauncherTest, EntriesDoNothingUntilTheirSubsystemInstallsThem) {
   launcher->Show_CheckList_Forward(false);
   EXPECT_EQ(seen, (QList<bool>{true, false}));
   EXPECT_EQ(MainClassOBJ, launcher.get());
+}
+
+TEST_F(LauncherTest, GetValueAnswersTheConfirmedValueOrEmpty) {
+  shelltest::WhenModal<TfrmValue>([](TfrmValue* f) {
+    EXPECT_EQ(f->GLableCaption, "مبلغ :");
+    f->edValue->SetValue("12");
+    f->chkMines->setChecked(true);
+    f->btnOK->click();
+  });
+  EXPECT_EQ(launcher->GetValue(tvManfi, "مبلغ :"), "-12");
+  shelltest::WhenModal<TfrmValue>([](TfrmValue* f) {
+    f->edValue->SetValue("7");
+    f->btnCancel->click();
+  });
+  EXPECT_EQ(launcher->GetValue(tvNumber, "تعداد :"), "Empty");
 }
 
 // Receives the URLs the program asks the desktop to open.

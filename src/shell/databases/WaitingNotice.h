@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-// The waiting window shown while a database is being made. Shown and painted at
+// The program's waiting window (frmWaiting) while a database is being made. Shown and painted at
 // once; closed by the guard's end, also when the work raises.
 class WaitingNotice {
  public:

@@ -153,6 +153,16 @@ void TMainClass::SHOW_SetServerName(bool bShowAlarm) {
 
 void TMainClass::Show_About() { ShowModalForm<TfrmAboutTolvane>(); }
 
+QString TMainClass::GetValue(TValueKind valKind, const QString& CapLabel) {
+  QString result = QStringLiteral("Empty");
+  TfrmValue frmValue;
+  frmValue.GLableCaption = CapLabel;
+  frmValue.ValueKind = valKind;
+  frmValue.exec();
+  if (frmValue.bResult) result = frmValue.GValue;
+  return result;
+}
+
 // ---- features of other subsystems
 
 void TMainClass::Show_CheckSearch() { Entries.Show_CheckSearch(); }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "dialogs/TfrmValue.h"
 #include "launcher/TLauncherEntry.h"
 
 class Exception;
@@ -73,6 +74,8 @@ class TMainClass : public QObject {
   void SHOW_SetServerName(bool bShowAlarm);
   // The about box.
   void Show_About();
+  // Asks one value of the kind with the label; "Empty" when cancelled.
+  QString GetValue(TValueKind valKind, const QString& CapLabel);
 
   // ---- users (TMainClass_Security.cpp)
   // The list of the system's users.

@@ -3,6 +3,13 @@
 #include <QStyle>
 #include <QWidget>
 
+// A widget's size within its own limits (a fixed width holds).
+static QSize itemSize(QLayoutItem* item) {
+  if (QWidget* w = item->widget())
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+  return item->sizeHint();
+}
+
 TFlowLayout::TFlowLayout(QWidget* parent) : QLayout(parent) { setSpacing(0); }
 
 TFlowLayout::~TFlowLayout() {
@@ -48,7 +55,7 @@ QSize TFlowLayout::sizeHint() const {
   // one item per line at the widest item's width
   int w = 0;
   for (QLayoutItem* item : m_items)
-    if (!item->isEmpty()) w = qMax(w, item->sizeHint().width() + m_itemMargins.left() + m_itemMargins.right());
+    if (!item->isEmpty()) w = qMax(w, itemSize(item).width() + m_itemMargins.left() + m_itemMargins.right());
   const QMargins m = contentsMargins();
   w += m.left() + m.right();
   return QSize(w, heightForWidth(w));
@@ -69,7 +76,7 @@ int TFlowLayout::doLayout(const QRect& rect, bool apply) const {
   bool any = false;
   for (QLayoutItem* item : m_items) {
     if (item->isEmpty()) continue;
-    const QSize s = item->sizeHint();
+    const QSize s = itemSize(item);
     const int w = s.width() + m_itemMargins.left() + m_itemMargins.right();
     const int h = s.height() + m_itemMargins.top() + m_itemMargins.bottom();
     if (x > area.x() && x + w > area.x() + area.width()) {

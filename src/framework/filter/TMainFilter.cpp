@@ -95,13 +95,17 @@ std::function<QRect()>& mainWindowSource() {
   return f;
 }
 
-// The lookups behind the primary values: the program's instance, or one of the
-// filter's own where start-up made none (tests).
-TMainMethods& lookups() {
-  if (Main_MethodsOBJ) return *Main_MethodsOBJ;
-  static TMainMethods* own = new TMainMethods;
-  return *own;
-}
+// The lookups behind the primary values: the program's instance, or one made
+// for the call where start-up made none.
+class Lookups {
+ public:
+  Lookups() : m_own(Main_MethodsOBJ ? nullptr : new TMainMethods) {}
+  TMainMethods* operator->() { return m_own ? m_own.get() : Main_MethodsOBJ; }
+
+ private:
+  std::unique_ptr<TMainMethods> m_own;
+};
+Lookups lookups() { return Lookups(); }
 
 QString today() {
   TDateCls d;
@@ -425,7 +429,7 @@ void TMainFilter::setupGoodsGroups() {
   const bool shown = Status[ieGoodsGroup1] || Status[ieGoodsGroup2] || Status[ieGoodsGroup3];
   Status[ieGoodsGroup_All] = shown;
   if (shown) {
-    FGoodsLvl = lookups().GET_GoodsNumberLevel();
+    FGoodsLvl = lookups()->GET_GoodsNumberLevel();
     s.panel->show();
     f->rowGGroup1->setVisible(Status[ieGoodsGroup1]);
   }
@@ -434,8 +438,8 @@ void TMainFilter::setupGoodsGroups() {
 
 void TMainFilter::FillDocumentData() {
   TfrmMainFilter* f = FForm_MainFilter;
-  lookups().GET_MIN_MAX_Documnet_Date(FStartDocDate, FEndDocDate);
-  lookups().GET_MIN_MAX_Documnet_Number(FStartDocNum, FEndDocNum);
+  lookups()->GET_MIN_MAX_Documnet_Date(FStartDocDate, FEndDocDate);
+  lookups()->GET_MIN_MAX_Documnet_Number(FStartDocNum, FEndDocNum);
   f->edSDocDate->SetDateValue(FStartDocDate);
   f->edEDocDate->SetDateValue(FEndDocDate);
   f->edSDocNum->SetValue(zeroIfEmpty(FStartDocNum));
@@ -444,8 +448,8 @@ void TMainFilter::FillDocumentData() {
 
 void TMainFilter::FillFactoreData() {
   TfrmMainFilter* f = FForm_MainFilter;
-  lookups().GET_MIN_MAX_Factore_Date(FStartFactDate, FEndFactDate);
-  lookups().GET_MIN_MAX_Factore_Number(FStartFactNum, FEndFactNum);
+  lookups()->GET_MIN_MAX_Factore_Date(FStartFactDate, FEndFactDate);
+  lookups()->GET_MIN_MAX_Factore_Number(FStartFactNum, FEndFactNum);
   f->edSFactDate->SetDateValue(FStartFactDate);
   f->edEFactDate->SetDateValue(FEndFactDate);
   f->edSFactNum->SetValue(zeroIfEmpty(FStartFactNum));
@@ -454,8 +458,8 @@ void TMainFilter::FillFactoreData() {
 
 void TMainFilter::FillCheckDate() {
   TfrmMainFilter* f = FForm_MainFilter;
-  lookups().GET_MIN_MAX_Check_Saresid(FStartCheckSaresid, FEndCheckSaresid);
-  lookups().GET_MIN_MAX_Check_Row(FStartCheckRow, FEndCheckRow);
+  lookups()->GET_MIN_MAX_Check_Saresid(FStartCheckSaresid, FEndCheckSaresid);
+  lookups()->GET_MIN_MAX_Check_Row(FStartCheckRow, FEndCheckRow);
   f->edSCheckSaresid->SetDateValue(FStartCheckSaresid);
   f->edECheckSaresid->SetDateValue(FEndCheckSaresid);
   f->edSCheckRow->SetValue(zeroIfEmpty(FStartCheckRow));
@@ -656,9 +660,15 @@ void TMainFilter::rebuildTabOrder() {
     if (prev) QWidget::setTabOrder(prev, w);
     prev = w;
   };
+  // the controls that take the focus, not what lies inside one of them
+  const auto takesTab = [f](QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && w->window() == f; };
   for (QWidget* panel : f->FlowLayout->widgets())
-    for (QWidget* w : panel->findChildren<QWidget*>())
-      if (w->focusPolicy() & Qt::TabFocus) chain(w);
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+      if (!takesTab(w)) continue;
+      bool inner = false;
+      for (QWidget* p = w->parentWidget(); p && p != panel && !inner; p = p->parentWidget()) inner = takesTab(p);
+      if (!inner) chain(w);
+    }
   chain(f->btnCancel);
   chain(f->btnOK);
   chain(f->btnHelp1);
@@ -908,6 +918,13 @@ QRect TMainFilter::MainWindowRect() {
 
 int TMainFilter::flowContentHeight() const {
   TfrmMainFilter* f = FForm_MainFilter;
+  // sizes cached by layouts of hidden windows do not follow shown and hidden rows
+  for (QWidget* panel : f->FlowLayout->widgets()) {
+    for (QWidget* w : panel->findChildren<QWidget*>()) w->updateGeometry();
+    for (QLayout* l : panel->findChildren<QLayout*>()) l->invalidate();
+    panel->updateGeometry();
+  }
+  f->FlowLayout->invalidate();
   const QMargins hm = f->pnlFlowHolder->layout()->contentsMargins();
   const int w = qMax(1, f->width() - hm.left() - hm.right());
   return f->FlowLayout->totalHeightForWidth(w) + hm.top() + hm.bottom();
@@ -2163,10 +2180,11 @@ void TMainFilter::UpdateProgress(int iNumStep) {
 
 void TMainFilter::AutoGrowProgress(int iMiliSecond, int iGrowPercent) {
   if (!FForm_ProgBar || iGrowPercent <= 0) return;
-  const int count = FForm_ProgBar->ProgBarMain->maximum() / iGrowPercent * 100;
+  const int count = int(std::floor(double(FForm_ProgBar->ProgBarMain->maximum()) / iGrowPercent * 100));
   if (count <= 0) return;
   const int pause = int(std::ceil((iMiliSecond - 5) / double(count)));
-  for (int i = 0; i < count; ++i) {
+  // a full gauge takes no further steps
+  for (int i = 0; i < count && FForm_ProgBar->Progress() < FForm_ProgBar->ProgBarMain->maximum(); ++i) {
     FForm_ProgBar->StepIt();
     if (pause > 0) QThread::msleep(pause);
   }

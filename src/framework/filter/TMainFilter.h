@@ -59,7 +59,7 @@ class TMainFilter : public QObject {
   TfrmMainFilter_Setting* FForm_Setting = nullptr;
   TfrmMainFilter* FForm_MainFilter = nullptr;
   TfrmProgressBar* FForm_ProgBar = nullptr;
-  TfrmWaiting* FForm_Waiting = nullptr;
+  QPointer<TfrmWaiting> FForm_Waiting;  // owned; may be owned by a caller's window too
   int MainWidthOfElemets = 0;
   QLabel* pnlHeader = nullptr;
   bool bForm_Expanded_For_Scroll = false;

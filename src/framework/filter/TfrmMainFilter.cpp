@@ -96,6 +96,7 @@ TfrmMainFilter::TfrmMainFilter(QWidget* parent) : TfrmBaseDialog(parent) {
   sboxInputs->setFrameShape(QFrame::NoFrame);
   sboxInputs->setWidgetResizable(true);
   sboxInputs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sboxInputs->setFocusPolicy(Qt::NoFocus);
   pnlFlowHolder = new QWidget;
   auto* holder = new QVBoxLayout(pnlFlowHolder);
   holder->setContentsMargins(5, 0, 5, 0);  // the flow's margins
@@ -402,6 +403,7 @@ void TfrmMainFilter::buildSections() {
     box->setWidgetResizable(true);
     box->setFrameShape(QFrame::NoFrame);
     box->setFixedHeight(100);
+    box->setFocusPolicy(Qt::NoFocus);
     auto* rg = new TRadioGroup;
     rg->setFont(controlFont());
     box->setWidget(rg);
@@ -423,6 +425,7 @@ void TfrmMainFilter::buildSections() {
     sboxOptions = new QScrollArea(s.info);
     sboxOptions->setWidgetResizable(true);
     sboxOptions->setFrameShape(QFrame::NoFrame);
+    sboxOptions->setFocusPolicy(Qt::NoFocus);
     auto* area = new QWidget;
     auto* v = new QVBoxLayout(area);
     v->setContentsMargins(0, 0, 0, 0);

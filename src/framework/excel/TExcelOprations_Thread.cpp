@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 
 #include <xlsxwriter.h>
@@ -54,6 +55,9 @@ class RealExcelUi : public IExcelExportUi {
   }
   void progressStep(int position) override {
     if (!m_dlg) return;
+    // repainting for every one of a million rows would cost more than the export
+    const int stride = qMax(1, m_dlg->maximum() / 200);
+    if (position != m_dlg->maximum() && position - m_dlg->value() < stride) return;
     m_dlg->setValue(position);
     m_dlg->repaint();
   }
@@ -178,12 +182,12 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
     *error = QString::fromUtf8(lxw_strerror(err));
     return false;
   }
-  if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-    *error = QStringLiteral("فایل قبلی قابل جایگزینی نیست (شاید باز است):\n%1").arg(fileName);
-    return false;
-  }
-  if (!QFile::rename(tmp.fileName(), fileName)) {
-    *error = QStringLiteral("فایل اکسل ذخیره نشد:\n%1").arg(fileName);
+  // one step: the chosen name holds either the old file or the whole new one
+  std::error_code ec;
+  std::filesystem::rename(std::filesystem::path(QFile::encodeName(tmp.fileName()).constData()),
+                          std::filesystem::path(QFile::encodeName(fileName).constData()), ec);
+  if (ec) {
+    *error = QStringLiteral("فایل اکسل ذخیره نشد:\n%1\n%2").arg(fileName, QString::fromLocal8Bit(ec.message()));
     return false;
   }
   tmp.setAutoRemove(false);

@@ -137,6 +137,19 @@ TEST(DataSetModelSort, NumbersTextsAndNulls) {
   EXPECT_EQ(DataSetModel::compareDecimal("1.50", "1.5"), 0);
   EXPECT_EQ(DataSetModel::compareDecimal("-0", "0.00"), 0);
   EXPECT_GT(DataSetModel::compareDecimal("123456789012345678901.5", "123456789012345678901.25"), 0);
+
+  auto key = &DataSetModel::sortKey;
+  EXPECT_EQ(key("Ab"), key("aB"));
+  EXPECT_EQ(key(QStringLiteral("\u0643\u064A")), key(QStringLiteral("کی")));  // Arabic kaf and yeh
+  EXPECT_EQ(key(QStringLiteral("۱۲")), key("12"));
+  EXPECT_LT(key(QStringLiteral("ب")), key(QStringLiteral("پ")));
+  EXPECT_LT(key(QStringLiteral("پ")), key(QStringLiteral("ت")));
+  EXPECT_LT(key(QStringLiteral("ک")), key(QStringLiteral("گ")));
+  EXPECT_LT(key(QStringLiteral("گ")), key(QStringLiteral("ل")));
+  EXPECT_LT(key(QStringLiteral("ژ")), key(QStringLiteral("س")));
+  EXPECT_LT(key(QStringLiteral("و")), key(QStringLiteral("ه")));
+  EXPECT_LT(key(QStringLiteral("ه")), key(QStringLiteral("ی")));
+  EXPECT_LT(key("zebra"), key(QStringLiteral("آب")));
 }
 
 class BaseFormsDb : public testsupport::DbTest {

@@ -260,3 +260,23 @@ TEST_F(ExcelExportTest, OpenQueryWithChosenColumnsAndRowsHandedOver) {
   EXPECT_FALSE(x.Start(QVector<QVector<QVariant>>{}, "R", {"one"}));
   EXPECT_EQ(answers.last(), TExcelOprations_Thread::Excel_MsgEmptyExcel);
 }
+
+TEST_F(ExcelExportTest, ChosenFieldsByName) {
+  // the account card lists eight named columns of a wider query
+  TExcelOprations_Thread x;
+  ASSERT_TRUE(x.Start("SELECT id AS radif, d AS sanad_date, name AS comment, amount AS bed FROM xl_rows ORDER BY id",
+                      {}, QStringLiteral("کارت حساب"), {QStringLiteral("تاریخ سند"), QStringLiteral("شرح"), QStringLiteral("بدهکار")},
+                      dm->MainADOConnection, {"Sanad_Date", "Comment", "Bed"}));
+  QString dim;
+  const auto cells = readCells(ui.fileName, &dim);
+  EXPECT_EQ(dim, "A1:C5");
+  EXPECT_EQ(cells.value("A2"), "1403/01/05");
+  EXPECT_EQ(cells.value("C2"), "1500");
+  // a field name the query lacks is an error, and no file is written
+  ui.fileName = programDir->path() + "/bad.xlsx";
+  answers.entries.clear();
+  EXPECT_FALSE(x.Start("SELECT id FROM xl_rows", {}, "S", {"a"}, dm->MainADOConnection, {"NoSuchField"}));
+  EXPECT_EQ(answers.entries.size(), 1);
+  EXPECT_TRUE(answers.last().contains("NoSuchField"));
+  EXPECT_FALSE(QFileInfo::exists(ui.fileName));
+}

@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRawFont>
@@ -12,11 +14,14 @@
 #include "TestEnv.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
+#include "date/DateClock.h"
+#include "date/TEditDate2.h"
 #include "report/ReportFonts.h"
 #include "report/ReportUi.h"
 #include "report/ReportXml.h"
 #include "report/TReport.h"
 #include "report/TReportDesigner.h"
+#include "report/TfrmInputDate.h"
 #include "report/TfrmPrintReports.h"
 
 using testsupport::DbTest;
@@ -734,4 +739,116 @@ TEST(ReportDesignerTest, EditsSaveTheSameFormatAndThePreviewFollows) {
   setLedgerRows(back);
   EXPECT_TRUE(allTexts(*back.PrepareReport()).contains("1000"));
   MessageService::setAnswerer(nullptr);
+}
+
+TEST(ReportTextTest, DateAndTheProgramsNumberWords) {
+  DateClock::setToday(QDate(2024, 3, 20));
+  TReport r;
+  r.SetTemplate(fromXml(reportXml("<band type=\"reportTitle\" name=\"T\" height=\"20\">" +
+                                  memo("a", "[Date]") + memo("b", "[ConvertAdadToHoroof('12')]|") +
+                                  memo("c", "[ConvertAdadToHoroof('12.5')]|") + memo("d", "[PersianDigits(Date)]") +
+                                  "</band>")));
+  EXPECT_EQ(allTexts(*r.PrepareReport()),
+            QStringList({"1403/01/01", QStringLiteral(" دوازده|"), "|", QStringLiteral("۱۴۰۳/۰۱/۰۱")}));
+  DateClock::setToday(QDate());
+}
+
+// ------------------------------------------------------------ date dialog
+
+TEST(InputDateTest, OneOrTwoDatesAndTheReportCommands) {
+  RecordingAnswerer answers;
+  MessageService::setAnswerer(&answers);
+  DateClock::setToday(QDate(2024, 3, 20));
+  {
+    TfrmInputDate two;
+    two.PrepareEdit(QStringLiteral("راس گیری"), QStringLiteral("از تاریخ:"), true, true, QStringLiteral("تا تاریخ:"));
+    two.show();
+    EXPECT_TRUE(two.pnlDate2->isVisible());
+    EXPECT_EQ(two.pnlHeader->text(), QStringLiteral("راس گیری"));
+    EXPECT_EQ(two.edDate1->GetDateValue(), "1403/01/01");
+    EXPECT_EQ(two.edDate2->GetDateValue(), "1403/01/01");
+    const int twoHeight = two.height();
+
+    TfrmInputDate one;
+    one.PrepareEdit(QStringLiteral("راس گیری"), QStringLiteral(" تاریخ مبنا:"), false, false, QString());
+    one.show();
+    EXPECT_FALSE(one.pnlDate2->isVisible());
+    EXPECT_EQ(one.lblDate1->text(), QStringLiteral(" تاریخ مبنا:"));
+    EXPECT_EQ(one.edDate1->GetDateValue(), "");
+    EXPECT_LT(one.height(), twoHeight);  // shrinks to one row
+    EXPECT_TRUE(one.edDate1->CheckDateInExit());
+
+    // without the report flag Ctrl+P and Ctrl+D do nothing; F2 still confirms with the preview
+    EXPECT_EQ(one.popDesign->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    EXPECT_EQ(one.popPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    one.bPreView = false;
+    one.popDesign->trigger();
+    one.popPrint->trigger();
+    EXPECT_TRUE(one.isVisible());
+    EXPECT_FALSE(one.bResult);
+    one.N1->trigger();
+    EXPECT_TRUE(one.bResult);
+    EXPECT_TRUE(one.bPreView);
+    EXPECT_FALSE(one.isVisible());
+
+    // with it, Ctrl+D confirms for the designer and Ctrl+P for the preview
+    two.popDesign->trigger();
+    EXPECT_TRUE(two.bResult);
+    EXPECT_FALSE(two.bPreView);
+    EXPECT_FALSE(two.isVisible());
+    two.show();
+    EXPECT_FALSE(two.bResult);  // cleared when shown again
+    two.popPrint->trigger();
+    EXPECT_TRUE(two.bResult);
+    EXPECT_TRUE(two.bPreView);
+    two.show();
+    two.N2->trigger();  // Esc
+    EXPECT_FALSE(two.bResult);
+  }
+  DateClock::setToday(QDate());
+  MessageService::setAnswerer(nullptr);
+}
+
+// ------------------------------------------------------------ shipped templates
+
+TEST_F(PrintReportsTest, ShippedTemplatesPrintTheirQueries) {
+  const QString shipped = QStringLiteral(KELVARO_SOURCE_DIR) + "/ReportFiles/";
+  for (const char* name : {"KolPrint.fr3", "AccountCard.fr3"})
+    ASSERT_TRUE(QFile::copy(shipped + name, dm->sReportFielPath + name)) << name;
+
+  dm->MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Kol", dm->MainADOConnection);
+  dm->MainADOFun.ExecuteSQLCmd(
+      "INSERT INTO tbl_Kol (Code, CName, iType) SELECT g, 'حساب کل ' || g, g % 2 FROM generate_series(1, 60) g",
+      dm->MainADOConnection);
+  TfrmPrintReports kol;
+  kol.sSQLReport = QStringLiteral(
+      "SELECT *,(CASE iType WHEN 0 THEN 'دائمی' ELSE 'موقت' END) AS TypeView FROM tbl_Kol ORDER BY Code");
+  kol.sReportFileName = "KolPrint.fr3";
+  ASSERT_TRUE(kol.PrintPreview_Design(true));
+  auto p = ui.presenter.lastPrepared;
+  EXPECT_TRUE(p->warnings.isEmpty()) << p->warnings.join("\n").toStdString();
+  EXPECT_GE(p->pageCount(), 2);
+  QStringList texts = allTexts(*p);
+  EXPECT_EQ(texts.first(), dm->sCompamy_Name_ReportTitle);
+  EXPECT_TRUE(texts.contains(QStringLiteral("حساب کل 60")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("موقت")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("تعداد حساب ها: 60")));
+
+  // the account card over rows shaped like the card query
+  TfrmPrintReports card;
+  card.sSQLReport =
+      "SELECT '1403/01/0' || (g % 9 + 1) AS Sanad_Date, g AS Sanad_Num, 'شرح سند ' || g AS Comment,"
+      " (g * 1000)::numeric(25,0) AS Bed, 0::numeric(25,0) AS Bes, ROW_NUMBER() OVER (ORDER BY g) AS Radif,"
+      " SUM(g * 1000) OVER (ORDER BY g) AS Mande, NULL::integer AS FactorNumber, 'صندوق' AS HesabName"
+      " FROM generate_series(1, :n) g";
+  card.SQLParams = {{":n", 50}};
+  card.sReportFileName = "AccountCard.fr3";
+  ASSERT_TRUE(card.PrintPreview_Design(true));
+  p = ui.presenter.lastPrepared;
+  EXPECT_TRUE(p->warnings.isEmpty()) << p->warnings.join("\n").toStdString();
+  EXPECT_GE(p->pageCount(), 2);
+  texts = allTexts(*p);
+  EXPECT_TRUE(texts.contains(QStringLiteral("کارت حساب: صندوق")));
+  EXPECT_TRUE(texts.contains("1,275,000"));  // the total debit and the last balance
+  EXPECT_EQ(texts.filter(QStringLiteral("صفحه 1 از")).size(), 1);
 }

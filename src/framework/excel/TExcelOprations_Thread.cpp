@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
 
 #include <xlsxwriter.h>
@@ -54,6 +55,9 @@ class RealExcelUi : public IExcelExportUi {
   }
   void progressStep(int position) override {
     if (!m_dlg) return;
+    // repainting for every one of a million rows would cost more than the export
+    const int stride = qMax(1, m_dlg->maximum() / 200);
+    if (position != m_dlg->maximum() && position - m_dlg->value() < stride) return;
     m_dlg->setValue(position);
     m_dlg->repaint();
   }
@@ -178,12 +182,12 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
     *error = QString::fromUtf8(lxw_strerror(err));
     return false;
   }
-  if (QFileInfo::exists(fileName) && !QFile::remove(fileName)) {
-    *error = QStringLiteral("فایل قبلی قابل جایگزینی نیست (شاید باز است):\n%1").arg(fileName);
-    return false;
-  }
-  if (!QFile::rename(tmp.fileName(), fileName)) {
-    *error = QStringLiteral("فایل اکسل ذخیره نشد:\n%1").arg(fileName);
+  // one step: the chosen name holds either the old file or the whole new one
+  std::error_code ec;
+  std::filesystem::rename(std::filesystem::path(QFile::encodeName(tmp.fileName()).constData()),
+                          std::filesystem::path(QFile::encodeName(fileName).constData()), ec);
+  if (ec) {
+    *error = QStringLiteral("فایل اکسل ذخیره نشد:\n%1\n%2").arg(fileName, QString::fromLocal8Bit(ec.message()));
     return false;
   }
   tmp.setAutoRemove(false);
@@ -213,7 +217,8 @@ bool TExcelOprations_Thread::finish(const QString& fileName, const QString& shee
 }
 
 bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& params, const QString& SheetName,
-                                   const QStringList& ListHeaderTable, TADOConnection& ADOConn) {
+                                   const QStringList& ListHeaderTable, TADOConnection& ADOConn,
+                                   const QStringList& FieldNames) {
   const QString sheet = CleanSheetName(SheetName, 30);
   const QString fileName = ExcelExportUi::ui().askSaveFileName();
   if (fileName.isEmpty()) return false;
@@ -228,9 +233,19 @@ bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& par
       MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
       return false;
     }
-    const int fields = int(q.FieldNames().size());
-    return finish(fileName, sheet, ListHeaderTable, q.RecordCount(), [&q, fields](int r, int c) {
-      return c < fields ? TFieldValue(q.Value(r, c)).AsString() : QVariant();
+    // column c shows field c, or the field named FieldNames[c]
+    QVector<int> source;
+    for (int c = 0; c < ListHeaderTable.size(); ++c) {
+      int f = c < q.FieldNames().size() ? c : -1;
+      if (!FieldNames.isEmpty()) {
+        f = c < FieldNames.size() ? q.FieldIndex(FieldNames[c]) : -1;
+        if (f < 0 && c < FieldNames.size())
+          throw Exception(QStringLiteral("فیلد %1 در نتیجه پرس و جو نیست").arg(FieldNames[c]));
+      }
+      source.append(f);
+    }
+    return finish(fileName, sheet, ListHeaderTable, q.RecordCount(), [&q, &source](int r, int c) {
+      return source[c] >= 0 ? QVariant(TFieldValue(q.Value(r, source[c])).AsString()) : QVariant();
     });
   } catch (const Exception& e) {
     MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + e.message(), ErrorMsg, false);

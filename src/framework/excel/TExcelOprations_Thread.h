@@ -59,9 +59,10 @@ class TExcelOprations_Thread : public QObject {
   static const QString Excel_MsgStartError;
 
   // The list query (its SQL text and bound values) run on a connection of its own
-  // opened like ADOConn; the first N fields go out, N = number of captions.
+  // opened like ADOConn; the first N fields go out, N = number of captions, or,
+  // when FieldNames is given, the fields of those names in that order.
   bool Start(const QString& SQLQuery, const SqlParams& params, const QString& SheetName,
-             const QStringList& ListHeaderTable, TADOConnection& ADOConn);
+             const QStringList& ListHeaderTable, TADOConnection& ADOConn, const QStringList& FieldNames = {});
   bool Start(const QString& SQLQuery, const QString& SheetName, const QStringList& ListHeaderTable,
              TADOConnection& ADOConn) {
     return Start(SQLQuery, SqlParams(), SheetName, ListHeaderTable, ADOConn);

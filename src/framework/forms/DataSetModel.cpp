@@ -1,7 +1,5 @@
 #include "forms/DataSetModel.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 
 #include "db/TADOQuery.h"
@@ -63,6 +61,49 @@ int compareMagnitude(const Decimal& a, const Decimal& b) {
   if (int c = a.intPart.compare(b.intPart)) return c < 0 ? -1 : 1;
   if (int c = a.fracPart.compare(b.fracPart)) return c < 0 ? -1 : 1;
   return 0;
+}
+
+// The same for texts of at most 18 integer and 18 decimal digits, without
+// allocating: the fast path of a numeric column.
+struct SmallDecimal {
+  bool negative = false;
+  qint64 intPart = 0;
+  qint64 fracPart = 0;  // scaled to 18 digits
+};
+
+bool parseSmallDecimal(QStringView s, SmallDecimal& d) {
+  d = SmallDecimal();
+  int i = 0, n = int(s.size());
+  while (i < n && s[i] == QLatin1Char(' ')) ++i;
+  while (n > i && s[n - 1] == QLatin1Char(' ')) --n;
+  if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) d.negative = s[i++] == QLatin1Char('-');
+  int intDigits = 0, fracDigits = 0;
+  bool any = false;
+  while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
+    if (intDigits > 0 || s[i] != QLatin1Char('0')) ++intDigits;
+    if (intDigits > 18) return false;
+    d.intPart = d.intPart * 10 + (s[i++].unicode() - u'0');
+    any = true;
+  }
+  if (i < n && s[i] == QLatin1Char('.')) {
+    ++i;
+    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9')) {
+      if (++fracDigits > 18) return false;
+      d.fracPart = d.fracPart * 10 + (s[i++].unicode() - u'0');
+      any = true;
+    }
+  }
+  if (i != n || !any) return false;
+  for (int k = fracDigits; k < 18; ++k) d.fracPart *= 10;
+  if (d.intPart == 0 && d.fracPart == 0) d.negative = false;
+  return true;
+}
+
+int compareSmallDecimals(const SmallDecimal& a, const SmallDecimal& b) {
+  if (a.negative != b.negative) return a.negative ? -1 : 1;
+  int m = a.intPart < b.intPart ? -1 : a.intPart > b.intPart ? 1 : 0;
+  if (m == 0) m = a.fracPart < b.fracPart ? -1 : a.fracPart > b.fracPart ? 1 : 0;
+  return a.negative ? -m : m;
 }
 
 int compareDecimals(const Decimal& a, const Decimal& b) {
@@ -166,53 +207,115 @@ int DataSetModel::compareDecimal(const QString& a, const QString& b) {
   return compareDecimals(da, db);
 }
 
-QVector<int> DataSetModel::sortedRows(const TADOQuery& q, int fi, bool descending) {
-  const int n = q.RecordCount();
-  QVector<int> rows(n);
-  for (int i = 0; i < n; ++i) rows[i] = i;
-
-  bool allInteger = true, allDecimal = true;
-  QVector<Decimal> dec;
-  for (int i = 0; i < n && (allInteger || allDecimal); ++i) {
-    const QVariant& v = q.Value(i, fi);
-    if (v.isNull()) continue;
-    if (!isIntegerType(v)) allInteger = false;
-  }
-  if (!allInteger) {
-    dec.resize(n);
-    for (int i = 0; i < n && allDecimal; ++i) {
-      const QVariant& v = q.Value(i, fi);
-      if (!v.isNull() && !parseDecimal(v.toString(), dec[i])) allDecimal = false;
+QString DataSetModel::sortKey(const QString& text) {
+  // Persian alphabet order for the Arabic block (Arabic kaf and yeh with their
+  // Persian letters), Persian digits as digits, Latin letters without case;
+  // tatweel and vowel marks do not count.
+  static const QVector<char16_t> weights = [] {
+    QVector<char16_t> w(0x100, 0);
+    const QString order = QStringLiteral(
+        "\u0621\u0622\u0623\u0627\u0625\u0671\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E"
+        "\u062F\u0630\u0631\u0632\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641"
+        "\u0642\u06A9\u06AF\u0644\u0645\u0646\u0648\u0647\u06CC");
+    char16_t next = 0x0621;
+    for (const QChar c : order) w[c.unicode() - 0x0600] = next++;
+    auto same = [&](char16_t variant, char16_t letter) { w[variant - 0x0600] = w[letter - 0x0600]; };
+    same(0x0643, 0x06A9);  // Arabic kaf
+    same(0x064A, 0x06CC);  // Arabic yeh
+    same(0x0649, 0x06CC);  // alef maksura
+    same(0x0626, 0x06CC);  // yeh with hamza
+    same(0x0624, 0x0648);  // waw with hamza
+    same(0x0629, 0x0647);  // teh marbuta
+    same(0x06C0, 0x0647);  // heh with yeh
+    return w;
+  }();
+  QString key(text.size(), Qt::Uninitialized);
+  QChar* out = key.data();
+  int len = 0;
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80) {
+      out[len++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    } else if (u >= 0x06F0 && u <= 0x06F9) {
+      out[len++] = QChar(char16_t(u'0' + (u - 0x06F0)));
+    } else if (u >= 0x0660 && u <= 0x0669) {
+      out[len++] = QChar(char16_t(u'0' + (u - 0x0660)));
+    } else if (u == 0x0640 || (u >= 0x064B && u <= 0x065F) || u == 0x0670) {
+      continue;
+    } else if (u == 0x200C) {
+      out[len++] = QLatin1Char(' ');
+    } else if (u >= 0x0600 && u <= 0x06FF && weights[u - 0x0600]) {
+      out[len++] = QChar(weights[u - 0x0600]);
+    } else {
+      out[len++] = ch.toCaseFolded();
     }
   }
-  // nulls sort first ascending, last descending
-  auto nullOrder = [&](int a, int b, int& out) {
-    const bool na = q.Value(a, fi).isNull(), nb = q.Value(b, fi).isNull();
-    if (na == nb) return na;  // both null: equal
-    out = na ? -1 : 1;
-    return true;
-  };
-  std::function<int(int, int)> cmp;
+  key.truncate(len);
+  return key;
+}
+
+namespace {
+
+// Stable sort of row numbers; nulls first ascending and last descending.
+template <class Compare>
+void sortRows(QVector<int>& rows, const QVector<char>& nulls, bool descending, Compare cmp) {
+  std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+    if (nulls[a] || nulls[b]) {
+      if (nulls[a] == nulls[b]) return false;
+      return descending ? bool(nulls[b]) : bool(nulls[a]);
+    }
+    const int c = cmp(a, b);
+    return descending ? c > 0 : c < 0;
+  });
+}
+
+}  // namespace
+
+QVector<int> DataSetModel::sortedRows(const TADOQuery& q, int fi, bool descending) {
+  const int n = q.RecordCount();
+  QVector<int> rows;
+  QVector<char> nulls;
+  rows.reserve(n);
+  nulls.reserve(n);
+  bool allInteger = true;
+  for (int i = 0; i < n; ++i) {
+    rows.append(i);
+    const QVariant& v = q.Value(i, fi);
+    nulls.append(v.isNull() ? 1 : 0);
+    if (!v.isNull() && !isIntegerType(v)) allInteger = false;
+  }
   if (allInteger) {
     QVector<qint64> keys;
     keys.reserve(n);
     for (int i = 0; i < n; ++i) keys.append(q.Value(i, fi).toLongLong());
-    cmp = [keys = std::move(keys)](int a, int b) { return keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0; };
-  } else if (allDecimal) {
-    cmp = [&dec](int a, int b) { return compareDecimals(dec[a], dec[b]); };
-  } else {
-    QCollator coll(QLocale(QLocale::Persian, QLocale::Iran));
-    QVector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (int i = 0; i < n; ++i) keys.append(coll.sortKey(q.Value(i, fi).toString()));
-    cmp = [keys = std::move(keys)](int a, int b) { return keys[a].compare(keys[b]); };
+    sortRows(rows, nulls, descending, [&](int a, int b) { return keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : 0; });
+    return rows;
   }
-  std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-    int c = 0;
-    if (nullOrder(a, b, c)) return descending ? c > 0 : c < 0;
-    c = cmp(a, b);
-    return descending ? c > 0 : c < 0;
-  });
+  {
+    QVector<SmallDecimal> small(n);
+    bool allSmall = true;
+    for (int i = 0; i < n && allSmall; ++i) {
+      if (nulls[i]) continue;
+      allSmall = parseSmallDecimal(q.Value(i, fi).toString(), small[i]);
+    }
+    if (allSmall) {
+      sortRows(rows, nulls, descending, [&](int a, int b) { return compareSmallDecimals(small[a], small[b]); });
+      return rows;
+    }
+  }
+  QVector<Decimal> dec(n);
+  bool allDecimal = true;
+  for (int i = 0; i < n && allDecimal; ++i)
+    if (!nulls[i] && !parseDecimal(q.Value(i, fi).toString(), dec[i])) allDecimal = false;
+  if (allDecimal) {
+    sortRows(rows, nulls, descending, [&](int a, int b) { return compareDecimals(dec[a], dec[b]); });
+    return rows;
+  }
+  dec.clear();
+  QVector<QString> keys;
+  keys.reserve(n);
+  for (int i = 0; i < n; ++i) keys.append(nulls[i] ? QString() : sortKey(q.Value(i, fi).toString()));
+  sortRows(rows, nulls, descending, [&](int a, int b) { return QString::compare(keys[a], keys[b]); });
   return rows;
 }
 

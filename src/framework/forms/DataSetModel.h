@@ -73,6 +73,8 @@ class DataSetModel : public QAbstractTableModel {
 
   // Orders rows for a sort of one dataset column; exposed for the tests.
   static QVector<int> sortedRows(const TADOQuery& q, int fieldIndex, bool descending);
+  // The text by which a text column sorts: Persian alphabet order, case ignored.
+  static QString sortKey(const QString& text);
   // Compares two decimal texts ("-12.50" and "3") by value.
   static int compareDecimal(const QString& a, const QString& b);
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QShowEvent>
@@ -39,6 +40,7 @@ TfrmBaseViewData::TfrmBaseViewData(QWidget* parent) : QDialog(parent) {
   DBGridList = new TDBGrid(this);
   DBGridList->setObjectName(QStringLiteral("DBGridList"));
   DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
+  DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
   DBGridList->SetDataSet(&ADOQList);
   DBGridList->SetRowColors(QColor(0xEF, 0xEF, 0xDE), QColor(0xFF, 0xFB, 0xF0));
   DBGridList->Model()->setCellStyler([this](int v, int d, int c, TCellStyle& st) {

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QMetaType>
 
+#include "core/Exceptions.h"
+#include "gui/TGUI.h"
+
 // ---------------------------------------------------------------- values
 
 TReportValue TReportValue::fromText(const QString& s) {
@@ -106,6 +109,14 @@ void registerBuiltins() {
     ReportDecimal d;
     if (!ReportDecimal::parse(a[0].text, &d)) return TReportValue();
     return textValue(ReportFunctions::NumToPersianStr(d));
+  });
+  g.insert("convertadadtohoroof", [](const QList<TReportValue>& a) {
+    if (a.isEmpty()) return TReportValue();
+    try {
+      return textValue(TGUI::ConvertAdadToHoroof(a[0].text.trimmed()));
+    } catch (const EConvertError&) {
+      return TReportValue();  // not a digit string: nothing to write
+    }
   });
   g.insert("seragham", [](const QList<TReportValue>& a) {
     return textValue(a.isEmpty() ? QString() : ReportFunctions::SeRagham(a[0].text));

@@ -16,6 +16,7 @@
 //   specials     Page#  TotalPages#  Line#  Date  Time
 //   literals     'text'  12  12.50
 //   functions    NumToPersianStr(x)  SeRagham(x)  ConvertAdadToHoroof(x)  FormatFloat('#,##0', x)
+//                PersianDigits(x)
 //                Trim(x)  Copy(x, from, count) ... and any the program registers
 //   aggregates   SUM(x[, band])  MIN(x)  MAX(x)  AVG(x)  COUNT([band])
 //   operators    a + b (numbers add, texts join), a - b, -a, ( )

@@ -130,6 +130,7 @@ bool readMemo(QXmlStreamReader& r, TReportMemo& m) {
       m.Font.italic = flag(ca, "italic", false);
       m.Font.underline = flag(ca, "underline", false);
       m.Font.color = color(ca, "color", Qt::black);
+      if (!m.Font.color.isValid()) m.Font.color = Qt::black;
       r.skipCurrentElement();
     } else if (r.name() == QLatin1String("frame")) {
       m.Frame.left = flag(ca, "left", false);

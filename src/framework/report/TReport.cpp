@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include "date/DateClock.h"
 #include "db/TADOQuery.h"
 #include "report/ReportFonts.h"
 #include "report/ReportPaint.h"
@@ -128,21 +129,12 @@ bool TPreparedReport::exportPdf(const QString& path, QString* error) const {
 
 // ---------------------------------------------------------------- TReport
 
-namespace {
-std::function<QString()>& todayProvider() {
-  static std::function<QString()> f;
-  return f;
-}
-}  // namespace
 
 TReport::TReport() = default;
 TReport::~TReport() = default;
 
-void TReport::SetTodayProvider(std::function<QString()> today) { todayProvider() = std::move(today); }
-
 QString TReport::Today() {
-  if (todayProvider()) return todayProvider()();
-  const QDate d = QDate::currentDate();
+  const QDate d = DateClock::today();
   int y = 0, m = 0, day = 0;
   if (!solar::GregorianToSolar(d.year(), d.month(), d.day(), y, m, day)) return QString();
   return QString::fromStdString(solar::FormatDate(y, m, day));

@@ -101,8 +101,7 @@ class TReport {
   void RegisterFunction(const QString& name, TReportFunction fn);
   const TReportFunction* Function(const QString& name) const;
 
-  // Today's Solar date for [Date]; the program's date service sets it.
-  static void SetTodayProvider(std::function<QString()> today);
+  // Today's Solar date "YYYY/MM/DD" for [Date], from the program's clock.
   static QString Today();
 
   // Lays the rows out into pages.

@@ -1,6 +1,8 @@
 #include "report/TfrmPrintReports.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QWidget>
 
 #include "core/AppPaths.h"
 #include "db/TDMMain.h"
@@ -8,8 +10,7 @@
 
 TfrmPrintReports* frmPrintReports = nullptr;
 
-TfrmPrintReports::TfrmPrintReports(QWidget* owner) : QWidget(owner) {
-  setAttribute(Qt::WA_DontShowOnScreen);
+TfrmPrintReports::TfrmPrintReports(QObject* owner) : QObject(owner) {
   frxReportMain.SetDataSet(kReportMainDataSet, ADOQList);
   frmPrintReports = this;
 }
@@ -37,6 +38,12 @@ bool TfrmPrintReports::LoadReport(const QString& fileName) {
   return false;
 }
 
+QWidget* TfrmPrintReports::DialogParent() const {
+  for (QObject* o = parent(); o; o = o->parent())
+    if (auto* w = qobject_cast<QWidget*>(o)) return w->window();
+  return QApplication::activeWindow();
+}
+
 bool TfrmPrintReports::PrintPreview_Design(bool bPreview) {
   if (DMMain) DMMain->MainADOFun.FillADOQuery(ADOQList, sSQLReport.trimmed(), DMMain->MainADOConnection, SQLParams);
   const QString path = ReportFilePath(sReportFileName);
@@ -52,10 +59,10 @@ bool TfrmPrintReports::PrintPreview_Design(bool bPreview) {
   }
   if (DMMain) frxReportMain.SetMemoLiteral(QStringLiteral("memoTitle"), DMMain->sCompamy_Name_ReportTitle);
   if (bPreview) {
-    frxReportMain.ShowReport(this);
+    frxReportMain.ShowReport(DialogParent());
     return true;
   }
-  return frxReportMain.DesignReport(this);
+  return frxReportMain.DesignReport(DialogParent());
 }
 
 TReportTemplate TfrmPrintReports::NewTemplate() {

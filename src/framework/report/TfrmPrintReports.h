@@ -1,6 +1,8 @@
 #pragma once
+#include <QObject>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 #include "db/SqlParams.h"
 #include "db/TADOQuery.h"
@@ -11,10 +13,11 @@
 // bound values) and sReportFileName and calls PrintPreview_Design, or loads a
 // template into frxReportMain, fills ADOQList, sets named objects and calls
 // frxReportMain.ShowReport() / DesignReport() itself.
-class TfrmPrintReports : public QWidget {
+class TfrmPrintReports : public QObject {
   Q_OBJECT
  public:
-  explicit TfrmPrintReports(QWidget* owner = nullptr);
+  // Owned by the calling form or controller; never shown itself.
+  explicit TfrmPrintReports(QObject* owner = nullptr);
   ~TfrmPrintReports() override;
 
   TReport frxReportMain;
@@ -37,6 +40,9 @@ class TfrmPrintReports : public QWidget {
   // A missing template is reported in preview; the designer starts a new one
   // under that name. False when nothing was shown.
   bool PrintPreview_Design(bool bPreview);
+
+  // The window the preview and the designer open over: the owner's, if it is a widget.
+  QWidget* DialogParent() const;
 
   // A simple template to start a new design from.
   static TReportTemplate NewTemplate();

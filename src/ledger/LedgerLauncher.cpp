@@ -5,6 +5,7 @@
 #include "chart/TMoeen.h"
 #include "chart/TSecondTafsili.h"
 #include "chart/TTafsiliGroup.h"
+#include "launcher/TMainClass.h"
 #include "lookup/TSearchHesab.h"
 #include "settings/TAccSetting.h"
 #include "settings/TComment.h"
@@ -61,6 +62,17 @@ void Show_SearchHesab() {
 
 void RegisterLedgerChart() {
   if (!SearchHesab_OBJ) new TSearchHesab(nullptr);  // lives until the process ends
+  if (!MainClassOBJ) return;
+  TMainClass::TEntries& e = MainClassOBJ->Entries;
+  e.Show_HesabKolForm.Install(&Show_HesabKolForm);
+  e.Show_HesabMoeenForm.Install(&Show_HesabMoeenForm);
+  e.Show_HesabFirstTafsili.Install(&Show_HesabFirstTafsili);
+  e.Show_TafsiliGroup.Install(&Show_TafsiliGroup);
+  e.Show_HesabSecondTafsili.Install(&Show_HesabSecondTafsili);
+  e.Show_AccSettingForm.Install(&Show_AccSettingForm);
+  e.Show_CostCenter.Install(&Show_CostCenter);
+  e.Show_Comment.Install(&Show_Comment);
+  e.Show_SearchHesab.Install(&Show_SearchHesab);
 }
 
 }  // namespace LedgerLauncher

@@ -18,8 +18,9 @@ void Show_Comment();
 // The free-standing account search (scope kTotal); the pick is not used.
 void Show_SearchHesab();
 
-// Start-up: makes the program-wide account lookup SearchHesab_OBJ (when there is
-// none yet) and hands the entries above to the launcher.
+// Start-up, after the launcher MainClassOBJ is made: makes the program-wide
+// account lookup SearchHesab_OBJ (when there is none yet) and installs the
+// entries above as the launcher's TMainClass::Show_Hesab... methods.
 void RegisterLedgerChart();
 
 }  // namespace LedgerLauncher

@@ -8,6 +8,7 @@
 #include "LedgerLauncher.h"
 #include "chart/TKol.h"
 #include "controls/TEditBox.h"
+#include "launcher/TMainClass.h"
 #include "lookup/TEditHesab.h"
 
 using namespace ledgertest;
@@ -277,4 +278,21 @@ TEST_F(LedgerLookupTest, F3OpensTheChartAndTheListIsReadAgain) {
     EXPECT_EQ(f->DBGridList->RowCount(), before + 1);
     key(Qt::Key_Escape);
   });
+}
+
+TEST_F(LedgerLookupTest, LauncherEntriesAreInstalledAtStartUp) {
+  TMainClass launcher;
+  ASSERT_EQ(MainClassOBJ, &launcher);
+  EXPECT_FALSE(launcher.Entries.Show_HesabKolForm.Installed());
+  LedgerLauncher::RegisterLedgerChart();
+  EXPECT_EQ(SearchHesab_OBJ, search.get());  // the one already made is kept
+  bool shown = false;
+  whenShown<TfrmKol>([](TfrmKol* k) { EXPECT_EQ(k->pnlHeader->text(), QStringLiteral("حساب های کل")); }, &shown);
+  launcher.Show_HesabKolForm();
+  EXPECT_TRUE(shown);
+  whenShown<TfrmSearchHesab>([](TfrmSearchHesab* s) { EXPECT_EQ(s->pnlHeader->text(), QStringLiteral("جستجوی حساب ها")); },
+                             &shown);
+  shown = false;
+  launcher.Show_SearchHesab();
+  EXPECT_TRUE(shown);
 }

@@ -52,17 +52,17 @@ TEST_F(LedgerSettingsTest, RolesAreOnlyEditedAndNameAnAccountOfTheirLevel) {
     EXPECT_TRUE(answers.entries.isEmpty());
 
     // the list shows "-" for the levels a role does not take
-    gotoRow(f->DBGridList, "KindCode", "Bank");
+    gotoRow(f->DBGridList, "KindCode", "JaryanVosol");
     EXPECT_EQ(f->ADOQList.FieldByName("MoeenView").AsString(), "-");
     gotoRow(f->DBGridList, "KindCode", "Bedehkar");
     EXPECT_EQ(f->ADOQList.FieldByName("MoeenView").AsString(), "1");
     EXPECT_EQ(f->ADOQList.FieldByName("Taf1View").AsString(), "-");
 
     // a general-level role: only the general part is open
-    editRole(f, QStringLiteral("بانک ها"));
+    editRole(f, QStringLiteral("اسناد در جریان وصول"));
     TTolvaneCoding* c = f->pnlCoding;
     EXPECT_EQ(f->edLevel->text(), QStringLiteral("حساب کل انتخاب شود"));
-    EXPECT_EQ(f->edHesbName->text(), QStringLiteral("موجودی نقد و بانک"));
+    EXPECT_EQ(f->edHesbName->text(), QStringLiteral("حساب های دریافتنی"));
     EXPECT_FALSE(c->edMoeenCode->isEnabled());
     EXPECT_FALSE(c->edTaf1->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), c->edKolCode);
@@ -70,7 +70,7 @@ TEST_F(LedgerSettingsTest, RolesAreOnlyEditedAndNameAnAccountOfTheirLevel) {
     key(Qt::Key_F2);
     EXPECT_EQ(answers.texts(), QStringList{kMissing});
     EXPECT_TRUE(f->InEntryState());
-    c->SetKolCode("103");
+    c->SetKolCode("101");
     key(Qt::Key_F2);
     EXPECT_FALSE(f->InEntryState());
 
@@ -115,7 +115,7 @@ TEST_F(LedgerSettingsTest, RolesAreOnlyEditedAndNameAnAccountOfTheirLevel) {
   LedgerLauncher::Show_AccSettingForm();
   ASSERT_TRUE(shown);
   EXPECT_EQ(answers.texts(), QStringList({kMissing, kMissing, kMissing}));
-  EXPECT_EQ(role("Bank"), "103.2.0.0");  // the other parts as they stood
+  EXPECT_EQ(role("JaryanVosol"), "101.3.0.0");  // the other parts as they stood
   EXPECT_EQ(role("Bedehkar"), "103.1.0.0");
   EXPECT_EQ(role("Karmozd"), "601.2.1.0");
 }

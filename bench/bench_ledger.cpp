@@ -323,10 +323,7 @@ int main(int argc, char** argv) {
   // both ends of the year are timed.
   const bool haveList = viewExists("VW_DocumentList");
   const QString listSql =
-      haveList ? QStringLiteral("SELECT DocKindName, Sanad_Num, Sanad_Date, SBed, SBes, FactorName, SanadComment, "
-                                "UserREG, UserEdit, DateTime_REG, Time_REG, DateTime_Edit, Time_EDIT, UserID_Edit, "
-                                "Editable, Factor_Number, SanadKind, SanadTaraz, PayID, FactorID, SanadTarazName, "
-                                "UserID_REG, YearCode FROM VW_DocumentList WHERE YearCode = ? ")
+      haveList ? QStringLiteral("SELECT * FROM VW_DocumentList WHERE YearCode = ? ")
                : QStringLiteral("SELECT H.*, S.SBed, S.SBes FROM tbl_Document_Header AS H "
                                 "CROSS JOIN LATERAL (SELECT sum(D.Bed) AS SBed, sum(D.Bes) AS SBes "
                                 "FROM tbl_Document_Detail AS D WHERE D.SanadID = H.SanadID) AS S "

@@ -129,6 +129,7 @@ class TMainClass : public QObject {
   TDMMain& dm() const;
   bool defaultLogin();
   TDMMain* m_dm;
+  bool m_handlerInstalled = false;
 };
 
 // The program-wide launcher; the first instance made registers itself.

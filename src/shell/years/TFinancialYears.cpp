@@ -42,7 +42,7 @@ TfrmFinancialYears* TFinancialYears::f() const { return form<TfrmFinancialYears>
 
 QString TFinancialYears::MsgYearDigits() { return QStringLiteral("سال  باید چهارراقمی وارد شود"); }
 QString TFinancialYears::MsgYearInUse() {
-  return QStringLiteral("این سال مالی دارای سند یا فاکتور است و حذف نمی شود");
+  return QStringLiteral("این سال مالی دارای سند، فاکتور یا دریافت و پرداخت است و حذف نمی شود");
 }
 
 bool TFinancialYears::CheckExist_Year() {

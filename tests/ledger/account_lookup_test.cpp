@@ -184,7 +184,7 @@ TEST_F(LedgerLookupTest, EditorFromTheLookupRenamesAndRefreshes) {
     });
     key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(f->DBGridList->CurrentViewRow(), row);
-    EXPECT_EQ(f->ADOQList.FieldByName("RealName").AsString(), QStringLiteral("علی رضایی نژاد"));
+    EXPECT_TRUE(f->ADOQList.FieldByName("HesabName").AsString().endsWith(QStringLiteral(" - علی رضایی نژاد")));
     key(Qt::Key_Escape);
   });
   EXPECT_EQ(rows("SELECT CName, Telephone, Etebar, TAXPersonType, Mobile FROM tbl_Second_Tafsili WHERE Code = 1"),

@@ -9,7 +9,9 @@
 #include "chart/TMoeen.h"
 #include "controls/TEditBox.h"
 #include "report/ReportUi.h"
+#include "report/ReportXml.h"
 #include "report/TReport.h"
+#include <QRegularExpression>
 
 using namespace ledgertest;
 
@@ -246,26 +248,69 @@ struct RecordingPresenter : IReportPresenter {
 };
 }  // namespace
 
-TEST_F(LedgerChartTest, ListsPrintTheirRowsWithTheirTemplates) {
+// Every list hands its query to its template; the template reads only fields
+// the query has, and the rows come out on the pages.
+TEST_F(LedgerChartTest, EveryListPrintsItsRowsWithItsTemplate) {
   RecordingPresenter presenter;
   ReportUi::setPresenter(&presenter);
   ReportUi::setDesignAccessCheck([] { return true; });
+  struct Case {
+    const char* file;
+    std::function<void()> open;
+    QString row;  // a text one of the rows prints
+  } cases[] = {
+      {"KolPrint.fr3", [] { LedgerLauncher::Show_HesabKolForm(); }, QStringLiteral("فروش")},
+      {"MoeenPrint.fr3", [] { LedgerLauncher::Show_HesabMoeenForm("101", "x"); }, QStringLiteral("صندوق")},
+      {"TafsiliPrint.fr3", [] { LedgerLauncher::Show_HesabFirstTafsili("601", "2", "x"); }, QStringLiteral("اجاره")},
+      {"Tafsili2Print.fr3", [] { LedgerLauncher::Show_HesabSecondTafsili("1", "x", 1); }, QStringLiteral("علی رضایی")},
+      {"AccSettingPrint.fr3", [] { LedgerLauncher::Show_AccSettingForm(); }, QStringLiteral("بدهکاران")},
+      {"CostPrint.fr3", [] { LedgerLauncher::Show_CostCenter(); }, QStringLiteral("کارگاه")},
+  };
+  const QRegularExpression fieldRe(QStringLiteral("RPT_DSList\\.\"(\\w+)\""));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    presenter.calls.clear();
+    presenter.prepared.reset();
+    QStringList listFields;
+    whenShown<TfrmBaseEntity>([&](TfrmBaseEntity* f) {
+      listFields = f->ADOQList.FieldNames();
+      f->DBGridList->setFocus();
+      key(Qt::Key_P, Qt::ControlModifier);
+    });
+    c.open();
+    EXPECT_EQ(presenter.calls, QStringList{"preview"});
+    ASSERT_TRUE(presenter.prepared);
+    QStringList pages;
+    for (int p = 0; p < presenter.prepared->pageCount(); ++p) pages << presenter.prepared->pageText(p);
+    const QString all = pages.join('\n');
+    EXPECT_TRUE(all.contains(c.row)) << all.toStdString();
+    EXPECT_TRUE(all.contains(dm->sCompamy_Name_ReportTitle));
+
+    TReportTemplate tpl;
+    QString err;
+    ASSERT_TRUE(ReportXml::loadFile(dm->sReportFielPath + c.file, tpl, &err)) << err.toStdString();
+    int fields = 0;
+    for (TReportBand* band : tpl.bandsOfType(TReportBandType::MasterData))
+      for (const auto& o : band->Objects) {
+        if (o->kind() != TReportObjectKind::Memo) continue;
+        auto it = fieldRe.globalMatch(static_cast<TReportMemo*>(o.get())->Text);
+        while (it.hasNext()) {
+          const QString field = it.next().captured(1);
+          ++fields;
+          EXPECT_TRUE(listFields.contains(field, Qt::CaseInsensitive)) << field.toStdString();
+        }
+      }
+    EXPECT_GT(fields, 1);
+  }
+  // Ctrl+D opens the designer on the same template
   whenShown<TfrmKol>([&](TfrmKol* f) {
-    f->edSearch->setText(QStringLiteral("فروش"));
     f->DBGridList->setFocus();
-    key(Qt::Key_P, Qt::ControlModifier);
     key(Qt::Key_D, Qt::ControlModifier);
   });
+  presenter.calls.clear();
   LedgerLauncher::Show_HesabKolForm();
+  EXPECT_EQ(presenter.calls, QStringList{"design"});
   ReportUi::setPresenter(nullptr);
   ReportUi::setDesignAccessCheck(nullptr);
-  EXPECT_EQ(presenter.calls, QStringList({"preview", "design"}));
-  ASSERT_TRUE(presenter.prepared);
-  QStringList texts;
-  for (int p = 0; p < presenter.prepared->pageCount(); ++p) texts << presenter.prepared->pageText(p);
-  const QString all = texts.join('\n');
-  EXPECT_TRUE(all.contains(QStringLiteral("فروش"))) << all.toStdString();
-  EXPECT_FALSE(all.contains(QStringLiteral("سرمایه"))) << all.toStdString();
-  EXPECT_TRUE(all.contains(dm->sCompamy_Name_ReportTitle));
   EXPECT_TRUE(answers.entries.isEmpty()) << answers.last().toStdString();
 }

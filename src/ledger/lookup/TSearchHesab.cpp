@@ -218,10 +218,22 @@ void TfrmSearchHesab::RowChanged() {
   pnlTelMobile->setVisible(party);
   lb_Address->setVisible(party);
   edAddress->setVisible(party);
-  edMobile->SetValue(hasRow ? s("Mobile") : QString());
-  edTel->SetValue(hasRow ? s("Telephone") : QString());
-  edComment->SetValue(hasRow ? s("Comment") : QString());
-  edAddress->setPlainText(hasRow ? s("Address") : QString());
+  // the contact data of the current party only: the list itself stays narrow
+  QString mobile, tel, comment, address;
+  const QString t2 = hasRow ? s("SecondTafsili") : QString();
+  if (party && !t2.isEmpty() && t2 != QLatin1String("0")) {
+    TADOQuery q;
+    LedgerDb::Fill(q, QStringLiteral("SELECT Mobile, Telephone, Comment, Address FROM tbl_Second_Tafsili WHERE Code = :c"),
+                   {{"c", LedgerDb::Code(t2)}});
+    mobile = q.FieldByName(QStringLiteral("Mobile")).AsString();
+    tel = q.FieldByName(QStringLiteral("Telephone")).AsString();
+    comment = q.FieldByName(QStringLiteral("Comment")).AsString();
+    address = q.FieldByName(QStringLiteral("Address")).AsString();
+  }
+  edMobile->SetValue(mobile);
+  edTel->SetValue(tel);
+  edComment->SetValue(comment);
+  edAddress->setPlainText(address);
   m_service->ViewMande();
 }
 
@@ -310,7 +322,11 @@ TSearchHesab::~TSearchHesab() {
 bool TSearchHesab::ShowShearch(TShowKind Show_Kind) {
   // the scope is checked before anything shows: an empty or non-numeric value
   // (an unset system account) stops here with its message
-  QString sql = QStringLiteral("SELECT * FROM VW_HCodeTotal WHERE true");
+  // the list reads only the columns it shows and picks: the chart can hold
+  // hundreds of thousands of accounts; a party's contact data is read for the
+  // current row alone
+  QString sql = QStringLiteral("SELECT Kol, Moeen, FirstTafsili, SecondTafsili, HCode, HesabName FROM VW_HCodeTotal "
+                               "WHERE true");
   SqlParams params;
   QString header;
   switch (Show_Kind) {
@@ -419,8 +435,16 @@ void TSearchHesab::EditHesab() {
   const int row = f->DBGridList->CurrentViewRow();
   const TADOQuery& q = f->ADOQList;
   auto s = [&q](const char* field) { return q.FieldByName(QLatin1String(field)).AsString(); };
+  const QString realName = LedgerDb::Scalar(
+      QStringLiteral("SELECT RealName FROM VW_HCodeTotal WHERE Kol = :k AND Moeen = :m AND FirstTafsili = :t1 "
+                     "AND SecondTafsili = :t2 LIMIT 1"),
+      {{"k", LedgerDb::Code(s("Kol"))},
+       {"m", LedgerDb::Code(s("Moeen"))},
+       {"t1", LedgerDb::Code(s("FirstTafsili"))},
+       {"t2", LedgerDb::Code(s("SecondTafsili"))}},
+      QStringLiteral("RealName"));
   TEditHesab editor(this);
-  if (!editor.ShowEditHesab(s("Kol"), s("Moeen"), s("FirstTafsili"), s("SecondTafsili"), s("RealName"))) return;
+  if (!editor.ShowEditHesab(s("Kol"), s("Moeen"), s("FirstTafsili"), s("SecondTafsili"), realName)) return;
   f->ADOQList.Requery();
   f->RefreshList(row);
 }

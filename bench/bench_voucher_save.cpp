@@ -22,6 +22,7 @@ struct Bench : testsupport::SeededDbTest {
   using SeededDbTest::SetUp;
   using SeededDbTest::TearDown;
   using DbTest::dm;
+  using DbTest::answers;
 };
 }  // namespace
 

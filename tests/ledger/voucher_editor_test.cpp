@@ -1,6 +1,7 @@
 // The voucher controller and its keyboard-driven window.
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -253,7 +254,7 @@ TEST_F(VoucherEditorTest, TypedLinesAreNotDroppedWithoutAQuestion) {
   f->edSanadNum->setText("3");
   f->NumberBoxExit();
   EXPECT_EQ(answers.texts().count("از تکمیل سند انصراف می دهید ؟"), 3);
-  EXPECT_EQ(scratchRows(), QStringList{"101|1|0|0|9|0|"});
+  EXPECT_EQ(scratchRows(), QStringList{"101|1|0|0|9||"});
   EXPECT_EQ(doc->DocMode, dInsertMode);
 
   answers.answers = {true};

@@ -1,5 +1,7 @@
 // The voucher print dialog and its three layouts, printed to PDF.
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "VoucherFixture.h"
@@ -74,7 +76,10 @@ TEST_F(VoucherPrintTest, ThreeLayoutsOfANumberRangeAsPdf) {
     EXPECT_EQ(presenter.prepared->pageCount(), 3);
     const QStringList t = texts(*presenter.prepared);
     EXPECT_TRUE(t.contains("شرکت آزمایشی"));
-    EXPECT_TRUE(t.contains("600,000,000")) << t.join(" | ").toStdString();  // voucher 1's total
+    EXPECT_TRUE(t.contains("600,000,000")) << t.join(" | ").toStdString();
+    // Each voucher's own totals under it: 620,000,000 for voucher 1, 7,000,000 for voucher 2.
+    EXPECT_TRUE(t.contains("620,000,000"));
+    EXPECT_EQ(t.count("7,000,000"), 4);  // voucher 2: its two lines and its two totals
     EXPECT_EQ(t.contains("آورده نقدی"), c.comments);
     EXPECT_FALSE(t.contains("دریافت چک"));  // voucher 5 is outside the range
     const QString pdf = dir.filePath(QString::fromLatin1(c.file) + ".pdf");

@@ -16,6 +16,8 @@
 
 #include "core/Exceptions.h"
 #include "core/Money.h"
+#include "db/TADOQuery.h"
+#include "db/TDMMain.h"
 #include "forms/TfrmSearchCost.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"

@@ -4,7 +4,7 @@
 -- account (detail accounts hang under it); neither: a full account code.
 INSERT INTO tbl_AccSetting (KindCode, KindName, IsKol, IsMoeen) VALUES
   ('Cash',          'صندوق',                           0, 0),
-  ('Bank',          'بانک ها',                         1, 0),
+  ('Bank',          'بانک ها',                         0, 1),
   ('Bedehkar',      'بدهکاران',                        0, 1),
   ('Bestankar',     'بستانکاران',                      0, 1),
   ('RecDoc',        'اسناد دریافتنی',                  0, 0),

@@ -5,10 +5,12 @@
 -- ---------------------------------------------------------------- account names
 
 -- The full name of an account joins the names of the levels it has, from the
--- general account down. Inlined into the views that use it.
+-- general account down. Declared STABLE like concat_ws itself, so the planner
+-- inlines it into the views (an IMMUTABLE declaration would stop that and cost
+-- a function call per row).
 CREATE OR REPLACE FUNCTION FUN_ACC_FullHesabName(KolName text, MoeenName text, FirstTafName text, SecondTafName text)
 RETURNS varchar
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT concat_ws(' - ', NULLIF(btrim(KolName), ''), NULLIF(btrim(MoeenName), ''),
                           NULLIF(btrim(FirstTafName), ''), NULLIF(btrim(SecondTafName), ''))::varchar $$;
 

@@ -18,7 +18,11 @@
 #include <ostream>
 
 #include "SeededCompany.h"
+#include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "controls/TTolvanePNLValue.h"
+#include "forms/TfrmSearchCost.h"
+#include "forms/TfrmSearchStore.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
@@ -312,6 +316,37 @@ TEST_F(LookupsTest, StoresCostCentresRegionsAndDefaults) {
   EXPECT_EQ(code + "|" + name, "2|بانک ها");
   mm->Get_DEF_TafsiliGroup(code, name, 4);
   EXPECT_EQ(code + "|" + name, "|");
+}
+
+TEST_F(LookupsTest, PickersWriteThePickedNameAndCodeIntoTheField) {
+  // answers the pop-up that opens next: pick the row at viewRow, or close it (-1)
+  auto answerPopup = [](int viewRow) {
+    QTimer::singleShot(0, [viewRow] {
+      auto* d = qobject_cast<TfrmBaseSearch*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      if (viewRow < 0) {
+        d->popCloseClick();
+        return;
+      }
+      d->DBGridSearch->GotoViewRow(viewRow);
+      d->popSelectClick();
+    });
+  };
+  TTolvanePNLValue cost;
+  answerPopup(1);
+  mm->SearchCost(&cost);
+  EXPECT_EQ(cost.edValue->text(), "کارگاه");
+  EXPECT_EQ(cost.sCodeValue, "2");
+  answerPopup(-1);  // cancelling changes nothing
+  mm->SearchCost(&cost);
+  EXPECT_EQ(cost.edValue->text(), "کارگاه");
+  EXPECT_EQ(cost.sCodeValue, "2");
+
+  TTolvanePNLValue store;
+  answerPopup(1);
+  mm->SearchStore(&store);
+  EXPECT_EQ(store.edValue->text(), "انبار فروشگاه");
+  EXPECT_EQ(store.sCodeValue, "2");
 }
 
 TEST_F(LookupsTest, DefaultBankByItsSortPosition) {

@@ -20,7 +20,7 @@ namespace {
 QLabel* makeIcon(QWidget* parent, QStyle::StandardPixmap which, const char* name) {
   auto* l = new QLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
-  l->setGeometry(326, 20, 68, 71);
+  l->setGeometry(404 - 68 - 2, 20, 68, 71);
   l->setAlignment(Qt::AlignCenter);
   l->setPixmap(parent->style()->standardIcon(which).pixmap(64, 64));
   l->hide();
@@ -58,7 +58,8 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
 
   LbMessage = new QLabel(this);
   LbMessage->setObjectName(QStringLiteral("LbMessage"));
-  LbMessage->setGeometry(4, 4, 320, 114);
+  LbMessage->setGeometry(0, 4, 341, 114);
+  LbMessage->setContentsMargins(8, 0, 8, 0);
   LbMessage->setWordWrap(true);
   LbMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   LbMessage->setTextFormat(Qt::PlainText);

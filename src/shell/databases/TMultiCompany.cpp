@@ -1,0 +1,164 @@
+#include "databases/TMultiCompany.h"
+
+#include <QSet>
+
+#include "core/Exceptions.h"
+#include "databases/AdvisoryLock.h"
+#include "databases/DatabaseNames.h"
+#include "databases/TMakeMainDatabase.h"
+#include "databases/TfrmNEWCompamyDB.h"
+#include "databases/TfrmSelectCompany.h"
+#include "controls/TEditBox.h"
+#include <QPushButton>
+#include "db/TADOConnection.h"
+#include "db/TDMMain.h"
+#include "db/Transaction.h"
+
+TMultiCompany* MultiCompany_OBJ = nullptr;
+
+TMultiCompany::TMultiCompany(QObject* parent, TDMMain* dm) : QObject(parent), m_dm(dm) {}
+
+TMultiCompany::~TMultiCompany() {
+  if (MultiCompany_OBJ == this) MultiCompany_OBJ = nullptr;
+}
+
+TDMMain& TMultiCompany::dm() const {
+  TDMMain* d = m_dm ? m_dm : DMMain;
+  if (!d) throw Exception(QStringLiteral("The data module does not exist"));
+  return *d;
+}
+
+bool TMultiCompany::CheckIs_Multi_Company() {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Companies LIMIT 1"),
+                               dm().Companies_ADOConnection);
+  return !q.IsEmpty();
+}
+
+QString TMultiCompany::GET_MAXID() {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(MAX(ID),0)+1 AS NextRecord FROM tbl_Companies"),
+                               dm().Companies_ADOConnection);
+  QString id = q.FieldByName(QStringLiteral("NextRecord")).AsString();
+  if (id.size() == 1) id.prepend(QLatin1Char('0'));
+  return id;
+}
+
+void TMultiCompany::LoadList() {
+  dm().MainADOFun.FillADOQuery(ADOQCompanies, QStringLiteral("SELECT * FROM tbl_Companies ORDER BY ID"),
+                               dm().Companies_ADOConnection);
+}
+
+void TMultiCompany::DeleteCompany_IfDBNotExist() {
+  TADOConnection master;
+  if (!TMakeMainDatabase::OpenMaster(dm(), master, false)) return;  // cannot tell which are gone
+  TADOConnection& list = dm().Companies_ADOConnection;
+  // A company being added has its row before its database; wait for no one.
+  AdvisoryLock lock(list, AdvisoryLock::kCompanyList, true);
+  if (!lock.Held()) return;
+  TADOQuery rows;
+  dm().MainADOFun.FillADOQuery(rows, QStringLiteral("SELECT ID, DBName FROM tbl_Companies"), list);
+  QStringList names;
+  for (rows.First(); !rows.Eof(); rows.Next()) names << rows.FieldByName(QStringLiteral("DBName")).AsString().trimmed();
+  const QStringList found = TMakeMainDatabase::ExistingDatabases(master, names);
+  const QSet<QString> existing(found.begin(), found.end());
+  QVariantList gone;
+  for (rows.First(); !rows.Eof(); rows.Next())
+    if (!existing.contains(rows.FieldByName(QStringLiteral("DBName")).AsString().trimmed()))
+      gone << rows.FieldByName(QStringLiteral("ID")).AsInteger();
+  if (gone.isEmpty()) return;
+  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_Companies WHERE ID = ANY(:ids::int[])"), list,
+                                {{QStringLiteral("ids"), gone}});
+}
+
+QString TMultiCompany::CreateCompany(const QString& companyName, const QString& comment) {
+  TADOConnection& list = dm().Companies_ADOConnection;
+  // Held until the database exists, so that no other computer takes the same
+  // number or prunes the row in between.
+  AdvisoryLock lock(list, AdvisoryLock::kCompanyList);
+  QString dbName;
+  {
+    TTransaction tr(list);
+    if (!CheckIs_Multi_Company()) {
+      // The first company was in use without a row; it joins the list.
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, DBName) VALUES (1, :name, :db)"), list,
+          {{QStringLiteral("name"), dm().sCompamy_Name_ReportTitle},
+           {QStringLiteral("db"), DatabaseNames::FirstCompany()}});
+    }
+    const QString id = GET_MAXID();
+    dbName = DatabaseNames::Company(id);
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, Comment, DBName) "
+                       "VALUES (:id, :name, :comment, :db)"),
+        list,
+        {{QStringLiteral("id"), id.toInt()},
+         {QStringLiteral("name"), companyName},
+         {QStringLiteral("comment"), comment},
+         {QStringLiteral("db"), dbName}});
+    tr.Commit();
+  }
+  TMakeMainDatabase maker(nullptr, &dm());
+  maker.MakeNewCompanyDB(dbName);
+  return dbName;
+}
+
+void TMultiCompany::UpdateCompany(int id, const QString& companyName, const QString& comment) {
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("UPDATE tbl_Companies SET CompanyName = :name, Comment = :comment WHERE ID = :id"),
+      dm().Companies_ADOConnection,
+      {{QStringLiteral("name"), companyName}, {QStringLiteral("comment"), comment}, {QStringLiteral("id"), id}});
+}
+
+void TMultiCompany::NEWCo() {
+  TfrmNEWCompamyDB dlg(frmSelectCompany);
+  dlg.exec();
+  if (!dlg.bResult) return;
+  CreateCompany(dlg.edCompany->text(), dlg.edComment->text());
+  LoadList();
+  if (frmSelectCompany) frmSelectCompany->RefreshGrid(ADOQCompanies.RecordCount() - 1);
+}
+
+void TMultiCompany::EditCo() {
+  if (!frmSelectCompany || ADOQCompanies.IsEmpty()) return;
+  const int row = frmSelectCompany->CurrentRow();
+  if (row < 0) return;
+  ADOQCompanies.SetRecNo(row);
+  TfrmNEWCompamyDB dlg(frmSelectCompany);
+  dlg.edCompany->setText(ADOQCompanies.FieldByName(QStringLiteral("CompanyName")).AsString());
+  dlg.edComment->setText(ADOQCompanies.FieldByName(QStringLiteral("Comment")).AsString());
+  dlg.edDBName->setText(ADOQCompanies.FieldByName(QStringLiteral("DBName")).AsString());
+  dlg.exec();
+  if (!dlg.bResult) return;
+  UpdateCompany(int(ADOQCompanies.FieldByName(QStringLiteral("ID")).AsInteger()), dlg.edCompany->text(),
+                dlg.edComment->text());
+  LoadList();
+  frmSelectCompany->RefreshGrid(row);
+}
+
+bool TMultiCompany::Show_CompanyList(bool bList, QString& DBName, QString& CompanyName) {
+  DBName.clear();
+  CompanyName.clear();
+  DeleteCompany_IfDBNotExist();
+  LoadList();
+  TfrmSelectCompany dlg(this);
+  frmSelectCompany = &dlg;
+  MultiCompany_OBJ = this;
+  struct Reset {
+    TMultiCompany* self;
+    ~Reset() {
+      self->frmSelectCompany = nullptr;
+      if (MultiCompany_OBJ == self) MultiCompany_OBJ = nullptr;
+    }
+  } reset{this};
+  dlg.btnEnterDB->setVisible(!bList);
+  dlg.RefreshGrid(0);
+  dlg.exec();
+  const int row = dlg.CurrentRow();
+  if (row >= 0 && row < ADOQCompanies.RecordCount()) {
+    ADOQCompanies.SetRecNo(row);
+    DBName = ADOQCompanies.FieldByName(QStringLiteral("DBName")).AsString().trimmed();
+    CompanyName = ADOQCompanies.FieldByName(QStringLiteral("CompanyName")).AsString().trimmed();
+  }
+  return dlg.bResult;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include "db/TADOQuery.h"
+
+class TDMMain;
+class TfrmSelectCompany;
+
+// The company list: which company lives in which database. Reads and writes
+// "tbl_Companies" on the data module's company-list connection.
+class TMultiCompany : public QObject {
+  Q_OBJECT
+ public:
+  // dm: null means the program-wide DMMain.
+  explicit TMultiCompany(QObject* parent = nullptr, TDMMain* dm = nullptr);
+  ~TMultiCompany() override;
+
+  // True when the list has a row.
+  bool CheckIs_Multi_Company();
+  // The next company number as text, at least two digits ("02", "11").
+  QString GET_MAXID();
+
+  // Prunes the list, then shows it. bList True: for managing only (no enter
+  // button). Out-values: the trimmed DBName and CompanyName of the highlighted
+  // row (empty with an empty list). Answers the dialog's answer.
+  bool Show_CompanyList(bool bList, QString& DBName, QString& CompanyName);
+
+  // Deletes the rows whose database the server lacks. Nothing is deleted when
+  // the server cannot be asked, or while another computer is adding a company.
+  void DeleteCompany_IfDBNotExist();
+
+  // Button "new": asks name and comment, then CreateCompany.
+  void NEWCo();
+  // Button "edit": the highlighted row's name and comment.
+  void EditCo();
+
+  // Adds a company: registers the first company when the list is empty, takes
+  // the next number and row under a lock shared by every computer, then makes
+  // its database. Answers the new database name.
+  QString CreateCompany(const QString& companyName, const QString& comment);
+  // Changes a row's name and comment; the database name never changes.
+  void UpdateCompany(int id, const QString& companyName, const QString& comment);
+
+  // The rows shown by the dialog ("SELECT * FROM tbl_Companies").
+  TADOQuery ADOQCompanies;
+  void LoadList();
+
+  // The list dialog while it is shown.
+  TfrmSelectCompany* frmSelectCompany = nullptr;
+
+ private:
+  TDMMain& dm() const;
+  TDMMain* m_dm;
+};
+
+// The instance whose list dialog is open.
+extern TMultiCompany* MultiCompany_OBJ;

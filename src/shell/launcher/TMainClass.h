@@ -1,0 +1,123 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "dialogs/TfrmValue.h"
+#include "launcher/TLauncherEntry.h"
+
+class Exception;
+class TDMMain;
+
+// The launcher: one method per feature, called by the main window's menu and
+// ribbon and by features that open another feature. It also opens the three
+// database connections, runs the login once, and is the application-wide
+// exception handler. One instance, MainClassOBJ, made at start-up.
+//
+// How a feature gets its method:
+// - A feature of the shell itself: a method declared here and defined in a
+//   TMainClass_<area>.cpp file of its own, following one of three patterns:
+//     entity list:  ShowEntityList<TUsers, TfrmUsers>("تعریف کاربران سیستم");
+//     controller:   create it without owner on the stack (or in a unique_ptr, so
+//                   it is freed also when the show raises), set its fields,
+//                   call its show; a controller that stays alive with its
+//                   modeless window is kept by the subsystem instead;
+//     form:         ShowModalForm<TfrmAboutTolvane>();
+// - A feature of a subsystem built on the shell (ledger, sales, treasury...):
+//   one TLauncherEntry in TEntries with the method's signature, plus the
+//   method here that calls it; the subsystem installs the body at start-up:
+//     MainClassOBJ->Entries.Show_CheckSearch.Install([] { TCheckSearch c; c.ShowCheckSearch(false); });
+// None of the methods checks rights: the menu filter and the features do.
+class TMainClass : public QObject {
+  Q_OBJECT
+ public:
+  // dm: the data module; null means the program-wide DMMain at each call.
+  explicit TMainClass(QObject* parent = nullptr, TDMMain* dm = nullptr);
+  ~TMainClass() override;
+
+  // True once the login has run (it runs only once).
+  bool bLoginAtBeginig = false;
+  // True once a user has logged in successfully.
+  bool bUserLoggedIn = false;
+
+  // ---- connections: each (re)opens one connection of the data module, reading
+  // the server settings again; on failure it shows its error and requests the
+  // end of the program.
+  bool Main_ConnectToDataBase(const QString& s_DBName);
+  // The scratch schema of the company database now open (made when missing).
+  bool Temp_ConnectToDataBase();
+  bool Companies_ConnectToDataBase();
+
+  // ---- the application-wide exception handler
+  // A lost connection ("Connection failure" in the message): both company
+  // connections are reopened and the user is asked to click again. Anything
+  // else: "<class> : <message>" in the plain message box.
+  void OnTolvane_Exception(QObject* Sender, const Exception& E);
+  // Makes OnTolvane_Exception the handler of every exception escaping an event.
+  void InstallExceptionHandler();
+
+  // ---- login, company, server, about
+  // The first call runs the login; a cancelled login ends the program. Later
+  // calls do nothing.
+  void Show_Login();
+  // What runs the login; by default the rights service's login dialog over the
+  // main window's menu and ribbon. Tests replace it.
+  std::function<bool()> LoginRunner;
+
+  // bJUSTShowList True: the list for managing only, answers True. False: with
+  // an empty list "TolvaneSoftDB" and an empty name without a dialog;
+  // otherwise the list's answer and the chosen database and company name.
+  bool Show_CompaniuesList(bool bJUSTShowList, QString& sDBName, QString& sCompanyName);
+  // The own company's properties.
+  void ShowCompanyProp();
+  // The server-address dialog; bShowAlarm shows its warning line.
+  void SHOW_SetServerName(bool bShowAlarm);
+  // The about box.
+  void Show_About();
+  // Asks one value of the kind with the label; "Empty" when cancelled.
+  QString GetValue(TValueKind valKind, const QString& CapLabel);
+
+  // ---- users (TMainClass_Security.cpp)
+  // The list of the system's users.
+  void Show_Users();
+  // The logged-in user's password.
+  void ChangePASS();
+
+  // ---- features of the subsystems built on the shell
+  struct TEntries {
+    TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};
+    TLauncherEntry<void(bool)> Show_CheckList_Forward{"Show_CheckList_Forward"};
+  } Entries;
+
+  // The check search (F9 from every window, once a user has logged in).
+  void Show_CheckSearch();
+  // The checks due in the coming days (the main window's first activation).
+  void Show_CheckList_Forward(bool AIsStartup);
+
+  // ---- launch patterns
+  // Creates the entity, sets its title and scope, shows its list and frees it
+  // when the list closes (also when the list raises).
+  template <class Entity, class Form>
+  static void ShowEntityList(const QString& title, const std::function<void(Entity&)>& scope = {}) {
+    Entity entity;
+    entity.sTitle = title;
+    if (scope) scope(entity);
+    entity.template ListForm<Form>();
+  }
+  // Creates the form, prepares it, shows it modally and frees it; answers its bResult.
+  template <class Form>
+  static bool ShowModalForm(const std::function<void(Form&)>& prepare = {}) {
+    Form form;
+    if (prepare) prepare(form);
+    form.exec();
+    return form.bResult;
+  }
+
+ private:
+  TDMMain& dm() const;
+  bool defaultLogin();
+  TDMMain* m_dm;
+};
+
+// The program-wide launcher; the first instance made registers itself.
+extern TMainClass* MainClassOBJ;

@@ -1,0 +1,319 @@
+// The fixed databases, the company list, new companies and the own company's properties.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QtConcurrent>
+
+#include "ShellTestSupport.h"
+#include "controls/TDBGrid.h"
+#include "controls/TEditBox.h"
+#include "databases/AdvisoryLock.h"
+#include "databases/TMakeMainDatabase.h"
+#include "databases/TMultiCompany.h"
+#include "databases/TfrmCompany.h"
+#include "databases/TfrmNEWCompamyDB.h"
+#include "databases/TfrmSelectCompany.h"
+#include "databases/WaitingNotice.h"
+#include "db/TADOQuery.h"
+#include "launcher/TMainClass.h"
+#include "server/TfrmSET_SERVERNAME.h"
+
+using testsupport::DbTest;
+using testsupport::TestServer;
+
+namespace {
+const QString kMaking = QStringLiteral("درحال ساخت پایگاه داده");
+}
+
+// A program folder with the database scripts installed; the databases this
+// test makes carry a prefix of its own (except where a test uses the real names).
+class DatabasesTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    shelltest::InstallScripts();
+    WaitingNotice::SetObserver([this](const QString& text, bool shown) {
+      if (shown) waiting << text;
+    });
+    launcher = std::make_unique<TMainClass>(nullptr, dm.get());
+  }
+  void TearDown() override {
+    WaitingNotice::SetObserver({});
+    launcher.reset();
+    dm->Companies_ADOConnection.close();
+    DbTest::TearDown();
+  }
+
+  // The fixed databases of this test's names, and the list connected.
+  void makeFixed() {
+    TMakeMainDatabase maker(nullptr, dm.get());
+    ASSERT_TRUE(maker.MakeDatabase());
+    ASSERT_TRUE(launcher->Companies_ConnectToDataBase()) << answers.last().toStdString();
+  }
+  QStringList listRows() {
+    TADOQuery q;
+    dm->MainADOFun.FillADOQuery(q, "SELECT ID, CompanyName, DBName FROM tbl_Companies ORDER BY ID",
+                                dm->Companies_ADOConnection);
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next())
+      rows << q.FieldByName("ID").AsString() + "|" + q.FieldByName("CompanyName").AsString() + "|" +
+                  q.FieldByName("DBName").AsString();
+    return rows;
+  }
+  void addRow(int id, const QString& name, const QString& db) {
+    dm->MainADOFun.ExecuteSQLCmd("INSERT INTO tbl_Companies (ID, CompanyName, DBName) VALUES (:i, :n, :d)",
+                                 dm->Companies_ADOConnection, {{"i", id}, {"n", name}, {"d", db}});
+  }
+
+  shelltest::ProgramEndRecorder ends;
+  std::unique_ptr<TMainClass> launcher;
+  QStringList waiting;
+};
+
+// The one test that uses the installation's real names: a fresh server gets
+// them at the first start, a second start makes nothing, a new company is
+// "TolvaneSoftDB02", and a dropped company leaves the list before it shows.
+TEST_F(DatabasesTest, FreshServerGetsTheFixedDatabasesAndTheSecondCompanyUnderTheRealNames) {
+  const QStringList real = {"TolvaneSoftCompanies", "TolvaneSoftDB", "TolvaneSoftDB02"};
+  shelltest::DropDatabases(real);
+  struct Cleanup {
+    QStringList names;
+    ~Cleanup() { shelltest::DropDatabases(names); }
+  } cleanup{real};
+
+  makeFixed();
+  EXPECT_EQ(shelltest::ServerDatabases("TolvaneSoft"), (QStringList{"TolvaneSoftCompanies", "TolvaneSoftDB"}));
+  EXPECT_EQ(waiting, QStringList{kMaking});  // only the first company shows the waiting window
+  // the first company is a full company database with its scratch schema
+  ASSERT_TRUE(launcher->Main_ConnectToDataBase("TolvaneSoftDB"));
+  dm->GConnectedDataBase = "TolvaneSoftDB";
+  ASSERT_TRUE(launcher->Temp_ConnectToDataBase());
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q, "SELECT count(*) AS n FROM tbl_Company", dm->MainADOConnection);
+  EXPECT_EQ(q.FieldByName("n").AsInteger(), 1);
+
+  // a second start makes nothing
+  waiting.clear();
+  {
+    TMakeMainDatabase again(nullptr, dm.get());
+    ASSERT_TRUE(again.MakeDatabase());
+  }
+  EXPECT_TRUE(waiting.isEmpty());
+
+  // the empty list answers the first company without a dialog
+  QString db, name;
+  EXPECT_TRUE(launcher->Show_CompaniuesList(false, db, name));
+  EXPECT_EQ(db, "TolvaneSoftDB");
+  EXPECT_EQ(name, "");
+
+  dm->sCompamy_Name_ReportTitle = "شرکت اول";
+  TMultiCompany multi(nullptr, dm.get());
+  EXPECT_EQ(multi.CreateCompany("فروشگاه دوم", "شعبه"), "TolvaneSoftDB02");
+  EXPECT_EQ(listRows(), (QStringList{"1|شرکت اول|TolvaneSoftDB", "2|فروشگاه دوم|TolvaneSoftDB02"}));
+  EXPECT_TRUE(shelltest::ServerDatabases("TolvaneSoftDB02").contains("TolvaneSoftDB02"));
+
+  // dropping the company's database prunes its row before the list shows
+  dm->MainADOConnection.close();
+  dm->TEMPADOConnection.close();
+  shelltest::DropDatabases({"TolvaneSoftDB02"});
+  QStringList shownRows;
+  shelltest::WhenModal<TfrmSelectCompany>([&](TfrmSelectCompany* f) {
+    shownRows << QString::number(f->DBGridCompanies->RowCount());
+    f->btnEnterDB->click();
+  });
+  EXPECT_TRUE(launcher->Show_CompaniuesList(false, db, name));
+  EXPECT_EQ(shownRows, QStringList{"1"});
+  EXPECT_EQ(listRows(), QStringList{"1|شرکت اول|TolvaneSoftDB"});
+  EXPECT_EQ(db, "TolvaneSoftDB");
+  EXPECT_EQ(name, "شرکت اول");
+}
+
+TEST_F(DatabasesTest, UnreachableServerOpensTheServerDialogWithItsWarningAndEndsTheProgram) {
+  shelltest::PrefixedNames names;
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  ini.setValue("Connection/PORT", shelltest::ClosedPort());
+  ini.sync();
+  bool warned = false;
+  shelltest::WhenModal<TfrmSET_SERVERNAME>([&](TfrmSET_SERVERNAME* f) {
+    warned = f->lbAlarm->isVisible();
+    f->btnCancel->click();
+  });
+  TMakeMainDatabase maker(nullptr, dm.get());
+  EXPECT_FALSE(maker.MakeDatabase());
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(ends.requests, 1);
+  EXPECT_EQ(answers.texts(), QStringList{"اسکیوال سرور نصب نیست یا سرویس آن  خاموش است"});
+  EXPECT_TRUE(shelltest::ServerDatabases(names.prefix()).isEmpty());
+}
+
+TEST_F(DatabasesTest, NewCompanyNumbersFollowTheLargestId) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  const QString p = names.prefix();
+  TMultiCompany multi(nullptr, dm.get());
+  struct Case {
+    QList<int> ids;
+    const char* next;
+  } cases[] = {{{}, "01"}, {{1}, "02"}, {{1, 2}, "03"}, {{1, 9}, "10"}, {{10}, "11"}, {{5, 99}, "100"}};
+  for (const Case& c : cases) {
+    dm->MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Companies", dm->Companies_ADOConnection);
+    for (int id : c.ids) addRow(id, "x", p + QString("db%1").arg(id));
+    EXPECT_EQ(multi.GET_MAXID().toStdString(), c.next);
+  }
+
+  // rows 1 and 2 exist with their databases: the next company is number 3
+  dm->MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Companies", dm->Companies_ADOConnection);
+  addRow(1, "اول", p + "TolvaneSoftDB");
+  EXPECT_EQ(multi.CreateCompany("دوم", ""), p + "TolvaneSoftDB02");
+  EXPECT_EQ(multi.CreateCompany("سوم", "توضیح"), p + "TolvaneSoftDB03");
+  EXPECT_EQ(listRows(), (QStringList{"1|اول|" + p + "TolvaneSoftDB", "2|دوم|" + p + "TolvaneSoftDB02",
+                                     "3|سوم|" + p + "TolvaneSoftDB03"}));
+  EXPECT_EQ(shelltest::ServerDatabases(p + "TolvaneSoftDB0"), (QStringList{p + "TolvaneSoftDB02", p + "TolvaneSoftDB03"}));
+}
+
+TEST_F(DatabasesTest, TwoComputersCreatingAtOnceGetDifferentNumbersAndDatabases) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  addRow(1, "اول", names.prefix() + "TolvaneSoftDB");
+  // a second computer: its own data module and connections, in its own thread
+  auto otherComputer = [prefix = names.prefix()] {
+    TDMMain other;
+    other.MainADOFun.SQLSYSTEMADMIN = TestServer::get().password;
+    if (!other.MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(other.Companies_ADOConnection,
+                                                              DatabaseNames::Companies()))
+      return QString("no connection");
+    TMultiCompany multi(nullptr, &other);
+    return multi.CreateCompany("دیگری", "");
+  };
+  QFuture<QString> other = QtConcurrent::run(otherComputer);
+  TMultiCompany multi(nullptr, dm.get());
+  const QString mine = multi.CreateCompany("این", "");
+  const QString theirs = other.result();
+  EXPECT_NE(mine, theirs);
+  const QStringList made = shelltest::ServerDatabases(names.prefix() + "TolvaneSoftDB0");
+  EXPECT_TRUE(made.contains(mine)) << mine.toStdString();
+  EXPECT_TRUE(made.contains(theirs)) << theirs.toStdString();
+  EXPECT_EQ(listRows().size(), 3);
+}
+
+TEST_F(DatabasesTest, ListDialogAnswersAndButtons) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  const QString p = names.prefix();
+  TMultiCompany multi(nullptr, dm.get());
+
+  // the enter button with an empty list answers False
+  QString db = "old", name = "old";
+  shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) {
+    EXPECT_TRUE(f->btnEnterDB->isVisibleTo(f));
+    f->btnEnterDB->click();
+  });
+  EXPECT_FALSE(multi.Show_CompanyList(false, db, name));
+  EXPECT_EQ(db, "");
+  EXPECT_EQ(name, "");
+
+  // new from the list: the first company joins the list, then the new one
+  dm->sCompamy_Name_ReportTitle = "شرکت من";
+  shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) {
+    EXPECT_FALSE(f->btnEnterDB->isVisibleTo(f));  // managing only
+    shelltest::WhenModal<TfrmNEWCompamyDB>([](TfrmNEWCompamyDB* n) {
+      EXPECT_TRUE(n->edDBName->isReadOnly());
+      n->edCompany->setText("  فروشگاه  ");
+      n->edComment->setText("شعبه دو");
+      n->btnOK->click();
+    });
+    f->btnNEW->click();
+    EXPECT_EQ(f->DBGridCompanies->RowCount(), 2);
+    // edit the highlighted (new) row: name and comment change, the database does not
+    shelltest::WhenModal<TfrmNEWCompamyDB>([](TfrmNEWCompamyDB* n) {
+      EXPECT_EQ(n->edComment->text(), "شعبه دو");
+      n->edCompany->setText("فروشگاه مرکزی");
+      n->N1->trigger();  // F2
+    });
+    f->btnEDIT->click();
+    f->N2->trigger();  // Esc
+  });
+  EXPECT_FALSE(multi.Show_CompanyList(true, db, name));
+  EXPECT_EQ(listRows(), (QStringList{"1|شرکت من|" + p + "TolvaneSoftDB", "2|فروشگاه مرکزی|" + p + "TolvaneSoftDB02"}));
+
+  // F2 enters the highlighted company; the out-values are trimmed
+  dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Companies SET CompanyName = '  فروشگاه مرکزی ' WHERE ID = 2",
+                               dm->Companies_ADOConnection);
+  shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) {
+    f->DBGridCompanies->GotoViewRow(1);
+    f->N1->trigger();
+  });
+  EXPECT_TRUE(launcher->Show_CompaniuesList(false, db, name));
+  EXPECT_EQ(db, p + "TolvaneSoftDB02");
+  EXPECT_EQ(name, "فروشگاه مرکزی");
+
+  // Esc answers False
+  shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) { f->N2->trigger(); });
+  EXPECT_FALSE(launcher->Show_CompaniuesList(false, db, name));
+}
+
+TEST_F(DatabasesTest, PruningLeavesRowsAloneWhileAnotherComputerAddsACompany) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  addRow(1, "اول", names.prefix() + "TolvaneSoftDB");
+  addRow(2, "در حال ساخت", names.prefix() + "TolvaneSoftDB02");  // its database is not there yet
+  TADOConnection otherComputer;
+  ASSERT_TRUE(dm->MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(otherComputer, DatabaseNames::Companies()));
+  {
+    AdvisoryLock busy(otherComputer, AdvisoryLock::kCompanyList);
+    TMultiCompany multi(nullptr, dm.get());
+    multi.DeleteCompany_IfDBNotExist();
+    EXPECT_EQ(listRows().size(), 2);
+  }
+  TMultiCompany multi(nullptr, dm.get());
+  multi.DeleteCompany_IfDBNotExist();
+  EXPECT_EQ(listRows(), QStringList{"1|اول|" + names.prefix() + "TolvaneSoftDB"});
+}
+
+TEST_F(DatabasesTest, OwnCompanyPropertiesLoadAndSave) {
+  // the seed row has no name and the first person type
+  TfrmCompany f(nullptr, dm.get());
+  f.LoadCompany();
+  EXPECT_EQ(f.edCompany->text(), "");
+  EXPECT_EQ(f.cmboType->currentText(), "حقیقی");
+  EXPECT_EQ(TfrmCompany::PersonTypes(), (QStringList{"حقیقی", "حقوقی", "مشارکت مدنی", "اتباع خارجی"}));
+
+  f.edCompany->setText("بازرگانی نمونه");
+  f.cmboType->setCurrentIndex(2);
+  f.edAddress->setText("تهران، خیابان یک");
+  f.edTel->setText("021-1234");
+  f.edMobile->setText("0912");
+  f.edOstan->setText("تهران");
+  f.edSahhr->setText("تهران");
+  f.edCodePosti->setText("1234567890");
+  f.edCodemeli->setText("0012345678");
+  f.edShanseMeli->setText("10101010");
+  f.btnOK->click();
+  EXPECT_TRUE(f.bResult);
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q, "SELECT * FROM tbl_Company", dm->MainADOConnection);
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("CompanyName").AsString(), "بازرگانی نمونه");
+  EXPECT_EQ(q.FieldByName("PersonType").AsString(), "مشارکت مدنی");
+  EXPECT_EQ(q.FieldByName("Adderss").AsString(), "تهران، خیابان یک");
+  EXPECT_EQ(q.FieldByName("ShenaseMeli").AsString(), "10101010");
+
+  // a stored type that is none of the four selects nothing
+  dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Company SET PersonType = 'دیگر'", dm->MainADOConnection);
+  TfrmCompany g(nullptr, dm.get());
+  g.LoadCompany();
+  EXPECT_EQ(g.edCompany->text(), "بازرگانی نمونه");
+  EXPECT_EQ(g.cmboType->currentIndex(), -1);
+
+  // an empty table gets its row
+  dm->MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Company", dm->MainADOConnection);
+  TfrmCompany h(nullptr, dm.get());
+  h.LoadCompany();
+  h.edCompany->setText("تازه");
+  h.SaveCompany();
+  dm->MainADOFun.FillADOQuery(q, "SELECT CompanyName, PersonType FROM tbl_Company", dm->MainADOConnection);
+  ASSERT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("CompanyName").AsString(), "تازه");
+  EXPECT_EQ(q.FieldByName("PersonType").AsString(), "حقیقی");
+}

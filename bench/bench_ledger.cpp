@@ -65,9 +65,39 @@ bool viewExists(const QString& name) {
              .toInt() > 0;
 }
 
+// EXPLAIN cannot be prepared, so it runs inside a temporary function that
+// takes the statement and its values as an array; each '?' becomes an array
+// element cast to its value's type.
 void explain(const QString& title, const Bound& b) {
   if (!g_explain) return;
-  QSqlQuery q = run({QStringLiteral("EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) ") + b.sql, b.values});
+  static bool made = false;
+  if (!made) {
+    QSqlQuery c(g_db);
+    if (!c.exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION pg_temp.bench_explain(q text, v text[]) RETURNS SETOF text "
+            "LANGUAGE plpgsql AS $f$ DECLARE r text; BEGIN "
+            "FOR r IN EXECUTE 'EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) ' || q USING v LOOP RETURN NEXT r; END LOOP; "
+            "END $f$")))
+      fail("bench_explain", c);
+    made = true;
+  }
+  QString sql;
+  QStringList vals;
+  int n = 0;
+  for (const QChar ch : b.sql) {
+    if (ch != QLatin1Char('?')) {
+      sql += ch;
+      continue;
+    }
+    const QVariant& v = b.values.at(n);
+    const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                        v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong ||
+                        v.typeId() == QMetaType::Long || v.typeId() == QMetaType::ULong;
+    sql += QStringLiteral("($1[%1])::%2").arg(++n).arg(number ? "integer" : "bpchar");
+    vals << v.toString();
+  }
+  QSqlQuery q = run({QStringLiteral("SELECT * FROM pg_temp.bench_explain(?, ?::text[])"),
+                     {sql, QStringLiteral("{%1}").arg(vals.join(','))}});
   std::printf("\n-- EXPLAIN ANALYZE: %s\n", qPrintable(title));
   while (q.next()) std::printf("   %s\n", qPrintable(q.value(0).toString()));
 }
@@ -237,6 +267,12 @@ int main(int argc, char** argv) {
       {year, one, lastNum, sDate, eDate}};
   measure("stand-in: Kol balance in plain SQL (range join)", [&] { return fetchQuery(tbKolPlain); });
   explain("Kol balance in plain SQL", tbKolPlain);
+  // The deepest level's shape: the year's turnover of every account.
+  const Bound tbAccounts{QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf, sum(Bed), sum(Bes) "
+                                       "FROM tbl_Document_Detail WHERE YearCode = ? GROUP BY 1, 2, 3, 4"),
+                         {year}};
+  measure("stand-in: turnover of every account in plain SQL", [&] { return fetchQuery(tbAccounts); });
+  explain("turnover of every account", tbAccounts);
 
   // ---- account card of the busiest account
   const QString order = QStringLiteral("ORDER BY Sanad_Date, SanadID, ID");
@@ -287,10 +323,7 @@ int main(int argc, char** argv) {
   // both ends of the year are timed.
   const bool haveList = viewExists("VW_DocumentList");
   const QString listSql =
-      haveList ? QStringLiteral("SELECT DocKindName, Sanad_Num, Sanad_Date, SBed, SBes, FactorName, SanadComment, "
-                                "UserREG, UserEdit, DateTime_REG, Time_REG, DateTime_Edit, Time_EDIT, UserID_Edit, "
-                                "Editable, Factor_Number, SanadKind, SanadTaraz, PayID, FactorID, SanadTarazName, "
-                                "UserID_REG, YearCode FROM VW_DocumentList WHERE YearCode = ? ")
+      haveList ? QStringLiteral("SELECT * FROM VW_DocumentList WHERE YearCode = ? ")
                : QStringLiteral("SELECT H.*, S.SBed, S.SBes FROM tbl_Document_Header AS H "
                                 "CROSS JOIN LATERAL (SELECT sum(D.Bed) AS SBed, sum(D.Bes) AS SBes "
                                 "FROM tbl_Document_Detail AS D WHERE D.SanadID = H.SanadID) AS S "

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@
 #include "update/UpdateArchive.h"
 #include "update/UpdateHttp.h"
 #include "update/UpdateOptions.h"
+#include "update/UpdateSignature.h"
 #include "update/UpdateVersion.h"
 
 namespace {
@@ -324,6 +327,32 @@ TEST(UpdateVersion, TheExecutableCarriesTheBuildVersion) {
   EXPECT_EQ(GetExeFileVersion(tmp.path() + "/plain"), "0.0.0.0");
   EXPECT_EQ(GetExeFileVersion(tmp.path() + "/missing"), "0.0.0.0");
   EXPECT_EQ(GetExeFileVersion(tmp.path() + "/marked"), "3.4.0.0");
+}
+
+TEST(UpdateSignature, ThePublishersToolSignsWithEd25519OrRsa) {
+  QTemporaryDir tmp;
+  const QString archive = tmp.path() + "/NuvestaUpdate.zip";
+  writeFile(archive, "archive bytes");
+  const QByteArray sha = QCryptographicHash::hash("archive bytes", QCryptographicHash::Sha256).toHex();
+  const QString rsaKey = tmp.path() + "/rsa.pem";
+  run("openssl", {"genpkey", "-algorithm", "RSA", "-pkeyopt", "rsa_keygen_bits:2048", "-out", rsaKey});
+  const QByteArray rsaPublic = run("openssl", {"pkey", "-in", rsaKey, "-pubout", "-outform", "DER"});
+  const struct {
+    QString key;
+    QByteArray publicDer;
+  } keys[] = {{Pki::get().publisherKey, Pki::get().publisherPublicDer}, {rsaKey, rsaPublic}};
+  for (const auto& k : keys) {
+    const QJsonObject m =
+        QJsonDocument::fromJson(run("/bin/sh", {kSignTool, archive, "2.1", "https://h/a.zip", k.key})).object();
+    EXPECT_EQ(m.value("version").toString(), "2.1");
+    EXPECT_EQ(m.value("url").toString(), "https://h/a.zip");
+    EXPECT_EQ(m.value("sha256").toString().toLatin1(), sha);
+    const QByteArray sig = QByteArray::fromBase64(m.value("signature").toString().toLatin1());
+    EXPECT_TRUE(UpdateSignature::Verify(k.publicDer, UpdateSignature::SignedText("2.1", sha), sig));
+    EXPECT_FALSE(UpdateSignature::Verify(k.publicDer, UpdateSignature::SignedText("2.2", sha), sig));
+    EXPECT_FALSE(UpdateSignature::Verify({}, UpdateSignature::SignedText("2.1", sha), sig));
+  }
+  EXPECT_FALSE(UpdateSignature::Verify(rsaPublic, UpdateSignature::SignedText("2.1", sha), {}));
 }
 
 TEST(UpdateProgress, BarFollowsTheBytesOrCreepsWithoutALength) {

@@ -14,12 +14,13 @@
 #include "date/DateClock.h"
 #include "date/TEditDate2.h"
 #include "db/TADO.h"
+#include "launcher/TMainClass.h"
 #include "lookups/TMainMethods.h"
+#include "main/TfrmMain.h"
 #include "years/TFinancialYears.h"
 #include "years/TfrmFinancialYears.h"
 #include "years/TfrmMakeYear.h"
 #include "years/TfrmSelectFinancialYear.h"
-#include "years/YearColor.h"
 
 namespace {
 
@@ -42,9 +43,11 @@ class YearsTest : public testsupport::DbTest {
   void SetUp() override {
     DbTest::SetUp();
     methods = std::make_unique<TMainMethods>();
+    launcher = std::make_unique<TMainClass>(nullptr, dm.get());
   }
   void TearDown() override {
     DateClock::setToday(QDate());
+    launcher.reset();
     methods.reset();
     DbTest::TearDown();
   }
@@ -86,6 +89,7 @@ class YearsTest : public testsupport::DbTest {
   }
 
   std::unique_ptr<TMainMethods> methods;
+  std::unique_ptr<TMainClass> launcher;
 };
 
 }  // namespace
@@ -108,16 +112,13 @@ TEST(YearRules, ColoursByCodeAndTheLastDayOfTheYear) {
     EXPECT_EQ(TFinancialYears::YearEndDate(it.key()), it.value());
     EXPECT_EQ(TFinancialYears::YearStartDate(it.key()), QString::number(it.key()) + "/01/01");
   }
-
-  EXPECT_EQ(YearColor::ToColor("$00FFDC93"), QColor(0x93, 0xDC, 0xFF));
-  EXPECT_EQ(YearColor::ToColor(""), QColor(0xD2, 0xD2, 0xD2));
 }
 
 TEST_F(YearsTest, AnEmptyCompanyAsksForItsFirstYear) {
   DateClock::setToday(dayIn(1403));
   QLabel splash("splash");
   splash.show();
-  const bool made = drive([&] { return TFinancialYears::CheckExistYear_MakeYear(&splash); },
+  const bool made = drive([&] { return launcher->CheckExistYear_MakeYear(&splash); },
                           [&] {
                             ASSERT_NE(frmMakeYear, nullptr);
                             EXPECT_FALSE(splash.isVisible());
@@ -130,7 +131,7 @@ TEST_F(YearsTest, AnEmptyCompanyAsksForItsFirstYear) {
   EXPECT_EQ(rows(), QList<YearRow>({{1, 1403, "سال مالی 1403", "1403/01/01", "1403/12/30", "$00D2D2D2"}}));
 
   // with a year there, nothing is asked
-  EXPECT_TRUE(TFinancialYears::CheckExistYear_MakeYear());
+  EXPECT_TRUE(launcher->CheckExistYear_MakeYear());
   EXPECT_EQ(rows().size(), 1);
 }
 
@@ -205,12 +206,11 @@ TEST_F(YearsTest, TheListAddsEditsAndDeletesYears) {
   // a voucher holds on to 1402
   exec("INSERT INTO tbl_Document_Header (Sanad_Num, YearCode, Sanad_Date) VALUES (1, 1, '1402/05/01')");
 
-  TFinancialYears years;
-  years.sTitle = "سال های مالی";
   bool ran = false;
   QTimer::singleShot(0, [&] {
     ran = true;
-    auto* f = years.form<TfrmFinancialYears>();
+    auto* f = qobject_cast<TfrmFinancialYears*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
     f->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(f));
     EXPECT_EQ(f->pnlHeader->text(), "سال های مالی");
@@ -258,7 +258,7 @@ TEST_F(YearsTest, TheListAddsEditsAndDeletesYears) {
     EXPECT_EQ(f->DBGridList->RowCount(), 2);
     f->close();
   });
-  years.ListForm<TfrmFinancialYears>();
+  launcher->Show_FinancialYears();
   EXPECT_TRUE(ran);
   EXPECT_EQ(rows(), QList<YearRow>({{1, 1402, "سال مالی 1402", "1402/01/01", "1402/12/29", "$00D2D2D2"},
                                     {3, 1404, "سال ۱۴۰۴ اصلاح شده", "1404/01/01", "1404/12/29", "$00C7C78D"}}));
@@ -272,7 +272,7 @@ TEST_F(YearsTest, ThePickerChangesTheWorkingYear) {
   methods->SET_FinancialYear_Variable("3");
 
   // back: nothing changes
-  EXPECT_FALSE(drive([] { return TFinancialYears::Show_SelectFinancialYears(); },
+  EXPECT_FALSE(drive([&] { return launcher->Show_SelectFinancialYears(); },
                      [&] {
                        ASSERT_NE(frmSelectFinancialYear, nullptr);
                        TDBGrid* g = frmSelectFinancialYear->DBGridYears;
@@ -288,7 +288,7 @@ TEST_F(YearsTest, ThePickerChangesTheWorkingYear) {
   EXPECT_EQ(dm->sFinancialYear_Code, "3");
   EXPECT_EQ(dm->sFinancialYear_Name, "1402");
 
-  EXPECT_TRUE(drive([] { return TFinancialYears::Show_SelectFinancialYears(); },
+  EXPECT_TRUE(drive([&] { return launcher->Show_SelectFinancialYears(); },
                     [&] {
                       frmSelectFinancialYear->DBGridYears->GotoViewRow(2);
                       frmSelectFinancialYear->btnOK->click();
@@ -298,4 +298,35 @@ TEST_F(YearsTest, ThePickerChangesTheWorkingYear) {
   EXPECT_EQ(dm->sFinancailYear_StartDATE, "1403/01/01");
   EXPECT_EQ(dm->sFinancailYear_EndDATE, "1403/12/30");
   EXPECT_EQ(dm->sFinancialYear_Color, "$00FFDC93");
+}
+
+TEST_F(YearsTest, ChangingTheYearRecoloursTheMainWindow) {
+  addYear(1, 1402);
+  addYear(4, 1403);  // "$00FFDC93"
+  dm->sFinancialYear_Code = "1";
+  methods->SET_FinancialYear_Variable("1");
+  TfrmMain window;
+  window.FormShow();
+  EXPECT_EQ(window.lbYearName->text(), "1402");
+
+  // back: the window stays as it was
+  drive([&] { launcher->Change_Year(); return 0; }, [&] { frmSelectFinancialYear->btnCancel->click(); });
+  EXPECT_TRUE(window.lbDESKTOP_YearName->isHidden());
+  EXPECT_FALSE(window.ImageDesktop->isHidden());
+
+  drive([&] { launcher->Change_Year(); return 0; },
+        [&] {
+          ASSERT_TRUE(frmSelectFinancialYear->DBGridYears->Locate("Code", "4"));
+          frmSelectFinancialYear->btnOK->click();
+        });
+  const QColor yearColour(0x93, 0xDC, 0xFF);
+  EXPECT_EQ(dm->sFinancialYear_Code, "4");
+  EXPECT_EQ(window.lbYearName->text(), "1403");
+  EXPECT_EQ(window.lbDESKTOP_YearName->text(), "سال مالی 1403");
+  EXPECT_FALSE(window.lbDESKTOP_YearName->isHidden());
+  EXPECT_EQ(window.lbDESKTOP_YearName->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+  EXPECT_TRUE(window.ImageDesktop->isHidden());
+  EXPECT_EQ(window.palette().color(QPalette::Window), yearColour);
+  EXPECT_EQ(window.centralWidget()->palette().color(QPalette::Window), yearColour);
+  EXPECT_EQ(window.pnlFooter->palette().color(QPalette::Window), yearColour);
 }

@@ -7,6 +7,7 @@
 #include "launcher/TLauncherEntry.h"
 
 class Exception;
+class QWidget;
 class TDMMain;
 
 // The launcher: one method per feature, called by the main window's menu and
@@ -83,6 +84,17 @@ class TMainClass : public QObject {
   // The logged-in user's password.
   void ChangePASS();
 
+  // ---- financial years (years/TMainClass_Years.cpp)
+  // Start-up: True when the company has a year; otherwise closes the splash
+  // window (when given) and answers the first-year dialog.
+  bool CheckExistYear_MakeYear(QWidget* splash = nullptr);
+  // The list of the years.
+  void Show_FinancialYears();
+  // The year picker; on confirm the chosen year becomes the working year.
+  bool Show_SelectFinancialYears();
+  // The picker, then the main window shows the new working year.
+  void Change_Year();
+
   // ---- features of the subsystems built on the shell
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};
@@ -117,6 +129,7 @@ class TMainClass : public QObject {
   TDMMain& dm() const;
   bool defaultLogin();
   TDMMain* m_dm;
+  bool m_handlerInstalled = false;
 };
 
 // The program-wide launcher; the first instance made registers itself.

@@ -15,8 +15,11 @@
 #include "date/TEditDate2.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "forms/FormStyle.h"
 #include "gui/MessageService.h"
 #include "lookups/TMainMethods.h"
+#include "main/ColorText.h"
+#include "main/TfrmMain.h"
 #include "years/TfrmFinancialYears.h"
 #include "years/TfrmMakeYear.h"
 #include "years/TfrmSelectFinancialYear.h"
@@ -31,7 +34,6 @@ void exec(const QString& sql, const SqlParams& params = {}) {
   dmm().MainADOFun.ExecuteSQLCmd(sql, dmm().MainADOConnection, params);
 }
 
-const QString kListTitle = QStringLiteral("سال های مالی");
 }  // namespace
 
 TFinancialYears::TFinancialYears(QObject* parent) : TBaseEntity(parent) {}
@@ -40,7 +42,7 @@ TfrmFinancialYears* TFinancialYears::f() const { return form<TfrmFinancialYears>
 
 QString TFinancialYears::MsgYearDigits() { return QStringLiteral("سال  باید چهارراقمی وارد شود"); }
 QString TFinancialYears::MsgYearInUse() {
-  return QStringLiteral("این سال مالی دارای سند یا فاکتور است و حذف نمی شود");
+  return QStringLiteral("این سال مالی دارای سند، فاکتور یا دریافت و پرداخت است و حذف نمی شود");
 }
 
 bool TFinancialYears::CheckExist_Year() {
@@ -196,19 +198,6 @@ void TFinancialYears::SetFocuseForm() {
 
 // ---------------------------------------------------------------- start-up and menu
 
-bool TFinancialYears::CheckExistYear_MakeYear(QWidget* splash) {
-  TFinancialYears years;
-  if (years.CheckExist_Year()) return true;
-  if (splash) splash->close();
-  return years.Make_FirstYear();
-}
-
-void TFinancialYears::Show_FinancialYears() {
-  TFinancialYears years;
-  years.sTitle = kListTitle;
-  years.ListForm<TfrmFinancialYears>();
-}
-
 bool TFinancialYears::SET_StartupYear() {
   if (!Main_MethodsOBJ) throw Exception(QStringLiteral("The lookup service does not exist"));
   const QString code = Main_MethodsOBJ->GET_MAXFinancialYear().trimmed();
@@ -218,7 +207,7 @@ bool TFinancialYears::SET_StartupYear() {
   return true;
 }
 
-bool TFinancialYears::Show_SelectFinancialYears() {
+bool TFinancialYears::SelectWorkingYear() {
   TfrmSelectFinancialYear picker;
   frmSelectFinancialYear = &picker;
   struct Reset {
@@ -239,4 +228,19 @@ bool TFinancialYears::Show_SelectFinancialYears() {
     throw;
   }
   return true;
+}
+
+void TFinancialYears::ShowWorkingYear(TfrmMain* window) {
+  if (!window) return;
+  const TDMMain& d = dmm();
+  window->lbYearName->setText(d.sFinancialYear_Name);
+  window->lbDESKTOP_YearName->setText(QStringLiteral("سال مالی ") + d.sFinancialYear_Name);
+  FormStyle::setTextColor(window->lbDESKTOP_YearName, QColor(128, 128, 128));
+  window->lbDESKTOP_YearName->show();
+  window->ImageDesktop->hide();
+  const QColor color = ColorText::ToColor(TDMMain::YearColorText(d.sFinancialYear_Color));
+  FormStyle::setBackground(window, color);
+  if (window->centralWidget()) FormStyle::setBackground(window->centralWidget(), color);
+  // the footer always shows the working year's colour
+  window->SetFooterColor(d.sFinancialYear_Color);
 }

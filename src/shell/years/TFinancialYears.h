@@ -3,8 +3,8 @@
 
 #include "entity/TBaseEntity.h"
 
-class QWidget;
 class TfrmFinancialYears;
+class TfrmMain;
 
 // The company's financial years (tbl_FinancialYears): the entity of the year
 // list, the first year of a new company, and the working year's choice.
@@ -41,19 +41,18 @@ class TFinancialYears : public TBaseEntity {
   void DeleteRow() override;
   void SetFocuseForm() override;
 
-  // ---- start-up and the main menu
-  // Start-up: True when a year exists; otherwise closes the splash window (when
-  // given) and answers Make_FirstYear.
-  static bool CheckExistYear_MakeYear(QWidget* splash = nullptr);
-  // The year list ("سال های مالی").
-  static void Show_FinancialYears();
+  // ---- the working year (the launcher's entries are in TMainClass_Years.cpp)
   // Start-up's working year: the year with the largest name (not the largest
   // code) into DMMain's year context. False when the company has no usable
   // year (start-up then shows "سال مالی وجود ندارد" and ends).
   static bool SET_StartupYear();
   // The year picker: on confirm the chosen year becomes the working year
   // (DMMain's year context). False when the user went back.
-  static bool Show_SelectFinancialYears();
+  static bool SelectWorkingYear();
+  // The main window after a year change: the footer's year and colour, the
+  // year's name on the desktop in grey instead of the picture, and the
+  // window's background in the year's colour.
+  static void ShowWorkingYear(TfrmMain* window);
 
   // The messages of this class.
   static QString MsgYearDigits();

@@ -9,8 +9,8 @@
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
 #include "forms/FormStyle.h"
+#include "main/ColorText.h"
 #include "years/TFinancialYears.h"
-#include "years/YearColor.h"
 
 TfrmFinancialYears::TfrmFinancialYears(TBaseEntity* owner, QWidget* parent) : TfrmBaseEntity(owner, parent) {
   setObjectName(QStringLiteral("frmFinancialYears"));
@@ -66,7 +66,7 @@ TfrmFinancialYears::TfrmFinancialYears(TBaseEntity* owner, QWidget* parent) : Tf
 void TfrmFinancialYears::ShowColor(const QString& colorText) {
   const QString t = colorText.trimmed();
   QPalette p = edColor->palette();
-  p.setColor(QPalette::Base, t.isEmpty() ? QColor(Qt::white) : YearColor::ToColor(t));
+  p.setColor(QPalette::Base, t.isEmpty() ? QColor(Qt::white) : ColorText::ToColor(t));
   edColor->setPalette(p);
 }
 

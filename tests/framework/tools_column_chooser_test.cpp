@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -309,6 +310,34 @@ TEST_F(ColumnChooser, KeyboardAndMouseCommands) {
   });
   EXPECT_FALSE(w.bResult);
   EXPECT_EQ(ticksSeenElsewhere(), (QMap<QString, int>{{"GoodsCode", 1}, {"GoodsName", 1}, {"1", 1}, {"2", 1}}));
+}
+
+TEST_F(ColumnChooser, GridPaintsRowsByTickAndSelection) {
+  TfrmFilterChoosColumn w;
+  w.OpenColumns(dm->MainADOConnection, kType);
+  w.resize(724, 537);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  w.GotoRecord(recordOf(w, "GoodsName"));  // ticked and selected
+  QApplication::processEvents();
+  const QImage img = w.DBGridColumns->viewport()->grab().toImage();
+  const QAbstractItemModel* m = w.DBGridColumns->model();
+  // a point of the title cell away from its right-aligned text
+  auto colourAt = [&](int viewRow) {
+    const QRect r = w.DBGridColumns->visualRect(m->index(viewRow, 1));
+    return QColor(img.pixel(r.left() + 4, r.center().y()));
+  };
+  EXPECT_EQ(colourAt(0), QColor("#EFEFDE"));  // record 1, not ticked
+  EXPECT_EQ(colourAt(1), QColor("#0676D0"));  // selected and ticked
+  EXPECT_EQ(colourAt(2), QColor("#EFEFDE"));  // record 3
+  EXPECT_EQ(colourAt(3), QColor("#FFFBF0"));  // record 4
+  w.GotoRecord(recordOf(w, "1"));
+  QApplication::processEvents();
+  const QImage after = w.DBGridColumns->viewport()->grab().toImage();
+  const QRect r1 = w.DBGridColumns->visualRect(m->index(1, 1));
+  EXPECT_EQ(QColor(after.pixel(r1.left() + 4, r1.center().y())), QColor("#FBE259"));  // ticked
+  const QRect r2 = w.DBGridColumns->visualRect(m->index(2, 1));
+  EXPECT_EQ(QColor(after.pixel(r2.left() + 4, r2.center().y())), QColor("#2C9DF8"));  // selected
 }
 
 TEST(ColumnChooserLook, RowColours) {

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "TestEnv.h"
+#include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "tools/TfrmNotepad.h"
 #include "tools/ToolDialogs.h"
@@ -237,6 +238,30 @@ TEST_F(Notepad, ReadOnceOnTheFirstShowing) {
   // a note stored as plain text reads as plain text
   auto fresh = open();
   EXPECT_EQ(fresh->RichEditNote->toPlainText(), "elsewhere");
+}
+
+TEST_F(Notepad, ANoteThatCouldNotBeReadIsNotOverwritten) {
+  dm->MainADOFun.ExecuteSQLCmd("INSERT INTO tbl_ReportNote (YearCode, ReportName, FormattedText) VALUES (1, :r, :t)",
+                               dm->MainADOConnection, SqlParams{{"r", kReport}, {"t", QByteArray("kept")}});
+  TfrmNotepad n(nullptr, dm.get());
+  n.FReportNameIdentity = kReport;
+  dm->sFinancialYear_Code = "";
+  EXPECT_THROW(n.LoadNoteFromDatabase(), Exception);
+  dm->sFinancialYear_Code = "1";
+  write(n.RichEditNote, "typed after the failure");
+  EXPECT_FALSE(n.sbtnFileSaveClick());
+  EXPECT_TRUE(answers.last().startsWith(kSaveError));
+  EXPECT_EQ(stored(1).text, "kept");
+  // showing keeps what was typed; an untouched editor reads the note
+  n.show();
+  EXPECT_EQ(n.RichEditNote->toPlainText(), "typed after the failure");
+  n.actNew->trigger();
+  n.hide();
+  n.show();
+  EXPECT_EQ(n.RichEditNote->toPlainText(), "kept");
+  write(n.RichEditNote, "now saved");
+  EXPECT_TRUE(n.sbtnFileSaveClick());
+  EXPECT_EQ(stored(1).rows, 1);
 }
 
 TEST_F(Notepad, OpenAndExportTextFiles) {

@@ -123,7 +123,8 @@ class ChooserDelegate : public QStyledItemDelegate {
     const bool selected = opt.state & QStyle::State_Selected;
     const bool ticked = index.data(kTickRole).toBool();
     painter->fillRect(opt.rect, TfrmFilterChoosColumn::RowColor(selected, ticked, index.row() + 1));
-    opt.state &= ~QStyle::State_Selected;
+    // the row colours show the selection and the current row
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     opt.backgroundBrush = Qt::NoBrush;
     const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
     opt.palette.setColor(QPalette::Text, text);

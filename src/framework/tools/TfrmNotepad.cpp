@@ -327,12 +327,16 @@ void TfrmNotepad::LoadNoteFromDatabase() {
     LoadNoteBytes(RichEditNote, ADOQList.FieldByName(QStringLiteral("FormattedText")).Value().toByteArray());
   setDefaultDirection();
   RichEditNote->document()->setModified(false);
+  m_loaded = true;
   UpdateStatusBar();
   UpdateActions();
 }
 
 bool TfrmNotepad::sbtnFileSaveClick() {
   try {
+    // a note that could not be read must not be overwritten unseen
+    if (!m_loaded)
+      throw Exception(QStringLiteral("یادداشت ذخیره شده این گزارش هنوز خوانده نشده است؛ پنجره را دوباره باز کنید."));
     TDMMain* d = data();
     SqlParams p = keyParams();
     const QVariant text = RichEditNote->document()->isEmpty() ? QVariant(QMetaType::fromType<QByteArray>())
@@ -481,7 +485,9 @@ void TfrmNotepad::showEvent(QShowEvent* e) {
   if (e->spontaneous()) return;
   ++FNumberOfShow;
   raise();
-  if (FNumberOfShow == 1) LoadNoteFromDatabase();
+  // read once; after a failed read the next showing tries again, unless the
+  // user has typed in the meantime
+  if (!m_loaded && !Modified()) LoadNoteFromDatabase();
 }
 
 void TfrmNotepad::reject() {

@@ -65,7 +65,7 @@ class TfrmNotepad : public QDialog {
   // Errors (query, year) raise to the caller.
   void LoadNoteFromDatabase();
   // Saves the note (one row per year and report; NULL when the editor is empty).
-  // Shows the outcome; true when saved.
+  // Shows the outcome; true when saved. Refused until the stored note was read.
   bool sbtnFileSaveClick();
   // The commands.
   void NewNote();
@@ -117,4 +117,5 @@ class TfrmNotepad : public QDialog {
   TDMMain* m_dm;
   QLabel* m_panels[3];
   bool m_closeConfirmed = false;
+  bool m_loaded = false;  // the stored note was read
 };

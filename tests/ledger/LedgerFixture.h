@@ -41,23 +41,6 @@ class LedgerTest : public testsupport::SeededDbTest {
     SeededDbTest::TearDown();
   }
 
-  void exec(const QString& sql, const SqlParams& p = {}) { dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p); }
-  // The rows of a query, each row's fields joined with "|".
-  QStringList rows(const QString& sql, const SqlParams& p = {}) {
-    TADOQuery q;
-    dm->MainADOFun.FillADOQuery(q, sql, dm->MainADOConnection, p);
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList f;
-      for (const QString& name : q.FieldNames()) f << q.FieldByName(name).AsString();
-      out << f.join('|');
-    }
-    return out;
-  }
-  QString value(const QString& sql, const SqlParams& p = {}) {
-    const QStringList r = rows(sql, p);
-    return r.isEmpty() ? QString() : r.first();
-  }
   // A user whose rights on the chart's roles are restricted.
   void restrictUser(const QString& values) {
     exec("INSERT INTO tbl_Users (UserID, UserName, IsAdmin) VALUES (7, 'clerk', 0)");

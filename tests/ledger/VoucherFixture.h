@@ -40,23 +40,6 @@ class VoucherTest : public testsupport::SeededDbTest {
     SeededDbTest::TearDown();
   }
 
-  void exec(const QString& sql, const SqlParams& p = {}) { dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p); }
-  // Rows of a query, each row's fields joined with "|".
-  QStringList rows(const QString& sql, const SqlParams& p = {}) {
-    TADOQuery q;
-    dm->MainADOFun.FillADOQuery(q, sql, dm->MainADOConnection, p);
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next()) {
-      QStringList f;
-      for (const QString& name : q.FieldNames()) f << q.FieldByName(name).AsString();
-      out << f.join('|');
-    }
-    return out;
-  }
-  QString value(const QString& sql, const SqlParams& p = {}) {
-    const QStringList r = rows(sql, p);
-    return r.isEmpty() ? QString() : r.first();
-  }
   // Lines into the scratch table: "kol,moeen,t1,t2,bed,bes[,comment]".
   void scratch(const QStringList& lines) {
     for (const QString& l : lines) {

@@ -218,7 +218,7 @@ void TFirstTafsili::SetFocuseForm() {
   fr->edCode->setReadOnly(true);
   // a system account takes no floating accounts; a linked one keeps its box and
   // can only change which groups are ticked
-  if (Main_MethodsOBJ->Check_HesabTafsili_IsSystem(sKol, sMoeen, QString::number(code), QStringLiteral("0")))
+  if (LedgerDb::Methods().Check_HesabTafsili_IsSystem(sKol, sMoeen, QString::number(code), QStringLiteral("0")))
     fr->chkLink->setEnabled(false);
   else
     fr->chkLink->setEnabled(!ChartUsage::FirstTafsiliHasLinks(LedgerDb::Code(sKol), LedgerDb::Code(sMoeen), code));

@@ -75,7 +75,7 @@ void TfrmMoeen::popTafsili1Click() {
                           ErrorMsg);
     return;
   }
-  if (Main_MethodsOBJ->Check_HesabMoeen_IsSystem(k, m, QStringLiteral("0"), QStringLiteral("0"))) {
+  if (LedgerDb::Methods().Check_HesabMoeen_IsSystem(k, m, QStringLiteral("0"), QStringLiteral("0"))) {
     MessageService::alarm(QStringLiteral("این حساب سیستمی است امکان تعریف تفصیلی وجود ندارد"), ErrorMsg);
     return;
   }

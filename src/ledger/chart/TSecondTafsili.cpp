@@ -352,7 +352,7 @@ void TSecondTafsili::ShowHesabMoshakhasat() {
   } reset{this};
   const QString region = numberOrZero(q.FieldByName(QStringLiteral("MantagheID")).AsString());
   dialog.edMantaghePNL->sCodeValue = region;
-  dialog.edMantaghePNL->edValue->SetValue(Main_MethodsOBJ->GET_MantagheName(region));
+  dialog.edMantaghePNL->edValue->SetValue(LedgerDb::Methods().GET_MantagheName(region));
   dialog.edEtebarCheck->SetValue(q.FieldByName(QStringLiteral("EtebarCheck")).AsString());
   dialog.edPorsant->SetValue(q.FieldByName(QStringLiteral("PorsantPercent")).AsString());
   const int price = int(q.FieldByName(QStringLiteral("PriceNumber")).AsInteger());

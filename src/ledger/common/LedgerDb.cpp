@@ -8,6 +8,7 @@
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
 #include "lookups/LookupArgs.h"
+#include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
 
 namespace LedgerDb {
@@ -38,6 +39,11 @@ QString Scalar(const QString& sql, const SqlParams& params, const QString& field
 }
 
 qint64 Code(const QString& text) { return LookupArgs::code(text, true); }
+
+TMainMethods& Methods() {
+  if (!Main_MethodsOBJ) throw Exception(QStringLiteral("Main_MethodsOBJ is not created"), QStringLiteral("Exception"));
+  return *Main_MethodsOBJ;
+}
 
 bool FitsInteger(const QString& code) {
   bool ok = false;

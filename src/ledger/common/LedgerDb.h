@@ -6,6 +6,7 @@
 
 class TADOConnection;
 class TADOQuery;
+class TMainMethods;
 
 // Short helpers over the company connection for the ledger's forms. Every value
 // is bound; the SQL texts are the program's own.
@@ -22,6 +23,8 @@ QString Scalar(const QString& sql, const SqlParams& params, const QString& field
 // A code part given as text, as a number; blank counts as 0. Anything that is not
 // a whole number raises EConvertError with a Persian message.
 qint64 Code(const QString& text);
+// The program's shared lookups (Main_MethodsOBJ); raises when start-up made none.
+TMainMethods& Methods();
 // True when a code the user typed fits an integer code column (general and
 // subsidiary accounts, groups, cost centres).
 bool FitsInteger(const QString& code);

@@ -143,9 +143,9 @@ EditHesabKind::THesabKind TEditHesab::KindOf(THesabLevel level, const QString& k
 
 void TEditHesab::OrgenizeEditHesab() {
   QString bk, bm, bt1, bt2, dk, dm, dt1, dt2, ck, cm, ct1, ct2;
-  Main_MethodsOBJ->GetSystemHesab(hBanks, bk, bm, bt1, bt2);
-  Main_MethodsOBJ->GetSystemHesab(hBedehkar, dk, dm, dt1, dt2);
-  Main_MethodsOBJ->GetSystemHesab(hBestankar, ck, cm, ct1, ct2);
+  LedgerDb::Methods().GetSystemHesab(hBanks, bk, bm, bt1, bt2);
+  LedgerDb::Methods().GetSystemHesab(hBedehkar, dk, dm, dt1, dt2);
+  LedgerDb::Methods().GetSystemHesab(hBestankar, ck, cm, ct1, ct2);
   hlLevel = LevelOf(sKol, sMoeen, sTaf1, sTaf2);
   hkKind = KindOf(hlLevel, sKol, bk, dk, ck);
   TfrmEditHesab* f = Form_EditHesab;

@@ -272,7 +272,7 @@ void TfrmSearchHesab::FormShow() {
     m_settingLoaded = true;
     // a missing or unreadable setting leaves the balance off
     bool ok = false;
-    const int shown = Main_MethodsOBJ->GET_Setting(TSearchHesab::MandeSettingTitle()).trimmed().toInt(&ok);
+    const int shown = LedgerDb::Methods().GET_Setting(TSearchHesab::MandeSettingTitle()).trimmed().toInt(&ok);
     SetMandeOn(ok && shown == 1);
   }
   edSearch1->setFocus();
@@ -336,13 +336,13 @@ bool TSearchHesab::ShowShearch(TShowKind Show_Kind) {
     case kKol:
       params.add(QStringLiteral("sk"), LookupArgs::code(sKol_Filter, false));
       sql += QStringLiteral(" AND Kol = :sk");
-      header = QStringLiteral("جستجوی حساب ها با کل ") + Main_MethodsOBJ->GetHesabKol_Name(sKol_Filter);
+      header = QStringLiteral("جستجوی حساب ها با کل ") + LedgerDb::Methods().GetHesabKol_Name(sKol_Filter);
       break;
     case kMoeen:
       params.add(QStringLiteral("sk"), LookupArgs::code(sKol_Filter, false));
       params.add(QStringLiteral("sm"), LookupArgs::code(sMoeen_Filter, false));
       sql += QStringLiteral(" AND Kol = :sk AND Moeen = :sm");
-      header = QStringLiteral("جستجوی حساب ها با معین ") + Main_MethodsOBJ->GetHesabMoeen_Name(sKol_Filter, sMoeen_Filter);
+      header = QStringLiteral("جستجوی حساب ها با معین ") + LedgerDb::Methods().GetHesabMoeen_Name(sKol_Filter, sMoeen_Filter);
       break;
     case kTafsili:
       params.add(QStringLiteral("sk"), LookupArgs::code(sKol_Filter, false));
@@ -350,7 +350,7 @@ bool TSearchHesab::ShowShearch(TShowKind Show_Kind) {
       params.add(QStringLiteral("st"), LookupArgs::code(sTaf1_Filter, false));
       sql += QStringLiteral(" AND Kol = :sk AND Moeen = :sm AND FirstTafsili = :st");
       header = QStringLiteral("جستجویی حساب ها با تفصیلی  ") +
-               Main_MethodsOBJ->GetHesabTafsili_Name(sKol_Filter, sMoeen_Filter, sTaf1_Filter);
+               LedgerDb::Methods().GetHesabTafsili_Name(sKol_Filter, sMoeen_Filter, sTaf1_Filter);
       break;
   }
   sSQL = sql;
@@ -358,9 +358,9 @@ bool TSearchHesab::ShowShearch(TShowKind Show_Kind) {
   sOrderSQL = kOrder;
 
   QString k, m, t1, t2;
-  Main_MethodsOBJ->GetSystemHesab(hBedehkar, k, m, t1, t2);
+  LedgerDb::Methods().GetSystemHesab(hBedehkar, k, m, t1, t2);
   sBedehkarKol = k;
-  Main_MethodsOBJ->GetSystemHesab(hBestankar, k, m, t1, t2);
+  LedgerDb::Methods().GetSystemHesab(hBestankar, k, m, t1, t2);
   sBestankarKol = k;
 
   auto dialog = std::make_unique<TfrmSearchHesab>(this, QApplication::activeWindow());
@@ -420,7 +420,7 @@ void TSearchHesab::ViewMande() {
     return;
   }
   auto s = [&q](const char* field) { return q.FieldByName(QLatin1String(field)).AsString(); };
-  const Money mande = Main_MethodsOBJ->GET_HesabMande(s("Kol"), s("Moeen"), s("FirstTafsili"), s("SecondTafsili"));
+  const Money mande = LedgerDb::Methods().GET_HesabMande(s("Kol"), s("Moeen"), s("FirstTafsili"), s("SecondTafsili"));
   f->edMande->SetValue(mande.abs().format(QStringLiteral("#,##0")));
   f->edStatus->SetValue(TMainMethods::Get_MandeType(mande));
   QPalette p = f->edStatus->palette();

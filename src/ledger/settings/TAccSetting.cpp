@@ -135,13 +135,13 @@ void TAccSetting::FillDataEntry() {
   fr->pnlCoding->SetTaf1Code(t1);
   fr->pnlCoding->SetTaf2Code(t2);
   if (CurrentIsKol()) {
-    fr->edHesbName->SetValue(Main_MethodsOBJ->GetHesabKol_Name(k));
+    fr->edHesbName->SetValue(LedgerDb::Methods().GetHesabKol_Name(k));
     fr->edLevel->SetValue(QStringLiteral("حساب کل انتخاب شود"));
   } else if (CurrentIsMoeen()) {
-    fr->edHesbName->SetValue(Main_MethodsOBJ->GetHesabMoeen_Name(k, m));
+    fr->edHesbName->SetValue(LedgerDb::Methods().GetHesabMoeen_Name(k, m));
     fr->edLevel->SetValue(QStringLiteral("حساب معین انتخاب شود"));
   } else {
-    fr->edHesbName->SetValue(Main_MethodsOBJ->GetHesab_Name(k, m, t1, t2));
+    fr->edHesbName->SetValue(LedgerDb::Methods().GetHesab_Name(k, m, t1, t2));
     fr->edLevel->SetValue(QStringLiteral("حساب کامل انتخاب شود"));
   }
 }
@@ -167,9 +167,9 @@ void TAccSetting::ValidateFormValue(bool& bResalut) {
   // must be an account that takes postings
   const TTolvaneCoding* c = f()->pnlCoding;
   bool exists;
-  if (CurrentIsKol()) exists = Main_MethodsOBJ->CheckHesabExist(lKol, c->KolCode(), "0", "0", "0");
-  else if (CurrentIsMoeen()) exists = Main_MethodsOBJ->CheckHesabExist(lMoeen, c->KolCode(), c->MoeenCode(), "0", "0");
-  else exists = Main_MethodsOBJ->Check_Hesab_Validate(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code());
+  if (CurrentIsKol()) exists = LedgerDb::Methods().CheckHesabExist(lKol, c->KolCode(), "0", "0", "0");
+  else if (CurrentIsMoeen()) exists = LedgerDb::Methods().CheckHesabExist(lMoeen, c->KolCode(), c->MoeenCode(), "0", "0");
+  else exists = LedgerDb::Methods().Check_Hesab_Validate(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code());
   if (exists) return;
   bResalut = false;
   MessageService::alarm(kMissingAccount, ErrorMsg);

@@ -5,6 +5,8 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "launcher/TMainClass.h"
+#include "ledger/LedgerLauncher.h"
+#include "lookups/TMainMethods.h"
 #include "main/TfrmMain.h"
 #include "security/TSecurity.h"
 #include "security/TUsers.h"
@@ -27,8 +29,10 @@ int main(int argc, char** argv) {
 
   TfrmMain mainWindow;
   TDMMain dataModule;
+  TMainMethods mainMethods;
   TMainClass launcher;
   TSecurity security;
+  LedgerLauncher::RegisterLedgerChart();
   launcher.InstallExceptionHandler();
   dataModule.MainADOFun.SQLSYSTEMADMIN = TADO::configuredSystemPassword();
 

@@ -22,7 +22,7 @@ TEST_F(SeedTest, EighteenSystemAccountRolesWithTheirLevels) {
     int isKol;
     int isMoeen;
   } roles[] = {
-      {"Cash", 0, 0},        {"Bank", 1, 0},          {"Bedehkar", 0, 1},   {"Bestankar", 0, 1},
+      {"Cash", 0, 0},        {"Bank", 0, 1},          {"Bedehkar", 0, 1},   {"Bestankar", 0, 1},
       {"RecDoc", 0, 0},      {"PayDoc", 0, 0},        {"Sale", 0, 0},       {"BackSale", 0, 0},
       {"Buy", 0, 0},         {"BackBuy", 0, 0},       {"TarazAvalDore", 0, 0}, {"JaryanVosol", 1, 0},
       {"CostZayeat", 0, 0},  {"SaleDiscont", 0, 0},   {"BuyDiscont", 0, 0}, {"Karmozd", 0, 0},

@@ -181,7 +181,8 @@ TEST_F(AdoTest, ScriptRunnerBuildsTheSameSchemaAsTheTemplate) {
     const QString s = q.FieldByName("s").AsString();
     TADOQuery r;
     r.Open(c,
-           "SELECT string_agg(n.nspname || '.' || p.proname, ',' ORDER BY 1) AS s FROM pg_proc p "
+           "SELECT string_agg(n.nspname || '.' || p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', ',' "
+           "ORDER BY n.nspname, p.proname, pg_get_function_identity_arguments(p.oid)) AS s FROM pg_proc p "
            "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN ('pg_catalog','information_schema')");
     return s + "|" + r.FieldByName("s").AsString();
   };

@@ -24,6 +24,7 @@
 #include "forms/TfrmSearchCost.h"
 #include "forms/TfrmSearchStore.h"
 #include "core/AppPaths.h"
+#include "core/ComputerName.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "db/TDMMain.h"
@@ -563,22 +564,13 @@ TEST_F(LookupsTest, YearAndCompanyFillTheDataModule) {
   EXPECT_EQ(mm->GetCurrentDBName(), database->name());
 }
 
-TEST_F(LookupsTest, ComputerNameIsSafeForScratchTableNames) {
-  EXPECT_EQ(TMainMethods::CleanComputerName("ACC-PC"), "ACC-PC");
+TEST_F(LookupsTest, ComputerNameIsTheScratchTablesOwn) {
   EXPECT_EQ(TMainMethods::CleanComputerName("acc pc.local\"];--"), "accpclocal--");
-  EXPECT_EQ(TMainMethods::CleanComputerName(QString(80, 'A')).size(), 48);  // 48 + "Payment_Vagozry" = 63
-  {
-    QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
-    ini.setValue("Computer/NAME", "Front Desk #2");
-  }
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  ini.setValue("Connection/COMPUTERNAME", "Front Desk #2");
+  ini.sync();
   EXPECT_EQ(TMainMethods::GET_ComputerName(), "FrontDesk2");
-  {
-    QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
-    ini.remove("Computer/NAME");
-  }
-  const QString name = TMainMethods::GET_ComputerName();
-  EXPECT_FALSE(name.isEmpty());
-  EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]{1,48}$").match(name).hasMatch()) << name.toStdString();
+  EXPECT_EQ(TMainMethods::GET_ComputerName(), ComputerName::ForTables());
 }
 
 TEST_F(LookupsTest, FirstAndLastOfTheWorkingYear) {

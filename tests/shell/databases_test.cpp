@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QDir>
+#include <QFile>
 #include <QtConcurrent>
 
 #include "ShellTestSupport.h"
@@ -316,4 +318,38 @@ TEST_F(DatabasesTest, OwnCompanyPropertiesLoadAndSave) {
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(q.FieldByName("CompanyName").AsString(), "تازه");
   EXPECT_EQ(q.FieldByName("PersonType").AsString(), "حقیقی");
+}
+
+// Scripts that fail: the first company's failure shows the server's text, the
+// company list's stays silent, and a new company whose database failed keeps
+// its row until the list prunes it.
+TEST_F(DatabasesTest, FailedRestoresShowTheServersTextAndLeaveNothingHalfMade) {
+  shelltest::PrefixedNames names;
+  const QString root = programDir->path() + "/NULLSQL";
+  QFile::remove(root);
+  QDir().mkpath(root + "/company");
+  QDir().mkpath(root + "/companies");
+  QFile bad(root + "/company/100_bad.sql");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("CREATE TABLE broken (x no_such_type);");
+  bad.close();
+  QFile::copy(KELVARO_SOURCE_DIR "/database/companies/100_tables.sql", root + "/companies/100_tables.sql");
+
+  TMakeMainDatabase maker(nullptr, dm.get());
+  EXPECT_TRUE(maker.MakeDatabase());
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, -1);
+  EXPECT_TRUE(answers.entries[0].text.contains("no_such_type")) << answers.entries[0].text.toStdString();
+  EXPECT_EQ(waiting, QStringList{kMaking});
+  EXPECT_EQ(shelltest::ServerDatabases(names.prefix()), QStringList{names.prefix() + "TolvaneSoftCompanies"});
+
+  ASSERT_TRUE(launcher->Companies_ConnectToDataBase());
+  answers.entries.clear();
+  TMultiCompany multi(nullptr, dm.get());
+  EXPECT_EQ(multi.CreateCompany("ناتمام", ""), names.prefix() + "TolvaneSoftDB02");
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_TRUE(answers.entries[0].text.contains("no_such_type"));
+  EXPECT_EQ(listRows().size(), 2);
+  multi.DeleteCompany_IfDBNotExist();
+  EXPECT_TRUE(listRows().isEmpty());  // neither database exists
 }

@@ -130,6 +130,7 @@ TEST_F(LauncherTest, FailedReconnectShowsItsMessagesAndEndsTheProgram) {
 }
 
 TEST_F(LauncherTest, ConnectionMethodsShowTheirErrorAndRequestTheEnd) {
+  shelltest::PrefixedNames names;  // a company list that does not exist
   struct Case {
     std::function<bool()> connect;
     QString error;

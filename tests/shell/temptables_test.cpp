@@ -6,7 +6,7 @@
 #include "core/Exceptions.h"
 #include "db/ServerCall.h"
 #include "db/TADOQuery.h"
-#include "temptables/ComputerName.h"
+#include "core/ComputerName.h"
 #include "temptables/TMakeTempTable.h"
 
 using testsupport::DbTest;

@@ -104,6 +104,27 @@ void DbTest::TearDown() {
   programDir.reset();
 }
 
+void DbTest::exec(const QString& sql, const SqlParams& p) {
+  dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p);
+}
+
+QStringList DbTest::rows(const QString& sql, const SqlParams& p) {
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q, sql, dm->MainADOConnection, p);
+  QStringList out;
+  for (q.First(); !q.Eof(); q.Next()) {
+    QStringList f;
+    for (const QString& name : q.FieldNames()) f << q.FieldByName(name).AsString();
+    out << f.join('|');
+  }
+  return out;
+}
+
+QString DbTest::value(const QString& sql, const SqlParams& p) {
+  const QStringList r = rows(sql, p);
+  return r.isEmpty() ? QString() : r.first();
+}
+
 void DbTest::writeInstanceSettings(const QString& server) {
   QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
   ini.setValue(QStringLiteral("Connection/SERVERNAME"), server);

@@ -57,6 +57,12 @@ class DbTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // Runs one statement on the company connection.
+  void exec(const QString& sql, const SqlParams& p = {});
+  // The rows of a query, each row's fields joined with "|"; value() is the first.
+  QStringList rows(const QString& sql, const SqlParams& p = {});
+  QString value(const QString& sql, const SqlParams& p = {});
+
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));
 

@@ -3,7 +3,7 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
-#include "forms/SearchText.h"
+#include "core/TextSearch.h"
 
 namespace {
 
@@ -64,8 +64,9 @@ Query NameSearch(const QString& table, const QString& nameField, const QString& 
   Query q;
   q.sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, ident(table));
   if (!text.isEmpty()) {
-    q.sql += QStringLiteral(" WHERE ") + SearchText::condition(nameField, QStringLiteral("pattern"));
-    q.params.add(QStringLiteral("pattern"), SearchText::containsPattern(text));
+    const TextSearch::Condition c = TextSearch::contains(nameField, text, QStringLiteral("pattern"));
+    q.sql += QStringLiteral(" WHERE ") + c.sql;
+    q.params.append(c.params);
   }
   if (!orderBy.isEmpty()) q.sql += QStringLiteral(" ORDER BY ") + ident(orderBy);
   return q;

@@ -4,7 +4,7 @@
 
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
-#include "forms/SearchText.h"
+#include "core/TextSearch.h"
 
 TfrmSearchCost::TfrmSearchCost(QWidget* parent) : TfrmBaseSearch(parent) {
   pnlHeader->setText(QStringLiteral("جستجوی مراکز هزینه"));
@@ -20,9 +20,8 @@ void TfrmSearchCost::FormShow() {
 
 void TfrmSearchCost::edSearchChange() {
   if (!isVisible()) return;
-  OpenList(QStringLiteral("SELECT Code, CName FROM tbl_CostCenter WHERE %1 ORDER BY Code")
-               .arg(SearchText::condition(QStringLiteral("CName"), QStringLiteral("pattern"))),
-           {{QStringLiteral(":pattern"), SearchText::containsPattern(edSearch->Value())}});
+  const TextSearch::Condition c = TextSearch::contains(QStringLiteral("CName"), edSearch->Value(), QStringLiteral("pattern"));
+  OpenList(QStringLiteral("%1 WHERE %2 ORDER BY Code").arg(QStringLiteral("SELECT Code, CName FROM tbl_CostCenter"), c.sql), c.params);
 }
 
 void TfrmSearchCost::popSelectClick() {

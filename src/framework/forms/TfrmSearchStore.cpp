@@ -4,7 +4,7 @@
 
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
-#include "forms/SearchText.h"
+#include "core/TextSearch.h"
 
 TfrmSearchStore::TfrmSearchStore(QWidget* parent) : TfrmBaseSearch(parent) {
   pnlHeader->setText(QStringLiteral("جستجوی انبارها"));
@@ -20,9 +20,8 @@ void TfrmSearchStore::FormShow() {
 
 void TfrmSearchStore::edSearchChange() {
   if (!isVisible()) return;
-  OpenList(QStringLiteral("SELECT Code, CName FROM tbl_StoreHouse WHERE %1 ORDER BY Code")
-               .arg(SearchText::condition(QStringLiteral("CName"), QStringLiteral("pattern"))),
-           {{QStringLiteral(":pattern"), SearchText::containsPattern(edSearch->Value())}});
+  const TextSearch::Condition c = TextSearch::contains(QStringLiteral("CName"), edSearch->Value(), QStringLiteral("pattern"));
+  OpenList(QStringLiteral("%1 WHERE %2 ORDER BY Code").arg(QStringLiteral("SELECT Code, CName FROM tbl_StoreHouse"), c.sql), c.params);
 }
 
 void TfrmSearchStore::popSelectClick() {

@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "core/AppPaths.h"
+#include "core/ComputerName.h"
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
 #include "controls/TEditBox.h"
@@ -35,8 +36,6 @@ const char* kMsgCheckSaresid = "وجود خطا در واکشی تاریخ سر�
 
 // The longest suffix of a per-computer scratch table ("Payment_Vagozry") and the
 // server's limit on a name's length in bytes.
-constexpr int kLongestScratchSuffix = 15;
-constexpr int kNameLimit = 63;
 
 QVariant yearValue() { return QVariant::fromValue(LookupArgs::workingYear()); }
 
@@ -625,24 +624,10 @@ void TMainMethods::UpdateCompanyPropName(const QString& sName) {
       DMMain->MainADOConnection, SqlParams{{"n", sName}});
 }
 
-QString TMainMethods::CleanComputerName(const QString& raw) {
-  QString name;
-  for (const QChar c : raw) {
-    const char16_t u = c.unicode();
-    const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
-                    u == '-';
-    if (ok) name += c;
-  }
-  return name.left(kNameLimit - kLongestScratchSuffix);
-}
+QString TMainMethods::CleanComputerName(const QString& raw) { return ComputerName::Reduce(raw); }
 
-QString TMainMethods::GET_ComputerName() {
-  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
-  QString name = CleanComputerName(ini.value(QStringLiteral("Computer/NAME")).toString());
-  if (name.isEmpty()) name = CleanComputerName(QSysInfo::machineHostName());
-  if (name.isEmpty()) name = QStringLiteral("Computer");
-  return name;
-}
+// The one rule for this computer's name, shared with the scratch tables.
+QString TMainMethods::GET_ComputerName() { return ComputerName::ForTables(); }
 
 QString TMainMethods::GetCurrentDBName() { return DMMain ? DMMain->MainADOConnection.databaseName() : QString(); }
 

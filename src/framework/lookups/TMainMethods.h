@@ -157,9 +157,7 @@ class TMainMethods {
   void SET_FinancialYear_Variable(const QString& sCode);
   void GET_MyCompanyProperties();
   void UpdateCompanyPropName(const QString& sName);
-  // This computer's name for its scratch tables: the per-computer setting
-  // "Computer/NAME" when set, else the host name; letters, digits, "_" and "-"
-  // only, cut so that the longest scratch-table name fits the server's limit.
+  // This computer's name for its scratch tables (see core/ComputerName.h).
   static QString GET_ComputerName();
   static QString CleanComputerName(const QString& raw);
   QString GetCurrentDBName();

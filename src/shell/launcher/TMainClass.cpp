@@ -32,10 +32,8 @@ TMainClass::TMainClass(QObject* parent, TDMMain* dm) : QObject(parent), m_dm(dm)
 }
 
 TMainClass::~TMainClass() {
-  if (MainClassOBJ == this) {
-    MainClassOBJ = nullptr;
-    ErrorRouting::setHandler({});
-  }
+  if (m_handlerInstalled) ErrorRouting::setHandler({});
+  if (MainClassOBJ == this) MainClassOBJ = nullptr;
 }
 
 TDMMain& TMainClass::dm() const {
@@ -103,6 +101,7 @@ void TMainClass::OnTolvane_Exception(QObject* Sender, const Exception& E) {
 }
 
 void TMainClass::InstallExceptionHandler() {
+  m_handlerInstalled = true;
   ErrorRouting::setHandler([this](QObject* sender, const Exception& e) { OnTolvane_Exception(sender, e); });
 }
 

@@ -7,6 +7,7 @@
 #include "launcher/TLauncherEntry.h"
 
 class Exception;
+class QWidget;
 class TDMMain;
 
 // The launcher: one method per feature, called by the main window's menu and
@@ -83,11 +84,47 @@ class TMainClass : public QObject {
   // The logged-in user's password.
   void ChangePASS();
 
+  // ---- financial years (years/TMainClass_Years.cpp)
+  // Start-up: True when the company has a year; otherwise closes the splash
+  // window (when given) and answers the first-year dialog.
+  bool CheckExistYear_MakeYear(QWidget* splash = nullptr);
+  // The list of the years.
+  void Show_FinancialYears();
+  // The year picker; on confirm the chosen year becomes the working year.
+  bool Show_SelectFinancialYears();
+  // The picker, then the main window shows the new working year.
+  void Change_Year();
+
   // ---- features of the subsystems built on the shell
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};
     TLauncherEntry<void(bool)> Show_CheckList_Forward{"Show_CheckList_Forward"};
+    // chart of accounts (the ledger installs them)
+    TLauncherEntry<void()> Show_HesabKolForm{"Show_HesabKolForm"};
+    TLauncherEntry<void(const QString&, const QString&)> Show_HesabMoeenForm{"Show_HesabMoeenForm"};
+    TLauncherEntry<void(const QString&, const QString&, const QString&)> Show_HesabFirstTafsili{
+        "Show_HesabFirstTafsili"};
+    TLauncherEntry<void()> Show_TafsiliGroup{"Show_TafsiliGroup"};
+    TLauncherEntry<void(const QString&, const QString&, int)> Show_HesabSecondTafsili{"Show_HesabSecondTafsili"};
+    TLauncherEntry<void()> Show_AccSettingForm{"Show_AccSettingForm"};
+    TLauncherEntry<void()> Show_CostCenter{"Show_CostCenter"};
+    TLauncherEntry<void()> Show_Comment{"Show_Comment"};
+    TLauncherEntry<void()> Show_SearchHesab{"Show_SearchHesab"};
   } Entries;
+
+  // ---- chart of accounts (TMainClass_Ledger.cpp)
+  // General accounts; from there subsidiary and first detail accounts.
+  void Show_HesabKolForm();
+  void Show_HesabMoeenForm(const QString& sKolCode, const QString& sKolName);
+  void Show_HesabFirstTafsili(const QString& sKolCode, const QString& sMoeenCode, const QString& sMoeenName);
+  // Detail groups; from there the floating accounts of a group.
+  void Show_TafsiliGroup();
+  void Show_HesabSecondTafsili(const QString& sGroupCode, const QString& sGroupName, int iGroupType);
+  void Show_AccSettingForm();
+  void Show_CostCenter();
+  void Show_Comment();
+  // The free-standing account search.
+  void Show_SearchHesab();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();
@@ -117,6 +154,7 @@ class TMainClass : public QObject {
   TDMMain& dm() const;
   bool defaultLogin();
   TDMMain* m_dm;
+  bool m_handlerInstalled = false;
 };
 
 // The program-wide launcher; the first instance made registers itself.

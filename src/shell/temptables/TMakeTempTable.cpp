@@ -4,7 +4,7 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
-#include "temptables/ComputerName.h"
+#include "core/ComputerName.h"
 
 TMakeTempTable* TempTable_OBJ = nullptr;
 

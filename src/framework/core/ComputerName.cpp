@@ -1,4 +1,4 @@
-#include "temptables/ComputerName.h"
+#include "core/ComputerName.h"
 
 #include <QSettings>
 #include <QSysInfo>

@@ -1,0 +1,393 @@
+// Times the ledger's reading paths on a company filled by bench_ledger_generate
+// and prints each figure with its ratio to the plain per-Kol aggregate over the
+// year's lines (the reference). Server functions that do not exist yet are
+// reported as "not built" and skipped; the stand-ins in plain SQL show what the
+// indexes allow meanwhile.
+//   bench_ledger --conn DIR/conn.env --database NAME [--year 1] [--repeat 3] [--explain]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <QVariant>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "db/TADOConnection.h"
+
+namespace {
+
+struct Bound {
+  QString sql;
+  QVariantList values;  // positional, for the '?' placeholders
+};
+
+QSqlDatabase g_db;
+bool g_explain = false;
+int g_repeat = 3;
+
+[[noreturn]] void fail(const QString& what, const QSqlQuery& q) {
+  std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(q.lastError().text()));
+  std::exit(1);
+}
+
+QSqlQuery run(const Bound& b, bool forwardOnly = true) {
+  QSqlQuery q(g_db);
+  q.setForwardOnly(forwardOnly);
+  if (!q.prepare(b.sql)) fail(b.sql, q);
+  for (const QVariant& v : b.values) q.addBindValue(v);
+  if (!q.exec()) fail(b.sql, q);
+  return q;
+}
+
+long fetchAll(QSqlQuery& q) {
+  long n = 0;
+  while (q.next()) ++n;
+  return n;
+}
+
+QVariant scalar(const Bound& b) {
+  QSqlQuery q = run(b);
+  return q.next() ? q.value(0) : QVariant();
+}
+
+bool functionExists(const QString& name) {
+  return scalar({QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = lower(?)"), {name}}).toInt() > 0;
+}
+
+bool viewExists(const QString& name) {
+  return scalar({QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = lower(?) AND relkind IN ('v','m')"),
+                 {name}})
+             .toInt() > 0;
+}
+
+// EXPLAIN cannot be prepared, so it runs inside a temporary function that
+// takes the statement and its values as an array; each '?' becomes an array
+// element cast to its value's type.
+void explain(const QString& title, const Bound& b) {
+  if (!g_explain) return;
+  static bool made = false;
+  if (!made) {
+    QSqlQuery c(g_db);
+    if (!c.exec(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION pg_temp.bench_explain(q text, v text[]) RETURNS SETOF text "
+            "LANGUAGE plpgsql AS $f$ DECLARE r text; BEGIN "
+            "FOR r IN EXECUTE 'EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) ' || q USING v LOOP RETURN NEXT r; END LOOP; "
+            "END $f$")))
+      fail("bench_explain", c);
+    made = true;
+  }
+  QString sql;
+  QStringList vals;
+  int n = 0;
+  for (const QChar ch : b.sql) {
+    if (ch != QLatin1Char('?')) {
+      sql += ch;
+      continue;
+    }
+    const QVariant& v = b.values.at(n);
+    const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                        v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::ULongLong ||
+                        v.typeId() == QMetaType::Long || v.typeId() == QMetaType::ULong;
+    sql += QStringLiteral("($1[%1])::%2").arg(++n).arg(number ? "integer" : "bpchar");
+    vals << v.toString();
+  }
+  QSqlQuery q = run({QStringLiteral("SELECT * FROM pg_temp.bench_explain(?, ?::text[])"),
+                     {sql, QStringLiteral("{%1}").arg(vals.join(','))}});
+  std::printf("\n-- EXPLAIN ANALYZE: %s\n", qPrintable(title));
+  while (q.next()) std::printf("   %s\n", qPrintable(q.value(0).toString()));
+}
+
+struct Figure {
+  QString name;
+  double bestMs = 0, medianMs = 0;
+  long rows = 0;
+  QString note;
+};
+std::vector<Figure> g_figures;
+
+// Runs body g_repeat times (after one warm-up run) and records best and median.
+void measure(const QString& name, const std::function<long()>& body, const QString& note = {}) {
+  body();  // warm the cache: the figures are for a working program, not a cold start
+  std::vector<double> ms;
+  long rows = 0;
+  for (int i = 0; i < g_repeat; ++i) {
+    QElapsedTimer t;
+    t.start();
+    rows = body();
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  g_figures.push_back({name, ms.front(), ms[ms.size() / 2], rows, note});
+  std::fprintf(stderr, "  %-55s %9.1f ms\n", qPrintable(name), ms.front());
+}
+
+void skip(const QString& name, const QString& why) { g_figures.push_back({name, -1, -1, 0, why}); }
+
+long fetchQuery(const Bound& b) {
+  QSqlQuery q = run(b);
+  return fetchAll(q);
+}
+
+// The first screen of a list: one screenful read with LIMIT, the rest never
+// read, as a list window that fetches while scrolling would do. (A server
+// cursor would do the same, but DECLARE cannot take bound values.)
+long firstScreen(const Bound& b, int screen) {
+  Bound l = b;
+  l.sql += QStringLiteral(" LIMIT ?");
+  l.values << screen;
+  return fetchQuery(l);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QString connFile, database;
+  int year = 1;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool more = i + 1 < args.size();
+    if (a == "--conn" && more) connFile = args[++i];
+    else if (a == "--database" && more) database = args[++i];
+    else if (a == "--year" && more) year = args[++i].toInt();
+    else if (a == "--repeat" && more) g_repeat = std::max(1, args[++i].toInt());
+    else if (a == "--explain") g_explain = true;
+    else {
+      std::fprintf(stderr, "usage: bench_ledger --conn conn.env --database NAME [--year N] [--repeat N] [--explain]\n");
+      return 2;
+    }
+  }
+  TADOConnection::Params p;
+  QFile f(connFile);
+  if (connFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
+    return 2;
+  }
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    const int eq = line.indexOf('=');
+    if (eq < 0) continue;
+    const QString k = line.left(eq), v = line.mid(eq + 1);
+    if (k == "host") p.host = v;
+    else if (k == "port") p.port = v.toInt();
+    else if (k == "user") p.user = v;
+    else if (k == "password") p.password = v;
+  }
+  p.database = database;
+  TADOConnection conn;
+  QSqlError err;
+  if (!conn.open(p, &err)) {
+    std::fprintf(stderr, "cannot connect: %s\n", qPrintable(err.text()));
+    return 1;
+  }
+  g_db = conn.db();
+
+  // The data the figures are about.
+  const long lines =
+      scalar({QStringLiteral("SELECT count(*) FROM tbl_Document_Detail WHERE YearCode = ?"), {year}}).toLongLong();
+  const long vouchers =
+      scalar({QStringLiteral("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = ?"), {year}}).toLongLong();
+  QSqlQuery b = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf, count(*) FROM tbl_Document_Detail "
+                                    "WHERE YearCode = ? GROUP BY 1, 2, 3, 4 ORDER BY 5 DESC LIMIT 1"),
+                     {year}});
+  if (!b.next()) {
+    std::fprintf(stderr, "year %d has no voucher lines: run bench_ledger_generate first\n", year);
+    return 1;
+  }
+  const QVariant bk = b.value(0), bm = b.value(1), bt1 = b.value(2), bt2 = b.value(3);
+  const long busyLines = b.value(4).toLongLong();
+  QSqlQuery yr = run({QStringLiteral("SELECT StartDate, EndDate FROM tbl_FinancialYears WHERE Code = ?"), {year}});
+  yr.next();
+  const QString sDate = yr.value(0).toString(), eDate = yr.value(1).toString();
+  std::printf("company %s, year %d (%s .. %s): %ld vouchers, %ld lines; busiest account %s-%s-%s-%s with %ld lines\n",
+              qPrintable(database), year, qPrintable(sDate), qPrintable(eDate), vouchers, lines,
+              qPrintable(bk.toString()), qPrintable(bm.toString()), qPrintable(bt1.toString()),
+              qPrintable(bt2.toString()), busyLines);
+
+  const QVariant one = 1, lastNum = QVariant::fromValue(vouchers), zero = 0;
+
+  // ---- the reference
+  const Bound reference{QStringLiteral("SELECT Kol, sum(Bed), sum(Bes) FROM tbl_Document_Detail WHERE YearCode = ? "
+                                       "GROUP BY Kol"),
+                        {year}};
+  measure("reference: per-Kol sum over the year's lines", [&] { return fetchQuery(reference); });
+  explain("reference aggregate", reference);
+
+  // ---- trial balance, one call per level with every parent 0
+  struct Level {
+    const char* label;
+    const char* function;
+    const char* columns;
+    int parents;
+    const char* order;
+  };
+  const Level levels[] = {
+      {"trial balance, Kol level", "FUN_ACC_TarazAz_Kol", "KolCode, KolName, Bed, Bes, MondehBed, MondehBes", 0,
+       "KolCode"},
+      {"trial balance, Moeen level", "FUN_ACC_TarazAz_Moeen",
+       "MoeenCode, KolCode, MoeenName, Bed, Bes, MondehBed, MondehBes, CountChildren", 1, "KolCode, MoeenCode"},
+      {"trial balance, first detail level", "FUN_ACC_TarazAz_FirstTaf",
+       "FirstTafCode, MoeenCode, KolCode, FirstTafName, Bed, Bes, MondehBed, MondehBes, CountChildren", 2,
+       "KolCode, MoeenCode, FirstTafCode"},
+      {"trial balance, second detail level", "FUN_ACC_TarazAz_SecondTaf",
+       "SecondTafCode, FirstTafCode, MoeenCode, KolCode, SecondTafName, Bed, Bes, MondehBed, MondehBes", 3,
+       "KolCode, MoeenCode, FirstTafCode, SecondTafCode"},
+  };
+  for (const Level& l : levels) {
+    if (!functionExists(l.function)) {
+      skip(l.label, QStringLiteral("%1 not built yet").arg(l.function));
+      continue;
+    }
+    // year, cost centre (all), without-zero flag, parents (all), voucher range, date range
+    QVariantList v{year, zero, zero};
+    QStringList marks{"?", "?", "?"};
+    for (int i = 0; i < l.parents; ++i) v << zero, marks << "?";
+    v << one << lastNum << sDate << eDate;
+    marks << "?" << "?" << "?" << "?";
+    const Bound q{QStringLiteral("SELECT %1 FROM %2(%3) ORDER BY %4")
+                      .arg(l.columns, l.function, marks.join(", "), l.order),
+                  v};
+    measure(l.label, [&] { return fetchQuery(q); });
+    explain(l.label, q);
+  }
+  // What a Kol-level balance needs from the lines, in plain SQL: the turnover
+  // of the voucher and date range, joined to the headers for the range.
+  const Bound tbKolPlain{
+      QStringLiteral("SELECT D.Kol, K.CName, sum(D.Bed) AS Bed, sum(D.Bes) AS Bes FROM tbl_Document_Detail AS D "
+                     "JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID JOIN tbl_Kol AS K ON K.Code = D.Kol "
+                     "WHERE D.YearCode = ? AND H.Sanad_Num BETWEEN ? AND ? AND H.Sanad_Date BETWEEN ? AND ? "
+                     "GROUP BY D.Kol, K.CName ORDER BY D.Kol"),
+      {year, one, lastNum, sDate, eDate}};
+  measure("stand-in: Kol balance in plain SQL (range join)", [&] { return fetchQuery(tbKolPlain); });
+  explain("Kol balance in plain SQL", tbKolPlain);
+  // The deepest level's shape: the year's turnover of every account.
+  const Bound tbAccounts{QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf, sum(Bed), sum(Bes) "
+                                       "FROM tbl_Document_Detail WHERE YearCode = ? GROUP BY 1, 2, 3, 4"),
+                         {year}};
+  measure("stand-in: turnover of every account in plain SQL", [&] { return fetchQuery(tbAccounts); });
+  explain("turnover of every account", tbAccounts);
+
+  // ---- account card of the busiest account
+  const QString order = QStringLiteral("ORDER BY Sanad_Date, SanadID, ID");
+  if (functionExists("FUN_ACC_AccoutnCard")) {
+    const Bound card{QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (%1) AS Radif, "
+                                    "SUM(Bed-Bes) OVER (%1) AS Mande, FactorNumber, PayID, CostName, Kol, Moeen, "
+                                    "FirstTaf, SecondTaf, HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, "
+                                    "ID, SanadID FROM FUN_ACC_AccoutnCard(?, ?, ?, ?, ?, ?, ?, ?) %1")
+                         .arg(order),
+                     {year, bk, bm, bt1, bt2, zero, sDate, eDate}};
+    measure("account card, busiest account", [&] { return fetchQuery(card); });
+    explain("account card", card);
+  } else {
+    skip("account card, busiest account", "FUN_ACC_AccoutnCard not built yet");
+  }
+  const Bound cardPlain{
+      QStringLiteral("SELECT H.Sanad_Date, H.Sanad_Num, D.Comment, D.Bed, D.Bes, "
+                     "ROW_NUMBER() OVER (ORDER BY H.Sanad_Date, D.SanadID, D.ID) AS Radif, "
+                     "SUM(D.Bed - D.Bes) OVER (ORDER BY H.Sanad_Date, D.SanadID, D.ID) AS Mande, H.SanadComment, "
+                     "D.CostCode, D.TIK, D.ID, D.SanadID FROM tbl_Document_Detail AS D "
+                     "JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID "
+                     "WHERE D.YearCode = ? AND D.Kol = ? AND D.Moeen = ? AND D.FirstTaf = ? AND D.SecondTaf = ? "
+                     "AND H.Sanad_Date BETWEEN ? AND ? ORDER BY H.Sanad_Date, D.SanadID, D.ID"),
+      {year, bk, bm, bt1, bt2, sDate, eDate}};
+  measure("stand-in: busiest account's card in plain SQL", [&] { return fetchQuery(cardPlain); });
+  explain("account card in plain SQL", cardPlain);
+
+  // ---- balances
+  const Bound mandeBusy{QStringLiteral("SELECT FUN_GETHesabMande(?, ?, ?, ?, ?)"), {year, bk, bm, bt1, bt2}};
+  measure("FUN_GETHesabMande, busiest account", [&] { return fetchQuery(mandeBusy); });
+  const Bound mandeKol{QStringLiteral("SELECT FUN_GETHesabMande(?, ?, 0, 0, 0)"), {year, bk}};
+  measure("FUN_GETHesabMande, busiest account's Kol", [&] { return fetchQuery(mandeKol); });
+  QSqlQuery party = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail "
+                                        "WHERE YearCode = ? AND SecondTaf <> 0 ORDER BY ID DESC LIMIT 1"),
+                         {year}});
+  if (party.next()) {
+    const Bound mandeParty{QStringLiteral("SELECT FUN_GETHesabMande(?, ?, ?, ?, ?)"),
+                           {year, party.value(0), party.value(1), party.value(2), party.value(3)}};
+    measure("FUN_GETHesabMande, one party", [&] { return fetchQuery(mandeParty); });
+  }
+
+  // ---- lookups
+  const Bound hcode{QStringLiteral("SELECT * FROM VW_HCode"), {}};
+  measure("VW_HCode, every postable account", [&] { return fetchQuery(hcode); });
+  explain("VW_HCode", hcode);
+
+  // ---- voucher list: the list window's cursor goes to the last voucher, so
+  // both ends of the year are timed.
+  const bool haveList = viewExists("VW_DocumentList");
+  const QString listSql =
+      haveList ? QStringLiteral("SELECT * FROM VW_DocumentList WHERE YearCode = ? ")
+               : QStringLiteral("SELECT H.*, S.SBed, S.SBes FROM tbl_Document_Header AS H "
+                                "CROSS JOIN LATERAL (SELECT sum(D.Bed) AS SBed, sum(D.Bes) AS SBes "
+                                "FROM tbl_Document_Detail AS D WHERE D.SanadID = H.SanadID) AS S "
+                                "WHERE H.YearCode = ? ");
+  const QString listName = haveList ? QStringLiteral("VW_DocumentList") : QStringLiteral("headers with sums");
+  const Bound listFirst{listSql + "ORDER BY Sanad_Num", {year}};
+  const Bound listLast{listSql + "ORDER BY Sanad_Num DESC", {year}};
+  measure(QStringLiteral("voucher list (%1): first screen, 40 rows").arg(listName),
+          [&] { return firstScreen(listFirst, 40); });
+  measure(QStringLiteral("voucher list (%1): last screen, 40 rows").arg(listName),
+          [&] { return firstScreen(listLast, 40); });
+  measure(QStringLiteral("voucher list (%1): every row fetched").arg(listName), [&] { return fetchQuery(listFirst); });
+  explain("voucher list, whole year", listFirst);
+
+  // ---- saving a 500-line voucher: through the voucher controller once it
+  // has a benchmark of its own (bench_voucher_save); here the server side of
+  // the save: header and 500 lines in one transaction, one statement for the
+  // lines, removed again afterwards.
+  QSqlQuery acc = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail "
+                                      "WHERE YearCode = ? ORDER BY ID LIMIT 500"),
+                       {year}});
+  QVariantList ks, ms, t1s, t2s, beds, bess;
+  for (int i = 0; acc.next(); ++i) {
+    ks << acc.value(0);
+    ms << acc.value(1);
+    t1s << acc.value(2);
+    t2s << acc.value(3);
+    beds << (i % 2 == 0 ? 10000 : 0);
+    bess << (i % 2 == 0 ? 0 : 10000);
+  }
+  auto arr = [](const QVariantList& l) {
+    QStringList s;
+    for (const QVariant& v : l) s << v.toString();
+    return QStringLiteral("{%1}").arg(s.join(','));
+  };
+  measure("stand-in: save a 500-line voucher in plain SQL", [&] {
+    QSqlQuery q(g_db);
+    if (!q.exec("BEGIN")) fail("BEGIN", q);
+    QSqlQuery h = run({QStringLiteral("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment) "
+                                      "SELECT ?, COALESCE(max(Sanad_Num), 0) + 1, ?, 'bench' FROM tbl_Document_Header "
+                                      "WHERE YearCode = ? RETURNING SanadID"),
+                       {year, eDate, year}});
+    h.next();
+    const QVariant id = h.value(0);
+    run({QStringLiteral("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, Bed, Bes) "
+                        "SELECT ?, ?, k, m, t1, t2, bd, bs FROM unnest(?::int[], ?::int[], ?::bigint[], ?::bigint[], "
+                        "?::numeric[], ?::numeric[]) AS u(k, m, t1, t2, bd, bs)"),
+         {year, id, arr(ks), arr(ms), arr(t1s), arr(t2s), arr(beds), arr(bess)}});
+    if (!q.exec("COMMIT")) fail("COMMIT", q);
+    return long(ks.size());
+  });
+  run({QStringLiteral("DELETE FROM tbl_Document_Header WHERE YearCode = ? AND SanadComment = 'bench'"), {year}});
+
+  // ---- the table
+  const double ref = g_figures.front().bestMs;
+  std::printf("\n%-58s %10s %10s %8s %9s\n", "measure", "best ms", "median ms", "x ref", "rows");
+  for (const Figure& fg : g_figures) {
+    if (fg.bestMs < 0) {
+      std::printf("%-58s %10s %10s %8s %9s  (%s)\n", qPrintable(fg.name), "-", "-", "-", "-", qPrintable(fg.note));
+      continue;
+    }
+    std::printf("%-58s %10.1f %10.1f %8.2f %9ld\n", qPrintable(fg.name), fg.bestMs, fg.medianMs, fg.bestMs / ref,
+                fg.rows);
+  }
+  g_db = QSqlDatabase();  // let the connection close cleanly
+  return 0;
+}

@@ -1,0 +1,344 @@
+-- Vouchers: numbering, loading into and saving from this computer's scratch
+-- table, deleting, the posting calls other subsystems make, the voucher list
+-- and the three print layouts. Every save and delete runs inside the caller's
+-- statement, so it is all or nothing; numbers are taken under a per-year lock.
+
+-- ---------------------------------------------------------------- numbering
+
+-- Serialises everything that takes or checks a voucher number of one year,
+-- until the end of the calling transaction.
+CREATE OR REPLACE FUNCTION FUN_ACC_LockSanadNumber(iYearCode bigint)
+RETURNS void
+LANGUAGE sql AS
+$$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.SanadNumber'), iYearCode::integer) $$;
+
+-- The number a new voucher of the year takes: one above the largest.
+CREATE OR REPLACE FUNCTION FUN_GETMAX_SanadNumber(iYearCode bigint)
+RETURNS bigint
+LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(MAX(Sanad_Num), 0) + 1 FROM tbl_Document_Header WHERE YearCode = iYearCode $$;
+
+-- ---------------------------------------------------------------- account check
+
+-- True when the four-part code names an account of the chart (0 for the levels
+-- it does not use; a second detail account must be linked under its first
+-- detail account).
+CREATE OR REPLACE FUNCTION FUN_ACC_HesabExists(K bigint, M bigint, T1 bigint, T2 bigint)
+RETURNS boolean
+LANGUAGE sql STABLE AS
+$$
+SELECT CASE
+  WHEN COALESCE(K, 0) = 0 THEN false
+  WHEN COALESCE(M, 0) = 0 THEN COALESCE(T1, 0) = 0 AND COALESCE(T2, 0) = 0
+       AND EXISTS (SELECT 1 FROM tbl_Kol WHERE Code = K)
+  WHEN COALESCE(T1, 0) = 0 THEN COALESCE(T2, 0) = 0
+       AND EXISTS (SELECT 1 FROM tbl_Moeen WHERE KolCode = K AND Code = M)
+  WHEN COALESCE(T2, 0) = 0 THEN
+       EXISTS (SELECT 1 FROM tbl_First_Tafsili WHERE KolCode = K AND MoeenCode = M AND Code = T1)
+  ELSE EXISTS (SELECT 1 FROM tbl_HesabRelation AS R JOIN tbl_Second_Tafsili AS S ON S.GroupCode = R.TafGroupCode
+               WHERE R.KolCode = K AND R.MoeenCode = M AND R.Taf1Code = T1 AND S.Code = T2)
+END
+$$;
+
+-- ---------------------------------------------------------------- load
+
+-- Leaves in the scratch table exactly the lines of voucher SN of the year, in
+-- their entry order, with the accounts' full names.
+CREATE OR REPLACE FUNCTION SP_ACC_FillDocument(SN bigint, iYearCode bigint, TEMPDocTable text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  t text := FUN_QuoteTempTable(TEMPDocTable);
+BEGIN
+  EXECUTE format('DELETE FROM %s', t);
+  EXECUTE format(
+    'INSERT INTO %s (Kol, Moeen, FirstTaf, SecondTaf, CostCode, HesabName, Comment, Bed, Bes, TIK, CheckGUID)
+     SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.CostCode, LEFT(H.HesabName, 255), D.Comment,
+            D.Bed, D.Bes, D.TIK, D.CheckGUID
+       FROM tbl_Document_Header AS DH
+       JOIN tbl_Document_Detail AS D ON D.SanadID = DH.SanadID
+       LEFT JOIN VW_HCodeTotal AS H
+              ON H.Kol = D.Kol AND H.Moeen = D.Moeen AND H.FirstTafsili = D.FirstTaf
+             AND H.SecondTafsili = D.SecondTaf
+      WHERE DH.YearCode = $1 AND DH.Sanad_Num = $2
+      ORDER BY D.ID', t)
+  USING iYearCode, SN;
+END
+$$;
+
+-- ---------------------------------------------------------------- save
+
+-- Stores a new voucher (iNEW_Edit 0) or replaces the header values and lines of
+-- a saved one (1) from the scratch table. Blank lines (no account, no amount)
+-- are left out. Refused, with nothing written: a number already used in the
+-- year, a missing voucher, an invoice voucher, no lines, a line whose account
+-- does not exist, a negative amount or a line with both amounts, and an edit
+-- that drops a check link of the voucher. On an edit the voucher's kind,
+-- Editable, FactorID, PayID and registering stamps stay; lines may keep only
+-- check links the voucher already had. SanadTaraz is taken from the lines.
+-- Returns the voucher's SanadID.
+CREATE OR REPLACE FUNCTION SP_ACC_SaveDocument(
+  iNEW_Edit integer, Sanad_Num bigint, iYearCode bigint, Sanad_Date text, SanadComment text,
+  SanadTaraz integer, UserID_Reg integer, DateTime_Reg text, UserID_Edit integer, DateTime_Edit text,
+  Time_REG text, Time_EDIT text, TEMPDocTable text)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  t text := FUN_QuoteTempTable(TEMPDocTable);
+  vID bigint;
+  vKind integer;
+  vBad record;
+  vTaraz smallint;
+  vCount bigint;
+BEGIN
+  IF Sanad_Num IS NULL OR Sanad_Num <= 0 THEN
+    RAISE EXCEPTION 'شماره سند معتبر نیست' USING ERRCODE = 'check_violation';
+  END IF;
+  PERFORM FUN_ACC_LockSanadNumber(iYearCode);
+
+  CREATE TEMP TABLE IF NOT EXISTS tmp_SaveDocLines (
+    RowNo bigint, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint, CostCode integer,
+    Comment varchar(255), Bed numeric(25,0), Bes numeric(25,0), TIK smallint, CheckGUID bigint
+  ) ON COMMIT DROP;
+  TRUNCATE tmp_SaveDocLines;
+  EXECUTE format(
+    'INSERT INTO tmp_SaveDocLines
+     SELECT ID, COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(FirstTaf, 0), COALESCE(SecondTaf, 0),
+            NULLIF(CostCode, 0), Comment, COALESCE(Bed, 0), COALESCE(Bes, 0), COALESCE(TIK, 0), CheckGUID
+       FROM %s
+      WHERE NOT (COALESCE(Kol, 0) = 0 AND COALESCE(Moeen, 0) = 0 AND COALESCE(FirstTaf, 0) = 0
+                 AND COALESCE(SecondTaf, 0) = 0 AND COALESCE(Bed, 0) = 0 AND COALESCE(Bes, 0) = 0)', t);
+
+  SELECT count(*) INTO vCount FROM tmp_SaveDocLines;
+  IF vCount = 0 THEN
+    RAISE EXCEPTION 'هیچ آرتیکلی در سند حسابداری وارد نشده' USING ERRCODE = 'check_violation';
+  END IF;
+
+  SELECT L.* INTO vBad FROM tmp_SaveDocLines AS L
+   WHERE L.Bed < 0 OR L.Bes < 0 OR (L.Bed <> 0 AND L.Bes <> 0)
+   ORDER BY L.RowNo LIMIT 1;
+  IF FOUND THEN
+    RAISE EXCEPTION 'مبلغ آرتیکل حساب %-%-%-% نادرست است', vBad.Kol, vBad.Moeen, vBad.FirstTaf, vBad.SecondTaf
+      USING ERRCODE = 'check_violation';
+  END IF;
+
+  SELECT L.* INTO vBad FROM tmp_SaveDocLines AS L
+   WHERE NOT FUN_ACC_HesabExists(L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf)
+   ORDER BY L.RowNo LIMIT 1;
+  IF FOUND THEN
+    RAISE EXCEPTION 'حساب %-%-%-% وجود ندارد', vBad.Kol, vBad.Moeen, vBad.FirstTaf, vBad.SecondTaf
+      USING ERRCODE = 'foreign_key_violation';
+  END IF;
+
+  SELECT CASE WHEN SUM(Bed) = SUM(Bes) THEN 1 ELSE 0 END INTO vTaraz FROM tmp_SaveDocLines;
+
+  IF iNEW_Edit = 0 THEN
+    IF EXISTS (SELECT 1 FROM tbl_Document_Header AS H WHERE H.YearCode = iYearCode AND H.Sanad_Num = SP_ACC_SaveDocument.Sanad_Num) THEN
+      RAISE EXCEPTION 'سند شماره % در این سال مالی وجود دارد', Sanad_Num USING ERRCODE = 'unique_violation';
+    END IF;
+    INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment, SanadKind, SanadTaraz, Editable,
+                                     UserID_REG, DateTime_REG, Time_REG, UserID_Edit, DateTime_Edit, Time_EDIT)
+    VALUES (iYearCode, Sanad_Num, Sanad_Date, SanadComment, 1, vTaraz, 1,
+            UserID_Reg, DateTime_Reg, Time_REG, UserID_Edit, DateTime_Edit, Time_EDIT)
+    RETURNING SanadID INTO vID;
+    -- A new voucher takes no check link from the scratch table.
+    UPDATE tmp_SaveDocLines SET CheckGUID = NULL WHERE CheckGUID IS NOT NULL;
+  ELSE
+    SELECT H.SanadID, H.SanadKind INTO vID, vKind FROM tbl_Document_Header AS H
+     WHERE H.YearCode = iYearCode AND H.Sanad_Num = SP_ACC_SaveDocument.Sanad_Num
+     FOR UPDATE;
+    IF NOT FOUND THEN
+      RAISE EXCEPTION 'سند شماره % در این سال مالی وجود ندارد', Sanad_Num USING ERRCODE = 'no_data_found';
+    END IF;
+    IF vKind = 2 THEN
+      RAISE EXCEPTION 'سند فاکتور تحت هیچ شرایطی قابل اصلاح نیست' USING ERRCODE = 'check_violation';
+    END IF;
+    -- Links to checks belong to the treasury: none may be added, none dropped.
+    UPDATE tmp_SaveDocLines AS L SET CheckGUID = NULL
+     WHERE L.CheckGUID IS NOT NULL
+       AND NOT EXISTS (SELECT 1 FROM tbl_Document_Detail AS D WHERE D.SanadID = vID AND D.CheckGUID = L.CheckGUID);
+    IF EXISTS (SELECT 1 FROM tbl_Document_Detail AS D
+                WHERE D.SanadID = vID AND D.CheckGUID IS NOT NULL
+                  AND NOT EXISTS (SELECT 1 FROM tmp_SaveDocLines AS L WHERE L.CheckGUID = D.CheckGUID)) THEN
+      RAISE EXCEPTION 'آرتیکل های مربوط به چک را نمی توان از سند حذف کرد' USING ERRCODE = 'check_violation';
+    END IF;
+    UPDATE tbl_Document_Header AS H
+       SET Sanad_Date = SP_ACC_SaveDocument.Sanad_Date, SanadComment = SP_ACC_SaveDocument.SanadComment,
+           SanadTaraz = vTaraz, UserID_Edit = SP_ACC_SaveDocument.UserID_Edit,
+           DateTime_Edit = SP_ACC_SaveDocument.DateTime_Edit, Time_EDIT = SP_ACC_SaveDocument.Time_EDIT
+     WHERE H.SanadID = vID;
+    DELETE FROM tbl_Document_Detail WHERE SanadID = vID;
+  END IF;
+
+  INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment,
+                                   Bed, Bes, TIK, RizGardesh, CheckGUID)
+  SELECT iYearCode, vID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Bed, Bes, TIK, 1, CheckGUID
+    FROM tmp_SaveDocLines ORDER BY RowNo;
+  RETURN vID;
+END
+$$;
+
+-- ---------------------------------------------------------------- delete
+
+-- Removes voucher Sanad_Num of the year with its lines and empties the scratch
+-- table. A voucher made by another subsystem (not Editable) is refused.
+CREATE OR REPLACE FUNCTION SP_ACC_DeleteDocument(iYearCode bigint, Sanad_Num bigint, UserID_Delete integer,
+                                                 DateTime_Delete text, TEMPDocTable text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  t text := FUN_QuoteTempTable(TEMPDocTable);
+  vID bigint;
+  vEditable smallint;
+BEGIN
+  SELECT H.SanadID, H.Editable INTO vID, vEditable FROM tbl_Document_Header AS H
+   WHERE H.YearCode = iYearCode AND H.Sanad_Num = SP_ACC_DeleteDocument.Sanad_Num
+   FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'سند شماره % در این سال مالی وجود ندارد', Sanad_Num USING ERRCODE = 'no_data_found';
+  END IF;
+  IF vEditable = 0 THEN
+    RAISE EXCEPTION 'این سند را از قسمت مربوطه حذف نمایید' USING ERRCODE = 'check_violation';
+  END IF;
+  DELETE FROM tbl_Document_Detail WHERE SanadID = vID;
+  DELETE FROM tbl_Document_Header WHERE SanadID = vID;
+  EXECUTE format('DELETE FROM %s', t);
+END
+$$;
+
+-- ---------------------------------------------------------------- posting by other subsystems
+
+-- A voucher header of the given kind with the year's next number; returns the
+-- number and the id. Made by its subsystem, so not editable here.
+CREATE OR REPLACE FUNCTION SP_InsertHeaderSanad(
+  iYearCode bigint, Sanad_Date text, SanadComment text, SanadKind integer, UserID_Reg integer, DateTime_REG text,
+  OUT Sanad_Num bigint, OUT MAXSanad_ID bigint)
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_ACC_LockSanadNumber(iYearCode);
+  Sanad_Num := FUN_GETMAX_SanadNumber(iYearCode);
+  INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment, SanadKind, SanadTaraz, Editable,
+                                   UserID_REG, DateTime_REG, Time_REG)
+  VALUES (iYearCode, SP_InsertHeaderSanad.Sanad_Num, SP_InsertHeaderSanad.Sanad_Date,
+          SP_InsertHeaderSanad.SanadComment, SP_InsertHeaderSanad.SanadKind, 1, 0,
+          UserID_Reg, SP_InsertHeaderSanad.DateTime_REG, to_char(localtime, 'HH24:MI'))
+  RETURNING SanadID INTO MAXSanad_ID;
+END
+$$;
+
+-- Appends one line to a voucher and keeps its balanced flag right.
+CREATE OR REPLACE FUNCTION SP_InsertArticle(
+  iYearCode bigint, SanadID bigint, Kol bigint, Moeen bigint, Taf1 bigint, Taf2 bigint, Cost bigint,
+  Comment text, Bed numeric, Bes numeric, RizGardesh integer, CheckGUID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM tbl_Document_Header AS H WHERE H.SanadID = SP_InsertArticle.SanadID) THEN
+    RAISE EXCEPTION 'سند حسابداری % وجود ندارد', SanadID USING ERRCODE = 'no_data_found';
+  END IF;
+  IF NOT FUN_ACC_HesabExists(Kol, Moeen, Taf1, Taf2) THEN
+    RAISE EXCEPTION 'حساب %-%-%-% وجود ندارد', Kol, Moeen, Taf1, Taf2 USING ERRCODE = 'foreign_key_violation';
+  END IF;
+  IF COALESCE(Bed, 0) < 0 OR COALESCE(Bes, 0) < 0 THEN
+    RAISE EXCEPTION 'مبلغ آرتیکل نادرست است' USING ERRCODE = 'check_violation';
+  END IF;
+  INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment,
+                                   Bed, Bes, TIK, RizGardesh, CheckGUID)
+  VALUES (iYearCode, SanadID, Kol, COALESCE(Moeen, 0), COALESCE(Taf1, 0), COALESCE(Taf2, 0), NULLIF(Cost, 0),
+          Comment, COALESCE(Bed, 0), COALESCE(Bes, 0), 0, COALESCE(RizGardesh, 1), CheckGUID);
+  UPDATE tbl_Document_Header AS H
+     SET SanadTaraz = (SELECT CASE WHEN SUM(D.Bed) = SUM(D.Bes) THEN 1 ELSE 0 END
+                         FROM tbl_Document_Detail AS D WHERE D.SanadID = H.SanadID)
+   WHERE H.SanadID = SP_InsertArticle.SanadID;
+END
+$$;
+
+-- ---------------------------------------------------------------- list
+
+-- One row per voucher with its kind and balance names, totals and users.
+CREATE OR REPLACE VIEW VW_DocumentList AS
+SELECT H.SanadID, H.YearCode, H.Sanad_Num, H.Sanad_Date, H.SanadComment, H.SanadKind, K.KindName,
+       H.SanadTaraz, CASE WHEN H.SanadTaraz = 1 THEN 'تراز' ELSE 'یادداشت' END::varchar AS SanadTaraz_Farsi,
+       H.Editable, H.FactorID, H.PayID,
+       COALESCE(S.SumBed, 0) AS SumBed, COALESCE(S.SumBes, 0) AS SumBes,
+       H.UserID_REG, UR.UserName AS UserName_REG, H.DateTime_REG, H.Time_REG,
+       H.UserID_Edit, UE.UserName AS UserName_Edit, H.DateTime_Edit, H.Time_EDIT
+FROM tbl_Document_Header AS H
+LEFT JOIN tbl_DocKind AS K ON K.iKind = H.SanadKind
+LEFT JOIN (SELECT SanadID, SUM(Bed) AS SumBed, SUM(Bes) AS SumBes FROM tbl_Document_Detail GROUP BY SanadID) AS S
+       ON S.SanadID = H.SanadID
+LEFT JOIN tbl_Users AS UR ON UR.UserID = H.UserID_REG
+LEFT JOIN tbl_Users AS UE ON UE.UserID = H.UserID_Edit;
+
+-- ---------------------------------------------------------------- print
+
+-- Lines of the vouchers numbered S to E of year Y with the names the print
+-- layouts show, per-Kol sums of each voucher and the side of each line.
+CREATE OR REPLACE FUNCTION FUN_ACC_DocumentPrint_Complete(Y bigint, S bigint, E bigint)
+RETURNS TABLE (ID bigint, Sanad_Num bigint, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint,
+               Bed numeric, Bes numeric, HesabName varchar, CostName varchar, CostCode integer,
+               Sanad_Date char(10), Comment varchar, SanadComment varchar, YearCode integer, KolName varchar,
+               SanadTaraz_Farsi varchar, SumBedKol numeric, SumBesKol numeric, IsBedehkar integer,
+               UserName varchar)
+LANGUAGE sql STABLE AS
+$$
+SELECT D.ID, H.Sanad_Num, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.Bed, D.Bes, N.HesabName, C.CName, D.CostCode,
+       H.Sanad_Date, D.Comment, H.SanadComment, H.YearCode, KL.CName,
+       (CASE WHEN H.SanadTaraz = 1 THEN 'تراز' ELSE 'یادداشت' END)::varchar,
+       SUM(D.Bed) OVER (PARTITION BY H.SanadID, D.Kol), SUM(D.Bes) OVER (PARTITION BY H.SanadID, D.Kol),
+       CASE WHEN D.Bed > 0 THEN 1 ELSE 0 END, U.UserName
+FROM tbl_Document_Header AS H
+JOIN tbl_Document_Detail AS D ON D.SanadID = H.SanadID
+LEFT JOIN tbl_Kol AS KL ON KL.Code = D.Kol
+LEFT JOIN VW_HCodeTotal AS N
+       ON N.Kol = D.Kol AND N.Moeen = D.Moeen AND N.FirstTafsili = D.FirstTaf AND N.SecondTafsili = D.SecondTaf
+LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
+LEFT JOIN tbl_Users AS U ON U.UserID = H.UserID_REG
+WHERE H.YearCode = Y AND H.Sanad_Num BETWEEN S AND E
+$$;
+
+-- The same lines, kept in their entry order by ID.
+CREATE OR REPLACE FUNCTION FUN_ACC_DocumentPrint_Tanzim(Y bigint, S bigint, E bigint)
+RETURNS TABLE (ID bigint, Sanad_Num bigint, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint,
+               Bed numeric, Bes numeric, HesabName varchar, CostName varchar, CostCode integer,
+               Sanad_Date char(10), Comment varchar, SanadComment varchar, YearCode integer, KolName varchar,
+               SanadTaraz_Farsi varchar, IsBedehkar integer, UserName varchar)
+LANGUAGE sql STABLE AS
+$$
+SELECT P.ID, P.Sanad_Num, P.Kol, P.Moeen, P.FirstTaf, P.SecondTaf, P.Bed, P.Bes, P.HesabName, P.CostName,
+       P.CostCode, P.Sanad_Date, P.Comment, P.SanadComment, P.YearCode, P.KolName, P.SanadTaraz_Farsi,
+       P.IsBedehkar, P.UserName
+FROM FUN_ACC_DocumentPrint_Complete(Y, S, E) AS P
+$$;
+
+-- One row per voucher, subsidiary account and side: the lines of one account
+-- on one side summed, without descriptions or cost centres.
+CREATE OR REPLACE FUNCTION FUN_ACC_DocumentPrint_DocSummary(Y bigint, S bigint, E bigint)
+RETURNS TABLE (Sanad_Num bigint, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint,
+               Bed numeric, Bes numeric, HesabName varchar, Sanad_Date char(10), SanadComment varchar,
+               YearCode integer, KolName varchar, SanadTaraz_Farsi varchar, SumBedKol numeric, SumBesKol numeric,
+               IsBedehkar integer, UserName varchar)
+LANGUAGE sql STABLE AS
+$$
+SELECT G.Sanad_Num, G.Kol, G.Moeen, 0::bigint, 0::bigint, G.Bed, G.Bes, N.HesabName, G.Sanad_Date, G.SanadComment,
+       G.YearCode, KL.CName, G.SanadTaraz_Farsi,
+       SUM(G.Bed) OVER (PARTITION BY G.SanadID, G.Kol), SUM(G.Bes) OVER (PARTITION BY G.SanadID, G.Kol),
+       G.IsBedehkar, U.UserName
+FROM (SELECT H.SanadID, H.Sanad_Num, H.Sanad_Date, H.SanadComment, H.YearCode, H.UserID_REG,
+             (CASE WHEN H.SanadTaraz = 1 THEN 'تراز' ELSE 'یادداشت' END)::varchar AS SanadTaraz_Farsi,
+             D.Kol, D.Moeen, CASE WHEN D.Bed > 0 THEN 1 ELSE 0 END AS IsBedehkar,
+             SUM(D.Bed) AS Bed, SUM(D.Bes) AS Bes
+        FROM tbl_Document_Header AS H
+        JOIN tbl_Document_Detail AS D ON D.SanadID = H.SanadID
+       WHERE H.YearCode = Y AND H.Sanad_Num BETWEEN S AND E
+       GROUP BY H.SanadID, H.Sanad_Num, H.Sanad_Date, H.SanadComment, H.YearCode, H.UserID_REG, H.SanadTaraz,
+                D.Kol, D.Moeen, CASE WHEN D.Bed > 0 THEN 1 ELSE 0 END) AS G
+LEFT JOIN tbl_Kol AS KL ON KL.Code = G.Kol
+LEFT JOIN VW_HCodeTotal AS N ON N.Kol = G.Kol AND N.Moeen = G.Moeen AND N.FirstTafsili = 0 AND N.SecondTafsili = 0
+LEFT JOIN tbl_Users AS U ON U.UserID = G.UserID_REG
+$$;

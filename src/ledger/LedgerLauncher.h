@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// What the launcher opens of the chart of accounts: each creates the entity
+// without owner, sets its title and scope, shows its list modally and frees it
+// when the list closes (also when the list raises). The chart's lists call one
+// another through these too.
+namespace LedgerLauncher {
+
+void Show_HesabKolForm();
+void Show_HesabMoeenForm(const QString& sKolCode, const QString& sKolName);
+void Show_HesabFirstTafsili(const QString& sKolCode, const QString& sMoeenCode, const QString& sMoeenName);
+void Show_TafsiliGroup();
+void Show_HesabSecondTafsili(const QString& sGroupCode, const QString& sGroupName, int iGroupType);
+void Show_AccSettingForm();
+void Show_CostCenter();
+void Show_Comment();
+// The free-standing account search (scope kTotal); the pick is not used.
+void Show_SearchHesab();
+
+// Start-up, after the launcher MainClassOBJ is made: makes the program-wide
+// account lookup SearchHesab_OBJ (when there is none yet) and installs the
+// entries above as the launcher's TMainClass::Show_Hesab... methods.
+void RegisterLedgerChart();
+
+}  // namespace LedgerLauncher

@@ -1,0 +1,114 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "core/Money.h"
+
+class TDMMain;
+class TDocLinesModel;
+class TfrmDocument_Detail;
+
+enum TDocMod { dInsertMode = 0, dEditMode };
+enum TViewDocMode { vViewMode = 0, vEditableMode };
+
+// What the voucher window's header shows; the controller fills it and the
+// window mirrors it (and writes the user's typing back).
+struct TDocHeader {
+  QString sNumber = QStringLiteral("0");
+  bool bNumberEnabled = true;
+  QString sDate, sComment, sKindName, sTarazName;
+  QString sUserReg, sUserEdit, sDateReg, sDateEdit;
+  QString sSumBed, sSumBes, sDiff;
+};
+
+// Controller of one opening of the accounting-voucher window: keeps the voucher
+// being edited in this computer's voucher scratch table, loads, checks, saves
+// and deletes vouchers through the server functions, keeps the totals and the
+// balance state, and carries the line tools.
+class TDocument : public QObject {
+  Q_OBJECT
+ public:
+  // dm: null for the program-wide DMMain. tempTable: the bracketed scratch-table
+  // name; empty for this computer's voucher table of the scratch-table service.
+  explicit TDocument(QObject* owner = nullptr, TDMMain* dm = nullptr, const QString& tempTable = QString());
+  ~TDocument() override;
+
+  QString sCopy_K, sCopy_M, sCopy_T1, sCopy_T2, sCopy_Hesab, sCopy_Bed, sCopy_Bes, sCopy_Comment;
+  QString sSanadID;
+  QString sFactorID;
+  QPointer<TfrmDocument_Detail> frmDoc_Detail;
+  bool bSanad_Taraz = true;
+  TDocMod DocMode = dInsertMode;
+  TViewDocMode ViewDocMode = vEditableMode;
+  bool bCAN_Edit_Document = false;
+  int iSanadKind = 1;
+  QString sSelArticle_K, sSelArticle_M, sSelArticle_T1, sSelArticle_T2, sSelArticle_BED, sSelArticle_BES;
+
+  TDocHeader Header;
+
+  // Opens the voucher window (modeless; nothing when one is already open).
+  // show: false keeps the window hidden (tests).
+  void Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, bool show = true);
+  void NewDocument(bool bResetTemp);
+  void Clear_DocMemory();
+  void ClearDocumentForm();
+  void MakeDocument_Editable(bool bEditable);
+  void Fill_Document(const QString& sSN);
+  // True only when the server stored the voucher.
+  bool Save_Document(const QString& sSanadNum, const QString& sSanadDate, const QString& sSanadComment);
+  bool Delete_Document_Manulay(const QString& sSanadNumber);
+  bool Validate_BeforSave();
+  Money CALC_SUM_BedBes();
+  QString GET_SanadKIND_Name(int iK);
+  static QString GET_SanadTaraz_Name(bool bSanadTaraz);
+  QString GETMAX_SanadNum();
+  bool CheckIsExist_DocinMemory();
+
+  // Line tools; row: the grid's current line.
+  void CopyArticle(int row);
+  void PasteArticle();
+  void JoinSimillarAccounts();
+  void SortArticleBedBes();
+  // Appends the clipboard's spreadsheet rows to the lines, all or nothing.
+  void PasteClipboardRowsToADOQuery(TDocLinesModel* ATargetQuery, bool ASkipHeader);
+  // The same over a given text (the clipboard's).
+  void PasteRowsText(TDocLinesModel* ATargetQuery, const QString& text, bool ASkipHeader);
+  // Cells of one spreadsheet line: tab-separated, empty cells not counted,
+  // quotes group text holding tabs.
+  static QStringList SplitSpreadsheetLine(const QString& line);
+
+  void ShowCheclList();
+  void Show_Factor();
+
+  // True when lines typed since the last load or start would be lost.
+  bool HasUnsavedLines();
+  // Asks before unsaved lines are dropped; true to go on.
+  bool ConfirmDiscard();
+
+  TDocLinesModel* Lines() const { return m_lines; }
+  TDMMain& dm() const;
+  const QString& TempTableName() const { return m_tempTable; }
+  // The quoted, qualified scratch table for the program's own SQL.
+  QString TempTableSql() const;
+
+  // Subsystems that come later register these (checks list, invoice window).
+  static std::function<void(TDocument*, const QString& sSanadID, int height)> ShowChecksHook;
+  static std::function<void(int titleCode, const QString& factorNumber)> ShowFactorHook;
+  // Clock for the saved stamps (tests pin it); default: now.
+  static std::function<QString()> NowHHNN;
+
+ signals:
+  void headerChanged();
+  void editableChanged(bool editable);
+  // The lines were rewritten by a tool; the grid goes to row selection.
+  void linesRewritten();
+
+ private:
+  QString today() const;
+  QString userID() const;
+  TDMMain* m_dm;
+  QString m_tempTable;
+  TDocLinesModel* m_lines = nullptr;
+};

@@ -1,0 +1,123 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QToolBar;
+class TDocument;
+class TDocLinesModel;
+
+// Scope of the account lookup opened from a code column.
+enum TDocLookupScope { lsTotal = 0, lsKol, lsMoeen, lsTafsili };
+
+// An account picked in the lookup.
+struct TPickedHesab {
+  QString sKol, sMoeen, sTaf1, sTaf2, sName;
+};
+
+// The accounting-voucher window: header, keyboard-driven line grid over the
+// scratch table, totals, and the voucher and line commands. Everything that
+// touches the database goes through the owning controller.
+class TfrmDocument_Detail : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmDocument_Detail(TDocument* owner);
+  ~TfrmDocument_Detail() override;
+
+  TDocument* Doc() const { return m_doc; }
+  QTableView* DBGridDoc;
+  QLineEdit* edSanadNum;
+  QLineEdit* edSanadDate;
+  QLineEdit* edSanadComment;
+  QLineEdit* edKind;
+  QLineEdit* edTaraz;
+  QLineEdit* edSumBed;
+  QLineEdit* edSumBes;
+  QLineEdit* edDiff;
+  QLineEdit* edMande;
+  QLabel* lblMandeType;
+  QLabel* lblKol;
+  QLabel* lblMoeen;
+  QLabel* lblTaf1;
+  QLineEdit* edUserReg;
+  QLineEdit* edUserEdit;
+  QLineEdit* edDateReg;
+  QLineEdit* edDateEdit;
+  QLineEdit* Edit1;  // amount overlay while typing
+
+  QString sKey;
+  QString sKol, sMoeen, sTaf1, sTaf2, sCostCode;
+  bool bEditSanadForced = false;
+  // Line entry (cells edited) or row selection.
+  bool bLineEntry = false;
+
+  // Copies the controller's header into the boxes.
+  void HeaderToWidgets();
+  void SelectRow(int row);
+  void SelectColumn(int column);
+  int CurrentRow() const;
+  int CurrentColumn() const;
+  // Row selection; cancels a line being typed when it is still blank.
+  void ToRowSelection();
+
+  // The window's commands.
+  void SaveCommand();
+  void NewCommand();
+  void EditToggle();
+  void ForcedEdit();
+  void DeleteGuard();
+  void NextDocument();
+  void PriorDocument();
+  void AddLine();
+  void DeleteLineCommand();
+  void BalancingAmount();
+  void SwapBedBes();
+  void PrintCommand();
+  void PasteFromSpreadsheet();
+  // Leaving the number box: loads that number (asking first when typed lines would go).
+  void NumberBoxExit();
+
+  // Lookups and the comment dialog, replaceable by tests.
+  static std::function<bool(TDocLookupScope, const QString& k, const QString& m, const QString& t1, TPickedHesab&)>
+      AccountLookup;
+  static std::function<bool(QWidget* parent, QString& code)> CostLookup;
+  static std::function<bool(TfrmDocument_Detail*, qint64 lineID, QString& comment)> CommentDialog;
+  static std::function<void(QWidget* parent, const QString& number)> PrintDialog;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool commandKey(QKeyEvent* k);
+  bool gridKey(QKeyEvent* k);
+  void enterStep();
+  void readCodes();
+  bool lookup(TDocLookupScope scope, int row);
+  void checkHesab(int level);
+  void costStep();
+  void closeLineStep();
+  void amountKey(QKeyEvent* k);
+  void leaveColumn();
+  void rowChanged();
+  void setEditableUi(bool editable);
+  void applyWidgetsToHeader();
+  void writeCode(const QString& field, const QString& text);
+
+  TDocument* m_doc;
+  TDocLinesModel* m_lines;
+  QToolBar* m_tools;
+  QMenu* m_menu;
+  QList<QAction*> m_editOnly;
+  int m_lastColumn = -1;
+  int m_lastRow = -1;
+  bool m_cellFresh = true;
+  bool m_updating = false;
+};

@@ -1,0 +1,56 @@
+#include "years/TfrmMakeYear.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "controls/TEditBox.h"
+#include "db/TDMMain.h"
+#include "forms/FormStyle.h"
+#include "gui/MessageService.h"
+#include "years/TFinancialYears.h"
+
+TfrmMakeYear* frmMakeYear = nullptr;
+
+TfrmMakeYear::TfrmMakeYear(QWidget* parent) : TfrmBaseDialog(parent) {
+  setObjectName(QStringLiteral("frmMakeYear"));
+  setWindowTitle(QStringLiteral("ایجاد سال مالی"));
+  auto* form = new QFormLayout;
+  auto label = [this](const QString& text) {
+    auto* l = new QLabel(text, pnlMain);
+    l->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
+    return l;
+  };
+  edYear = new QSpinBox(pnlMain);
+  edYear->setObjectName(QStringLiteral("edYear"));
+  edYear->setRange(0, 9999);
+  edYear->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
+  edTitleName = new TEditBox(pnlMain);
+  edTitleName->setObjectName(QStringLiteral("edTitleName"));
+  edTitleName->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
+  edTitleName->setMinimumWidth(240);
+  form->addRow(label(QStringLiteral("سال مالی :")), edYear);
+  form->addRow(label(QStringLiteral("عنوان :")), edTitleName);
+  Body()->addLayout(form);
+  btnOK->setText(QStringLiteral("ایجاد سال مالی"));
+  btnOK->setFixedWidth(150);
+}
+
+void TfrmMakeYear::FormShow() {
+  TfrmBaseDialog::FormShow();
+  const int year = TFinancialYears::CurrentSolarYear();
+  edYear->setValue(year);
+  edTitleName->SetValue(QStringLiteral("سال مالی ") + QString::number(year));
+  edTitleName->setFocus();
+}
+
+void TfrmMakeYear::btnOKClick() {
+  if (edYear->cleanText().trimmed().size() < 4) {
+    MessageService::answerer().alarm(TFinancialYears::MsgYearDigits(), ErrorMsg, false);
+    edYear->setFocus();
+    return;
+  }
+  TfrmBaseDialog::btnOKClick();
+}

@@ -1,0 +1,308 @@
+// The voucher controller and its keyboard-driven window.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "VoucherFixture.h"
+#include "core/Exceptions.h"
+#include "vouchers/TfrmDocument_Detail.h"
+
+namespace {
+
+class VoucherControllerTest : public VoucherTest {};
+
+TEST_F(VoucherControllerTest, ANewVoucherOffersTheLinesLeftFromBefore) {
+  scratch({"101,1,0,0,10,0"});
+  answers.answers = {true};
+  doc->NewDocument(false);
+  EXPECT_EQ(answers.last(), "یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
+  EXPECT_EQ(doc->Lines()->rowCount(), 1);
+  EXPECT_EQ(doc->Header.sNumber, "6");
+  EXPECT_EQ(doc->Header.sKindName, "عمومی");
+  EXPECT_EQ(doc->DocMode, dInsertMode);
+  answers.answers = {false};
+  doc->NewDocument(false);
+  EXPECT_EQ(scratchRows().size(), 0);
+  EXPECT_EQ(doc->Lines()->rowCount(), 0);
+}
+
+TEST_F(VoucherControllerTest, SaveChecksAskAndStore) {
+  doc->NewDocument(true);
+  EXPECT_FALSE(doc->Save_Document("6", "1403/02/01", "x"));
+  EXPECT_EQ(answers.last(), "هیچ آرتیکلی در سند حسابداری وارد نشده");
+
+  scratch({"101,1,0,0,100,0", "301,1,0,0,0,300"});
+  doc->Lines()->Requery();
+  EXPECT_FALSE(doc->CALC_SUM_BedBes().isZero());
+  EXPECT_EQ(doc->Header.sDiff, "200 - ");
+  answers.answers = {false};
+  EXPECT_FALSE(doc->Save_Document("6", "1403/02/01", "x"));
+  EXPECT_EQ(answers.last(), "سند تراز نیست ، ادامه می دهید؟");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 6"), "0");
+
+  // A number taken in the meantime: the server refuses, the lines stay.
+  answers.answers = {true};
+  EXPECT_FALSE(doc->Save_Document("3", "1403/02/01", "x"));
+  EXPECT_TRUE(answers.last().contains("وجود دارد")) << answers.last().toStdString();
+  EXPECT_EQ(scratchRows().size(), 2);
+
+  answers.answers = {true};
+  EXPECT_TRUE(doc->Save_Document("6", "1403/02/01", "یادداشت اول"));
+  EXPECT_TRUE(answers.texts().contains("سند حسابداری با موفقیت ذخیره شد"));
+  EXPECT_EQ(value("SELECT SanadTaraz || '|' || SanadComment || '|' || Time_REG FROM tbl_Document_Header "
+                  "WHERE YearCode = 1 AND Sanad_Num = 6"),
+            "0|یادداشت اول|10:30");
+  EXPECT_EQ(scratchRows().size(), 0);
+  EXPECT_EQ(doc->Header.sNumber, "7");
+
+  doc->Fill_Document("6");
+  EXPECT_EQ(doc->Header.sTarazName, "یادداشت");
+  EXPECT_EQ(doc->Header.sUserReg, "admin");
+  EXPECT_EQ(doc->DocMode, dEditMode);
+  EXPECT_EQ(doc->ViewDocMode, vViewMode);
+  EXPECT_TRUE(doc->bCAN_Edit_Document);
+  EXPECT_FALSE(doc->Header.bNumberEnabled);
+  EXPECT_EQ(doc->Header.sSumBed, "100");
+
+  answers.answers = {true};
+  EXPECT_TRUE(doc->Delete_Document_Manulay("6"));
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 6"), "0");
+  EXPECT_EQ(doc->DocMode, dInsertMode);
+}
+
+TEST_F(VoucherControllerTest, RightsGuardSaveAndDelete) {
+  exec("INSERT INTO tbl_Users (UserID, UserName, ISADMIN) VALUES (7, 'clerk', 0)");
+  exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+       "VALUES (7, 4001, 1, 0, 1, 0)");
+  security->sUSER_ID = "7";
+  doc->NewDocument(true);
+  scratch({"101,1,0,0,100,0", "301,1,0,0,0,100"});
+  EXPECT_FALSE(doc->Save_Document("6", "1403/02/01", "x"));
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 6"), "0");
+  doc->Fill_Document("1");
+  EXPECT_FALSE(doc->Delete_Document_Manulay("1"));
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 1"), "1");
+}
+
+TEST_F(VoucherControllerTest, JoinAndSortGiveTheirOrder) {
+  scratch({"101,1,0,0,100,0,الف", "301,1,0,0,0,120,سرمایه", "101,1,0,0,50,0,ب", "101,1,0,0,0,30,ج"});
+  doc->Lines()->Requery();
+  doc->JoinSimillarAccounts();
+  EXPECT_EQ(scratchRows(), (QStringList{"301|1|0|0|0|120|سرمایه", "101|1|0|0|150|0|", "101|1|0|0|0|30|"}));
+
+  exec("DELETE FROM " + kTempSql);
+  scratch({"101,1,0,0,10,0,a", "301,1,0,0,0,50,b", "103,3,0,0,20,0,c", "301,1,0,0,0,5,d", "501,1,0,0,0,5,e"});
+  doc->SortArticleBedBes();
+  QStringList comments;
+  for (const QString& r : scratchRows()) comments << r.section('|', 6);
+  EXPECT_EQ(comments, (QStringList{"a", "c", "d", "e", "b"}));
+}
+
+TEST_F(VoucherControllerTest, SpreadsheetPasteIsAllOrNothing) {
+  doc->Lines()->Requery();
+  doc->PasteRowsText(doc->Lines(), "کل\tمعین\tتفصیلی\n101\t1\t0\t0\tشرح یک\t1,000\t0\r\n\n103\t3\t0\t0\t\"دو\tسه\"\t0\t2,500,000\n",
+                     true);
+  EXPECT_EQ(scratchRows(), (QStringList{"101|1|0|0|1000|0|شرح یک", "103|3|0|0|0|2500000|دو\tسه"}));
+  EXPECT_EQ(doc->Header.sSumBed, "1000");
+
+  // The fourth cell empty moves the description into SecondTaf: not a number, nothing pasted.
+  EXPECT_THROW(doc->PasteRowsText(doc->Lines(), "601\t2\t1\t0\tخوب\t5\t0\n601\t2\t1\t\tبد\t7\t0", true), EConvertError);
+  EXPECT_EQ(scratchRows().size(), 2);
+  EXPECT_EQ(doc->Lines()->rowCount(), 2);
+
+  QApplication::clipboard()->setText(QString());
+  doc->PasteClipboardRowsToADOQuery(doc->Lines(), true);
+  EXPECT_FALSE(answers.texts().isEmpty());
+  EXPECT_THROW(doc->PasteClipboardRowsToADOQuery(nullptr, true), Exception);
+}
+
+TEST_F(VoucherControllerTest, CopyAndPasteOfALine) {
+  scratch({"103,1,1,1,0,700,بستانکار"});
+  doc->Lines()->Requery();
+  doc->CopyArticle(0);
+  doc->PasteArticle();
+  EXPECT_EQ(scratchRows(), (QStringList{"103|1|1|1|0|700|بستانکار", "103|1|1|1|0|700|بستانکار"}));
+}
+
+// ---------------------------------------------------------------- the window
+
+class VoucherEditorTest : public VoucherTest {
+ protected:
+  void SetUp() override {
+    VoucherTest::SetUp();
+    if (HasFatalFailure()) return;
+    TfrmDocument_Detail::AccountLookup = [this](TDocLookupScope scope, const QString&, const QString&,
+                                                const QString&, TPickedHesab& out) {
+      lookups << int(scope);
+      out = {"101", "1", "0", "0", "صندوق"};
+      return true;
+    };
+    TfrmDocument_Detail::CostLookup = [this](QWidget*, QString& code) {
+      if (costAnswers.isEmpty()) return false;
+      code = costAnswers.takeFirst();
+      return true;
+    };
+    TfrmDocument_Detail::CommentDialog = [this](TfrmDocument_Detail*, qint64, QString& c) {
+      c = comments.isEmpty() ? QString() : comments.takeFirst();
+      return true;
+    };
+  }
+  void TearDown() override {
+    if (doc && doc->frmDoc_Detail) delete doc->frmDoc_Detail.data();
+    VoucherTest::TearDown();
+  }
+  TfrmDocument_Detail* open(const QString& num, TDocMod mode) {
+    doc->Show_Document_Detail(num, mode, false);
+    auto* f = doc->frmDoc_Detail.data();
+    f->show();
+    f->DBGridDoc->setFocus();
+    return f;
+  }
+  void keys(QWidget* w, const QString& text) {
+    for (QChar c : text) QTest::keyClick(w, c.toLatin1());
+  }
+  void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+  QList<int> lookups;
+  QStringList costAnswers, comments;
+};
+
+TEST_F(VoucherEditorTest, AThreeLineVoucherTypedOnlyByKeys) {
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  QTableView* g = f->DBGridDoc;
+  ASSERT_EQ(f->edSanadNum->text(), "6");
+  enter(g);  // line entry on a first line
+  EXPECT_TRUE(f->bLineEntry);
+  enter(g);  // empty Kol: the lookup over all accounts
+  EXPECT_EQ(lookups, QList<int>{lsTotal});
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cCostCode);
+  enter(g);  // empty cost centre, lookup cancelled: on to the debit
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cBed);
+  keys(g, "25");
+  QTest::keyClick(g, Qt::Key_Space);
+  EXPECT_EQ(f->Edit1->text(), "25,000");
+  comments = {"اول", "دوم", "سوم"};
+  enter(g);  // closes the line, asks for its description, starts the next
+  EXPECT_EQ(doc->Lines()->rowCount(), 2);
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cKol);
+
+  keys(g, "601");
+  enter(g);
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cMoeen);
+  keys(g, "2");
+  enter(g);
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cFirstTaf);  // 601.2 has detail accounts
+  keys(g, "1");
+  enter(g);
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cCostCode);
+  costAnswers = {"1"};
+  enter(g);
+  keys(g, "5000");
+  enter(g);
+
+  keys(g, "301");
+  enter(g);
+  keys(g, "1");
+  enter(g);  // no detail accounts: zeros and the name, on to the cost centre
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cCostCode);
+  enter(g);
+  enter(g);  // empty debit: over to the credit
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cBes);
+  keys(g, "30");
+  QTest::keyClick(g, Qt::Key_Space);
+  enter(g);
+  EXPECT_EQ(f->edDiff->text(), "0");
+
+  QTest::keyClick(g, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(answers.texts().contains("سند حسابداری با موفقیت ذخیره شد")) << answers.texts().join('\n').toStdString();
+  EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|25000|0|اول", "601|2|1|0|5000|0|دوم", "301|1|0|0|0|30000|سوم"}));
+  EXPECT_EQ(value("SELECT CostCode FROM tbl_Document_Detail WHERE Comment = 'دوم'"), "1");
+  EXPECT_EQ(value("SELECT SanadTaraz FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "1");
+  EXPECT_EQ(f->edSanadNum->text(), "7");
+  EXPECT_EQ(doc->Lines()->rowCount(), 0);
+}
+
+TEST_F(VoucherEditorTest, WrongCodesAreEmptiedWithTheirMessage) {
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  QTableView* g = f->DBGridDoc;
+  enter(g);
+  keys(g, "777");
+  enter(g);
+  EXPECT_EQ(answers.last(), "این حساب کل وجو ندارد");
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cKol);
+  EXPECT_TRUE(doc->Lines()->Field(0, "Kol").isNull());
+  keys(g, "101");
+  enter(g);
+  keys(g, "9");
+  enter(g);
+  EXPECT_EQ(answers.last(), "این حساب معین وجود ندارد");
+  EXPECT_EQ(f->CurrentColumn(), TDocLinesModel::cMoeen);
+}
+
+TEST_F(VoucherEditorTest, TypedLinesAreNotDroppedWithoutAQuestion) {
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  QTableView* g = f->DBGridDoc;
+  enter(g);
+  enter(g);
+  enter(g);
+  keys(g, "9");
+  QTest::keyClick(g, Qt::Key_Escape);
+  answers.answers = {false, false, false};
+  QTest::keyClick(g, Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(g, Qt::Key_PageDown);
+  f->edSanadNum->setText("3");
+  f->NumberBoxExit();
+  EXPECT_EQ(answers.texts().count("از تکمیل سند انصراف می دهید ؟"), 3);
+  EXPECT_EQ(scratchRows(), QStringList{"101|1|0|0|9||"});
+  EXPECT_EQ(doc->DocMode, dInsertMode);
+
+  answers.answers = {true};
+  QTest::keyClick(g, Qt::Key_PageDown);  // voucher 5, the year's last but one
+  EXPECT_EQ(doc->DocMode, dEditMode);
+  EXPECT_EQ(f->edSanadNum->text(), "5");
+  EXPECT_EQ(doc->Lines()->rowCount(), 3);
+  QTest::keyClick(g, Qt::Key_PageUp);
+  EXPECT_EQ(answers.last(), "به آخرین سند حسابداری رسیدین!");
+}
+
+TEST_F(VoucherEditorTest, VouchersOfOtherSubsystemsNeedTheForcedEdit) {
+  TfrmDocument_Detail* f = open("5", dEditMode);
+  QTableView* g = f->DBGridDoc;
+  EXPECT_EQ(doc->ViewDocMode, vViewMode);
+  QTest::keyClick(g, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(answers.last(), "از این قسمت نمی توانید سند را اصلاح نمایید.دریافت و پرداخت را از قسمت مربوطه اصلاح کنید");
+  EXPECT_EQ(doc->ViewDocMode, vViewMode);
+  QTest::keyClick(g, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(doc->ViewDocMode, vEditableMode);
+  f->DeleteGuard();
+  EXPECT_TRUE(answers.last().startsWith("از این قسمت نمی توانید سند را حذف نمایید !"));
+
+  // An invoice's voucher is never edited.
+  delete doc->frmDoc_Detail.data();
+  f = open("2", dEditMode);
+  QTest::keyClick(f->DBGridDoc, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_EQ(answers.last(), "سند فاکتور تحت هیچ شرایطی قابل اصلاح نیست");
+  EXPECT_EQ(doc->ViewDocMode, vViewMode);
+}
+
+TEST_F(VoucherEditorTest, OneWindowAtATimeAndTheLineOfTheAccountCard) {
+  doc->sSelArticle_K = "101";
+  doc->sSelArticle_M = "1";
+  doc->sSelArticle_T1 = "0";
+  doc->sSelArticle_T2 = "0";
+  doc->sSelArticle_BED = "0";
+  doc->sSelArticle_BES = "20000000";
+  TfrmDocument_Detail* f = open("1", dEditMode);
+  EXPECT_EQ(f->CurrentRow(), 4);
+  TDocument other(nullptr, dm.get(), kTemp);
+  other.Show_Document_Detail("0", dInsertMode, false);
+  EXPECT_TRUE(other.frmDoc_Detail.isNull());
+  // Closing a loaded voucher empties the scratch table.
+  f->close();
+  QApplication::processEvents();
+  EXPECT_EQ(scratchRows().size(), 0);
+  EXPECT_FALSE(methods->bShowingDocumentForm);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+// The voucher server functions, called as the client calls them.
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "VoucherFixture.h"
+#include "core/Exceptions.h"
+#include "db/TADOConnection.h"
+#include "db/Transaction.h"
+
+namespace {
+
+class VoucherServerTest : public VoucherTest {};
+
+TEST_F(VoucherServerTest, SaveReloadEditAndDeleteThroughTheScratchTable) {
+  EXPECT_EQ(value("SELECT FUN_GETMAX_SanadNumber(1)"), "6");
+  EXPECT_EQ(value("SELECT FUN_GETMAX_SanadNumber(2)"), "1");
+  // A blank line the editor left at the end is not stored.
+  scratch({"101,1,0,0,250000,0,نقد", "103,1,1,1,0,250000,علی", "0,0,0,0,0,0"});
+  saveRaw(0, 6);
+  EXPECT_EQ(rows("SELECT Sanad_Date, SanadComment, SanadKind, SanadTaraz, Editable, UserID_REG, DateTime_REG, "
+                 "Time_REG, Time_EDIT FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"),
+            QStringList{"1403/02/01|شرح|1|1|1|1|1403/02/01|09:00|09:05"});
+  EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|250000|0|نقد", "103|1|1|1|0|250000|علی"}));
+
+  // Reload: exactly this voucher's lines with the account names, old content gone.
+  exec("DELETE FROM " + kTempSql);
+  scratch({"601,2,1,0,5,0"});
+  exec("SELECT SP_ACC_FillDocument(6, 1, :t)", {{"t", kTemp}});
+  EXPECT_EQ(rows("SELECT kol, moeen, firsttaf, secondtaf, bed, bes, comment, hesabname <> '' FROM " + kTempSql +
+                 " ORDER BY id"),
+            (QStringList{"101|1|0|0|250000|0|نقد|true", "103|1|1|1|0|250000|علی|true"}));
+
+  // Edit: the lines are replaced, the registering stamps stay, the balance is taken from the lines.
+  exec("UPDATE " + kTempSql + " SET bes = 200000 WHERE kol = 103");
+  saveRaw(1, 6, QStringLiteral("اصلاح شده"));
+  EXPECT_EQ(rows("SELECT SanadComment, SanadTaraz, Time_REG, DateTime_Edit FROM tbl_Document_Header "
+                 "WHERE YearCode = 1 AND Sanad_Num = 6"),
+            QStringList{"اصلاح شده|0|09:00|1403/02/02"});
+  EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|250000|0|نقد", "103|1|1|1|0|200000|علی"}));
+
+  // Delete: header and lines go, the scratch table is emptied.
+  exec("SELECT SP_ACC_DeleteDocument(1, 6, 1, '1403/02/03', :t)", {{"t", kTemp}});
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Detail D WHERE NOT EXISTS "
+                  "(SELECT 1 FROM tbl_Document_Header H WHERE H.SanadID = D.SanadID)"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM " + kTempSql), "0");
+}
+
+TEST_F(VoucherServerTest, RefusedSavesWriteNothing) {
+  const QString before = value("SELECT count(*) || '/' || (SELECT count(*) FROM tbl_Document_Detail) FROM tbl_Document_Header");
+  struct Case {
+    const char* name;
+    QStringList lines;
+    int newEdit;
+    qint64 num;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown account in the middle", {"101,1,0,0,10,0", "999,1,0,0,0,5", "301,1,0,0,0,5"}, 0, 6, "999-1-0-0"},
+      {"second detail not linked", {"101,1,0,0,10,0", "103,1,1,5,0,10"}, 0, 6, "103-1-1-5"},
+      {"duplicate number", {"101,1,0,0,10,0", "301,1,0,0,0,10"}, 0, 3, "در این سال مالی وجود دارد"},
+      {"both amounts on one line", {"101,1,0,0,10,10"}, 0, 6, "نادرست"},
+      {"only blank lines", {"0,0,0,0,0,0"}, 0, 6, "هیچ آرتیکلی"},
+      {"edit of a missing voucher", {"101,1,0,0,10,0"}, 1, 40, "وجود ندارد"},
+      {"edit of an invoice voucher", {"101,1,0,0,10,0"}, 1, 2, "سند فاکتور"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM " + kTempSql);
+    scratch(c.lines);
+    try {
+      saveRaw(c.newEdit, c.num);
+      ADD_FAILURE() << "the save was not refused";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+    }
+    EXPECT_EQ(value("SELECT count(*) || '/' || (SELECT count(*) FROM tbl_Document_Detail) FROM tbl_Document_Header"),
+              before);
+  }
+  EXPECT_EQ(savedLines(3), (QStringList{"103|1|1|1|1650000|0|فروش به علی رضایی", "401|1|0|0|0|1650000|فروش کالا"}));
+}
+
+TEST_F(VoucherServerTest, AnEditKeepsWhatOtherSubsystemsOwn) {
+  // Voucher 5 is a receipt's voucher: kind 3, not editable, PayID 2, one line linked to a check.
+  const QString header = "SELECT SanadKind, Editable, COALESCE(FactorID, 0), PayID FROM tbl_Document_Header "
+                         "WHERE YearCode = 1 AND Sanad_Num = 5";
+  ASSERT_EQ(value(header), "3|0|0|2");
+  const QString guid = value("SELECT D.CheckGUID FROM tbl_Document_Detail D JOIN tbl_Document_Header H "
+                             "ON H.SanadID = D.SanadID WHERE H.Sanad_Num = 5 AND D.CheckGUID IS NOT NULL");
+  exec("SELECT SP_ACC_FillDocument(5, 1, :t)", {{"t", kTemp}});
+  // A new link smuggled onto another line is dropped; the amounts change.
+  exec("UPDATE " + kTempSql + " SET checkguid = 999 WHERE kol = 101");
+  exec("UPDATE " + kTempSql + " SET comment = 'تغییر' WHERE kol = 101");
+  saveRaw(1, 5);
+  EXPECT_EQ(value(header), "3|0|0|2");
+  EXPECT_EQ(rows("SELECT D.Kol, COALESCE(D.CheckGUID::text, '-'), D.Comment FROM tbl_Document_Detail D "
+                 "JOIN tbl_Document_Header H ON H.SanadID = D.SanadID WHERE H.Sanad_Num = 5 ORDER BY D.ID"),
+            (QStringList{"103|" + guid + "|چک به شماره 123456", "101|-|تغییر", "103|-|دریافت از شرکت آلفا"}));
+
+  // Dropping the check's line is refused and changes nothing.
+  exec("DELETE FROM " + kTempSql + " WHERE checkguid IS NOT NULL");
+  EXPECT_THROW(saveRaw(1, 5), EDatabaseError);
+  EXPECT_EQ(savedLines(5).size(), 3);
+  // A voucher of another subsystem cannot be deleted here.
+  EXPECT_THROW(exec("SELECT SP_ACC_DeleteDocument(1, 5, 1, '1403/02/03', :t)", {{"t", kTemp}}), EDatabaseError);
+  // A scratch-table name outside the scratch schema is refused.
+  EXPECT_THROW(exec("SELECT SP_ACC_FillDocument(5, 1, :t)", {{"t", "[tbl_Users]"}}), EDatabaseError);
+}
+
+TEST_F(VoucherServerTest, PostingFromOtherSubsystems) {
+  TServerCall head(dm->MainADOConnection, QStringLiteral("SP_InsertHeaderSanad"));
+  head.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "عملیات چک", "text")
+      .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
+  head.Exec();
+  EXPECT_EQ(head.Out("Sanad_Num").AsString(), "6");
+  const QString id = head.Out("MAXSanad_ID").AsString();
+  auto article = [&](int k, int m, qint64 t1, qint64 t2, const char* bed, const char* bes) {
+    TServerCall a(dm->MainADOConnection, QStringLiteral("SP_InsertArticle"));
+    a.Arg("iYearCode", 1, "bigint").Arg("SanadID", id, "bigint").Arg("Kol", k, "bigint").Arg("Moeen", m, "bigint")
+        .Arg("Taf1", t1, "bigint").Arg("Taf2", t2, "bigint").Arg("Cost", 0, "bigint").Arg("Comment", "وصول", "text")
+        .Arg("Bed", bed, "numeric").Arg("Bes", bes, "numeric").Arg("RizGardesh", 1).ArgNull("CheckGUID", "bigint");
+    a.Exec();
+  };
+  article(101, 2, 1, 3, "700", "0");
+  EXPECT_EQ(value("SELECT SanadKind || '|' || Editable || '|' || SanadTaraz FROM tbl_Document_Header WHERE SanadID = " + id), "4|0|0");
+  article(103, 3, 0, 0, "0", "700");
+  EXPECT_EQ(value("SELECT SanadTaraz FROM tbl_Document_Header WHERE SanadID = :i", {{"i", id}}), "1");
+  EXPECT_THROW(article(777, 1, 0, 0, "1", "0"), EDatabaseError);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Detail WHERE SanadID = :i", {{"i", id}}), "2");
+}
+
+TEST_F(VoucherServerTest, TwoConnectionsTakeDifferentNumbers) {
+  // Connection A takes a number and keeps its transaction open; B must wait for
+  // it and then take the next number.
+  TTransaction tr(dm->MainADOConnection);
+  TServerCall a(dm->MainADOConnection, QStringLiteral("SP_InsertHeaderSanad"));
+  a.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "A", "text")
+      .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
+  a.Exec();
+  std::atomic<bool> done{false};
+  QString numberB, errorB;
+  std::thread other([&] {
+    TADOConnection conn;
+    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
+      errorB = "no connection";
+      done = true;
+      return;
+    }
+    try {
+      TServerCall b(conn, QStringLiteral("SP_InsertHeaderSanad"));
+      b.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "B", "text")
+          .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
+      b.Exec();
+      numberB = b.Out("Sanad_Num").AsString();
+    } catch (const Exception& e) {
+      errorB = e.message();
+    }
+    conn.close();
+    done = true;
+  });
+  QThread::msleep(300);
+  EXPECT_FALSE(done.load()) << "the second connection did not wait for the first";
+  tr.Commit();
+  other.join();
+  EXPECT_EQ(errorB, QString());
+  EXPECT_EQ(a.Out("Sanad_Num").AsString(), "6");
+  EXPECT_EQ(numberB, "7");
+}
+
+TEST_F(VoucherServerTest, PrintLayoutsOrderAndSumTheLines) {
+  const QStringList complete = rows(
+      "SELECT Sanad_Num, Kol, Moeen, Bed, Bes, KolName <> '', SanadTaraz_Farsi, SumBedKol, SumBesKol, IsBedehkar, "
+      "UserName, COALESCE(CostName, '') FROM FUN_ACC_DocumentPrint_Complete(1, 1, 1) "
+      "ORDER BY Sanad_Num, IsBedehkar DESC, Kol, Moeen");
+  EXPECT_EQ(complete, (QStringList{"1|101|1|500000000|0|true|تراز|600000000|20000000|1|admin|",
+                                   "1|101|2|100000000|0|true|تراز|600000000|20000000|1|admin|",
+                                   "1|601|2|20000000|0|true|تراز|20000000|0|1|admin|دفتر مرکزی",
+                                   "1|101|1|0|20000000|true|تراز|600000000|20000000|0|admin|دفتر مرکزی",
+                                   "1|301|1|0|600000000|true|تراز|0|600000000|0|admin|"}));
+  EXPECT_EQ(rows("SELECT Kol, Comment FROM FUN_ACC_DocumentPrint_Tanzim(1, 1, 1) ORDER BY Sanad_Num, ID"),
+            (QStringList{"101|آورده نقدی", "101|آورده بانکی", "301|سرمایه اولیه", "601|اجاره فروردین",
+                         "101|پرداخت اجاره"}));
+  EXPECT_EQ(rows("SELECT Sanad_Num, Kol, Moeen, Bed, Bes FROM FUN_ACC_DocumentPrint_DocSummary(1, 1, 5) "
+                 "WHERE Sanad_Num = 5 ORDER BY Sanad_Num, IsBedehkar DESC, Kol"),
+            (QStringList{"5|101|1|100000|0", "5|103|2|900000|0", "5|103|1|0|1000000"}));
+}
+
+}  // namespace

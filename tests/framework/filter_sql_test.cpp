@@ -171,6 +171,14 @@ TEST_F(TSQLDb, BoundStatementRunsAndMatchesItsShownText) {
   TSQL q;
   q.FMainQuery_First = QStringLiteral("SELECT Kol, Moeen, HesabName FROM VW_HCodeTotal WHERE (1=1)");
   q.AddFilter(QStringLiteral("Kol = :kol"), {{QStringLiteral("kol"), 103}});
+  // the one-condition shape, as it is shown and as it runs
+  EXPECT_EQ(q.GetDisplaySQL(1, false), q.FMainQuery_First + QStringLiteral("  AND (Kol = 103)    "));
+  {
+    TADOQuery one;
+    q.FillADOQuery(dm->MainADOFun, one, dm->MainADOConnection);
+    EXPECT_EQ(one.RecordCount(), 1 + 3 + 1 + 2);  // the Kol, its Moeens, a first detail, two parties
+    EXPECT_EQ(rows(one).size(), rowsOfDisplay(q.GetDisplaySQL(1, false)).size());
+  }
   q.AddFilter(QStringLiteral("HLevel <= :lvl"), {{QStringLiteral("lvl"), 1}});
   q.SetSearchBoxWhere(QStringLiteral("HesabName LIKE :pat"), {{QStringLiteral("pat"), QStringLiteral("%'%")}});
   q.FOrderBy = QStringLiteral("ORDER BY Moeen DESC");

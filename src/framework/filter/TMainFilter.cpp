@@ -941,7 +941,7 @@ void TMainFilter::OrganizeScale() {
       const QMargins m = f->chkOptions->contentsMargins();
       h = items * TfrmMainFilter::kCheckItemHeight + m.top() + m.bottom();
     }
-    if (Status[ieCombo]) h += f->rowCombo->height() > 0 ? f->rowCombo->maximumHeight() : 0;
+    if (Status[ieCombo]) h += f->rowCombo->maximumHeight();
     f->lineOptions->setVisible(Status[ieCheckBox] && Status[ieCombo]);
     f->sboxOptions->setFixedHeight(h);
   }
@@ -2143,8 +2143,6 @@ void TMainFilter::EraseGoods() {
 }
 
 void TMainFilter::SortGoodsList() { FForm_MainFilter->lstGoods->sortItems(Qt::AscendingOrder); }
-
-QStringList TMainFilter::goodsListCodes() const { return FlstGoodsCode; }
 
 // ================================================================ waiting and progress
 

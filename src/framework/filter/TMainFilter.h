@@ -321,8 +321,6 @@ class TMainFilter : public QObject {
   void bringFirstTab();
   void focusIfCan(QWidget* w);
   void rebuildTabOrder();
-  QStringList goodsListCodes() const;
   int flowContentHeight() const;
-  bool m_loadingGoods = false;
   QSet<QString> m_chosen;  // FlstGoodsCode for the grid's marks
 };

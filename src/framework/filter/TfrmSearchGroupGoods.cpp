@@ -16,6 +16,11 @@ TfrmSearchGroupGoods::TfrmSearchGroupGoods(QWidget* parent) : TfrmBaseSearch(par
                             {QStringLiteral("CName"), QStringLiteral("نام گروه"), 400}});
 }
 
+QString TfrmSearchGroupGoods::order() const {
+  static const char* const codes[] = {" ORDER BY G1Code", " ORDER BY G2Code", " ORDER BY G3Code"};
+  return QLatin1String(codes[int(sgkGroup)]);
+}
+
 void TfrmSearchGroupGoods::IntitlizeSearch(TSearchGroupKind sgkKind, const QString& sGName) {
   sgkGroup = sgkKind;
   sSQLMainParams = SqlParams();
@@ -46,7 +51,7 @@ void TfrmSearchGroupGoods::IntitlizeSearch(TSearchGroupKind sgkKind, const QStri
       break;
   }
   DBGridSearch->SetColumns(cols);
-  OpenList(sSQLMain, sSQLMainParams);
+  OpenList(sSQLMain + order(), sSQLMainParams);
 }
 
 void TfrmSearchGroupGoods::edSearchChange() {
@@ -54,7 +59,7 @@ void TfrmSearchGroupGoods::edSearchChange() {
   const TextSearch::Condition c = TextSearch::contains(QStringLiteral("CName"), edSearch->Value());
   SqlParams p = sSQLMainParams;
   p.append(c.params);
-  OpenList(sSQLMain + QStringLiteral("AND ") + c.sql, p);
+  OpenList(sSQLMain + QStringLiteral("AND ") + c.sql + order(), p);
 }
 
 void TfrmSearchGroupGoods::popSelectClick() {

@@ -28,4 +28,8 @@ class TfrmSearchGroupGoods : public TfrmBaseSearch {
 
  protected:
   void edSearchChange() override;
+
+ private:
+  // The level's codes in order.
+  QString order() const;
 };

@@ -217,7 +217,7 @@ QString Money::toFixed(int decimals, Rounding mode) const {
 
 QString Money::format(const QString& pattern, Rounding mode, QChar decimalSep) const {
   // Split the pattern into literal text before and after the number's placeholders.
-  QString prefix, suffix, spec;
+  QString prefix, suffix, numberPart;
   bool seenNumber = false;
   auto isPlaceholder = [](QChar c) {
     return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
@@ -230,15 +230,15 @@ QString Money::format(const QString& pattern, Rounding mode, QChar decimalSep) c
       (seenNumber ? suffix : prefix) += lit;
       i = end < 0 ? int(pattern.size()) : end;
     } else if (isPlaceholder(c) && (suffix.isEmpty())) {
-      spec += c;
+      numberPart += c;
       seenNumber = true;
     } else {
       (seenNumber ? suffix : prefix) += c;
     }
   }
-  const int dot = int(spec.indexOf(QLatin1Char('.')));
-  const QString intSpec = dot < 0 ? spec : spec.left(dot);
-  const QString fracSpec = dot < 0 ? QString() : spec.mid(dot + 1);
+  const int dot = int(numberPart.indexOf(QLatin1Char('.')));
+  const QString intSpec = dot < 0 ? numberPart : numberPart.left(dot);
+  const QString fracSpec = dot < 0 ? QString() : numberPart.mid(dot + 1);
   const bool grouping = intSpec.contains(QLatin1Char(','));
   const int minInt = int(intSpec.count(QLatin1Char('0')));
   const int maxFrac = int(fracSpec.count(QLatin1Char('0')) + fracSpec.count(QLatin1Char('#')));

@@ -1,5 +1,7 @@
 #include "MiniXml.h"
 
+#include "TaxStrings.h"
+
 #include <stdexcept>
 
 namespace tax::xml {
@@ -48,25 +50,6 @@ namespace {
   throw std::runtime_error(std::string("XML: ") + what + " at offset " + std::to_string(pos));
 }
 
-void AppendUtf8(std::string& out, unsigned long cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string Decode(std::string_view s, size_t basePos) {
   std::string out;
   out.reserve(s.size());
@@ -95,7 +78,7 @@ std::string Decode(std::string_view s, size_t basePos) {
         Fail("bad character reference", basePos + i);
       }
       if (used != digits.size()) Fail("bad character reference", basePos + i);
-      AppendUtf8(out, cp);
+      AppendUtf8(out, cp > 0x10FFFF ? char32_t(0xFFFD) : char32_t(cp));
     } else {
       Fail("unknown entity", basePos + i);
     }

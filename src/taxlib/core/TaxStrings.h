@@ -7,6 +7,8 @@
 namespace tax {
 
 // NUL-terminated UTF-16 to UTF-8; NULL gives "". Lone surrogates become U+FFFD.
+// Appends one code point as UTF-8 (invalid ones as U+FFFD).
+void AppendUtf8(std::string& out, char32_t cp);
 std::string Utf16ToUtf8(const char16_t* text);
 std::string Utf16ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16; malformed sequences become U+FFFD.

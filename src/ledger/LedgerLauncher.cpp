@@ -73,6 +73,15 @@ void RegisterLedgerChart() {
   e.Show_CostCenter.Install(&Show_CostCenter);
   e.Show_Comment.Install(&Show_Comment);
   e.Show_SearchHesab.Install(&Show_SearchHesab);
+  RegisterVoucherEntries(*MainClassOBJ);
+  RegisterAccountCardEntries(*MainClassOBJ);
+  RegisterDocListEntries(*MainClassOBJ);
+  RegisterTrialBalanceEntries(*MainClassOBJ);
+  RegisterTurnoverEntries(*MainClassOBJ);
+  RegisterBookEntries(*MainClassOBJ);
+  RegisterDebtorsEntries(*MainClassOBJ);
+  RegisterOpeningEntries(*MainClassOBJ);
+  RegisterCommercialEntries(*MainClassOBJ);
 }
 
 }  // namespace LedgerLauncher

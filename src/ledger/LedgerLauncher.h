@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class TMainClass;
+
 // What the launcher opens of the chart of accounts: each creates the entity
 // without owner, sets its title and scope, shows its list modally and frees it
 // when the list closes (also when the list raises). The chart's lists call one
@@ -22,5 +24,17 @@ void Show_SearchHesab();
 // account lookup SearchHesab_OBJ (when there is none yet) and installs the
 // entries above as the launcher's TMainClass::Show_Hesab... methods.
 void RegisterLedgerChart();
+
+// Each ledger area installs its own launcher entries from a file of its own;
+// RegisterLedgerChart calls them all.
+void RegisterVoucherEntries(TMainClass& main);      // vouchers/
+void RegisterAccountCardEntries(TMainClass& main);  // accountcard/
+void RegisterDocListEntries(TMainClass& main);      // doclist/
+void RegisterTrialBalanceEntries(TMainClass& main); // taraz/
+void RegisterTurnoverEntries(TMainClass& main);     // turnover/
+void RegisterBookEntries(TMainClass& main);         // books/
+void RegisterDebtorsEntries(TMainClass& main);      // debtors/
+void RegisterOpeningEntries(TMainClass& main);      // opening/
+void RegisterCommercialEntries(TMainClass& main);   // commercial/
 
 }  // namespace LedgerLauncher

@@ -110,6 +110,32 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_CostCenter{"Show_CostCenter"};
     TLauncherEntry<void()> Show_Comment{"Show_Comment"};
     TLauncherEntry<void()> Show_SearchHesab{"Show_SearchHesab"};
+    // ledger: vouchers, lists and reports (each installed by the ledger area that builds it)
+    TLauncherEntry<void()> Show_Document_Detail{"Show_Document_Detail"};
+    TLauncherEntry<void()> Show_Document_List{"Show_Document_List"};
+    TLauncherEntry<void()> Show_PrintDocument{"Show_PrintDocument"};
+    TLauncherEntry<void()> Show_DocumentSearch{"Show_DocumentSearch"};
+    TLauncherEntry<void()> Show_AccountCard{"Show_AccountCard"};
+    TLauncherEntry<void()> Show_RizGardeshHesab{"Show_RizGardeshHesab"};
+    TLauncherEntry<void()> Show_KarkardHesab{"Show_KarkardHesab"};
+    TLauncherEntry<void()> Show_AccountCardGroup{"Show_AccountCardGroup"};
+    TLauncherEntry<void()> Show_ListBed{"Show_ListBed"};
+    TLauncherEntry<void()> Show_ListBes{"Show_ListBes"};
+    TLauncherEntry<void()> Show_ListBedBes{"Show_ListBedBes"};
+    TLauncherEntry<void()> Show_TarazAzmayeshi{"Show_TarazAzmayeshi"};
+    TLauncherEntry<void()> Show_PrintTarazAz{"Show_PrintTarazAz"};
+    TLauncherEntry<void()> Export_TarazToExcel{"Export_TarazToExcel"};
+    TLauncherEntry<void()> Show_Report_DRozKolLevel{"Show_Report_DRozKolLevel"};
+    TLauncherEntry<void()> Show_Report_DRoz{"Show_Report_DRoz"};
+    TLauncherEntry<void()> Show_Report_DKol{"Show_Report_DKol"};
+    TLauncherEntry<void()> Show_Report_DAccountsKol{"Show_Report_DAccountsKol"};
+    TLauncherEntry<void()> Show_TarazCostCenter{"Show_TarazCostCenter"};
+    TLauncherEntry<void()> Show_TarazHesabGroup{"Show_TarazHesabGroup"};
+    TLauncherEntry<void()> Show_DocListNoCostCenter{"Show_DocListNoCostCenter"};
+    TLauncherEntry<void()> Show_PrintHesabs{"Show_PrintHesabs"};
+    TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs"};
+    TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore"};
+    TLauncherEntry<void()> ShowDafater{"ShowDafater"};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -125,6 +151,34 @@ class TMainClass : public QObject {
   void Show_Comment();
   // The free-standing account search.
   void Show_SearchHesab();
+
+  // ---- ledger vouchers, lists and reports (TMainClass_Ledger.cpp); the ledger
+  // installs the bodies.
+  void Show_Document_Detail();
+  void Show_Document_List();
+  void Show_PrintDocument();
+  void Show_DocumentSearch();
+  void Show_AccountCard();
+  void Show_RizGardeshHesab();
+  void Show_KarkardHesab();
+  void Show_AccountCardGroup();
+  void Show_ListBed();
+  void Show_ListBes();
+  void Show_ListBedBes();
+  void Show_TarazAzmayeshi();
+  void Show_PrintTarazAz();
+  void Export_TarazToExcel();
+  void Show_Report_DRozKolLevel();
+  void Show_Report_DRoz();
+  void Show_Report_DKol();
+  void Show_Report_DAccountsKol();
+  void Show_TarazCostCenter();
+  void Show_TarazHesabGroup();
+  void Show_DocListNoCostCenter();
+  void Show_PrintHesabs();
+  void Show_ExportExcelHesabs();
+  void Show_AvalDore();
+  void ShowDafater();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "LedgerFixture.h"
 #include "controls/TEditBox.h"
@@ -64,7 +65,7 @@ class GroupCardTest : public LedgerTest {
   }
   // The second-detail panel over the parties 1 to 2 of 103.1.1.
   void partiesRange(TfrmAccountCardGroup& d) {
-    d.pnlSecondTaf->btnCaption->click();
+    if (!d.pnlSecondTaf->Expanded()) d.pnlSecondTaf->btnCaption->click();
     pick(d.edKolCode3, "103", d.edKolName3, "حساب های دریافتنی");
     pick(d.edMoeenCode3, "1", d.edMoeenName3, "بدهکاران تجاری");
     pick(d.edFirstTafCode3, "1", d.edFirstTafName3, "اشخاص");

@@ -17,6 +17,7 @@
 #include "turnover/TfrmRizGardeshHesab.h"
 #include "turnover/TurnoverUi.h"
 #include "vouchers/TDocument.h"
+#include "vouchers/TfrmDocument_Detail.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "accountcard/TAccountCard.h"
 #include "common/LedgerDb.h"
 #include "core/Money.h"
 #include "db/TADO.h"
@@ -158,7 +159,13 @@ void TKarkardHesab::Button_ShowRizGardesh() {
   riz.ShowRizGardeshHesab(false);
 }
 
-void TKarkardHesab::Button_ShowAccountCard() {}
+void TKarkardHesab::Button_ShowAccountCard() {
+  // the card controller keeps its modeless windows and goes with them
+  auto* card = new TAccountCard(nullptr, m_dm);
+  card->Show_AccountCard_ByParams(accSimple, FData[dkYearCode], FData[dkAccKCode], FData[dkAccMCode],
+                                  FData[dkAccT1Code], FData[dkAccT2Code], kZero, FData[dkAccountName],
+                                  FData[dkSDate], FData[dkEDate]);
+}
 
 void TKarkardHesab::Pop_Print(bool bPreview) {
   TfrmKarkardHesab* f = Form_Karkard;

@@ -68,8 +68,6 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
   // the party's goods card and the check list belong to features this program does not have yet
   btnKardex->hide();
   btnCheckList->hide();
-  // the account card is offered once its window exists
-  btnAccountCard->hide();
   main->addLayout(buttons);
 
   auto* body = new QGridLayout;
@@ -139,7 +137,6 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
                       [this] { m_c->Button_ShowRizGardesh(); });
   popAccountCard = cmd("popAccountCard", QStringLiteral("کارت حساب"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
                        [this] { m_c->Button_ShowAccountCard(); });
-  popAccountCard->setEnabled(false);
   popFilter = cmd("popFilter", QStringLiteral("فیلتر کردن"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
                   [this] { m_c->Pop_ShowFilter(); });
   popPrint = cmd("popPrint", QStringLiteral("چاپ گزارش"), {QKeySequence(Qt::CTRL | Qt::Key_P)},

@@ -215,6 +215,31 @@ TEST_F(TurnoverTest, ExportAndPrintCarryTheRows) {
   EXPECT_EQ(TRizGardeshHesab::ExcelCaptions().size(), 11);
 }
 
+// A cost centre narrows the rows; removing the filter keeps the account and
+// drops the cost centre.
+TEST_F(TurnoverTest, RemovingTheFilterKeepsTheAccount) {
+  TRizGardeshHesab riz(nullptr, dm.get());
+  TData d = account("101", "1", "0", "0", "صندوق");
+  d[dkCostCode] = "1", d[dkCostName] = "دفتر مرکزی";
+  riz.SetValues(d);
+  bool ran = false;
+  whenShown<TfrmRizGardeshHesab>([&](TfrmRizGardeshHesab* f) {
+    EXPECT_EQ(gridColumn(f->DBGridList, "Comment_Goods"), QStringList{"پرداخت اجاره"});
+    EXPECT_TRUE(f->pnlCost->isVisibleTo(f));
+    EXPECT_EQ(f->lblCost->text(), "دفتر مرکزی");
+    riz.Pop_RemoveFilter();
+    EXPECT_EQ(riz.FData[dkCostCode], "0");
+    EXPECT_EQ(riz.FData[dkAccKCode], "101");
+    EXPECT_EQ(riz.FData[dkAccMCode], "1");
+    EXPECT_FALSE(f->pnlCost->isVisibleTo(f));
+    EXPECT_EQ(f->DBGridList->RowCount(), 4);
+    EXPECT_EQ(f->lblSumMondeh->text(), "481,750,000");
+    ran = true;
+  });
+  riz.ShowRizGardeshHesab(false);
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(TurnoverTest, WithoutTheRightNothingOpens) {
   restrictUser("(7, 4006, 0, NULL, NULL, NULL)");
   TRizGardeshHesab riz(nullptr, dm.get());

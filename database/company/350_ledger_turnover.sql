@@ -56,65 +56,70 @@ BEGIN
      FROM tbl_Document_Detail AS D
      JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
      WHERE D.YearCode = $1' || acc || rng || '
-   ), Doc AS (
-     SELECT DISTINCT ON (L.SanadID) L.SanadID, L.LineID, L.Sanad_Num, L.Sanad_Date, L.SanadComment,
-            L.FactorID, L.PayID
-     FROM L ORDER BY L.SanadID, L.LineID
+   ), Doc AS MATERIALIZED (
+     -- invoice and receipt/payment vouchers: their number, kind and comment, and
+     -- the account''s first line in them, which the detail rows follow
+     SELECT G.SanadID, G.LineID, G.FactorID, G.PayID,
+            CASE WHEN G.FactorID IS NOT NULL THEN FH.Factor_Num ELSE G.PayID END AS XNumber,
+            CASE WHEN G.FactorID IS NOT NULL THEN COALESCE(FK.FactorName, ''فاکتور'')
+                 WHEN PH.PayKind = 2 THEN ''پرداخت'' ELSE ''دریافت'' END::varchar AS Kind,
+            CASE WHEN G.FactorID IS NOT NULL THEN 2 ELSE 3 END AS KindNum,
+            COALESCE(NULLIF(btrim(FH.FactorComment), ''''), NULLIF(btrim(PH.SanadComment), ''''),
+                     G.SanadComment)::varchar AS XComment,
+            FH.TitleCode AS FactorKind
+     FROM (SELECT L.SanadID, MIN(L.LineID) AS LineID, MIN(L.FactorID) AS FactorID, MIN(L.PayID) AS PayID,
+                  MIN(L.SanadComment) AS SanadComment
+           FROM L WHERE L.FactorID IS NOT NULL OR L.PayID IS NOT NULL GROUP BY L.SanadID) AS G
+     LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = G.FactorID
+     LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode
+     LEFT JOIN tbl_Payment_Header AS PH ON PH.PayID = G.PayID
    ), R AS (
      SELECT L.SanadID, L.LineID AS Parent, 0 AS Sub, L.LineID AS Own, L.Sanad_Num, L.Sanad_Date,
-            L.FactorID, L.PayID, L.Comment::varchar AS Txt, NULL::numeric AS Tedad, NULL::varchar AS UnitName,
-            NULL::numeric AS UnitPrice, NULL::numeric AS Tax, NULL::numeric AS RowDiscount, L.Bed, L.Bes
-     FROM L
+            L.Comment::varchar AS Txt, NULL::numeric AS Tedad, NULL::varchar AS UnitName,
+            NULL::numeric AS UnitPrice, NULL::numeric AS Tax, NULL::numeric AS RowDiscount, L.Bed, L.Bes,
+            COALESCE(Doc.XNumber, L.Sanad_Num) AS XNumber, COALESCE(Doc.Kind, ''سند'') AS Kind,
+            COALESCE(Doc.KindNum, 1) AS KindNum, COALESCE(Doc.XComment, L.SanadComment::varchar) AS XComment,
+            Doc.FactorKind, COALESCE(L.FactorID, 0) AS FactorID, COALESCE(L.PayID, 0) AS PayID
+     FROM L LEFT JOIN Doc ON Doc.SanadID = L.SanadID
      UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 1, F.ID, Doc.Sanad_Num, Doc.Sanad_Date, Doc.FactorID, NULL::bigint,
+     SELECT Doc.SanadID, Doc.LineID, 1, F.ID, L.Sanad_Num, L.Sanad_Date,
             COALESCE(G.CName, F.GoodsCode)::varchar, F.Tedad, U.CName::varchar, F.Price,
-            COALESCE(F.TAXGoods, 0) + COALESCE(F.OtherTAX, 0), COALESCE(F.GoodsDiscont, 0), 0, 0
+            COALESCE(F.TAXGoods, 0) + COALESCE(F.OtherTAX, 0), COALESCE(F.GoodsDiscont, 0), 0, 0,
+            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, Doc.FactorKind, Doc.FactorID, 0
      FROM Doc
+     JOIN L ON L.LineID = Doc.LineID
      JOIN tbl_Factor_Detail AS F ON F.FactorID = Doc.FactorID
      LEFT JOIN tbl_Goods AS G ON G.Code = F.GoodsCode
      LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
      UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 2, P.ID, Doc.Sanad_Num, Doc.Sanad_Date, NULL::bigint, Doc.PayID,
+     SELECT Doc.SanadID, Doc.LineID, 2, P.ID, L.Sanad_Num, L.Sanad_Date,
             concat_ws('' - '', CASE WHEN P.CashKind = 2 THEN ''کارتخوان'' ELSE ''نقد'' END,
                       NULLIF(btrim(P.Comment), ''''))::varchar,
-            NULL::numeric, NULL::varchar, P.Cash_Money, NULL::numeric, NULL::numeric, 0, 0
+            NULL::numeric, NULL::varchar, P.Cash_Money, NULL::numeric, NULL::numeric, 0, 0,
+            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, NULL::integer, 0, Doc.PayID
      FROM Doc
+     JOIN L ON L.LineID = Doc.LineID
      JOIN tbl_Payment_Detail AS P ON P.PayID = Doc.PayID
      UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 3, C.CheckID, Doc.Sanad_Num, Doc.Sanad_Date, NULL::bigint, Doc.PayID,
+     SELECT Doc.SanadID, Doc.LineID, 3, C.CheckID, L.Sanad_Num, L.Sanad_Date,
             concat_ws('' '', ''چک'', NULLIF(btrim(C.Check_Number), ''''),
                       ''سررسید'', C.SarResid_Date)::varchar,
-            NULL::numeric, NULL::varchar, C.Check_Money, NULL::numeric, NULL::numeric, 0, 0
+            NULL::numeric, NULL::varchar, C.Check_Money, NULL::numeric, NULL::numeric, 0, 0,
+            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, NULL::integer, 0, Doc.PayID
      FROM Doc
+     JOIN L ON L.LineID = Doc.LineID
      JOIN tbl_Check AS C ON C.PayID = Doc.PayID
-   ), X AS (
-     SELECT R.*,
-            CASE WHEN H.FactorID IS NOT NULL THEN 2 WHEN H.PayID IS NOT NULL THEN 3 ELSE 1 END AS KindNum,
-            CASE WHEN H.FactorID IS NOT NULL THEN FH.Factor_Num WHEN H.PayID IS NOT NULL THEN H.PayID
-                 ELSE H.Sanad_Num END AS XNumber,
-            CASE WHEN H.FactorID IS NOT NULL THEN COALESCE(FK.FactorName, ''فاکتور'')
-                 WHEN H.PayID IS NOT NULL THEN CASE WHEN PH.PayKind = 2 THEN ''پرداخت'' ELSE ''دریافت'' END
-                 ELSE ''سند'' END::varchar AS Kind,
-            COALESCE(NULLIF(btrim(FH.FactorComment), ''''), NULLIF(btrim(PH.SanadComment), ''''),
-                     H.SanadComment)::varchar AS XComment,
-            FH.TitleCode AS FactorKind,
-            row_number() OVER (PARTITION BY R.SanadID ORDER BY R.Parent, R.Sub, R.Own) AS XID
-     FROM R
-     JOIN tbl_Document_Header AS H ON H.SanadID = R.SanadID
-     LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
-     LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode
-     LEFT JOIN tbl_Payment_Header AS PH ON PH.PayID = H.PayID
    )
-   SELECT X.XNumber::bigint, X.Sanad_Date::varchar, X.Kind, X.KindNum, X.Txt, X.Tedad, X.UnitName, X.UnitPrice,
-          X.Tax, X.RowDiscount, X.Bed, X.Bes,
-          $9 + SUM(X.Bed - X.Bes) OVER (ORDER BY X.Sanad_Date, X.XNumber, X.SanadID, X.XID
-                                        ROWS UNBOUNDED PRECEDING),
-          row_number() OVER (ORDER BY X.Sanad_Date, X.XNumber, X.SanadID, X.XID),
-          X.XID::bigint, X.SanadID, COALESCE(H.FactorID, 0)::bigint, COALESCE(H.PayID, 0)::bigint,
-          X.Sanad_Num, X.FactorKind, X.XComment
-   FROM X
-   JOIN tbl_Document_Header AS H ON H.SanadID = X.SanadID
-   ORDER BY X.Sanad_Date, X.XNumber, X.SanadID, X.XID'
+   -- one sort serves the row ids, the numbering inside a voucher and the balance
+   SELECT R.XNumber::bigint, R.Sanad_Date::varchar, R.Kind, R.KindNum, R.Txt, R.Tedad, R.UnitName,
+          R.UnitPrice, R.Tax, R.RowDiscount, R.Bed, R.Bes,
+          $9 + SUM(R.Bed - R.Bes) OVER w,
+          row_number() OVER w,
+          row_number() OVER (PARTITION BY R.Sanad_Date, R.XNumber, R.SanadID ORDER BY R.Parent, R.Sub, R.Own),
+          R.SanadID, R.FactorID::bigint, R.PayID::bigint, R.Sanad_Num, R.FactorKind, R.XComment
+   FROM R
+   WINDOW w AS (ORDER BY R.Sanad_Date, R.XNumber, R.SanadID, R.Parent, R.Sub, R.Own ROWS UNBOUNDED PRECEDING)
+   ORDER BY R.Sanad_Date, R.XNumber, R.SanadID, R.Parent, R.Sub, R.Own'
   USING YearCode, SDate, EDate, Kol, Moeen, FirstTaf, SecondTaf, CostCode, bf;
 END;
 $$;

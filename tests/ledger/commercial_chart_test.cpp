@@ -164,4 +164,9 @@ TEST_F(ChartPrintTest, ExportListsEveryAccountWithItsContacts) {
   EXPECT_EQ(got, (QStringList{"101-1-0-0|||", "103-1-1-1|09121234567|تهران، خیابان ولیعصر|مشتری قدیمی"}));
   // one row per account of every level: 8 + 15 + 5 + 6 linked + 1 linked nowhere
   EXPECT_EQ(q.RecordCount(), 35);
+  // an account comes before the accounts under it
+  QStringList codes;
+  for (q.First(); !q.Eof() && codes.size() < 7; q.Next()) codes << q.FieldByName("Code").AsString();
+  EXPECT_EQ(codes, (QStringList{"0-0-0-5", "101-0-0-0", "101-1-0-0", "101-2-0-0", "101-2-1-0", "101-2-1-3",
+                                "101-2-1-4"}));
 }

@@ -108,13 +108,15 @@ QStringList TfrmPrintHesabs::ExportCaptions() {
           QStringLiteral("تلفن"),    QStringLiteral("آدرس"),    QStringLiteral("سایر")};
 }
 
-// The contacts of an account party live on its second detail account.
+// The contacts of an account party live on its second detail account. An account
+// comes before the accounts under it (its lower parts are NULL).
 QString TfrmPrintHesabs::ExportQuery() {
   return QStringLiteral(
       "SELECT CONCAT(COALESCE(V.KolCode, 0), '-', COALESCE(V.MoeenCode, 0), '-', COALESCE(V.FirstTafCode, 0), '-', "
       "COALESCE(V.SecondTafCode, 0)) AS Code, V.HesabName, T.Mobile, T.Telephone, T.Address, T.Comment "
       "FROM VW_AllHesabs AS V LEFT JOIN tbl_Second_Tafsili AS T ON T.Code = V.SecondTafCode "
-      "ORDER BY V.KolCode, V.MoeenCode, V.FirstTafCode, V.SecondTafCode");
+      "ORDER BY V.KolCode NULLS FIRST, V.MoeenCode NULLS FIRST, V.FirstTafCode NULLS FIRST, "
+      "V.SecondTafCode NULLS FIRST");
 }
 
 bool TfrmPrintHesabs::ExportExcel() {

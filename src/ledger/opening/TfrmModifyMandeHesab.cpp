@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"

@@ -100,10 +100,7 @@ TEST_F(CommercialBooksTest, SentPeriodsCannotBeDeleted) {
 
 TEST_F(CommercialBooksTest, BookRowsPerVoucherAccountAndSide) {
   TADOQuery q;
-  q.Open(dm->MainADOConnection,
-         "SELECT Sanad_Num, Sanad_Date, Kol, KolName, Moeen, MoeenName, Comment, Bed, Bes "
-         "FROM FUN_ACC_DaftarTejary(:y, :s, :e) ORDER BY Sanad_Date, Sanad_Num, Bes",
-         {{"y", 1}, {"s", "1403/01/01"}, {"e", "1403/01/08"}});
+  q.Open(dm->MainADOConnection, TfrmDafatrTejary::BookQuery(), {{"y", 1}, {"s", "1403/01/01"}, {"e", "1403/01/08"}});
   QStringList got;
   for (q.First(); !q.Eof(); q.Next()) got << DaftarFiles::CsvLine(q);
   // voucher 1: the bank account's line counts under its subsidiary account; debit rows first

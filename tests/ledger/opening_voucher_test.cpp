@@ -73,6 +73,8 @@ TEST_F(OpeningTest, VoucherOneBalancesOnTheOpeningAccount) {
   const QString pay = QStringLiteral("201|2|0|0|اسناد پرداختتنی اول دوره|");
   const QString taraz = QStringLiteral("901|1|0|0|تراز افتتاحیه|");
   const Case cases[] = {
+      // the seeded opening checks: 2,500,000 received and 3,000,000 issued (deleted by the later cases)
+      {"opening checks on their system accounts", {}, true, {rec + "2500000|0", pay + "0|3000000", taraz + "500000|0"}},
       {"more debit: the balancing line credits the difference",
        {{101, 1, 0, 0, 1000, 0}, {301, 1, 0, 0, 0, 600}},
        false,
@@ -82,8 +84,6 @@ TEST_F(OpeningTest, VoucherOneBalancesOnTheOpeningAccount) {
        false,
        {"101|1|0|0|" + bal + "|600|0", "201|1|1|2|" + bal + "|0|1000", rec + "0|0", pay + "0|0", taraz + "400|0"}},
       {"nothing prepared: lines of 0", {}, false, {rec + "0|0", pay + "0|0", taraz + "0|0"}},
-      // the seeded opening checks: 2,500,000 received and 3,000,000 issued
-      {"opening checks on their system accounts", {}, true, {rec + "2500000|0", pay + "0|3000000", taraz + "500000|0"}},
   };
   useEmptyYear();
   for (const Case& c : cases) {

@@ -159,13 +159,19 @@ void TfrmDafatrTejary::SetStatus(int iStatus) {
   DBGridList->Locate(QStringLiteral("ID"), QString::number(id));
 }
 
+// Rows of equal date, number and credit keep one order: by account.
+QString TfrmDafatrTejary::BookQuery() {
+  return QStringLiteral(
+      "SELECT * FROM FUN_ACC_DaftarTejary(:y::bigint, :s::varchar, :e::varchar) "
+      "ORDER BY Sanad_Date, Sanad_Num, Bes, Kol, Moeen");
+}
+
 TfrmDaftarTejary_Report* TfrmDafatrTejary::PrepareBook() {
   if (!hasCurrent()) return nullptr;
   auto* f = new TfrmDaftarTejary_Report(this);
   dm().MainADOFun.FillADOQuery(
       f->ADOQList,
-      QStringLiteral("SELECT * FROM FUN_ACC_DaftarTejary(:y::bigint, :s::varchar, :e::varchar) "
-                     "ORDER BY Sanad_Date, Sanad_Num, Bes"),
+      BookQuery(),
       dm().MainADOConnection,
       {{"y", dm().sFinancialYear_Code.toLongLong()},
        {"s", ADOQList.FieldByName(QStringLiteral("SDate")).AsString().trimmed()},

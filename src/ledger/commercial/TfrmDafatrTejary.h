@@ -43,6 +43,8 @@ class TfrmDafatrTejary : public TfrmBaseTolvane {
   // The file window of the current period, filled, not shown; nullptr when the
   // register is empty. Owned by this window.
   TfrmDaftarTejary_Report* PrepareBook();
+  // The book's rows for :y (year code), :s and :e (the period's dates).
+  static QString BookQuery();
   // PrepareBook, shown modally, then freed.
   void MakeBook();
 

@@ -28,6 +28,9 @@
 #include "startup/TStartup.h"
 #include "startup/TfrmSplash.h"
 #include "temptables/TMakeTempTable.h"
+#include "years/TfrmMakeYear.h"
+#include "date/DateClock.h"
+#include <QSpinBox>
 
 using testsupport::RecordingAnswerer;
 using testsupport::TestServer;
@@ -237,4 +240,35 @@ TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
   ASSERT_TRUE(startup->Prepare()) << answers.texts().join(" | ").toStdString();
   EXPECT_EQ(s_Default_CompanyName, "شرکت آلفا");
   EXPECT_EQ(companyValue("SELECT CompanyName FROM tbl_Company"), "شرکت آلفا");
+}
+
+TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorkingYear) {
+  makeInstallation({});
+  DateClock::setToday(QDate(2024, 8, 2));  // 1403/05/12
+  int asked = 0;
+  shelltest::WhenModal<TfrmMakeYear>([&](TfrmMakeYear* f) {
+    ++asked;
+    EXPECT_EQ(f->edYear->value(), 1403);
+    EXPECT_FALSE(startup->Splash->isVisible());  // closed before the dialog
+    f->btnOK->click();
+  });
+  startup = std::make_unique<TStartup>();
+  startup->UpdateCheck = [](QProgressBar*) {};
+  const bool ok = startup->Prepare();
+  DateClock::setToday(QDate());
+  ASSERT_TRUE(ok) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(DMMain->sFinancialYear_Name, "1403");
+  EXPECT_EQ(companyValue("SELECT count(*) FROM tbl_FinancialYears"), "1");
+
+  // cancelled on another start: the program ends
+  startup.reset();
+  TADOConnection c;
+  ASSERT_TRUE(c.open(TestServer::get().params(DatabaseNames::FirstCompany())));
+  TADO().ExecuteSQLCmd("DELETE FROM tbl_FinancialYears", c);
+  shelltest::WhenModal<TfrmMakeYear>([](TfrmMakeYear* f) { f->btnCancel->click(); });
+  startup = std::make_unique<TStartup>();
+  startup->UpdateCheck = [](QProgressBar*) {};
+  EXPECT_FALSE(startup->Prepare());
+  EXPECT_FALSE(startup->Splash->isVisible());
 }

@@ -232,7 +232,8 @@ TEST_F(TurnoverTest, RemovingTheFilterKeepsTheAccount) {
     EXPECT_EQ(riz.FData[dkAccKCode], "101");
     EXPECT_EQ(riz.FData[dkAccMCode], "1");
     EXPECT_FALSE(f->pnlCost->isVisibleTo(f));
-    EXPECT_EQ(f->DBGridList->RowCount(), 4);
+    // the four lines of the cash box, and the cheque of the receipt behind voucher 5
+    EXPECT_EQ(f->DBGridList->RowCount(), 5);
     EXPECT_EQ(f->lblSumMondeh->text(), "481,750,000");
     ran = true;
   });

@@ -350,7 +350,7 @@ TEST_F(AccountCardTest, PrintedCardIsPersianRightToLeftPdf) {
   QString t = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
   t.remove(QRegularExpression(QStringLiteral("[\\x{200e}\\x{200f}\\x{202a}-\\x{202e}]")));
   for (const char* s : {"شرکت نمونه کلوارو", "کارت حساب", "شرکت آلفا", "دریافت از شرکت آلفا", "1403/01/25",
-                        "1,000,000", "بستانکار"})
+                        "1,000,000", "1403/12/30", "از تاریخ:"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
   // right to left: the row number column stands right of the date column
   const QStringList lines = t.split('\n');

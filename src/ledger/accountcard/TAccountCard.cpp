@@ -377,10 +377,20 @@ void TAccountCard::Print(bool bPreview, TfrmAccountCard* w) {
   print.sSQLReport = w->CardQueryText().trimmed();
   print.SQLParams = w->CardQueryParams();
   print.sReportFileName = QStringLiteral("AccountCard.fr3");
-  print.frxReportMain.SetVariable(QStringLiteral("HesabName"), w->Params.sHesabName);
-  print.frxReportMain.SetVariable(QStringLiteral("SDate"), w->Params.sStartDate);
-  print.frxReportMain.SetVariable(QStringLiteral("EDate"), w->Params.sEndDate);
-  print.PrintPreview_Design(bPreview);
+  if (!bPreview) {
+    print.PrintPreview_Design(false);
+    return;
+  }
+  // The preview also names the card's account and range (the rows may
+  // start with the brought-forward row, which names no account).
+  dm().MainADOFun.FillADOQuery(print.ADOQList, print.sSQLReport, dm().MainADOConnection, print.SQLParams);
+  if (!print.LoadReport(print.sReportFileName)) return;
+  TReport& r = print.frxReportMain;
+  r.SetMemoLiteral(QStringLiteral("memoTitle"), dm().sCompamy_Name_ReportTitle);
+  r.SetMemoLiteral(QStringLiteral("memoReportName"), QStringLiteral("کارت حساب: ") + w->Params.sHesabName);
+  r.SetMemoLiteral(QStringLiteral("memoSDate"), w->Params.sStartDate);
+  r.SetMemoLiteral(QStringLiteral("memoEDate"), w->Params.sEndDate);
+  r.ShowReport(w);
 }
 
 bool TAccountCard::ExportToExcel(TfrmAccountCard* w) {

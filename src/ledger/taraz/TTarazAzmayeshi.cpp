@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <memory>
 
+#include "accountcard/TAccountCard.h"
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "db/TADO.h"
@@ -16,10 +17,6 @@
 #include "taraz/TfrmFltChooseKol.h"
 #include "taraz/TfrmTarazAzmayeshi.h"
 
-#if __has_include("accountcard/TAccountCard.h")
-#include "accountcard/TAccountCard.h"
-#define TARAZ_HAS_ACCOUNT_CARD 1
-#endif
 
 namespace {
 
@@ -373,12 +370,10 @@ void TTarazAzmayeshi::Show_AccountCard(const QString& sHesabName) {
     accountCardOpener()(*this, sHesabName);
     return;
   }
-#ifdef TARAZ_HAS_ACCOUNT_CARD
   // The card windows are modeless; their controller goes with this one.
   auto* card = new TAccountCard(this, m_dm);
   card->Show_AccountCard_ByParams(accSimple, sYearCode, sKolCode, sMoeenCode, sFirstTafCode, sSecondTafCode,
                                   sCostCode, sHesabName, sSDate, sEDate);
-#endif
 }
 
 // ---------------------------------------------------------------- Excel

@@ -124,7 +124,8 @@ CREATE OR REPLACE FUNCTION FUN_ACC_DRooznameKolLvl_Doc(YearCode bigint, SNum big
                                                        EDate text)
 RETURNS TABLE (ID bigint, Sanad_Num bigint, Sanad_Date char(10), KolCode integer, KolName varchar, Bed numeric,
                Bes numeric, isComment smallint)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 BEGIN
   RETURN QUERY EXECUTE format(
@@ -143,7 +144,7 @@ BEGIN
        SELECT H.Sanad_Num, H.Sanad_Date, 0, 0::numeric, 0::numeric, 1::smallint, H.SanadComment::varchar
          FROM tbl_Document_Header AS H
         WHERE H.SanadID IN (SELECT L.SanadID FROM L) AND COALESCE(btrim(H.SanadComment), %L) <> %L)
-     SELECT row_number() OVER (ORDER BY R.Sanad_Num, R.IC, R.B DESC, R.C DESC, R.Kol),
+     SELECT row_number() OVER (),
             R.Sanad_Num, R.Sanad_Date, R.Kol, COALESCE(R.T, K.CName)::varchar, R.B, R.C, R.IC
        FROM R LEFT JOIN tbl_Kol AS K ON K.Code = R.Kol',
     FUN_ACC_BookCond(0, 0, SNum, ENum, SDate, EDate), '', '')
@@ -154,7 +155,8 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_ACC_DRooznameKolLvl_Daily(YearCode bigint, SDate text, EDate text)
 RETURNS TABLE (ID bigint, Sanad_Date char(10), KolCode integer, KolName varchar, Bed numeric, Bes numeric,
                isComment smallint)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 BEGIN
   RETURN QUERY EXECUTE format(
@@ -168,7 +170,7 @@ BEGIN
        SELECT L.Sanad_Date, L.Kol, L.B, 0::numeric AS C FROM L WHERE L.HB
        UNION ALL
        SELECT L.Sanad_Date, L.Kol, 0::numeric, L.C FROM L WHERE L.HC)
-     SELECT row_number() OVER (ORDER BY R.Sanad_Date, R.B DESC, R.C DESC, R.Kol),
+     SELECT row_number() OVER (),
             R.Sanad_Date, R.Kol, K.CName::varchar, R.B, R.C, 0::smallint
        FROM R LEFT JOIN tbl_Kol AS K ON K.Code = R.Kol',
     FUN_ACC_BookCond(0, 0, 0, 0, SDate, EDate))
@@ -185,7 +187,8 @@ CREATE OR REPLACE FUNCTION FUN_ACC_DRooznameKolLvl_Monthly(YearCode bigint, SDat
                                                            MonthKind integer)
 RETURNS TABLE (ID bigint, SanadMonth integer, KolCode integer, KolName varchar, Bed numeric, Bes numeric,
                Sanad_Num bigint, isComment smallint)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 DECLARE
   cond text := FUN_ACC_BookCond(0, 0, 0, 0, SDate, EDate);
@@ -211,7 +214,7 @@ BEGIN
        SELECT L.Mon, L.Kol, L.B, 0::numeric AS C FROM L WHERE L.HB
        UNION ALL
        SELECT L.Mon, L.Kol, 0::numeric, L.C FROM L WHERE L.HC)
-     SELECT row_number() OVER (ORDER BY R.Mon, R.B DESC, R.C DESC, R.Kol),
+     SELECT row_number() OVER (),
             R.Mon, R.Kol, K.CName::varchar, R.B, R.C,
             CASE $8 WHEN 1 THEN $4 WHEN 2 THEN $5 ELSE 0 END::bigint, 0::smallint
        FROM R LEFT JOIN tbl_Kol AS K ON K.Code = R.Kol', cond)
@@ -231,7 +234,8 @@ CREATE OR REPLACE FUNCTION FUN_ACC_DAccountsKol_Doc(YearCode bigint, Kol bigint,
                                                     SDate text, EDate text)
 RETURNS TABLE (ID bigint, Sanad_Num bigint, Sanad_Date char(10), KolCode integer, KolName varchar, Bed numeric,
                Bes numeric, Mondeh numeric)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 DECLARE
   bf text := 'SELECT NULL::bigint, NULL::char(10), NULL::integer, NULL::numeric, NULL::numeric, 0 WHERE false';
@@ -268,7 +272,8 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_ACC_DAccountsKol_Daily(YearCode bigint, Kol bigint, SDate text, EDate text)
 RETURNS TABLE (ID bigint, Sanad_Date char(10), KolCode integer, KolName varchar, Bed numeric, Bes numeric,
                Mondeh numeric)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 DECLARE
   bf text := 'SELECT NULL::char(10), NULL::integer, NULL::numeric, NULL::numeric, 0 WHERE false';
@@ -305,7 +310,8 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_ACC_DAccountsKol_Monthly(YearCode bigint, Kol bigint)
 RETURNS TABLE (ID bigint, SanadMonth integer, KolCode integer, KolName varchar, Bed numeric, Bes numeric,
                Mondeh numeric)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 BEGIN
   RETURN QUERY EXECUTE format(
@@ -329,7 +335,8 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_ACC_TarazCostCenter(YearCode bigint, SNum bigint, ENum bigint, SDate text,
                                                    EDate text)
 RETURNS TABLE (CostCode integer, CostName varchar, SumBed numeric, SumBes numeric, Mondeh numeric)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 BEGIN
   RETURN QUERY EXECUTE format(
@@ -351,7 +358,8 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazHesabGroup(YearCode bigint, CostCode big
                                                    SDate text, EDate text)
 RETURNS TABLE (GroupCode integer, GroupName varchar, Bed numeric, Bes numeric, MondehBed numeric,
                MondehBes numeric)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 BEGIN
   RETURN QUERY EXECUTE format(

@@ -16,7 +16,10 @@
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
 #include "excel/TExcelOprations_Thread.h"
+#include "LedgerLauncher.h"
 #include "filter/TMainFilter.h"
+#include "filter/TfrmMainFilter.h"
+#include "launcher/TMainClass.h"
 #include "filter/TRadioGroup.h"
 #include "report/ReportUi.h"
 #include "report/TReport.h"
@@ -466,6 +469,32 @@ TEST_F(BooksReportTest, FilterStaysOpenAcrossPrintsUntilClosed) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(presenter.calls, QStringList({"preview", "preview"}));
   EXPECT_EQ(rep.MainFilter_OBJ, nullptr);
+}
+
+TEST_F(BooksReportTest, LauncherEntriesOpenEachBook) {
+  TMainClass launcher;
+  LedgerLauncher::RegisterBookEntries(launcher);
+  struct Case {
+    void (TMainClass::*entry)();
+    const char* title;
+  } cases[] = {
+      {&TMainClass::Show_Report_DKol, "دفتر کل"},
+      {&TMainClass::Show_Report_DRoz, "چاپ دفتر روزنامه"},
+      {&TMainClass::Show_Report_DAccountsKol, "چاپ دفتر حساب های کل"},
+      {&TMainClass::Show_TarazCostCenter, "تراز مراکز هزینه"},
+      {&TMainClass::Show_TarazHesabGroup, "تراز گروه حساب"},
+      {&TMainClass::Show_DocListNoCostCenter, "لیست اسناد بدون مرکز هزینه"},
+  };
+  for (const Case& c : cases) {
+    bool shown = false;
+    whenShown<TfrmMainFilter>([&](TfrmMainFilter* f) { EXPECT_EQ(f->pnlHeader->text(), c.title); }, &shown);
+    (launcher.*c.entry)();
+    EXPECT_TRUE(shown) << c.title;
+  }
+  bool shown = false;
+  whenShown<TfrmFltRptDRozKolLevel>([](TfrmFltRptDRozKolLevel* d) { EXPECT_EQ(d->edESanad->Value(), "5"); }, &shown);
+  launcher.Show_Report_DRozKolLevel();
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

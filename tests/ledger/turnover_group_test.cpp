@@ -9,6 +9,9 @@
 #include <QToolButton>
 
 #include "LedgerFixture.h"
+#include "LedgerLauncher.h"
+#include "filter/TfrmMainFilter.h"
+#include "launcher/TMainClass.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvanePNLValue.h"
 #include "filter/TfrmSearchAccounts.h"
@@ -194,6 +197,24 @@ TEST_F(GroupCardTest, LookupsNeedTheirParentsAndAKolEmptiesItsPanel) {
     EXPECT_EQ(b->sCodeValue, "0");
   EXPECT_TRUE(d.edMoeenName3->text().isEmpty());
   EXPECT_EQ(d.edKolCode1->sCodeValue, "101");  // another panel keeps its values
+}
+
+// The three menu entries: the group card's dialog, and the turnover and the
+// activity behind their filter dialogs (cancelled here: nothing more opens).
+TEST_F(GroupCardTest, LauncherEntriesOpenTheirWindows) {
+  TMainClass launcher;
+  EXPECT_FALSE(launcher.Entries.Show_AccountCardGroup.Installed());
+  LedgerLauncher::RegisterTurnoverEntries(launcher);
+  bool shown = false;
+  whenShown<TfrmAccountCardGroup>([](TfrmAccountCardGroup* d) { EXPECT_TRUE(d->pnlMoeen->Expanded()); }, &shown);
+  launcher.Show_AccountCardGroup();
+  EXPECT_TRUE(shown);
+  for (auto show : {&TMainClass::Show_RizGardeshHesab, &TMainClass::Show_KarkardHesab}) {
+    shown = false;
+    whenShown<TfrmMainFilter>([](TfrmMainFilter* f) { f->btnCancel->click(); }, &shown);
+    (launcher.*show)();
+    EXPECT_TRUE(shown);
+  }
 }
 
 }  // namespace

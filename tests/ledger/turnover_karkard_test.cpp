@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include "LedgerFixture.h"
+#include "accountcard/TAccountCard.h"
+#include "accountcard/TfrmAccountCard.h"
 #include "report/ReportUi.h"
 #include "report/TReport.h"
 #include "turnover/TKarkardHesab.h"
@@ -137,6 +139,29 @@ TEST_F(KarkardTest, TurnoverOpensForTodayAndPrintFillsTheRemainingCredit) {
   k.ShowKarkard(false);
   ReportUi::setPresenter(nullptr);
   EXPECT_TRUE(riz);
+}
+
+// The account card opened from the activity covers today only.
+TEST_F(KarkardTest, AccountCardOpensForToday) {
+  addCustomer("10000000");
+  TAccountCard::bShowWindows = false;
+  TKarkardHesab k(nullptr, dm.get());
+  k.SetValues("103", "1", "1", "6", "مشتری شش");
+  QList<TfrmAccountCard*> cards;
+  whenShown<TfrmKarkardHesab>([&](TfrmKarkardHesab* f) {
+    f->btnAccountCard->click();
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* c = qobject_cast<TfrmAccountCard*>(w)) cards << c;
+  });
+  k.ShowKarkard(false);
+  TAccountCard::bShowWindows = true;
+  ASSERT_EQ(cards.size(), 1);
+  const TAccountCardParams& p = cards[0]->Params;
+  EXPECT_EQ(p.sK + "." + p.sM + "." + p.sT1 + "." + p.sT2, "103.1.1.6");
+  EXPECT_EQ(p.sCost, "0");
+  EXPECT_EQ(p.sStartDate, k.FToDayDate);
+  EXPECT_EQ(p.sEndDate, k.FToDayDate);
+  EXPECT_EQ(p.sHesabName, "مشتری شش");
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "filter/TData.h"
+#include "filter/TSQL.h"
+#include "forms/TfrmBaseViewData.h"
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+class TDMMain;
+class TDocument;
+class TDocumentSearch;
+class TExcelOprations_Thread;
+class TMainFilter;
+
+// The article search window: the voucher lines of the filter with their
+// totals, searched by description. Every command calls back the controller.
+class TfrmDocumentSearch : public TfrmBaseViewData {
+  Q_OBJECT
+ public:
+  explicit TfrmDocumentSearch(TDocumentSearch* controller, QWidget* parent = nullptr);
+
+  QPushButton* btnFilter;
+  QPushButton* btnRemoveFilter;
+  QPushButton* btnExcel;
+  QPushButton* btnPrint;
+  QLineEdit* edSumBed;
+  QLineEdit* edSumBes;
+  QAction* popShowDocument;
+  QAction* popAccountCard;
+  QAction* popFilter;
+  QAction* popRemoveFilter;
+  QAction* popExcel;
+  QAction* popPrint;
+  QAction* popDesign;
+
+ protected:
+  void edSearchChange() override;
+  void DBGridListDrawColumnCell(int viewRow, int datasetRow, int column, TCellStyle& style) override;
+
+ private:
+  TDocumentSearch* m_controller;
+};
+
+// Controller of the article search: filter, query parts, reading with totals,
+// and the commands on a line (voucher, account card), Excel and print.
+class TDocumentSearch : public QObject {
+  Q_OBJECT
+ public:
+  explicit TDocumentSearch(QObject* AOwner = nullptr, TDMMain* dm = nullptr);
+  ~TDocumentSearch() override;
+
+  TSQL tsql64;
+  TData FData;
+  TMainFilter* FFilter_OBJ;
+  QPointer<TfrmDocumentSearch> Form_DocumentSearch;
+
+  // Rights, the filter dialog, the read and the modal window (freed when it
+  // closes). Nothing opens on a refusal or a cancelled filter.
+  void Show_DocumentSearch();
+
+  // ---- what the window's commands run
+  // Makes the window (when there is none) and reads the lines of the filter values.
+  void CreateForm();
+  void ReadArticles(bool bWithWaiting = true);
+  void ShowDocument();
+  void ShowAccountCard();
+  void FilterAgain();
+  void RemoveFilter();
+  bool ExportToExcel();
+  bool PrintList(bool bPreview);
+  void SearchTextChanged();
+
+  // The account card is offered once its controller is installed:
+  // (year, Kol, Moeen, first, second detail, account name, from date, to date).
+  static bool AccountCardOffered();
+  static std::function<void(const QString&, const QString&, const QString&, const QString&, const QString&,
+                            const QString&, const QString&, const QString&)>
+      ShowAccountCardHook;
+
+  // Writes the filter values' conditions (and the unbalanced-only option) into the query parts.
+  static void BuildFilter(TSQL& sql, const TData& data, bool bUnbalancedOnly);
+  // The description search (placeholder :search); empty text: none.
+  static void CommentSearch(TSQL& sql, const QString& text);
+
+  TDocument* Document() const { return FDocument; }
+  TExcelOprations_Thread* Excel() const { return FExcel; }
+  TDMMain& dm() const;
+
+ private:
+  bool unbalancedOnly();
+  TDMMain* m_dm;
+  TDocument* FDocument = nullptr;
+  TExcelOprations_Thread* FExcel = nullptr;
+};

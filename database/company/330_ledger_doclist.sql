@@ -4,7 +4,9 @@
 -- A plain SQL function of one statement, so the planner inlines it into the
 -- calling query: the conditions the search window adds (account, number and
 -- date range, amounts, description) reach the line and header indexes instead
--- of filtering a year's lines after they were all built.
+-- of filtering a year's lines after they were all built. ID is the line's own
+-- id: callers order by voucher number and ID (the lines in entry order) and
+-- read a screenful of lines by it.
 
 CREATE OR REPLACE FUNCTION FUN_ACC_ArticleOfDocuments(iYearCode bigint)
 RETURNS TABLE (Sanad_Num bigint, Sanad_Date char(10), SanadTaraz_Farsi varchar, Tik_Farsi varchar,
@@ -12,7 +14,7 @@ RETURNS TABLE (Sanad_Num bigint, Sanad_Date char(10), SanadTaraz_Farsi varchar, 
                Bed numeric, Bes numeric, Comment varchar, CostCode integer, CostName varchar,
                FactorNum bigint, Check_Number varchar, Editable smallint, YearCode integer, FactorID bigint,
                CheckGUID bigint, UserID_REG integer, DateTime_REG char(10), UserTime varchar,
-               SanadTaraz smallint, TIK smallint)
+               SanadTaraz smallint, TIK smallint, ID bigint)
 LANGUAGE sql STABLE AS
 $$
 SELECT H.Sanad_Num, H.Sanad_Date,
@@ -24,7 +26,7 @@ SELECT H.Sanad_Num, H.Sanad_Date,
        D.CheckGUID, H.UserID_REG, H.DateTime_REG,
        concat_ws(' ', NULLIF(btrim(U.UserName), ''), NULLIF(btrim(H.DateTime_REG), ''),
                  NULLIF(btrim(H.Time_REG), ''))::varchar,
-       H.SanadTaraz, COALESCE(D.TIK, 0)::smallint
+       H.SanadTaraz, COALESCE(D.TIK, 0)::smallint, D.ID
 FROM tbl_Document_Detail AS D
 JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
 LEFT JOIN VW_HCodeTotal AS N
@@ -34,5 +36,4 @@ LEFT JOIN tbl_Factor_Header AS F ON F.FactorID = H.FactorID
 LEFT JOIN tbl_Check AS CH ON CH.CheckGUID = D.CheckGUID
 LEFT JOIN tbl_Users AS U ON U.UserID = H.UserID_REG
 WHERE D.YearCode = iYearCode AND H.YearCode = iYearCode
-ORDER BY H.Sanad_Num, D.ID
 $$;

@@ -14,7 +14,11 @@
 
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
-#include "controls/TDBGrid.h"
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include "db/TADOQuery.h"
 #include "controls/TEditBox.h"
 #include "core/TextSearch.h"
 #include "db/TADO.h"
@@ -32,40 +36,39 @@ namespace {
 
 const QString kSearchTitle = QStringLiteral("جستجوی اسناد حسابداری");
 const QString kUnbalancedOnly = QStringLiteral("جستجو فقط بر روی اسناد غیر موازنه صورت گیرد.");
+const QString kPageQuery = QStringLiteral(
+    "SELECT ID, Sanad_Num, Sanad_Date, SanadTaraz_Farsi, Tik_Farsi, SecondTaf, FirstTaf, Moeen, Kol, HesabName, Bed, "
+    "Bes, Comment, CostCode, CostName, FactorNum, Check_Number, Editable, YearCode, FactorID, CheckGUID, UserID_REG, "
+    "DateTime_REG, UserTime, SanadTaraz, TIK FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A "
+    "WHERE ID = ANY(:ids::bigint[])");
 
 bool isZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
-
-// The balance column shows a picture for a balanced and another for an
-// unbalanced voucher instead of the state's number.
-class TBalanceDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(o, index);
-    const bool balanced = index.data(Qt::DisplayRole).toString() == QLatin1String("1");
-    o->text.clear();
-    o->features |= QStyleOptionViewItem::HasDecoration;
-    o->icon = QApplication::style()->standardIcon(balanced ? QStyle::SP_DialogApplyButton
-                                                           : QStyle::SP_MessageBoxWarning);
-    o->decorationAlignment = Qt::AlignCenter;
-    o->decorationSize = QSize(16, 16);
-  }
-};
 
 }  // namespace
 
 // ================================================================ form
 
 TfrmDocumentSearch::TfrmDocumentSearch(TDocumentSearch* controller, QWidget* parent)
-    : TfrmBaseViewData(parent), m_controller(controller) {
+    : QDialog(parent), m_controller(controller) {
   setObjectName(QStringLiteral("frmDocumentSearch"));
   setWindowTitle(kSearchTitle);
-  pnlHeader->setText(kSearchTitle);
-  FormStyle::setBackground(pnlHeader, LedgerUi::WinColor(0x7D592D));
+  setLayoutDirection(Qt::RightToLeft);
+  setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 13));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
 
-  // header buttons
-  Panel3->show();
-  auto* top = new QHBoxLayout(Panel3);
+  pnlHeader = new QLabel(kSearchTitle, this);
+  pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+  pnlHeader->setFixedHeight(41);
+  pnlHeader->setAlignment(Qt::AlignCenter);
+  pnlHeader->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 19, true));
+  FormStyle::setBackground(pnlHeader, LedgerUi::WinColor(0x7D592D));
+  FormStyle::setTextColor(pnlHeader, QColor(Qt::white));
+  layout->addWidget(pnlHeader);
+
+  auto* topPanel = new QWidget(this);
+  auto* top = new QHBoxLayout(topPanel);
   top->setContentsMargins(4, 2, 4, 2);
   auto button = [&](QWidget* p, QBoxLayout* l, const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, p);
@@ -75,16 +78,67 @@ TfrmDocumentSearch::TfrmDocumentSearch(TDocumentSearch* controller, QWidget* par
     l->addWidget(b);
     return b;
   };
-  btnFilter = button(Panel3, top, QStringLiteral("فیلتر کردن اسناد"), "btnFilter");
-  btnRemoveFilter = button(Panel3, top, QStringLiteral("برداشتن فیلتر"), "btnRemoveFilter");
-  btnExcel = button(Panel3, top, QStringLiteral("انتقال به اکسل"), "btnExcel");
-  btnPrint = button(Panel3, top, QStringLiteral("پیش نمایش"), "btnPrint");
+  btnFilter = button(topPanel, top, QStringLiteral("فیلتر کردن اسناد"), "btnFilter");
+  btnRemoveFilter = button(topPanel, top, QStringLiteral("برداشتن فیلتر"), "btnRemoveFilter");
+  btnExcel = button(topPanel, top, QStringLiteral("انتقال به اکسل"), "btnExcel");
+  btnPrint = button(topPanel, top, QStringLiteral("پیش نمایش"), "btnPrint");
   top->addStretch(1);
+  layout->addWidget(topPanel);
 
-  // footer totals beside the search box
-  auto* footer = qobject_cast<QHBoxLayout*>(Panel1->layout());
+  Model = new TPagedListModel(this);
+  Model->SetKeyField(QStringLiteral("ID"));
+  Model->SetColumns({{QStringLiteral("Sanad_Num"), QStringLiteral("سند"), 60},
+                     {QStringLiteral("Sanad_Date"), QStringLiteral("تاریخ"), 90},
+                     {QStringLiteral("SecondTaf"), QStringLiteral("تفصیلی دوم"), 70},
+                     {QStringLiteral("FirstTaf"), QStringLiteral("تفصیلی اول"), 70},
+                     {QStringLiteral("Moeen"), QStringLiteral("معین"), 55},
+                     {QStringLiteral("Kol"), QStringLiteral("کل"), 55},
+                     {QStringLiteral("HesabName"), QStringLiteral("نام حساب"), 260},
+                     {QStringLiteral("Bed"), QStringLiteral("بدهکار"), 120},
+                     {QStringLiteral("Bes"), QStringLiteral("بستانکار"), 120},
+                     {QStringLiteral("SanadTaraz"), QStringLiteral("تراز"), 45},
+                     {QStringLiteral("Comment"), QStringLiteral("شرح"), 240},
+                     {QStringLiteral("UserTime"), QStringLiteral("زمان ثبت و تنظیم"), 200}});
+  Model->SetMoneyFields({QStringLiteral("Bed"), QStringLiteral("Bes")});
+  Model->SetIconField(QStringLiteral("SanadTaraz"), [this](int row) {
+    const bool balanced = Model->Field(row, QStringLiteral("SanadTaraz")).toInt() == 1;
+    return QApplication::style()->standardIcon(balanced ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning);
+  });
+  // lines of odd and even voucher numbers in two colours, the sorted column in its own
+  Model->SetCellStyler([this](int row, int column, TCellStyle& st) {
+    if (column == Model->MarkedColumn()) {
+      st.background = QColor(0xF0, 0xF0, 0xF0);
+      return;
+    }
+    const qint64 n = Model->Field(row, QStringLiteral("Sanad_Num")).toLongLong();
+    st.background = (n % 2 != 0) ? QColor(0xEF, 0xEF, 0xDE) : QColor(0xFF, 0xFB, 0xF0);
+  });
+
+  DBGridList = new QTableView(this);
+  DBGridList->setObjectName(QStringLiteral("DBGridList"));
+  DBGridList->setModel(Model);
+  DBGridList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGridList->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGridList->verticalHeader()->hide();
+  DBGridList->verticalHeader()->setDefaultSectionSize(26);
+  DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
+  DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
+  DBGridList->horizontalHeader()->setSectionsClickable(true);
+  for (int c = 0; c < Model->Columns().size(); ++c) DBGridList->setColumnWidth(c, Model->Columns()[c].width);
+  layout->addWidget(DBGridList, 1);
+
+  auto* footerPanel = new QWidget(this);
+  FormStyle::setBackground(footerPanel, QColor(0xC0, 0xC0, 0xC0));
+  auto* footer = new QHBoxLayout(footerPanel);
+  edSearch = new TEditBox(footerPanel);
+  edSearch->setObjectName(QStringLiteral("edSearch"));
+  edSearch->setFixedWidth(200);
+  edSearch->setPlaceholderText(QStringLiteral("جستجو"));
+  footer->addWidget(edSearch);
+  footer->addStretch(1);
   auto total = [&](const char* name) {
-    auto* e = new QLineEdit(Panel1);
+    auto* e = new QLineEdit(footerPanel);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
@@ -94,28 +148,15 @@ TfrmDocumentSearch::TfrmDocumentSearch(TDocumentSearch* controller, QWidget* par
   };
   edSumBed = total("edSumBed");
   edSumBes = total("edSumBes");
-  footer->addWidget(new QLabel(QStringLiteral("جمع کل:"), Panel1));
+  footer->addWidget(new QLabel(QStringLiteral("جمع کل:"), footerPanel));
   footer->addWidget(edSumBed);
   footer->addWidget(edSumBes);
-
-  DBGridList->SetColumns({{QStringLiteral("Sanad_Num"), QStringLiteral("سند"), 60},
-                          {QStringLiteral("Sanad_Date"), QStringLiteral("تاریخ"), 90},
-                          {QStringLiteral("SecondTaf"), QStringLiteral("تفصیلی دوم"), 70},
-                          {QStringLiteral("FirstTaf"), QStringLiteral("تفصیلی اول"), 70},
-                          {QStringLiteral("Moeen"), QStringLiteral("معین"), 55},
-                          {QStringLiteral("Kol"), QStringLiteral("کل"), 55},
-                          {QStringLiteral("HesabName"), QStringLiteral("نام حساب"), 260},
-                          {QStringLiteral("Bed"), QStringLiteral("بدهکار"), 120},
-                          {QStringLiteral("Bes"), QStringLiteral("بستانکار"), 120},
-                          {QStringLiteral("SanadTaraz"), QStringLiteral("تراز"), 45},
-                          {QStringLiteral("Comment"), QStringLiteral("شرح"), 240},
-                          {QStringLiteral("UserTime"), QStringLiteral("زمان ثبت و تنظیم"), 200}});
-  DBGridList->setItemDelegateForColumn(9, new TBalanceDelegate(DBGridList));
-  DBGridList->setItemDelegateForColumn(7, new TMoneyDelegate(DBGridList));
-  DBGridList->setItemDelegateForColumn(8, new TMoneyDelegate(DBGridList));
+  layout->addWidget(footerPanel);
+  StatusBar1 = new QStatusBar(this);
+  layout->addWidget(StatusBar1);
 
   TDocumentSearch* c = m_controller;
-  popExit->setText(QStringLiteral("انصراف"));
+  PopupMain = new QMenu(this);
   auto command = [&](QWidget* owner, const char* name, const QString& caption, const QList<QKeySequence>& keys,
                      Qt::ShortcutContext ctx, std::function<void()> f) {
     QAction* a = KeyboardNav::addCommand(owner, QString::fromLatin1(name), caption, keys, ctx, std::move(f));
@@ -137,26 +178,33 @@ TfrmDocumentSearch::TfrmDocumentSearch(TDocumentSearch* controller, QWidget* par
   popDesign = command(this, "popDesign", QStringLiteral("طراحی گزارش"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
                       Qt::WindowShortcut, [c] { c->PrintList(false); });
   popDesign->setVisible(false);
-  PopupMain->addAction(popExit);
+  popExit = command(this, "popExit", QStringLiteral("انصراف"), {Qt::Key_Escape}, Qt::WindowShortcut, [this] { close(); });
   popAccountCard->setVisible(TDocumentSearch::AccountCardOffered());
   popAccountCard->setEnabled(TDocumentSearch::AccountCardOffered());
 
+  DBGridList->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGridList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMain->popup(DBGridList->viewport()->mapToGlobal(p)); });
+  connect(DBGridList->horizontalHeader(), &QHeaderView::sectionClicked, this, [c](int col) { c->TitleClick(col); });
   connect(btnFilter, &QPushButton::clicked, this, [c] { c->FilterAgain(); });
   connect(btnRemoveFilter, &QPushButton::clicked, this, [c] { c->RemoveFilter(); });
   connect(btnExcel, &QPushButton::clicked, this, [c] { c->ExportToExcel(); });
   connect(btnPrint, &QPushButton::clicked, this, [c] { c->PrintList(true); });
+  connect(edSearch, &TEditBox::OnRealChange, this, [c] { c->SearchTextChanged(); });
+  KeyboardNav::install(this);
   resize(1100, 650);
 }
 
-void TfrmDocumentSearch::edSearchChange() { m_controller->SearchTextChanged(); }
+int TfrmDocumentSearch::CurrentRow() const {
+  const QModelIndex i = DBGridList->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
 
-void TfrmDocumentSearch::DBGridListDrawColumnCell(int, int datasetRow, int column, TCellStyle& style) {
-  if (datasetRow < 0) return;
-  const int num = ADOQList.FieldIndex(QStringLiteral("Sanad_Num"));
-  if (num < 0) return;
-  const qint64 n = ADOQList.Value(datasetRow, num).toLongLong();
-  style.background = (n % 2 != 0) ? QColor(0xEF, 0xEF, 0xDE) : QColor(0xFF, 0xFB, 0xF0);
-  if (column == DBGridList->Model()->markedColumn()) style.background = QColor(0xF0, 0xF0, 0xF0);
+void TfrmDocumentSearch::GotoRow(int row) {
+  if (row < 0 || row >= Model->rowCount()) return;
+  const QModelIndex i = Model->index(row, qMax(0, DBGridList->currentIndex().column()));
+  DBGridList->setCurrentIndex(i);
+  DBGridList->scrollTo(i);
 }
 
 // ================================================================ controller
@@ -205,7 +253,10 @@ void TDocumentSearch::CreateForm() {
       "Comment, CostCode, CostName, FactorNum, Check_Number, Editable, YearCode, FactorID, CheckGUID, UserID_REG, "
       "DateTime_REG, UserTime, SanadTaraz, TIK, SUM(Bed) OVER() AS SumBed, SUM(Bes) OVER() AS SumBes "
       "FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A WHERE (1=1)");
-  tsql64.FMainQuery_FirstParams = SqlParams{{"year", LedgerDb::Code(FData[dkYearCode])}};
+  // the grid reads the keys of the same lines, and the lines a page at a time
+  tsql64.FMainQuery_Second =
+      QStringLiteral("SELECT ID, Sanad_Num FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A WHERE (1=1)");
+  tsql64.FOrderBy = QStringLiteral("ORDER BY Sanad_Num, ID");
 }
 
 void TDocumentSearch::BuildFilter(TSQL& sql, const TData& d, bool bUnbalancedOnly) {
@@ -259,37 +310,64 @@ void TDocumentSearch::ReadArticles(bool bWithWaiting) {
       if (on) filter->CloseWaiting();
     }
   } closer{FFilter_OBJ, bWithWaiting};
-  tsql64.FMainQuery_FirstParams = SqlParams{{"year", LedgerDb::Code(FData[dkYearCode])}};
+  const SqlParams year{{"year", LedgerDb::Code(FData[dkYearCode])}};
+  tsql64.FMainQuery_FirstParams = year;
+  tsql64.FMainQuery_SecondParams = year;
   BuildFilter(tsql64, FData, unbalancedOnly());
-  const TSQLStatement st = tsql64.GetStatement(1, false);
-  f->OpenList(st.sql, st.params);
-  // the totals of every row of the query
-  const bool any = !f->ADOQList.IsEmpty();
-  f->edSumBed->setText(any ? TPagedListModel::FormatMoney(f->ADOQList.FieldByName(QStringLiteral("SumBed")).AsString())
-                           : QStringLiteral("0"));
-  f->edSumBes->setText(any ? TPagedListModel::FormatMoney(f->ADOQList.FieldByName(QStringLiteral("SumBes")).AsString())
-                           : QStringLiteral("0"));
-  f->StatusBar1->showMessage(QString::number(f->ADOQList.RecordCount()));
+  const TSQLStatement keys = tsql64.GetStatement(2, false);
+  f->Model->SetPageParams(year);
+  f->Model->Open(dm().MainADOConnection, keys.sql, keys.params, kPageQuery);
+  f->GotoRow(0);
+  // the totals of every line of the query
+  TSQL totals = tsql64;
+  totals.FMainQuery_Second = QStringLiteral(
+      "SELECT COALESCE(SUM(Bed), 0) AS SumBed, COALESCE(SUM(Bes), 0) AS SumBes "
+      "FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A WHERE (1=1)");
+  TADOQuery q;
+  totals.FillADOQuery(dm().MainADOFun, q, dm().MainADOConnection, 2, true);
+  f->edSumBed->setText(TPagedListModel::FormatMoney(q.FieldByName(QStringLiteral("SumBed")).AsString()));
+  f->edSumBes->setText(TPagedListModel::FormatMoney(q.FieldByName(QStringLiteral("SumBes")).AsString()));
+  f->StatusBar1->showMessage(QString::number(f->Model->rowCount()));
+}
+
+QString TDocumentSearch::CurrentField(const QString& field) const {
+  TfrmDocumentSearch* f = Form_DocumentSearch;
+  if (!f) return QString();
+  const int row = f->CurrentRow();
+  if (row < 0) return QString();
+  const QVariant v = f->Model->Field(row, field);
+  return v.isNull() ? QString() : v.toString();
 }
 
 void TDocumentSearch::ShowDocument() {
-  TfrmDocumentSearch* f = Form_DocumentSearch;
-  if (!f || f->DBGridList->IsEmpty() || f->DBGridList->CurrentRecord() < 0) return;
-  const QString number = f->ADOQList.FieldByName(QStringLiteral("Sanad_Num")).AsString();
+  const QString number = CurrentField(QStringLiteral("Sanad_Num"));
   if (isZero(number)) return;
   if (!FDocument) FDocument = new TDocument(this, m_dm);
   FDocument->Show_Document_Detail(number, dEditMode);
 }
 
 void TDocumentSearch::ShowAccountCard() {
+  if (!AccountCardOffered() || CurrentField(QStringLiteral("Kol")).isEmpty()) return;
+  ShowAccountCardHook(FData[dkYearCode], CurrentField(QStringLiteral("Kol")), CurrentField(QStringLiteral("Moeen")),
+                      CurrentField(QStringLiteral("FirstTaf")), CurrentField(QStringLiteral("SecondTaf")),
+                      CurrentField(QStringLiteral("HesabName")), FData[dkSDocDate], FData[dkEDocDate]);
+}
+
+void TDocumentSearch::TitleClick(int column) {
   TfrmDocumentSearch* f = Form_DocumentSearch;
-  if (!f || f->DBGridList->IsEmpty() || f->DBGridList->CurrentRecord() < 0) return;
-  const TADOQuery& q = f->ADOQList;
-  if (!AccountCardOffered()) return;
-  ShowAccountCardHook(FData[dkYearCode], q.FieldByName(QStringLiteral("Kol")).AsString(),
-                      q.FieldByName(QStringLiteral("Moeen")).AsString(), q.FieldByName(QStringLiteral("FirstTaf")).AsString(),
-                      q.FieldByName(QStringLiteral("SecondTaf")).AsString(), q.FieldByName(QStringLiteral("HesabName")).AsString(),
-                      FData[dkSDocDate], FData[dkEDocDate]);
+  if (!f || !f->Model->Active() || f->Model->IsEmpty() || column < 0 || column >= f->Model->Columns().size()) return;
+  // the grid's own field names, never text from outside
+  const QString field = f->Model->Columns()[column].field;
+  const QString ascending = QStringLiteral("ORDER BY ") + field + QStringLiteral(" ASC");
+  const bool descending = tsql64.FOrderBy.startsWith(ascending);
+  tsql64.FOrderBy = QStringLiteral("ORDER BY ") + field + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                    QStringLiteral(", Sanad_Num, ID");
+  f->Model->SetMarkedColumn(column, QColor(0xC0, 0xC0, 0xC0));
+  const int row = f->CurrentRow();
+  const qint64 key = row >= 0 ? f->Model->Key(row) : -1;
+  const TSQLStatement keys = tsql64.GetStatement(2, false);
+  f->Model->Open(dm().MainADOConnection, keys.sql, keys.params, kPageQuery);
+  f->GotoRow(key >= 0 ? f->Model->FindKey(key) : 0);
 }
 
 void TDocumentSearch::FilterAgain() {

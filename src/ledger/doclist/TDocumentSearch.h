@@ -6,30 +6,43 @@
 
 #include "filter/TData.h"
 #include "filter/TSQL.h"
-#include "forms/TfrmBaseViewData.h"
+#include <QDialog>
 
 class QAction;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QStatusBar;
+class QTableView;
+class TEditBox;
+class TPagedListModel;
 class TDMMain;
 class TDocument;
 class TDocumentSearch;
 class TExcelOprations_Thread;
 class TMainFilter;
 
-// The article search window: the voucher lines of the filter with their
-// totals, searched by description. Every command calls back the controller.
-class TfrmDocumentSearch : public TfrmBaseViewData {
+// The article search window: the voucher lines of the filter, read a
+// screenful at a time, with the totals of all of them, searched by
+// description. Every command calls back the controller.
+class TfrmDocumentSearch : public QDialog {
   Q_OBJECT
  public:
   explicit TfrmDocumentSearch(TDocumentSearch* controller, QWidget* parent = nullptr);
 
+  QLabel* pnlHeader;
   QPushButton* btnFilter;
   QPushButton* btnRemoveFilter;
   QPushButton* btnExcel;
   QPushButton* btnPrint;
+  QTableView* DBGridList;
+  TPagedListModel* Model;
+  TEditBox* edSearch;
   QLineEdit* edSumBed;
   QLineEdit* edSumBes;
+  QStatusBar* StatusBar1;
+  QMenu* PopupMain;
   QAction* popShowDocument;
   QAction* popAccountCard;
   QAction* popFilter;
@@ -37,10 +50,11 @@ class TfrmDocumentSearch : public TfrmBaseViewData {
   QAction* popExcel;
   QAction* popPrint;
   QAction* popDesign;
+  QAction* popExit;
 
- protected:
-  void edSearchChange() override;
-  void DBGridListDrawColumnCell(int viewRow, int datasetRow, int column, TCellStyle& style) override;
+  // The grid's current row, -1 when none.
+  int CurrentRow() const;
+  void GotoRow(int row);
 
  private:
   TDocumentSearch* m_controller;
@@ -74,6 +88,10 @@ class TDocumentSearch : public QObject {
   bool ExportToExcel();
   bool PrintList(bool bPreview);
   void SearchTextChanged();
+  // A click on a column title: sorted by it, ascending or, when so already, descending.
+  void TitleClick(int column);
+  // A field of the grid's current line, empty without lines.
+  QString CurrentField(const QString& field) const;
 
   // The account card is offered once its controller is installed:
   // (year, Kol, Moeen, first, second detail, account name, from date, to date).

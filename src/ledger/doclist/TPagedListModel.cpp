@@ -70,7 +70,9 @@ void TPagedListModel::readPage(int firstRow) const {
     if (!m_rows.contains(m_keys[r])) ids.append(m_keys[r]);
   if (ids.isEmpty()) return;
   TADOQuery q;
-  q.Open(*m_conn, m_pageSql, SqlParams{{QStringLiteral("ids"), ids}});
+  SqlParams params = m_pageParams;
+  params.add(QStringLiteral("ids"), ids);
+  q.Open(*m_conn, m_pageSql, params);
   const int keyCol = q.FieldIndex(m_keyField);
   if (keyCol < 0) throw EDatabaseError(QStringLiteral("The page query has no field ") + m_keyField);
   const QStringList& fields = q.FieldNames();

@@ -41,6 +41,8 @@ class TPagedListModel : public QAbstractTableModel {
   // The field a row is known by in the page query.
   void SetKeyField(const QString& field) { m_keyField = field; }
   void SetPageSize(int n) { m_pageSize = qMax(1, n); }
+  // Values the page query binds besides :ids.
+  void SetPageParams(const SqlParams& p) { m_pageParams = p; }
 
   // Reads the keys; rows are read later. Database errors go to the caller.
   void Open(TADOConnection& conn, const QString& keySql, const SqlParams& keyParams, const QString& pageSql);
@@ -91,6 +93,7 @@ class TPagedListModel : public QAbstractTableModel {
   TADOConnection* m_conn = nullptr;
   QString m_keySql, m_pageSql;
   SqlParams m_keyParams;
+  SqlParams m_pageParams;
   QString m_keyField = QStringLiteral("SanadID");
   int m_pageSize = 200;
   QList<TGridColumn> m_columns;

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "LedgerFixture.h"
+#include "accountcard/TAccountCard.h"
 #include "controls/TEditBox.h"
 #include "doclist/TDocumentSearch.h"
 #include "doclist/TPagedListModel.h"
@@ -67,7 +68,6 @@ class DocSearchTest : public LedgerTest {
     search.reset();
     ExcelExportUi::setUi(nullptr);
     ReportUi::setPresenter(nullptr);
-    TDocumentSearch::ShowAccountCardHook = nullptr;
     LedgerTest::TearDown();
   }
   // Reads the lines for the values, as the window does after the filter's OK.
@@ -229,19 +229,22 @@ TEST_F(DocSearchTest, OpensTheLinesVoucherAndItsAccountCard) {
   EXPECT_EQ(search->Document()->parent(), search.get());
   EXPECT_EQ(search->Document()->Header.sNumber, "2");
   search->Document()->frmDoc_Detail->close();
-  // the account card is offered once installed, with the line's account and the filter's dates
-  EXPECT_FALSE(TDocumentSearch::AccountCardOffered());
-  QStringList asked;
-  TDocumentSearch::ShowAccountCardHook = [&](const QString& y, const QString& k, const QString& m, const QString& t1,
-                                             const QString& t2, const QString& name, const QString& s,
-                                             const QString& e) { asked << y << k << m << t1 << t2 << name << s << e; };
+  // the account card of the line's account over the filter's dates, owned by no one
   search->FData[dkSDocDate] = "1403/01/01";
   search->FData[dkEDocDate] = "1403/06/31";
   search->ShowAccountCard();
-  ASSERT_EQ(asked.size(), 8);
-  EXPECT_EQ(asked.mid(0, 5), (QStringList{"1", "201", "1", "1", "2"}));
-  EXPECT_TRUE(asked[5].contains("آلفا"));
-  EXPECT_EQ(asked.mid(6), (QStringList{"1403/01/01", "1403/06/31"}));
+  TAccountCard* card = search->LastAccountCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->parent(), nullptr);
+  EXPECT_EQ(card->AccountCardKind, accSimple);
+  EXPECT_EQ((QStringList{card->sYear, card->sK, card->sM, card->sT1, card->sT2, card->sCost}),
+            (QStringList{"1", "201", "1", "1", "2", "0"}));
+  EXPECT_TRUE(card->sHesabName.contains("آلفا"));
+  EXPECT_EQ(card->sStartDate, "1403/01/01");
+  EXPECT_EQ(card->sEndDate, "1403/06/31");
+  search.reset();  // the card outlives the search
+  EXPECT_NE(card->sK, QString());
+  delete card;
 }
 
 TEST_F(DocSearchTest, TitleClickSortsAscendingThenDescending) {

@@ -1,5 +1,6 @@
 #include "LedgerLauncher.h"
 #include "doclist/TDocumentList.h"
+#include "accountcard/TAccountCard.h"
 #include "doclist/TDocumentSearch.h"
 #include "launcher/TMainClass.h"
 

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include "accountcard/TAccountCard.h"
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
 #include <QHeaderView>
@@ -179,8 +180,6 @@ TfrmDocumentSearch::TfrmDocumentSearch(TDocumentSearch* controller, QWidget* par
                       Qt::WindowShortcut, [c] { c->PrintList(false); });
   popDesign->setVisible(false);
   popExit = command(this, "popExit", QStringLiteral("انصراف"), {Qt::Key_Escape}, Qt::WindowShortcut, [this] { close(); });
-  popAccountCard->setVisible(TDocumentSearch::AccountCardOffered());
-  popAccountCard->setEnabled(TDocumentSearch::AccountCardOffered());
 
   DBGridList->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBGridList, &QWidget::customContextMenuRequested, this,
@@ -216,12 +215,6 @@ TDocumentSearch::TDocumentSearch(QObject* AOwner, TDMMain* dm) : QObject(AOwner)
 TDocumentSearch::~TDocumentSearch() { delete Form_DocumentSearch.data(); }
 
 TDMMain& TDocumentSearch::dm() const { return m_dm ? *m_dm : *DMMain; }
-
-std::function<void(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                   const QString&, const QString&)>
-    TDocumentSearch::ShowAccountCardHook;
-
-bool TDocumentSearch::AccountCardOffered() { return bool(ShowAccountCardHook); }
 
 void TDocumentSearch::Show_DocumentSearch() {
   if (!LedgerRights::View(QStringLiteral("4004"))) return;
@@ -347,10 +340,14 @@ void TDocumentSearch::ShowDocument() {
 }
 
 void TDocumentSearch::ShowAccountCard() {
-  if (!AccountCardOffered() || CurrentField(QStringLiteral("Kol")).isEmpty()) return;
-  ShowAccountCardHook(FData[dkYearCode], CurrentField(QStringLiteral("Kol")), CurrentField(QStringLiteral("Moeen")),
-                      CurrentField(QStringLiteral("FirstTaf")), CurrentField(QStringLiteral("SecondTaf")),
-                      CurrentField(QStringLiteral("HesabName")), FData[dkSDocDate], FData[dkEDocDate]);
+  if (CurrentField(QStringLiteral("Kol")).isEmpty()) return;
+  // the card belongs to no one: it stays open after the search closes
+  auto* card = new TAccountCard(nullptr, m_dm);
+  m_lastCard = card;
+  card->Show_AccountCard_ByParams(accSimple, FData[dkYearCode], CurrentField(QStringLiteral("Kol")),
+                                  CurrentField(QStringLiteral("Moeen")), CurrentField(QStringLiteral("FirstTaf")),
+                                  CurrentField(QStringLiteral("SecondTaf")), QStringLiteral("0"),
+                                  CurrentField(QStringLiteral("HesabName")), FData[dkSDocDate], FData[dkEDocDate]);
 }
 
 void TDocumentSearch::TitleClick(int column) {

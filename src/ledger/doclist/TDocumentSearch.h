@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "accountcard/TAccountCard.h"
 #include "filter/TData.h"
 #include "filter/TSQL.h"
 #include <QDialog>
@@ -93,12 +94,8 @@ class TDocumentSearch : public QObject {
   // A field of the grid's current line, empty without lines.
   QString CurrentField(const QString& field) const;
 
-  // The account card is offered once its controller is installed:
-  // (year, Kol, Moeen, first, second detail, account name, from date, to date).
-  static bool AccountCardOffered();
-  static std::function<void(const QString&, const QString&, const QString&, const QString&, const QString&,
-                            const QString&, const QString&, const QString&)>
-      ShowAccountCardHook;
+  // The account card opened last (it belongs to no one and outlives the search).
+  TAccountCard* LastAccountCard() const { return m_lastCard; }
 
   // Writes the filter values' conditions (and the unbalanced-only option) into the query parts.
   static void BuildFilter(TSQL& sql, const TData& data, bool bUnbalancedOnly);
@@ -114,4 +111,5 @@ class TDocumentSearch : public QObject {
   TDMMain* m_dm;
   TDocument* FDocument = nullptr;
   TExcelOprations_Thread* FExcel = nullptr;
+  QPointer<TAccountCard> m_lastCard;
 };

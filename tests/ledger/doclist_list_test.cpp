@@ -199,6 +199,12 @@ TEST_F(DocListTest, FilterValuesChooseTheVouchers) {
     auto l = readList(c.s, c.e, c.sd, c.ed, c.year);
     EXPECT_EQ(numbers(*l).join(','), c.expected);
   }
+  // removing the filter lists the whole year again
+  auto removed = readList("2", "3");
+  EXPECT_EQ(numbers(*removed).join(','), "2,3");
+  removed->RemoveFilter();
+  EXPECT_EQ(numbers(*removed).join(','), "1,2,3,4,5");
+  EXPECT_EQ(removed->FData[dkYearCode], "1");
   // year 0 lists the vouchers of every year
   exec("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment) "
        "VALUES (2, 1, '1404/01/02', 'سال بعد')");

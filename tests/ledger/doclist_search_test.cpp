@@ -184,6 +184,13 @@ TEST_F(DocSearchTest, FilterValuesChooseTheLines) {
                               "ON H.SanadID = D.SanadID WHERE D.YearCode = 1 AND (" + QString::fromUtf8(c.where) + ")");
     EXPECT_EQ(search->Form_DocumentSearch->edSumBed->text().remove(','), sum);
   }
+  // removing the filter brings back every line of the year
+  read(acc("101", "0", "0", "0"));
+  search->FData.FRelatedDataTypes = {dkEDocDate, dkEDocNum, dkEMoney, dkSDocDate, dkSDocNum, dkSMoney,
+                                     dkAccountName, dkAccKCode, dkAccMCode, dkAccT1Code, dkAccT2Code};
+  search->RemoveFilter();
+  EXPECT_EQ(got(), expected("true"));
+  EXPECT_EQ(search->FData[dkAccKCode], "0");
   // only the unbalanced vouchers
   exec("UPDATE tbl_Document_Header SET SanadTaraz = 0 WHERE YearCode = 1 AND Sanad_Num = 2");
   read({}, true);

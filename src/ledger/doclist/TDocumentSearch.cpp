@@ -376,7 +376,6 @@ void TDocumentSearch::FilterAgain() {
 void TDocumentSearch::RemoveFilter() {
   FFilter_OBJ->ClearData(FData, true, false);
   FFilter_OBJ->ClearFilter(nullptr);
-  FFilter_OBJ->ExportData(FData);
   ReadArticles(true);
 }
 

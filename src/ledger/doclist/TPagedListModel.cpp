@@ -150,20 +150,24 @@ QString TPagedListModel::FormatMoney(const QString& text) {
 }
 
 QVariant TPagedListModel::data(const QModelIndex& index, int role) const {
+  try {
+    return cellData(index, role);
+  } catch (const Exception& e) {
+    // a page that cannot be read while painting stays empty; commands that
+    // read rows report the error themselves
+    qWarning("list page not read: %s", qPrintable(e.message()));
+    return {};
+  }
+}
+
+QVariant TPagedListModel::cellData(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_keys.size() || index.column() >= m_columns.size()) return {};
   const TGridColumn& col = m_columns[index.column()];
   const bool isIcon = !m_iconField.isEmpty() && col.field.compare(m_iconField, Qt::CaseInsensitive) == 0;
   switch (role) {
     case Qt::DisplayRole: {
       if (isIcon) return {};
-      QVariant v;
-      try {
-        v = Field(index.row(), col.field);
-      } catch (const Exception& e) {
-        // a page that cannot be read while painting stays empty
-        qWarning("list page not read: %s", qPrintable(e.message()));
-        return {};
-      }
+      const QVariant v = Field(index.row(), col.field);
       const QString text = v.isNull() ? QString() : v.toString();
       for (const QString& m : m_money)
         if (m.compare(col.field, Qt::CaseInsensitive) == 0) return FormatMoney(text);

@@ -87,6 +87,7 @@ class TPagedListModel : public QAbstractTableModel {
   static QString FormatMoney(const QString& text);
 
  private:
+  QVariant cellData(const QModelIndex& index, int role) const;
   void ensureRow(int row) const;
   void readPage(int firstRow) const;
 

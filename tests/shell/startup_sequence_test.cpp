@@ -144,8 +144,10 @@ TEST_F(StartupTest, TheGuardIsHeldUntilItsCopyEnds) {
 TEST_F(StartupTest, AWrongServerNameOpensTheServerDialogWithItsWarningAndEnds) {
   writeSettings("127.0.0.2");  // nothing listens there
   bool warned = false;
+  bool splashGone = false;
   shelltest::WhenModal<TfrmSET_SERVERNAME>([&](TfrmSET_SERVERNAME* f) {
     warned = f->lbAlarm->isVisible();
+    splashGone = !startup->Splash->isVisible();
     f->btnCancel->click();
   });
   startup = std::make_unique<TStartup>();
@@ -153,6 +155,7 @@ TEST_F(StartupTest, AWrongServerNameOpensTheServerDialogWithItsWarningAndEnds) {
   startup->UpdateCheck = [&](QProgressBar*) { ++updates; };
   EXPECT_FALSE(startup->Prepare());
   EXPECT_TRUE(warned);
+  EXPECT_TRUE(splashGone);
   EXPECT_EQ(ends.requests, 1);
   EXPECT_EQ(updates, 0);  // no later step ran
   EXPECT_FALSE(startup->Splash->isVisible());
@@ -234,10 +237,15 @@ TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
   startup.reset();
 
   // chosen: the company row without a name takes the list's name
-  shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) { f->btnEnterDB->click(); });
+  bool splashGone = false;
+  shelltest::WhenModal<TfrmSelectCompany>([&](TfrmSelectCompany* f) {
+    splashGone = !startup->Splash->isVisible();
+    f->btnEnterDB->click();
+  });
   startup = std::make_unique<TStartup>();
   startup->UpdateCheck = [](QProgressBar*) {};
   ASSERT_TRUE(startup->Prepare()) << answers.texts().join(" | ").toStdString();
+  EXPECT_TRUE(splashGone);
   EXPECT_EQ(s_Default_CompanyName, "شرکت آلفا");
   EXPECT_EQ(companyValue("SELECT CompanyName FROM tbl_Company"), "شرکت آلفا");
 }

@@ -9,6 +9,7 @@
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "databases/TMakeMainDatabase.h"
+#include "databases/TMultiCompany.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
@@ -140,13 +141,18 @@ bool TStartup::Prepare() {
   // 10. the fixed databases (the server dialog when the server cannot be reached)
   {
     TMakeMainDatabase maker;
+    maker.OnServerUnreachable = [this] {
+      Splash->close();  // the dialog needs the user
+      MainClass->SHOW_SetServerName(true);
+    };
     if (!maker.MakeDatabase()) return end();
   }
   // 11. the server in the footer
   MainWindow->ShowServerAddress(TADO::_ReadSERVER_NAME());
   // 12. the company list
   if (!MainClass->Companies_ConnectToDataBase()) return end();
-  // 13. the company
+  // 13. the company (the splash goes first when the list will ask)
+  if (TMultiCompany(nullptr).CheckIs_Multi_Company()) Splash->close();
   if (!MainClass->Show_CompaniuesList(false, s_Tolvane_DBName, s_Default_CompanyName)) return end();
   // 14. its connections
   DataModule->GConnectedDataBase = s_Tolvane_DBName;

@@ -1,8 +1,18 @@
 #include "LedgerLauncher.h"
 #include "launcher/TMainClass.h"
+#include "opening/TAvalDore.h"
 
 namespace LedgerLauncher {
 
-void RegisterOpeningEntries(TMainClass& main) { Q_UNUSED(main); }
+namespace {
+
+void showAvalDore() {
+  TAvalDore aval;
+  aval.ShowAvalDore();
+}
+
+}  // namespace
+
+void RegisterOpeningEntries(TMainClass& main) { main.Entries.Show_AvalDore.Install(&showAvalDore); }
 
 }  // namespace LedgerLauncher

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "LedgerFixture.h"
+#include "accountcard/TAccountCard.h"
 #include "date/DateClock.h"
 #include "debtors/TListBedBes.h"
 #include "debtors/TfrmListBedBes.h"
@@ -84,11 +85,9 @@ class DebtorsTest : public LedgerTest {
     TMainFilter::SetZoomSource([] { return 1.0; });
     TMainFilter::SetMainWindowSource([] { return QRect(0, 0, 1400, 1000); });
     ReportUi::setPresenter(&presenter);
-    TListBedBes::AccountCardOpener = [this](QObject*, const TListBedBesCardRequest& r) { cards << r; };
   }
   void TearDown() override {
     lists.clear();
-    TListBedBes::AccountCardOpener = nullptr;
     ReportUi::setPresenter(nullptr);
     ExcelExportUi::setUi(nullptr);
     TMainFilter::SetZoomSource({});
@@ -154,7 +153,6 @@ class DebtorsTest : public LedgerTest {
   }
 
   std::vector<std::unique_ptr<TListBedBes>> lists;
-  QList<TListBedBesCardRequest> cards;
   RecordingPresenter presenter;
 };
 
@@ -449,15 +447,18 @@ TEST_F(DebtorsTest, EnterOpensTheAccountCardOfTheRowWithTheFilter) {
   w->DBGridList->setFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->DBGridList; }, 1000));
   QTest::keyClick(w->DBGridList, Qt::Key_Return);
+  // the card's controller belongs to the list
+  const QList<TAccountCard*> cards = l->findChildren<TAccountCard*>(Qt::FindDirectChildrenOnly);
   ASSERT_EQ(cards.size(), 1);
-  const TListBedBesCardRequest& c = cards.first();
-  EXPECT_EQ(QStringList({c.year, c.K, c.M, c.T1, c.T2, c.cost, c.fromDate, c.toDate}),
+  const TAccountCard& c = *cards.first();
+  EXPECT_EQ(c.AccountCardKind, accSimple);
+  EXPECT_EQ(QStringList({c.sYear, c.sK, c.sM, c.sT1, c.sT2, c.sCost, c.sStartDate, c.sEndDate}),
             QStringList({"1", "103", "2", "0", "0", "0", "1403/01/06", "1403/01/31"}));
-  EXPECT_EQ(c.name, "حساب های دریافتنی - اسناد دریافتنی");
+  EXPECT_EQ(c.sHesabName, "حساب های دریافتنی - اسناد دریافتنی");
   // Enter in the search box goes to the grid instead
   w->edSearch->setFocus();
   QTest::keyClick(w->edSearch, Qt::Key_Return);
-  EXPECT_EQ(cards.size(), 1);
+  EXPECT_EQ(l->findChildren<TAccountCard*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 // ---------------------------------------------------------------- print and Excel

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "accountcard/TAccountCard.h"
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
 #include "controls/TDBGrid.h"
@@ -18,8 +19,6 @@
 #include "lookups/TMainMethods.h"
 #include "report/TReport.h"
 #include "report/TfrmPrintReports.h"
-
-std::function<void(QObject*, const TListBedBesCardRequest&)> TListBedBes::AccountCardOpener;
 
 namespace {
 
@@ -437,17 +436,13 @@ void TListBedBes::ShowAccountCard() {
   TfrmListBedBes* w = FForm_ListBedBes;
   const int r = w->DBGridList->CurrentRecord();
   if (r < 0 || !w->ADOQList.Active() || w->DBGridList->isRowHidden(w->DBGridList->CurrentViewRow())) return;
-  TListBedBesCardRequest req;
-  req.year = FData[dkYearCode];
-  req.K = text(r, QStringLiteral("KolCode"));
-  req.M = text(r, QStringLiteral("MoeenCode"));
-  req.T1 = text(r, QStringLiteral("FirstTafCode"));
-  req.T2 = text(r, QStringLiteral("SecondTafCode"));
-  req.cost = FData[dkCostCode].isEmpty() ? QStringLiteral("0") : FData[dkCostCode];
-  req.name = text(r, QStringLiteral("HesabName"));
-  req.fromDate = FData[dkSDocDate];
-  req.toDate = FData[dkEDocDate];
-  if (AccountCardOpener) AccountCardOpener(this, req);
+  // The card's controller belongs to the list and goes with it.
+  auto* card = new TAccountCard(this, &dm());
+  card->Show_AccountCard_ByParams(accSimple, FData[dkYearCode], text(r, QStringLiteral("KolCode")),
+                                  text(r, QStringLiteral("MoeenCode")), text(r, QStringLiteral("FirstTafCode")),
+                                  text(r, QStringLiteral("SecondTafCode")),
+                                  FData[dkCostCode].isEmpty() ? QStringLiteral("0") : FData[dkCostCode],
+                                  text(r, QStringLiteral("HesabName")), FData[dkSDocDate], FData[dkEDocDate]);
 }
 
 bool TListBedBes::Print(bool bPreView) {

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
 
 #include "core/Money.h"
 #include "filter/TData.h"
@@ -35,11 +34,6 @@ struct TListBedBesKind {
 // The four code parts of an account.
 struct TListBedBesCodes {
   qint64 k = 0, m = 0, t1 = 0, t2 = 0;
-};
-
-// What the account card is opened with from a row.
-struct TListBedBesCardRequest {
-  QString year, K, M, T1, T2, cost, name, fromDate, toDate;
 };
 
 // Controller of the debtors and creditors lists: its report filter, its list
@@ -100,8 +94,6 @@ class TListBedBes : public QObject {
   Money SumMondeh() const { return m_sumMondeh; }
   Money SumChecked() const { return m_sumChecked; }
 
-  // Opens the account card of a row; tests replace it.
-  static std::function<void(QObject* owner, const TListBedBesCardRequest&)> AccountCardOpener;
   // The print form of the last Print, kept until the next one.
   TfrmPrintReports* LastPrint() const { return m_print; }
   TExcelOprations_Thread* LastExcel() const { return m_excel; }

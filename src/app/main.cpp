@@ -1,21 +1,15 @@
 #include <QFont>
 
+#include "LedgerAccountPicker.h"
 #include "app/TApplication.h"
-#include "databases/TMakeMainDatabase.h"
-#include "db/TADO.h"
-#include "db/TDMMain.h"
-#include "launcher/TMainClass.h"
+#include "core/Exceptions.h"
+#include "filter/Pickers.h"
+#include "gui/MessageService.h"
 #include "ledger/LedgerLauncher.h"
-#include "lookups/TMainMethods.h"
-#include "main/TfrmMain.h"
-#include "security/TSecurity.h"
-#include "security/TUsers.h"
-#include "temptables/TMakeTempTable.h"
+#include "startup/TStartup.h"
 
-// The program's start-up: the windows and services, the databases, the company,
-// the connections and this computer's scratch tables, then the main window
-// (whose first activation runs the login). Each failure ends the program with
-// exit code 0 after its message.
+// The program: the application object, the fonts, and the start-up, with the
+// ledger's lookups and launcher entries added to the shell's services.
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
@@ -27,26 +21,21 @@ int main(int argc, char** argv) {
     QFont::insertSubstitutions(QString::fromLatin1(name), {QStringLiteral("Vazirmatn"), QStringLiteral("Noto Sans Arabic"),
                                                           QStringLiteral("Nazli"), QStringLiteral("DejaVu Sans")});
 
-  TfrmMain mainWindow;
-  TDMMain dataModule;
-  TMainMethods mainMethods;
-  TMainClass launcher;
-  TSecurity security;
-  LedgerLauncher::RegisterLedgerChart();
-  launcher.InstallExceptionHandler();
-  dataModule.MainADOFun.SQLSYSTEMADMIN = TADO::configuredSystemPassword();
-
-  TMakeMainDatabase maker;
-  if (!maker.MakeDatabase()) return 0;
-  mainWindow.ShowServerAddress(TADO::_ReadSERVER_NAME());
-  if (!launcher.Companies_ConnectToDataBase()) return 0;
-  QString dbName, companyName;
-  if (!launcher.Show_CompaniuesList(false, dbName, companyName)) return 0;
-  dataModule.GConnectedDataBase = dbName;
-  if (!launcher.Main_ConnectToDataBase(dbName) || !launcher.Temp_ConnectToDataBase()) return 0;
-  TMakeTempTable tempTables;
-  if (!TUsers::SetPassword_Admin()) return 0;
-
-  mainWindow.showMaximized();
-  return app.exec();
+  static LedgerAccountPicker accountPicker;
+  TStartup startup;
+  startup.CreateSubsystemServices = [] {
+    // the account lookup (SearchHesab_OBJ) and the ledger's launcher entries
+    LedgerLauncher::RegisterLedgerChart();
+    Pickers::setAccountPicker(&accountPicker);
+  };
+  try {
+    return startup.Run();
+  } catch (const Exception& e) {
+    // a step outside the update's guard failed: its message, then the end
+    MessageService::plain(e.className() + QStringLiteral(" : ") + e.message());
+    return 1;
+  } catch (const std::exception& e) {
+    MessageService::plain(QString::fromUtf8(e.what()));
+    return 1;
+  }
 }

@@ -1,14 +1,21 @@
 // The commercial books: the register of periods, the book's rows, and its CSV
 // file and workbook.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "LedgerFixture.h"
+#include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "commercial/DaftarFiles.h"
 #include "commercial/TfrmDafatrTejary.h"
+#include "commercial/TfrmDaftarTejary_Insert.h"
+#include "controls/TEditBox.h"
+#include "date/TEditDate2.h"
 #include "commercial/TfrmDaftarTejary_Report.h"
 #include "core/AppPaths.h"
 #include "date/DateClock.h"
@@ -186,4 +193,45 @@ TEST_F(CommercialBooksTest, WorkbookKeepsTheTemplatesFirstRow) {
 TEST(DaftarFiles, FileStemHasNoLeadingZeros) {
   EXPECT_EQ(DaftarFiles::FileStem("1404/03/07"), "1404-3-7");
   EXPECT_EQ(DaftarFiles::FileStem("1403/12/30"), "1403-12-30");
+}
+
+TEST_F(CommercialBooksTest, TheLauncherOpensTheRegister) {
+  form->AppendPeriod("1403/01/01", "1403/03/31", 0, "R-1");
+  TMainClass main(nullptr, dm.get());
+  LedgerLauncher::RegisterCommercialEntries(main);
+  bool shown = false;
+  whenShown<TfrmDafatrTejary>(
+      [](TfrmDafatrTejary* f) {
+        EXPECT_EQ(gridColumn(f->DBGridList, "REFCode"), QStringList{"R-1"});
+        EXPECT_EQ(gridColumn(f->DBGridList, "CALCFileType"), QStringList{"اکسل"});
+      },
+      &shown);
+  main.ShowDafater();
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(CommercialBooksTest, ThePeriodDialogAddsAndEditsPeriods) {
+  whenShown<TfrmDaftarTejary_Insert>([&](TfrmDaftarTejary_Insert* d) {
+    // an empty date is refused and the dialog stays
+    d->btnOK->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(answers.entries.size(), 1);
+    d->edSDate->SetDateValue("1403/04/01");
+    d->edEDate->SetDateValue("1403/06/31");
+    d->edRahgiry->SetValue("SEAL-9");
+    d->cmboFileType->setCurrentIndex(1);
+    d->btnOK->click();
+  });
+  form->NewPeriod();
+  EXPECT_EQ(rows("SELECT SDate, EDate, FileType, REFCode, iStatus FROM tbl_DafaterTejary"),
+            QStringList{"1403/04/01|1403/06/31|1|SEAL-9|0"});
+  whenShown<TfrmDaftarTejary_Insert>([&](TfrmDaftarTejary_Insert* d) {
+    EXPECT_EQ(d->edSDate->GetDateValue(), "1403/04/01");
+    EXPECT_EQ(d->cmboFileType->currentIndex(), 1);
+    EXPECT_EQ(d->edRahgiry->text(), "SEAL-9");
+    d->cmboFileType->setCurrentIndex(0);
+    d->btnOK->click();
+  });
+  form->EditPeriod();
+  EXPECT_EQ(gridColumn(form->DBGridList, "CALCFileType"), QStringList{"اکسل"});
 }

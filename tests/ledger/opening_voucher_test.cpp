@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "LedgerFixture.h"
+#include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "date/TEditDate2.h"
@@ -300,4 +302,22 @@ TEST_F(OpeningTest, ThePostingDialogOffersTheOpeningAccountAndTheYearsFirstDay) 
   EXPECT_FALSE(f->btnSabtSand->isEnabled());
   EXPECT_EQ(value("SELECT Sanad_Date FROM tbl_Document_Header WHERE YearCode = 2 AND SanadKind = 5"), "1404/01/05");
   EXPECT_EQ(answers.last(), kPosted);
+}
+
+TEST_F(OpeningTest, TheLauncherOpensTheWindowWithItsLists) {
+  TMainClass main(nullptr, dm.get());
+  LedgerLauncher::RegisterOpeningEntries(main);
+  balance(101, 1, 0, 0, 1000, 0);
+  bool shown = false;
+  whenShown<TfrmAvalDore>(
+      [](TfrmAvalDore* f) {
+        EXPECT_EQ(f->DBGridMande->RowCount(), 1);
+        EXPECT_EQ(f->DBGridDaryaft->RowCount(), 1);
+        EXPECT_TRUE(f->btnSabtSand->isEnabled());
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+      },
+      &shown);
+  main.Show_AvalDore();
+  EXPECT_TRUE(shown);
 }

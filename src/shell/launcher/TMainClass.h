@@ -95,6 +95,10 @@ class TMainClass : public QObject {
   // The picker, then the main window shows the new working year.
   void Change_Year();
 
+  // ---- backup (backup/TMainClass_Backup.cpp)
+  // The backup dialog; the copying goes on in its worker after it closes.
+  void TakeUserBackup();
+
   // ---- features of the subsystems built on the shell
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};

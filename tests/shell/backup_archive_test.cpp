@@ -1,0 +1,274 @@
+// The user backup: the dialog's checks, the worker's archive, and a restore of
+// that archive that gives back every row.
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include "SeededCompany.h"
+#include "ShellTestSupport.h"
+#include "backup/BackupStorage.h"
+#include "backup/TBackup.h"
+#include "backup/TUserBackup.h"
+#include "date/DateClock.h"
+#include "db/TADOQuery.h"
+
+using testsupport::TestServer;
+
+namespace {
+// Two drives of our own: an internal and a removable one, each a temporary
+// folder, with the free space the test sets.
+class FakeStorage : public IBackupStorage {
+ public:
+  QStringList fixed, removable;
+  qint64 freeInternal = qint64(50) << 30;
+  qint64 freeExternal = qint64(50) << 30;
+  QStringList FixedDrives() override { return fixed; }
+  QStringList RemovableDrives() override { return removable; }
+  TDriveSpace Space(const QString& folder) override {
+    TDriveSpace s;
+    s.ok = true;
+    const bool ext = !removable.isEmpty() && folder.startsWith(removable.first());
+    s.drive = ext ? QStringLiteral("flash") : QStringLiteral("disk");
+    s.total = qint64(100) << 30;
+    s.totalFree = ext ? freeExternal : freeInternal;
+    s.availableToUser = s.totalFree;
+    return s;
+  }
+};
+
+// Every base table of a database with its row count, "schema.table=n".
+QStringList rowCounts(const QString& database) {
+  TADOConnection c;
+  if (!c.open(TestServer::get().params(database))) return {"<no connection>"};
+  QSqlQuery q(c.db());
+  q.exec("SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
+         "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2");
+  QStringList tables;
+  while (q.next()) tables << TADO::quoteIdentifier(q.value(0).toString()) + "." + TADO::quoteIdentifier(q.value(1).toString());
+  QStringList out;
+  for (const QString& t : tables) {
+    QSqlQuery n(c.db());
+    n.exec("SELECT count(*) FROM " + t);
+    n.next();
+    out << t + "=" + n.value(0).toString();
+  }
+  return out;
+}
+}  // namespace
+
+class BackupTest : public testsupport::SeededDbTest {
+ protected:
+  void SetUp() override {
+    SeededDbTest::SetUp();
+    internal = std::make_unique<QTemporaryDir>();
+    external = std::make_unique<QTemporaryDir>();
+    storage.fixed = {internal->path()};
+    storage.removable = {external->path()};
+    BackupStorage::set(&storage);
+    TBackup::SetFinishedHook([this](bool ok) { results << ok; });
+    DateClock::setNow([] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
+  }
+  void TearDown() override {
+    DateClock::setNow({});
+    TBackup::SetFinishedHook({});
+    BackupStorage::set(nullptr);
+    SeededDbTest::TearDown();
+  }
+  // Opens the dialog; script runs inside it; answers whether a worker started.
+  void showDialog(const std::function<void(TUserBackup&, TfrmUserBackup*)>& script) {
+    TUserBackup backup(nullptr, dm.get());
+    shelltest::WhenModal<TfrmUserBackup>([&](TfrmUserBackup* f) {
+      script(backup, f);
+      if (f->isVisible()) f->btnCancel->click();
+    });
+    backup.ShowUserBackup();
+  }
+  bool waitForWorker(int count = 1) {
+    return QTest::qWaitFor([&] { return results.size() >= count; }, 120000);
+  }
+  QString archiveDir(const QString& root) const { return root + "/Tolvane_UserBakups/1403-05-12"; }
+  QString archive(const QString& root, const QString& db) const {
+    return archiveDir(root) + "/" + db + "(Date=1403-05-12_Hour=14).zip";
+  }
+
+  FakeStorage storage;
+  std::unique_ptr<QTemporaryDir> internal, external;
+  QList<bool> results;
+};
+
+TEST_F(BackupTest, ArchivesRestoreToTheSameRowsAndTheDateIsKeptAfterwards) {
+  const QString db = dm->MainADOConnection.databaseName();
+  EXPECT_EQ(TUserBackup::LastDate(), "-");
+  showDialog([&](TUserBackup&, TfrmUserBackup* f) {
+    EXPECT_EQ(f->ComboInternalPath_Backup->currentText(), internal->path());
+    EXPECT_EQ(f->ComboExternalPath_Backup->currentText(), external->path());
+    EXPECT_TRUE(f->StatusBar1->currentMessage().endsWith("-"));
+    f->btnOK->click();
+    EXPECT_FALSE(f->isVisible());
+  });
+  ASSERT_TRUE(waitForWorker()) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(results, QList<bool>{true}) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(answers.last(), "کپی پشتیبان با موفقیت ایجاد شد.");
+  EXPECT_EQ(TUserBackup::LastDate(), "1403/05/12");
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("BackupsInfo/LastDir_Internal").toString(), internal->path());
+  EXPECT_EQ(ini.value("BackupsInfo/LastDir_External").toString(), external->path());
+  // the server keeps a record of each folder's request
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_BackupLog WHERE BackupDate = '1403-05-12' AND BackupTime = '14:25'"), "2");
+
+  // in each folder one archive and no work folder
+  for (const QString& root : {internal->path(), external->path()}) {
+    EXPECT_TRUE(QFile::exists(archive(root, db))) << root.toStdString();
+    EXPECT_EQ(QDir(archiveDir(root)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+  }
+
+  // the archive of the last folder, unzipped and restored into a new database
+  QTemporaryDir unpacked;
+  QProcess unzip;
+  unzip.start("unzip", {"-q", archive(external->path(), db), "-d", unpacked.path()});
+  ASSERT_TRUE(unzip.waitForFinished(60000));
+  ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+  const QStringList dumps = QDir(unpacked.path()).entryList(QDir::Files);
+  ASSERT_EQ(dumps, QStringList{db + ".backup"});
+
+  testsupport::TestDatabase restored(QStringLiteral("template0"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PGPASSWORD", TestServer::get().password);
+  QProcess restore;
+  restore.setProcessEnvironment(env);
+  restore.start(QStandardPaths::findExecutable("pg_restore"),
+                {"--no-owner", "--exit-on-error", "--host=" + TestServer::get().host,
+                 "--port=" + QString::number(TestServer::get().port), "--username=" + TestServer::get().user,
+                 "--dbname=" + restored.name(), unpacked.path() + "/" + dumps.first()});
+  ASSERT_TRUE(restore.waitForFinished(120000));
+  ASSERT_EQ(restore.exitCode(), 0) << restore.readAllStandardError().toStdString();
+  const QStringList source = rowCounts(db);
+  EXPECT_GT(source.size(), 40);
+  EXPECT_EQ(rowCounts(restored.name()), source);
+  EXPECT_TRUE(source.contains("\"public\".\"tbl_document_detail\"=" + value("SELECT count(*) FROM tbl_Document_Detail")));
+}
+
+TEST_F(BackupTest, RefusedFoldersKeepTheDialogOpenWithTheirMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(TUserBackup&, TfrmUserBackup*)> arrange;
+    const char* message;
+  } cases[] = {
+      {"internal drive full",
+       [&](TUserBackup& b, TfrmUserBackup* f) {
+         // exactly as many free megabytes as the database is big: refused
+         // (Enter in the list computes the drive's space again)
+         b.fMaxSizeDB = 100;
+         storage.freeInternal = qint64(100) << 20;
+         QTest::keyClick(f->ComboInternalPath_Backup, Qt::Key_Return);
+       },
+       "فضای کافی برای مسیر حافظه ی داخلی وجود ندارد!"},
+      {"external drive full",
+       [&](TUserBackup& b, TfrmUserBackup*) {
+         b.fMaxSizeDB = 100;
+         storage.freeExternal = (qint64(100) << 20) - 1;
+         b.CalculateStorage(stExternal);
+       },
+       "فضای کافی برای مسیر حافظه ی خارجی وجود ندارد!"},
+      {"the same folder twice",
+       [&](TUserBackup& b, TfrmUserBackup*) {
+         b.PickFolder = [&](QWidget*, const QString&) { return internal->path(); };
+         b.FindePath(stExternal);
+       },
+       "دو تا مسیر بالا نمیتوانند یکسان باشند!"},
+      {"internal folder gone",
+       [&](TUserBackup&, TfrmUserBackup*) { QDir(internal->path()).removeRecursively(); },
+       "مسیر مشخص شده برای حافظه داخلی اشتباه است!"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage.freeInternal = storage.freeExternal = qint64(50) << 30;
+    internal = std::make_unique<QTemporaryDir>();
+    storage.fixed = {internal->path()};
+    answers.entries.clear();
+    bool stillOpen = false;
+    showDialog([&](TUserBackup& b, TfrmUserBackup* f) {
+      c.arrange(b, f);
+      f->btnOK->click();
+      stillOpen = f->isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(answers.texts(), QStringList{QString::fromUtf8(c.message)});
+  }
+  QTest::qWait(50);
+  EXPECT_TRUE(results.isEmpty());
+  EXPECT_EQ(TUserBackup::LastDate(), "-");
+}
+
+TEST_F(BackupTest, PickingTwiceKeepsTheSecondAndNoFlashDriveAsksFirst) {
+  QTemporaryDir a, b;
+  showDialog([&](TUserBackup& backup, TfrmUserBackup* f) {
+    QStringList picks{a.path(), b.path()};
+    backup.PickFolder = [&](QWidget*, const QString&) { return picks.takeFirst(); };
+    backup.FindePath(stInternal);
+    backup.FindePath(stInternal);
+    QStringList items;
+    for (int i = 0; i < f->ComboInternalPath_Backup->count(); ++i) items << f->ComboInternalPath_Backup->itemText(i);
+    EXPECT_EQ(items, QStringList({internal->path(), b.path()}));
+    EXPECT_EQ(f->ComboInternalPath_Backup->currentText(), b.path());
+  });
+
+  // no removable drive: the notice first; declined, nothing more opens
+  storage.removable.clear();
+  TUserBackup backup(nullptr, dm.get());
+  int notices = 0;
+  backup.ConfirmNoFlash = [&] {
+    ++notices;
+    return false;
+  };
+  backup.ShowUserBackup();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(backup.frmUserBack, nullptr);
+}
+
+TEST_F(BackupTest, ArchivesAreNamedAfterTheirDatabaseAndTheSameHourReplacesTheEarlierOne) {
+  EXPECT_EQ(TBackup::ArchiveName("TolvaneSoftDB02", "1403-05-12", 9), "TolvaneSoftDB02(Date=1403-05-12_Hour=09).zip");
+  const TADOConnection::Params conn = dm->MainADOConnection.params();
+  testsupport::TestDatabase second;
+  TADOConnection::Params conn2 = conn;
+  conn2.database = second.name();
+  int started = 0;
+  for (const auto& c : {conn, conn, conn2}) {
+    auto* w = new TBackup(c.database, "1403/05/12", internal->path(), c);
+    w->start();
+    ASSERT_TRUE(waitForWorker(++started));
+  }
+  EXPECT_EQ(results, QList<bool>({true, true, true}));
+  QStringList names = QDir(archiveDir(internal->path())).entryList(QDir::Files, QDir::Name);
+  QStringList expected{TBackup::ArchiveName(conn.database, "1403-05-12", 14),
+                       TBackup::ArchiveName(conn2.database, "1403-05-12", 14)};
+  expected.sort();
+  EXPECT_EQ(names, expected);
+  // no work folder left behind
+  EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(BackupTest, AFailedDumpShowsItsErrorAndKeepsTheLastDate) {
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  ini.setValue("Backup/PG_DUMP", "/bin/false");
+  ini.sync();
+  showDialog([&](TUserBackup&, TfrmUserBackup* f) { f->btnOK->click(); });
+  ASSERT_TRUE(waitForWorker());
+  EXPECT_EQ(results, QList<bool>{false});
+  ASSERT_FALSE(answers.entries.isEmpty());
+  EXPECT_EQ(answers.entries.last().kind, -1);
+  EXPECT_TRUE(answers.last().startsWith("تهیه کپی پشتیبان با خطا مواجه شد!\n\rمتن خطا:")) << answers.last().toStdString();
+  EXPECT_FALSE(answers.last().contains(TestServer::get().password));
+  EXPECT_EQ(TUserBackup::LastDate(), "-");
+  EXPECT_FALSE(QFile::exists(archive(internal->path(), dm->MainADOConnection.databaseName())));
+}

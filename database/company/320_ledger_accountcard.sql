@@ -22,6 +22,7 @@ AS
 $$
 DECLARE
   acc text := '';
+  accountOnly text;
   sDate varchar := NULLIF(btrim(COALESCE(iSDate, '')), '');
   eDate varchar := NULLIF(btrim(COALESCE(iEDate, '')), '');
   rng text := '';
@@ -33,6 +34,7 @@ BEGIN
   IF COALESCE(iMoeen, 0) <> 0 THEN acc := acc || ' AND D.Moeen = $3'; END IF;
   IF COALESCE(iTaf1, 0) <> 0 THEN acc := acc || ' AND D.FirstTaf = $4'; END IF;
   IF COALESCE(iTaf2, 0) <> 0 THEN acc := acc || ' AND D.SecondTaf = $5'; END IF;
+  accountOnly := acc;
   IF COALESCE(iCostCode, 0) <> 0 THEN acc := acc || ' AND D.CostCode = $6'; END IF;
   IF sDate IS NOT NULL THEN rng := rng || ' AND H.Sanad_Date >= $7'; END IF;
   IF eDate IS NOT NULL THEN rng := rng || ' AND H.Sanad_Date <= $8'; END IF;
@@ -69,33 +71,31 @@ BEGIN
     END IF;
   END IF;
 
-  -- The account names are looked up once per account, not once per line.
+  -- The full account name costs more than reading a line, so it is built once
+  -- per account (the accounts come from the account index alone) and joined by
+  -- hash; the other small tables are hashed once as well.
   RETURN QUERY EXECUTE
-    'WITH L AS MATERIALIZED (
-       SELECT D.ID, D.YearCode, D.SanadID, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.CostCode, D.Comment,
-              D.Bed, D.Bes, D.TIK, H.Sanad_Date, H.Sanad_Num, H.SanadComment, H.FactorID, H.PayID
-         FROM tbl_Document_Detail AS D
-         JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-        WHERE true' || acc || rng || '
-     ),
-     A AS (
+    'WITH A AS MATERIALIZED (
        SELECT X.Kol, X.Moeen, X.FirstTaf, X.SecondTaf,
-              FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName) AS HesabName
-         FROM (SELECT DISTINCT L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf FROM L) AS X
+              FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
+         FROM (SELECT DISTINCT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf
+                 FROM tbl_Document_Detail AS D WHERE true' || accountOnly || ') AS X
          LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
          LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
          LEFT JOIN tbl_First_Tafsili AS F ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
          LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf
      )
-     SELECT L.Sanad_Date::varchar, L.Sanad_Num, L.Comment::varchar, L.Bed, L.Bes, FH.Factor_Num, L.PayID,
-            C.CName::varchar, L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf, A.HesabName::varchar,
-            L.SanadComment::varchar, L.CostCode,
-            (CASE WHEN COALESCE(L.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint,
-            L.FactorID, L.YearCode, L.ID, L.SanadID
-       FROM L
-       JOIN A ON A.Kol = L.Kol AND A.Moeen = L.Moeen AND A.FirstTaf = L.FirstTaf AND A.SecondTaf = L.SecondTaf
-       LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = L.FactorID
-       LEFT JOIN tbl_CostCenter AS C ON C.Code = L.CostCode'
+     SELECT H.Sanad_Date::varchar, H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
+            C.CName::varchar, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, A.HesabName,
+            H.SanadComment::varchar, D.CostCode,
+            (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint,
+            H.FactorID, D.YearCode, D.ID, D.SanadID
+       FROM tbl_Document_Detail AS D
+       JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+       LEFT JOIN A ON A.Kol = D.Kol AND A.Moeen = D.Moeen AND A.FirstTaf = D.FirstTaf AND A.SecondTaf = D.SecondTaf
+       LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
+       LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
+      WHERE true' || acc || rng
     USING iYearCode, iKol, iMoeen, iTaf1, iTaf2, iCostCode, sDate, eDate;
 END;
 $$;

@@ -14,7 +14,11 @@
 #include "filter/TMainFilter.h"
 #include "report/ReportUi.h"
 #include "report/TReport.h"
+#include "accountcard/TfrmViewCheckInHesabCard.h"
+#include "filter/TfrmMainFilter.h"
+#include "temptables/TMakeTempTable.h"
 #include "vouchers/TDocument.h"
+#include "vouchers/TfrmDocument_Detail.h"
 
 namespace {
 
@@ -360,6 +364,85 @@ TEST_F(AccountCardTest, PrintedCardIsPersianRightToLeftPdf) {
       const int amount = l.indexOf("1,000,000");
       EXPECT_GT(date, amount) << l.toStdString();
     }
+}
+
+// The main menu's filter stays open; each OK opens one more card of the chosen
+// account, of every year when the first box is ticked, in voucher-number order
+// when the second sort is chosen.
+TEST_F(AccountCardTest, MainMenuFilterOpensOneCardPerOk) {
+  bool shown = false;
+  whenShown<TfrmMainFilter>(
+      [&](TfrmMainFilter*) {
+        TMainFilter* f = card->FMainFilter_OBJ;
+        f->SetAccount("101", "1", "0", "0", QStringLiteral("صندوق"));
+        f->SetDocDate("1403/01/06", "1403/12/30");
+        f->btnOKClick();
+        EXPECT_TRUE(f->IsFormFilterVisible());
+        f->SetCheckBox("1", 0);
+        f->SetCombo(1);
+        f->btnOKClick();
+      },
+      &shown);
+  card->Show_AccountCard();
+  ASSERT_TRUE(shown);
+  const QList<TfrmAccountCard*> cards = card->Windows();
+  ASSERT_EQ(cards.size(), 2);
+  EXPECT_EQ(cards[0]->Params.sYear, "1");
+  EXPECT_EQ(cards[0]->Params.SortReport, srtDate);
+  EXPECT_EQ(cards[0]->ADOQList.RecordCount(), 3);
+  EXPECT_EQ(cards[0]->lblHesabName->text(), "صندوق");
+  EXPECT_EQ(cards[0]->lblSDate->text(), "1403/01/06");
+  EXPECT_EQ(cards[1]->Params.sYear, "0");
+  EXPECT_EQ(cards[1]->Params.SortReport, srtSanad);
+  EXPECT_TRUE(cards[1]->CardQueryText().endsWith(" ORDER BY Sanad_Num,ID"));
+  EXPECT_EQ(last(cards[1], "Mande"), "481750000");
+}
+
+TEST_F(AccountCardTest, VoucherOfARowOpensOnItsLineAndTheCardFollows) {
+  TMakeTempTable scratch(dm.get());  // this computer's voucher scratch table
+  TfrmAccountCard* w = open("103", "1", "1", "1");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->ADOQList.RecordCount(), 2);
+  w->DBGridList->GotoViewRow(0);
+  ASSERT_EQ(w->CurrentField("Sanad_Num"), "3");
+  card->View_Sanad(w);
+  auto* doc = card->findChild<TDocument*>();
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(doc->frmDoc_Detail);
+  EXPECT_EQ(doc->Header.sNumber, "3");
+  EXPECT_EQ(doc->sSelArticle_K, "103");
+  EXPECT_EQ(doc->sSelArticle_BED, "1650000");
+  // the voucher changes while it is open; closing it reads the card again,
+  // back on that voucher's row
+  exec("UPDATE tbl_Document_Detail SET Comment = 'اصلاح شد' WHERE Kol = 103 AND SecondTaf = 1 AND Bed > 0");
+  w->DBGridList->GotoViewRow(1);
+  doc->frmDoc_Detail->close();
+  QTest::qWait(50);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(card->findChild<TDocument*>());
+  EXPECT_EQ(w->CurrentField("Sanad_Num"), "3");
+  EXPECT_EQ(w->CurrentField("Comment"), "اصلاح شد");
+  EXPECT_EQ(footer(w), "1,650,000|1,650,000|0|");
+}
+
+TEST_F(AccountCardTest, ChecksOfTheRowsAccount) {
+  TfrmAccountCard* w = open("103", "1", "1", "2");
+  ASSERT_TRUE(w);
+  w->DBGridList->GotoViewRow(0);
+  bool shown = false;
+  whenShown<TfrmViewCheckInHesabCard>(
+      [&](TfrmViewCheckInHesabCard* f) {
+        EXPECT_EQ(f->pnlHeader->text(), "نمایش چک های حساب");
+        ASSERT_EQ(f->ADOQList.RecordCount(), 1);
+        EXPECT_EQ(f->ADOQList.FieldByName("Check_Number").AsString(), "123456");
+      },
+      &shown);
+  w->popChecks->trigger();
+  EXPECT_TRUE(shown);
+  // the invoice and receipt windows are not part of the program yet
+  EXPECT_FALSE(w->popFactor->isVisible());
+  EXPECT_FALSE(w->btnResid->isVisibleTo(w));
+  EXPECT_TRUE(w->btnChecks->isVisibleTo(w));
 }
 
 }  // namespace

@@ -209,6 +209,3 @@ QVariant TPagedListModel::headerData(int section, Qt::Orientation o, int role) c
   return {};
 }
 
-QString TMoneyDelegate::displayText(const QVariant& value, const QLocale&) const {
-  return TPagedListModel::FormatMoney(value.toString());
-}

@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QVector>
 #include <functional>
 
@@ -111,9 +110,3 @@ class TPagedListModel : public QAbstractTableModel {
   QColor m_markedColor;
 };
 
-// Shows a grid column's decimal texts with thousands separators ("#,0").
-class TMoneyDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QString displayText(const QVariant& value, const QLocale& locale) const override;
-};

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -445,6 +446,10 @@ TEST_F(AccountCardTest, ChecksOfTheRowsAccount) {
   EXPECT_FALSE(w->popFactor->isVisible());
   EXPECT_FALSE(w->btnResid->isVisibleTo(w));
   EXPECT_TRUE(w->btnChecks->isVisibleTo(w));
+  // the designer entry is left out of the menu but keeps its key
+  EXPECT_FALSE(w->PopupMain->actions().contains(w->popDesign));
+  EXPECT_TRUE(w->actions().contains(w->popDesign));
+  EXPECT_TRUE(w->popDesign->isVisible());
 }
 
 TEST_F(AccountCardTest, MainMenuEntryShowsTheCardFilter) {

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "LedgerFixture.h"
+#include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "accountcard/TAccountCard.h"
 #include "accountcard/TfrmAccountCard.h"
 #include "excel/TExcelOprations_Thread.h"
@@ -443,6 +446,34 @@ TEST_F(AccountCardTest, ChecksOfTheRowsAccount) {
   EXPECT_FALSE(w->popFactor->isVisible());
   EXPECT_FALSE(w->btnResid->isVisibleTo(w));
   EXPECT_TRUE(w->btnChecks->isVisibleTo(w));
+  // the designer entry is left out of the menu but keeps its key
+  EXPECT_FALSE(w->PopupMain->actions().contains(w->popDesign));
+  EXPECT_TRUE(w->actions().contains(w->popDesign));
+  EXPECT_TRUE(w->popDesign->isVisible());
+}
+
+TEST_F(AccountCardTest, MainMenuEntryShowsTheCardFilter) {
+  TMainClass launcher;
+  LedgerLauncher::RegisterAccountCardEntries(launcher);
+  ASSERT_TRUE(launcher.Entries.Show_AccountCard.Installed());
+  bool shown = false;
+  whenShown<TfrmMainFilter>(
+      [](TfrmMainFilter* f) {
+        bool titled = false;
+        for (QLabel* l : f->findChildren<QLabel*>()) titled = titled || l->text() == "فیلتر کارت حساب";
+        EXPECT_TRUE(titled);
+      },
+      &shown);
+  launcher.Entries.Show_AccountCard();
+  EXPECT_TRUE(shown);
+  // without the right the dialog does not come up
+  restrictUser("(7, 4005, 0, 0, 0, 0)");
+  shown = false;
+  auto t = whenShown<TfrmMainFilter>([](TfrmMainFilter*) {}, &shown);
+  launcher.Entries.Show_AccountCard();
+  cancel(t);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(answers.entries.size(), 1);
 }
 
 }  // namespace

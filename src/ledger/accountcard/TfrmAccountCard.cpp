@@ -239,7 +239,8 @@ void TfrmAccountCard::buildActions() {
   popPrint = make(QStringLiteral("پیش نمایش"), {QKeySequence(Qt::CTRL | Qt::Key_P)});
   popExcel = make(QStringLiteral("انتقل به اکسل"), {QKeySequence(Qt::CTRL | Qt::Key_E)});
   popDesign = make(QStringLiteral("طراحی گزارش"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
-  popDesign->setVisible(false);
+  // not in the menu, but its key still works (a hidden action takes no keys)
+  PopupMain->removeAction(popDesign);
   PopupMain->addSeparator();
   popExit = make(QStringLiteral("انصراف"), {QKeySequence(Qt::Key_Escape)});
 

@@ -337,6 +337,19 @@ int main(int argc, char** argv) {
           [&] { return firstScreen(listLast, 40); });
   measure(QStringLiteral("voucher list (%1): every row fetched").arg(listName), [&] { return fetchQuery(listFirst); });
   explain("voucher list, whole year", listFirst);
+  if (haveList) {
+    // What the list window reads before it shows: the keys of the year in list
+    // order, then the one page of rows the grid paints first.
+    const Bound keys{QStringLiteral("SELECT SanadID, Sanad_Num FROM VW_DocumentList WHERE YearCode = ? "
+                                    "ORDER BY YearCode, Sanad_Num"),
+                     {year}};
+    measure("voucher list window: keys of the year", [&] { return fetchQuery(keys); });
+    explain("voucher list keys", keys);
+    const Bound page{QStringLiteral("SELECT * FROM VW_DocumentList WHERE SanadID = ANY(ARRAY(SELECT SanadID FROM "
+                                    "tbl_Document_Header WHERE YearCode = ? ORDER BY Sanad_Num DESC LIMIT 200))"),
+                     {year}};
+    measure("voucher list window: one 200-row page by key", [&] { return fetchQuery(page); });
+  }
 
   // ---- saving a 500-line voucher: through the voucher controller once it
   // has a benchmark of its own (bench_voucher_save); here the server side of

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     return a;
   };
   const Account busy[3] = {fixTaf(cash), fixTaf(sales), fixTaf(vat)};
-  const double busyShare[3] = {0.08, 0.05, 0.03};
+  const double busyShare[3] = {0.10, 0.05, 0.03};
 
   auto pick = [&]() -> Account {
     const double u = rng.unit();

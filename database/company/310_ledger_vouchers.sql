@@ -260,18 +260,26 @@ $$;
 
 -- ---------------------------------------------------------------- list
 
--- One row per voucher with its kind and balance names, totals and users.
+-- One row per voucher of any year with its kind and balance names, totals,
+-- invoice and users. The totals are summed per row through the voucher-line
+-- index (LATERAL), so a list that reads a screenful, or a year, sums only the
+-- lines of the vouchers it returns; a query that does not ask for the totals
+-- does not read the lines at all.
 CREATE OR REPLACE VIEW VW_DocumentList AS
-SELECT H.SanadID, H.YearCode, H.Sanad_Num, H.Sanad_Date, H.SanadComment, H.SanadKind, K.KindName,
-       H.SanadTaraz, CASE WHEN H.SanadTaraz = 1 THEN 'تراز' ELSE 'یادداشت' END::varchar AS SanadTaraz_Farsi,
+SELECT H.SanadID, H.YearCode, H.Sanad_Num, H.Sanad_Date, H.SanadComment, H.SanadKind,
+       K.KindName AS DocKindName,
+       H.SanadTaraz, (CASE WHEN H.SanadTaraz = 1 THEN 'تراز' ELSE 'یادداشت' END)::varchar AS SanadTarazName,
        H.Editable, H.FactorID, H.PayID,
-       COALESCE(S.SumBed, 0) AS SumBed, COALESCE(S.SumBes, 0) AS SumBes,
-       H.UserID_REG, UR.UserName AS UserName_REG, H.DateTime_REG, H.Time_REG,
-       H.UserID_Edit, UE.UserName AS UserName_Edit, H.DateTime_Edit, H.Time_EDIT
+       FK.FactorName, F.Factor_Num AS Factor_Number,
+       S.SBed, S.SBes,
+       H.UserID_REG, UR.UserName AS UserREG, H.DateTime_REG, H.Time_REG,
+       H.UserID_Edit, UE.UserName AS UserEdit, H.DateTime_Edit, H.Time_EDIT
 FROM tbl_Document_Header AS H
+LEFT JOIN LATERAL (SELECT COALESCE(SUM(D.Bed), 0) AS SBed, COALESCE(SUM(D.Bes), 0) AS SBes
+                     FROM tbl_Document_Detail AS D WHERE D.SanadID = H.SanadID) AS S ON true
 LEFT JOIN tbl_DocKind AS K ON K.iKind = H.SanadKind
-LEFT JOIN (SELECT SanadID, SUM(Bed) AS SumBed, SUM(Bes) AS SumBes FROM tbl_Document_Detail GROUP BY SanadID) AS S
-       ON S.SanadID = H.SanadID
+LEFT JOIN tbl_Factor_Header AS F ON F.FactorID = H.FactorID
+LEFT JOIN tbl_FactorKind AS FK ON FK.Code = F.TitleCode
 LEFT JOIN tbl_Users AS UR ON UR.UserID = H.UserID_REG
 LEFT JOIN tbl_Users AS UE ON UE.UserID = H.UserID_Edit;
 

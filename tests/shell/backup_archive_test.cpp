@@ -165,11 +165,12 @@ TEST_F(BackupTest, RefusedFoldersKeepTheDialogOpenWithTheirMessage) {
     const char* message;
   } cases[] = {
       {"internal drive full",
-       [&](TUserBackup& b, TfrmUserBackup*) {
+       [&](TUserBackup& b, TfrmUserBackup* f) {
          // exactly as many free megabytes as the database is big: refused
+         // (Enter in the list computes the drive's space again)
          b.fMaxSizeDB = 100;
          storage.freeInternal = qint64(100) << 20;
-         b.CalculateStorage(stInternal);
+         QTest::keyClick(f->ComboInternalPath_Backup, Qt::Key_Return);
        },
        "فضای کافی برای مسیر حافظه ی داخلی وجود ندارد!"},
       {"external drive full",

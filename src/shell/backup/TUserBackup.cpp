@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -93,6 +94,7 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
     row->addWidget(button);
     body->addLayout(row);
     connect(combo, &QComboBox::activated, this, [this, side] { m_owner->CalculateStorage(side); });
+    combo->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, [this, side] { m_owner->FindePath(side); });
   };
   pathRow(QStringLiteral("1. مسیر فایل پشتیبان روی حافظه داخلی:"), ComboInternalPath_Backup,
@@ -147,6 +149,18 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
 
   btnOK->setText(QStringLiteral("تایید (F2)"));
   btnCancel->setText(QStringLiteral("بازگشت"));
+}
+
+bool TfrmUserBackup::eventFilter(QObject* watched, QEvent* e) {
+  // Enter in a list recomputes its drive's space
+  if (e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (watched == ComboInternalPath_Backup) m_owner->CalculateStorage(stInternal);
+      if (watched == ComboExternalPath_Backup) m_owner->CalculateStorage(stExternal);
+    }
+  }
+  return TfrmBaseDialog::eventFilter(watched, e);
 }
 
 void TfrmUserBackup::FormShow() {

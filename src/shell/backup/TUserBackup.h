@@ -51,6 +51,7 @@ class TfrmUserBackup : public TfrmBaseDialog {
 
  protected:
   void FormShow() override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   TUserBackup* m_owner;

@@ -1,0 +1,211 @@
+#include "doclist/TPagedListModel.h"
+
+#include <QFont>
+#include <QVariantList>
+
+#include "core/Exceptions.h"
+#include "db/TADOQuery.h"
+
+TPagedListModel::TPagedListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int TPagedListModel::ColumnOfField(const QString& field) const {
+  for (int i = 0; i < m_columns.size(); ++i)
+    if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void TPagedListModel::Open(TADOConnection& conn, const QString& keySql, const SqlParams& keyParams,
+                           const QString& pageSql) {
+  m_conn = &conn;
+  m_keySql = keySql;
+  m_keyParams = keyParams;
+  m_pageSql = pageSql;
+  Requery();
+}
+
+void TPagedListModel::Requery() {
+  if (!m_conn) return;
+  TADOQuery q;
+  q.Open(*m_conn, m_keySql, m_keyParams);
+  QVector<qint64> keys;
+  QVector<QString> locate;
+  keys.reserve(q.RecordCount());
+  locate.reserve(q.RecordCount());
+  const bool hasLocate = q.FieldNames().size() > 1;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    keys.append(q.Value(r, 0).toLongLong());
+    locate.append(hasLocate ? q.Value(r, 1).toString() : QString());
+  }
+  beginResetModel();
+  m_keys = std::move(keys);
+  m_locate = std::move(locate);
+  m_rows.clear();
+  m_pagesRead = 0;
+  endResetModel();
+}
+
+void TPagedListModel::Close() {
+  beginResetModel();
+  m_conn = nullptr;
+  m_keys.clear();
+  m_locate.clear();
+  m_rows.clear();
+  endResetModel();
+}
+
+int TPagedListModel::FindLocate(const QString& value) const {
+  const QString v = value.trimmed();
+  for (int i = 0; i < m_locate.size(); ++i)
+    if (m_locate[i] == v) return i;
+  return -1;
+}
+
+void TPagedListModel::readPage(int firstRow) const {
+  if (!m_conn) return;
+  // the page around the row, so scrolling either way reads few pages
+  const int start = qMax(0, firstRow - m_pageSize / 4);
+  const int end = qMin(int(m_keys.size()), start + m_pageSize);
+  QVariantList ids;
+  for (int r = start; r < end; ++r)
+    if (!m_rows.contains(m_keys[r])) ids.append(m_keys[r]);
+  if (ids.isEmpty()) return;
+  TADOQuery q;
+  SqlParams params = m_pageParams;
+  params.add(QStringLiteral("ids"), ids);
+  q.Open(*m_conn, m_pageSql, params);
+  const int keyCol = q.FieldIndex(m_keyField);
+  if (keyCol < 0) throw EDatabaseError(QStringLiteral("The page query has no field ") + m_keyField);
+  const QStringList& fields = q.FieldNames();
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    QHash<QString, QVariant> row;
+    for (int c = 0; c < fields.size(); ++c) row.insert(fields[c].toLower(), q.Value(r, c));
+    m_rows.insert(q.Value(r, keyCol).toLongLong(), row);
+  }
+  // a key whose row has gone since the keys were read stays empty, read once
+  for (const QVariant& id : ids)
+    if (!m_rows.contains(id.toLongLong())) m_rows.insert(id.toLongLong(), {});
+  ++m_pagesRead;
+}
+
+void TPagedListModel::ensureRow(int row) const {
+  if (row < 0 || row >= m_keys.size() || m_rows.contains(m_keys[row])) return;
+  readPage(row);
+}
+
+QVariant TPagedListModel::Field(int row, const QString& field) const {
+  if (row < 0 || row >= m_keys.size()) return {};
+  ensureRow(row);
+  return m_rows.value(m_keys[row]).value(field.toLower());
+}
+
+void TPagedListModel::FetchAll() const {
+  for (int r = 0; r < m_keys.size(); r += 1)
+    if (!m_rows.contains(m_keys[r])) readPage(r + m_pageSize / 4);
+}
+
+void TPagedListModel::SetMarkedColumn(int column, const QColor& color) {
+  m_marked = column;
+  m_markedColor = color;
+  emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int TPagedListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(m_keys.size());
+}
+
+int TPagedListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString TPagedListModel::FormatMoney(const QString& text) {
+  QString t = text.trimmed();
+  if (t.isEmpty()) return t;
+  bool neg = t.startsWith(QLatin1Char('-'));
+  if (neg) t.remove(0, 1);
+  QString frac;
+  const int dot = int(t.indexOf(QLatin1Char('.')));
+  if (dot >= 0) {
+    frac = t.mid(dot + 1);
+    t.truncate(dot);
+    // "#,0" shows whole amounts; a fraction is rounded half away from zero
+    if (!frac.isEmpty() && frac[0] >= QLatin1Char('5')) {
+      int i = int(t.size()) - 1;
+      while (i >= 0 && t[i] == QLatin1Char('9')) t[i--] = QLatin1Char('0');
+      if (i < 0) t.prepend(QLatin1Char('1'));
+      else t[i] = QChar(t[i].unicode() + 1);
+    }
+  }
+  for (const QChar c : t)
+    if (!c.isDigit()) return text;
+  QString out;
+  const int n = int(t.size());
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
+    out += t[i];
+  }
+  if (out.isEmpty()) out = QStringLiteral("0");
+  if (neg && out != QLatin1String("0")) out.prepend(QLatin1Char('-'));
+  return out;
+}
+
+QVariant TPagedListModel::data(const QModelIndex& index, int role) const {
+  try {
+    return cellData(index, role);
+  } catch (const Exception& e) {
+    // a page that cannot be read while painting stays empty; commands that
+    // read rows report the error themselves
+    qWarning("list page not read: %s", qPrintable(e.message()));
+    return {};
+  }
+}
+
+QVariant TPagedListModel::cellData(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= m_keys.size() || index.column() >= m_columns.size()) return {};
+  const TGridColumn& col = m_columns[index.column()];
+  const bool isIcon = !m_iconField.isEmpty() && col.field.compare(m_iconField, Qt::CaseInsensitive) == 0;
+  switch (role) {
+    case Qt::DisplayRole: {
+      if (isIcon) return {};
+      const QVariant v = Field(index.row(), col.field);
+      const QString text = v.isNull() ? QString() : v.toString();
+      for (const QString& m : m_money)
+        if (m.compare(col.field, Qt::CaseInsensitive) == 0) return FormatMoney(text);
+      return text;
+    }
+    case Qt::DecorationRole:
+      if (isIcon && m_icon) return m_icon(index.row());
+      return {};
+    case Qt::TextAlignmentRole:
+      return int(col.alignment);
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+      TCellStyle st;
+      if (m_styler) m_styler(index.row(), index.column(), st);
+      if (role == Qt::BackgroundRole) return st.background.isValid() ? QVariant(st.background) : QVariant();
+      if (role == Qt::ForegroundRole) return st.foreground.isValid() ? QVariant(st.foreground) : QVariant();
+      if (st.bold) {
+        QFont f;
+        f.setBold(true);
+        return f;
+      }
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+QVariant TPagedListModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal || section < 0 || section >= m_columns.size()) return {};
+  if (role == Qt::DisplayRole) return m_columns[section].title;
+  if (role == Qt::BackgroundRole && section == m_marked) return m_markedColor;
+  if (role == Qt::FontRole && section == m_marked) {
+    QFont f;
+    f.setBold(true);
+    return f;
+  }
+  return {};
+}
+

@@ -1,0 +1,199 @@
+// The group account card: one account a page when asked (checked on the PDF),
+// the without-zero option, the statement per panel and the dialog's rules.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "LedgerFixture.h"
+#include "controls/TEditBox.h"
+#include "controls/TTolvanePNLValue.h"
+#include "filter/TfrmSearchAccounts.h"
+#include "report/ReportUi.h"
+#include "report/TReport.h"
+#include "turnover/TfrmAccountCardGroup.h"
+
+namespace {
+
+using ledgertest::LedgerTest;
+
+// Keeps a PDF of what would be previewed.
+struct PdfPresenter : IReportPresenter {
+  QString pdf;
+  int previews = 0;
+  void preview(TReport& r, QWidget*) override {
+    ++previews;
+    EXPECT_TRUE(r.ExportToPdf(pdf));
+  }
+  void design(TReport&, QWidget*) override {}
+};
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf) {
+  const QString info = run(QStandardPaths::findExecutable("pdfinfo"), {pdf});
+  for (const QString& line : info.split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+class GroupCardTest : public LedgerTest {
+ protected:
+  void SetUp() override {
+    LedgerTest::SetUp();
+    if (HasFatalFailure()) return;
+    presenter.pdf = dir.filePath("group.pdf");
+    ReportUi::setPresenter(&presenter);
+  }
+  void TearDown() override {
+    ReportUi::setPresenter(nullptr);
+    TfrmAccountCardGroup::LookupRunner() = nullptr;
+    LedgerTest::TearDown();
+  }
+  static void pick(TTolvanePNLValue* box, const QString& code, QLineEdit* name = nullptr, const QString& n = {}) {
+    box->sCodeValue = code;
+    box->edValue->setText(code);
+    if (name) name->setText(n);
+  }
+  // The second-detail panel over the parties 1 to 2 of 103.1.1.
+  void partiesRange(TfrmAccountCardGroup& d) {
+    if (!d.pnlSecondTaf->Expanded()) d.pnlSecondTaf->btnCaption->click();
+    pick(d.edKolCode3, "103", d.edKolName3, "حساب های دریافتنی");
+    pick(d.edMoeenCode3, "1", d.edMoeenName3, "بدهکاران تجاری");
+    pick(d.edFirstTafCode3, "1", d.edFirstTafName3, "اشخاص");
+    pick(d.edSSecondTafCode, "1");
+    pick(d.edESecondTafCode, "2");
+  }
+  QTemporaryDir dir;
+  PdfPresenter presenter;
+};
+
+TEST_F(GroupCardTest, OneAccountAPageWhenAsked) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty() || QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "poppler-utils missing";
+  TfrmAccountCardGroup d;
+  d.show();
+  partiesRange(d);
+  d.chkBox_NoZeroMonde->setChecked(false);  // Ali's balance is 0: keep him
+  struct Case {
+    bool newPage;
+    int pages;
+  };
+  for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+    SCOPED_TRACE(c.newPage);
+    d.chkBox_NewPage->setChecked(c.newPage);
+    QFile::remove(presenter.pdf);
+    d.btnOK->click();
+    ASSERT_TRUE(QFile::exists(presenter.pdf));
+    EXPECT_EQ(pdfPages(presenter.pdf), c.pages);
+    const QString page1 = run(QStandardPaths::findExecutable("pdftotext"), {"-f", "1", "-l", "1", presenter.pdf, "-"});
+    EXPECT_TRUE(page1.contains("103-1-1-1"));
+    EXPECT_EQ(page1.contains("103-1-1-2"), !c.newPage);
+  }
+  EXPECT_EQ(presenter.previews, 2);
+  EXPECT_TRUE(d.isVisible());  // the dialog stays open
+}
+
+TEST_F(GroupCardTest, WithoutZeroLeavesOutSettledAccounts) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils missing";
+  TfrmAccountCardGroup d;
+  d.show();
+  partiesRange(d);
+  ASSERT_TRUE(d.chkBox_NoZeroMonde->isChecked());  // ticked by default
+  d.btnOK->click();
+  const QString all = run(QStandardPaths::findExecutable("pdftotext"), {presenter.pdf, "-"});
+  EXPECT_FALSE(all.contains("103-1-1-1"));
+  EXPECT_TRUE(all.contains("103-1-1-2"));
+  // the statement passes the flag as the second argument
+  QString sql, kol;
+  SqlParams p;
+  d.chkBox_NoZeroMonde->setChecked(false);
+  ASSERT_TRUE(d.BuildStatement(sql, p, kol));
+  EXPECT_EQ(p.values().at(1).second.toLongLong(), 0);
+  EXPECT_EQ(kol, "حساب های دریافتنی");
+}
+
+// The three panels call the procedure with 6, 8 and 10 arguments; a range given
+// backwards is passed as it is (and finds nothing).
+TEST_F(GroupCardTest, EachPanelCallsTheProcedure) {
+  TfrmAccountCardGroup d;
+  d.show();
+  d.chkBox_NoZeroMonde->setChecked(false);
+  pick(d.edKolCode1, "101");
+  pick(d.edSMoeenCode, "1");
+  pick(d.edEMoeenCode, "2");
+  QString sql, kol;
+  SqlParams p;
+  ASSERT_TRUE(d.BuildStatement(sql, p, kol));
+  EXPECT_EQ(rows("SELECT DISTINCT HesabKey FROM (" + sql + ") AS X ORDER BY 1", p), (QStringList{"101-1", "101-2"}));
+  d.pnlFirstTaf->btnCaption->click();
+  EXPECT_FALSE(d.pnlMoeen->Expanded());
+  pick(d.edKolCode2, "601");
+  pick(d.edMoeenCode2, "2");
+  pick(d.edSFirstTafCode, "1");
+  pick(d.edEFirstTafCode, "2");
+  ASSERT_TRUE(d.BuildStatement(sql, p, kol));
+  EXPECT_EQ(rows("SELECT HesabKey, Bed, Mondeh FROM (" + sql + ") AS X", p), QStringList{"601-2-1|20000000|20000000"});
+  pick(d.edSFirstTafCode, "2");
+  pick(d.edEFirstTafCode, "1");
+  ASSERT_TRUE(d.BuildStatement(sql, p, kol));
+  EXPECT_TRUE(rows("SELECT * FROM (" + sql + ") AS X", p).isEmpty());
+  partiesRange(d);
+  ASSERT_TRUE(d.BuildStatement(sql, p, kol));
+  EXPECT_EQ(rows("SELECT DISTINCT HesabKey FROM (" + sql + ") AS X ORDER BY 1", p),
+            (QStringList{"103-1-1-1", "103-1-1-2"}));
+}
+
+TEST_F(GroupCardTest, IncompleteRangeIsRefusedAndCollapsedPanelsDisableOk) {
+  TfrmAccountCardGroup d;
+  d.show();
+  EXPECT_TRUE(d.pnlMoeen->Expanded());
+  pick(d.edKolCode1, "101");
+  pick(d.edSMoeenCode, "1");
+  d.btnOK->click();
+  EXPECT_EQ(answers.last(), "لطفا مقادیر را به درستی وارد کنید!");
+  EXPECT_EQ(presenter.previews, 0);
+  d.pnlMoeen->btnCaption->click();  // collapses the only open panel
+  EXPECT_FALSE(d.btnOK->isEnabled());
+  EXPECT_FALSE(d.popDesign->isEnabled());
+  d.pnlSecondTaf->btnCaption->click();
+  EXPECT_TRUE(d.btnOK->isEnabled());
+}
+
+TEST_F(GroupCardTest, LookupsNeedTheirParentsAndAKolEmptiesItsPanel) {
+  TfrmAccountCardGroup d;
+  d.show();
+  d.pnlSecondTaf->btnCaption->click();
+  QStringList asked;
+  TfrmAccountCardGroup::LookupRunner() = [&](QDialog* dlg, QWidget*) {
+    auto* s = static_cast<TfrmSearchAccounts*>(dlg);
+    asked << s->pnlHeader->text();
+    s->sKolCode = "201", s->sKolName = "حساب های پرداختنی";
+    return true;
+  };
+  emit d.edMoeenCode3->OnClickSearchBtn();
+  EXPECT_EQ(answers.last(), "ابتدا یک حساب کل انتخاب کنید!");
+  emit d.edSSecondTafCode->OnClickSearchBtn();
+  EXPECT_EQ(answers.last(), "ابتدا یک حساب تفصیلی اول انتخاب کنید!");
+  EXPECT_TRUE(asked.isEmpty());
+  partiesRange(d);
+  pick(d.edKolCode1, "101", d.edKolName1, "موجودی نقد و بانک");
+  emit d.edKolCode3->OnClickSearchBtn();
+  EXPECT_EQ(asked, QStringList{"جستجوی حساب های کل"});
+  EXPECT_EQ(d.edKolCode3->sCodeValue, "201");
+  EXPECT_EQ(d.edKolName3->text(), "حساب های پرداختنی");
+  for (TTolvanePNLValue* b : {d.edMoeenCode3, d.edFirstTafCode3, d.edSSecondTafCode, d.edESecondTafCode})
+    EXPECT_EQ(b->sCodeValue, "0");
+  EXPECT_TRUE(d.edMoeenName3->text().isEmpty());
+  EXPECT_EQ(d.edKolCode1->sCodeValue, "101");  // another panel keeps its values
+}
+
+}  // namespace

@@ -375,6 +375,30 @@ TEST_F(TarazWindowsTest, KolChooserAddsRemovesAndPrints) {
   EXPECT_EQ(t->sReportFileName, "TarazAz_MoeenPrint.fr3");
 }
 
+TEST_F(TarazWindowsTest, ChooserOptionDecidesTheWithoutZeroFlagOfThePrint) {
+  // Ali's account is settled: its balance is 0
+  auto t = make();
+  t->sWithoutZeroOpr = "1";  // ticked in the filter
+  bool ran = false;
+  QList<bool> withAli;
+  whenShown<TfrmFltChooseKol>(
+      [&](TfrmFltChooseKol* c) {
+        EXPECT_EQ(c->lKolList, QList<int>({103}));
+        for (bool ticked : {true, false}) {
+          c->chkWithoutZero->setChecked(ticked);
+          presenter.prepared.reset();
+          key(Qt::Key_F2);
+          ASSERT_TRUE(presenter.prepared);
+          withAli << memoTexts(*presenter.prepared).contains(QStringLiteral("علی رضایی"));
+        }
+      },
+      &ran);
+  t->ShowFltChooseKol(alSecondTaf, 103);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(withAli, QList<bool>({false, true}));
+  EXPECT_EQ(t->sReportFileName, "TarazAz_SecondTafPrint.fr3");
+}
+
 TEST_F(TarazWindowsTest, PrintedTrialBalancesAsPdfInBothForms) {
   if (tool("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
   QTemporaryDir dir;

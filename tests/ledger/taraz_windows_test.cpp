@@ -2,6 +2,7 @@
 // level windows with their drill-down, column forms, totals, Excel export, the
 // Kol chooser and the printed trial balances as PDF.
 #include <QCheckBox>
+#include "TestFiles.h"
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -102,11 +103,7 @@ class TarazWindowsTest : public LedgerTest {
     return t;
   }
   // The text of a PDF as pdftotext reads it, in compatibility form without direction marks.
-  static QString pdfText(const QString& pdf) {
-    QString text = run(tool("pdftotext"), {"-enc", "UTF-8", pdf, "-"}).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{200E}\\x{200F}]")));
-    return text;
-  }
+  static QString pdfText(const QString& pdf) { return testsupport::pdfText(pdf); }
   static QString unzip(const QString& file, const QString& member) { return run(tool("unzip"), {"-p", file, member}); }
 
   RecordingPresenter presenter;

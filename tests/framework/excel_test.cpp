@@ -1,4 +1,5 @@
 #include <QDir>
+#include "TestFiles.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -37,23 +38,7 @@ struct FakeExcelUi : IExcelExportUi {
   }
 };
 
-// One member of a zip archive (the workbook), empty when missing.
-QByteArray zipMember(const QString& archive, const char* member) {
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-  if (!z) return QByteArray();
-  QByteArray out;
-  zip_stat_t st;
-  if (zip_stat(z, member, 0, &st) == 0) {
-    if (zip_file_t* f = zip_fopen(z, member, 0)) {
-      out.resize(qsizetype(st.size));
-      zip_fread(f, out.data(), st.size);
-      zip_fclose(f);
-    }
-  }
-  zip_close(z);
-  return out;
-}
+using testsupport::zipMember;
 
 // The cells of the first sheet by reference ("A1" -> text), shared or inline strings.
 QHash<QString, QString> readCells(const QString& archive, QString* dimension = nullptr) {

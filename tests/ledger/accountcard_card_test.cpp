@@ -48,7 +48,7 @@ class AccountCardTest : public LedgerTest {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
     TAccountCard::bShowWindows = false;
-    card = std::make_unique<TAccountCard>(nullptr, dm.get());
+    card = std::make_unique<TAccountCard>(&owner, dm.get());  // owned: it stays when its cards close
   }
   void TearDown() override {
     card.reset();
@@ -74,6 +74,7 @@ class AccountCardTest : public LedgerTest {
     return QStringList{w->edSumBed->text(), w->edSumBes->text(), w->edMande->text(), w->edMandeType->text()}.join('|');
   }
 
+  QObject owner;
   std::unique_ptr<TAccountCard> card;
 };
 
@@ -308,12 +309,24 @@ TEST_F(AccountCardTest, SeveralCardsKeepTheirOwnAccount) {
   EXPECT_EQ(cash->ADOQList.RecordCount(), 4);
   EXPECT_EQ(footer(cash), "501,750,000|20,000,000|481,750,000|بدهکار");
   EXPECT_EQ(footer(capital), "0|600,000,000|600,000,000|بستانکار");
-  // closing hides; the controller frees them
-  QPointer<TfrmAccountCard> p(cash);
+  // a closed card is freed with its rows; the other stays with the controller
+  QPointer<TfrmAccountCard> p(cash), q(capital);
   cash->close();
-  EXPECT_TRUE(p);
-  card.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(p);
+  EXPECT_EQ(card->Windows().size(), 1);
+  card.reset();
+  EXPECT_FALSE(q);
+}
+
+TEST_F(AccountCardTest, CardOpenedWithoutOwnerGoesWithItsLastWindow) {
+  QPointer<TAccountCard> loose(new TAccountCard(nullptr, dm.get()));
+  loose->Show_AccountCard_ByParams(accSimple, "1", "101", "1", "0", "0", "0", "", "", "");
+  ASSERT_EQ(loose->Windows().size(), 1);
+  loose->Windows().first()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(loose);
 }
 
 TEST_F(AccountCardTest, ExcelSheetHoldsTheRunningBalance) {

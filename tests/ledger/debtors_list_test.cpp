@@ -2,6 +2,7 @@
 // list shows, the filter's ranges, ticks kept in tbl_AccOption, hiding rows,
 // the name search, the account card, printing and the workbook.
 #include <QFile>
+#include "TestFiles.h"
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -50,22 +51,7 @@ struct RecordingPresenter : IReportPresenter {
   }
 };
 
-QByteArray zipMember(const QString& archive, const char* member) {
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-  if (!z) return QByteArray();
-  QByteArray out;
-  zip_stat_t st;
-  if (zip_stat(z, member, 0, &st) == 0) {
-    if (zip_file_t* f = zip_fopen(z, member, 0)) {
-      out.resize(qsizetype(st.size));
-      zip_fread(f, out.data(), st.size);
-      zip_fclose(f);
-    }
-  }
-  zip_close(z);
-  return out;
-}
+using testsupport::zipMember;
 
 // The values the filter dialog is given before OK.
 struct FilterValues {

@@ -1,6 +1,7 @@
 // The voucher list: rows and totals against the voucher lines, the filter and
 // the number search, opening a voucher and coming back, Excel and print.
 #include <QFile>
+#include "TestFiles.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -40,22 +41,7 @@ struct FakeExcelUi : IExcelExportUi {
   }
 };
 
-QByteArray zipMember(const QString& archive, const char* member) {
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-  if (!z) return QByteArray();
-  QByteArray out;
-  zip_stat_t st;
-  if (zip_stat(z, member, 0, &st) == 0) {
-    if (zip_file_t* f = zip_fopen(z, member, 0)) {
-      out.resize(qsizetype(st.size));
-      zip_fread(f, out.data(), st.size);
-      zip_fclose(f);
-    }
-  }
-  zip_close(z);
-  return out;
-}
+using testsupport::zipMember;
 
 // The first sheet's cells by reference ("A1" -> text).
 QHash<QString, QString> readCells(const QString& archive) {

@@ -2,6 +2,7 @@
 // level windows with their drill-down, column forms, totals, Excel export, the
 // Kol chooser and the printed trial balances as PDF.
 #include <QCheckBox>
+#include "TestFiles.h"
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
@@ -102,11 +103,7 @@ class TarazWindowsTest : public LedgerTest {
     return t;
   }
   // The text of a PDF as pdftotext reads it, in compatibility form without direction marks.
-  static QString pdfText(const QString& pdf) {
-    QString text = run(tool("pdftotext"), {"-enc", "UTF-8", pdf, "-"}).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{200E}\\x{200F}]")));
-    return text;
-  }
+  static QString pdfText(const QString& pdf) { return testsupport::pdfText(pdf); }
   static QString unzip(const QString& file, const QString& member) { return run(tool("unzip"), {"-p", file, member}); }
 
   RecordingPresenter presenter;
@@ -373,6 +370,30 @@ TEST_F(TarazWindowsTest, KolChooserAddsRemovesAndPrints) {
   EXPECT_TRUE(texts.contains(QStringLiteral("فروش کالا")));
   EXPECT_FALSE(texts.contains(QStringLiteral("صندوق")));
   EXPECT_EQ(t->sReportFileName, "TarazAz_MoeenPrint.fr3");
+}
+
+TEST_F(TarazWindowsTest, ChooserOptionDecidesTheWithoutZeroFlagOfThePrint) {
+  // Ali's account is settled: its balance is 0
+  auto t = make();
+  t->sWithoutZeroOpr = "1";  // ticked in the filter
+  bool ran = false;
+  QList<bool> withAli;
+  whenShown<TfrmFltChooseKol>(
+      [&](TfrmFltChooseKol* c) {
+        EXPECT_EQ(c->lKolList, QList<int>({103}));
+        for (bool ticked : {true, false}) {
+          c->chkWithoutZero->setChecked(ticked);
+          presenter.prepared.reset();
+          key(Qt::Key_F2);
+          ASSERT_TRUE(presenter.prepared);
+          withAli << memoTexts(*presenter.prepared).contains(QStringLiteral("علی رضایی"));
+        }
+      },
+      &ran);
+  t->ShowFltChooseKol(alSecondTaf, 103);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(withAli, QList<bool>({false, true}));
+  EXPECT_EQ(t->sReportFileName, "TarazAz_SecondTafPrint.fr3");
 }
 
 TEST_F(TarazWindowsTest, PrintedTrialBalancesAsPdfInBothForms) {

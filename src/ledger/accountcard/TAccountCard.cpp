@@ -60,7 +60,15 @@ TAccountCard::TAccountCard(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(d
 }
 
 TAccountCard::~TAccountCard() {
+  m_closing = true;
   for (const QPointer<TfrmAccountCard>& w : m_windows) delete w.data();
+}
+
+void TAccountCard::releaseWhenUnused() {
+  if (m_closing || parent() || !Windows().isEmpty()) return;
+  if (FMainFilter_OBJ && FMainFilter_OBJ->IsFormFilterVisible()) return;
+  m_closing = true;
+  deleteLater();
 }
 
 TDMMain& TAccountCard::dm() const {
@@ -189,6 +197,10 @@ void TAccountCard::Show_MainForm_AccountCard() {
 void TAccountCard::AccountCard_Simple() {
   auto* w = new TfrmAccountCard(this);
   m_windows << w;
+  connect(w, &QObject::destroyed, this, [this](QObject* gone) {
+    m_windows.removeIf([gone](const QPointer<TfrmAccountCard>& x) { return x.isNull() || x.data() == gone; });
+    releaseWhenUnused();
+  });
   frmAccCard = w;
   iCost_Index = w->DBGridList->Model()->columnOfField(QStringLiteral("CostName"));
   iCheckBOX = 1;

@@ -102,4 +102,7 @@ class TAccountCard : public QObject {
   void requeryKeep(TfrmAccountCard* w, const QString& field, const QString& value);
   TDMMain* m_dm = nullptr;
   QList<QPointer<TfrmAccountCard>> m_windows;
+  bool m_closing = false;
+  // A controller nobody owns goes once its last card has closed.
+  void releaseWhenUnused();
 };

@@ -339,13 +339,15 @@ void TfrmAccountCard::RowChanged(int datasetRow) {
 }
 
 void TfrmAccountCard::closeEvent(QCloseEvent* e) {
-  // the controller frees its windows; closing only hides
+  // a closed card gives back its rows (a busy account holds many); the
+  // controller's list of windows forgets it by itself
   e->ignore();
   hide();
   if (Owner->FMainFilter_OBJ && Owner->FMainFilter_OBJ->IsFormFilterVisible()) {
     Owner->FMainFilter_OBJ->FForm_MainFilter->activateWindow();
     Owner->FMainFilter_OBJ->FocusOnItem(ieAccount);
   }
+  deleteLater();
 }
 
 void TfrmAccountCard::showEvent(QShowEvent* e) {

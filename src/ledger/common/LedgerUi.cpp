@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "forms/FormStyle.h"
+
 namespace {
 
 // Drops typed characters other than 0-9; editing keys pass.
@@ -80,3 +82,14 @@ void PlaceTopRight(QWidget* window, int gap) {
 }
 
 }  // namespace LedgerUi
+
+QLabel* LedgerUi::TitlePanel(QWidget* parent, const QString& title, const QColor& background) {
+  auto* panel = new QLabel(title, parent);
+  panel->setObjectName(QStringLiteral("pnlHeader"));
+  panel->setFixedHeight(41);
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 19, true));
+  FormStyle::setBackground(panel, background);
+  FormStyle::setTextColor(panel, QColor(Qt::white));
+  return panel;
+}

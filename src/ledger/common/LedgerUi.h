@@ -26,6 +26,10 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items);
 // A caption in column 0 and the control in column 1 of a row.
 QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* control, int column = 0);
 
+// The title band across the top of a report window: 41 pixels high, the
+// title centred in white bold on the given background.
+QLabel* TitlePanel(QWidget* parent, const QString& title, const QColor& background);
+
 // Puts a window at the top edge of the screen with its right edge `gap` pixels
 // left of the screen's right edge.
 void PlaceTopRight(QWidget* window, int gap);

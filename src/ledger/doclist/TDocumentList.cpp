@@ -102,13 +102,7 @@ TfrmDocument_List::TfrmDocument_List(TDocumentList* controller, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  pnlHeader = new QLabel(kListTitle, this);
-  pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
-  pnlHeader->setFixedHeight(41);
-  pnlHeader->setAlignment(Qt::AlignCenter);
-  pnlHeader->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 19, true));
-  FormStyle::setBackground(pnlHeader, LedgerUi::WinColor(0x7D592D));
-  FormStyle::setTextColor(pnlHeader, QColor(Qt::white));
+  pnlHeader = LedgerUi::TitlePanel(this, kListTitle, LedgerUi::WinColor(0x7D592D));
   layout->addWidget(pnlHeader);
 
   auto* top = new QWidget(this);

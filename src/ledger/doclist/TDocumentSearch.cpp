@@ -59,13 +59,7 @@ TfrmDocumentSearch::TfrmDocumentSearch(TDocumentSearch* controller, QWidget* par
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  pnlHeader = new QLabel(kSearchTitle, this);
-  pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
-  pnlHeader->setFixedHeight(41);
-  pnlHeader->setAlignment(Qt::AlignCenter);
-  pnlHeader->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 19, true));
-  FormStyle::setBackground(pnlHeader, LedgerUi::WinColor(0x7D592D));
-  FormStyle::setTextColor(pnlHeader, QColor(Qt::white));
+  pnlHeader = LedgerUi::TitlePanel(this, kSearchTitle, LedgerUi::WinColor(0x7D592D));
   layout->addWidget(pnlHeader);
 
   auto* topPanel = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "turnover/TfrmKarkardHesab.h"
+#include "common/LedgerUi.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -49,12 +50,7 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
   auto* main = new QVBoxLayout(this);
   main->setContentsMargins(0, 0, 0, 0);
 
-  pnlHeader = new QLabel(QStringLiteral("کارکرد حساب"), this);
-  pnlHeader->setFixedHeight(41);
-  pnlHeader->setAlignment(Qt::AlignCenter);
-  pnlHeader->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 19, true));
-  FormStyle::setBackground(pnlHeader, QColor(0x00, 0x80, 0xC0));
-  FormStyle::setTextColor(pnlHeader, QColor(Qt::white));
+  pnlHeader = LedgerUi::TitlePanel(this, QStringLiteral("کارکرد حساب"), QColor(0x00, 0x80, 0xC0));
   main->addWidget(pnlHeader);
 
   auto* buttons = new QHBoxLayout;

@@ -1,0 +1,38 @@
+#include "TestFiles.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace testsupport {
+
+QByteArray zipMember(const QString& archive, const char* member) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+  if (!z) return QByteArray();
+  QByteArray out;
+  zip_stat_t st;
+  if (zip_stat(z, member, 0, &st) == 0) {
+    if (zip_file_t* f = zip_fopen(z, member, 0)) {
+      out.resize(qsizetype(st.size));
+      zip_fread(f, out.data(), st.size);
+      zip_fclose(f);
+    }
+  }
+  zip_discard(z);
+  return out;
+}
+
+QString pdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {"-enc", "UTF-8", pdf, "-"});
+  p.waitForFinished(60000);
+  QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{200E}\\x{200F}]")));
+  return text;
+}
+
+}  // namespace testsupport

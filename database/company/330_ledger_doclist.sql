@@ -37,3 +37,19 @@ LEFT JOIN tbl_Check AS CH ON CH.CheckGUID = D.CheckGUID
 LEFT JOIN tbl_Users AS U ON U.UserID = H.UserID_REG
 WHERE D.YearCode = iYearCode AND H.YearCode = iYearCode
 $$;
+
+-- The same lines with only the voucher's and the line's own columns: what the
+-- search filters on and usually sorts by. Without the name and lookup joins
+-- the keys and totals of a whole year come from two tables.
+CREATE OR REPLACE FUNCTION FUN_ACC_ArticleLines(iYearCode bigint)
+RETURNS TABLE (Sanad_Num bigint, Sanad_Date char(10), Kol integer, Moeen integer, FirstTaf bigint,
+               SecondTaf bigint, Bed numeric, Bes numeric, Comment varchar, CostCode integer,
+               SanadTaraz smallint, TIK smallint, ID bigint)
+LANGUAGE sql STABLE AS
+$$
+SELECT H.Sanad_Num, H.Sanad_Date, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.Bed, D.Bes, D.Comment, D.CostCode,
+       H.SanadTaraz, COALESCE(D.TIK, 0)::smallint, D.ID
+FROM tbl_Document_Detail AS D
+JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+WHERE D.YearCode = iYearCode AND H.YearCode = iYearCode
+$$;

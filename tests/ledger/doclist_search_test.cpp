@@ -274,6 +274,20 @@ TEST_F(DocSearchTest, TitleClickSortsAscendingThenDescending) {
   Q_UNUSED(f);
 }
 
+TEST_F(DocSearchTest, SortingByTheAccountNameKeepsEveryLineInNameOrder) {
+  read({});
+  const int all = lines()->rowCount();
+  search->TitleClick(lines()->ColumnOfField("HesabName"));
+  ASSERT_EQ(lines()->rowCount(), all);
+  QStringList names;
+  for (int r = 0; r < all; ++r) names << field(r, "HesabName");
+  EXPECT_EQ(names, rows("SELECT COALESCE(HesabName, '') FROM FUN_ACC_ArticleOfDocuments(1) "
+                        "ORDER BY HesabName, Sanad_Num, ID"));
+  // back to an own column: the same lines again
+  search->TitleClick(lines()->ColumnOfField("Sanad_Num"));
+  EXPECT_EQ(got(), expected("true"));
+}
+
 TEST_F(DocSearchTest, ExcelAndPrintTakeTheSameLines) {
   Values v;
   v.k = "101";

@@ -241,9 +241,18 @@ void TDocumentSearch::CreateForm() {
       "DateTime_REG, UserTime, SanadTaraz, TIK, SUM(Bed) OVER() AS SumBed, SUM(Bes) OVER() AS SumBes "
       "FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A WHERE (1=1)");
   // the grid reads the keys of the same lines, and the lines a page at a time
-  tsql64.FMainQuery_Second =
-      QStringLiteral("SELECT ID, Sanad_Num FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A WHERE (1=1)");
+  tsql64.FMainQuery_Second = KeyQuery(QStringLiteral("Sanad_Num"));
   tsql64.FOrderBy = QStringLiteral("ORDER BY Sanad_Num, ID");
+}
+
+QString TDocumentSearch::KeyQuery(const QString& sortField) {
+  // Sorting by a line's or voucher's own column needs none of the name and
+  // lookup joins, which cost most of a whole year's key read.
+  static const QStringList own{"Sanad_Num", "Sanad_Date", "Kol",        "Moeen",      "FirstTaf", "SecondTaf", "Bed",
+                               "Bes",       "Comment",    "CostCode",   "SanadTaraz", "TIK",      "ID"};
+  const QString source = own.contains(sortField, Qt::CaseInsensitive) ? QStringLiteral("FUN_ACC_ArticleLines")
+                                                                       : QStringLiteral("FUN_ACC_ArticleOfDocuments");
+  return QStringLiteral("SELECT ID, Sanad_Num FROM %1(:year::bigint) AS A WHERE (1=1)").arg(source);
 }
 
 void TDocumentSearch::BuildFilter(TSQL& sql, const TData& d, bool bUnbalancedOnly) {
@@ -309,7 +318,7 @@ void TDocumentSearch::ReadArticles(bool bWithWaiting) {
   TSQL totals = tsql64;
   totals.FMainQuery_Second = QStringLiteral(
       "SELECT COALESCE(SUM(Bed), 0) AS SumBed, COALESCE(SUM(Bes), 0) AS SumBes "
-      "FROM FUN_ACC_ArticleOfDocuments(:year::bigint) AS A WHERE (1=1)");
+      "FROM FUN_ACC_ArticleLines(:year::bigint) AS A WHERE (1=1)");
   TADOQuery q;
   totals.FillADOQuery(dm().MainADOFun, q, dm().MainADOConnection, 2, true);
   f->edSumBed->setText(TPagedListModel::FormatMoney(q.FieldByName(QStringLiteral("SumBed")).AsString()));
@@ -353,6 +362,7 @@ void TDocumentSearch::TitleClick(int column) {
   const bool descending = tsql64.FOrderBy.startsWith(ascending);
   tsql64.FOrderBy = QStringLiteral("ORDER BY ") + field + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
                     QStringLiteral(", Sanad_Num, ID");
+  tsql64.FMainQuery_Second = KeyQuery(field);
   f->Model->SetMarkedColumn(column, QColor(0xC0, 0xC0, 0xC0));
   const int row = f->CurrentRow();
   const qint64 key = row >= 0 ? f->Model->Key(row) : -1;

@@ -99,6 +99,9 @@ class TDocumentSearch : public QObject {
 
   // Writes the filter values' conditions (and the unbalanced-only option) into the query parts.
   static void BuildFilter(TSQL& sql, const TData& data, bool bUnbalancedOnly);
+  // The key query of the grid for a sort field: the light source when the
+  // field is a line's or voucher's own column.
+  static QString KeyQuery(const QString& sortField);
   // The description search (placeholder :search); empty text: none.
   static void CommentSearch(TSQL& sql, const QString& text);
 

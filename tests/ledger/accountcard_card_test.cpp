@@ -22,25 +22,15 @@
 #include "temptables/TMakeTempTable.h"
 #include "vouchers/TDocument.h"
 #include "vouchers/TfrmDocument_Detail.h"
+#include "ReportFakes.h"
 
 namespace {
 
 using namespace ledgertest;
 
-struct RecordingPresenter : IReportPresenter {
-  std::shared_ptr<TPreparedReport> prepared;
-  void preview(TReport& r, QWidget*) override { prepared = r.PrepareReport(); }
-  void design(TReport& r, QWidget*) override { prepared = r.PrepareReport(); }
-};
+using testsupport::RecordingPresenter;
 
-struct FakeExcelUi : IExcelExportUi {
-  QString fileName;
-  QString askSaveFileName() override { return fileName; }
-  void progressBegin(const QString&, int) override {}
-  void progressStep(int) override {}
-  void progressEnd() override {}
-  bool openFile(const QString&) override { return true; }
-};
+using testsupport::FakeExcelUi;
 
 class AccountCardTest : public LedgerTest {
  protected:

@@ -23,6 +23,7 @@
 #include "filter/TRadioGroup.h"
 #include "report/ReportUi.h"
 #include "report/TReport.h"
+#include "ReportFakes.h"
 
 namespace {
 
@@ -79,18 +80,7 @@ struct RecordingPresenter : IReportPresenter {
   bool visible(const QString& name) const { return tpl->findObject(name) && tpl->findObject(name)->Visible; }
 };
 
-struct FakeExcelUi : IExcelExportUi {
-  QString fileName;
-  int dialogs = 0;
-  QString askSaveFileName() override {
-    ++dialogs;
-    return fileName;
-  }
-  void progressBegin(const QString&, int) override {}
-  void progressStep(int) override {}
-  void progressEnd() override {}
-  bool openFile(const QString&) override { return true; }
-};
+using testsupport::FakeExcelUi;
 
 class BooksReportTest : public ledgertest::LedgerTest {
  protected:

@@ -11,6 +11,7 @@
 #include "report/ReportUi.h"
 #include "report/ReportXml.h"
 #include "report/TReport.h"
+#include "ReportFakes.h"
 #include <QRegularExpression>
 
 using namespace ledgertest;
@@ -234,18 +235,7 @@ TEST_F(LedgerChartTest, RightsOfTheChartAreAskedBeforeOpeningAndChanging) {
 }
 
 namespace {
-struct RecordingPresenter : IReportPresenter {
-  QStringList calls;
-  std::shared_ptr<TPreparedReport> prepared;
-  void preview(TReport& r, QWidget*) override {
-    calls << "preview";
-    prepared = r.PrepareReport();
-  }
-  void design(TReport& r, QWidget*) override {
-    calls << "design";
-    prepared = r.PrepareReport();
-  }
-};
+using testsupport::RecordingPresenter;
 }  // namespace
 
 // Every list hands its query to its template; the template reads only fields

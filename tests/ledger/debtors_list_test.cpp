@@ -24,6 +24,7 @@
 #include "report/ReportUi.h"
 #include "report/TReport.h"
 #include "report/TfrmPrintReports.h"
+#include "ReportFakes.h"
 
 namespace {
 
@@ -38,18 +39,7 @@ struct SilentExcel : IExcelExportUi {
   bool openFile(const QString&) override { return true; }
 };
 
-struct RecordingPresenter : IReportPresenter {
-  std::shared_ptr<TPreparedReport> prepared;
-  QStringList calls;
-  void preview(TReport& r, QWidget*) override {
-    calls << "preview";
-    prepared = r.PrepareReport();
-  }
-  void design(TReport& r, QWidget*) override {
-    calls << "design";
-    prepared = r.PrepareReport();
-  }
-};
+using testsupport::RecordingPresenter;
 
 using testsupport::zipMember;
 

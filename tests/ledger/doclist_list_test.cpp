@@ -23,23 +23,13 @@
 #include "vouchers/TDocLinesModel.h"
 #include "vouchers/TDocument.h"
 #include "vouchers/TfrmDocument_Detail.h"
+#include "ReportFakes.h"
 
 using ledgertest::LedgerTest;
 
 namespace {
 
-struct FakeExcelUi : IExcelExportUi {
-  QString fileName;
-  QStringList opened;
-  QString askSaveFileName() override { return fileName; }
-  void progressBegin(const QString&, int) override {}
-  void progressStep(int) override {}
-  void progressEnd() override {}
-  bool openFile(const QString& path) override {
-    opened << path;
-    return true;
-  }
-};
+using testsupport::FakeExcelUi;
 
 using testsupport::zipMember;
 
@@ -69,18 +59,7 @@ QHash<QString, QString> readCells(const QString& archive) {
   return cells;
 }
 
-struct RecordingPresenter : IReportPresenter {
-  QStringList calls;
-  std::shared_ptr<TPreparedReport> prepared;
-  void preview(TReport& r, QWidget*) override {
-    calls << "preview";
-    prepared = r.PrepareReport();
-  }
-  void design(TReport& r, QWidget*) override {
-    calls << "design";
-    prepared = r.PrepareReport();
-  }
-};
+using testsupport::RecordingPresenter;
 
 class DocListTest : public LedgerTest {
  protected:

@@ -15,32 +15,15 @@
 #include "report/TReport.h"
 #include "vouchers/TDocument.h"
 #include "vouchers/TfrmDocument_Detail.h"
+#include "ReportFakes.h"
 
 using ledgertest::LedgerTest;
 
 namespace {
 
-struct FakeExcelUi : IExcelExportUi {
-  QString fileName;
-  QString askSaveFileName() override { return fileName; }
-  void progressBegin(const QString&, int) override {}
-  void progressStep(int) override {}
-  void progressEnd() override {}
-  bool openFile(const QString&) override { return true; }
-};
+using testsupport::FakeExcelUi;
 
-struct RecordingPresenter : IReportPresenter {
-  QStringList calls;
-  std::shared_ptr<TPreparedReport> prepared;
-  void preview(TReport& r, QWidget*) override {
-    calls << "preview";
-    prepared = r.PrepareReport();
-  }
-  void design(TReport& r, QWidget*) override {
-    calls << "design";
-    prepared = r.PrepareReport();
-  }
-};
+using testsupport::RecordingPresenter;
 
 // The filter values of one search; amounts and codes "0" when open.
 struct Values {

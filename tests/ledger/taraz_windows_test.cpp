@@ -24,36 +24,15 @@
 #include "taraz/TTarazAzmayeshi.h"
 #include "taraz/TfrmFltChooseKol.h"
 #include "taraz/TfrmTarazAzmayeshi.h"
+#include "ReportFakes.h"
 
 namespace {
 
 using ledgertest::LedgerTest;
 
-struct RecordingPresenter : IReportPresenter {
-  QStringList calls;
-  std::shared_ptr<TPreparedReport> prepared;
-  void preview(TReport& r, QWidget*) override {
-    calls << "preview";
-    prepared = r.PrepareReport();
-  }
-  void design(TReport& r, QWidget*) override {
-    calls << "design";
-    prepared = r.PrepareReport();
-  }
-};
+using testsupport::RecordingPresenter;
 
-struct FakeExcelUi : IExcelExportUi {
-  QString path;
-  QStringList opened;
-  QString askSaveFileName() override { return path; }
-  void progressBegin(const QString&, int) override {}
-  void progressStep(int) override {}
-  void progressEnd() override {}
-  bool openFile(const QString& p) override {
-    opened << p;
-    return true;
-  }
-};
+using testsupport::FakeExcelUi;
 
 QString tool(const QString& name) { return QStandardPaths::findExecutable(name); }
 
@@ -262,7 +241,7 @@ TEST_F(TarazWindowsTest, FilterRunsTheReportAndStaysOpen) {
 TEST_F(TarazWindowsTest, ExcelExportOfAWindowAndOfAWholeLevel) {
   if (tool("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
   QTemporaryDir dir;
-  excel.path = dir.filePath("moeen.xlsx");
+  excel.fileName = dir.filePath("moeen.xlsx");
   auto t = make();
   whenShown<TfrmTarazAzmayeshi_Kol>([&](TfrmTarazAzmayeshi_Kol* w) {
     gotoRow(w->DBGridTaraz, "KolCode", "103");
@@ -270,10 +249,10 @@ TEST_F(TarazWindowsTest, ExcelExportOfAWindowAndOfAWholeLevel) {
     w->NextAction();
   });
   t->Show_TarazAzmayeshi_Kol();
-  ASSERT_TRUE(QFile::exists(excel.path));
-  const QString sheet = unzip(excel.path, "xl/worksheets/sheet1.xml");
-  const QString strings = unzip(excel.path, "xl/sharedStrings.xml") + sheet;
-  EXPECT_TRUE(unzip(excel.path, "xl/workbook.xml").contains(QStringLiteral("تراز آزمایشی معین")));
+  ASSERT_TRUE(QFile::exists(excel.fileName));
+  const QString sheet = unzip(excel.fileName, "xl/worksheets/sheet1.xml");
+  const QString strings = unzip(excel.fileName, "xl/sharedStrings.xml") + sheet;
+  EXPECT_TRUE(unzip(excel.fileName, "xl/workbook.xml").contains(QStringLiteral("تراز آزمایشی معین")));
   // seven columns although the query has eight (CountChildren stays out)
   EXPECT_TRUE(sheet.contains("r=\"G1\""));
   EXPECT_FALSE(sheet.contains("r=\"H1\""));
@@ -284,21 +263,21 @@ TEST_F(TarazWindowsTest, ExcelExportOfAWindowAndOfAWholeLevel) {
     EXPECT_TRUE(strings.contains(QString::fromUtf8(c))) << c;
 
   // the whole first detail level from its own filter
-  excel.path = dir.filePath("first.xlsx");
+  excel.fileName = dir.filePath("first.xlsx");
   auto e = make();
   whenShown<TfrmMainFilter>([&](TfrmMainFilter* d) {
     e->MainFilter_OBJ->SetRadioFirst(2);
     d->btnOK->click();
   });
   e->Show_FilterExcel();
-  ASSERT_TRUE(QFile::exists(excel.path));
+  ASSERT_TRUE(QFile::exists(excel.fileName));
   EXPECT_TRUE(e->sSQLQuery_FirstTaf.contains("FUN_ACC_TarazAz_FirstTaf("));
-  const QString s2 = unzip(excel.path, "xl/worksheets/sheet1.xml");
+  const QString s2 = unzip(excel.fileName, "xl/worksheets/sheet1.xml");
   EXPECT_TRUE(s2.contains("r=\"H1\""));
   EXPECT_FALSE(s2.contains("r=\"I1\""));
   EXPECT_TRUE(s2.contains("r=\"A10\""));  // the nine first-detail rows of the year
   EXPECT_FALSE(s2.contains("r=\"A11\""));
-  EXPECT_TRUE((unzip(excel.path, "xl/sharedStrings.xml") + s2).contains(QStringLiteral("نام حساب تفصیلی اول")));
+  EXPECT_TRUE((unzip(excel.fileName, "xl/sharedStrings.xml") + s2).contains(QStringLiteral("نام حساب تفصیلی اول")));
 }
 
 TEST_F(TarazWindowsTest, KolChooserAddsRemovesAndPrints) {

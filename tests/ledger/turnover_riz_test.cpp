@@ -11,6 +11,7 @@
 #include "report/TReport.h"
 #include "turnover/TRizGardeshHesab.h"
 #include "turnover/TfrmRizGardeshHesab.h"
+#include "ReportFakes.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ struct RecordingPresenter : IReportPresenter {
   }
 };
 
-struct FakeExcelUi : IExcelExportUi {
-  QString fileName;
-  QString askSaveFileName() override { return fileName; }
-  void progressBegin(const QString&, int) override {}
-  void progressStep(int) override {}
-  void progressEnd() override {}
-  bool openFile(const QString&) override { return true; }
-};
+using testsupport::FakeExcelUi;
 
 class TurnoverTest : public LedgerTest {
  protected:

@@ -9,21 +9,11 @@
 #include "report/TReport.h"
 #include "report/TfrmPrintReports.h"
 #include "vouchers/TfrmFltDocumentPrint.h"
+#include "ReportFakes.h"
 
 namespace {
 
-struct RecordingPresenter : IReportPresenter {
-  QStringList calls;
-  std::shared_ptr<TPreparedReport> prepared;
-  void preview(TReport& r, QWidget*) override {
-    calls << "preview";
-    prepared = r.PrepareReport();
-  }
-  void design(TReport& r, QWidget*) override {
-    calls << "design";
-    prepared = r.PrepareReport();
-  }
-};
+using testsupport::RecordingPresenter;
 
 QStringList texts(const TPreparedReport& p) {
   QStringList out;

@@ -192,8 +192,8 @@ TEST_F(AdoTest, ScriptRunnerBuildsTheSameSchemaAsTheTemplate) {
 
 TEST_F(AdoTest, AFailedScriptLeavesNoDatabaseBehind) {
   QTemporaryDir root;
-  QDir().mkpath(root.path() + "/company");
-  QFile f(root.path() + "/company/001_bad.sql");
+  QDir().mkpath(root.path() + "/company/schema");
+  QFile f(root.path() + "/company/schema/001_bad.sql");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("CREATE TABLE ok_table (id int);\nCREATE TABLE broken (;\n");
   f.close();

@@ -327,13 +327,14 @@ TEST_F(DatabasesTest, FailedRestoresShowTheServersTextAndLeaveNothingHalfMade) {
   shelltest::PrefixedNames names;
   const QString root = programDir->path() + "/NULLSQL";
   QFile::remove(root);
-  QDir().mkpath(root + "/company");
-  QDir().mkpath(root + "/companies");
-  QFile bad(root + "/company/100_bad.sql");
+  QDir().mkpath(root + "/company/schema");
+  QDir().mkpath(root + "/companies/schema");
+  QFile bad(root + "/company/schema/100_bad.sql");
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("CREATE TABLE broken (x no_such_type);");
   bad.close();
-  QFile::copy(KELVARO_SOURCE_DIR "/database/companies/100_tables.sql", root + "/companies/100_tables.sql");
+  QFile::copy(KELVARO_SOURCE_DIR "/database/companies/schema/100_tables.sql",
+              root + "/companies/schema/100_tables.sql");
 
   TMakeMainDatabase maker(nullptr, dm.get());
   EXPECT_TRUE(maker.MakeDatabase());

@@ -12,22 +12,16 @@
 
 namespace DatabaseScripts {
 
-QStringList scriptFolders(const QString& root, Kind kind) {
-  return {root + QStringLiteral("/common"),
-          root + (kind == Kind::Company ? QStringLiteral("/company") : QStringLiteral("/companies"))};
-}
+namespace {
 
-QStringList scriptFiles(const QString& root, Kind kind) {
+QStringList sqlFiles(const QString& folder) {
   QStringList files;
-  for (const QString& folder : scriptFolders(root, kind)) {
-    QDir dir(folder);
-    for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-      files << dir.filePath(f);
-  }
+  QDir dir(folder);
+  for (const QString& f : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) files << dir.filePath(f);
   return files;
 }
 
-static void execOrThrow(QSqlQuery& q, const QString& sql, const QSqlDatabase& db, const QString& where) {
+void execOrThrow(QSqlQuery& q, const QString& sql, const QSqlDatabase& db, const QString& where) {
   if (!q.exec(sql)) {
     try {
       DbErrors::raise(q.lastError(), db);
@@ -37,6 +31,40 @@ static void execOrThrow(QSqlQuery& q, const QString& sql, const QSqlDatabase& db
   }
 }
 
+QStringList commonFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
+
+}  // namespace
+
+QString kindFolder(const QString& root, Kind kind) {
+  return root + (kind == Kind::Company ? QStringLiteral("/company") : QStringLiteral("/companies"));
+}
+
+QStringList schemaFiles(const QString& root, Kind kind) {
+  return sqlFiles(kindFolder(root, kind) + QStringLiteral("/schema"));
+}
+
+QStringList changeFiles(const QString& root, Kind kind) {
+  return sqlFiles(kindFolder(root, kind) + QStringLiteral("/changes"));
+}
+
+QStringList moduleFiles(const QString& root, Kind kind) {
+  return commonFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
+}
+
+QStringList scriptFiles(const QString& root, Kind kind) {
+  // The common helpers come first: a table or a change may use them.
+  return commonFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
+         sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
+}
+
+void execScript(TADOConnection& conn, const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read ") + path);
+  const QSqlDatabase db = conn.db();
+  QSqlQuery q(db);
+  execOrThrow(q, QString::fromUtf8(f.readAll()), db, QFileInfo(path).fileName());
+}
+
 void runScripts(TADOConnection& conn, const QString& root, Kind kind) {
   const QStringList files = scriptFiles(root, kind);
   if (files.isEmpty()) throw Exception(QStringLiteral("No database scripts in ") + root);
@@ -44,11 +72,7 @@ void runScripts(TADOConnection& conn, const QString& root, Kind kind) {
   QSqlQuery q(db);
   execOrThrow(q, QStringLiteral("BEGIN"), db, QStringLiteral("BEGIN"));
   try {
-    for (const QString& path : files) {
-      QFile f(path);
-      if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read ") + path);
-      execOrThrow(q, QString::fromUtf8(f.readAll()), db, QFileInfo(path).fileName());
-    }
+    for (const QString& path : files) execScript(conn, path);
     execOrThrow(q, QStringLiteral("COMMIT"), db, QStringLiteral("COMMIT"));
   } catch (...) {
     q.exec(QStringLiteral("ROLLBACK"));

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dialogs/TfrmValue.h"
+#include "launcher/TBaseDataKind.h"
 #include "launcher/TLauncherEntry.h"
 
 class Exception;
@@ -140,6 +141,12 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs"};
     TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore"};
     TLauncherEntry<void()> ShowDafater{"ShowDafater"};
+    // payroll lists (the payroll installs them)
+    TLauncherEntry<void()> Show_Kargah{"Show_Kargah"};
+    TLauncherEntry<void()> Show_Personel{"Show_Personel"};
+    TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll"};
+    TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt"};
+    TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard"};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -183,6 +190,14 @@ class TMainClass : public QObject {
   void Show_ExportExcelHesabs();
   void Show_AvalDore();
   void ShowDafater();
+
+  // ---- payroll lists (TMainClass_Payroll.cpp); the payroll installs the bodies.
+  void Show_Kargah();
+  void Show_Personel();
+  // Jobs (bkJob) or places of service (bklocation).
+  void Show_DatapayRoll(TBaseDataKind BDKind);
+  void Show_Elemnt();
+  void Show_Elemnt_Karkard();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

@@ -6,10 +6,13 @@
 #include "filter/Pickers.h"
 #include "gui/MessageService.h"
 #include "ledger/LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "startup/TStartup.h"
+#include "websync/WebSyncEntries.h"
 
 // The program: the application object, the fonts, and the start-up, with the
-// ledger's lookups and launcher entries added to the shell's services.
+// ledger's lookups and the launcher entries of the ledger and the web
+// reporting service added to the shell's services.
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     // the account lookup (SearchHesab_OBJ) and the ledger's launcher entries
     LedgerLauncher::RegisterLedgerChart();
     Pickers::setAccountPicker(&accountPicker);
+    if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);
   };
   try {
     return startup.Run();

@@ -140,6 +140,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs"};
     TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore"};
     TLauncherEntry<void()> ShowDafater{"ShowDafater"};
+    // web reporting service (websync installs it)
+    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport"};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -188,6 +190,8 @@ class TMainClass : public QObject {
   void Show_CheckSearch();
   // The checks due in the coming days (the main window's first activation).
   void Show_CheckList_Forward(bool AIsStartup);
+  // The web reporting service's window (the ribbon's "پنل اندروید").
+  void ShowMobileReport();
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

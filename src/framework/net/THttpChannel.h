@@ -98,7 +98,7 @@ class THttpChannel : public QObject {
   void RequestCompleted(const THttpReply& reply);
   // An asynchronous request got no answer (reply.Failure, reply.ErrorText).
   void RequestError(const THttpReply& reply);
-  // Part of an asynchronous answer's body arrived.
+  // Some of an asynchronous answer's body arrived.
   void ReceiveData(qint64 received, qint64 total);
 
  private:

@@ -9,10 +9,11 @@
 #include "launcher/TMainClass.h"
 #include "payroll/PayrollLauncher.h"
 #include "startup/TStartup.h"
+#include "websync/WebSyncEntries.h"
 
 // The program: the application object, the fonts, and the start-up, with the
-// ledger's lookups and the launcher entries of the ledger and the payroll added
-// to the shell's services.
+// ledger's lookups and the launcher entries of the ledger, the payroll and the
+// web reporting service added to the shell's services.
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     LedgerLauncher::RegisterLedgerChart();
     if (MainClassOBJ) PayrollLauncher::RegisterPayrollEntries(*MainClassOBJ);
     Pickers::setAccountPicker(&accountPicker);
+    if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);
   };
   try {
     return startup.Run();

@@ -147,6 +147,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll"};
     TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt"};
     TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard"};
+    // web reporting service (websync installs it)
+    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport"};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -203,6 +205,8 @@ class TMainClass : public QObject {
   void Show_CheckSearch();
   // The checks due in the coming days (the main window's first activation).
   void Show_CheckList_Forward(bool AIsStartup);
+  // The web reporting service's window (the ribbon's "پنل اندروید").
+  void ShowMobileReport();
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

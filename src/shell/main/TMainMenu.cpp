@@ -205,7 +205,7 @@ const QList<TRibbonDef>& TMainMenu::Ribbon() {
       {"سند حسابداری", "حسابداری › صدور/اصلـاح سند حسابداری", "Show_Document_Detail",
        [](TMainClass& m) { m.Show_Document_Detail(); }},
       {"رسید پرداخت", "دریافت و پرداخت › رسید پرداخت", "Show_Peyment_Insert(pkPardakht)", {}},
-      {"پنل اندروید", nullptr, "ShowMobileReport", {}},
+      {"پنل اندروید", nullptr, "ShowMobileReport", [](TMainClass& m) { m.ShowMobileReport(); }},
   };
   return ribbon;
 }

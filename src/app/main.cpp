@@ -7,9 +7,10 @@
 #include "gui/MessageService.h"
 #include "ledger/LedgerLauncher.h"
 #include "startup/TStartup.h"
+#include "treasury/TreasuryLauncher.h"
 
 // The program: the application object, the fonts, and the start-up, with the
-// ledger's lookups and launcher entries added to the shell's services.
+// ledger's lookups and the subsystems' launcher entries added to the shell's services.
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
@@ -24,8 +25,9 @@ int main(int argc, char** argv) {
   static LedgerAccountPicker accountPicker;
   TStartup startup;
   startup.CreateSubsystemServices = [] {
-    // the account lookup (SearchHesab_OBJ) and the ledger's launcher entries
+    // the account lookup (SearchHesab_OBJ), the ledger's and the treasury's launcher entries
     LedgerLauncher::RegisterLedgerChart();
+    TreasuryLauncher::RegisterTreasury();
     Pickers::setAccountPicker(&accountPicker);
   };
   try {

@@ -8,6 +8,7 @@
 #include "date/TDateCls.h"
 #include "date/TDateShamsi.h"
 #include "ras/TRasGiri.h"
+#include "ras/TRasRowsModel.h"
 
 namespace {
 
@@ -168,6 +169,49 @@ TEST(RasEngine, LargeListsDoNotOverflow) {
   e.AddCheck(99, Money(qint64(50000000000LL)), "1403/01/01", QString());
   // 50 checks 411 days out, one on the base: Floor(50 x 411 / 51) = 402
   EXPECT_EQ(e.Ras_DayNum("1403/01/01"), 402);
+}
+
+// Held rows keep their totals as they come and go; the grid sorts them by a
+// title, descending on a second click.
+TEST(RasRows, TotalsKeysAndSorting) {
+  TRasRows rows;
+  TRasRow stored;
+  stored.ID = 41;
+  stored.SarResid_Date = "1403/02/10";
+  stored.ToDay = 9;
+  stored.cMoney = Money(1000);
+  rows.Load({stored});
+  EXPECT_FALSE(rows.HasChanges());
+  EXPECT_EQ(rows.At(0).Key, 41);
+  rows.Append("1403/01/25", -7, Money(3000));
+  rows.Append("1403/03/01", 31, Money(2000));
+  EXPECT_EQ(rows.At(1).Key, -1);
+  EXPECT_EQ(rows.At(2).Key, -2);
+  EXPECT_EQ(rows.SumTotal(), Money(9000 - 21000 + 62000));
+  rows.Remove(0);
+  EXPECT_EQ(rows.DeletedIDs(), QList<qint64>{41});
+  rows.Append("1403/02/02", 1, Money(500));
+  EXPECT_EQ(rows.At(2).Key, -3);  // a temporary key is never given twice
+  EXPECT_EQ(rows.SumMoney(), Money(5500));
+  EXPECT_EQ(rows.SumToDay(), 25);
+
+  TRasRowsModel model(rows, true);
+  const auto column = [&](int c) {
+    QStringList l;
+    for (int r = 0; r < model.rowCount(); ++r) l << model.CellText(r, c);
+    return l;
+  };
+  model.SortByTitle(TRasRowsModel::cMoney);
+  EXPECT_EQ(column(TRasRowsModel::cMoney), (QStringList{"500", "2,000", "3,000"}));
+  model.SortByTitle(TRasRowsModel::cMoney);
+  EXPECT_EQ(column(TRasRowsModel::cMoney), (QStringList{"3,000", "2,000", "500"}));
+  EXPECT_TRUE(model.SortedDescending());
+  model.SortByTitle(TRasRowsModel::cSarResid);
+  EXPECT_EQ(column(TRasRowsModel::cSarResid), (QStringList{"1403/01/25", "1403/02/02", "1403/03/01"}));
+  EXPECT_EQ(column(TRasRowsModel::cRowNum), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(column(TRasRowsModel::cJam), (QStringList{"-21,000", "500", "62,000"}));
+  EXPECT_TRUE(model.headerData(TRasRowsModel::cSarResid, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(rows.SumTotal(), Money(-21000 + 500 + 62000));
 }
 
 }  // namespace

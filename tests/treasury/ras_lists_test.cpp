@@ -208,6 +208,8 @@ TEST_F(RasTest, PrintAndExcelOfASavedList) {
   EXPECT_TRUE(presenter.prepared->warnings.isEmpty()) << presenter.prepared->warnings.join('\n').toStdString();
   const QString pdf = files.filePath("ras.pdf");
   ASSERT_TRUE(presenter.prepared->exportPdf(pdf));
+  if (const QString dir = qEnvironmentVariable("KELVARO_SHOT_DIR"); !dir.isEmpty())
+    presenter.prepared->exportPdf(dir + "/RasCheckList.pdf");
   const QString text = testsupport::pdfText(pdf);
   for (const QString& v : {QStringLiteral("شرکت آزمایشی"), QStringLiteral("لیست چک های راس گیری شده"),
                            QStringLiteral("1403/02/10"), QStringLiteral("1,000,000"), QStringLiteral("1403/01/29"),
@@ -274,6 +276,8 @@ TEST_F(RasTwoConnectionsTest, OnlyTheFirstToOpenAListMayChangeIt) {
   // the second sees the list, keeps the stored header and may change its rows in the window
   openExisting(b, 1, "1403/01/01", "دیگر");
   EXPECT_TRUE(b.bInUseByAnother);
+  EXPECT_TRUE(b.Db().LockedByAnother(1));
+  EXPECT_FALSE(a.Db().LockedByAnother(1));
   EXPECT_EQ(b.sBaseDate, "1403/02/01");
   EXPECT_EQ(value("SELECT BaseDate || '|' || Comment FROM tbl_CheckRasHeader"), "1403/02/01|مشترک");
   b.InsertRow("1403/03/01", "5000");

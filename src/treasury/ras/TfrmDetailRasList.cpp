@@ -15,6 +15,7 @@
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
+#include "ras/RasUi.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "ras/TRasRowsModel.h"
@@ -60,8 +61,7 @@ TfrmDetailRasList::TfrmDetailRasList(QWidget* parent) : TfrmBaseViewData(parent)
   Panel3->setFixedHeight(84);
   auto* hl = new QGridLayout(Panel3);
   hl->setContentsMargins(8, 2, 8, 2);
-  edBaseDate = new TEditDate2(Panel3);
-  edBaseDate->setObjectName(QStringLiteral("edBaseDate"));
+  edBaseDate = RasUi::DateBox(Panel3, "edBaseDate");
   edComment = LedgerUi::Edit(Panel3, "edComment", Str, 255);
   lblRasDate = new QLabel(QStringLiteral("-"), Panel3);
   lblRasDate->setObjectName(QStringLiteral("lblRasDate"));

@@ -8,6 +8,7 @@
 #include "common/LedgerUi.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
+#include "ras/RasUi.h"
 #include "forms/FormStyle.h"
 
 namespace {
@@ -30,8 +31,7 @@ TfrmHeaderRasList::TfrmHeaderRasList(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addWidget(pnlHeader);
 
   auto* grid = new QGridLayout;
-  edBaseDate = new TEditDate2(pnlMain);
-  edBaseDate->setObjectName(QStringLiteral("edBaseDate"));
+  edBaseDate = RasUi::DateBox(pnlMain, "edBaseDate");
   edComment = LedgerUi::Edit(pnlMain, "edComment", Str, 255);
   edComment->setMinimumWidth(380);
   edComment->installEventFilter(new SwallowEnter(edComment));

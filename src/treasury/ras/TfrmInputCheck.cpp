@@ -10,6 +10,7 @@
 #include "common/LedgerUi.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
+#include "ras/RasUi.h"
 
 TfrmInputCheck::TfrmInputCheck(QWidget* parent) : TfrmBaseDialog(parent) {
   setWindowTitle(QStringLiteral("افزودن چک راس گیری"));
@@ -18,8 +19,7 @@ TfrmInputCheck::TfrmInputCheck(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addWidget(pnlHeader);
 
   auto* grid = new QGridLayout;
-  edSarResid = new TEditDate2(pnlMain);
-  edSarResid->setObjectName(QStringLiteral("edSarResid"));
+  edSarResid = RasUi::DateBox(pnlMain, "edSarResid");
   edMoney = LedgerUi::Edit(pnlMain, "edMoney", IntKama, 17);
   edMoney->setMinimumWidth(200);
   btnSearch = new QPushButton(QStringLiteral("..."), pnlMain);

@@ -99,6 +99,8 @@ QFrame* TfrmListRasCheck::makeCard(int row) {
     auto* val = new QLabel(values[i].second, card);
     val->setObjectName(QString::fromLatin1(kValueName));
     val->setWordWrap(true);
+    // numbers too start at the right edge, whatever the text's own direction
+    val->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     val->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 14));
     g->addWidget(cap, i, 0, Qt::AlignTop);
     g->addWidget(val, i, 1);

@@ -9,6 +9,7 @@
 #include "common/LedgerUi.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
+#include "ras/RasUi.h"
 #include "forms/FormStyle.h"
 #include "ras/TRasRowsModel.h"
 
@@ -19,8 +20,7 @@ TfrmRasIntelligence::TfrmRasIntelligence(QWidget* parent) : TfrmBaseDialog(paren
   Body()->addWidget(pnlHeader);
 
   auto* grid = new QGridLayout;
-  edBaseDate = new TEditDate2(pnlMain);
-  edBaseDate->setObjectName(QStringLiteral("edBaseDate"));
+  edBaseDate = RasUi::DateBox(pnlMain, "edBaseDate");
   edTotalMoney = LedgerUi::Edit(pnlMain, "edTotalMoney", IntKama, 17);
   edCountChk = LedgerUi::Edit(pnlMain, "edCountChk", Int, 10);
   edRas = LedgerUi::Edit(pnlMain, "edRas", Int, 10);

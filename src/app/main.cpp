@@ -9,11 +9,11 @@
 #include "launcher/TMainClass.h"
 #include "payroll/PayrollLauncher.h"
 #include "startup/TStartup.h"
+#include "treasury/TreasuryLauncher.h"
 #include "websync/WebSyncEntries.h"
 
 // The program: the application object, the fonts, and the start-up, with the
-// ledger's lookups and the launcher entries of the ledger, the payroll and the
-// web reporting service added to the shell's services.
+// ledger's lookups and the subsystems' launcher entries added to the shell's services.
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
@@ -28,9 +28,10 @@ int main(int argc, char** argv) {
   static LedgerAccountPicker accountPicker;
   TStartup startup;
   startup.CreateSubsystemServices = [] {
-    // the account lookup (SearchHesab_OBJ) and the ledger's launcher entries
+    // the account lookup (SearchHesab_OBJ), the ledger's and the treasury's launcher entries
     LedgerLauncher::RegisterLedgerChart();
     if (MainClassOBJ) PayrollLauncher::RegisterPayrollEntries(*MainClassOBJ);
+    TreasuryLauncher::RegisterTreasury();
     Pickers::setAccountPicker(&accountPicker);
     if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);
   };

@@ -104,6 +104,9 @@ class TMainClass : public QObject {
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};
     TLauncherEntry<void(bool)> Show_CheckList_Forward{"Show_CheckList_Forward"};
+    // treasury: saved ras lists and the smart ras schedule
+    TLauncherEntry<void()> RasGiriCheck{"RasGiriCheck"};
+    TLauncherEntry<void()> IntelligenceRasGiri{"IntelligenceRasGiri"};
     // chart of accounts (the ledger installs them)
     TLauncherEntry<void()> Show_HesabKolForm{"Show_HesabKolForm"};
     TLauncherEntry<void(const QString&, const QString&)> Show_HesabMoeenForm{"Show_HesabMoeenForm"};
@@ -207,6 +210,13 @@ class TMainClass : public QObject {
   void Show_CheckList_Forward(bool AIsStartup);
   // The web reporting service's window (the ribbon's "پنل اندروید").
   void ShowMobileReport();
+
+  // ---- treasury (TMainClass_Treasury.cpp); the treasury installs the bodies.
+  // The saved ras lists: a controller without owner shows its card browser
+  // and is freed when it closes.
+  void RasGiriCheck();
+  // The smart ras schedule, likewise.
+  void IntelligenceRasGiri();
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

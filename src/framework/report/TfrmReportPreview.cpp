@@ -14,6 +14,7 @@
 
 #include "core/Exceptions.h"
 #include "gui/MessageService.h"
+#include "report/ReportFonts.h"
 #include "report/TReport.h"
 
 namespace {
@@ -39,9 +40,13 @@ void TReportPageView::setReport(std::shared_ptr<TPreparedReport> report) {
 
 void TReportPageView::setPageCount(int n) {
   if (n == m_pages) return;
+  const int before = m_pages;
   m_pages = n;
   updateScrollBars();
-  viewport()->update();
+  // repainted only when a page that came or went is in view
+  const double step = pageSizePx().height() + kGap;
+  const double firstChanged = kGap + qMin(before, n) * step - verticalScrollBar()->value();
+  if (firstChanged < viewport()->height()) viewport()->update();
 }
 
 void TReportPageView::setZoom(double zoom) {
@@ -162,6 +167,9 @@ TfrmReportPreview::TfrmReportPreview(TReport& report, QWidget* parent) : QDialog
   connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateCounter(); });
 
   resize(1000, 800);
+  // the pages painted while the rest is laid out measure their texts in the
+  // fonts they are painted in (the program maps them at start-up)
+  ReportFonts::ensureSubstitutions();
   m_prep = std::make_unique<TReportPreparation>(m_report);
   m_view->setReport(m_prep->Report());
   // the rest is laid out a little at a time while the window is up

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
@@ -19,8 +20,10 @@
 
 namespace {
 constexpr int kGap = 16;  // pixels around and between pages
-// Rows laid out per turn of the event loop: small enough to keep the window responsive.
-constexpr int kRowsPerTurn = 300;
+// Layout goes on in turns of the event loop this long, so the window answers
+// the user meanwhile.
+constexpr int kTurnMs = 40;
+constexpr int kRowsPerStep = 100;
 }  // namespace
 
 // ---------------------------------------------------------------- page view
@@ -183,7 +186,12 @@ TfrmReportPreview::~TfrmReportPreview() = default;
 
 void TfrmReportPreview::prepareMore() {
   try {
-    m_prep->Step(kRowsPerTurn);
+    QElapsedTimer turn;
+    turn.start();
+    // the first page shows as soon as it is laid out; later turns fill their time
+    const int shownBefore = m_view->pageCount();
+    while (!m_prep->Step(kRowsPerStep) && turn.elapsed() < kTurnMs)
+      if (shownBefore == 0 && m_prep->FinishedPages() > 0) break;
   } catch (const Exception& e) {
     m_timer.stop();
     MessageService::answerer().alarm(e.message(), ErrorMsg, false);

@@ -265,3 +265,22 @@ TEST_F(ExcelExportTest, ChosenFieldsByName) {
   EXPECT_TRUE(answers.last().contains("NoSuchField"));
   EXPECT_FALSE(QFileInfo::exists(ui.fileName));
 }
+
+TEST_F(ExcelExportTest, LongListsAreWrittenAsTheyAreRead) {
+  // more rows than one block of the forward read: every row arrives in order,
+  // and the progress window, not knowing the count beforehand, shows a busy bar
+  const int rows = 12001;
+  TExcelOprations_Thread x;
+  ASSERT_TRUE(x.Start("SELECT g AS n, 'ردیف ' || g AS t FROM generate_series(1, :last) AS g ORDER BY g",
+                      {{"last", rows}}, "long", {"n", "t"}, dm->MainADOConnection));
+  EXPECT_EQ(ui.progressMax, 0);
+  EXPECT_EQ(ui.lastStep, rows);
+  QString dim;
+  const auto cells = readCells(ui.fileName, &dim);
+  EXPECT_EQ(dim, QStringLiteral("A1:B%1").arg(rows + 1));
+  EXPECT_EQ(cells.size(), 2 * (rows + 1));
+  for (int r : {1, 5000, 5001, 10000, rows}) {
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(r + 1)), QString::number(r));
+    EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(r + 1)), QStringLiteral("ردیف %1").arg(r));
+  }
+}

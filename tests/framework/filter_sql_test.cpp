@@ -1,7 +1,5 @@
 // Report query parts (TSQL), filter values (TData) and the kind sets.
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -155,15 +153,7 @@ class TSQLDb : public testsupport::SeededDbTest {
   }
   // The shown text run as it stands: a check that it means what the bound form means.
   QStringList rowsOfDisplay(const QString& sql) {
-    QSqlQuery q(dm->MainADOConnection.db());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    QStringList out;
-    while (q.next()) {
-      QStringList cells;
-      for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return testsupport::queryRows(dm->MainADOConnection, sql);
   }
 };
 

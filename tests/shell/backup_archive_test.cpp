@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -50,18 +49,13 @@ class FakeStorage : public IBackupStorage {
 QStringList rowCounts(const QString& database) {
   TADOConnection c;
   if (!c.open(TestServer::get().params(database))) return {"<no connection>"};
-  QSqlQuery q(c.db());
-  q.exec("SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
-         "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2");
   QStringList tables;
-  while (q.next()) tables << TADO::quoteIdentifier(q.value(0).toString()) + "." + TADO::quoteIdentifier(q.value(1).toString());
+  for (const QString& row : testsupport::queryRows(c,
+           "SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
+           "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2"))
+    tables << TADO::quoteIdentifier(row.section('|', 0, 0)) + "." + TADO::quoteIdentifier(row.section('|', 1));
   QStringList out;
-  for (const QString& t : tables) {
-    QSqlQuery n(c.db());
-    n.exec("SELECT count(*) FROM " + t);
-    n.next();
-    out << t + "=" + n.value(0).toString();
-  }
+  for (const QString& t : tables) out << t + "=" + testsupport::queryRows(c, "SELECT count(*) FROM " + t).value(0);
   return out;
 }
 }  // namespace

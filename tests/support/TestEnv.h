@@ -22,6 +22,12 @@ struct TestServer {
   TADOConnection::Params params(const QString& database) const;
 };
 
+// Runs one statement on a connection: empty when it ran, else the error's text.
+QString tryExec(TADOConnection& conn, const QString& sql, const SqlParams& params = {});
+// The rows of a query on a connection, each row's fields joined with "|"
+// (empty when it failed, with a test failure).
+QStringList queryRows(TADOConnection& conn, const QString& sql, const SqlParams& params = {});
+
 // A fresh database cloned from a template; dropped again on destruction.
 class TestDatabase {
  public:

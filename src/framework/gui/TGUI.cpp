@@ -22,8 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -331,10 +329,8 @@ QString TGUI::NormalizeArabicToPersian(const QString& S) {
 int TGUI::GETDBGrid_INDEX(QAbstractItemView* Grid, const QString& sFieldName) {
   if (!Grid || !Grid->model()) return 0;
   QAbstractItemModel* m = Grid->model();
-  const auto* sqlModel = qobject_cast<const QSqlQueryModel*>(m);
   for (int c = 0; c < m->columnCount(); ++c) {
     QString field = m->headerData(c, Qt::Horizontal, kFieldNameRole).toString();
-    if (field.isEmpty() && sqlModel) field = sqlModel->record().fieldName(c);
     if (field.isEmpty()) continue;  // a column bound to no field
     if (field.compare(sFieldName, Qt::CaseInsensitive) == 0) return c;
   }

@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QProcessEnvironment>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUuid>
@@ -18,6 +17,7 @@
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
+#include "db/TADO.h"
 #include "dialogs/TfrmProgressBar.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -181,14 +181,12 @@ void TBackup::backupInto(const QString& folder) {
 
 void TBackup::recordRequest(const QString& folder) {
   TADOConnection conn;
-  QSqlError err;
+  TDbError err;
   if (!conn.open(m_conn, &err)) throw Exception(err.text().replace(m_conn.password, QStringLiteral("****")));
-  QSqlQuery q(conn.db());
-  q.prepare(QStringLiteral("SELECT SP_TakeBackup(Date => :d, \"time\" => :t, BackupPath => :p)"));
-  q.bindValue(QStringLiteral(":d"), FDateShamsiNow);
-  q.bindValue(QStringLiteral(":t"), DateClock::now().time().toString(QStringLiteral("HH:mm")));
-  q.bindValue(QStringLiteral(":p"), QDir::toNativeSeparators(folder));
-  if (!q.exec()) throw EDatabaseError(q.lastError().databaseText(), q.lastError().nativeErrorCode());
+  TADO().ExecuteSQLCmd(QStringLiteral("SELECT SP_TakeBackup(Date => :d, \"time\" => :t, BackupPath => :p)"), conn,
+                       {{QStringLiteral("d"), FDateShamsiNow},
+                        {QStringLiteral("t"), DateClock::now().time().toString(QStringLiteral("HH:mm"))},
+                        {QStringLiteral("p"), QDir::toNativeSeparators(folder)}});
 }
 
 void TBackup::dump(const QString& file) {

@@ -1,7 +1,6 @@
 #include "databases/TMakeMainDatabase.h"
 
 #include <QDir>
-#include <QSqlQuery>
 
 #include "core/AppPaths.h"
 #include "databases/AdvisoryLock.h"

@@ -1,5 +1,7 @@
 #include "db/DatabaseScripts.h"
 
+#include <libpq-fe.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "db/DbErrors.h"
+#include "db/SchemaVersion.h"
 #include "db/TADO.h"
 #include "db/TADOConnection.h"
 
@@ -31,9 +34,9 @@ void execOrThrow(QSqlQuery& q, const QString& sql, const QSqlDatabase& db, const
   }
 }
 
-QStringList commonFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
-
 }  // namespace
+
+QStringList commonModuleFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
 
 QString kindFolder(const QString& root, Kind kind) {
   return root + (kind == Kind::Company ? QStringLiteral("/company") : QStringLiteral("/companies"));
@@ -48,21 +51,41 @@ QStringList changeFiles(const QString& root, Kind kind) {
 }
 
 QStringList moduleFiles(const QString& root, Kind kind) {
-  return commonFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
+  return commonModuleFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
 }
 
 QStringList scriptFiles(const QString& root, Kind kind) {
   // The common helpers come first: a table or a change may use them.
-  return commonFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
+  return commonModuleFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
          sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
 }
 
 void execScript(TADOConnection& conn, const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read ") + path);
+  const QByteArray text = f.readAll();
+  const QString where = QFileInfo(path).fileName();
   const QSqlDatabase db = conn.db();
-  QSqlQuery q(db);
-  execOrThrow(q, QString::fromUtf8(f.readAll()), db, QFileInfo(path).fileName());
+  PGconn* pg = DbErrors::pgConnection(db);
+  if (!pg) {
+    QSqlQuery q(db);
+    execOrThrow(q, QString::fromUtf8(text), db, where);
+    return;
+  }
+  // libpq stops a script at its first failing statement and answers that
+  // error; the Qt driver would report only the first statement's result.
+  PGresult* r = PQexec(pg, text.constData());
+  const ExecStatusType st = PQresultStatus(r);
+  if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+    PQclear(r);
+    return;
+  }
+  QString message = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+  if (message.isEmpty()) message = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+  const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+  PQclear(r);
+  if (PQstatus(pg) == CONNECTION_BAD) throw EConnectionLost(where + QStringLiteral(": ") + message, state);
+  throw EDatabaseError(where + QStringLiteral(": ") + message, state);
 }
 
 void runScripts(TADOConnection& conn, const QString& root, Kind kind) {
@@ -73,6 +96,10 @@ void runScripts(TADOConnection& conn, const QString& root, Kind kind) {
   execOrThrow(q, QStringLiteral("BEGIN"), db, QStringLiteral("BEGIN"));
   try {
     for (const QString& path : files) execScript(conn, path);
+    const SchemaVersion::ProgramScripts made = SchemaVersion::programScripts(root, kind);
+    QStringList changes;
+    for (const SchemaVersion::Script& c : made.changes) changes << c.name;
+    SchemaVersion::record(conn, made, changes);
     execOrThrow(q, QStringLiteral("COMMIT"), db, QStringLiteral("COMMIT"));
   } catch (...) {
     q.exec(QStringLiteral("ROLLBACK"));

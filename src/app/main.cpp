@@ -6,10 +6,14 @@
 #include "filter/Pickers.h"
 #include "gui/MessageService.h"
 #include "ledger/LedgerLauncher.h"
+#include "launcher/TMainClass.h"
+#include "payroll/PayrollLauncher.h"
 #include "startup/TStartup.h"
+#include "treasury/TreasuryLauncher.h"
+#include "websync/WebSyncEntries.h"
 
 // The program: the application object, the fonts, and the start-up, with the
-// ledger's lookups and launcher entries added to the shell's services.
+// ledger's lookups and the subsystems' launcher entries added to the shell's services.
 int main(int argc, char** argv) {
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
@@ -24,9 +28,12 @@ int main(int argc, char** argv) {
   static LedgerAccountPicker accountPicker;
   TStartup startup;
   startup.CreateSubsystemServices = [] {
-    // the account lookup (SearchHesab_OBJ) and the ledger's launcher entries
+    // the account lookup (SearchHesab_OBJ), the ledger's and the treasury's launcher entries
     LedgerLauncher::RegisterLedgerChart();
+    if (MainClassOBJ) PayrollLauncher::RegisterPayrollEntries(*MainClassOBJ);
+    TreasuryLauncher::RegisterTreasury();
     Pickers::setAccountPicker(&accountPicker);
+    if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);
   };
   try {
     return startup.Run();

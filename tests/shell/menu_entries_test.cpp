@@ -37,6 +37,8 @@ class MenuTest : public ShellTest {
     launcher->Entries.Show_TarazAzmayeshi.Install([this] { calls << "Show_TarazAzmayeshi"; });
     launcher->Entries.Show_CheckSearch.Install([this] { calls << "Show_CheckSearch"; });
     launcher->Entries.Show_HesabKolForm.Install([this] { calls << "Show_HesabKolForm"; });
+    launcher->Entries.RasGiriCheck.Install([this] { calls << "RasGiriCheck"; });
+    launcher->Entries.IntelligenceRasGiri.Install([this] { calls << "IntelligenceRasGiri"; });
     security->sUSER_ID = "2";
     security->sUSER_NAME = "clerk";
     addUser(2, "clerk", "12345");
@@ -126,8 +128,11 @@ TEST_F(MenuTest, EntriesAndRibbonCallTheLauncher) {
   menu->Entry(path({"حسابداری", "تراز آزمایشی", "تراز آزمایشی کل"}))->trigger();
   menu->RibbonButton("سند حسابداری")->trigger();
   menu->RibbonButton("جستجوی چک")->trigger();
+  menu->Entry(path({"دریافت و پرداخت", "راس گیری چک ها"}))->trigger();
+  menu->Entry(path({"دریافت و پرداخت", "سامانه راس گیری هوشمند"}))->trigger();
   menu->Entry(path({"خرید و فروش", "فاکتور فروش"}))->trigger();  // not built yet: nothing
-  EXPECT_EQ(calls, QStringList({"Show_AccountCard", "Show_TarazAzmayeshi", "Show_Document_Detail", "Show_CheckSearch"}));
+  EXPECT_EQ(calls, QStringList({"Show_AccountCard", "Show_TarazAzmayeshi", "Show_Document_Detail", "Show_CheckSearch",
+                                "RasGiriCheck", "IntelligenceRasGiri"}));
 }
 
 // Denied roles at each of the three levels, and what the ribbon and the keys do.

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
-// Every test program runs with a Qt application (offscreen) and a registry
-// stand-in of its own, never the user's.
+#include "core/TSecretStore.h"
+
+// Every test program runs with a Qt application (offscreen), a registry
+// stand-in and a secret key of its own, never the user's.
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                    : qgetenv("QT_QPA_PLATFORM"));
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   QTemporaryDir settingsDir;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+  // secrets are kept with a key of the run's own, never the user's
+  TSecretStore::SetDefaultKeyFile(settingsDir.path() + QStringLiteral("/secret.key"));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -63,3 +63,12 @@ class EZeroDivide : public Exception {
   explicit EZeroDivide(QString m = QStringLiteral("Floating point division by zero"))
       : Exception(std::move(m), QStringLiteral("EZeroDivide")) {}
 };
+
+// A key or position that a list does not hold.
+class EListError : public Exception {
+ public:
+  explicit EListError(QString m) : Exception(std::move(m), QStringLiteral("EListError")) {}
+  static EListError outOfBounds(qint64 index) {
+    return EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  }
+};

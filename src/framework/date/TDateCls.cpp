@@ -91,6 +91,14 @@ int TDateCls::DaysBetweenToShamsiDate(const QString& sNow, const QString& sThen)
   return static_cast<int>(a > b ? a - b : b - a);
 }
 
+QString TDateCls::MoveShamsiDate(const QString& sDate, long long iDays) {
+  solarDayNumber(sDate);  // raises for a bad text
+  int y = partAsInt(sDate, 0, 4), m = partAsInt(sDate, 5, 2), d = partAsInt(sDate, 8, 2);
+  if (!solar::AddDays(y, m, d, iDays))
+    throw EConvertError(QStringLiteral("'%1' moved by %2 days is not a valid date").arg(sDate).arg(iDays));
+  return QString::fromStdString(solar::FormatDate(y, m, d));
+}
+
 void TDateCls::GetWeekDay(const QString& sMyDate, int& iDay, QString& sDayName) {
   solarDayNumber(sMyDate);  // raises for a bad text
   const int y = partAsInt(sMyDate, 0, 4), m = partAsInt(sMyDate, 5, 2), d = partAsInt(sMyDate, 8, 2);

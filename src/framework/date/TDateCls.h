@@ -27,6 +27,10 @@ class TDateCls : public QObject {
   // Whole days between two Solar dates, never negative. EConvertError when a part
   // is not a number or the text is not a valid Solar date.
   int DaysBetweenToShamsiDate(const QString& sNow, const QString& sThen);
+  // A Solar date moved by a number of days (backwards when negative) with the
+  // calendar core, so it agrees with DaysBetweenToShamsiDate in every year.
+  // EConvertError for a bad date or a result outside the calendar's years.
+  static QString MoveShamsiDate(const QString& sDate, long long iDays);
   // Weekday of a Solar date: iDay 1 (Sunday) .. 7 (Saturday) and its Persian name.
   // EConvertError as for DaysBetweenToShamsiDate.
   void GetWeekDay(const QString& sMyDate, int& iDay, QString& sDayName);

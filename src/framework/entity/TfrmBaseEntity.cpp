@@ -189,7 +189,8 @@ void TfrmBaseEntity::showEntryPanel() {
 void TfrmBaseEntity::showList() {
   DBGridList->setEnabled(true);
   pnlData->hide();
-  pnlFooter->show();
+  // a list without a search disables its footer: it stays hidden
+  if (pnlFooter->isEnabled()) pnlFooter->show();
   ToolBar1->show();
   DBGridList->setFocus();
 }

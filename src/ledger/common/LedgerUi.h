@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "controls/TEditBox.h"
+#include "forms/FormControls.h"
 
 class QComboBox;
 class QGridLayout;
@@ -16,15 +17,13 @@ namespace LedgerUi {
 // A colour given as a Windows colour value ($BBGGRR).
 QColor WinColor(int bgr);
 
-// A formatted edit box of a kind, with a typing limit (0: the kind's own).
-TEditBox* Edit(QWidget* parent, const char* name, KindVar kind, int maxLength = 0);
+// The shared entry controls (edit box, digits-only filter, choice box, caption row).
+using FormControls::Combo;
+using FormControls::DigitsOnly;
+using FormControls::Edit;
+using FormControls::Row;
 // A read-only box on a grey background that the Tab key skips.
 void MakeReadOnly(QLineEdit* e, const QColor& background = QColor(0xC0, 0xC0, 0xC0));
-// Keeps only the digits 0-9 of what is typed or pasted into the box.
-void DigitsOnly(QLineEdit* e);
-QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items);
-// A caption in column 0 and the control in column 1 of a row.
-QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* control, int column = 0);
 
 // The title band across the top of a report window: 41 pixels high, the
 // title centred in white bold on the given background.

@@ -167,3 +167,5 @@ QString TMainClass::GetValue(TValueKind valKind, const QString& CapLabel) {
 void TMainClass::Show_CheckSearch() { Entries.Show_CheckSearch(); }
 
 void TMainClass::Show_CheckList_Forward(bool AIsStartup) { Entries.Show_CheckList_Forward(AIsStartup); }
+
+void TMainClass::ShowMobileReport() { Entries.ShowMobileReport(); }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "dialogs/TfrmValue.h"
+#include "launcher/TBaseDataKind.h"
 #include "launcher/TLauncherEntry.h"
 
 class Exception;
@@ -103,6 +104,9 @@ class TMainClass : public QObject {
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};
     TLauncherEntry<void(bool)> Show_CheckList_Forward{"Show_CheckList_Forward"};
+    // treasury: saved ras lists and the smart ras schedule
+    TLauncherEntry<void()> RasGiriCheck{"RasGiriCheck"};
+    TLauncherEntry<void()> IntelligenceRasGiri{"IntelligenceRasGiri"};
     // chart of accounts (the ledger installs them)
     TLauncherEntry<void()> Show_HesabKolForm{"Show_HesabKolForm"};
     TLauncherEntry<void(const QString&, const QString&)> Show_HesabMoeenForm{"Show_HesabMoeenForm"};
@@ -140,6 +144,14 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs"};
     TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore"};
     TLauncherEntry<void()> ShowDafater{"ShowDafater"};
+    // payroll lists (the payroll installs them)
+    TLauncherEntry<void()> Show_Kargah{"Show_Kargah"};
+    TLauncherEntry<void()> Show_Personel{"Show_Personel"};
+    TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll"};
+    TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt"};
+    TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard"};
+    // web reporting service (websync installs it)
+    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport"};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -184,10 +196,27 @@ class TMainClass : public QObject {
   void Show_AvalDore();
   void ShowDafater();
 
+  // ---- payroll lists (TMainClass_Payroll.cpp); the payroll installs the bodies.
+  void Show_Kargah();
+  void Show_Personel();
+  // Jobs (bkJob) or places of service (bklocation).
+  void Show_DatapayRoll(TBaseDataKind BDKind);
+  void Show_Elemnt();
+  void Show_Elemnt_Karkard();
+
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();
   // The checks due in the coming days (the main window's first activation).
   void Show_CheckList_Forward(bool AIsStartup);
+  // The web reporting service's window (the ribbon's "پنل اندروید").
+  void ShowMobileReport();
+
+  // ---- treasury (TMainClass_Treasury.cpp); the treasury installs the bodies.
+  // The saved ras lists: a controller without owner shows its card browser
+  // and is freed when it closes.
+  void RasGiriCheck();
+  // The smart ras schedule, likewise.
+  void IntelligenceRasGiri();
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

@@ -18,8 +18,9 @@ QIcon drawn(const std::function<void(QPainter&)>& draw) {
 }
 }  // namespace
 
-TIconColumn::TIconColumn(TDBGrid* grid, QList<QIcon> images, std::function<int(int)> iconOf)
-    : QStyledItemDelegate(grid), m_grid(grid), m_images(std::move(images)), m_iconOf(std::move(iconOf)) {}
+TIconColumn::TIconColumn(TDBGrid* grid, QList<QIcon> images, std::function<int(int)> iconOf, bool centred)
+    : QStyledItemDelegate(grid), m_grid(grid), m_images(std::move(images)), m_iconOf(std::move(iconOf)),
+      m_centred(centred) {}
 
 void TIconColumn::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QStyledItemDelegate::paint(painter, option, index);
@@ -28,7 +29,8 @@ void TIconColumn::paint(QPainter* painter, const QStyleOptionViewItem& option, c
   const int i = m_iconOf(datasetRow);
   if (i < 0 || i >= m_images.size()) return;
   const int side = option.rect.height();
-  m_images[i].paint(painter, QRect(option.rect.left(), option.rect.top(), side, side));
+  const int left = m_centred ? option.rect.center().x() - side / 2 : option.rect.left();
+  m_images[i].paint(painter, QRect(left, option.rect.top(), side, side));
 }
 
 QList<QIcon> TIconColumn::GrantImages() {

@@ -7,13 +7,13 @@
 class TDBGrid;
 
 // An unbound grid column that shows one picture of an image list per row: the
-// cell is drawn as usual, then the picture is stretched into a square at the
-// cell's left edge whose side is the cell's height.
+// cell is drawn as usual, then the picture is stretched into a square whose
+// side is the cell's height, at the cell's left edge or (centred) in its middle.
 class TIconColumn : public QStyledItemDelegate {
   Q_OBJECT
  public:
   // iconOf gives the picture's index for a dataset row (-1: none).
-  TIconColumn(TDBGrid* grid, QList<QIcon> images, std::function<int(int datasetRow)> iconOf);
+  TIconColumn(TDBGrid* grid, QList<QIcon> images, std::function<int(int datasetRow)> iconOf, bool centred = false);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   // The two pictures of the rights windows: 0 granted, 1 not granted.
@@ -25,4 +25,5 @@ class TIconColumn : public QStyledItemDelegate {
   TDBGrid* m_grid;
   QList<QIcon> m_images;
   std::function<int(int)> m_iconOf;
+  bool m_centred;
 };

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "controls/TEditBox.h"
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Small building blocks of the data-entry panels of every subsystem.
+namespace FormControls {
+
+// A formatted edit box of a kind, with a typing limit (0: the kind's own).
+TEditBox* Edit(QWidget* parent, const char* name, KindVar kind, int maxLength = 0);
+// Keeps only the digits 0-9 of what is typed into the box.
+void DigitsOnly(QLineEdit* e);
+QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items);
+// A caption in column `column` and the control in the next column of a row.
+QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* control, int column = 0);
+
+}  // namespace FormControls

@@ -1,0 +1,48 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// The formula an element's values and relations stand for, as the element
+// editor shows it: fixed amount + coefficient * numerator / denominator. Pure,
+// so it can be checked without a window.
+
+// One relation of the element: the related element or work-time item.
+struct TFormulaRelation {
+  QString ElementName;
+  int Kind = 0;       // 1 benefit, 2 deduction, 3 work-time item
+  QString Zarib;      // the relation's coefficient (work-time items)
+  QString ZaribHogh;  // the related element's own coefficient
+};
+
+struct TFormulaInput {
+  int Class = 1;        // 1 contract-fixed, 2 computed, 3 manual entry
+  QString ElementName;
+  QString Zarib;        // the coefficient box's value
+  QString FixMoney;     // the fixed-amount box's value (unformatted)
+  QString FixMoneyText; // the same as the box shows it
+  int MakhrajType = 1;  // 1 fixed number, 2 days of the month
+  QString Makhraj;      // the denominator box's value
+  QList<TFormulaRelation> Relations;  // in the server's order
+};
+
+struct TFormulaText {
+  bool NoFormula = false;  // manual entry: only the numerator's note, no fraction line
+  QString Numerator;
+  QString Denominator;
+  QString Coefficient;
+  QString FixedAmount;
+};
+
+namespace ElementFormula {
+
+inline const QString kNoFormula = QStringLiteral("بدون فرمول (ورود دستی در کارکرد)");
+inline const QString kDaysOfMonth = QStringLiteral("روزهای ماه");
+
+TFormulaText Make(const TFormulaInput& in);
+// A decimal text taken as a whole number (the fraction dropped); 0 for a text
+// that is not a number.
+qint64 WholePart(const QString& number);
+// A decimal text without the zeros after its point ("1.5000" -> "1.5", "2.0" -> "2").
+QString Trimmed(const QString& number);
+
+}  // namespace ElementFormula

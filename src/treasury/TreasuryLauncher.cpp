@@ -1,0 +1,12 @@
+#include "TreasuryLauncher.h"
+
+#include "launcher/TMainClass.h"
+
+namespace TreasuryLauncher {
+
+void RegisterTreasury() {
+  if (!MainClassOBJ) return;
+  RegisterRasEntries(*MainClassOBJ);
+}
+
+}  // namespace TreasuryLauncher

@@ -1,0 +1,196 @@
+#include "mobile/TMobile.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "controls/TDBGrid.h"
+#include "core/Exceptions.h"
+#include "core/TSecretStore.h"
+#include "db/TDMMain.h"
+#include "gui/DesktopService.h"
+#include "mobile/TfrmMobile.h"
+#include "net/NetworkSettings.h"
+
+TMobile* Mobile_OBJ = nullptr;
+QString sMainURL;
+
+namespace {
+const char* kNoInternet = "اینترنت شما قطع است، اینترنت خود را بررسی کنید!";
+const char* kServerRepair = "سرور در حال تعمیر است، لطفا شکیبا باشد.";
+const char* kLoginDone = "ورود با موفقیت انجام شد.";
+const char* kRegisteredNotLoggedIn = "ثبتنام انجام شد، اما ورود به حساب ممکن نشد. لطفاً دوباره تلاش کنید.";
+const char* kHistorySql =
+    "SELECT MH.*, FullName FROM tbl_MobileSendHistoy AS MH LEFT JOIN tbl_Users AS U ON MH.UserID = U.UserID "
+    "ORDER BY MH.ID";
+}  // namespace
+
+TMobile::TMobile(QObject* owner, TDMMain* dm, TSecretStore* secrets)
+    : QObject(owner), m_dm(dm), m_secrets(secrets ? secrets : &TSecretStore::Default()) {}
+
+TMobile::~TMobile() {
+  delete FFormMobile;
+  if (Mobile_OBJ == this) Mobile_OBJ = nullptr;
+}
+
+TDMMain& TMobile::dm() const {
+  TDMMain* d = m_dm ? m_dm : DMMain;
+  if (!d) throw Exception(QStringLiteral("The data module does not exist"));
+  return *d;
+}
+
+void TMobile::showError(const QString& text) { dm().MainGUIFun.Alarm(text, ErrorMsg); }
+
+void TMobile::showInfo(const QString& text) { dm().MainGUIFun.Alarm(text, InfoMsg); }
+
+// ---------------------------------------------------------------- the window
+
+TfrmMobile* TMobile::CreateForm() {
+  delete FFormMobile;
+  FFormMobile = new TfrmMobile(this);
+  connect(FFormMobile, &QObject::destroyed, this, [this](QObject* o) {
+    if (FFormMobile == o) FFormMobile = nullptr;
+  });
+  return FFormMobile;
+}
+
+void TMobile::ShowMobile() {
+  CreateForm();
+  // the window goes when the call ends, also through an exception
+  struct FormGuard {
+    TMobile* m;
+    ~FormGuard() {
+      delete m->FFormMobile;
+      m->FFormMobile = nullptr;
+    }
+  } guard{this};
+  Initialize();
+  FFormMobile->exec();
+}
+
+void TMobile::Initialize() {
+  FCanExit = true;
+  FCloseRequset = false;
+  LoadAuthFromDB();
+  if (FFormMobile) {
+    dm().MainADOFun.FillADOQuery(FFormMobile->ADOQList, QString::fromLatin1(kHistorySql), dm().MainADOConnection);
+    FFormMobile->DBGridList->RefreshData();
+    if (!FFormMobile->DBGridList->IsEmpty()) FFormMobile->DBGridList->GotoViewRow(FFormMobile->DBGridList->RowCount() - 1);
+  }
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT UrlTolvaneReport FROM tbl_MobileSetting ORDER BY ID LIMIT 1"),
+                               dm().MainADOConnection);
+  sMainURL = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("UrlTolvaneReport")).AsString().trimmed();
+}
+
+void TMobile::ShowSendData() {
+  if (!CheckStatus() || !CheckAuthentication()) return;
+  // the upload worker starts here once it is built
+}
+
+void TMobile::ShowUsers() {
+  if (!CheckStatus() || !CheckAuthentication()) return;
+  // the list of the service's users ("کاربران کلوارو آنلاین") opens here once it is built
+}
+
+void TMobile::RegisterOrLogin_RegDevice() {
+  TRegistrationInfo reg;
+  if (!CheckStatus() || !RegisterUser(reg)) return;
+  if (PerformLogin(reg.Phone, reg.Password, true)) {
+    showInfo(QString::fromUtf8(kLoginDone));
+    EnsureDeviceRegistration(true);
+  } else {
+    showInfo(QString::fromUtf8(kRegisteredNotLoggedIn));
+  }
+}
+
+void TMobile::Refresh() {
+  switch (scStatusConn) {
+    case scNoInternet:
+      IsInternetConnected();
+      break;
+    case scSendingData:
+    case scLogin:
+    case scServerBroken:
+      IsServerConnected();
+      break;
+    case scNotLogin:
+      CheckAuthentication();
+      break;
+    case scErrorSendingData:
+    case scTryConnecting:
+      break;
+  }
+}
+
+bool TMobile::CheckStatus() {
+  if (scStatusConn == scNoInternet) {
+    showError(QString::fromUtf8(kNoInternet));
+    return false;
+  }
+  if (scStatusConn == scServerBroken) {
+    showError(QString::fromUtf8(kServerRepair));
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- reachability
+
+void TMobile::IsServerConnected() {
+  if (!FFormMobile) throw Exception(QStringLiteral("The web service window does not exist"));
+  ChangeProcessStyle(true, true);
+  FFormMobile->NetHTTPClientMain->AbortAll();
+  FFormMobile->NetHTTPClientMain->StartGet(BuildUrl(sMainURL, QString::fromLatin1(resTestConnection)));
+}
+
+void TMobile::IsInternetConnected() {
+  if (!FFormMobile) throw Exception(QStringLiteral("The web service window does not exist"));
+  ChangeProcessStyle(true, true);
+  FFormMobile->NetHTTPClient_CheckInterNet->AbortAll();
+  FFormMobile->NetHTTPClient_CheckInterNet->StartGet(NetworkSettings::InternetTestUrl());
+}
+
+void TMobile::SetStatusConn(TStatusOfConnection AStatusConn) {
+  ChangeProcessStyle(false, true);
+  scStatusConn = AStatusConn;
+  TfrmMobile* f = FFormMobile;
+  if (!f) return;
+  f->sbtnConnection->setVisible(true);
+  f->ShowStatusIcon(AStatusConn);
+  const bool sending = AStatusConn == scSendingData;
+  f->pnlFooter->setVisible(!sending);
+  f->pnlProgressBar->setVisible(sending);
+  if (sending) f->ProgBarMain->setValue(0);
+  f->sbtnConnection->setEnabled(!sending);
+  f->sbtnSetting->setEnabled(!sending);
+  f->popRegisterDevice->setEnabled(!sending);
+}
+
+void TMobile::ChangeProcessStyle(bool AProcess, bool AEffectOnStatus) {
+  TfrmMobile* f = FFormMobile;
+  if (!f) return;
+  if (AEffectOnStatus) {
+    f->pnlWaiting->setVisible(AProcess);
+    f->sbtnConnection->setVisible(!AProcess);
+  }
+  f->btnAddUser->setEnabled(!AProcess);
+  f->btnSendData->setEnabled(!AProcess);
+  f->sbtnWebSite->setEnabled(!AProcess);
+  f->sbtnSetting->setEnabled(!AProcess);
+  f->popRegisterDevice->setEnabled(!AProcess);
+  // painted now, before a blocking request starts
+  if (f->isVisible()) {
+    f->pnlHeader->repaint();
+    f->pnlWaiting->repaint();
+  }
+}
+
+// ---------------------------------------------------------------- dashboard
+
+void TMobile::ShowWebSite() {
+  DesktopService::OpenUrl(QUrl(NetworkSettings::DashboardUrl() + QStringLiteral("/auth/login/")));
+}

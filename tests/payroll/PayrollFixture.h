@@ -1,0 +1,40 @@
+#pragma once
+// Shared set-up of the payroll's tests: a fresh company, the launcher with the
+// payroll's entries, and the helpers that drive modal windows.
+#include <QString>
+#include <memory>
+#include <ostream>
+
+#include "PayrollLauncher.h"
+#include "TestEnv.h"
+#include "WidgetDriver.h"
+#include "launcher/TMainClass.h"
+
+// Persian texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace payrolltest {
+
+class PayrollTest : public testsupport::DbTest, public testsupport::WidgetDriver {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    launcher = std::make_unique<TMainClass>(nullptr, dm.get());
+    PayrollLauncher::RegisterPayrollEntries(*launcher);
+  }
+  void TearDown() override {
+    PayrollLauncher::SetHokmOpener(nullptr);
+    launcher.reset();
+    DbTest::TearDown();
+  }
+
+  // Two workshops: 1 "مرکزی" and 2 "شعبه".
+  void twoWorkshops() {
+    exec("INSERT INTO tbl_WKargah (Code, KargahName, RadifPeyman) VALUES (1, 'مرکزی', '11'), (2, 'شعبه', '22')");
+  }
+
+  std::unique_ptr<TMainClass> launcher;
+};
+
+}  // namespace payrolltest

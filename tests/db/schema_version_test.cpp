@@ -142,10 +142,6 @@ const QByteArray kNewTableChange =
     "INSERT INTO tbl_TestUpgrade SELECT Code, CName FROM tbl_Kol;\n";
 const char* kNewChangeName = "9990_test_upgrade.sql";
 
-bool functionExists(TADOConnection& c, const QString& name) {
-  return one(c, "SELECT count(*) FROM pg_proc WHERE proname = lower(:n)", {{"n", name}}) != "0";
-}
-
 // A few report functions of the ledger over the seeded company, as one text.
 QString ledgerReports(TADOConnection& c) {
   QStringList out{one(c, "SELECT FUN_GETHesabMande(1, 103, 0, 0, 0)::text")};
@@ -170,7 +166,11 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
   tree.write(QStringLiteral("company/changes/") + kNewChangeName, kNewTableChange);
   const SchemaVersion::ProgramScripts program = SchemaVersion::programScripts(tree.root(), Kind::Company);
   ASSERT_GE(program.kindModules.size(), 2);
-  const QString lastModule = program.kindModules.last();
+  // what the module the older database lacks makes
+  const QStringList lastModule = functionsMadeBy(program.kindModules.last());
+  ASSERT_FALSE(lastModule.isEmpty());
+  const QString sqlCount = "SELECT count(DISTINCT proname) FROM pg_proc WHERE proname = ANY(:n::text[])";
+  const QString all = QString::number(lastModule.size());
 
   // a company made in one go today, seeded the same way
   OwnDatabase today;
@@ -189,8 +189,7 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     // The shared company's rows fit the previous program's tables; a company
     // made before versions were recorded keeps its seed rows.
     if (versioned) seedCompany(c);
-    EXPECT_FALSE(functionExists(c, "FUN_ACC_DaftarTejary"));  // in the module it lacks
-    ASSERT_TRUE(lastModule.endsWith("390_ledger_commercial.sql")) << lastModule.toStdString();
+    EXPECT_EQ(one(c, sqlCount, {{"n", lastModule}}), "0");
     EXPECT_EQ(one(c, "SELECT to_regclass('tbl_testupgrade') IS NULL"), "true");
     const QMap<QString, QString> before = tableRows(c);
 
@@ -207,7 +206,7 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     EXPECT_EQ(rowsOf(c, "SELECT Code, CName FROM tbl_TestUpgrade ORDER BY Code"),
               rowsOf(c, "SELECT Code, CName FROM tbl_Kol ORDER BY Code"));
     if (versioned) EXPECT_NE(one(c, "SELECT count(*) FROM tbl_TestUpgrade"), "0");
-    EXPECT_TRUE(functionExists(c, "FUN_ACC_DaftarTejary"));
+    EXPECT_EQ(one(c, sqlCount, {{"n", lastModule}}), all);
     // the version and every change are recorded
     EXPECT_EQ(one(c, "SELECT ProgramVersion || ' ' || ModulesHash FROM tbl_DBVersion"),
               SchemaVersion::programVersion() + ' ' + program.modulesHash);

@@ -310,7 +310,18 @@ struct WaitingTexts {
 TEST_F(StartupTest, AnOlderCompanyIsUpgradedUnderTheWaitingWindowAndTheStartGoesOn) {
   shelltest::InstallScripts();
   makeInstallation({{1, 1403}}, true);
-  EXPECT_EQ(companyValue("SELECT count(*) FROM pg_proc WHERE proname = 'fun_acc_daftartejary'"), "0");
+  // a function of the module the older company lacks
+  const QString lacking = testsupport::functionsMadeBy(
+      DatabaseScripts::moduleFiles(KELVARO_SOURCE_DIR "/database", DatabaseScripts::Kind::Company).last()).value(0);
+  ASSERT_FALSE(lacking.isEmpty());
+  const auto has = [&] {
+    TADOConnection c;
+    if (!c.open(TestServer::get().params(DatabaseNames::FirstCompany()))) return false;
+    TADOQuery q;
+    q.Open(c, "SELECT count(*) AS n FROM pg_proc WHERE proname = :p", {{"p", lacking}});
+    return q.FieldByName("n").AsInteger() > 0;
+  };
+  EXPECT_FALSE(has());
   WaitingTexts waiting;
   UnexpectedDialogs dialogs;
   startup = std::make_unique<TStartup>();
@@ -320,7 +331,7 @@ TEST_F(StartupTest, AnOlderCompanyIsUpgradedUnderTheWaitingWindowAndTheStartGoes
   EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join(" | ").toStdString();
   EXPECT_EQ(waiting.shown, QStringList{"درحال به روز رسانی پایگاه داده"});  // the company list was up to date
   EXPECT_EQ(companyValue("SELECT ProgramVersion FROM tbl_DBVersion"), QStringLiteral(KELVARO_VERSION));
-  EXPECT_EQ(companyValue("SELECT count(*) FROM pg_proc WHERE proname = 'fun_acc_daftartejary'"), "1");
+  EXPECT_TRUE(has());
   EXPECT_EQ(DMMain->sFinancialYear_Name, "1403");
 }
 

@@ -1,5 +1,8 @@
 #include "OlderDatabase.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "core/Exceptions.h"
 #include "db/SchemaVersion.h"
 #include "db/TADO.h"
@@ -57,6 +60,18 @@ void makeOlderDatabase(TADOConnection& maintenance, const QString& dbName, const
     }
     throw;
   }
+}
+
+QStringList functionsMadeBy(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  static const QRegularExpression made(QStringLiteral("CREATE\\s+(?:OR\\s+REPLACE\\s+)?FUNCTION\\s+(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  QStringList names;
+  for (auto it = made.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+    names << it.next().captured(1).toLower();
+  names.removeDuplicates();
+  return names;
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "db/DatabaseScripts.h"
 
@@ -23,5 +24,9 @@ struct OlderScripts {
 // left out too. Throws on failure, leaving no database behind.
 void makeOlderDatabase(TADOConnection& maintenance, const QString& dbName, const QString& root,
                        DatabaseScripts::Kind kind, const OlderScripts& older = {});
+
+// The functions a script makes ("CREATE [OR REPLACE] FUNCTION name"), in
+// lower case as the server keeps them.
+QStringList functionsMadeBy(const QString& path);
 
 }  // namespace testsupport

@@ -2,7 +2,9 @@
 
 #include <zip.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -33,6 +35,16 @@ QString pdfText(const QString& pdf) {
   QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
   text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{200E}\\x{200F}]")));
   return text;
+}
+
+void copyFolder(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  for (const QFileInfo& fi : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (fi.isDir())
+      copyFolder(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
+    else
+      QFile::copy(fi.filePath(), to + QLatin1Char('/') + fi.fileName());
+  }
 }
 
 }  // namespace testsupport

@@ -37,12 +37,11 @@ class AccountCardTest : public LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    TAccountCard::bShowWindows = false;
+    hooks.set(TAccountCard::bShowWindows, false);
     card = std::make_unique<TAccountCard>(&owner, dm.get());  // owned: it stays when its cards close
   }
   void TearDown() override {
     card.reset();
-    TAccountCard::bShowWindows = true;
     LedgerTest::TearDown();
   }
 
@@ -323,12 +322,11 @@ TEST_F(AccountCardTest, ExcelSheetHoldsTheRunningBalance) {
   QTemporaryDir dir;
   FakeExcelUi ui;
   ui.fileName = dir.filePath("card.xlsx");
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TfrmAccountCard* w = open("101", "1", "0", "0", "1403/01/06");
   ASSERT_TRUE(w);
-  const bool ok = card->ExportToExcel(w);
-  ExcelExportUi::setUi(nullptr);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(card->ExportToExcel(w));
   QProcess unzip;
   unzip.start("unzip", {"-p", ui.fileName, "xl/*"});
   ASSERT_TRUE(unzip.waitForFinished(10000));
@@ -342,13 +340,14 @@ TEST_F(AccountCardTest, ExcelSheetHoldsTheRunningBalance) {
 
 TEST_F(AccountCardTest, PrintedCardIsPersianRightToLeftPdf) {
   RecordingPresenter presenter;
-  ReportUi::setPresenter(&presenter);
+  testsupport::HookGuard scoped;
+  scoped.install(&ReportUi::setPresenter, &presenter);
   dm->sCompamy_Name_ReportTitle = QStringLiteral("شرکت نمونه کلوارو");
   card->Show_AccountCard_ByParams(accSimple, "1", "103", "1", "1", "2", "0", QStringLiteral("شرکت آلفا"),
                                   "1403/01/01", "1403/12/30");
   ASSERT_TRUE(card->frmAccCard);
   card->Print(true, card->frmAccCard);
-  ReportUi::setPresenter(nullptr);
+  scoped.Restore();
   ASSERT_TRUE(presenter.prepared);
   QTemporaryDir dir;
   const QString pdf = dir.filePath("card.pdf");

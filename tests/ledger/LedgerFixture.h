@@ -16,6 +16,8 @@
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
+#include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "lookup/TSearchHesab.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
@@ -35,6 +37,7 @@ class LedgerTest : public testsupport::SeededDbTest {
     dm->sReportFielPath = QStringLiteral(KELVARO_SOURCE_DIR "/ReportFiles/");
   }
   void TearDown() override {
+    launcher.reset();
     search.reset();
     security.reset();
     methods.reset();
@@ -94,6 +97,12 @@ class LedgerTest : public testsupport::SeededDbTest {
   static void type(QWidget* w, const QString& text) {
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
   }
+  // The program's launcher with the chart's entries: lists open one another through it.
+  void useLauncher() {
+    launcher = std::make_unique<TMainClass>(nullptr, dm.get());
+    ASSERT_EQ(MainClassOBJ, launcher.get());
+    LedgerLauncher::RegisterLedgerChart();
+  }
   static QStringList gridColumn(TDBGrid* g, const QString& field) {
     const int c = g->Model()->columnOfField(field);
     QStringList l;
@@ -105,6 +114,7 @@ class LedgerTest : public testsupport::SeededDbTest {
   std::unique_ptr<TMainMethods> methods;
   std::unique_ptr<TSecurity> security;
   std::unique_ptr<TSearchHesab> search;
+  std::unique_ptr<TMainClass> launcher;
 };
 
 }  // namespace ledgertest

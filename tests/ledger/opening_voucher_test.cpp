@@ -28,12 +28,11 @@ class OpeningTest : public LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    TAvalDore::NowHHNN = [] { return QStringLiteral("10:30"); };
+    hooks.set(TAvalDore::NowHHNN, [] { return QStringLiteral("10:30"); });
     aval = std::make_unique<TAvalDore>(nullptr, dm.get());
   }
   void TearDown() override {
     aval.reset();
-    TAvalDore::NowHHNN = nullptr;
     LedgerTest::TearDown();
   }
   // The empty year 1404 as the working year.

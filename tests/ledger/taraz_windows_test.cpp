@@ -57,21 +57,14 @@ class TarazWindowsTest : public LedgerTest {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
     dm->sCompamy_Name_ReportTitle = QStringLiteral("شرکت نمونه کلوارو");
-    TfrmTarazAzmayeshi_Level::SetScreenWidthSource([] { return 1400; });
-    TTarazAzmayeshi::SetAccountCardOpener([this](TTarazAzmayeshi& t, const QString& name) {
+    hooks.install(&TfrmTarazAzmayeshi_Level::SetScreenWidthSource, [] { return 1400; });
+    hooks.install(&TTarazAzmayeshi::SetAccountCardOpener, [this](TTarazAzmayeshi& t, const QString& name) {
       cards << QStringList{t.sKolCode, t.sMoeenCode, t.sFirstTafCode, t.sSecondTafCode, t.sCostCode, name,
                            t.sSDate, t.sEDate}
                    .join("|");
     });
-    ReportUi::setPresenter(&presenter);
-    ExcelExportUi::setUi(&excel);
-  }
-  void TearDown() override {
-    ExcelExportUi::setUi(nullptr);
-    ReportUi::setPresenter(nullptr);
-    TTarazAzmayeshi::SetAccountCardOpener({});
-    TfrmTarazAzmayeshi_Level::SetScreenWidthSource({});
-    LedgerTest::TearDown();
+    hooks.install(&ReportUi::setPresenter, &presenter);
+    hooks.install(&ExcelExportUi::setUi, &excel);
   }
   std::unique_ptr<TTarazAzmayeshi> make() {
     auto t = std::make_unique<TTarazAzmayeshi>(nullptr, dm.get());
@@ -431,9 +424,11 @@ TEST_F(TarazWindowsTest, PrintedTrialBalancesAsPdfInBothForms) {
 
   // the designer instead of the preview
   presenter.calls.clear();
-  ReportUi::setDesignAccessCheck([] { return true; });
-  t->ViewRpt_TarazKol(false, all, false);
-  ReportUi::setDesignAccessCheck({});
+  {
+    testsupport::HookGuard scoped;
+    scoped.install(&ReportUi::setDesignAccessCheck, [] { return true; });
+    t->ViewRpt_TarazKol(false, all, false);
+  }
   EXPECT_EQ(presenter.calls, QStringList({"design"}));
 
   // a missing template raises

@@ -133,21 +133,21 @@ class VoucherEditorTest : public VoucherTest {
   void SetUp() override {
     VoucherTest::SetUp();
     if (HasFatalFailure()) return;
-    TfrmDocument_Detail::AccountLookup = [this](TDocLookupScope scope, const QString&, const QString&,
-                                                const QString&, TPickedHesab& out) {
+    hooks.set(TfrmDocument_Detail::AccountLookup, [this](TDocLookupScope scope, const QString&, const QString&,
+                                                         const QString&, TPickedHesab& out) {
       lookups << int(scope);
       out = {"101", "1", "0", "0", "صندوق"};
       return true;
-    };
-    TfrmDocument_Detail::CostLookup = [this](QWidget*, QString& code) {
+    });
+    hooks.set(TfrmDocument_Detail::CostLookup, [this](QWidget*, QString& code) {
       if (costAnswers.isEmpty()) return false;
       code = costAnswers.takeFirst();
       return true;
-    };
-    TfrmDocument_Detail::CommentDialog = [this](TfrmDocument_Detail*, qint64, QString& c) {
+    });
+    hooks.set(TfrmDocument_Detail::CommentDialog, [this](TfrmDocument_Detail*, qint64, QString& c) {
       c = comments.isEmpty() ? QString() : comments.takeFirst();
       return true;
-    };
+    });
   }
   void TearDown() override {
     if (doc && doc->frmDoc_Detail) delete doc->frmDoc_Detail.data();

@@ -68,15 +68,9 @@ class BackupTest : public testsupport::SeededDbTest {
     external = std::make_unique<QTemporaryDir>();
     storage.fixed = {internal->path()};
     storage.removable = {external->path()};
-    BackupStorage::set(&storage);
-    TBackup::SetFinishedHook([this](bool ok) { results << ok; });
-    DateClock::setNow([] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
-  }
-  void TearDown() override {
-    DateClock::setNow({});
-    TBackup::SetFinishedHook({});
-    BackupStorage::set(nullptr);
-    SeededDbTest::TearDown();
+    hooks.install(&BackupStorage::set, &storage);
+    hooks.install(&TBackup::SetFinishedHook, [this](bool ok) { results << ok; });
+    hooks.install(&DateClock::setNow, [] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
   }
   // Opens the dialog; script runs inside it; answers whether a worker started.
   void showDialog(const std::function<void(TUserBackup&, TfrmUserBackup*)>& script) {

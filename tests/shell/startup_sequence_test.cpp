@@ -67,19 +67,17 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(DMMain, nullptr);
     programDir = std::make_unique<QTemporaryDir>();
-    AppPaths::setProgramDir(programDir->path());
+    hooks.install(&AppPaths::setProgramDir, programDir->path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, programDir->path() + "/registry");
-    MessageService::setAnswerer(&answers);
-    TSingleInstance::SetLockDir(programDir->path() + "/run");
+    hooks.install(&MessageService::setAnswerer, &answers);
+    hooks.install(&TSingleInstance::SetLockDir, programDir->path() + "/run");
     writeSettings("127.0.0.1");
     names = std::make_unique<shelltest::PrefixedNames>();
   }
   void TearDown() override {
     startup.reset();
     names.reset();
-    TSingleInstance::SetLockDir(QString());
-    MessageService::setAnswerer(nullptr);
-    AppPaths::setProgramDir(QString());
+    hooks.Restore();
     programDir.reset();
   }
   void writeSettings(const QString& server) {
@@ -121,6 +119,7 @@ class StartupTest : public ::testing::Test {
     return q.IsEmpty() ? "<none>" : q.Value(0, 0).toString();
   }
 
+  testsupport::HookGuard hooks;
   std::unique_ptr<QTemporaryDir> programDir;
   std::unique_ptr<shelltest::PrefixedNames> names;
   RecordingAnswerer answers;
@@ -263,7 +262,7 @@ TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
 
 TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorkingYear) {
   makeInstallation({});
-  DateClock::setToday(QDate(2024, 8, 2));  // 1403/05/12
+  hooks.install(&DateClock::setToday, QDate(2024, 8, 2));  // 1403/05/12
   int asked = 0;
   shelltest::WhenModal<TfrmMakeYear>([&](TfrmMakeYear* f) {
     ++asked;
@@ -274,7 +273,6 @@ TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorking
   startup = std::make_unique<TStartup>();
   startup->UpdateCheck = [](QProgressBar*) {};
   const bool ok = startup->Prepare();
-  DateClock::setToday(QDate());
   ASSERT_TRUE(ok) << answers.texts().join(" | ").toStdString();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(DMMain->sFinancialYear_Name, "1403");

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 namespace testsupport {
 
@@ -26,6 +28,34 @@ QByteArray zipMember(const QString& archive, const char* member) {
   }
   zip_discard(z);
   return out;
+}
+
+QMap<QString, QString> sheetCells(const QString& workbook) {
+  QStringList shared;
+  QXmlStreamReader s(zipMember(workbook, "xl/sharedStrings.xml"));
+  QString current;
+  while (!s.atEnd()) {
+    s.readNext();
+    if (s.isStartElement() && s.name() == QLatin1String("si")) current.clear();
+    else if (s.isStartElement() && s.name() == QLatin1String("t")) current += s.readElementText();
+    else if (s.isEndElement() && s.name() == QLatin1String("si")) shared << current;
+  }
+  QMap<QString, QString> cells;
+  QXmlStreamReader x(zipMember(workbook, "xl/worksheets/sheet1.xml"));
+  QString ref, type, text;
+  while (!x.atEnd()) {
+    x.readNext();
+    if (x.isStartElement() && x.name() == QLatin1String("c")) {
+      ref = x.attributes().value(QLatin1String("r")).toString();
+      type = x.attributes().value(QLatin1String("t")).toString();
+      text.clear();
+    } else if (x.isStartElement() && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
+      text += x.readElementText();
+    } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
+      cells.insert(ref, type == QLatin1String("s") ? shared.value(text.toInt()) : text);
+    }
+  }
+  return cells;
 }
 
 QString pdfText(const QString& pdf) {

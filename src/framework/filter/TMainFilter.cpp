@@ -1283,7 +1283,7 @@ bool TMainFilter::CheckEmptyInput() {
       Money m;
       QString t = v;
       t.remove(QLatin1Char(','));
-      return Money::tryParse(t.trimmed(), &m) ? m.toInt64(Money::Rounding::HalfEven) : 0;
+      return Money::tryParse(t.trimmed(), &m) ? m.rounded(0) : Money();
     };
     if (whole(a) > whole(b)) return fail(QStringLiteral("مبلغ انتهایی نباید از مبلغ ابتدایی کوچکتر باشد!!"), f->edEMoney);
   }

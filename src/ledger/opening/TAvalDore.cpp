@@ -138,7 +138,7 @@ void TAvalDore::POST_Mande() {
   const QString value = d.edMoney->Value().trimmed();
   const Money amount = Money::parse(value.isEmpty() ? QStringLiteral("0") : value).abs();
   const bool bes = d.cmboKind->currentIndex() == 1;
-  const QString text = QString::number(amount.toInt64());
+  const QString text = amount.toFixed(0);
   // one balance per account code: the dialog writes the balance of the code it shows
   const QString id = LedgerDb::Scalar(
       QStringLiteral("INSERT INTO tbl_AvalDore (Kol, Moeen, Taf1, Taf2, Bed, Bes) "

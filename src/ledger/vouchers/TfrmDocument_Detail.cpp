@@ -18,6 +18,7 @@
 #include "core/Money.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "forms/FormStyle.h"
 #include "forms/TfrmSearchCost.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -226,6 +227,10 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   connect(m_doc, &TDocument::editableChanged, this, [this](bool e) { setEditableUi(e); });
   connect(m_doc, &TDocument::linesRewritten, this, [this] { ToRowSelection(); });
   connect(m_lines, &QAbstractItemModel::modelReset, this, [this] { rowChanged(); });
+  // amounts of any size show whole; the name column gives up the room
+  const auto fitAmounts = [this] { FormStyle::widenColumnsToContents(DBGridDoc, {C::cBed, C::cBes}); };
+  connect(m_lines, &QAbstractItemModel::modelReset, this, fitAmounts);
+  connect(m_lines, &TDocLinesModel::linesChanged, this, fitAmounts);
   connect(DBGridDoc->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& cur, const QModelIndex&) {
             if (cur.column() != m_lastColumn) leaveColumn();

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
+#include <QVector>
 
 #include "launcher/TMainClass.h"
 #include "main/TfrmMain.h"
@@ -237,13 +238,18 @@ TMainMenu::TMainMenu(TfrmMain* window, TMainClass* launcher)
     };
   };
 
-  QMenu* menus[4] = {nullptr, nullptr, nullptr, nullptr};
-  QAction* parents[4] = {nullptr, nullptr, nullptr, nullptr};
+  // the open menu and its entry at each level, any depth
+  QVector<QMenu*> menus(2, nullptr);
+  QVector<QAction*> parents(2, nullptr);
   QStringList path;
   for (const TMenuEntryDef& d : Table()) {
     while (path.size() >= d.level) path.removeLast();
     const QString caption = QString::fromUtf8(d.caption);
     path << caption;
+    if (menus.size() <= d.level) {
+      menus.resize(d.level + 1);
+      parents.resize(d.level + 1);
+    }
     QAction* a = nullptr;
     if (d.level == 1) {
       menus[1] = window->AddMenu(caption, d.tag);

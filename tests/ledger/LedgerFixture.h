@@ -22,6 +22,38 @@
 
 namespace ledgertest {
 
+// Runs the script once a modal window of type W is on top, then closes it
+// when the script left it open. Gives up after five seconds.
+template <class W>
+QPointer<QTimer> whenShown(std::function<void(W*)> script, bool* ran = nullptr) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, script, ran] {
+    auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+    if (!w || !w->isVisible()) {
+      if (++*tries > 500) {
+        timer->stop();
+        timer->deleteLater();
+        ADD_FAILURE() << "the window " << W::staticMetaObject.className() << " did not show";
+      }
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    if (ran) *ran = true;
+    // a dialog over another one is not always made active by the offscreen
+    // platform; the keys of the script must reach it
+    w->activateWindow();
+    if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 500)) QApplication::setActiveWindow(w);
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    script(w);
+    if (w->isVisible()) w->close();
+  });
+  timer->start();
+  return timer;
+}
+
 class LedgerTest : public testsupport::SeededDbTest {
  protected:
   void SetUp() override {
@@ -48,36 +80,10 @@ class LedgerTest : public testsupport::SeededDbTest {
     security->sUSER_ID = QStringLiteral("7");
   }
 
-  // Runs the script once a modal window of type W is on top, then closes it
-  // when the script left it open. Gives up after five seconds.
+  // Runs the script once a modal window of type W is on top (ledgertest::whenShown).
   template <class W>
   static QPointer<QTimer> whenShown(std::function<void(W*)> script, bool* ran = nullptr) {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, script, ran] {
-      auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-      if (!w || !w->isVisible()) {
-        if (++*tries > 500) {
-          timer->stop();
-          timer->deleteLater();
-          ADD_FAILURE() << "the window " << W::staticMetaObject.className() << " did not show";
-        }
-        return;
-      }
-      timer->stop();
-      timer->deleteLater();
-      if (ran) *ran = true;
-      // a dialog over another one is not always made active by the offscreen
-      // platform; the keys of the script must reach it
-      w->activateWindow();
-      if (!QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 500)) QApplication::setActiveWindow(w);
-      EXPECT_EQ(QApplication::activeWindow(), w);
-      script(w);
-      if (w->isVisible()) w->close();
-    });
-    timer->start();
-    return timer;
+    return ledgertest::whenShown<W>(std::move(script), ran);
   }
   // Stops waiting for a window that is not expected to show.
   static void cancel(QPointer<QTimer> t) { delete t.data(); }

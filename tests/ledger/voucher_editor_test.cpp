@@ -187,6 +187,7 @@ class VoucherEditorTest : public VoucherTest {
   }
   void TearDown() override {
     if (doc && doc->frmDoc_Detail) delete doc->frmDoc_Detail.data();
+    TfrmDocument_Detail::CommentDialog = &TfrmDocument_Detail::ShowCommentDialog;
     VoucherTest::TearDown();
   }
   TfrmDocument_Detail* open(const QString& num, TDocMod mode) {

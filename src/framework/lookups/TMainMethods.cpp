@@ -104,24 +104,26 @@ QString TMainMethods::HesabKindCode(THesabKind kind) {
 // ---------------------------------------------------------------- account names
 
 QString TMainMethods::AccountLevelName(TLevelCoding level, qint64 K, qint64 M, qint64 T1, qint64 T2) {
+  // the codes compare as bigint: a number too large for a code column is simply not found
   if (!DMMain) throw Exception(QStringLiteral("Missing Connection or ConnectionString"), QStringLiteral("EADOError"));
   QString sql;
   SqlParams params;
   switch (level) {
     case lKol:
-      sql = QStringLiteral("SELECT CName FROM tbl_Kol WHERE Code = :k");
+      sql = QStringLiteral("SELECT CName FROM tbl_Kol WHERE Code = :k::bigint");
       params = {{"k", K}};
       break;
     case lMoeen:
-      sql = QStringLiteral("SELECT CName FROM tbl_Moeen WHERE KolCode = :k AND Code = :m");
+      sql = QStringLiteral("SELECT CName FROM tbl_Moeen WHERE KolCode = :k::bigint AND Code = :m::bigint");
       params = {{"k", K}, {"m", M}};
       break;
     case lTafsili1:
-      sql = QStringLiteral("SELECT CName FROM tbl_First_Tafsili WHERE KolCode = :k AND MoeenCode = :m AND Code = :t1");
+      sql = QStringLiteral("SELECT CName FROM tbl_First_Tafsili "
+                           "WHERE KolCode = :k::bigint AND MoeenCode = :m::bigint AND Code = :t1::bigint");
       params = {{"k", K}, {"m", M}, {"t1", T1}};
       break;
     case lTafsili2:
-      sql = QStringLiteral("SELECT CName FROM tbl_Second_Tafsili WHERE Code = :t2");
+      sql = QStringLiteral("SELECT CName FROM tbl_Second_Tafsili WHERE Code = :t2::bigint");
       params = {{"t2", T2}};
       break;
   }

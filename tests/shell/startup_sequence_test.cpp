@@ -230,6 +230,21 @@ TEST_F(StartupTest, AnEmptyCompanyListOpensTheFirstCompanyWithoutAskingAndSetsTh
   EXPECT_EQ(answers.last(), "شما مجاز به استفاده از این قسمت نمی باشید");
 }
 
+TEST_F(StartupTest, AnUpdateUnderWayEndsStartUp) {
+  makeInstallation({{1, 1403}});
+  UnexpectedDialogs dialogs;
+  startup = std::make_unique<TStartup>();
+  // the update check started the swap script, which waits for this program
+  startup->UpdateCheck = [](QProgressBar*) { throw EAbort(); };
+  EXPECT_FALSE(startup->Prepare());
+  EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.seen.join(",").toStdString();
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join(" | ").toStdString();
+  EXPECT_FALSE(startup->Splash->isVisible());
+  EXPECT_FALSE(startup->MainWindow->isVisible());
+  // no later step ran: the company's properties were not loaded
+  EXPECT_EQ(startup->MainWindow->lbCompany->text(), "");
+}
+
 TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
   makeInstallation({{1, 1403}});
   {

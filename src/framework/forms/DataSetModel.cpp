@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/TextSearch.h"
 #include "db/TADOQuery.h"
 #include "gui/TGUI.h"
 
@@ -219,10 +220,8 @@ QString DataSetModel::sortKey(const QString& text) {
         "\u0642\u06A9\u06AF\u0644\u0645\u0646\u0648\u0647\u06CC");
     char16_t next = 0x0621;
     for (const QChar c : order) w[c.unicode() - 0x0600] = next++;
+    // the Arabic kaf and yeh are folded before the look-up (TextSearch::foldLetter)
     auto same = [&](char16_t variant, char16_t letter) { w[variant - 0x0600] = w[letter - 0x0600]; };
-    same(0x0643, 0x06A9);  // Arabic kaf
-    same(0x064A, 0x06CC);  // Arabic yeh
-    same(0x0649, 0x06CC);  // alef maksura
     same(0x0626, 0x06CC);  // yeh with hamza
     same(0x0624, 0x0648);  // waw with hamza
     same(0x0629, 0x0647);  // teh marbuta
@@ -233,7 +232,7 @@ QString DataSetModel::sortKey(const QString& text) {
   QChar* out = key.data();
   int len = 0;
   for (const QChar ch : text) {
-    const char16_t u = ch.unicode();
+    const char16_t u = TextSearch::foldLetter(ch.unicode());
     if (u < 0x80) {
       out[len++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
     } else if (u >= 0x06F0 && u <= 0x06F9) {

@@ -61,7 +61,9 @@ bool ReportDesignAllowed() {
 }
 
 TStartup::TStartup() {
-  UpdateCheck = [](QProgressBar* bar) { Update_StartupCheck(bar); };
+  UpdateCheck = [](QProgressBar* bar) {
+    if (Update_StartupCheck(bar)) throw EAbort();
+  };
 }
 
 TStartup::~TStartup() {
@@ -176,9 +178,13 @@ bool TStartup::Prepare() {
     DataModule->MainGUIFun.Alarm(MsgNoYear(), ErrorMsg);
     return end();
   }
-  // 18. a newer version; whatever happens there, start-up goes on
+  // 18. a newer version: when its swap script is waiting for this program,
+  // start-up ends so the new build takes over; any failure of the check changes
+  // nothing
   try {
     if (UpdateCheck) UpdateCheck(Splash->ProgressBarUpdate);
+  } catch (const EAbort&) {
+    return end();
   } catch (...) {
   }
   // 19. the administrator's password on the first start

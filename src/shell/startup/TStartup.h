@@ -37,7 +37,9 @@ class TStartup {
   // Step 7, after the rights service: the lookups of the subsystems built on the
   // shell (the account and goods lookups) and their launcher entries.
   std::function<void()> CreateSubsystemServices;
-  // The update step (default: Update_StartupCheck with the splash's bar).
+  // The update step (default: Update_StartupCheck with the splash's bar). It
+  // raises EAbort when an update is under way (the swap script waits for this
+  // program to end): start-up then ends; any other failure is ignored.
   std::function<void(QProgressBar*)> UpdateCheck;
 
   // Steps 1 to 21. True when the main window should run; false when start-up

@@ -5,7 +5,9 @@
 #include "core/Exceptions.h"
 #include "filter/Pickers.h"
 #include "gui/MessageService.h"
+#include "launcher/TMainClass.h"
 #include "ledger/LedgerLauncher.h"
+#include "sales/SalesLauncher.h"
 #include "startup/TStartup.h"
 
 // The program: the application object, the fonts, and the start-up, with the
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     // the account lookup (SearchHesab_OBJ) and the ledger's launcher entries
     LedgerLauncher::RegisterLedgerChart();
     Pickers::setAccountPicker(&accountPicker);
+    // the goods lookup (SearchGoods_OBJ), the goods picker and the sales entries
+    if (MainClassOBJ) SalesLauncher::RegisterSales(*MainClassOBJ);
   };
   try {
     return startup.Run();

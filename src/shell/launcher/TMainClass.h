@@ -140,6 +140,10 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs"};
     TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore"};
     TLauncherEntry<void()> ShowDafater{"ShowDafater"};
+    // sales (the sales subsystem installs them)
+    TLauncherEntry<void()> Show_Factors{"Show_Factors"};
+    TLauncherEntry<void()> Show_FactorKind{"Show_FactorKind"};
+    TLauncherEntry<void()> Show_SearchGoods{"Show_SearchGoods"};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -183,6 +187,14 @@ class TMainClass : public QObject {
   void Show_ExportExcelHesabs();
   void Show_AvalDore();
   void ShowDafater();
+
+  // ---- sales (TMainClass_Sales.cpp); the sales subsystem installs the bodies.
+  // The title picker, then a blank invoice of the picked title.
+  void Show_Factors();
+  // The invoice titles.
+  void Show_FactorKind();
+  // The goods lookup, for browsing and the quick goods editor.
+  void Show_SearchGoods();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

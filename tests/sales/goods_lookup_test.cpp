@@ -141,10 +141,9 @@ TEST_F(GoodsLookupTest, TheListReadsOnlyWhatItShows) {
        "SELECT 'B' || lpad(i::text, 5, '0'), 'کالای انبوه ' || i, 1, 1 FROM generate_series(1, 3000) AS i");
   pick([&](TfrmSearchGoods* f) {
     f->resize(1600, 1000);
-    QApplication::processEvents();
+    f->grab();  // the first screen painted
     EXPECT_EQ(f->Model->rowCount(), 3006);
     EXPECT_LE(f->Model->PagesRead(), 2);
-    f->grab().save(QStringLiteral(KELVARO_TEST_PG_DIR "/../frmSearchGoods.png"));
     key(Qt::Key_Escape);
   });
 }
@@ -162,8 +161,6 @@ TEST_F(GoodsLookupTest, TheQuickEditorSavesTheCurrentItem) {
           EXPECT_EQ(e->pnlUnit1->edValue->Value(), QStringLiteral("عدد"));
           EXPECT_EQ(e->tglIsActive->text(), QStringLiteral("فعال"));
           EXPECT_EQ(QApplication::focusWidget(), e->edCName);
-          e->resize(1600, 1000);
-          e->grab().save(QStringLiteral(KELVARO_TEST_PG_DIR "/../frmGoodsEditor.png"));
           // a tax of 150 is refused and the box shows 99.99
           e->edTax->SetValue("150");
           key(Qt::Key_F2);

@@ -280,12 +280,6 @@ TEST_F(TitleTest, TheListShowsTheSwitchesAndNoSearch) {
     EXPECT_EQ(cell("SabtAnbar", Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(cell("SabtSanad", Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_EQ(cell("SabtSanad", Qt::DisplayRole).toString(), QString());
-    f->resize(1600, 1000);
-    f->grab().save(QStringLiteral(KELVARO_TEST_PG_DIR "/../frmFactorKind.png"));
-    f->DBGridList->setFocus();
-    key(Qt::Key_Insert);
-    f->grab().save(QStringLiteral(KELVARO_TEST_PG_DIR "/../frmFactorKind_entry.png"));
-    key(Qt::Key_Escape);
   });
 }
 
@@ -338,8 +332,6 @@ TEST_F(TitleTest, ThePickerFindsTitlesByTypedCode) {
   whenShown<TfrmSelectFactor>([&](TfrmSelectFactor* f) {
     EXPECT_FALSE(f->DBGridList->Locate("Code", "13"));
     EXPECT_FALSE(f->DBGridList->Model()->data(f->DBGridList->Model()->index(0, 2), Qt::DecorationRole).isNull());
-    f->resize(1600, 1000);
-    f->grab().save(QStringLiteral(KELVARO_TEST_PG_DIR "/../frmSelectFactor.png"));
     key(Qt::Key_2);
     key(Qt::Key_Return);
   });

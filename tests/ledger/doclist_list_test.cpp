@@ -14,7 +14,7 @@
 #include "LedgerFixture.h"
 #include "controls/TEditBox.h"
 #include "doclist/TDocumentList.h"
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "filter/TMainFilter.h"
 #include "filter/TfrmMainFilter.h"

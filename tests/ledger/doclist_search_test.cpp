@@ -7,7 +7,7 @@
 #include "accountcard/TAccountCard.h"
 #include "controls/TEditBox.h"
 #include "doclist/TDocumentSearch.h"
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "filter/TMainFilter.h"
 #include "filter/TfrmMainFilter.h"

@@ -357,6 +357,13 @@ TCellStyle DataSetModel::styleOf(int viewRow, int column) const {
   return st;
 }
 
+bool DataSetModel::isCheckColumn(int column) const {
+  if (m_checkFields.isEmpty() || column < 0 || column >= m_columns.size()) return false;
+  for (const QString& f : m_checkFields)
+    if (f.compare(m_columns[column].field, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size()) return {};
   switch (role) {
@@ -364,9 +371,23 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       const int fi = m_fieldIndex[index.column()];
       const int r = datasetRow(index.row());
-      if (fi < 0 || r < 0) return QString();
+      if (fi < 0 || r < 0 || isCheckColumn(index.column())) return QString();
       const QVariant& v = m_q->Value(r, fi);
       return v.isNull() ? QString() : v.toString();
+    }
+    case Qt::CheckStateRole: {
+      const int fi = m_fieldIndex[index.column()];
+      const int r = datasetRow(index.row());
+      if (fi < 0 || r < 0 || !isCheckColumn(index.column())) return {};
+      const QString v = m_q->Value(r, fi).toString().trimmed();
+      const bool on = !v.isEmpty() && v != QLatin1String("0") && v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+      return on ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::DecorationRole: {
+      const int r = datasetRow(index.row());
+      if (!m_icon || r < 0) return {};
+      const QIcon icon = m_icon(r, index.column());
+      return icon.isNull() ? QVariant() : QVariant(icon);
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(m_columns[index.column()].alignment);

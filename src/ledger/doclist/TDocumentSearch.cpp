@@ -24,7 +24,7 @@
 #include "core/TextSearch.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"

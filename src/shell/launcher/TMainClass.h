@@ -159,6 +159,10 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard", 0};
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
+    // sales (the sales subsystem installs them)
+    TLauncherEntry<void()> Show_Factors{"Show_Factors", 1006};
+    TLauncherEntry<void()> Show_FactorKind{"Show_FactorKind", 0};
+    TLauncherEntry<void()> Show_SearchGoods{"Show_SearchGoods", 0};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -210,6 +214,14 @@ class TMainClass : public QObject {
   void Show_DatapayRoll(TBaseDataKind BDKind);
   void Show_Elemnt();
   void Show_Elemnt_Karkard();
+
+  // ---- sales (TMainClass_Sales.cpp); the sales subsystem installs the bodies.
+  // The title picker, then a blank invoice of the picked title.
+  void Show_Factors();
+  // The invoice titles.
+  void Show_FactorKind();
+  // The goods lookup, for browsing and the quick goods editor.
+  void Show_SearchGoods();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

@@ -286,6 +286,7 @@ AssertionResult PictureCheck::NotClipped(QWidget* w) const {
   } else {
     return AssertionSuccess();
   }
+  if (text.isEmpty()) return AssertionSuccess();  // an icon-only button
   const QString first = text.section(QLatin1Char('\n'), 0, 0);
   const int need = fm.horizontalAdvance(first);
   if (need > room)

@@ -63,7 +63,9 @@ TEST(PictureCheckTest, FindsWhatAPictureShows) {
   s.grid->setColumnWidth(0, 400);
   pic.Refresh();
   EXPECT_FALSE(pic.RightAligned(s.grid, "نام حساب"));
-  for (int r = 0; r < 3; ++r) s.model.item(r, 0)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // a plain AlignRight would be mirrored to the left in a right-to-left grid
+  for (int r = 0; r < 3; ++r)
+    s.model.item(r, 0)->setTextAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
   pic.Refresh();
   EXPECT_TRUE(pic.RightAligned(s.grid, "نام حساب"));
 

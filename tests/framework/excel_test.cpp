@@ -112,7 +112,7 @@ class ExcelExportTest : public DbTest {
   FakeExcelUi ui;
 };
 
-TEST_F(ExcelExportTest, QueryRowsGoOutAsTextUnderStyledCaptions) {
+TEST_F(ExcelExportTest, QueryRowsGoOutAsNumbersAndTextUnderStyledCaptions) {
   // 27 captions over a query of 27 columns, three rows chosen by a bound value
   QStringList captions;
   QString cols = "name, amount, d";
@@ -142,9 +142,21 @@ TEST_F(ExcelExportTest, QueryRowsGoOutAsTextUnderStyledCaptions) {
   EXPECT_TRUE(cells.contains("A4"));  // the NULL name: an empty cell that keeps the border
   EXPECT_EQ(cells.value("A4"), "");
   EXPECT_FALSE(cells.contains("A5"));
-  // every value is text
+  // amounts and counts are numbers (sums work on them), names and dates text;
+  // the sheet reads from the right
   const QByteArray sheet = zipMember(ui.fileName, "xl/worksheets/sheet1.xml");
-  EXPECT_FALSE(sheet.contains("<c r=\"B2\" s=\"2\"><v>"));
+  const auto cellXml = [&sheet](const char* ref) {
+    const QRegularExpression re(QStringLiteral("<c r=\"%1\"[^>]*>.*?</c>").arg(QLatin1String(ref)));
+    return re.match(QString::fromUtf8(sheet)).captured(0);
+  };
+  for (const char* ref : {"B2", "B3", "B4", "D2", "AA4"}) {
+    SCOPED_TRACE(ref);
+    EXPECT_FALSE(cellXml(ref).contains("t=\"")) << cellXml(ref).toStdString();  // no string type: a number
+    EXPECT_TRUE(cellXml(ref).contains("<v>")) << cellXml(ref).toStdString();
+  }
+  for (const char* ref : {"A2", "C2", "C4"}) EXPECT_TRUE(cellXml(ref).contains("t=\"")) << ref;
+  EXPECT_TRUE(sheet.contains("rightToLeft=\"1\"")) << sheet.left(600).data();
+  EXPECT_TRUE(QString::fromUtf8(zipMember(ui.fileName, "xl/styles.xml")).contains("#,##0"));
   EXPECT_TRUE(sheet.contains("width=\"20.7109375\"") || sheet.contains("width=\"20\"")) << sheet.left(600).data();
 
   // the sheet name: cleaned and cut to 30 characters

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -22,6 +23,8 @@
 #include "gui/TGUI.h"
 #include "gui/TfrmAlarm.h"
 #include "gui/TfrmError.h"
+#include "PictureCheck.h"
+#include "app/Translations.h"
 #include "sound/ToneService.h"
 
 using testsupport::RecordingAnswerer;
@@ -394,4 +397,24 @@ TEST(TGUIExceptions, KnownTextsBecomeWarningsAndOthersOpenTheErrorWindow) {
   });
   gui.OnApplicationException(nullptr, EConvertError("'x' is not a valid integer value"));
   EXPECT_EQ(shown, "EConvertError : 'x' is not a valid integer value");
+}
+
+// Qt's own boxes and buttons speak Persian, and a short message stands beside
+// the box's icon at the right, not at the far left.
+TEST(TGUIText, StandardButtonsInPersianAndShortMessagesBesideTheIcon) {
+  Translations::InstallPersian();
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("تایید"));
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("انصراف"));
+
+  TfrmAlarm frm;
+  frm.SetMessage(QStringLiteral("ذخیره شد"), InfoMsg, false);
+  frm.ConfigureByKind();
+  testsupport::PictureCheck pic(&frm, frm.size());
+  const QRect label(frm.LbMessage->mapTo(&frm, QPoint(0, 0)), frm.LbMessage->size());
+  const QRect ink = testsupport::PictureCheck::InkBounds(pic.Image(), label);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(label.right() - ink.right(), 30) << "the text ends " << label.right() - ink.right() << " px left of the icon";
+  frm.close();
 }

@@ -227,8 +227,10 @@ TEST_F(RasTest, PrintAndExcelOfASavedList) {
   const QString sheet = QString::fromUtf8(testsupport::zipMember(excelUi.fileName, "xl/worksheets/sheet1.xml"));
   EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:H3\"/>"));
   for (const char* v : {"ردیف", "تاریخ مبنا", "سررسید", "به روز", "مبلغ", "جمع", "راس", "توضیحات", "1403/01/25",
-                        "چک های فروردین", "-21000000", "3 روز قبل ( معادل با 3 روز قبل است.)"})
+                        "چک های فروردین", "3 روز قبل ( معادل با 3 روز قبل است.)"})
     EXPECT_TRUE(sheet.contains(QStringLiteral("<t>") + QString::fromUtf8(v) + QStringLiteral("</t>"))) << v;
+  // the amount as a number the sheet can add up
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>-21000000</v>"))) << sheet.toStdString();
   EXPECT_TRUE(QString::fromUtf8(testsupport::zipMember(excelUi.fileName, "xl/workbook.xml"))
                   .contains("لیست چک های راس گیری شده"));
   c.EndDetailList();

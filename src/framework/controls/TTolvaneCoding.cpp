@@ -74,6 +74,7 @@ TTolvaneCoding::TTolvaneCoding(QWidget* parent) : QFrame(parent) {
   for (QLineEdit* e : {edKolCode, edMoeenCode, edTaf1, edTaf2}) {
     layout->addWidget(e);
     e->installEventFilter(this);
+    connect(e, &QLineEdit::textEdited, this, &TTolvaneCoding::CodeEdited);
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFocusProxy(edKolCode);
@@ -116,6 +117,23 @@ bool TTolvaneCoding::eventFilter(QObject* watched, QEvent* e) {
     next->setFocus(Qt::OtherFocusReason);
     next->selectAll();  // the next number typed replaces the part's "0"
   };
+  // Tab walks the parts too (the panel is one stop of the form's tab chain):
+  // Tab from the last part and Shift+Tab from the first leave the panel
+  if (ke->key() == Qt::Key_Tab && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (QLineEdit* next = nextPart(part)) {
+      moveTo(next);
+      return true;
+    }
+    return QFrame::eventFilter(watched, e);
+  }
+  if (ke->key() == Qt::Key_Backtab) {
+    QLineEdit* prior = part == edTaf2 ? edTaf1 : part == edTaf1 ? edMoeenCode : part == edMoeenCode ? edKolCode : nullptr;
+    if (prior) {
+      moveTo(prior);
+      return true;
+    }
+    return QFrame::eventFilter(watched, e);
+  }
   if (ke->text() == QLatin1String(".")) {
     // a code can be typed as four numbers separated by points
     if (QLineEdit* next = nextPart(part)) moveTo(next);

@@ -39,6 +39,8 @@ class TTolvaneCoding : public QFrame {
  signals:
   // The search button, or Enter in an empty general-account box.
   void OnClickSearchBtn();
+  // The user typed in one of the parts (the host shows the account's name).
+  void CodeEdited();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

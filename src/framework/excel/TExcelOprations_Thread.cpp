@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTemporaryFile>
@@ -117,6 +118,38 @@ QString TExcelOprations_Thread::CleanSheetName(const QString& name, int maxLengt
   return s;
 }
 
+QVariant TExcelOprations_Thread::CellValue(const QVariant& v) {
+  if (v.isNull()) return QVariant();
+  switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::QString:
+      return v;
+    default:
+      return QVariant(TFieldValue(v).AsString());
+  }
+}
+
+bool TExcelOprations_Thread::AsNumber(const QVariant& v, double* out) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Double:
+      *out = v.toDouble();
+      return true;
+    case QMetaType::QString: {
+      // decimal amounts as the database gives them; a code with a leading
+      // zero, a date or a number past a double's 15 digits stays text
+      static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]{1,6})?$"));
+      const QString t = v.toString();
+      if (!plain.match(t).hasMatch()) return false;
+      bool ok = false;
+      *out = t.toDouble(&ok);
+      return ok;
+    }
+    default:
+      return false;
+  }
+}
+
 QString TExcelOprations_Thread::ColumnLetters(int column) {
   QString s;
   while (column > 0) {
@@ -162,7 +195,14 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
   lxw_format* head = makeFormat(wb, Style.sFontHeader, Style.iFontSizeHeader, true, Style.cHeaderBackColor,
                                 Style.bHorizontalCenter);
   lxw_format* body = makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
+  lxw_format* whole = makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
+  format_set_num_format(whole, "#,##0");
+  lxw_format* decimals =
+      makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
+  format_set_num_format(decimals, "#,##0.####");
   if (n > 0) worksheet_set_column(ws, 0, lxw_col_t(n - 1), Style.iColumnWidth, nullptr);
+  // a Persian sheet reads from the right
+  worksheet_right_to_left(ws);
 
   lxw_error err = LXW_NO_ERROR;
   for (int c = 0; c < n && err == LXW_NO_ERROR; ++c)
@@ -177,9 +217,14 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
     ui.progressStep(r + 1);
     for (int c = 0; c < n && err == LXW_NO_ERROR; ++c) {
       const QVariant v = cell(r, c);
-      // every value goes in as text, as the list shows it
-      if (v.isNull() || v.toString().isEmpty()) err = worksheet_write_blank(ws, lxw_row_t(r + 1), lxw_col_t(c), body);
-      else err = worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toString().toUtf8().constData(), body);
+      // amounts and counts go in as numbers (sums and sorts work on them), the rest as text
+      const QString text = v.isNull() ? QString() : v.toString();
+      double number = 0;
+      if (text.isEmpty()) err = worksheet_write_blank(ws, lxw_row_t(r + 1), lxw_col_t(c), body);
+      else if (AsNumber(v, &number))
+        err = worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), number,
+                                     text.contains(QLatin1Char('.')) ? decimals : whole);
+      else err = worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(), body);
     }
   }
   const lxw_error closeErr = workbook_close(wb);
@@ -267,7 +312,7 @@ bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& par
     };
     return finish(fileName, sheet, ListHeaderTable, q.AllRead() ? q.RecordCount() : -1, hasRow,
                   [&q, &source](int r, int c) {
-                    return source[c] >= 0 ? QVariant(TFieldValue(q.Value(r, source[c])).AsString()) : QVariant();
+                    return source[c] >= 0 ? CellValue(q.Value(r, source[c])) : QVariant();
                   });
   } catch (const Exception& e) {
     MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + e.message(), ErrorMsg, false);
@@ -296,7 +341,7 @@ bool TExcelOprations_Thread::Start(const TADOQuery& AADOQuery, const QString& Sh
   }
   const int count = AADOQuery.RecordCount();
   return finish(fileName, sheet, ListHeaderTable, count, [count](int r) { return r < count; }, [&](int r, int c) {
-    return c < fields.size() && shown[c] ? QVariant(TFieldValue(AADOQuery.Value(r, c)).AsString()) : QVariant();
+    return c < fields.size() && shown[c] ? CellValue(AADOQuery.Value(r, c)) : QVariant();
   });
 }
 
@@ -311,6 +356,6 @@ bool TExcelOprations_Thread::Start(const QVector<QVector<QVariant>>& rows, const
   }
   const int count = int(rows.size());
   return finish(fileName, sheet, ListHeaderTable, count, [count](int r) { return r < count; }, [&rows](int r, int c) {
-    return c < rows[r].size() ? QVariant(TFieldValue(rows[r][c]).AsString()) : QVariant();
+    return c < rows[r].size() ? CellValue(rows[r][c]) : QVariant();
   });
 }

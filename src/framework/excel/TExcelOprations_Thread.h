@@ -81,6 +81,11 @@ class TExcelOprations_Thread : public QObject {
   static QString CleanSheetName(const QString& name, int maxLength = 31);
   // Column letters of a 1-based column number: 1 "A", 26 "Z", 27 "AA", 702 "ZZ", 703 "AAA".
   static QString ColumnLetters(int column);
+  // A field's value for a cell: numbers and text as they are, other kinds as their text.
+  static QVariant CellValue(const QVariant& v);
+  // Whether the cell goes in as a number: integers, and amounts written as
+  // plain decimals (no leading zero, at most 15 digits).
+  static bool AsNumber(const QVariant& v, double* out);
 
   TExcelStyle Style;
   QString sLastFileName;  // the workbook written by the last successful export

@@ -21,6 +21,7 @@
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
+#include "core/Exceptions.h"
 #include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
 #include "filter/FilterLayout.h"
@@ -48,6 +49,19 @@ TEditBox* amountBox(QWidget* parent) {
   e->SetMaxLength(17);
   e->SetValue(QStringLiteral("0"));
   return e;
+}
+
+// A code typed part by part shows its account's name as a picked one does.
+void showNameOfTypedCode(TTolvaneCoding* code, TEditBox* name) {
+  QObject::connect(code, &TTolvaneCoding::CodeEdited, name, [code, name] {
+    QString n;
+    try {
+      n = code->HesabName();
+    } catch (const Exception&) {
+      // no company open: the name stays empty
+    }
+    name->SetValue(n);
+  });
 }
 
 }  // namespace
@@ -289,6 +303,7 @@ void TfrmMainFilter::buildSections() {
     addRow(s, QStringLiteral(" نام حساب :"), edAccountName);
     codeAccount = new TTolvaneCoding;
     rowAccountCode = addRow(s, QStringLiteral(" کد حساب :"), codeAccount);
+    showNameOfTypedCode(codeAccount, edAccountName);
   }
   // date
   {
@@ -509,6 +524,7 @@ void TfrmMainFilter::buildSections() {
     addRow(s, QStringLiteral("نام فروشنده:"), edSellerName);
     codeSeller = new TTolvaneCoding;
     addRow(s, QStringLiteral("کد فروشنده:"), codeSeller);
+    showNameOfTypedCode(codeSeller, edSellerName);
   }
 
   // first looks: the foldable sections start closed, the check rows open; the

@@ -389,8 +389,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       const QIcon icon = m_icon(r, index.column());
       return icon.isNull() ? QVariant() : QVariant(icon);
     }
-    case Qt::TextAlignmentRole:
-      return QVariant::fromValue(m_columns[index.column()].alignment);
+    case Qt::TextAlignmentRole: {
+      // "right" is meant as drawn: in a right-to-left grid a plain AlignRight
+      // would turn into the left edge
+      Qt::Alignment a = m_columns[index.column()].alignment;
+      if (a & Qt::AlignRight) a |= Qt::AlignAbsolute;
+      return QVariant::fromValue(a);
+    }
     case Qt::BackgroundRole: {
       const TCellStyle st = styleOf(index.row(), index.column());
       return st.background.isValid() ? QVariant(st.background) : QVariant();

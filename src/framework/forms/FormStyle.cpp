@@ -30,6 +30,18 @@ void setTextColor(QWidget* w, const QColor& c) {
   w->setPalette(p);
 }
 
+void readableWhenDisabled(QWidget* w) {
+  QList<QWidget*> all{w};
+  all += w->findChildren<QWidget*>();
+  for (QWidget* x : all) {
+    QPalette p = x->palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+      p.setColor(QPalette::Disabled, role, QColor(Qt::black));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xF4, 0xF4, 0xF4));
+    x->setPalette(p);
+  }
+}
+
 void setTopBorder(QWidget* w, const QColor& c) {
   const QString name = w->objectName().isEmpty() ? QStringLiteral("panel") : w->objectName();
   w->setObjectName(name);

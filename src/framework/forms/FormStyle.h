@@ -15,6 +15,10 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false);
 // Paints the widget's own background in the colour.
 void setBackground(QWidget* w, const QColor& c);
 void setTextColor(QWidget* w, const QColor& c);
+// A box that is switched off (a loaded voucher's header, say) still shows its
+// value in black on a light background, not grey on grey; the widget and the
+// boxes inside it.
+void readableWhenDisabled(QWidget* w);
 // A thin coloured line across the top of a panel.
 void setTopBorder(QWidget* w, const QColor& c);
 // Widens the columns to their widest shown text (the header samples the rows),

@@ -183,7 +183,8 @@ QVariant TPagedListModel::cellData(const QModelIndex& index, int role) const {
       if (isIcon && m_icon) return m_icon(index.row());
       return {};
     case Qt::TextAlignmentRole:
-      return int(col.alignment);
+      // a right-aligned column stays at the right edge in a right-to-left grid
+      return int(col.alignment & Qt::AlignRight ? (col.alignment | Qt::AlignAbsolute) : col.alignment);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
     case Qt::FontRole: {

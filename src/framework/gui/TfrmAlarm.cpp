@@ -61,7 +61,8 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   LbMessage->setGeometry(0, 4, 341, 114);
   LbMessage->setContentsMargins(8, 0, 8, 0);
   LbMessage->setWordWrap(true);
-  LbMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // beside the icon on the right, also for a short text (a plain AlignRight would flip to the left)
+  LbMessage->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   LbMessage->setTextFormat(Qt::PlainText);
   QFont mf(QStringLiteral("Benyamin"));
   mf.setPixelSize(15);

@@ -341,9 +341,26 @@ void TMainMethods::Make_AghaKhanom_BeforName(QChar& Key, TEditBox* edName) {
 
 void TMainMethods::FillDBGrid_ByMainColumn(QTableView* AGridList, const QString& AMainFieldName,
                                            int AMinimumMainColWidth) {
-  QScreen* screen = AGridList && AGridList->screen() ? AGridList->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  FillDBGrid_ByMainColumn(AGridList, AMainFieldName, AMinimumMainColWidth, screen->geometry().width());
+  if (!AGridList || !AGridList->model()) return;
+  // A shown grid is filled, not the screen: in a window narrower than the
+  // screen the main column would push the amounts out of sight.
+  int width = 0;
+  if (AGridList->isVisible() && AGridList->viewport()->width() > 0) {
+    width = AGridList->viewport()->width() + 50;
+  } else {
+    QScreen* screen = AGridList->screen() ? AGridList->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    width = screen->geometry().width();
+  }
+  FillDBGrid_ByMainColumn(AGridList, AMainFieldName, AMinimumMainColWidth, width);
+  // and it keeps taking what the other columns leave of the grid, whatever
+  // they and the window become
+  QAbstractItemModel* model = AGridList->model();
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (model->headerData(c, Qt::Horizontal, kFieldNameRole).toString().compare(AMainFieldName, Qt::CaseInsensitive) == 0) {
+      AGridList->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+      AGridList->horizontalHeader()->setStretchLastSection(false);
+    }
 }
 
 void TMainMethods::FillDBGrid_ByMainColumn(QTableView* AGridList, const QString& AMainFieldName,

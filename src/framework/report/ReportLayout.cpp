@@ -303,7 +303,10 @@ double ReportLayouter::bandHeight(const CompiledBand& cb, std::vector<QString>& 
     const auto* m = static_cast<const TReportMemo*>(co.obj);
     if (!m->AutoHeight || texts[i].isEmpty()) continue;
     QFontMetricsF fm(m->Font.toQFont(96), const_cast<QPaintDevice*>(measureDevice()));
-    const double w = qMax(1.0, m->Width - 2 * m->Padding);
+    // measured a little narrower than drawn: a printer or PDF lays the same
+    // text out slightly wider than this 96-dpi measure, and a line that wraps
+    // there and not here would be cut off
+    const double w = qMax(1.0, (m->Width - 2 * m->Padding) * 0.9);
     const int flags = (m->WordWrap ? Qt::TextWordWrap : 0) | Qt::AlignTop | Qt::AlignRight;
     const double textH = fm.boundingRect(QRectF(0, 0, w, 1e7), flags, texts[i]).height();
     h = qMax(h, m->Top + qMax(m->Height, textH + 2 * m->Padding));

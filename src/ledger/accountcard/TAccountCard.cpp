@@ -19,6 +19,7 @@
 #include "lookups/TMainMethods.h"
 #include "report/TfrmPrintReports.h"
 #include "security/TSecurity.h"
+#include "forms/WindowStacking.h"
 #include "vouchers/TDocument.h"
 #include "vouchers/TfrmDocument_Detail.h"
 
@@ -214,6 +215,9 @@ void TAccountCard::AccountCard_Simple() {
   p.sStartDate = sStartDate;
   p.sEndDate = sEndDate;
   p.sHesabName = sHesabName;
+  // a code given without its name (typed in the filter, say) still heads the card with it
+  if (p.sHesabName.trimmed().isEmpty() && Main_MethodsOBJ)
+    p.sHesabName = Main_MethodsOBJ->GetHesab_Name(p.sK, p.sM, p.sT1, p.sT2);
   p.sMobile = sMobile;
   p.sTel = sTel;
   p.sAddress = sAddress;
@@ -237,7 +241,7 @@ void TAccountCard::AccountCard_Simple() {
   w->lblMobile->setText(p.sMobile);
   w->lblAddress->setText(p.sAddress);
   w->DBGridList->setColumnHidden(iCost_Index, false);
-  if (bShowWindows) w->show();
+  if (bShowWindows) WindowStacking::ShowOnTop(w, false);
 }
 
 // ---------------------------------------------------------------- totals

@@ -359,6 +359,11 @@ void TfrmAccountCard::closeEvent(QCloseEvent* e) {
 
 void TfrmAccountCard::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // dates and amounts show whole; the description takes what is left of the grid
+  QList<int> whole;
+  for (const char* f : {"Sanad_Num", "Sanad_Date", "Bed", "Bes", "MandeView", "StatusView"})
+    whole << DBGridList->Model()->columnOfField(QString::fromLatin1(f));
+  FormStyle::widenColumnsToContents(DBGridList, whole);
   TMainMethods::FillDBGrid_ByMainColumn(DBGridList, QStringLiteral("Comment"), 150);
   DBGridList->setFocus();
 }

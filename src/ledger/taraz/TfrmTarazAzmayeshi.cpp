@@ -57,6 +57,7 @@ TfrmTarazAzmayeshi_Level::TfrmTarazAzmayeshi_Level(TAccountLvl level, TTarazAzma
   lblTitle = new QLabel(QString::fromUtf8(kTitles[level]), header);
   lblTitle->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 20));
   lblTitle->setAlignment(Qt::AlignCenter);
+  lblTitle->setMinimumHeight(lblTitle->fontMetrics().height() + 4);  // the title's tall letters whole
   hl->addWidget(lblTitle, 0, 0, 1, 4);
   lblCostCenter = new QLabel(QStringLiteral(" مرکز هزینه:"), header);
   edCostCenter = box(header, false);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTableView>
 
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
@@ -13,6 +14,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "forms/WindowStacking.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
@@ -46,7 +48,15 @@ TDocument::TDocument(QObject* owner, TDMMain* dm, const QString& tempTable)
 }
 
 TDocument::~TDocument() {
-  if (frmDoc_Detail) delete frmDoc_Detail.data();
+  if (!frmDoc_Detail) return;
+  // a window that goes with its owner (a closed list) leaves no lines behind,
+  // as closing it would not
+  try {
+    frmDoc_Detail->ReleaseLines();
+  } catch (const Exception&) {
+    // the connection is gone; the lines are the next start's question
+  }
+  delete frmDoc_Detail.data();
 }
 
 TDMMain& TDocument::dm() const {
@@ -106,7 +116,10 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
     }
   }
   frmDoc_Detail->HeaderToWidgets();
-  if (show) frmDoc_Detail->showMaximized();
+  if (show) {
+    WindowStacking::ShowOnTop(frmDoc_Detail, true);
+    frmDoc_Detail->DBGridDoc->setFocus();
+  }
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingDocumentForm = true;
 }
 

@@ -25,6 +25,7 @@
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
 #include "vouchers/TDocLinesModel.h"
+#include "vouchers/TDocNameDelegate.h"
 #include "vouchers/TDocument.h"
 #include "vouchers/TfrmARCComment.h"
 #include "vouchers/TfrmFltDocumentPrint.h"
@@ -123,6 +124,7 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   hl->addWidget(edTaraz, 0, 7);
   hl->addWidget(new QLabel(QStringLiteral("توضیحات سند :"), head), 1, 0);
   hl->addWidget(edSanadComment, 1, 1, 1, 7);
+  FormStyle::readableWhenDisabled(head);
   root->addWidget(head);
 
   auto* names = new QHBoxLayout;
@@ -132,6 +134,7 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   names->addWidget(lblKol);
   names->addWidget(lblMoeen);
   names->addWidget(lblTaf1);
+  for (QLabel* l : {lblKol, lblMoeen, lblTaf1}) l->setMinimumHeight(l->fontMetrics().height() + 2);
   root->addLayout(names);
 
   DBGridDoc = new QTableView(this);
@@ -144,6 +147,18 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   const int widths[] = {40, 40, 60, 60, 35, 35, 421, 135, 135};
   for (int c = 0; c < C::cColumnCount; ++c) DBGridDoc->setColumnWidth(c, widths[c]);
   DBGridDoc->horizontalHeader()->setSectionResizeMode(C::cHesabName, QHeaderView::Stretch);
+  // the line's description under the account name; cost-centre names read once
+  DBGridDoc->setItemDelegateForColumn(
+      C::cHesabName, new TDocNameDelegate(
+                         [this](const QModelIndex& i) {
+                           if (i.row() >= m_lines->rowCount()) return QString();
+                           const TDocLine& l = m_lines->Line(i.row());
+                           QString text = l.Comment;
+                           const QString cost = costName(l.CostCode.toString());
+                           if (!cost.isEmpty()) text += QStringLiteral("(") + cost.left(30) + QStringLiteral(")");
+                           return text;
+                         },
+                         DBGridDoc));
   DBGridDoc->installEventFilter(this);
   root->addWidget(DBGridDoc, 1);
 
@@ -188,7 +203,10 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   m_menu = new QMenu(this);
   auto add = [&](const QString& text, const QString& keys, std::function<void()> fn, bool editOnly, bool tool) {
     auto* a = new QAction(text, this);
-    if (!keys.isEmpty()) a->setText(text + QLatin1Char('\t') + keys);
+    if (!keys.isEmpty()) {
+      a->setText(text + QLatin1Char('\t') + keys);
+      a->setIconText(text + QStringLiteral("  ") + keys);  // the tool bar's caption, without the menu's tab
+    }
     connect(a, &QAction::triggered, this, [fn] { fn(); });
     m_menu->addAction(a);
     if (tool) m_tools->addAction(a);
@@ -258,10 +276,14 @@ void TfrmDocument_Detail::showEvent(QShowEvent* e) {
 }
 
 void TfrmDocument_Detail::closeEvent(QCloseEvent* e) {
+  ReleaseLines();
+  e->accept();
+}
+
+void TfrmDocument_Detail::ReleaseLines() {
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingDocumentForm = false;
   // A loaded voucher's unsaved changes go; a new voucher's lines stay for next time.
   if (m_doc->DocMode == dEditMode) m_doc->Clear_DocMemory();
-  e->accept();
 }
 
 void TfrmDocument_Detail::HeaderToWidgets() {
@@ -306,6 +328,22 @@ void TfrmDocument_Detail::setEditableUi(bool editable) {
   edSanadComment->setEnabled(editable);
   DBGridDoc->setStyleSheet(editable ? QStringLiteral("QTableView { background: #ECE9D8; }")
                                     : QStringLiteral("QTableView { background: palette(button); }"));
+}
+
+QString TfrmDocument_Detail::costName(const QString& code) {
+  const QString c = code.trimmed();
+  if (c.isEmpty() || c == QLatin1String("0")) return QString();
+  if (!m_costNamesRead) {
+    // read once per window: a centre added meanwhile shows in the next window
+    m_costNamesRead = true;
+    TADOQuery q;
+    m_doc->dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT Code, CName FROM tbl_CostCenter"),
+                                        m_doc->dm().MainADOConnection);
+    for (q.First(); !q.Eof(); q.Next())
+      m_costNames.insert(q.FieldByName(QStringLiteral("Code")).AsString().trimmed(),
+                         q.FieldByName(QStringLiteral("CName")).AsString().trimmed());
+  }
+  return m_costNames.value(c);
 }
 
 int TfrmDocument_Detail::CurrentRow() const { return DBGridDoc->currentIndex().row(); }
@@ -635,8 +673,11 @@ void TfrmDocument_Detail::costStep() {
     SelectColumn(C::cBed);
     return;
   }
+  // a company without cost centres is not asked for one on every line
+  costName(QStringLiteral("-"));
   QString code;
-  if (CostLookup && CostLookup(this, code) && !code.isEmpty()) m_lines->SetField(row, "CostCode", code);
+  if (!m_costNames.isEmpty() && CostLookup && CostLookup(this, code) && !code.isEmpty())
+    m_lines->SetField(row, "CostCode", code);
   SelectColumn(C::cBed);
 }
 

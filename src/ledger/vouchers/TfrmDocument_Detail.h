@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -81,6 +82,9 @@ class TfrmDocument_Detail : public QWidget {
   void SwapBedBes();
   void PrintCommand();
   void PasteFromSpreadsheet();
+  // What closing does to the scratch table: a loaded voucher's lines go, a new
+  // voucher's stay for the next new voucher.
+  void ReleaseLines();
   // Leaving the number box: loads that number (asking first when typed lines would go).
   void NumberBoxExit();
 
@@ -114,7 +118,12 @@ class TfrmDocument_Detail : public QWidget {
   void applyWidgetsToHeader();
   void writeCode(const QString& field, const QString& text);
 
+  // The cost centre's name, from the names read once per window.
+  QString costName(const QString& code);
+
   TDocument* m_doc;
+  QHash<QString, QString> m_costNames;
+  bool m_costNamesRead = false;
   TDocLinesModel* m_lines;
   QToolBar* m_tools;
   QMenu* m_menu;

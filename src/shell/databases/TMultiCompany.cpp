@@ -72,6 +72,17 @@ void TMultiCompany::DeleteCompany_IfDBNotExist() {
                                 {{QStringLiteral("ids"), gone}});
 }
 
+QString TMultiCompany::runningCompanyName() {
+  QString name;
+  if (dm().MainADOConnection.connected()) {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT CompanyName FROM tbl_Company LIMIT 1"),
+                                 dm().MainADOConnection);
+    if (!q.IsEmpty()) name = q.FieldByName(QStringLiteral("CompanyName")).AsString().trimmed();
+  }
+  return name.isEmpty() ? dm().sCompamy_Name_ReportTitle.trimmed() : name;
+}
+
 QString TMultiCompany::CreateCompany(const QString& companyName, const QString& comment) {
   TADOConnection& list = dm().Companies_ADOConnection;
   // The server is asked which names are taken; without it no name is safe.
@@ -86,11 +97,13 @@ QString TMultiCompany::CreateCompany(const QString& companyName, const QString& 
     {
       TTransaction tr(list);
       if (!CheckIs_Multi_Company()) {
-        // The first company was in use without a row; it joins the list.
+        // The first company was in use without a row; it joins the list, under
+        // its name as it stands now (set since start-up, maybe), never blank.
+        QString name = runningCompanyName();
+        if (name.isEmpty()) name = DatabaseNames::FirstCompany();
         dm().MainADOFun.ExecuteSQLCmd(
             QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, DBName) VALUES (1, :name, :db)"), list,
-            {{QStringLiteral("name"), dm().sCompamy_Name_ReportTitle},
-             {QStringLiteral("db"), DatabaseNames::FirstCompany()}});
+            {{QStringLiteral("name"), name}, {QStringLiteral("db"), DatabaseNames::FirstCompany()}});
       }
       // A database under the next name that no row lists is someone else's:
       // it is neither read nor changed, and the next free number is taken.

@@ -51,6 +51,8 @@ class TMultiCompany : public QObject {
 
  private:
   TDMMain& dm() const;
+  // The running company's own name as its database holds it now.
+  QString runningCompanyName();
   TDMMain* m_dm;
 };
 

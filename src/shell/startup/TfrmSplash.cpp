@@ -1,6 +1,8 @@
 #include "startup/TfrmSplash.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -34,6 +36,13 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 void TfrmSplash::ShowAndPaint() {
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   show();
+  // The window system maps the window a moment later; start-up goes on only
+  // once it is on the screen and painted, or the next blocking step (opening
+  // the databases) would keep it from ever appearing.
+  QElapsedTimer waited;
+  waited.start();
+  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
   repaint();
   QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

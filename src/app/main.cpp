@@ -1,6 +1,7 @@
 #include <QFont>
 
 #include "LedgerAccountPicker.h"
+#include "app/ProgramLook.h"
 #include "app/TApplication.h"
 #include "core/Exceptions.h"
 #include "filter/Pickers.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Kelvaro"));
   QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
   QApplication::setLayoutDirection(Qt::RightToLeft);
+  ProgramLook::Apply();
   // The forms' font names map to the Persian fonts installed on this computer.
   for (const char* name : {"Benyamin", "BenyaminNum", "Melody", "B Titr", "Tahoma", "Segoe UI"})
     QFont::insertSubstitutions(QString::fromLatin1(name), {QStringLiteral("Vazirmatn"), QStringLiteral("Noto Sans Arabic"),

@@ -1,8 +1,8 @@
 #include <QFont>
 
 #include "LedgerAccountPicker.h"
+#include "app/ProgramLook.h"
 #include "app/TApplication.h"
-#include "app/Translations.h"
 #include "core/Exceptions.h"
 #include "filter/Pickers.h"
 #include "gui/MessageService.h"
@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Kelvaro"));
   QApplication::setApplicationVersion(QStringLiteral(KELVARO_VERSION));
   QApplication::setLayoutDirection(Qt::RightToLeft);
-  // Qt's buttons and dialogs in Persian, the single-instance box's too
-  Translations::InstallPersian();
+  // Qt's buttons and dialogs in Persian (the single-instance box's too) and readable disabled text
+  ProgramLook::Apply();
   // The forms' font names map to the Persian fonts installed on this computer.
   for (const char* name : {"Benyamin", "BenyaminNum", "Melody", "B Titr", "Tahoma", "Segoe UI"})
     QFont::insertSubstitutions(QString::fromLatin1(name), {QStringLiteral("Vazirmatn"), QStringLiteral("Noto Sans Arabic"),

@@ -16,6 +16,7 @@
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "date/TEditDate2.h"
+#include "gui/Bidi.h"
 #include "report/ReportFonts.h"
 #include "report/ReportUi.h"
 #include "report/ReportXml.h"
@@ -501,6 +502,64 @@ TEST(ReportLayoutTest, EmptyDataStillPrintsTitleAndSummary) {
   p = none.PrepareReport();
   EXPECT_EQ(p->pageCount(), 1);
   EXPECT_TRUE(p->warnings.join("").contains("RPT_DSList"));
+}
+
+// ------------------------------------------------------------ text direction
+
+TEST(ReportTextDirectionTest, TheFirstLetterGivesTheParagraphItsDirection) {
+  struct Case {
+    QString text;
+    Qt::LayoutDirection fallback, expected;
+  } cases[] = {
+      {QStringLiteral("از سند :"), Qt::LeftToRight, Qt::RightToLeft},
+      {QStringLiteral("  : تاریخ"), Qt::LeftToRight, Qt::RightToLeft},
+      {QStringLiteral("PDF فایل"), Qt::RightToLeft, Qt::LeftToRight},
+      {QStringLiteral("1405/09/21"), Qt::RightToLeft, Qt::RightToLeft},
+      {QStringLiteral("1405/09/21"), Qt::LeftToRight, Qt::LeftToRight},
+      // letters inside an isolate do not count
+      {Bidi::isolateLtr(QStringLiteral("/tmp/a")) + QStringLiteral(" ساخته نشد"), Qt::LeftToRight, Qt::RightToLeft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(Bidi::paragraphDirection(c.text, c.fallback), c.expected);
+  }
+  const QString shown = Bidi::pathText(QStringLiteral("/home/کاربر/پشتیبان"));
+  EXPECT_TRUE(shown.startsWith(QChar(Bidi::kLRI)));
+  EXPECT_EQ(Bidi::pathFromText(shown), QStringLiteral("/home/کاربر/پشتیبان"));
+}
+
+TEST(ReportOutputTest, ALabelWithAColonIsLaidOutRightToLeftWhateverTheMemoSays) {
+  ReportFonts::ensureSubstitutions();
+  // Right-aligned, a right-to-left "از سند :" starts at the right edge with the
+  // letters of "از سند" and ends with the colon on the left: its right part
+  // is the same picture as "از سند" alone. Laid out left to right the colon
+  // would sit at the right edge instead.
+  auto rightPart = [](const QString& text, const char* rtl) {
+    TReport r;
+    r.SetTemplate(fromXml(reportXml("<band type=\"reportTitle\" name=\"T\" height=\"40\">" +
+                                    memo("m", text, QStringLiteral("hAlign=\"right\" rtl=\"%1\"").arg(rtl)) +
+                                    "</band>")));
+    const QImage img = r.PrepareReport()->renderPage(0, 96);
+    const int y0 = qRound(mmToUnits(10)), x0 = qRound(mmToUnits(10));
+    return img.copy(x0 + 340, y0, 60, 20);
+  };
+  // dark pixels of the right part that differ between two pictures, as a share of the ink
+  auto differ = [](const QImage& a, const QImage& b) {
+    int ink = 0, diff = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) {
+        const bool ia = qGray(a.pixel(x, y)) < 128, ib = qGray(b.pixel(x, y)) < 128;
+        ink += ia || ib;
+        diff += ia != ib;
+      }
+    return ink ? double(diff) / ink : 1.0;
+  };
+  for (const char* rtl : {"true", "false"}) {
+    SCOPED_TRACE(rtl);
+    const QImage word = rightPart(QStringLiteral("از سند"), rtl);
+    EXPECT_LT(differ(rightPart(QStringLiteral("از سند :"), rtl), word), 0.2);
+    EXPECT_GT(differ(rightPart(QStringLiteral(": از سند"), rtl), word), 0.4);
+  }
 }
 
 // ------------------------------------------------------------ output

@@ -23,6 +23,7 @@
 #include "filter/TRadioGroup.h"
 #include "report/ReportUi.h"
 #include "report/TReport.h"
+#include "PdfText.h"
 #include "ReportFakes.h"
 
 namespace {
@@ -483,3 +484,19 @@ TEST_F(BooksReportTest, LauncherEntriesOpenEachBook) {
 }
 
 }  // namespace
+
+TEST_F(BooksReportTest, GeneralLedgerPdfReadsItsLabelsInTheTemplatesOrder) {
+  TAccountReport rep(nullptr, dm.get());
+  rep.PrepareFilter(kfDKol);
+  rep.MainFilter_OBJ->SetKol("101", "موجودی نقد و بانک");
+  rep.PrintReport(nullptr);
+  ASSERT_TRUE(presenter.prepared);
+  const QString pdf = dir.filePath("general_ledger.pdf");
+  ASSERT_TRUE(presenter.prepared->exportPdf(pdf));
+  // read right to left, as the page is: each label, its colon, then its value
+  const QString text = testsupport::PdfLinesRightToLeft(pdf).join('\n');
+  EXPECT_TRUE(text.contains("از سند : 1")) << text.toStdString();
+  EXPECT_TRUE(text.contains("تا سند :")) << text.toStdString();
+  EXPECT_TRUE(text.contains("تاریخ چاپ : " + TReport::Today())) << text.toStdString();
+  EXPECT_FALSE(text.contains(": از سند")) << text.toStdString();
+}

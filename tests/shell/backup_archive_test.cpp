@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -114,7 +115,9 @@ TEST_F(BackupTest, ArchivesRestoreToTheSameRowsAndTheDateIsKeptAfterwards) {
   EXPECT_EQ(ini.value("BackupsInfo/LastDir_Internal").toString(), internal->path());
   EXPECT_EQ(ini.value("BackupsInfo/LastDir_External").toString(), external->path());
   // the server keeps a record of each folder's request
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_BackupLog WHERE BackupDate = '1403-05-12' AND BackupTime = '14:25'"), "2");
+  EXPECT_EQ(value("SELECT string_agg(Status::text, ',') FROM tbl_BackupLog WHERE BackupDate = '1403-05-12' "
+                  "AND BackupTime = '14:25' AND FinishedAt IS NOT NULL"),
+            "1,1");
 
   // in each folder one archive and no work folder
   for (const QString& root : {internal->path(), external->path()}) {
@@ -296,5 +299,45 @@ TEST_F(BackupTest, AFailedDumpShowsItsErrorAndKeepsTheLastDate) {
   EXPECT_TRUE(answers.last().startsWith("تهیه کپی پشتیبان با خطا مواجه شد!\n\rمتن خطا:")) << answers.last().toStdString();
   EXPECT_FALSE(answers.last().contains(TestServer::get().password));
   EXPECT_EQ(TUserBackup::LastDate(), "-");
-  EXPECT_FALSE(QFile::exists(archive(internal->path(), dm->MainADOConnection.databaseName())));
+  // the request is logged as failed, with pg_dump's complaint, and no folder is left
+  EXPECT_EQ(value("SELECT Status || '|' || (ErrorText LIKE 'pg_dump%') FROM tbl_BackupLog"), "2|true");
+  EXPECT_EQ(QDir(internal->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(BackupTest, TheShippedSettingsDumpWhereTheProgramConnects) {
+  // an empty server address: the program goes over TCP to this computer, and so must pg_dump
+  writeInstanceSettings(QString());
+  ASSERT_TRUE(dm->ConnectCompany(database->name())) << answers.last().toStdString();
+  ASSERT_TRUE(dm->MainADOConnection.params().host.isEmpty());
+  const QString db = dm->MainADOConnection.databaseName();
+  showDialog([&](TUserBackup&, TfrmUserBackup* f) { f->btnOK->click(); });
+  ASSERT_TRUE(waitForWorker());
+  ASSERT_EQ(results, QList<bool>{true}) << answers.texts().join(" | ").toStdString();
+
+  QTemporaryDir unpacked;
+  QProcess unzip;
+  unzip.start("unzip", {"-q", archive(internal->path(), db), "-d", unpacked.path()});
+  ASSERT_TRUE(unzip.waitForFinished(60000));
+  ASSERT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardError().toStdString();
+  QProcess list;
+  list.start(QStandardPaths::findExecutable("pg_restore"), {"--list", unpacked.path() + "/" + db + ".backup"});
+  ASSERT_TRUE(list.waitForFinished(60000));
+  EXPECT_EQ(list.exitCode(), 0) << list.readAllStandardError().toStdString();
+  EXPECT_TRUE(list.readAllStandardOutput().contains("TABLE public tbl_document_header"));
+}
+
+TEST_F(BackupTest, AServerThatDoesNotAnswerFailsWithNoFolderLeft) {
+  TADOConnection::Params conn = dm->MainADOConnection.params();
+  QTcpServer probe;  // a port where nothing listens: the server is stopped
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  conn.port = probe.serverPort();
+  probe.close();
+  conn.connectTimeoutSeconds = 2;
+  (new TBackup(conn.database, "1403/05/12", internal->path(), external->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker());
+  EXPECT_EQ(results, QList<bool>{false});
+  ASSERT_FALSE(answers.entries.isEmpty());
+  EXPECT_TRUE(answers.last().startsWith("تهیه کپی پشتیبان با خطا مواجه شد!\n\rمتن خطا:")) << answers.last().toStdString();
+  for (const QString& root : {internal->path(), external->path()})
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}) << root.toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProgramLook.h"
 #include "core/TSecretStore.h"
 
 // Every test program runs with a Qt application (offscreen), a registry
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
                                                                    : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   QApplication::setLayoutDirection(Qt::RightToLeft);
+  ProgramLook::Apply();
   QTemporaryDir settingsDir;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());

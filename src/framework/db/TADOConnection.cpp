@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/PgExec.h"
+#include "db/ServerHost.h"
 #include "db/TADO.h"
 
 Q_LOGGING_CATEGORY(lcDbNotice, "kelvaro.db.notice")
@@ -75,7 +76,7 @@ bool TADOConnection::open(const Params& params, TDbError* error) {
   const QString options = QStringLiteral("-c search_path=%1 -c client_min_messages=warning -c DateStyle=ISO "
                                          "-c cursor_tuple_fraction=1")
                               .arg(optionValue(path.join(QLatin1Char(','))));
-  const QByteArray host = (params.host.isEmpty() ? QStringLiteral("localhost") : params.host).toUtf8();
+  const QByteArray host = ServerHost(params).toUtf8();
   const QByteArray port = QByteArray::number(params.port);
   const QByteArray user = params.user.toUtf8(), password = params.password.toUtf8();
   const QByteArray dbname = params.database.toUtf8(), opts = options.toUtf8();

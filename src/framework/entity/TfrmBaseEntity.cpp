@@ -19,6 +19,7 @@
 #include "entity/TBaseEntity.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/WindowLook.h"
 #include "gui/TGUI.h"
 
 namespace {
@@ -271,6 +272,7 @@ void TfrmBaseEntity::FormShow() { pnlData->hide(); }
 
 void TfrmBaseEntity::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  WindowLook::ensureTitle(this);
   if (!e->spontaneous()) FormShow();
 }
 

@@ -535,6 +535,11 @@ void TMainFilter::OrganizeScale() {
     }
     if (Status[ieCombo]) h += f->rowCombo->maximumHeight();
     f->lineOptions->setVisible(Status[ieCheckBox] && Status[ieCombo]);
+    // the box holds all its rows: no scroll bar (a bare one looks like a spin box)
+    if (QWidget* area = f->sboxOptions->widget()) {
+      if (area->layout()) area->layout()->activate();
+      h = qMax(h, area->minimumSizeHint().height());
+    }
     f->sboxOptions->setFixedHeight(h);
   }
 

@@ -441,6 +441,8 @@ void TfrmMainFilter::buildSections() {
     sboxOptions->setWidgetResizable(true);
     sboxOptions->setFrameShape(QFrame::NoFrame);
     sboxOptions->setFocusPolicy(Qt::NoFocus);
+    sboxOptions->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sboxOptions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* area = new QWidget;
     auto* v = new QVBoxLayout(area);
     v->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/WindowLook.h"
 
 TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
   setLayoutDirection(Qt::RightToLeft);
@@ -60,5 +61,6 @@ void TfrmBaseDialog::FormShow() { bResult = false; }
 
 void TfrmBaseDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  WindowLook::ensureTitle(this);
   if (!e->spontaneous()) FormShow();
 }

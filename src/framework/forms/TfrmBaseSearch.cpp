@@ -15,6 +15,7 @@
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/WindowLook.h"
 
 TfrmBaseSearch::TfrmBaseSearch(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -124,5 +125,6 @@ void TfrmBaseSearch::FormShow() {
 
 void TfrmBaseSearch::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  WindowLook::ensureTitle(this);
   if (!e->spontaneous()) FormShow();
 }

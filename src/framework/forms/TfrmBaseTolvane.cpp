@@ -4,6 +4,7 @@
 
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/WindowLook.h"
 
 TfrmBaseTolvane::TfrmBaseTolvane(QWidget* parent) : QDialog(parent) {
   setLayoutDirection(Qt::RightToLeft);
@@ -13,5 +14,6 @@ TfrmBaseTolvane::TfrmBaseTolvane(QWidget* parent) : QDialog(parent) {
 
 void TfrmBaseTolvane::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  WindowLook::ensureTitle(this);
   if (!e->spontaneous()) FormShow();
 }

@@ -14,6 +14,7 @@
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/WindowLook.h"
 
 TfrmBaseViewData::TfrmBaseViewData(QWidget* parent) : QDialog(parent) {
   setLayoutDirection(Qt::RightToLeft);
@@ -109,5 +110,6 @@ void TfrmBaseViewData::RefreshList(bool keepRow) { DBGridList->RefreshData(keepR
 
 void TfrmBaseViewData::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  WindowLook::ensureTitle(this);
   if (!e->spontaneous()) FormShow();
 }

@@ -11,7 +11,8 @@ class TDesktop : public IDesktopService {
   bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
   bool OpenFolder(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
   QString PickFolder(QWidget* parent, const QString& caption, const QString& startFolder) override {
-    return QFileDialog::getExistingDirectory(parent, caption, startFolder);
+    return QFileDialog::getExistingDirectory(
+        parent, caption.isEmpty() ? QStringLiteral("انتخاب پوشه") : caption, startFolder);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "gui/Bidi.h"
 #include "report/ReportTemplate.h"
 
 namespace {
@@ -12,8 +13,14 @@ void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString&
     p.save();
     p.setFont(m.Font.toQFont(dpi));
     p.setPen(m.Font.color);
-    p.setLayoutDirection(m.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    int flags = Qt::AlignAbsolute;
+    // A paragraph runs in the direction of its first letter ("از سند :" right to
+    // left, colon last, as the template writes it); text without letters
+    // (numbers, dates) takes the memo's own direction.
+    const Qt::LayoutDirection dir =
+        Bidi::paragraphDirection(text, m.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    p.setLayoutDirection(dir);
+    int flags = int(Qt::AlignAbsolute) |
+                int(dir == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
     switch (m.HAlign) {
       case TReportHAlign::Left: flags |= Qt::AlignLeft; break;
       case TReportHAlign::Center: flags |= Qt::AlignHCenter; break;

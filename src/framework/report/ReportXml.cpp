@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "gui/Bidi.h"
+
 namespace {
 
 const QString kRoot = QStringLiteral("report");
@@ -413,11 +415,11 @@ QByteArray toXml(const TReportTemplate& tpl) {
 bool loadFile(const QString& path, TReportTemplate& out, QString* error) {
   QFile f(path);
   if (!f.exists()) {
-    if (error) *error = QStringLiteral("فایل قالب گزارش پیدا نشد:\n%1").arg(path);
+    if (error) *error = QStringLiteral("فایل قالب گزارش پیدا نشد:\n%1").arg(Bidi::isolateLtr(path));
     return false;
   }
   if (!f.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("فایل قالب گزارش باز نشد:\n%1").arg(path);
+    if (error) *error = QStringLiteral("فایل قالب گزارش باز نشد:\n%1").arg(Bidi::isolateLtr(path));
     return false;
   }
   TReportTemplate tpl;
@@ -434,7 +436,7 @@ bool loadFile(const QString& path, TReportTemplate& out, QString* error) {
 bool saveFile(const QString& path, const TReportTemplate& tpl, QString* error) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(toXml(tpl)) < 0 || !f.commit()) {
-    if (error) *error = QStringLiteral("ذخیره قالب گزارش انجام نشد:\n%1\n%2").arg(path, f.errorString());
+    if (error) *error = QStringLiteral("ذخیره قالب گزارش انجام نشد:\n%1\n%2").arg(Bidi::isolateLtr(path), f.errorString());
     return false;
   }
   return true;

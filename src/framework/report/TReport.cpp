@@ -13,6 +13,7 @@
 
 #include "date/DateClock.h"
 #include "db/TADOQuery.h"
+#include "gui/Bidi.h"
 #include "report/ReportFonts.h"
 #include "report/ReportPaint.h"
 #include "report/ReportUi.h"
@@ -188,7 +189,7 @@ bool TPreparedReport::exportPdf(const QString& path, QString* error) const {
   if (!tpl->Title.isEmpty()) pdf.setTitle(tpl->Title);
   QPainter p;
   if (!p.begin(&pdf)) {
-    if (error) *error = QStringLiteral("فایل PDF ساخته نشد:\n%1").arg(path);
+    if (error) *error = QStringLiteral("فایل PDF ساخته نشد:\n%1").arg(Bidi::isolateLtr(path));
     return false;
   }
   const int n = qMax(1, pageCount());
@@ -197,7 +198,7 @@ bool TPreparedReport::exportPdf(const QString& path, QString* error) const {
     paintPage(p, i);
   }
   if (!p.end()) {
-    if (error) *error = QStringLiteral("فایل PDF ساخته نشد:\n%1").arg(path);
+    if (error) *error = QStringLiteral("فایل PDF ساخته نشد:\n%1").arg(Bidi::isolateLtr(path));
     return false;
   }
   return true;

@@ -18,11 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -354,6 +356,11 @@ void TReportDesigner::buildUi() {
   m_canvasScroll->setWidget(m_canvas);
   m_canvasScroll->setLayoutDirection(Qt::LeftToRight);
   m_tabs->addTab(m_canvasScroll, QStringLiteral("طراحی"));
+  // a Persian page reads from its right edge: that side is in view first
+  QTimer::singleShot(0, this, [this] {
+    QScrollBar* h = m_canvasScroll->horizontalScrollBar();
+    h->setValue(h->maximum());
+  });
 
   auto* previewTab = new QWidget(m_tabs);
   auto* pv = new QVBoxLayout(previewTab);
@@ -386,9 +393,16 @@ void TReportDesigner::buildUi() {
   m_props = new QFormLayout(m_propHost);
   propScroll->setWidget(m_propHost);
 
-  split->setStretchFactor(0, 1);
-  split->setStretchFactor(1, 4);
-  split->setStretchFactor(2, 2);
+  // the tree and the properties keep their whole width (names, boxes); the
+  // canvas takes what is left
+  split->setChildrenCollapsible(false);
+  m_tree->setMinimumWidth(250);
+  propScroll->setMinimumWidth(330);
+  propScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setStretchFactor(2, 0);
+  split->setSizes({260, 600, 340});
 }
 
 void TReportDesigner::rebuildTree() {
@@ -703,11 +717,52 @@ void TReportDesigner::rebuildProperties() {
       return true;
     });
     const QStringList papers = {"A4", "A5", "A3", "Letter", "Custom"};
+    // The boxes show the page as it prints (a landscape A4 is 297 wide); only a
+    // custom paper takes sizes, and a custom page wider than high is landscape.
+    // A change of paper or orientation shows the new sizes at once.
+    const auto refresh = [this] { QTimer::singleShot(0, this, [this] { if (!m_selected) rebuildProperties(); }); };
     addChoice("Paper", QStringLiteral("کاغذ"), papers, qMax(0, papers.indexOf(pg.PaperName)),
-              [&pg, papers](int i) { pg.PaperName = papers.value(i, "A4"); });
-    addNumber("PaperWidth", QStringLiteral("عرض کاغذ (mm)"), pg.PaperWidth, [&pg](double v) { pg.PaperWidth = v; }, 10, 2000);
-    addNumber("PaperHeight", QStringLiteral("ارتفاع کاغذ (mm)"), pg.PaperHeight, [&pg](double v) { pg.PaperHeight = v; }, 10, 2000);
-    addBool("Landscape", QStringLiteral("افقی"), pg.Landscape, [&pg](bool v) { pg.Landscape = v; });
+              [&pg, papers, refresh](int i) {
+                const QSizeF shown = pg.paperSizeMm();
+                pg.PaperName = papers.value(i, "A4");
+                if (pg.PaperName == QLatin1String("Custom")) {
+                  pg.PaperWidth = shown.width();
+                  pg.PaperHeight = shown.height();
+                }
+                refresh();
+              });
+    const QSizeF paper = pg.paperSizeMm();
+    const bool custom = pg.PaperName.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0;
+    addNumber("PaperWidth", QStringLiteral("عرض کاغذ (mm)"), paper.width(),
+              [&pg, refresh](double v) {
+                const QSizeF cur = pg.paperSizeMm();
+                pg.PaperWidth = v;
+                pg.PaperHeight = cur.height();
+                pg.Landscape = v > cur.height();
+                refresh();
+              },
+              10, 2000);
+    addNumber("PaperHeight", QStringLiteral("ارتفاع کاغذ (mm)"), paper.height(),
+              [&pg, refresh](double v) {
+                const QSizeF cur = pg.paperSizeMm();
+                pg.PaperWidth = cur.width();
+                pg.PaperHeight = v;
+                pg.Landscape = cur.width() > v;
+                refresh();
+              },
+              10, 2000);
+    for (const char* key : {"prop_PaperWidth", "prop_PaperHeight"})
+      if (auto* box = m_propHost->findChild<QDoubleSpinBox*>(QLatin1String(key))) {
+        box->setReadOnly(!custom);
+        box->setButtonSymbols(custom ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
+        box->setKeyboardTracking(false);
+      }
+    addBool("Landscape", QStringLiteral("افقی"), pg.Landscape, [&pg, refresh](bool v) {
+      if (pg.Landscape == v) return;
+      if (pg.PaperName.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0) std::swap(pg.PaperWidth, pg.PaperHeight);
+      pg.Landscape = v;
+      refresh();
+    });
     addNumber("MarginLeft", QStringLiteral("حاشیه چپ (mm)"), pg.MarginLeft, [&pg](double v) { pg.MarginLeft = v; }, 0, 200);
     addNumber("MarginTop", QStringLiteral("حاشیه بالا (mm)"), pg.MarginTop, [&pg](double v) { pg.MarginTop = v; }, 0, 200);
     addNumber("MarginRight", QStringLiteral("حاشیه راست (mm)"), pg.MarginRight, [&pg](double v) { pg.MarginRight = v; }, 0, 200);

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -422,7 +423,12 @@ bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
   } else if (e->type() == QEvent::FocusOut && o == edSanadNum) {
-    if (edSanadNum->isEnabled() && edSanadNum->isModified()) NumberBoxExit();
+    // A message box or menu taking the focus is not leaving the box: the save's
+    // own messages would otherwise check the number being saved.
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+    if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && edSanadNum->isEnabled() &&
+        edSanadNum->isModified())
+      NumberBoxExit();
   }
   return QWidget::eventFilter(o, e);
 }
@@ -706,7 +712,12 @@ void TfrmDocument_Detail::SaveCommand() {
   if (m_doc->ViewDocMode != vEditableMode) return;
   ToRowSelection();
   applyWidgetsToHeader();
-  m_doc->Save_Document(edSanadNum->text(), edSanadDate->GetDateValue(), edSanadComment->text());
+  // The save takes the number as typed: no exit check runs for a number saved.
+  // A refused save leaves the box as it was.
+  const bool retyped = edSanadNum->isModified();
+  edSanadNum->setModified(false);
+  if (!m_doc->Save_Document(edSanadNum->text(), edSanadDate->GetDateValue(), edSanadComment->text()) && retyped)
+    edSanadNum->setModified(true);
 }
 
 void TfrmDocument_Detail::NewCommand() {

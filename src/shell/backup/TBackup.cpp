@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QProgressBar>
 #include <QProcessEnvironment>
@@ -19,10 +20,15 @@
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
+#include "db/ServerHost.h"
 #include "db/TADO.h"
+#include "db/TADOQuery.h"
 #include "dialogs/TfrmProgressBar.h"
+#include "gui/Bidi.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+
+Q_LOGGING_CATEGORY(lcBackup, "kelvaro.backup")
 
 namespace {
 std::function<void(bool)>& finishedHook() {
@@ -154,6 +160,8 @@ void TBackup::run() {
   } catch (const std::exception& e) {
     fail(QString::fromUtf8(e.what()));
   }
+  delete m_db;  // made on this thread, ended on it
+  m_db = nullptr;
   onUi([this, ok] {
     delete FProgress_Form;
     FProgress_Form = nullptr;
@@ -164,6 +172,7 @@ void TBackup::run() {
 }
 
 void TBackup::fail(const QString& message) {
+  qCWarning(lcBackup, "backup of %s failed: %s", qPrintable(m_dbName), qPrintable(message));
   FErrorMessage += QStringLiteral("\n\r") + QStringLiteral("متن خطا:") + message;
   onUi([this] {
     if (FProgress_Form) FProgress_Form->hide();
@@ -174,40 +183,86 @@ void TBackup::fail(const QString& message) {
 void TBackup::backupInto(const QString& folder) {
   const QString archiveDir = QDir(folder).filePath(CUserBackupFolderName_Const() + QLatin1Char('/') + FDateShamsiNow);
   const QString workDir = QDir(archiveDir).filePath(QUuid::createUuid().toString(QUuid::WithBraces));
-  if (!QDir().mkpath(workDir)) throw Exception(QStringLiteral("پوشه ساخته نشد: ") + workDir);
-  struct RemoveWork {
-    QString dir;
-    ~RemoveWork() { QDir(dir).removeRecursively(); }
-  } removeWork{workDir};
+  // the request is recorded before anything is made: a server that cannot be
+  // reached ends the backup with no folder left behind
+  const int id = recordRequest(workDir);
 
-  recordRequest(workDir);
-  dump(QDir(workDir).filePath(m_dbName + QStringLiteral(".backup")));
-  step();
+  // Folders this backup makes, outermost first; a failure removes those left empty.
+  QStringList made;
+  for (const QString& d : {QDir(folder).filePath(CUserBackupFolderName_Const()), archiveDir, workDir})
+    if (!QFileInfo::exists(d)) made << d;
+  struct Cleanup {
+    QString workDir;
+    QStringList made;
+    bool ok = false;
+    ~Cleanup() {
+      QDir(workDir).removeRecursively();
+      if (ok) return;
+      for (auto it = made.crbegin(); it != made.crend(); ++it) QDir().rmdir(*it);  // only when empty
+    }
+  } cleanup{workDir, made};
 
-  // The archive is written under a name of its own beside the target and put in
-  // place by one rename only when it is complete: a write that fails (a full
-  // disk) leaves the earlier archive of the hour as it was.
-  const QString archive = QDir(archiveDir).filePath(ArchiveName(m_dbName, FDateShamsiNow, DateClock::now().time().hour()));
-  const QString partial = archive + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
-  struct RemovePartial {
-    QString file;
-    ~RemovePartial() { QFile::remove(file); }
-  } removePartial{partial};
-  addToZip(partial, workDir);
-  if (archiveWrittenHook()) archiveWrittenHook()(partial);
-  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0)
-    throw Exception(QStringLiteral("فایل پشتیبان در جای خود قرار نگرفت: ") + archive);
+  try {
+    if (!QDir().mkpath(workDir)) throw Exception(QStringLiteral("پوشه ساخته نشد: ") + Bidi::isolateLtr(workDir));
+    dump(QDir(workDir).filePath(m_dbName + QStringLiteral(".backup")));
+    step();
+
+    // The archive is written under a name of its own beside the target and put in
+    // place by one rename only when it is complete: a write that fails (a full
+    // disk) leaves the earlier archive of the hour as it was.
+    const QString archive =
+        QDir(archiveDir).filePath(ArchiveName(m_dbName, FDateShamsiNow, DateClock::now().time().hour()));
+    const QString partial = archive + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+    struct RemovePartial {
+      QString file;
+      ~RemovePartial() { QFile::remove(file); }
+    } removePartial{partial};
+    addToZip(partial, workDir);
+    if (archiveWrittenHook()) archiveWrittenHook()(partial);
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0)
+      throw Exception(QStringLiteral("فایل پشتیبان در جای خود قرار نگرفت: ") + Bidi::isolateLtr(archive));
+    cleanup.ok = true;
+  } catch (const Exception& e) {
+    recordEnd(id, false, e.message());
+    throw;
+  } catch (const std::exception& e) {
+    recordEnd(id, false, QString::fromUtf8(e.what()));
+    throw;
+  }
+  recordEnd(id, true, QString());
   step();
 }
 
-void TBackup::recordRequest(const QString& folder) {
-  TADOConnection conn;
-  TDbError err;
-  if (!conn.open(m_conn, &err)) throw Exception(err.text().replace(m_conn.password, QStringLiteral("****")));
-  TADO().ExecuteSQLCmd(QStringLiteral("SELECT SP_TakeBackup(Date => :d, \"time\" => :t, BackupPath => :p)"), conn,
-                       {{QStringLiteral("d"), FDateShamsiNow},
-                        {QStringLiteral("t"), DateClock::now().time().toString(QStringLiteral("HH:mm"))},
-                        {QStringLiteral("p"), QDir::toNativeSeparators(folder)}});
+TADOConnection& TBackup::db() {
+  if (!m_db) m_db = new TADOConnection;
+  if (!m_db->connected()) {
+    TDbError err;
+    if (!m_db->open(m_conn, &err)) throw Exception(err.text().replace(m_conn.password, QStringLiteral("****")));
+  }
+  return *m_db;
+}
+
+int TBackup::recordRequest(const QString& folder) {
+  TADOQuery q;
+  TADO().FillADOQuery(q, QStringLiteral("SELECT SP_TakeBackup(Date => :d, \"time\" => :t, BackupPath => :p) AS ID"),
+                      db(),
+                      {{QStringLiteral("d"), FDateShamsiNow},
+                       {QStringLiteral("t"), DateClock::now().time().toString(QStringLiteral("HH:mm"))},
+                       {QStringLiteral("p"), QDir::toNativeSeparators(folder)}});
+  return int(q.FieldByName(QStringLiteral("ID")).AsInteger());
+}
+
+void TBackup::recordEnd(int id, bool ok, const QString& error) {
+  // the outcome is recorded when the server still answers; the backup's own
+  // result does not depend on it
+  try {
+    TADO().ExecuteSQLCmd(
+        QStringLiteral("SELECT SP_BackupFinished(BackupID => :id::integer, Succeeded => :ok::smallint, ErrorText => :e::varchar)"), db(),
+        {{QStringLiteral("id"), id}, {QStringLiteral("ok"), ok ? 1 : 0}, {QStringLiteral("e"), error}});
+  } catch (const Exception& e) {
+    qCWarning(lcBackup, "backup %d of %s: its outcome was not recorded: %s", id, qPrintable(m_dbName),
+              qPrintable(e.message()));
+  }
 }
 
 void TBackup::dump(const QString& file) {
@@ -227,8 +282,9 @@ void TBackup::dump(const QString& file) {
   QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                    QStringLiteral("--file=") + file, QStringLiteral("--port=") + QString::number(m_conn.port),
                    QStringLiteral("--username=") + m_conn.user};
-  if (!m_conn.host.isEmpty()) args << QStringLiteral("--host=") + m_conn.host;
-  args << QStringLiteral("--dbname=") + m_conn.database;
+  // where the program's own connection goes: an empty address is TCP to this
+  // computer, never the local socket (whose login rules differ)
+  args << QStringLiteral("--host=") + ServerHost(m_conn) << QStringLiteral("--dbname=") + m_conn.database;
 
   QProcess p;
   p.setProcessEnvironment(env);

@@ -10,8 +10,10 @@ class TfrmProgressBar;
 
 // The backup worker: for each folder it records the request on the server
 // (SP_TakeBackup), dumps the company database with pg_dump into a work folder,
-// zips the dump into "<folder>/Tolvane_UserBakups/<date>/" and removes the
-// work folder. It opens connections of its own (never the interface thread's),
+// zips the dump into "<folder>/Tolvane_UserBakups/<date>/", removes the work
+// folder and marks the request done (SP_BackupFinished); a failed one is marked
+// failed and leaves none of the folders it made. pg_dump goes to the host, port,
+// user and database of the connection it is given, as the program's own does. It opens connections of its own (never the interface thread's),
 // talks to the interface only through blocking calls to that thread, and frees
 // itself when it ends.
 //
@@ -61,13 +63,16 @@ class TBackup : public QThread {
  private:
   void backupInto(const QString& folder);
   void dump(const QString& file);
-  void recordRequest(const QString& folder);
+  TADOConnection& db();
+  int recordRequest(const QString& folder);
+  void recordEnd(int id, bool ok, const QString& error);
   void onUi(const std::function<void()>& fn);
   void step();
   void fail(const QString& message);
 
   QString m_dbName;
   TADOConnection::Params m_conn;
+  TADOConnection* m_db = nullptr;  // the worker's own, opened on its thread
   int m_maximum;
   TfrmProgressBar* FProgress_Form = nullptr;
   TGUI* MainGUIFun = nullptr;

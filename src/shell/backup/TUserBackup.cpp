@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 
 #include "backup/BackupStorage.h"
 #include "backup/TBackup.h"
+#include "controls/TPathComboBox.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
@@ -28,6 +28,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
+#include "gui/DesktopService.h"
 #include "main/TfrmMain.h"
 
 namespace {
@@ -73,6 +74,7 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
   pnlHeader->setAlignment(Qt::AlignCenter);
   pnlHeader->setAutoFillBackground(true);
   pnlHeader->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 16, true));
+  pnlHeader->setMinimumHeight(pnlHeader->fontMetrics().height() + 12);
   FormStyle::setBackground(pnlHeader, QColor(0x00, 0x80, 0xC0));
   FormStyle::setTextColor(pnlHeader, Qt::white);
   body->addWidget(pnlHeader);
@@ -81,9 +83,8 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
                      const char* buttonName, TStorageType side) {
     body->addWidget(new QLabel(label, this));
     auto* row = new QHBoxLayout;
-    combo = new QComboBox(this);
+    combo = new TPathComboBox(this);
     combo->setObjectName(QString::fromLatin1(comboName));
-    combo->setEditable(false);
     combo->setLayoutDirection(Qt::LeftToRight);
     combo->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 14));
     combo->setMinimumWidth(320);
@@ -196,7 +197,7 @@ TfrmFalshNotExist::TfrmFalshNotExist(QWidget* parent) : TfrmBaseDialog(parent) {
 TUserBackup::TUserBackup(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {
   sDateShamsiNow = TDateCls::ShamsiOf(DateClock::today());
   PickFolder = [](QWidget* parent, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, QString(), start);
+    return DesktopService::service().PickFolder(parent, QStringLiteral("انتخاب مسیر کپی پشتیبان"), start);
   };
   ConfirmNoFlash = [] {
     TfrmFalshNotExist notice;

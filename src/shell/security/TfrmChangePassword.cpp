@@ -9,6 +9,7 @@
 
 #include "controls/TEditBox.h"
 #include "forms/FormStyle.h"
+#include "forms/WindowLook.h"
 #include "gui/MessageService.h"
 #include "security/TUsers.h"
 
@@ -34,6 +35,7 @@ QPixmap headerPicture() {
 
 TfrmChangePassword::TfrmChangePassword(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmChangePassword"));
+  setWindowTitle(QStringLiteral("تغییر رمز عبور"));
   imgHeader = new QLabel(pnlMain);
   imgHeader->setPixmap(headerPicture());
   imgHeader->setScaledContents(true);
@@ -45,7 +47,8 @@ TfrmChangePassword::TfrmChangePassword(QWidget* parent) : TfrmBaseDialog(parent)
   cmboUsers = new QComboBox(pnlMain);
   cmboUsers->setObjectName(QStringLiteral("cmboUsers"));
   cmboUsers->setEnabled(false);
-  FormStyle::setBackground(cmboUsers, QColor(0xC0, 0xC0, 0xC0));
+  // disabled, the user's name stays readable (no grey face under grey text)
+  WindowLook::readableWhenDisabled(cmboUsers);
   lblPass = new QLabel(QStringLiteral("رمز ورود :"), pnlMain);
   edPass = new TEditBox(pnlMain);
   edPass->setObjectName(QStringLiteral("edPass"));

@@ -17,6 +17,7 @@ TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, co
                                        QWidget* parent)
     : TfrmBaseDialog(parent ? parent : QApplication::activeWindow()), smyUserID(sUserID), m_owner(owner) {
   setObjectName(QStringLiteral("frmRoles_MainMenu"));
+  setWindowTitle(QStringLiteral("تعریف اختیارات"));
   resize(620, 520);
   pnlHeader = new QLabel(sUserName, pnlMain);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
@@ -34,10 +35,10 @@ TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, co
   pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xEC));
   DBGridList->setPalette(pal);
   DBGridList->SetColumns({
-      TGridColumn{QStringLiteral("UserID"), QStringLiteral("UserID"), 70},
-      TGridColumn{QStringLiteral("TagID"), QStringLiteral("TagID"), 70},
-      TGridColumn{QStringLiteral("RoleID"), QStringLiteral("RoleID"), 90},
-      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("RoleName"), 300},
+      TGridColumn{QStringLiteral("UserID"), QStringLiteral("کد کاربر"), 90},
+      TGridColumn{QStringLiteral("TagID"), QStringLiteral("کد منو"), 90},
+      TGridColumn{QStringLiteral("RoleID"), QStringLiteral("عدم مجوز"), 110},
+      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("منوی های نرم افزار"), 300},
   });
   Body()->addWidget(DBGridList, 1);
 

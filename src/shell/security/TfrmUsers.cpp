@@ -12,6 +12,9 @@
 
 TfrmUsers::TfrmUsers(TBaseEntity* owner, QWidget* parent) : TfrmBaseEntity(owner, parent) {
   setObjectName(QStringLiteral("frmUsers"));
+  setWindowTitle(QStringLiteral("تعریف کاربران سیستم"));
+  // every column and both rows of boxes show without scrolling
+  resize(780, 560);
   DBGridList->SetColumns({
       TGridColumn{QStringLiteral("UserID"), QStringLiteral("UserID"), 0, false},
       TGridColumn{QStringLiteral("UserName"), QStringLiteral("نام کاربری"), 160},

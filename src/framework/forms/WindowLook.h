@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// What every window of the program shows alike: a Persian title, and boxes that
+// stay readable when disabled.
+namespace WindowLook {
+// The program's caption, for a window that has no title of its own.
+QString programCaption();
+// Gives an untitled window the program's caption (never the bare program name).
+void ensureTitle(QWidget* window);
+// Keeps a disabled box's text readable: the palette's disabled text colour on
+// the face an enabled box has, never grey over grey.
+void readableWhenDisabled(QWidget* box);
+}  // namespace WindowLook

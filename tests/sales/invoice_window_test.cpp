@@ -425,8 +425,16 @@ TEST_F(InvoiceWindowTest, EscCancelsTheRowAndClosingALoadedInvoiceEmptiesTheTabl
   form()->CancelRowEdit();
   EXPECT_EQ(model()->Text(0, ffTedad), "3.000");
   EXPECT_FALSE(form()->bCellEditing);
+  // Esc on the grid asks before the window closes
   form()->show();
-  form()->close();
+  answers.answers = {false};
+  QTest::keyClick(form()->DBGridFactor, Qt::Key_Escape);
+  EXPECT_EQ(answers.last(), "آیا از فاکتور خارج می شوید ؟");
+  EXPECT_TRUE(form()->isVisible());
+  answers.answers = {true};
+  QTest::keyClick(form()->DBGridFactor, Qt::Key_Escape);
+  EXPECT_FALSE(form()->isVisible());
+  EXPECT_FALSE(methods->bShowingFactorForm);
   EXPECT_EQ(value("SELECT count(*) FROM " + factorSql), "0");
 }
 

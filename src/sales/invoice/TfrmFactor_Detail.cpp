@@ -471,7 +471,10 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
     const QColor window = editable ? m_factor->formColor : QColor(0xC0, 0xC0, 0xC0);
     DBGridFactor->setStyleSheet(QStringLiteral("QTableView { background: %1; alternate-background-color: %2; }")
                                     .arg(grid.name(), grid.darker(106).name()));
-    setStyleSheet(QStringLiteral("#frmFactor_Detail { background: %1; }").arg(window.name()));
+    // a read-only invoice stays readable: disabled boxes and labels keep dark text
+    setStyleSheet(QStringLiteral("#frmFactor_Detail { background: %1; } QLabel:disabled { color: #202020; } "
+                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; }")
+                      .arg(window.name()));
   });
   connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { UpdateWaterMark(); });
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
@@ -489,6 +492,7 @@ TfrmFactor_Detail::~TfrmFactor_Detail() {
 
 void TfrmFactor_Detail::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  m_closed = false;
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = true;
   if (m_factor->FactorDataMode == fEditMode) DBGridFactor->setFocus();
   else if (pnlHesab->isVisible()) edHesabCoding->edKolCode->setFocus();
@@ -497,10 +501,12 @@ void TfrmFactor_Detail::showEvent(QShowEvent* e) {
 }
 
 void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
+  // closed by Esc (after its question), by the window's button or by the program
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = false;
   // a loaded invoice's pending changes go; a new one's rows stay for next time
-  if (m_factor->FactorDataMode == fEditMode) m_factor->Clear_FactorMemory();
-  QDialog::closeEvent(e);
+  if (!m_closed && m_factor->FactorDataMode == fEditMode) m_factor->Clear_FactorMemory();
+  m_closed = true;
+  e->accept();
 }
 
 void TfrmFactor_Detail::reject() {
@@ -510,7 +516,6 @@ void TfrmFactor_Detail::reject() {
   }
   if (!MessageService::alarm(QStringLiteral("آیا از فاکتور خارج می شوید ؟"), QuestionMsg)) return;
   close();
-  QDialog::reject();
 }
 
 void TfrmFactor_Detail::resizeEvent(QResizeEvent* e) {
@@ -875,7 +880,9 @@ void TfrmFactor_Detail::RefreshHesab() {
     if (k != QLatin1String("0")) {
       const Money mande = Main_MethodsOBJ->GET_HesabMande(k, m, t1, t2);
       edMande->setText(mande.abs().format("#,0"));
-      edMande->setStyleSheet(QStringLiteral("color: %1;").arg(TMainMethods::Get_MandeColor(mande).name()));
+      // a zero balance in the button face colour would not show on the box
+      edMande->setStyleSheet(QStringLiteral("color: %1;").arg(
+          mande.isZero() ? QStringLiteral("#000000") : TMainMethods::Get_MandeColor(mande).name()));
     } else {
       edMande->clear();
     }

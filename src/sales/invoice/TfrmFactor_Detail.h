@@ -201,4 +201,5 @@ class TfrmFactor_Detail : public QDialog {
   QVector<QVariant> m_editRowSaved;
   QList<QAction*> m_editOnly;
   bool m_updating = false;
+  bool m_closed = false;
 };

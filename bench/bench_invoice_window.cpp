@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 #include <cstdio>
@@ -51,8 +52,16 @@ int main(int argc, char** argv) {
     TSecurity security(b.dm.get());
     security.sUSER_ID = "1";
     TMakeTempTable temp(b.dm.get());
-    // stock enough for every round
-    b.dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_FactorKind SET AlarmMojody = 2 WHERE Code = 1", b.dm->MainADOConnection);
+    // no stock check, and the discount and tax accounts the voucher posts to
+    TADOConnection& conn = b.dm->MainADOConnection;
+    b.dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_FactorKind SET AlarmMojody = 2 WHERE Code = 1", conn);
+    b.dm->MainADOFun.ExecuteSQLCmd("INSERT INTO tbl_Moeen (KolCode, Code, CName) VALUES (401, 3, 'تخفیفات فروش'), "
+                                   "(201, 3, 'مالیات بر ارزش افزوده فروش')",
+                                   conn);
+    b.dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_AccSetting SET KolCode = CASE KindCode WHEN 'SaleDiscont' THEN 401 ELSE 201 "
+                                   "END, MoeenCode = 3, FirstTafasiliCode = 0, SecondTafsiliCode = 0 "
+                                   "WHERE KindCode IN ('SaleDiscont', 'VAT_Sale')",
+                                   conn);
     const int kRows = 500;
     TFactors f(nullptr, b.dm.get(), temp.sTEMPFactorTableName, temp.sTEMPDealer);
     f.FactorTitleCode = 1;

@@ -2,6 +2,7 @@
 // taxes, stock policies, navigation and the ways in from the menu and the ledger.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTableView>
 
 #include "InvoiceFixture.h"
@@ -11,6 +12,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
 #include "invoice/InvoiceEntries.h"
+#include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
 #include "launcher/TMainClass.h"
 #include "main/TMainMenu.h"
@@ -453,6 +455,63 @@ TEST_F(InvoiceWindowTest, LedgerDrillDownsOpenTheInvoiceModally) {
   doc.sFactorID = QString::number(seeded::kFactorSale2);
   doc.Show_Factor();
   EXPECT_TRUE(shown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InvoiceWindowTest, ANewCustomerFromTheInvoice) {
+  open(1);
+  TfrmNewMoshtaryInFactor d(factor.get(), form());
+  d.show();
+  EXPECT_EQ(d.edCode->text(), value("SELECT MAX(Code) + 1 FROM tbl_Second_Tafsili"));
+  EXPECT_EQ(d.edGroup->sCodeValue, "1");
+  struct Refusal {
+    QString name, message;
+  };
+  const Refusal refusals[] = {
+      {"  ", QStringLiteral("لطفا نام حساب را کامل وارد کنید.")},
+      {value("SELECT CName FROM tbl_Second_Tafsili WHERE Code = 1"), QStringLiteral("این نام حساب تکراری است!")},
+  };
+  const QString before = value("SELECT count(*) FROM tbl_Second_Tafsili");
+  for (const Refusal& r : refusals) {
+    d.edName->setText(r.name);
+    d.btnOKClick();
+    EXPECT_EQ(answers.last(), r.message);
+    EXPECT_FALSE(d.bResult);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Second_Tafsili"), before);
+  }
+  d.edName->setText(QStringLiteral("مشتری تازه"));
+  d.edMobile->setText("09120000000");
+  d.cmboType->setCurrentIndex(1);
+  d.btnOKClick();
+  ASSERT_TRUE(d.bResult) << answers.last().toStdString();
+  EXPECT_EQ(value("SELECT GroupCode || '|' || CName || '|' || Mobile || '|' || TAXPersonType FROM tbl_Second_Tafsili "
+                  "WHERE Code = :c",
+                  {{"c", d.sCode.toLongLong()}}),
+            "1|مشتری تازه|09120000000|2");
+  EXPECT_FALSE(d.sK.isEmpty());
+  EXPECT_NE(d.sK, "0");
+}
+
+TEST_F(InvoiceWindowTest, ARowCopiedIsPastedWhole) {
+  open(1);
+  model()->AppendRow({{ffGoodsCode, "1001"}, {ffGoodsName, "شیر"}, {ffTedad, "2"}, {ffPrice, "10"},
+                      {ffPercentDiscont, "5"}, {ffGoodsDiscont, "1"}, {ffGoodsComment, "یک"}});
+  form()->SelectRow(0);
+  EXPECT_FALSE(form()->actPasteRow->isEnabled());
+  form()->CopyRow();
+  EXPECT_TRUE(form()->actPasteRow->isEnabled());
+  form()->PasteRow();
+  ASSERT_EQ(model()->rowCount(), 2);
+  EXPECT_EQ(rows("SELECT GoodsCode, GoodsName, Tedad, Price, PercentDiscont, GoodsDiscont, GoodsComment FROM " + factorSql +
+                 " ORDER BY ID"),
+            (QStringList{"1001|شیر|2.000|10.00|5.00|1|یک", "1001|شیر|2.000|10.00|5.00|1|یک"}));
+  // Ctrl+I shows the sub-unit column of this window
+  EXPECT_TRUE(form()->DBGridFactor->isColumnHidden(C::cTedadFari));
+  form()->ToggleFari();
+  EXPECT_FALSE(form()->DBGridFactor->isColumnHidden(C::cTedadFari));
 }
 
 }  // namespace

@@ -514,4 +514,15 @@ TEST_F(InvoiceWindowTest, ARowCopiedIsPastedWhole) {
   EXPECT_FALSE(form()->DBGridFactor->isColumnHidden(C::cTedadFari));
 }
 
+TEST_F(InvoiceWindowTest, ATransferShowsItsStoresAndNoPartyOrFooter) {
+  open(10);
+  EXPECT_TRUE(form()->pnlHesab->isHidden());
+  EXPECT_TRUE(form()->pnlMobile->isHidden());
+  EXPECT_TRUE(form()->pnlMande->isHidden());
+  EXPECT_TRUE(form()->pnlFooter->isHidden());
+  EXPECT_FALSE(form()->pnlMaghsad->isHidden());
+  EXPECT_TRUE(form()->DBGridFactor->isColumnHidden(C::cPrice));  // no voucher: no prices
+  EXPECT_TRUE(form()->pnlKhales->isHidden());
+}
+
 }  // namespace

@@ -233,8 +233,13 @@ void TFactors::PrepareFactor_BeforShowing() {
   f->pnlCaption->setStyleSheet(QStringLiteral("QLabel { color: %1; font-size: 16pt; font-weight: bold; }")
                                    .arg(captionColor.name()));
   // the switches
+  // the party box comes with its name, mobile, address, balance and tax status
   f->pnlHesab->setVisible(bShow_Hesab);
-  if (!bShow_Hesab) f->pnlMoavdian->hide();
+  if (!bShow_Hesab) {
+    f->pnlMoavdian->hide();
+    f->pnlMobile->hide();
+    f->pnlMande->hide();
+  }
   f->pnlTaraf->setVisible(bShow_TarafHesab);
   f->edSanad_Num->parentWidget()->setVisible(true);
   f->edSanad_Num->setVisible(bSabt_Sanad);

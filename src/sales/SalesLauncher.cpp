@@ -2,15 +2,22 @@
 
 #include "filter/Pickers.h"
 #include "goods/TSearchGoods.h"
+#include "invoice/InvoiceEntries.h"
 #include "launcher/TMainClass.h"
 #include "titles/TFactorKind.h"
 #include "titles/TSelectFactor.h"
+#include "invoice/TFactors.h"
 
 namespace SalesLauncher {
 
 void Show_Factors() {
-  // the invoice window opens through picker.OpenFactor; without one a pick opens nothing
+  // a picked title opens a blank invoice in a modal window
   TSelectFactor picker;
+  picker.OpenFactor = [](int title) {
+    TFactors f(nullptr);
+    f.FactorTitleCode = title;
+    f.Show_Factor_Detail(QStringLiteral("0"), fInsertMode, true);
+  };
   picker.Show_FactorDetail();
 }
 
@@ -27,6 +34,7 @@ void RegisterSales(TMainClass& main) {
   main.Entries.Show_Factors.Install(&Show_Factors);
   main.Entries.Show_FactorKind.Install(&Show_FactorKind);
   main.Entries.Show_SearchGoods.Install(&Show_SearchGoods);
+  InvoiceEntries::Register(main);
 }
 
 }  // namespace SalesLauncher

@@ -2,8 +2,9 @@
 
 class TMainClass;
 
-// What the launcher opens of sales: the title picker (a blank invoice of the
-// picked title), the invoice titles and the goods lookup.
+// What the launcher opens of sales: the invoice window of a title, the title
+// picker (a blank invoice of the picked title), the invoice titles and the
+// goods lookup.
 namespace SalesLauncher {
 
 void Show_Factors();

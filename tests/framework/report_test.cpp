@@ -244,7 +244,8 @@ TEST(ReportFunctionsTest, AmountInPersianWordsAndDigitGroups) {
       {"2500000.25", QStringLiteral("دو میلیون و پانصد هزار و بیست و پنج صدم")},
       {"0.125", QStringLiteral(" و دوازده صدم")},   // 12.5 hundredths round to even
       {"0.135", QStringLiteral(" و چهارده صدم")},   // 13.5 round to even
-      {"1000000000001", QStringLiteral("یک ")},     // groups from 10^12 up are not written
+      {"1000000000001", QStringLiteral("یک هزار میلیارد و یک ")},  // groups from 10^12 up are written too
+      {"2500000000000000", QStringLiteral("دو میلیون میلیارد و پانصد هزار میلیارد")},
       {"-5", QString()},
   };
   for (const Case& c : cases) {

@@ -39,6 +39,7 @@ class MenuTest : public ShellTest {
     launcher->Entries.Show_HesabKolForm.Install([this] { calls << "Show_HesabKolForm"; });
     launcher->Entries.RasGiriCheck.Install([this] { calls << "RasGiriCheck"; });
     launcher->Entries.IntelligenceRasGiri.Install([this] { calls << "IntelligenceRasGiri"; });
+    launcher->Entries.Show_Factor.Install([this](int title) { calls << QString("Show_Factor(%1)").arg(title); });
     security->sUSER_ID = "2";
     security->sUSER_NAME = "clerk";
     addUser(2, "clerk", "12345");
@@ -119,7 +120,8 @@ TEST_F(MenuTest, TenTopLevelEntriesWithTheirTagsAndEntriesUnderEach) {
                                  "سامانه مودیان", "سند حسابداری", "رسید پرداخت", "پنل اندروید"}));
   // features of subsystems not built yet are listed, not wired
   const QStringList pending = TMainMenu::PendingEntries();
-  EXPECT_TRUE(pending.contains(path({"خرید و فروش", "فاکتور فروش"}) + " -> Show_Factor(1)"));
+  EXPECT_TRUE(pending.contains(path({"خرید و فروش", "لیست فاکتورها"}) + " -> Show_FactorList"));
+  for (const QString& s : pending) EXPECT_FALSE(s.contains("Show_Factor(")) << s.toStdString();
   for (const QString& s : pending) EXPECT_FALSE(s.contains("Show_AccountCard")) << s.toStdString();
 }
 
@@ -130,9 +132,11 @@ TEST_F(MenuTest, EntriesAndRibbonCallTheLauncher) {
   menu->RibbonButton("جستجوی چک")->trigger();
   menu->Entry(path({"دریافت و پرداخت", "راس گیری چک ها"}))->trigger();
   menu->Entry(path({"دریافت و پرداخت", "سامانه راس گیری هوشمند"}))->trigger();
-  menu->Entry(path({"خرید و فروش", "فاکتور فروش"}))->trigger();  // not built yet: nothing
+  menu->Entry(path({"خرید و فروش", "فاکتور فروش"}))->trigger();
+  menu->Entry(path({"انبارداری", "ورود / خروج به انبار", "رسید انبار"}))->trigger();
+  menu->Entry(path({"خرید و فروش", "لیست فاکتورها"}))->trigger();  // not built yet: nothing
   EXPECT_EQ(calls, QStringList({"Show_AccountCard", "Show_TarazAzmayeshi", "Show_Document_Detail", "Show_CheckSearch",
-                                "RasGiriCheck", "IntelligenceRasGiri"}));
+                                "RasGiriCheck", "IntelligenceRasGiri", "Show_Factor(1)", "Show_Factor(15)"}));
 }
 
 // Denied roles at each of the three levels, and what the ribbon and the keys do.

@@ -50,8 +50,8 @@ const TableSpec kTables[] = {
      "BankName nvarchar(255); Check_Money decimal(25,0); HesabName nvarchar(255); Check_Status int; "
      "CALCStatus nvarchar(255)"},
     {"Dealer",
-     "ID bigint identity not null; KolCode int not null; MoeenCode int not null; Taf1Code int not null; "
-     "Taf2Code int not null; HesabName nvarchar(255); PRCT decimal(18,2); PRC decimal(25,0)"},
+     "ID bigint identity not null; KolCode int not null; MoeenCode int not null; Taf1Code bigint not null; "
+     "Taf2Code bigint not null; HesabName nvarchar(255); PRCT decimal(18,2); PRC decimal(25,0)"},
     {"WContractItem",
      "ID int identity not null; ElemntID int; ElementName nvarchar(50); Kind int; Value decimal(25,2)"},
 };

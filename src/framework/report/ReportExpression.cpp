@@ -163,19 +163,26 @@ QString NumToPersianStr(const ReportDecimal& value) {
   const ReportDecimal v4 = value.rounded(4, true);
   if (v4.isNegative()) return QString();
   if (v4.isZero()) return u("صفر");
-  // only the four lowest groups are written, so the rest of the number is dropped exactly
-  long long n = static_cast<long long>(v4.integerPart() % 1000000000000LL);
+  __int128 n = v4.integerPart();
   // hundredths: the four-decimal fraction x 100, halves to even
   const int f = v4.fraction4();
   long long h = f / 100;
   const int rest = f % 100;
   if (rest > 50 || (rest == 50 && h % 2 != 0)) ++h;
+  // groups above the billions are named from the smaller ones ("هزار میلیارد"),
+  // so no part of a large amount is dropped
+  const auto groupName = [](int i) {
+    if (i == 0) return QString();
+    QString name = u(kGroups[(i - 1) % 3 + 1]);
+    for (int q = (i - 1) / 3; q > 0; --q) name += u(" ") + u(kGroups[3]);
+    return name;
+  };
   QString result;
-  for (int i = 0; i < 4 && n > 0; ++i) {
+  for (int i = 0; n > 0; ++i) {
     const int g = int(n % 1000);
     if (g != 0) {
       if (!result.isEmpty()) result = u(" و ") + result;
-      result = words(g) + " " + u(kGroups[i]) + result;
+      result = words(g) + " " + groupName(i) + result;
     }
     n /= 1000;
   }

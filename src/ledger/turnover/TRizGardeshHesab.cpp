@@ -212,10 +212,22 @@ void TRizGardeshHesab::Pop_CheckAll(bool bCheck) {
 // ---------------------------------------------------------------- documents
 
 void TRizGardeshHesab::Pop_OpenOtherForms(bool bOnlyDocument) {
-  Q_UNUSED(bOnlyDocument);
   TfrmRizGardeshHesab* f = Form_RizGardesh;
   if (!f || f->DBGridList->RowCount() == 0) return;
+  // an invoice row opens its invoice when the sales subsystem is there
+  if (!bOnlyDocument && TDocument::ShowFactorHook && isSet(rowValue(QStringLiteral("FactorID"))) &&
+      isSet(rowValue(QStringLiteral("FactorKind")))) {
+    ShowFactore();
+    return;
+  }
   ShowDocumant();
+}
+
+void TRizGardeshHesab::ShowFactore() {
+  const QString title = rowValue(QStringLiteral("FactorKind"));
+  const QString number = rowValue(QStringLiteral("XNumber"));
+  if (!TDocument::ShowFactorHook || !isSet(title) || !isSet(number)) return;
+  TDocument::ShowFactorHook(title.toInt(), number);
 }
 
 void TRizGardeshHesab::ShowDocumant() {

@@ -41,6 +41,8 @@ class TRizGardeshHesab : public QObject {
   // window this program has for these rows).
   void Pop_OpenOtherForms(bool bOnlyDocument);
   void ShowDocumant();
+  // The invoice behind the current row (its title and number), modally.
+  void ShowFactore();
   // bClear empties the ticks; otherwise adds (bAdd) or subtracts the current row.
   void SumTikOneRow(bool bClear, bool bAdd);
   void Pop_CheckAll(bool bCheck);

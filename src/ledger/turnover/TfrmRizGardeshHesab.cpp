@@ -198,7 +198,7 @@ TfrmRizGardeshHesab::TfrmRizGardeshHesab(TRizGardeshHesab* controller, QWidget* 
   popShowDocument = cmd("popShowDocument", QStringLiteral("نمایش سند"),
                         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
                         [this] { m_c->Pop_OpenOtherForms(true); });
-  // invoices and receipts/payments have no window of their own here yet: Enter opens the voucher too
+  // Enter opens an invoice row's invoice (when sales is there), any other row's voucher
   popShowOther = cmd("popShowOther", QStringLiteral("نمایش سند"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
                      [this] { m_c->Pop_OpenOtherForms(false); });
   popShowOther->setVisible(false);

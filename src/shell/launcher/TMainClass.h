@@ -160,6 +160,17 @@ class TMainClass : public QObject {
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
     // sales (the sales subsystem installs them)
+    // the invoice window of a title; the role is the title's menu row's
+    TLauncherEntry<void(int)> Show_Factor{"Show_Factor", [](int title) {
+                                            switch (title) {
+                                              case 1: return 1001;
+                                              case 2: return 1002;
+                                              case 3: return 1003;
+                                              case 4: return 1004;
+                                              case 11: return 1005;
+                                              default: return 0;
+                                            }
+                                          }};
     TLauncherEntry<void()> Show_Factors{"Show_Factors", 1006};
     TLauncherEntry<void()> Show_FactorKind{"Show_FactorKind", 0};
     TLauncherEntry<void()> Show_SearchGoods{"Show_SearchGoods", 0};
@@ -217,6 +228,7 @@ class TMainClass : public QObject {
 
   // ---- sales (TMainClass_Sales.cpp); the sales subsystem installs the bodies.
   // The title picker, then a blank invoice of the picked title.
+  void Show_Factor(int titleCode);
   void Show_Factors();
   // The invoice titles.
   void Show_FactorKind();

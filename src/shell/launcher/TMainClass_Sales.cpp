@@ -2,6 +2,7 @@
 
 // Sales lives on top of the shell and installs these entries at start-up.
 
+void TMainClass::Show_Factor(int titleCode) { Entries.Show_Factor(titleCode); }
 void TMainClass::Show_Factors() { Entries.Show_Factors(); }
 void TMainClass::Show_FactorKind() { Entries.Show_FactorKind(); }
 void TMainClass::Show_SearchGoods() { Entries.Show_SearchGoods(); }

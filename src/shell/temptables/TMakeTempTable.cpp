@@ -192,11 +192,24 @@ void TMakeTempTable::MakeTEMP_Dealer() {
        {{"ID", kId64, true},
         {"KolCode", "integer", true},
         {"MoeenCode", "integer", true},
-        {"Taf1Code", "integer", true},
-        {"Taf2Code", "integer", true},
+        {"Taf1Code", "bigint", true},
+        {"Taf2Code", "bigint", true},
         {"HesabName", "varchar(255)", false},
         {"PRCT", "numeric(18,2)", false},
         {"PRC", "numeric(25,0)", false}});
+  // detail codes are 64-bit like every account code; a table made by an older
+  // version gets the wider columns
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = :s AND "
+                                              "table_name = :t AND column_name IN ('taf1code', 'taf2code') AND "
+                                              "data_type = 'integer'"),
+                               dm().TEMPADOConnection,
+                               {{QStringLiteral("s"), kTempDatabaseName}, {QStringLiteral("t"), RemoveBraket(sTEMPDealer)}});
+  if (!q.IsEmpty())
+    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("ALTER TABLE ") + SqlName(sTEMPDealer) +
+                                      QStringLiteral(" ALTER COLUMN taf1code TYPE bigint, ALTER COLUMN taf2code TYPE bigint"),
+                                  dm().TEMPADOConnection);
 }
 
 void TMakeTempTable::MakeTEMP_WContractItem() {

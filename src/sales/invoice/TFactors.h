@@ -1,0 +1,161 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "core/Money.h"
+#include "titles/TFactorBaseKind.h"
+
+class TDMMain;
+class TFactorRowsModel;
+class TfrmFactor_Detail;
+
+enum TFactorDataMode { fInsertMode = 0, fEditMode };
+enum TFactorViewMode { fViewMode = 0, fEditableMode };
+// What the tax-submission side is asked to do for an invoice.
+enum TMovadOperation { opSodor = 0, opEslah, opEbtal, opCheckStatus };
+
+// The values the window hands to a save (the header boxes).
+struct TFactorSaveValues {
+  QString sFactor_Number, sFactorDate, sFactorComment, Number;
+  QString Hesab_K, Hesab_M, Hesab_T1, Hesab_T2;
+  QString Taraf_K, Taraf_M, Taraf_T1, Taraf_T2;
+  QString Anbar, AnbarMaghsad, CostCode, PercentDiscont, TotalDiscont;
+  bool bCalcTAX = false;
+};
+
+// The footer totals, all four-decimal amounts.
+struct TFactorTotals {
+  Money Gross, RowDiscont, TotalDiscont, AfterDiscont, Tax, Net, SumFari, SumTedad;
+};
+
+// What a settlement (receipt or payment of the invoice) is preset with.
+struct TFactorSettlement {
+  bool bPayment = false;  // a payment (sales return, purchase); otherwise a receipt
+  Money currMoneyShouldPayRec;
+  QString FactorID, sPAYID;
+  QString sDefault_K, sDefault_M, sDefault_T1, sDefault_T2, sDefault_Cost, sDefault_CosName;
+};
+
+// Controller of one invoice window: loads the title's switches, shapes the
+// window for the base kind, keeps the invoice being edited in this computer's
+// goods work table, computes row taxes and the totals, and loads, checks,
+// saves and deletes invoices through the server functions (which number
+// them, move the stock and post the voucher).
+class TFactors : public QObject {
+  Q_OBJECT
+ public:
+  // dm: null for the program-wide DMMain. The work-table names: empty for
+  // this computer's tables of the scratch-table service.
+  explicit TFactors(QObject* owner = nullptr, TDMMain* dm = nullptr, const QString& factorTable = QString(),
+                    const QString& dealerTable = QString());
+  ~TFactors() override;
+
+  QPointer<TfrmFactor_Detail> frmFactor;
+  int FactorTitleCode = 0;
+  QString sFactorID;
+  QString sPAYID;
+  QString sFactorName;
+  QString sDEF_Taraf_K = QStringLiteral("0"), sDEF_Taraf_M = QStringLiteral("0"), sDEF_Taraf_T1 = QStringLiteral("0"),
+          sDEF_Taraf_T2 = QStringLiteral("0");
+  QString sDEF_StrhCode, sDEF_StrhName;
+  QColor formColor;
+  QColor captionColor;
+  TFactorDataMode FactorDataMode = fInsertMode;
+  TFactorViewMode FactorViewMode = fEditableMode;
+  TFactorBaseKind FactorKind = fkSale;
+  int InOut = 0;
+  // the title's switches
+  bool bSabt_Sanad = false, bShow_Hesab = false, bShow_TarafHesab = false, bSabtDealer = false,
+       bSabtSanadDealer = false, bSabtVahedFari = false, bSabtNumber = false, bSabtBarCode = false,
+       bShow_Anbar = false, bSabtAnbarRadifi = false, bShow_Cost = false, bSabtHazineRadifi = false,
+       bCalc_TAX_FactorKIND = false, bShowOtherTAx = false, bIsONLYView = false;
+  int iAlarmMojody = 1;
+  // The store layout hid the price columns (transfers and store slips without a voucher).
+  bool bHidePrice = false;
+
+  TFactorTotals Totals;
+
+  // Opens the invoice window: rights, one invoice window at a time, shape,
+  // then a blank invoice (fInsertMode) or the invoice of that number. show:
+  // false keeps the window hidden (tests); a modal window returns when closed.
+  void Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDataMode, bool bShowmodal, bool show = true);
+  void SET_FactorVariable();
+  void PrepareFactor_BeforShowing();
+  void Prepare_Factor_For_Store();
+  void NewFactor(bool bResetTemp);
+  void ClearFactorForm();
+  // Loads the invoice of that number, title and year; a missing number leaves
+  // a blank new invoice carrying that number.
+  void Fill_Factor(const QString& sFC_Num);
+  void CALC_SUM_Factor();
+  // Tax and other tax of one row; zero both when the tax switch is off.
+  void Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, const Money& cDiscont, const Money& cTedad,
+                     Money& cTAX, Money& cOtherTAX);
+  Money Calc_Tedad_From_Fari(const QString& sGoodsCode, const Money& cTedadFari);
+  // Recomputes every row's taxes (the tax switch changed).
+  void RecalcAllRowsTAX();
+  bool Validate_Factor_BeforSaving();
+  // True only when the server stored the invoice.
+  bool Save_Factor(TFactorSaveValues v);
+  bool Delete_Factor_Manulay(const QString& sFactorNumber);
+  void Daryaft_Pardakht();
+  void MakeFactor_Editable(bool bEditable);
+  void Moavdian_Operation(TMovadOperation op);
+  void Show_Document(const QString& sSanadNum);
+  void PrintFactor();
+  void Show_Vizitor();
+  void Show_FormolTolid();
+  void Show_MasrafFactor();
+  void NewCustomer();
+  void Show_PriceHistory(const QString& sGoodsCode);
+  void Show_Info_Tasvieh();
+  // The save-success dialog; true for "تسویه فاکتور".
+  bool ShowSaveSuccess();
+
+  // Empties the goods work table.
+  void Clear_FactorMemory();
+  // True when rows typed since the last load or blank invoice would be lost.
+  bool HasUnsavedRows() const;
+  // Asks before typed rows are dropped; true to go on.
+  bool ConfirmDiscard();
+  void MarkSaved();
+
+  // The title's stored base code (tbl_FactorKind.FactorKind).
+  int StoredKind() const;
+  QString RoleTag() const;
+  TFactorRowsModel* Rows() const { return m_rows; }
+  TDMMain& dm() const;
+  const QString& FactorTableName() const { return m_factorTable; }
+  const QString& DealerTableName() const { return m_dealerTable; }
+  QString FactorTableSql() const;
+  QString DealerTableSql() const;
+  QString today() const;
+
+  // Interfaces of subsystems that come later. Settlement: opens the receipt
+  // or payment preset from the invoice; true when it saved. Without it the
+  // settlement buttons are hidden.
+  static std::function<bool(const TFactorSettlement&)> SettlementHook;
+  // The tax-submission side: correction (opEslah), cancellation (opEbtal)
+  // and the status text with its subject (opCheckStatus).
+  static std::function<void(TMovadOperation, const QString& sFactorID, QString& text, int& subject)> MovadianHook;
+  // Production: the formula window of a goods item (returns its cost price)
+  // and the consumption invoice of a production invoice.
+  static std::function<bool(const QString& sGoodsCode, bool bShowWindow, Money& cost)> FormolTolidHook;
+  // Clock of the saved stamps "hh:nn" (tests pin it); default: now.
+  static std::function<QString()> NowHHNN;
+
+ signals:
+  void editableChanged(bool editable);
+
+ private:
+  QString userID() const;
+  void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
+  TDMMain* m_dm;
+  QString m_factorTable, m_dealerTable;
+  TFactorRowsModel* m_rows = nullptr;
+  bool m_dirty = false;
+  bool m_loading = false;
+};

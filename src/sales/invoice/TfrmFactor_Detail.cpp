@@ -1,0 +1,1139 @@
+#include "invoice/TfrmFactor_Detail.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "controls/TEditBox.h"
+#include "controls/TTolvaneCoding.h"
+#include "controls/TTolvanePNLValue.h"
+#include "core/Exceptions.h"
+#include "date/TEditDate2.h"
+#include "db/TADO.h"
+#include "db/TADOQuery.h"
+#include "db/TDMMain.h"
+#include "forms/TfrmSearchCost.h"
+#include "forms/TfrmSearchStore.h"
+#include "goods/TSearchGoods.h"
+#include "gui/MessageService.h"
+#include "gui/TGUI.h"
+#include "invoice/TfrmNewMoshtaryInFactor.h"
+#include "invoice/TfrmPriceHistoInFactors.h"
+#include "invoice/TfrmSaveSuccessFullFactor.h"
+#include "invoice/TfrmSearchPrice.h"
+#include "invoice/TFactorRowsModel.h"
+#include "invoice/TFactors.h"
+#include "lookup/TSearchHesab.h"
+#include "lookups/TMainMethods.h"
+
+namespace {
+using C = TFactorRowsModel;
+bool zeroOrEmpty(const QString& s) {
+  const QString t = s.trimmed();
+  if (t.isEmpty()) return true;
+  Money m;
+  return Money::tryParse(t, &m) && m.isZero();
+}
+QLineEdit* readOnlyBox(QWidget* parent, int width = 0) {
+  auto* e = new QLineEdit(parent);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setAlignment(Qt::AlignCenter);
+  if (width) e->setMinimumWidth(width);
+  return e;
+}
+QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+}  // namespace
+
+// The grid's cell editor: Enter stores the cell and runs the row entry's step,
+// Esc and Tab drop the row's pending changes.
+class TFactorCellDelegate : public QStyledItemDelegate {
+ public:
+  QPointer<QWidget> editor;
+  // Stores and closes an open editor (a command that leaves the cell).
+  void finish() {
+    if (QWidget* e = editor) {
+      editor = nullptr;
+      emit commitData(e);
+      emit closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
+  }
+  explicit TFactorCellDelegate(TfrmFactor_Detail* form) : QStyledItemDelegate(form), m_form(form) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setAlignment(Qt::AlignCenter);
+    const_cast<TFactorCellDelegate*>(this)->editor = w;
+    return w;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* editor = qobject_cast<QWidget*>(o);
+    if (editor && e->type() == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+        this->editor = nullptr;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_form->EnterStep();
+        return true;
+      }
+      if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        this->editor = nullptr;
+        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        m_form->CancelRowEdit();
+        return true;
+      }
+      if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) return true;
+    }
+    if (editor && e->type() == QEvent::FocusOut) return false;  // leaving the cell keeps what was typed
+    return QStyledItemDelegate::eventFilter(o, e);
+  }
+
+ private:
+  TfrmFactor_Detail* m_form;
+};
+
+std::function<bool(QString&)> TfrmFactor_Detail::GoodsLookup = [](QString& code) {
+  if (!SearchGoods_OBJ || !SearchGoods_OBJ->ShowShearch()) return false;
+  code = SearchGoods_OBJ->sGoodsCode;
+  return true;
+};
+
+std::function<bool(QWidget*, QString&, QString&)> TfrmFactor_Detail::CostLookup = [](QWidget* parent, QString& code,
+                                                                                      QString& name) {
+  TfrmSearchCost f(parent);
+  f.exec();
+  if (!f.bResult) return false;
+  code = f.sCostCode;
+  name = f.sCostName;
+  return true;
+};
+
+std::function<bool(QWidget*, QString&, QString&)> TfrmFactor_Detail::StoreLookup = [](QWidget* parent, QString& code,
+                                                                                       QString& name) {
+  TfrmSearchStore f(parent);
+  f.exec();
+  if (!f.bResult) return false;
+  code = f.sStoreCode;
+  name = f.sStoreName;
+  return true;
+};
+
+std::function<bool(QWidget*, const QString&, QString&)> TfrmFactor_Detail::PriceLookup =
+    [](QWidget* parent, const QString& goods, QString& price) {
+      TfrmSearchPrice f(goods, parent);
+      f.exec();
+      if (!f.bResult) return false;
+      price = f.sPrice;
+      return true;
+    };
+
+std::function<bool(TTolvaneCoding*, QString&)> TfrmFactor_Detail::HesabLookup = [](TTolvaneCoding* box,
+                                                                                    QString& name) {
+  if (!SearchHesab_OBJ || !SearchHesab_OBJ->ShowShearch(kTotal)) return false;
+  box->SetKolCode(SearchHesab_OBJ->sKolCode);
+  box->SetMoeenCode(SearchHesab_OBJ->sMoeenCode);
+  box->SetTaf1Code(SearchHesab_OBJ->sTaf1Code);
+  box->SetTaf2Code(SearchHesab_OBJ->sTaf2Code);
+  name = SearchHesab_OBJ->sHesabName;
+  return true;
+};
+
+TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
+    : QDialog(nullptr, Qt::Window), m_factor(owner), m_rows(owner->Rows()) {
+  setLayoutDirection(Qt::RightToLeft);
+  setObjectName(QStringLiteral("frmFactor_Detail"));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(6, 4, 6, 4);
+  root->setSpacing(4);
+
+  auto* top = new QHBoxLayout;
+  ToolBar = new QToolBar(this);
+  ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  top->addWidget(ToolBar, 1);
+  pnlCaption = new QLabel(this);
+  pnlCaption->setAlignment(Qt::AlignCenter);
+  top->addWidget(pnlCaption);
+  root->addLayout(top);
+
+  // ---- header
+  auto* head = new QWidget(this);
+  auto* hl = new QHBoxLayout(head);
+  hl->setContentsMargins(0, 0, 0, 0);
+  edFactor_Num = new QLineEdit(head);
+  edFactor_Num->setMaxLength(10);
+  edFactor_Num->setValidator(new QIntValidator(0, 2000000000, edFactor_Num));
+  edFactor_Num->setMaximumWidth(110);
+  edFactor_Num->setAlignment(Qt::AlignCenter);
+  edFactor_Date = new TEditDate2(head);
+  edFactor_Date->setMinimumSize(110, 28);
+  edSanad_Num = readOnlyBox(head);
+  edSanad_Num->setMaximumWidth(90);
+  edFactorComment = new QLineEdit(head);
+  lblNumber = label(QStringLiteral("شماره :"), head);
+  edNumber = new QLineEdit(head);
+  edNumber->setMaximumWidth(110);
+  hl->addWidget(label(QStringLiteral("فاکتور :"), head));
+  hl->addWidget(edFactor_Num);
+  hl->addWidget(label(QStringLiteral("تاریخ :"), head));
+  hl->addWidget(edFactor_Date);
+  hl->addWidget(label(QStringLiteral("سند حسابداری :"), head));
+  hl->addWidget(edSanad_Num);
+  hl->addWidget(lblNumber);
+  hl->addWidget(edNumber);
+  hl->addWidget(label(QStringLiteral("توضیحات :"), head));
+  hl->addWidget(edFactorComment, 1);
+  root->addWidget(head);
+
+  // ---- accounts
+  auto* acc = new QHBoxLayout;
+  pnlHesab = new QWidget(this);
+  auto* ph = new QHBoxLayout(pnlHesab);
+  ph->setContentsMargins(0, 0, 0, 0);
+  lblHesabCode = label(QStringLiteral("کد مشتری :"), pnlHesab);
+  edHesabCoding = new TTolvaneCoding(pnlHesab);
+  lblHesabName = label(QStringLiteral("نام مشتری :"), pnlHesab);
+  edHesabName = readOnlyBox(pnlHesab, 220);
+  ph->addWidget(lblHesabCode);
+  ph->addWidget(edHesabCoding);
+  ph->addWidget(lblHesabName);
+  ph->addWidget(edHesabName, 1);
+  acc->addWidget(pnlHesab, 3);
+  pnlMande = new QWidget(this);
+  auto* pm = new QHBoxLayout(pnlMande);
+  pm->setContentsMargins(0, 0, 0, 0);
+  edMande = readOnlyBox(pnlMande, 130);
+  pm->addWidget(label(QStringLiteral("مانده :"), pnlMande));
+  pm->addWidget(edMande);
+  acc->addWidget(pnlMande);
+  pnlMoavdian = new QWidget(this);
+  auto* pmo = new QHBoxLayout(pnlMoavdian);
+  pmo->setContentsMargins(0, 0, 0, 0);
+  edMoavdian = readOnlyBox(pnlMoavdian, 110);
+  pmo->addWidget(label(QStringLiteral("مودیان :"), pnlMoavdian));
+  pmo->addWidget(edMoavdian);
+  acc->addWidget(pnlMoavdian);
+  root->addLayout(acc);
+
+  auto* acc2 = new QHBoxLayout;
+  pnlTaraf = new QWidget(this);
+  auto* pt = new QHBoxLayout(pnlTaraf);
+  pt->setContentsMargins(0, 0, 0, 0);
+  edTarafHesabCoding = new TTolvaneCoding(pnlTaraf);
+  pt->addWidget(label(QStringLiteral("طرف حساب :"), pnlTaraf));
+  pt->addWidget(edTarafHesabCoding);
+  acc2->addWidget(pnlTaraf);
+  pnlMobile = new QWidget(this);
+  auto* pmb = new QHBoxLayout(pnlMobile);
+  pmb->setContentsMargins(0, 0, 0, 0);
+  edMobile = readOnlyBox(pnlMobile, 120);
+  edAddress = readOnlyBox(pnlMobile, 200);
+  edAddress->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+  pmb->addWidget(label(QStringLiteral("موبایل :"), pnlMobile));
+  pmb->addWidget(edMobile);
+  pmb->addWidget(label(QStringLiteral("آدرس :"), pnlMobile));
+  pmb->addWidget(edAddress, 1);
+  acc2->addWidget(pnlMobile, 1);
+  // stores and cost centre
+  pnlStore = new QWidget(this);
+  auto* ps = new QHBoxLayout(pnlStore);
+  ps->setContentsMargins(0, 0, 0, 0);
+  edStoreCode = new TTolvanePNLValue(pnlStore);
+  ps->addWidget(label(QStringLiteral("انبار :"), pnlStore));
+  ps->addWidget(edStoreCode);
+  acc2->addWidget(pnlStore);
+  pnlMaghsad = new QWidget(this);
+  auto* pq = new QHBoxLayout(pnlMaghsad);
+  pq->setContentsMargins(0, 0, 0, 0);
+  lblMaghsadStore = label(QStringLiteral("انبار مقصد :"), pnlMaghsad);
+  edMaghsadStore = new TTolvanePNLValue(pnlMaghsad);
+  pq->addWidget(lblMaghsadStore);
+  pq->addWidget(edMaghsadStore);
+  acc2->addWidget(pnlMaghsad);
+  pnlCost = new QWidget(this);
+  auto* pc = new QHBoxLayout(pnlCost);
+  pc->setContentsMargins(0, 0, 0, 0);
+  edCostCode = new TTolvanePNLValue(pnlCost);
+  pc->addWidget(label(QStringLiteral("هزینه :"), pnlCost));
+  pc->addWidget(edCostCode);
+  acc2->addWidget(pnlCost);
+  root->addLayout(acc2);
+
+  // ---- grid
+  DBGridFactor = new QTableView(this);
+  DBGridFactor->setModel(m_rows);
+  m_delegate = new TFactorCellDelegate(this);
+  DBGridFactor->setItemDelegate(m_delegate);
+  DBGridFactor->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGridFactor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGridFactor->setAlternatingRowColors(true);
+  DBGridFactor->verticalHeader()->hide();
+  DBGridFactor->verticalHeader()->setDefaultSectionSize(28);
+  DBGridFactor->setColumnHidden(C::cID, true);
+  const int widths[C::cColumnCount] = {0, 40, 50, 50, 80, 250, 60, 70, 60, 110, 120, 45, 100, 100, 90, 130, 160};
+  for (int c = 0; c < C::cColumnCount; ++c) DBGridFactor->setColumnWidth(c, widths[c]);
+  DBGridFactor->horizontalHeader()->setSectionResizeMode(C::cGoodsName, QHeaderView::Stretch);
+  DBGridFactor->installEventFilter(this);
+  root->addWidget(DBGridFactor, 1);
+  lblWaterMark = new QLabel(this);
+  TGUI::MakeWaterMarkDBGRID(DBGridFactor, lblWaterMark, QString());
+
+  // ---- footer
+  pnlFooter = new QWidget(this);
+  auto* fl = new QGridLayout(pnlFooter);
+  fl->setContentsMargins(0, 0, 0, 0);
+  edJamKol = readOnlyBox(pnlFooter, 140);
+  edRowDiscont = readOnlyBox(pnlFooter, 120);
+  edPercent = new QLineEdit(pnlFooter);
+  edPercent->setMaximumWidth(60);
+  edPercent->setAlignment(Qt::AlignCenter);
+  edTotalDiscont = new QLineEdit(pnlFooter);
+  edTotalDiscont->setMinimumWidth(120);
+  edTotalDiscont->setAlignment(Qt::AlignCenter);
+  edAfterDiscont = readOnlyBox(pnlFooter, 140);
+  lblTAX = label(QStringLiteral("مالیات :"), pnlFooter);
+  edTAX = readOnlyBox(pnlFooter, 120);
+  tglTAX = new QCheckBox(pnlFooter);
+  btnTasvieh = new QPushButton(QStringLiteral("تسویه فاکتور (F2)"), pnlFooter);
+  btnVizitor = new QPushButton(QStringLiteral("ثبت ویزیتور (F3)"), pnlFooter);
+  for (QPushButton* b : {btnTasvieh, btnVizitor}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+  }
+  int col = 0;
+  auto put = [&](QWidget* w) { fl->addWidget(w, 0, col++); };
+  put(label(QStringLiteral("جمع کل :"), pnlFooter));
+  put(edJamKol);
+  put(label(QStringLiteral("تخفیف ردیفی :"), pnlFooter));
+  put(edRowDiscont);
+  put(label(QStringLiteral("%"), pnlFooter));
+  put(edPercent);
+  put(label(QStringLiteral("تخفیف کلی :"), pnlFooter));
+  put(edTotalDiscont);
+  put(label(QStringLiteral("بعد از تخفیف :"), pnlFooter));
+  put(edAfterDiscont);
+  put(lblTAX);
+  put(edTAX);
+  put(tglTAX);
+  fl->setColumnStretch(col++, 1);
+  put(btnTasvieh);
+  put(btnVizitor);
+  root->addWidget(pnlFooter);
+
+  // ---- sums
+  auto* sums = new QHBoxLayout;
+  pnlKhales = new QWidget(this);
+  auto* pk = new QHBoxLayout(pnlKhales);
+  pk->setContentsMargins(0, 0, 0, 0);
+  edKhales = readOnlyBox(pnlKhales, 170);
+  edKhales->setStyleSheet(QStringLiteral("QLineEdit { font-size: 13pt; font-weight: bold; color: #000080; }"));
+  pk->addWidget(label(QStringLiteral("خالص فاکتور :"), pnlKhales));
+  pk->addWidget(edKhales);
+  sums->addWidget(pnlKhales);
+  edSumFari = readOnlyBox(this, 80);
+  edSumTedad = readOnlyBox(this, 80);
+  edMojody = readOnlyBox(this, 80);
+  lblTasvieh = new QLabel(this);
+  sums->addWidget(label(QStringLiteral("جمع فرعی :"), this));
+  sums->addWidget(edSumFari);
+  sums->addWidget(label(QStringLiteral("جمع تعداد :"), this));
+  sums->addWidget(edSumTedad);
+  sums->addWidget(label(QStringLiteral("موجودی :"), this));
+  sums->addWidget(edMojody);
+  sums->addWidget(lblTasvieh, 1);
+  root->addLayout(sums);
+
+  auto* users = new QHBoxLayout;
+  edUserReg = readOnlyBox(this);
+  edUserEdit = readOnlyBox(this);
+  edDateReg = readOnlyBox(this);
+  edDateEdit = readOnlyBox(this);
+  users->addWidget(label(QStringLiteral("کاربر ثبت کننده : "), this));
+  users->addWidget(edUserReg);
+  users->addWidget(label(QStringLiteral("کاربر اصلاح کننده : "), this));
+  users->addWidget(edUserEdit);
+  users->addWidget(label(QStringLiteral("تاریخ ثبت : "), this));
+  users->addWidget(edDateReg);
+  users->addWidget(label(QStringLiteral("تاریخ اصلاح : "), this));
+  users->addWidget(edDateEdit);
+  root->addLayout(users);
+
+  // ---- commands: the keys are handled in one place (commandKey/gridKey);
+  // the menu and the tool bar show them for the mouse.
+  auto* menu = new QMenu(this);
+  auto add = [&](const QString& text, const QString& keys, std::function<void()> fn, bool editOnly, bool tool) {
+    auto* a = new QAction(text, this);
+    if (!keys.isEmpty()) a->setText(text + QLatin1Char('\t') + keys);
+    a->setIconText(text);
+    connect(a, &QAction::triggered, this, [fn] { fn(); });
+    menu->addAction(a);
+    if (tool) ToolBar->addAction(a);
+    if (editOnly) m_editOnly << a;
+    return a;
+  };
+  actNew = add(QStringLiteral("فاکتور جدید"), QString(), [this] { NewCommand(); }, false, true);
+  actSave = add(QStringLiteral("ذخیره فاکتور"), "Ctrl+S", [this] { SaveCommand(); }, true, true);
+  actEdit = add(QStringLiteral("اصلـاح فاکتور"), "Ctrl+Enter", [this] { EditToggle(); }, false, true);
+  actDelete = add(QStringLiteral("حذف فاکتور"), QString(), [this] { DeleteCommand(); }, true, true);
+  actNext = add(QStringLiteral("بعدی"), "PgUp", [this] { NavigateInFactors(true); }, false, true);
+  actPrior = add(QStringLiteral("قبلی"), "PgDn", [this] { NavigateInFactors(false); }, false, true);
+  actPreview = add(QStringLiteral("پیش نمایش فاکتور"), "Ctrl+P", [this] { m_factor->PrintFactor(); }, false, true);
+  actDocument = add(QStringLiteral("نمایش سند حسابداری"), "F2",
+                    [this] { m_factor->Show_Document(edSanad_Num->text()); }, false, true);
+  actNewRow = add(QStringLiteral("ردیف جدید"), "Insert", [this] { AddRow(); }, true, false);
+  actDeleteRow = add(QStringLiteral("حذف کالـا"), "Delete", [this] { DeleteRowCommand(); }, true, false);
+  actCopyRow = add(QStringLiteral("کپی ردیف"), "Ctrl+C", [this] { CopyRow(); }, true, false);
+  actPasteRow = add(QStringLiteral("چسباندن ردیف"), "Ctrl+V", [this] { PasteRow(); }, true, false);
+  actFari = add(QStringLiteral("ستون واحد فرعی"), "Ctrl+I", [this] { ToggleFari(); }, false, false);
+  actPriceHistory = add(QStringLiteral("تاریخچه قیمت ها"), "F5",
+                        [this] { m_factor->Show_PriceHistory(m_rows->Text(CurrentRow(), ffGoodsCode)); }, false, false);
+  mnuTolid = menu->addMenu(QStringLiteral("امکانات فاکتور تولید"));
+  actFormol = add(QStringLiteral("نمایش فرمول تولید"), "F6", [this] { FormolCommand(); }, false, false);
+  actMasraf = add(QStringLiteral("نمایش فاکتور مصرف"), QString(), [this] { m_factor->Show_MasrafFactor(); }, false, false);
+  menu->removeAction(actFormol);
+  menu->removeAction(actMasraf);
+  mnuTolid->addAction(actFormol);
+  mnuTolid->addAction(actMasraf);
+  actVizitor = add(QStringLiteral("ثبت ویزیتور"), "F3", [this] { m_factor->Show_Vizitor(); }, false, false);
+  actNewCustomer = add(QStringLiteral("مشتری جدید"), "F1", [this] { m_factor->NewCustomer(); }, true, false);
+  DBGridFactor->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(DBGridFactor, &QWidget::customContextMenuRequested, this,
+          [this, menu](const QPoint& p) { menu->popup(DBGridFactor->viewport()->mapToGlobal(p)); });
+
+  connect(btnTasvieh, &QPushButton::clicked, this, [this] { m_factor->Daryaft_Pardakht(); });
+  connect(btnVizitor, &QPushButton::clicked, this, [this] { m_factor->Show_Vizitor(); });
+  connect(tglTAX, &QCheckBox::toggled, this, [this](bool on) {
+    TaxSwitchChanged(on);
+    // the net never carries a tax the switch says is not charged
+    if (m_factor->FactorViewMode == fEditableMode) m_factor->RecalcAllRowsTAX();
+    m_factor->CALC_SUM_Factor();
+  });
+  connect(edHesabCoding, &TTolvaneCoding::OnClickSearchBtn, this, [this] {
+    QString name;
+    if (HesabLookup && HesabLookup(edHesabCoding, name)) RefreshHesab();
+  });
+  connect(edTarafHesabCoding, &TTolvaneCoding::OnClickSearchBtn, this, [this] {
+    QString name;
+    if (HesabLookup) HesabLookup(edTarafHesabCoding, name);
+  });
+  auto pick = [this](TTolvanePNLValue* pnl, bool store) {
+    if (!Main_MethodsOBJ) return;
+    if (store) Main_MethodsOBJ->SearchStore(pnl);
+    else Main_MethodsOBJ->SearchCost(pnl);
+  };
+  connect(edStoreCode, &TTolvanePNLValue::OnClickSearchBtn, this, [=, this] { pick(edStoreCode, true); });
+  connect(edMaghsadStore, &TTolvanePNLValue::OnClickSearchBtn, this, [=, this] { pick(edMaghsadStore, true); });
+  connect(edCostCode, &TTolvanePNLValue::OnClickSearchBtn, this, [=, this] { pick(edCostCode, false); });
+
+  for (QWidget* w : {static_cast<QWidget*>(edFactor_Num), static_cast<QWidget*>(edFactorComment),
+                     static_cast<QWidget*>(edNumber), static_cast<QWidget*>(edPercent),
+                     static_cast<QWidget*>(edTotalDiscont), static_cast<QWidget*>(edHesabCoding->edKolCode),
+                     static_cast<QWidget*>(edHesabCoding->edTaf2),
+                     static_cast<QWidget*>(edTarafHesabCoding->edTaf2), static_cast<QWidget*>(edFactor_Date->edYear),
+                     static_cast<QWidget*>(edFactor_Date->edMonth), static_cast<QWidget*>(edFactor_Date->edDay)})
+    w->installEventFilter(this);
+  for (QLineEdit* part : {edHesabCoding->edKolCode, edHesabCoding->edMoeenCode, edHesabCoding->edTaf1,
+                          edHesabCoding->edTaf2})
+    connect(part, &QLineEdit::editingFinished, this, [this] { RefreshHesab(); });
+  connect(edPercent, &QLineEdit::editingFinished, this, [this] { m_factor->CALC_SUM_Factor(); });
+  connect(edTotalDiscont, &QLineEdit::editingFinished, this, [this] { m_factor->CALC_SUM_Factor(); });
+
+  connect(m_factor, &TFactors::editableChanged, this, [this](bool editable) {
+    ToRowSelection();
+    for (QAction* a : m_editOnly) a->setEnabled(editable && !m_factor->bIsONLYView);
+    for (QWidget* w : {static_cast<QWidget*>(edFactor_Date), static_cast<QWidget*>(edFactorComment),
+                       static_cast<QWidget*>(edNumber), static_cast<QWidget*>(pnlHesab), static_cast<QWidget*>(pnlTaraf),
+                       static_cast<QWidget*>(pnlStore), static_cast<QWidget*>(pnlMaghsad), static_cast<QWidget*>(pnlCost),
+                       static_cast<QWidget*>(pnlFooter)})
+      w->setEnabled(editable);
+    actPasteRow->setEnabled(editable && !lstClipboard.isEmpty());
+    const QColor grid = editable ? QColor(0xEC, 0xE9, 0xD8) : palette().color(QPalette::Button);
+    const QColor window = editable ? m_factor->formColor : QColor(0xC0, 0xC0, 0xC0);
+    DBGridFactor->setStyleSheet(QStringLiteral("QTableView { background: %1; alternate-background-color: %2; }")
+                                    .arg(grid.name(), grid.darker(106).name()));
+    // a read-only invoice stays readable: disabled boxes and labels keep dark text
+    setStyleSheet(QStringLiteral("#frmFactor_Detail { background: %1; } QLabel:disabled { color: #202020; } "
+                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; }")
+                      .arg(window.name()));
+  });
+  connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { UpdateWaterMark(); });
+  connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
+  connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateWaterMark(); });
+  connect(DBGridFactor->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+  connect(DBGridFactor, &QAbstractItemView::clicked, this, [this] {
+    // a click on a cell drops a pending row edit
+    if (bCellEditing) CancelRowEdit();
+  });
+}
+
+TfrmFactor_Detail::~TfrmFactor_Detail() {
+  if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = false;
+}
+
+void TfrmFactor_Detail::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  m_closed = false;
+  if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = true;
+  if (m_factor->FactorDataMode == fEditMode) DBGridFactor->setFocus();
+  else if (pnlHesab->isVisible()) edHesabCoding->edKolCode->setFocus();
+  else DBGridFactor->setFocus();
+  UpdateWaterMark();
+}
+
+void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
+  // closed by Esc (after its question), by the window's button or by the program
+  if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = false;
+  // a loaded invoice's pending changes go; a new one's rows stay for next time
+  if (!m_closed && m_factor->FactorDataMode == fEditMode) m_factor->Clear_FactorMemory();
+  m_closed = true;
+  e->accept();
+}
+
+void TfrmFactor_Detail::reject() {
+  if (bCellEditing) {
+    CancelRowEdit();
+    return;
+  }
+  if (!MessageService::alarm(QStringLiteral("آیا از فاکتور خارج می شوید ؟"), QuestionMsg)) return;
+  close();
+}
+
+void TfrmFactor_Detail::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  UpdateWaterMark();
+}
+
+void TfrmFactor_Detail::UpdateWaterMark() {
+  lblWaterMark->setText(m_factor->sFactorName);
+  lblWaterMark->setGeometry(DBGridFactor->viewport()->rect());
+  lblWaterMark->setVisible(m_rows->rowCount() == 0);
+}
+
+// ---------------------------------------------------------------- grid positions
+
+int TfrmFactor_Detail::CurrentRow() const { return DBGridFactor->currentIndex().row(); }
+int TfrmFactor_Detail::CurrentColumn() const { return DBGridFactor->currentIndex().column(); }
+bool TfrmFactor_Detail::ColumnVisible(int column) const { return !DBGridFactor->isColumnHidden(column); }
+void TfrmFactor_Detail::SetColumnVisible(int column, bool visible) { DBGridFactor->setColumnHidden(column, !visible); }
+
+void TfrmFactor_Detail::SelectColumn(int column) {
+  int row = CurrentRow();
+  if (row < 0) row = 0;
+  if (row >= m_rows->rowCount()) return;
+  DBGridFactor->setCurrentIndex(m_rows->index(row, column));
+}
+
+void TfrmFactor_Detail::SelectRow(int row) {
+  if (row < 0 || row >= m_rows->rowCount()) return;
+  DBGridFactor->setCurrentIndex(m_rows->index(row, CurrentColumn() < 0 ? int(C::cGoodsCode) : CurrentColumn()));
+}
+
+void TfrmFactor_Detail::rowChanged() {
+  if (bCellEditing) {
+    // a new row of the entry: remember it as it is now
+    const int row = CurrentRow();
+    if (row >= 0 && m_rows->RowID(row) != m_editRowID) {
+      m_editRowID = m_rows->RowID(row);
+      m_editRowNew = TFactorRowsModel::IsBlank(m_rows->Row(row));
+      m_editRowSaved.clear();
+      for (int f = 0; f < ffCount; ++f) m_editRowSaved << m_rows->Row(row).v[f];
+    }
+  }
+  ShowMojody();
+}
+
+// ---------------------------------------------------------------- row entry
+
+void TfrmFactor_Detail::StartCellEditing() {
+  if (m_factor->FactorViewMode != fEditableMode) return;
+  bCellEditing = true;
+  m_rows->SetCellEditing(true);
+  DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectItems);
+  DBGridFactor->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+  DBGridFactor->setAlternatingRowColors(false);
+  m_editRowID = 0;
+  if (m_rows->rowCount() == 0) m_rows->AppendRow();
+  DBGridFactor->setFocus();
+  SelectColumn(C::cGoodsCode);
+  rowChanged();
+  edMojody->setText(QStringLiteral("0"));
+}
+
+void TfrmFactor_Detail::ToRowSelection() {
+  m_delegate->finish();
+  // a row appended for entry that holds nothing goes, as a cancelled insert
+  const int row = m_rows->RowOfID(m_editRowID);
+  if (bCellEditing && row >= 0 && m_editRowNew && TFactorRowsModel::IsBlank(m_rows->Row(row)) &&
+      m_rows->Text(row, ffGoodsComment).isEmpty())
+    m_rows->DeleteRow(row);
+  bCellEditing = false;
+  m_editRowID = 0;
+  m_rows->SetCellEditing(false);
+  DBGridFactor->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGridFactor->setAlternatingRowColors(true);
+  ShowMojody();
+}
+
+void TfrmFactor_Detail::CancelRowEdit() {
+  const int row = m_rows->RowOfID(m_editRowID);
+  if (bCellEditing && row >= 0) {
+    if (m_editRowNew) {
+      m_rows->DeleteRow(row);
+    } else {
+      TFactorRow saved;
+      saved.ID = m_editRowID;
+      for (int f = 0; f < ffCount && f < m_editRowSaved.size(); ++f) saved.v[f] = m_editRowSaved[f];
+      m_rows->RestoreRow(row, saved);
+    }
+    m_editRowID = 0;
+  }
+  ToRowSelection();
+}
+
+void TfrmFactor_Detail::readCodes() {
+  const int row = CurrentRow();
+  sGoodsCode = m_rows->Text(row, ffGoodsCode).trimmed();
+  sCostCode = m_rows->Text(row, ffCostCode).trimmed();
+  sAnbarCode = m_rows->Text(row, ffStoreCode).trimmed();
+}
+
+int TfrmFactor_Detail::NextColumnAfter(int column) const {
+  const bool fari = m_factor->bSabtVahedFari && ColumnVisible(C::cTedadFari);
+  const int quantity = fari ? C::cTedadFari : C::cTedad;
+  switch (column) {
+    case C::cGoodsCode:
+      if (m_factor->bSabtHazineRadifi) return C::cCostCode;
+      if (m_factor->bSabtAnbarRadifi) return C::cStoreCode;
+      return quantity;
+    case C::cCostCode:
+      return m_factor->bSabtAnbarRadifi ? int(C::cStoreCode) : quantity;
+    case C::cStoreCode:
+      return quantity;
+    case C::cTedad:
+      return ColumnVisible(C::cPrice) ? C::cPrice : C::cGoodsComment;
+    case C::cPrice:
+      switch (m_factor->FactorKind) {
+        case fkSale:
+        case fkBakSale:
+        case fkBuy:
+        case fkBakBuy:
+        case fkPishFactor: return C::cPercentDiscont;
+        default: return C::cGoodsComment;
+      }
+    default:
+      return C::cGoodsComment;
+  }
+}
+
+void TfrmFactor_Detail::EnterStep() {
+  const int row = CurrentRow();
+  if (row < 0 || !bCellEditing) return;
+  readCodes();
+  try {
+    switch (CurrentColumn()) {
+      case C::cGoodsCode: goodsStep(); return;
+      case C::cCostCode:
+      case C::cStoreCode: codeStep(CurrentColumn()); return;
+      case C::cTedadFari: {
+        const Money t = m_factor->Calc_Tedad_From_Fari(sGoodsCode, m_rows->Amount(row, ffTedadFari));
+        m_rows->SetField(row, ffTedad, t.toString());
+        SelectColumn(!t.isZero() ? (ColumnVisible(C::cPrice) ? C::cPrice : C::cGoodsComment) : C::cTedad);
+        return;
+      }
+      case C::cTedad:
+        if (ValidateColumn()) SelectColumn(NextColumnAfter(C::cTedad));
+        return;
+      case C::cPrice: {
+        if (zeroOrEmpty(m_rows->Text(row, ffPrice))) {
+          QString price;
+          if (PriceLookup && PriceLookup(this, sGoodsCode, price) && !price.isEmpty())
+            m_rows->SetField(row, ffPrice, price);
+        }
+        SelectColumn(NextColumnAfter(C::cPrice));
+        return;
+      }
+      case C::cPercentDiscont:
+        CalcRowDiscont();
+        SelectColumn(C::cGoodsDiscont);
+        return;
+      case C::cGoodsDiscont:
+        CalcRowDiscont();
+        CalcTAXGoods();
+        SelectColumn(C::cGoodsComment);
+        return;
+      default:
+        rowEnd();
+    }
+  } catch (const EConvertError& e) {
+    MessageService::alarm(e.message(), ErrorMsg);
+  }
+}
+
+void TfrmFactor_Detail::goodsStep() {
+  const int row = CurrentRow();
+  QString code = sGoodsCode;
+  if (code.isEmpty() || code == QLatin1String("0")) {
+    if (!GoodsLookup || !GoodsLookup(code)) return;
+    m_rows->SetField(row, ffGoodsCode, code);
+  }
+  QString name, unit, price1;
+  if (!Main_MethodsOBJ || !Main_MethodsOBJ->GET_GoodsInfo(code, name, unit, price1)) {
+    MessageService::alarm(QStringLiteral("کد کالا یافت نشد!"), ErrorMsg);
+    m_rows->SetField(row, ffGoodsCode, QStringLiteral("0"));
+    SelectColumn(C::cGoodsCode);
+    return;
+  }
+  QList<QPair<TFactorField, QVariant>> set{{ffGoodsCode, code}, {ffGoodsName, name}, {ffGoodsUnit, unit}};
+  if (zeroOrEmpty(m_rows->Text(row, ffPrice))) set.append({ffPrice, GET_Price(code, price1)});
+  m_rows->SetFields(row, set);
+  sGoodsCode = code;
+  const qint64 id = m_rows->RowID(row);
+  bool twice = false;
+  for (const TFactorRow& r : m_rows->Rows())
+    if (r.ID != id && r.v[ffGoodsCode].toString().trimmed() == code) twice = true;
+  if (twice && !MessageService::alarm(QStringLiteral("کالایی با این کد در فاکتور وجود دارد  ادامه می دهید ؟"),
+                                      QuestionMsg)) {
+    SelectColumn(C::cGoodsCode);
+    return;
+  }
+  SelectColumn(NextColumnAfter(C::cGoodsCode));
+}
+
+void TfrmFactor_Detail::codeStep(int column) {
+  const int row = CurrentRow();
+  const bool cost = column == C::cCostCode;
+  const QString code = cost ? sCostCode : sAnbarCode;
+  const TFactorField field = cost ? ffCostCode : ffStoreCode;
+  if (!code.isEmpty() && code != QLatin1String("0")) {
+    const bool exists = Main_MethodsOBJ && (cost ? Main_MethodsOBJ->CheckCostExist(code) : Main_MethodsOBJ->CheckAnbarExist(code));
+    if (exists) {
+      SelectColumn(NextColumnAfter(column));
+    } else {
+      MessageService::alarm(cost ? QStringLiteral("این مرکز هزینه وجود ندارد") : QStringLiteral("این کد انبار وجود ندارد"),
+                            ErrorMsg);
+      m_rows->SetField(row, field, QVariant());
+      SelectColumn(column);
+    }
+    return;
+  }
+  QString picked, name;
+  const auto& lookup = cost ? CostLookup : StoreLookup;
+  if (lookup && lookup(this, picked, name) && !picked.isEmpty()) {
+    if (cost)
+      m_rows->SetFields(row, {{ffCostCode, picked},
+                              {ffGoodsName, m_rows->Text(row, ffGoodsName) + QStringLiteral(" (") + name + ")"}});
+    else
+      m_rows->SetField(row, ffStoreCode, picked);
+  }
+  SelectColumn(NextColumnAfter(column));
+}
+
+void TfrmFactor_Detail::rowEnd() {
+  const int row = CurrentRow();
+  m_editRowID = 0;  // the row is stored as it is
+  if (row == m_rows->rowCount() - 1) {
+    const int r = m_rows->AppendRow();
+    DBGridFactor->setCurrentIndex(m_rows->index(r, C::cGoodsCode));
+  } else {
+    DBGridFactor->setCurrentIndex(m_rows->index(row + 1, C::cGoodsCode));
+  }
+  rowChanged();
+}
+
+QString TfrmFactor_Detail::GET_Price(const QString& goods, const QString& sPrice_1) {
+  if (m_factor->FactorKind == fkSale) {
+    if (!zeroOrEmpty(sPrice_1)) return sPrice_1;
+    if (!Main_MethodsOBJ) return QStringLiteral("0");
+    return Main_MethodsOBJ
+        ->GET_LastSalePrice(goods, edHesabCoding->KolCode(), edHesabCoding->MoeenCode(), edHesabCoding->Taf1Code(),
+                            edHesabCoding->Taf2Code())
+        .toString();
+  }
+  if (m_factor->FactorKind == fkTolid && TFactors::FormolTolidHook) {
+    Money cost;
+    if (TFactors::FormolTolidHook(goods, false, cost)) return cost.toString();
+  }
+  return QStringLiteral("0");
+}
+
+bool TfrmFactor_Detail::ValidateColumn() {
+  const int row = CurrentRow();
+  const Money qty = m_rows->Amount(row, ffTedad);
+  if (qty.isZero()) {
+    MessageService::alarm(QStringLiteral("تعداد نمی تواند صفر باشد"), ErrorMsg);
+    SelectColumn(C::cTedad);
+    return false;
+  }
+  if (m_factor->InOut != 2 || !Main_MethodsOBJ || sGoodsCode.isEmpty()) return true;
+  TDMMain& dm = m_factor->dm();
+  TADOQuery q;
+  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(IsService, 0) AS S FROM tbl_Goods WHERE Code = :c"),
+                             dm.MainADOConnection, {{"c", sGoodsCode}});
+  if (!q.IsEmpty() && q.FieldByName("S").AsInteger() != 0) return true;  // services have no stock
+  const QString store = m_factor->bSabtAnbarRadifi ? sAnbarCode : edStoreCode->sCodeValue;
+  Money stock = Main_MethodsOBJ->GET_GoodsMojody(store, sGoodsCode);
+  if (m_factor->FactorDataMode == fEditMode && !m_factor->sFactorID.isEmpty()) {
+    // the edited invoice's own saved quantity goes back to the stock it left
+    dm.MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT COALESCE(SUM(Tedad), 0) AS T FROM tbl_Factor_Detail WHERE "
+                                              "FactorID = :f AND GoodsCode = :g AND (:s::bigint = 0 OR StoreCode = :s::bigint)"),
+                               dm.MainADOConnection,
+                               {{"f", m_factor->sFactorID.toLongLong()}, {"g", sGoodsCode},
+                                {"s", store.trimmed().isEmpty() ? 0 : store.toLongLong()}});
+    stock += Money::fromVariant(q.FieldByName("T").Value());
+  }
+  if (stock >= qty) return true;
+  const QString msg = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
+  switch (m_factor->iAlarmMojody) {
+    case 1:
+      MessageService::alarm(msg, WarrningMsg);
+      return true;
+    case 3:
+      MessageService::alarm(msg, ErrorMsg);
+      SelectColumn(C::cTedad);
+      return false;
+    default:
+      return true;
+  }
+}
+
+void TfrmFactor_Detail::CalcRowDiscont() {
+  const int row = CurrentRow();
+  const Money percent = m_rows->Amount(row, ffPercentDiscont);
+  if (percent > Money()) {
+    const Money base = m_rows->Amount(row, ffPrice) * m_rows->Amount(row, ffTedad);
+    m_rows->SetField(row, ffGoodsDiscont, Money::mulDiv(percent, base, Money(100)).rounded(4).toString());
+  }
+}
+
+void TfrmFactor_Detail::CalcTAXGoods() {
+  const int row = CurrentRow();
+  Money tax, other;
+  m_factor->Calc_TAXGoods(sGoodsCode, m_rows->Amount(row, ffPrice), m_rows->Amount(row, ffGoodsDiscont),
+                          m_rows->Amount(row, ffTedad), tax, other);
+  m_rows->SetFields(row, {{ffTAXGoods, tax.toString()}, {ffOtherTAX, other.toString()}});
+}
+
+// ---------------------------------------------------------------- boxes
+
+void TfrmFactor_Detail::ShowTotals() {
+  const TFactorTotals& t = m_factor->Totals;
+  edJamKol->setText(t.Gross.format("#,0"));
+  edRowDiscont->setText(t.RowDiscont.format("#,0"));
+  edAfterDiscont->setText(t.AfterDiscont.format("#,0"));
+  edTAX->setText(t.Tax.format("#,0"));
+  edKhales->setText(t.Net.format("#,0"));
+  edSumFari->setText(t.SumFari.toString());
+  edSumTedad->setText(t.SumTedad.toString());
+}
+
+void TfrmFactor_Detail::ShowMojody() {
+  const int row = CurrentRow();
+  if (bCellEditing || row < 0 || !Main_MethodsOBJ) {
+    edMojody->setText(QStringLiteral("0"));
+    edMojody->setStyleSheet(QString());
+    return;
+  }
+  const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
+  if (goods.isEmpty()) {
+    edMojody->setText(QStringLiteral("0"));
+    return;
+  }
+  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode) : edStoreCode->sCodeValue;
+  const Money m = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
+  edMojody->setText(m.toString());
+  edMojody->setStyleSheet(m.isNegative() ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+}
+
+void TfrmFactor_Detail::RefreshHesab() {
+  if (!Main_MethodsOBJ || m_updating) return;
+  m_updating = true;
+  try {
+    const QString k = edHesabCoding->KolCode(), m = edHesabCoding->MoeenCode(), t1 = edHesabCoding->Taf1Code(),
+                  t2 = edHesabCoding->Taf2Code();
+    edHesabName->setText(Main_MethodsOBJ->GetHesab_Name(k, m, t1, t2));
+    QString mobile, tel, address;
+    if (t2 != QLatin1String("0")) Main_MethodsOBJ->GET_Hesab_TelAddress(t2, mobile, tel, address);
+    edMobile->setText(mobile);
+    edAddress->setText(address);
+    if (k != QLatin1String("0")) {
+      const Money mande = Main_MethodsOBJ->GET_HesabMande(k, m, t1, t2);
+      edMande->setText(mande.abs().format("#,0"));
+      // a zero balance in the button face colour would not show on the box
+      edMande->setStyleSheet(QStringLiteral("color: %1;").arg(
+          mande.isZero() ? QStringLiteral("#000000") : TMainMethods::Get_MandeColor(mande).name()));
+    } else {
+      edMande->clear();
+    }
+  } catch (const EConvertError&) {
+    // a half-typed code has no name yet
+  }
+  m_updating = false;
+}
+
+void TfrmFactor_Detail::RefreshTaraf() {}
+
+void TfrmFactor_Detail::TaxSwitchChanged(bool on) {
+  lblTAX->setEnabled(on);
+  edTAX->setEnabled(on);
+  tglTAX->setText(on ? QStringLiteral("محاسبه مالیات ارزش افزوده") : QStringLiteral("بدون محاسبه مالیات ارزش افزوده"));
+  tglTAX->setStyleSheet(on ? QStringLiteral("QCheckBox { color: #008000; }") : QStringLiteral("QCheckBox { color: #FF0000; }"));
+  SetColumnVisible(C::cTAXGoods, on);
+  SetColumnVisible(C::cOtherTAX, on && m_factor->bShowOtherTAx);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (commandKey(k)) return true;
+    if (o == DBGridFactor && gridKey(k)) return true;
+    if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+      if (o == edFactor_Num) {
+        NumberBoxExit();
+        edFactor_Date->SetFocus();
+        return true;
+      }
+      if (o == edFactor_Date->edYear || o == edFactor_Date->edMonth || o == edFactor_Date->edDay) {
+        if (o == edFactor_Date->edYear || layoutDirection() == Qt::RightToLeft) {
+          edFactorComment->setFocus();
+          return true;
+        }
+      }
+      if (o == edFactorComment || o == edNumber) {
+        if (pnlHesab->isVisible() && pnlHesab->isEnabled()) edHesabCoding->edKolCode->setFocus();
+        else DBGridFactor->setFocus();
+        return true;
+      }
+      // a party typed as "K.M.T1.T2": Enter goes on to the rows (an empty box opens the account search)
+      if (o == edHesabCoding->edKolCode && zeroOrEmpty(edHesabCoding->edKolCode->text())) return false;
+      if (o == edHesabCoding->edKolCode || o == edHesabCoding->edTaf2 || o == edTarafHesabCoding->edTaf2) {
+        RefreshHesab();
+        DBGridFactor->setFocus();
+        if (m_factor->FactorViewMode == fEditableMode) StartCellEditing();
+        return true;
+      }
+      if (o == edPercent || o == edTotalDiscont) {
+        m_factor->CALC_SUM_Factor();
+        return false;
+      }
+    }
+  } else if (e->type() == QEvent::FocusOut && o == edFactor_Num) {
+    if (edFactor_Num->isEnabled() && edFactor_Num->isModified()) NumberBoxExit();
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+bool TfrmFactor_Detail::commandKey(QKeyEvent* k) {
+  const auto mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  const int key = k->key();
+  if (mods == Qt::ControlModifier && key == Qt::Key_P) {
+    m_factor->PrintFactor();
+    return true;
+  }
+  if (mods == Qt::NoModifier) {
+    switch (key) {
+      case Qt::Key_F2: m_factor->Show_Document(edSanad_Num->text()); return true;
+      case Qt::Key_F1:
+        if (actNewCustomer->isEnabled()) m_factor->NewCustomer();
+        return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
+bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
+  const int key = k->key();
+  const bool editable = m_factor->FactorViewMode == fEditableMode && !m_factor->bIsONLYView;
+  const auto mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  if (mods == Qt::ControlModifier) {
+    switch (key) {
+      case Qt::Key_S: if (editable) SaveCommand(); return true;
+      case Qt::Key_Return: case Qt::Key_Enter: EditToggle(); return true;
+      case Qt::Key_C: if (editable) CopyRow(); return true;
+      case Qt::Key_V: if (editable && actPasteRow->isEnabled()) PasteRow(); return true;
+      case Qt::Key_I: if (!m_factor->bIsONLYView) ToggleFari(); return true;
+      case Qt::Key_Delete: return true;
+      default: return false;
+    }
+  }
+  if (mods != Qt::NoModifier) return false;
+  switch (key) {
+    case Qt::Key_Escape:
+      if (bCellEditing) CancelRowEdit();
+      else reject();
+      return true;
+    case Qt::Key_PageUp: NavigateInFactors(true); return true;
+    case Qt::Key_PageDown: NavigateInFactors(false); return true;
+    case Qt::Key_F5: m_factor->Show_PriceHistory(m_rows->Text(CurrentRow(), ffGoodsCode)); return true;
+    case Qt::Key_F6: FormolCommand(); return true;
+    case Qt::Key_F3: if (actVizitor->isEnabled()) m_factor->Show_Vizitor(); return true;
+    default: break;
+  }
+  if (!editable) return false;
+  if (key == Qt::Key_Insert) { AddRow(); return true; }
+  if (key == Qt::Key_Delete && !bCellEditing) { DeleteRowCommand(); return true; }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (!bCellEditing) StartCellEditing();
+    else EnterStep();
+    return true;
+  }
+  if (bCellEditing && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down))
+    return true;
+  if (bCellEditing && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+    CancelRowEdit();
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TfrmFactor_Detail::NewCommand() {
+  ToRowSelection();
+  if (!m_factor->ConfirmDiscard()) return;
+  m_factor->NewFactor(true);
+}
+
+void TfrmFactor_Detail::SaveCommand() {
+  if (m_factor->FactorViewMode != fEditableMode || m_factor->bIsONLYView) return;
+  ToRowSelection();
+  TFactorSaveValues v;
+  v.sFactor_Number = edFactor_Num->text();
+  v.sFactorDate = edFactor_Date->GetDateValue();
+  v.sFactorComment = edFactorComment->text();
+  v.Number = edNumber->text();
+  v.Hesab_K = edHesabCoding->KolCode();
+  v.Hesab_M = edHesabCoding->MoeenCode();
+  v.Hesab_T1 = edHesabCoding->Taf1Code();
+  v.Hesab_T2 = edHesabCoding->Taf2Code();
+  v.Taraf_K = edTarafHesabCoding->KolCode();
+  v.Taraf_M = edTarafHesabCoding->MoeenCode();
+  v.Taraf_T1 = edTarafHesabCoding->Taf1Code();
+  v.Taraf_T2 = edTarafHesabCoding->Taf2Code();
+  v.Anbar = edStoreCode->sCodeValue;
+  v.AnbarMaghsad = edMaghsadStore->sCodeValue;
+  v.CostCode = edCostCode->sCodeValue;
+  v.PercentDiscont = edPercent->text();
+  v.TotalDiscont = edTotalDiscont->text();
+  v.bCalcTAX = tglTAX->isChecked();
+  m_factor->Save_Factor(v);
+}
+
+void TfrmFactor_Detail::EditToggle() {
+  if (m_factor->FactorDataMode != fEditMode || m_factor->bIsONLYView) return;
+  const bool toEditable = m_factor->FactorViewMode != fEditableMode;
+  m_factor->MakeFactor_Editable(toEditable);
+  if (toEditable) DBGridFactor->setFocus();
+}
+
+void TfrmFactor_Detail::DeleteCommand() { m_factor->Delete_Factor_Manulay(edFactor_Num->text()); }
+
+void TfrmFactor_Detail::NavigateInFactors(bool bNext) {
+  QString sMin = QStringLiteral("0"), sMax = QStringLiteral("0");
+  if (Main_MethodsOBJ)
+    Main_MethodsOBJ->GET_MIN_MAX_Factore_Number_TitleCode(sMin, sMax, QString::number(m_factor->FactorTitleCode));
+  const qlonglong cur = edFactor_Num->text().toLongLong();
+  const qlonglong n = bNext ? cur + 1 : cur - 1;
+  if (bNext && n > sMax.toLongLong()) {
+    MessageService::alarm(QStringLiteral("به آخرین فاکتور رسیدین!"), InfoMsg);
+    return;
+  }
+  if (!bNext && n < sMin.toLongLong()) {
+    MessageService::alarm(QStringLiteral("به اولین فاکتور رسیدین !"), InfoMsg);
+    return;
+  }
+  ToRowSelection();
+  if (!m_factor->ConfirmDiscard()) return;
+  edFactor_Num->setText(QString::number(n));
+  m_factor->Clear_FactorMemory();
+  m_factor->Fill_Factor(QString::number(n));
+}
+
+void TfrmFactor_Detail::NumberBoxExit() {
+  edFactor_Num->setModified(false);
+  const QString n = edFactor_Num->text().trimmed();
+  if (n.isEmpty()) return;
+  TDMMain& dm = m_factor->dm();
+  TADOQuery q;
+  dm.MainADOFun.FillADOQuery(q,
+                             QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE Factor_Num = :n AND TitleCode = :t "
+                                            "AND YearCode = :y::integer"),
+                             dm.MainADOConnection,
+                             {{"n", n.toLongLong()}, {"t", m_factor->FactorTitleCode}, {"y", dm.sFinancialYear_Code}});
+  // loading replaces the rows in the work table
+  if (!q.IsEmpty() && !m_factor->ConfirmDiscard()) return;
+  m_factor->Fill_Factor(n);
+}
+
+void TfrmFactor_Detail::AddRow() {
+  if (m_factor->FactorViewMode != fEditableMode || m_factor->bIsONLYView) return;
+  ToRowSelection();
+  const int r = m_rows->AppendRow();
+  DBGridFactor->setCurrentIndex(m_rows->index(r, C::cGoodsCode));
+  StartCellEditing();
+  SelectRow(r);
+  SelectColumn(C::cGoodsCode);
+}
+
+void TfrmFactor_Detail::DeleteRowCommand() {
+  const int row = CurrentRow();
+  if (row < 0) return;
+  if (!MessageService::alarm(QStringLiteral("از حذف  این ردیف اطمینان دارید ؟"), QuestionMsg)) return;
+  m_rows->DeleteRow(row);
+}
+
+void TfrmFactor_Detail::CopyRow() {
+  const int row = CurrentRow();
+  if (row < 0) return;
+  lstClipboard.clear();
+  for (TFactorField f : {ffGoodsCode, ffGoodsName, ffGoodsUnit, ffStoreCode, ffCostCode, ffTedadFari, ffTedad, ffPrice,
+                         ffPercentDiscont, ffGoodsDiscont, ffTAXGoods, ffOtherTAX, ffGoodsComment})
+    lstClipboard << m_rows->Text(row, f);
+  actPasteRow->setEnabled(true);
+}
+
+void TfrmFactor_Detail::PasteRow() {
+  if (lstClipboard.size() != 13) return;
+  const TFactorField order[13] = {ffGoodsCode, ffGoodsName, ffGoodsUnit, ffStoreCode, ffCostCode,
+                                  ffTedadFari, ffTedad,     ffPrice,     ffPercentDiscont, ffGoodsDiscont,
+                                  ffTAXGoods,  ffOtherTAX,  ffGoodsComment};
+  QList<QPair<TFactorField, QVariant>> values;
+  for (int i = 0; i < 13; ++i)
+    values.append({order[i], lstClipboard[i].isEmpty() ? QVariant() : QVariant(lstClipboard[i])});
+  const int r = m_rows->AppendRow(values);
+  SelectRow(r);
+}
+
+void TfrmFactor_Detail::ToggleFari() {
+  m_factor->bSabtVahedFari = !m_factor->bSabtVahedFari;
+  SetColumnVisible(C::cTedadFari, m_factor->bSabtVahedFari);
+}
+
+void TfrmFactor_Detail::FormolCommand() {
+  if (m_factor->FactorKind != fkTolid) return;
+  m_factor->Show_FormolTolid();
+}

@@ -1,0 +1,205 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QVariant>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolBar;
+class TEditDate2;
+class TFactorCellDelegate;
+class TFactorRowsModel;
+class TFactors;
+class TTolvaneCoding;
+class TTolvanePNLValue;
+
+// The invoice window: header, party and store panels, the keyboard-driven
+// goods grid over the work table, the footer with totals, discounts and the
+// tax switch, and the invoice and row commands. Everything that touches the
+// database goes through the owning controller.
+class TfrmFactor_Detail : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmFactor_Detail(TFactors* owner);
+  ~TfrmFactor_Detail() override;
+
+  TFactors* Factor() const { return m_factor; }
+
+  QLabel* pnlCaption;
+  QToolBar* ToolBar;
+  QTableView* DBGridFactor;
+  QLabel* lblWaterMark;
+  // header
+  QLineEdit* edFactor_Num;
+  TEditDate2* edFactor_Date;
+  QLineEdit* edSanad_Num;
+  QLineEdit* edFactorComment;
+  QLabel* lblNumber;
+  QLineEdit* edNumber;
+  // accounts
+  QWidget* pnlHesab;
+  QLabel* lblHesabCode;
+  QLabel* lblHesabName;
+  TTolvaneCoding* edHesabCoding;
+  QLineEdit* edHesabName;
+  QWidget* pnlTaraf;
+  TTolvaneCoding* edTarafHesabCoding;
+  QWidget* pnlMobile;
+  QLineEdit* edMobile;
+  QLineEdit* edAddress;
+  QWidget* pnlMande;
+  QLineEdit* edMande;
+  QWidget* pnlMoavdian;
+  QLineEdit* edMoavdian;
+  // stores
+  QWidget* pnlStore;
+  TTolvanePNLValue* edStoreCode;
+  QWidget* pnlMaghsad;
+  QLabel* lblMaghsadStore;
+  TTolvanePNLValue* edMaghsadStore;
+  QWidget* pnlCost;
+  TTolvanePNLValue* edCostCode;
+  // footer
+  QWidget* pnlFooter;
+  QLineEdit* edJamKol;
+  QLineEdit* edRowDiscont;
+  QLineEdit* edPercent;
+  QLineEdit* edTotalDiscont;
+  QLineEdit* edAfterDiscont;
+  QLabel* lblTAX;
+  QLineEdit* edTAX;
+  QCheckBox* tglTAX;
+  QPushButton* btnTasvieh;
+  QPushButton* btnVizitor;
+  // sums
+  QWidget* pnlKhales;
+  QLineEdit* edKhales;
+  QLineEdit* edSumFari;
+  QLineEdit* edSumTedad;
+  QLineEdit* edMojody;
+  QLabel* lblTasvieh;
+  // users
+  QLineEdit* edUserReg;
+  QLineEdit* edUserEdit;
+  QLineEdit* edDateReg;
+  QLineEdit* edDateEdit;
+  // commands
+  QAction* actNew;
+  QAction* actSave;
+  QAction* actEdit;
+  QAction* actDelete;
+  QAction* actNext;
+  QAction* actPrior;
+  QAction* actPreview;
+  QAction* actDocument;
+  QAction* actNewRow;
+  QAction* actDeleteRow;
+  QAction* actCopyRow;
+  QAction* actPasteRow;
+  QAction* actFari;
+  QAction* actPriceHistory;
+  QAction* actFormol;
+  QAction* actMasraf;
+  QAction* actVizitor;
+  QAction* actNewCustomer;
+  QMenu* mnuTolid;
+
+  // Goods, cost-centre and store codes of the row being edited.
+  QString sGoodsCode, sCostCode, sAnbarCode;
+  // The one-row clipboard: goods code, name, unit, store, cost centre, sub-unit
+  // quantity, quantity, price, percent, discount, tax, other tax, comment.
+  QStringList lstClipboard;
+  // Cell editing (Enter drives the row) or whole-row selection.
+  bool bCellEditing = false;
+
+  // Grid positions
+  void SelectColumn(int column);
+  void SelectRow(int row);
+  int CurrentRow() const;
+  int CurrentColumn() const;
+  bool ColumnVisible(int column) const;
+  void SetColumnVisible(int column, bool visible);
+
+  // Row entry
+  void StartCellEditing();
+  void EnterStep();
+  void CancelRowEdit();
+  // Row selection (no pending edit).
+  void ToRowSelection();
+  // The quantity check of the row; false keeps the column.
+  bool ValidateColumn();
+  void CalcRowDiscont();
+  void CalcTAXGoods();
+  // The suggested price of a goods item given its first sale price.
+  QString GET_Price(const QString& sGoodsCode, const QString& sPrice_1);
+  // The column that follows a step (table of the row entry).
+  int NextColumnAfter(int column) const;
+
+  // Commands
+  void NewCommand();
+  void SaveCommand();
+  void EditToggle();
+  void DeleteCommand();
+  void NavigateInFactors(bool bNext);
+  void AddRow();
+  void DeleteRowCommand();
+  void CopyRow();
+  void PasteRow();
+  void ToggleFari();
+  void FormolCommand();
+  // Leaving the number box: loads that number (asking first when typed rows would go).
+  void NumberBoxExit();
+  // The party box changed: name, mobile, address and balance.
+  void RefreshHesab();
+  void RefreshTaraf();
+  void TaxSwitchChanged(bool on);
+  // Shows the totals of the controller.
+  void ShowTotals();
+  // The stock of the selected row (row selection only).
+  void ShowMojody();
+  // Collects the header boxes for a save.
+  void UpdateWaterMark();
+
+  // Lookups and pop-ups, replaceable by tests.
+  static std::function<bool(QString& code)> GoodsLookup;
+  static std::function<bool(QWidget* parent, QString& code, QString& name)> CostLookup;
+  static std::function<bool(QWidget* parent, QString& code, QString& name)> StoreLookup;
+  static std::function<bool(QWidget* parent, const QString& goods, QString& price)> PriceLookup;
+  static std::function<bool(TTolvaneCoding* box, QString& name)> HesabLookup;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  bool commandKey(QKeyEvent* k);
+  bool gridKey(QKeyEvent* k);
+  void readCodes();
+  void codeStep(int column);
+  void goodsStep();
+  void rowEnd();
+  void rowChanged();
+
+  TFactors* m_factor;
+  TFactorRowsModel* m_rows;
+  TFactorCellDelegate* m_delegate = nullptr;
+  // The row as it was when its editing began (Esc puts it back); ID 0: none.
+  qint64 m_editRowID = 0;
+  bool m_editRowNew = false;
+  QVector<QVariant> m_editRowSaved;
+  QList<QAction*> m_editOnly;
+  bool m_updating = false;
+  bool m_closed = false;
+};

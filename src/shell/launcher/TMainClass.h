@@ -150,6 +150,7 @@ class TMainClass : public QObject {
     TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll"};
     TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt"};
     TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard"};
+    TLauncherEntry<void()> Show_monthData{"Show_monthData"};
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport"};
   } Entries;
@@ -203,6 +204,8 @@ class TMainClass : public QObject {
   void Show_DatapayRoll(TBaseDataKind BDKind);
   void Show_Elemnt();
   void Show_Elemnt_Karkard();
+  // The monthly work data of a workshop (picked first).
+  void Show_monthData();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

@@ -357,6 +357,10 @@ TEST_F(MonthDataTest, XlsAndXlsxImportToIdenticalRows) {
                                 "4|1|1|30.00",   "4|2|2|12.45", "4|10|3|2500000.50"};
   EXPECT_EQ(month(1403, 3), expected);
   EXPECT_EQ(month(1403, 4), expected);
+  // codes name persons over all workshops
+  TMonthData lookup;
+  EXPECT_EQ(lookup.GetPersonelID_FromWorkerCode("201"), "4");
+  EXPECT_EQ(lookup.GetPersonelID_FromWorkerCode("999"), "");
 
   // through the window: the file dialog, the check of the columns, the grid
   files.file = xlsx;

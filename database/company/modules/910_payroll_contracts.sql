@@ -46,8 +46,6 @@ $$;
 -- start, no contract kind, an unknown person or contract, percentages outside
 -- 0-100, a negative amount, no benefit above 0, and a date range that shares a
 -- day with another contract of the person. Returns the contract's ID and number.
-DROP FUNCTION IF EXISTS SP_PAR_SaveContract(integer, integer, integer, text, text, integer, integer, integer,
-                                            integer, numeric, numeric, numeric, integer, text);
 CREATE OR REPLACE FUNCTION SP_PAR_SaveContract(
   iNEW_Edit integer, PersonelID integer, ContractID integer, SDate text, EDate text,
   GharardadKind integer, LocID integer, Cost integer, JobID integer,
@@ -172,7 +170,6 @@ $$;
 -- contract's person, workshop, kind, job, place, cost centre, dates and
 -- insurance values and the totals of both kinds. A contract without items
 -- gives one row without an item.
-DROP FUNCTION IF EXISTS FUN_PAR_PrintHokm(integer);
 CREATE OR REPLACE FUNCTION FUN_PAR_PrintHokm(ContractID integer)
 RETURNS TABLE (
   ID integer, Number integer, PersonelID integer, WorkerCode integer, FullName text, Father varchar(255),

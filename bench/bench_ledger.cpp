@@ -7,9 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 #include <QVariant>
 #include <algorithm>
@@ -17,7 +14,10 @@
 #include <functional>
 #include <vector>
 
+#include "core/Exceptions.h"
+#include "db/TADO.h"
 #include "db/TADOConnection.h"
+#include "db/TADOQuery.h"
 
 namespace {
 
@@ -26,33 +26,50 @@ struct Bound {
   QVariantList values;  // positional, for the '?' placeholders
 };
 
-QSqlDatabase g_db;
+TADOConnection* g_conn = nullptr;
 bool g_explain = false;
 int g_repeat = 3;
 
-[[noreturn]] void fail(const QString& what, const QSqlQuery& q) {
-  std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(q.lastError().text()));
+[[noreturn]] void fail(const QString& what, const QString& why) {
+  std::fprintf(stderr, "%s: %s\n", qPrintable(what), qPrintable(why));
   std::exit(1);
 }
 
-QSqlQuery run(const Bound& b, bool forwardOnly = true) {
-  QSqlQuery q(g_db);
-  q.setForwardOnly(forwardOnly);
-  if (!q.prepare(b.sql)) fail(b.sql, q);
-  for (const QVariant& v : b.values) q.addBindValue(v);
-  if (!q.exec()) fail(b.sql, q);
+// The statements are written with '?' marks; each becomes a named placeholder
+// of the program's data layer (":p1", ":p2"...), its value bound.
+TADOQuery run(const Bound& b) {
+  QString sql;
+  SqlParams params;
+  int n = 0;
+  for (const QChar ch : b.sql) {
+    if (ch != QLatin1Char('?')) {
+      sql += ch;
+      continue;
+    }
+    const QString name = QStringLiteral("p%1").arg(++n);
+    sql += QLatin1Char(':') + name;
+    params.add(name, b.values.value(n - 1));
+  }
+  TADOQuery q;
+  try {
+    q.Open(*g_conn, sql, params);
+  } catch (const Exception& e) {
+    fail(b.sql, e.message());
+  }
   return q;
 }
 
-long fetchAll(QSqlQuery& q) {
-  long n = 0;
-  while (q.next()) ++n;
-  return n;
+void exec(const QString& sql) {
+  try {
+    TADO().ExecuteSQLCmd(sql, *g_conn);
+  } catch (const Exception& e) {
+    fail(sql, e.message());
+  }
 }
 
 QVariant scalar(const Bound& b) {
-  QSqlQuery q = run(b);
-  return q.next() ? q.value(0) : QVariant();
+  const TADOQuery q = run(b);
+  return q.IsEmpty() ? QVariant() : q.Value(0, 0);
 }
 
 bool functionExists(const QString& name) {
@@ -72,13 +89,11 @@ void explain(const QString& title, const Bound& b) {
   if (!g_explain) return;
   static bool made = false;
   if (!made) {
-    QSqlQuery c(g_db);
-    if (!c.exec(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION pg_temp.bench_explain(q text, v text[]) RETURNS SETOF text "
-            "LANGUAGE plpgsql AS $f$ DECLARE r text; BEGIN "
-            "FOR r IN EXECUTE 'EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) ' || q USING v LOOP RETURN NEXT r; END LOOP; "
-            "END $f$")))
-      fail("bench_explain", c);
+    exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION pg_temp.bench_explain(q text, v text[]) RETURNS SETOF text "
+        "LANGUAGE plpgsql AS $f$ DECLARE r text; BEGIN "
+        "FOR r IN EXECUTE 'EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) ' || q USING v LOOP RETURN NEXT r; END LOOP; "
+        "END $f$"));
     made = true;
   }
   QString sql;
@@ -96,10 +111,10 @@ void explain(const QString& title, const Bound& b) {
     sql += QStringLiteral("($1[%1])::%2").arg(++n).arg(number ? "integer" : "bpchar");
     vals << v.toString();
   }
-  QSqlQuery q = run({QStringLiteral("SELECT * FROM pg_temp.bench_explain(?, ?::text[])"),
-                     {sql, QStringLiteral("{%1}").arg(vals.join(','))}});
+  const TADOQuery q = run({QStringLiteral("SELECT * FROM pg_temp.bench_explain(?, ?::text[])"),
+                           {sql, QStringLiteral("{%1}").arg(vals.join(','))}});
   std::printf("\n-- EXPLAIN ANALYZE: %s\n", qPrintable(title));
-  while (q.next()) std::printf("   %s\n", qPrintable(q.value(0).toString()));
+  for (int r = 0; r < q.RecordCount(); ++r) std::printf("   %s\n", qPrintable(q.Value(r, 0).toString()));
 }
 
 struct Figure {
@@ -128,14 +143,10 @@ void measure(const QString& name, const std::function<long()>& body, const QStri
 
 void skip(const QString& name, const QString& why) { g_figures.push_back({name, -1, -1, 0, why}); }
 
-long fetchQuery(const Bound& b) {
-  QSqlQuery q = run(b);
-  return fetchAll(q);
-}
+long fetchQuery(const Bound& b) { return run(b).RecordCount(); }
 
 // The first screen of a list: one screenful read with LIMIT, the rest never
-// read, as a list window that fetches while scrolling would do. (A server
-// cursor would do the same, but DECLARE cannot take bound values.)
+// read, as a list window that fetches while scrolling would do.
 long firstScreen(const Bound& b, int screen) {
   Bound l = b;
   l.sql += QStringLiteral(" LIMIT ?");
@@ -182,30 +193,29 @@ int main(int argc, char** argv) {
   }
   p.database = database;
   TADOConnection conn;
-  QSqlError err;
+  TDbError err;
   if (!conn.open(p, &err)) {
     std::fprintf(stderr, "cannot connect: %s\n", qPrintable(err.text()));
     return 1;
   }
-  g_db = conn.db();
+  g_conn = &conn;
 
   // The data the figures are about.
   const long lines =
       scalar({QStringLiteral("SELECT count(*) FROM tbl_Document_Detail WHERE YearCode = ?"), {year}}).toLongLong();
   const long vouchers =
       scalar({QStringLiteral("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = ?"), {year}}).toLongLong();
-  QSqlQuery b = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf, count(*) FROM tbl_Document_Detail "
-                                    "WHERE YearCode = ? GROUP BY 1, 2, 3, 4 ORDER BY 5 DESC LIMIT 1"),
-                     {year}});
-  if (!b.next()) {
+  const TADOQuery b = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf, count(*) FROM tbl_Document_Detail "
+                                          "WHERE YearCode = ? GROUP BY 1, 2, 3, 4 ORDER BY 5 DESC LIMIT 1"),
+                           {year}});
+  if (b.IsEmpty()) {
     std::fprintf(stderr, "year %d has no voucher lines: run bench_ledger_generate first\n", year);
     return 1;
   }
-  const QVariant bk = b.value(0), bm = b.value(1), bt1 = b.value(2), bt2 = b.value(3);
-  const long busyLines = b.value(4).toLongLong();
-  QSqlQuery yr = run({QStringLiteral("SELECT StartDate, EndDate FROM tbl_FinancialYears WHERE Code = ?"), {year}});
-  yr.next();
-  const QString sDate = yr.value(0).toString(), eDate = yr.value(1).toString();
+  const QVariant bk = b.Value(0, 0), bm = b.Value(0, 1), bt1 = b.Value(0, 2), bt2 = b.Value(0, 3);
+  const long busyLines = b.Value(0, 4).toLongLong();
+  const TADOQuery yr = run({QStringLiteral("SELECT StartDate, EndDate FROM tbl_FinancialYears WHERE Code = ?"), {year}});
+  const QString sDate = yr.Value(0, 0).toString(), eDate = yr.Value(0, 1).toString();
   std::printf("company %s, year %d (%s .. %s): %ld vouchers, %ld lines; busiest account %s-%s-%s-%s with %ld lines\n",
               qPrintable(database), year, qPrintable(sDate), qPrintable(eDate), vouchers, lines,
               qPrintable(bk.toString()), qPrintable(bm.toString()), qPrintable(bt1.toString()),
@@ -305,12 +315,12 @@ int main(int argc, char** argv) {
   measure("FUN_GETHesabMande, busiest account", [&] { return fetchQuery(mandeBusy); });
   const Bound mandeKol{QStringLiteral("SELECT FUN_GETHesabMande(?, ?, 0, 0, 0)"), {year, bk}};
   measure("FUN_GETHesabMande, busiest account's Kol", [&] { return fetchQuery(mandeKol); });
-  QSqlQuery party = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail "
-                                        "WHERE YearCode = ? AND SecondTaf <> 0 ORDER BY ID DESC LIMIT 1"),
-                         {year}});
-  if (party.next()) {
+  const TADOQuery party = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail "
+                                              "WHERE YearCode = ? AND SecondTaf <> 0 ORDER BY ID DESC LIMIT 1"),
+                               {year}});
+  if (!party.IsEmpty()) {
     const Bound mandeParty{QStringLiteral("SELECT FUN_GETHesabMande(?, ?, ?, ?, ?)"),
-                           {year, party.value(0), party.value(1), party.value(2), party.value(3)}};
+                           {year, party.Value(0, 0), party.Value(0, 1), party.Value(0, 2), party.Value(0, 3)}};
     measure("FUN_GETHesabMande, one party", [&] { return fetchQuery(mandeParty); });
   }
 
@@ -355,15 +365,15 @@ int main(int argc, char** argv) {
   // has a benchmark of its own (bench_voucher_save); here the server side of
   // the save: header and 500 lines in one transaction, one statement for the
   // lines, removed again afterwards.
-  QSqlQuery acc = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail "
-                                      "WHERE YearCode = ? ORDER BY ID LIMIT 500"),
-                       {year}});
+  const TADOQuery acc = run({QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail "
+                                            "WHERE YearCode = ? ORDER BY ID LIMIT 500"),
+                             {year}});
   QVariantList ks, ms, t1s, t2s, beds, bess;
-  for (int i = 0; acc.next(); ++i) {
-    ks << acc.value(0);
-    ms << acc.value(1);
-    t1s << acc.value(2);
-    t2s << acc.value(3);
+  for (int i = 0; i < acc.RecordCount(); ++i) {
+    ks << acc.Value(i, 0);
+    ms << acc.Value(i, 1);
+    t1s << acc.Value(i, 2);
+    t2s << acc.Value(i, 3);
     beds << (i % 2 == 0 ? 10000 : 0);
     bess << (i % 2 == 0 ? 0 : 10000);
   }
@@ -373,19 +383,17 @@ int main(int argc, char** argv) {
     return QStringLiteral("{%1}").arg(s.join(','));
   };
   measure("stand-in: save a 500-line voucher in plain SQL", [&] {
-    QSqlQuery q(g_db);
-    if (!q.exec("BEGIN")) fail("BEGIN", q);
-    QSqlQuery h = run({QStringLiteral("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment) "
-                                      "SELECT ?, COALESCE(max(Sanad_Num), 0) + 1, ?, 'bench' FROM tbl_Document_Header "
-                                      "WHERE YearCode = ? RETURNING SanadID"),
-                       {year, eDate, year}});
-    h.next();
-    const QVariant id = h.value(0);
+    exec("BEGIN");
+    const TADOQuery h = run({QStringLiteral("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment) "
+                                            "SELECT ?, COALESCE(max(Sanad_Num), 0) + 1, ?, 'bench' FROM tbl_Document_Header "
+                                            "WHERE YearCode = ? RETURNING SanadID"),
+                             {year, eDate, year}});
+    const QVariant id = h.Value(0, 0);
     run({QStringLiteral("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, Bed, Bes) "
                         "SELECT ?, ?, k, m, t1, t2, bd, bs FROM unnest(?::int[], ?::int[], ?::bigint[], ?::bigint[], "
                         "?::numeric[], ?::numeric[]) AS u(k, m, t1, t2, bd, bs)"),
          {year, id, arr(ks), arr(ms), arr(t1s), arr(t2s), arr(beds), arr(bess)}});
-    if (!q.exec("COMMIT")) fail("COMMIT", q);
+    exec("COMMIT");
     return long(ks.size());
   });
   run({QStringLiteral("DELETE FROM tbl_Document_Header WHERE YearCode = ? AND SanadComment = 'bench'"), {year}});
@@ -401,6 +409,5 @@ int main(int argc, char** argv) {
     std::printf("%-58s %10.1f %10.1f %8.2f %9ld\n", qPrintable(fg.name), fg.bestMs, fg.medianMs, fg.bestMs / ref,
                 fg.rows);
   }
-  g_db = QSqlDatabase();  // let the connection close cleanly
   return 0;
 }

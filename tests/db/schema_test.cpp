@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSqlQuery>
 #include <QStandardPaths>
 
 #include "QtPrint.h"
@@ -207,13 +206,13 @@ class ScratchDatabase {
   explicit ScratchDatabase(const QString& tag) {
     EXPECT_TRUE(m_maint.open(TestServer::get().params(QStringLiteral("postgres"))));
     m_name = QStringLiteral("t_%1_%2").arg(tag).arg(QCoreApplication::applicationPid());
-    QSqlQuery(m_maint.db()).exec("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+    testsupport::tryExec(m_maint, "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
   }
-  ~ScratchDatabase() { QSqlQuery(m_maint.db()).exec("DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)"); }
+  ~ScratchDatabase() { testsupport::tryExec(m_maint, "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)"); }
   void createEmpty() {
-    QSqlQuery q(m_maint.db());
-    EXPECT_TRUE(q.exec("CREATE DATABASE " + m_name + " ENCODING 'UTF8' TEMPLATE template0"))
-        << q.lastError().text().toStdString();
+    const QString failure =
+        testsupport::tryExec(m_maint, "CREATE DATABASE " + m_name + " ENCODING 'UTF8' TEMPLATE template0");
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
   }
   TADOConnection& maintenance() { return m_maint; }
   const QString& name() const { return m_name; }

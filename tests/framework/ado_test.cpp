@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTcpServer>
 
 #include "TestEnv.h"
@@ -187,7 +186,7 @@ TEST_F(AdoTest, ScriptRunnerBuildsTheSameSchemaAsTheTemplate) {
     return s + "|" + r.FieldByName("s").AsString();
   };
   EXPECT_EQ(schemaOf(name), schemaOf(database->name()));
-  QSqlQuery(maint.db()).exec("DROP DATABASE " + name + " WITH (FORCE)");
+  testsupport::tryExec(maint, "DROP DATABASE " + name + " WITH (FORCE)");
 }
 
 TEST_F(AdoTest, AFailedScriptLeavesNoDatabaseBehind) {

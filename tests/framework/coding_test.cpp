@@ -2,7 +2,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -164,8 +163,8 @@ TEST_F(AccountLookupTest, DefaultLookupNamesTheDeepestPart) {
       return "named " + k;
     }
   } fixed;
-  AccountCodeLookup::set(&fixed);
+  testsupport::HookGuard scoped;
+  scoped.install(&AccountCodeLookup::set, &fixed);
   coding.SetKolCode(QStringLiteral("8"));
   EXPECT_EQ(coding.HesabName(), "named 8");
-  AccountCodeLookup::set(nullptr);
 }

@@ -99,7 +99,7 @@ class ExcelExportTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    ExcelExportUi::setUi(&ui);
+    hooks.install(&ExcelExportUi::setUi, &ui);
     ui.fileName = programDir->path() + "/out.xlsx";
     dm->MainADOFun.ExecuteSQLCmd(
         "CREATE TABLE xl_rows (id integer, name varchar(40), amount numeric(25,0), d char(10))",
@@ -108,10 +108,6 @@ class ExcelExportTest : public DbTest {
         "INSERT INTO xl_rows VALUES (1, 'صندوق', 1500, '1403/01/05'), (2, 'بانک ملی', -20, '1403/02/01'),"
         " (3, NULL, 0, '1403/12/30'), (4, 'x', 9, '1404/01/01')",
         dm->MainADOConnection);
-  }
-  void TearDown() override {
-    ExcelExportUi::setUi(nullptr);
-    DbTest::TearDown();
   }
   FakeExcelUi ui;
 };
@@ -264,4 +260,23 @@ TEST_F(ExcelExportTest, ChosenFieldsByName) {
   EXPECT_EQ(answers.entries.size(), 1);
   EXPECT_TRUE(answers.last().contains("NoSuchField"));
   EXPECT_FALSE(QFileInfo::exists(ui.fileName));
+}
+
+TEST_F(ExcelExportTest, LongListsAreWrittenAsTheyAreRead) {
+  // more rows than one block of the forward read: every row arrives in order,
+  // and the progress window, not knowing the count beforehand, shows a busy bar
+  const int rows = 12001;
+  TExcelOprations_Thread x;
+  ASSERT_TRUE(x.Start("SELECT g AS n, 'ردیف ' || g AS t FROM generate_series(1, :last) AS g ORDER BY g",
+                      {{"last", rows}}, "long", {"n", "t"}, dm->MainADOConnection));
+  EXPECT_EQ(ui.progressMax, 0);
+  EXPECT_EQ(ui.lastStep, rows);
+  QString dim;
+  const auto cells = readCells(ui.fileName, &dim);
+  EXPECT_EQ(dim, QStringLiteral("A1:B%1").arg(rows + 1));
+  EXPECT_EQ(cells.size(), 2 * (rows + 1));
+  for (int r : {1, 5000, 5001, 10000, rows}) {
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(r + 1)), QString::number(r));
+    EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(r + 1)), QStringLiteral("ردیف %1").arg(r));
+  }
 }

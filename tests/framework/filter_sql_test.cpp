@@ -1,7 +1,5 @@
 // Report query parts (TSQL), filter values (TData) and the kind sets.
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -155,15 +153,7 @@ class TSQLDb : public testsupport::SeededDbTest {
   }
   // The shown text run as it stands: a check that it means what the bound form means.
   QStringList rowsOfDisplay(const QString& sql) {
-    QSqlQuery q(dm->MainADOConnection.db());
-    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    QStringList out;
-    while (q.next()) {
-      QStringList cells;
-      for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
-      out << cells.join(QLatin1Char('|'));
-    }
-    return out;
+    return testsupport::queryRows(dm->MainADOConnection, sql);
   }
 };
 
@@ -258,7 +248,8 @@ TEST_F(TSQLDb, ExcelExportRunsTheBoundStatement) {
   QTemporaryDir dir;
   SilentExcel ui;
   ui.file = dir.filePath(QStringLiteral("kol.xlsx"));
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TSQL q;
   q.FMainQuery_First = QStringLiteral("SELECT Code, CName FROM tbl_Kol WHERE (1=1)");
   q.AddFilter(QStringLiteral("Code >= :from"), {{QStringLiteral("from"), 500}});
@@ -266,7 +257,6 @@ TEST_F(TSQLDb, ExcelExportRunsTheBoundStatement) {
   TExcelOprations_Thread excel;
   const bool ok = q.ExportToExcel(excel, QStringLiteral("حساب ها"), {QStringLiteral("کد"), QStringLiteral("نام")},
                                   dm->MainADOConnection);
-  ExcelExportUi::setUi(nullptr);
   ASSERT_TRUE(ok);
   EXPECT_EQ(sheetRows(ui.file), 1 + 3);  // the captions and Kols 501, 601, 901
 }

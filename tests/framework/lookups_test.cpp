@@ -8,9 +8,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextStream>
@@ -18,6 +15,7 @@
 #include <ostream>
 
 #include "SeededCompany.h"
+#include "StatementLog.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvanePNLValue.h"
@@ -628,70 +626,7 @@ TEST_F(LookupsTest, QueryRowsAsJson) {
 
 // ---------------------------------------------------------------- bound values on the wire
 
-// The statements the server receives on one session, read from the test
-// server's own statement log: log_statement is switched on for the test's
-// database by the server's superuser (over the server's local socket), so
-// only the data module's fresh session is logged and it is told apart from
-// other tests' sessions by its process id.
-class StatementLog {
- public:
-  explicit StatementLog(const QString& dbName) {
-    QFile env(QStringLiteral(KELVARO_TEST_PG_DIR "/conn.env"));
-    if (!env.open(QIODevice::ReadOnly)) return;
-    QString socket, port;
-    for (const QString& line : QString::fromUtf8(env.readAll()).split('\n')) {
-      if (line.startsWith("socket=")) socket = line.mid(7);
-      if (line.startsWith("port=")) port = line.mid(5);
-    }
-    {
-      QSqlDatabase su = QSqlDatabase::addDatabase("QPSQL", "statement-log-su");
-      su.setHostName(socket);
-      su.setPort(port.toInt());
-      su.setUserName("postgres");
-      su.setDatabaseName("postgres");
-      if (su.open()) {
-        QSqlQuery q(su);
-        m_ready = q.exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(dbName));
-        if (!m_ready) m_error = q.lastError().text();
-      } else {
-        m_error = su.lastError().text();
-      }
-      su.close();
-    }
-    QSqlDatabase::removeDatabase("statement-log-su");
-    m_log.setFileName(QStringLiteral(KELVARO_TEST_PG_DIR "/server.log"));
-    m_start = m_log.size();
-  }
-  bool ready() const { return m_ready; }
-  const QString& error() const { return m_error; }
-
-  // Statements the session logged since this object was made, in order.
-  QStringList statements(qint64 pid) {
-    QStringList out;
-    if (!m_log.open(QIODevice::ReadOnly)) return out;
-    m_log.seek(m_start);
-    const QStringList lines = QString::fromUtf8(m_log.readAll()).split('\n');
-    m_log.close();
-    static const QRegularExpression head(QStringLiteral(R"(^\d{4}-\d\d-\d\d [\d:.]+ \S+ \[(\d+)\] (\w+):\s+(.*)$)"));
-    bool ours = false;
-    for (const QString& line : lines) {
-      const auto m = head.match(line);
-      if (m.hasMatch()) {
-        ours = m.captured(1).toLongLong() == pid;
-        if (ours) out << m.captured(2) + ": " + m.captured(3);
-      } else if (ours && !out.isEmpty()) {
-        out.last() += '\n' + line;  // a statement over several lines
-      }
-    }
-    return out;
-  }
-
- private:
-  bool m_ready = false;
-  QString m_error;
-  QFile m_log;
-  qint64 m_start = 0;
-};
+using testsupport::StatementLog;
 
 TEST_F(LookupsTest, UserValuesReachTheServerOnlyAsBoundParameters) {
   StatementLog log(database->name());
@@ -738,20 +673,22 @@ TEST_F(LookupsTest, UserValuesReachTheServerOnlyAsBoundParameters) {
   mm->GET_MIN_MAX_Factore_Number_TitleCode(a, b, store);
 
   const QStringList statements = log.statements(pid);
-  int prepared = 0;
+  int bound = 0;
   QStringList carried;
   for (const QString& s : statements) {
-    if (s.contains(QRegularExpression("^LOG: statement: EXECUTE qpsqlpstmt_\\w+ \\(", QRegularExpression::CaseInsensitiveOption))) {
-      carried << s;  // the parameter list of a prepared statement
+    if (s.startsWith("DETAIL: parameters: ")) {
+      carried << s;  // the values of the statement before
       continue;
     }
-    if (s.contains("PREPARE qpsqlpstmt_")) ++prepared;
+    EXPECT_FALSE(s.contains(QRegularExpression("^LOG: +statement: +EXECUTE ", QRegularExpression::CaseInsensitiveOption)))
+        << s.toStdString();
+    if (s.contains(QRegularExpression("^LOG: +execute [^:]*: .*\\$1", QRegularExpression::DotMatchesEverythingOption))) ++bound;
     for (const QString& v : {kol, moeen, t1, t2, store, payID, QString("48219"), goods, title, value, name, QString("Zq9"),
                              QString("Kx"), QString("Nm'Company")})
       EXPECT_FALSE(s.contains(v)) << "value " << v.toStdString() << " in: " << s.toStdString();
   }
   // the log really holds the lookups, and the values did travel, as parameters
-  EXPECT_GE(prepared, 30) << statements.join('\n').toStdString();
+  EXPECT_GE(bound, 30) << statements.join('\n').toStdString();
   const QString allCarried = carried.join('\n');
   for (const QString& v : {kol, store, QString("Zq9''x;--"), QString("Kx''Title77")})
     EXPECT_TRUE(allCarried.contains(v)) << v.toStdString();

@@ -1,4 +1,3 @@
-#include <QSqlQuery>
 #include <QThread>
 #include <thread>
 
@@ -263,8 +262,7 @@ TEST_F(ServerCallTest, ALostConnectionSaysConnectionFailure) {
   {
     TADOConnection other;
     ASSERT_TRUE(other.open(TestServer::get().params(database->name())));
-    QSqlQuery kill(other.db());
-    ASSERT_TRUE(kill.exec("SELECT pg_terminate_backend(" + pid + ")"));
+    ASSERT_EQ(testsupport::tryExec(other, "SELECT pg_terminate_backend(:p)", {{"p", pid.toInt()}}), QString());
   }
   QThread::msleep(200);
   expectLost([&] { TServerCall(conn(), "pg_sleep").Arg("seconds", 0).Exec(); });
@@ -276,7 +274,7 @@ TEST_F(ServerCallTest, ALostConnectionSaysConnectionFailure) {
     TADOConnection other;
     other.open(TestServer::get().params(QStringLiteral("postgres")));
     QThread::msleep(300);
-    QSqlQuery(other.db()).exec("SELECT pg_terminate_backend(" + pid2 + ")");
+    testsupport::tryExec(other, "SELECT pg_terminate_backend(:p)", {{"p", pid2.toInt()}});
   });
   expectLost([&] { one("SELECT pg_sleep(10)"); });
   killer.join();

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -64,12 +63,10 @@ class ColumnChooser : public testsupport::DbTest {
 
   // Tik of one row as a second computer reads it.
   int tikSeenElsewhere(const QString& fieldName) {
-    QSqlQuery q(other.db());
-    q.prepare("SELECT Tik FROM tbl_ReportCreatorFields WHERE ReportType = :t AND FieldName = :f");
-    q.bindValue(":t", kType);
-    q.bindValue(":f", fieldName);
-    EXPECT_TRUE(q.exec());
-    return q.next() ? q.value(0).toInt() : -1;
+    const QStringList r = testsupport::queryRows(
+        other, "SELECT Tik FROM tbl_ReportCreatorFields WHERE ReportType = :t AND FieldName = :f",
+        {{"t", kType}, {"f", fieldName}});
+    return r.isEmpty() ? -1 : r[0].toInt();
   }
   QMap<QString, int> ticksSeenElsewhere() {
     QMap<QString, int> m;
@@ -123,10 +120,10 @@ TEST_F(ColumnChooser, TickIsWrittenAtOnceAndUntickRestores) {
   EXPECT_EQ(tikSeenElsewhere("GoodsName"), 0);
   EXPECT_TRUE(w.ChosenTitles().isEmpty());
   // the other report types are untouched
-  QSqlQuery q(other.db());
-  ASSERT_TRUE(q.exec("SELECT count(*) FROM tbl_ReportCreatorFields WHERE ReportType = 1 AND Tik = 1"));
-  ASSERT_TRUE(q.next());
-  EXPECT_GT(q.value(0).toInt(), 0);
+  const QStringList q =
+      testsupport::queryRows(other, "SELECT count(*) FROM tbl_ReportCreatorFields WHERE ReportType = 1 AND Tik = 1");
+  ASSERT_EQ(q.size(), 1);
+  EXPECT_GT(q[0].toInt(), 0);
 }
 
 TEST_F(ColumnChooser, AddAllUnderSearchTicksOnlyFoundRowsAndKeepsListInStep) {
@@ -206,8 +203,8 @@ TEST_F(ColumnChooser, SortOnceThenAppend) {
 TEST_F(ColumnChooser, FailedPostChangesNeitherListNorCache) {
   TfrmFilterChoosColumn w;
   w.OpenColumns(dm->MainADOConnection, kType);
-  QSqlQuery q(other.db());
-  ASSERT_TRUE(q.exec("DELETE FROM tbl_ReportCreatorFields WHERE ReportType = 7 AND FieldName = '2'"));
+  ASSERT_EQ(testsupport::tryExec(other, "DELETE FROM tbl_ReportCreatorFields WHERE ReportType = 7 AND FieldName = '2'"),
+            QString());
   w.GotoRecord(recordOf(w, "2"));
   EXPECT_THROW(w.ChangeCheckColumn(), EDatabaseError);
   EXPECT_EQ(w.ChosenTitles(), QStringList{kName});

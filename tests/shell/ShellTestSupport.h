@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTimer>
 #include <QWidget>
@@ -63,12 +62,13 @@ inline int ClosedPort() {
 // Records program-end requests instead of leaving the event loop.
 struct ProgramEndRecorder {
   int requests = 0;
+  testsupport::HookGuard hooks;
   ProgramEndRecorder() {
     ProgramEnd::Reset();
-    ProgramEnd::SetAction([this] { ++requests; });
+    hooks.install(&ProgramEnd::SetAction, [this] { ++requests; });
   }
   ~ProgramEndRecorder() {
-    ProgramEnd::SetAction({});
+    hooks.Restore();
     ProgramEnd::Reset();
   }
 };
@@ -76,25 +76,21 @@ struct ProgramEndRecorder {
 // Runs one statement on the test server's maintenance database.
 inline void ServerExec(const QString& sql) {
   TADOConnection c;
-  QSqlError err;
+  TDbError err;
   if (!c.open(testsupport::TestServer::get().params(QStringLiteral("postgres")), &err)) {
     ADD_FAILURE() << err.text().toStdString();
     return;
   }
-  QSqlQuery q(c.db());
-  if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  const QString failure = testsupport::tryExec(c, sql);
+  if (!failure.isEmpty()) ADD_FAILURE() << sql.toStdString() << ": " << failure.toStdString();
 }
 
 inline QStringList ServerDatabases(const QString& prefix) {
   TADOConnection c;
   QStringList names;
   if (!c.open(testsupport::TestServer::get().params(QStringLiteral("postgres")))) return names;
-  QSqlQuery q(c.db());
-  q.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, :p) ORDER BY datname"));
-  q.bindValue(QStringLiteral(":p"), prefix);
-  q.exec();
-  while (q.next()) names << q.value(0).toString();
-  return names;
+  return testsupport::queryRows(c, QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, :p) ORDER BY datname"),
+                               {{QStringLiteral("p"), prefix}});
 }
 
 inline void DropDatabases(const QStringList& names) {

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -19,6 +18,7 @@
 #include "backup/BackupStorage.h"
 #include "backup/TBackup.h"
 #include "backup/TUserBackup.h"
+#include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "db/TADOQuery.h"
 
@@ -50,18 +50,13 @@ class FakeStorage : public IBackupStorage {
 QStringList rowCounts(const QString& database) {
   TADOConnection c;
   if (!c.open(TestServer::get().params(database))) return {"<no connection>"};
-  QSqlQuery q(c.db());
-  q.exec("SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
-         "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2");
   QStringList tables;
-  while (q.next()) tables << TADO::quoteIdentifier(q.value(0).toString()) + "." + TADO::quoteIdentifier(q.value(1).toString());
+  for (const QString& row : testsupport::queryRows(c,
+           "SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
+           "AND table_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY 1, 2"))
+    tables << TADO::quoteIdentifier(row.section('|', 0, 0)) + "." + TADO::quoteIdentifier(row.section('|', 1));
   QStringList out;
-  for (const QString& t : tables) {
-    QSqlQuery n(c.db());
-    n.exec("SELECT count(*) FROM " + t);
-    n.next();
-    out << t + "=" + n.value(0).toString();
-  }
+  for (const QString& t : tables) out << t + "=" + testsupport::queryRows(c, "SELECT count(*) FROM " + t).value(0);
   return out;
 }
 }  // namespace
@@ -74,15 +69,10 @@ class BackupTest : public testsupport::SeededDbTest {
     external = std::make_unique<QTemporaryDir>();
     storage.fixed = {internal->path()};
     storage.removable = {external->path()};
-    BackupStorage::set(&storage);
-    TBackup::SetFinishedHook([this](bool ok) { results << ok; });
-    DateClock::setNow([] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
-  }
-  void TearDown() override {
-    DateClock::setNow({});
-    TBackup::SetFinishedHook({});
-    BackupStorage::set(nullptr);
-    SeededDbTest::TearDown();
+    hooks.install(&BackupStorage::set, &storage);
+    hooks.install(&TBackup::SetFinishedHook, [this](bool ok) { results << ok; });
+    hooks.install(&DateClock::setNow, [] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
+    hooks.install(&TBackup::SetArchiveWrittenHook, std::function<void(const QString&)>{});
   }
   // Opens the dialog; script runs inside it; answers whether a worker started.
   void showDialog(const std::function<void(TUserBackup&, TfrmUserBackup*)>& script) {
@@ -256,6 +246,42 @@ TEST_F(BackupTest, ArchivesAreNamedAfterTheirDatabaseAndTheSameHourReplacesTheEa
   EXPECT_EQ(names, expected);
   // no work folder left behind
   EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(BackupTest, AFailedArchiveWriteLeavesTheEarlierArchiveOfTheHour) {
+  const TADOConnection::Params conn = dm->MainADOConnection.params();
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker(1));
+  const QString earlier = archive(internal->path(), conn.database);
+  QFile f(earlier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  ASSERT_GT(bytes.size(), 100);
+
+  // the disk fills up while the second archive of the hour is written
+  TBackup::SetArchiveWrittenHook([](const QString& partial) {
+    QFile::resize(partial, 10);
+    throw Exception(QStringLiteral("No space left on device"));
+  });
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker(2));
+  EXPECT_EQ(results, QList<bool>({true, false}));
+  EXPECT_TRUE(answers.last().contains("No space left on device")) << answers.last().toStdString();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), bytes);
+  f.close();
+  // nothing half-written is left beside it
+  EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{TBackup::ArchiveName(conn.database, "1403-05-12", 14)});
+
+  // a complete one replaces it
+  TBackup::SetArchiveWrittenHook({});
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker(3));
+  EXPECT_EQ(results.last(), true);
+  EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::Files),
+            QStringList{TBackup::ArchiveName(conn.database, "1403-05-12", 14)});
 }
 
 TEST_F(BackupTest, AFailedDumpShowsItsErrorAndKeepsTheLastDate) {

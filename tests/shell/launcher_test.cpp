@@ -27,20 +27,14 @@ const QString kReconnected = QStringLiteral("ارتباط با سروس قطع �
 void terminateSessions(const QString& database) {
   TADOConnection killer;
   ASSERT_TRUE(killer.open(TestServer::get().params(QStringLiteral("postgres"))));
-  QSqlQuery q(killer.db());
-  q.prepare(
+  const QStringList killed = testsupport::queryRows(killer,
       "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
-      "WHERE datname = :db AND usename = current_user AND pid <> pg_backend_pid()");
-  q.bindValue(":db", database);
-  ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-  ASSERT_TRUE(q.next());
-  ASSERT_GE(q.value(0).toInt(), 2);  // the company and the scratch connection
+      "WHERE datname = :db AND usename = current_user AND pid <> pg_backend_pid()", {{"db", database}});
+  ASSERT_EQ(killed.size(), 1);
+  ASSERT_GE(killed[0].toInt(), 2);  // the company and the scratch connection
   for (int i = 0; i < 200; ++i) {
-    QSqlQuery left(killer.db());
-    left.prepare("SELECT count(*) FROM pg_stat_activity WHERE datname = :db AND pid <> pg_backend_pid()");
-    left.bindValue(":db", database);
-    left.exec();
-    left.next();
+    const QStringList left = testsupport::queryRows(killer,
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = :db AND pid <> pg_backend_pid()", {{"db", database}});
     if (left.value(0).toInt() == 0) return;
     QThread::msleep(20);
   }

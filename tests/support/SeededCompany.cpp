@@ -1,7 +1,5 @@
 #include "SeededCompany.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "db/TADOConnection.h"
 #include "db/TDMMain.h"
@@ -164,9 +162,8 @@ ORDER BY L.Num;
 }  // namespace
 
 void seedCompany(TADOConnection& conn) {
-  QSqlQuery q(conn.db());
-  if (!q.exec(QString::fromUtf8(kSeedSql)))
-    ADD_FAILURE() << "seeding the test company failed: " << q.lastError().text().toStdString();
+  const QString failure = tryExec(conn, QString::fromUtf8(kSeedSql));
+  if (!failure.isEmpty()) ADD_FAILURE() << "seeding the test company failed: " << failure.toStdString();
 }
 
 void SeededDbTest::SetUp() {

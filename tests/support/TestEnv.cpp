@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTextStream>
 
 #include "core/AppPaths.h"
+#include "core/Exceptions.h"
 #include "db/TADO.h"
 
 namespace testsupport {
@@ -47,18 +47,43 @@ TADOConnection::Params TestServer::params(const QString& database) const {
   return p;
 }
 
+QString tryExec(TADOConnection& conn, const QString& sql, const SqlParams& params) {
+  try {
+    TADO().ExecuteSQLCmd(sql, conn, params);
+  } catch (const Exception& e) {
+    return e.message().isEmpty() ? QStringLiteral("error") : e.message();
+  }
+  return QString();
+}
+
+QStringList queryRows(TADOConnection& conn, const QString& sql, const SqlParams& params) {
+  QStringList out;
+  try {
+    TADOQuery q;
+    q.Open(conn, sql, params);
+    for (q.First(); !q.Eof(); q.Next()) {
+      QStringList f;
+      for (const QString& name : q.FieldNames()) f << q.FieldByName(name).AsString();
+      out << f.join('|');
+    }
+  } catch (const Exception& e) {
+    ADD_FAILURE() << sql.toStdString() << ": " << e.message().toStdString();
+  }
+  return out;
+}
+
 namespace {
 QAtomicInt g_dbCounter;
 
 void maintenanceExec(const QString& sql) {
   TADOConnection c;
-  QSqlError err;
+  TDbError err;
   if (!c.open(TestServer::get().params(QStringLiteral("postgres")), &err)) {
     ADD_FAILURE() << "cannot reach the test server: " << err.text().toStdString();
     return;
   }
-  QSqlQuery q(c.db());
-  if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  const QString failure = tryExec(c, sql);
+  if (!failure.isEmpty()) ADD_FAILURE() << sql.toStdString() << ": " << failure.toStdString();
 }
 }  // namespace
 
@@ -86,9 +111,9 @@ QStringList RecordingAnswerer::texts() const {
 
 void DbTest::SetUp() {
   programDir = std::make_unique<QTemporaryDir>();
-  AppPaths::setProgramDir(programDir->path());
+  hooks.install(&AppPaths::setProgramDir, programDir->path());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, programDir->path() + "/registry");
-  MessageService::setAnswerer(&answers);
+  hooks.install(&MessageService::setAnswerer, &answers);
   writeInstanceSettings();
   database = std::make_unique<TestDatabase>();
   dm = std::make_unique<TDMMain>();
@@ -97,10 +122,9 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+  hooks.Restore();
   dm.reset();
   database.reset();
-  MessageService::setAnswerer(nullptr);
-  AppPaths::setProgramDir(QString());
   programDir.reset();
 }
 

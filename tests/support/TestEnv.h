@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HookGuard.h"
 #include "db/TADOConnection.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
@@ -21,6 +22,12 @@ struct TestServer {
   static const TestServer& get();
   TADOConnection::Params params(const QString& database) const;
 };
+
+// Runs one statement on a connection: empty when it ran, else the error's text.
+QString tryExec(TADOConnection& conn, const QString& sql, const SqlParams& params = {});
+// The rows of a query on a connection, each row's fields joined with "|"
+// (empty when it failed, with a test failure).
+QStringList queryRows(TADOConnection& conn, const QString& sql, const SqlParams& params = {});
 
 // A fresh database cloned from a template; dropped again on destruction.
 class TestDatabase {
@@ -52,6 +59,8 @@ class RecordingAnswerer : public IMessageAnswerer {
 
 // A program folder of its own, settings pointing at the test server, a
 // recording answerer, and a data module connected to a fresh company database.
+// Hooks and services a test sets go through `hooks`; they are put back at the
+// start of TearDown.
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -66,6 +75,7 @@ class DbTest : public ::testing::Test {
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));
 
+  HookGuard hooks;
   std::unique_ptr<QTemporaryDir> programDir;
   std::unique_ptr<TestDatabase> database;
   std::unique_ptr<TDMMain> dm;

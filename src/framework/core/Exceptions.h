@@ -38,9 +38,13 @@ class EDatabaseError : public Exception {
                  QString className = QStringLiteral("EOleException"))
       : Exception(std::move(m), std::move(className)), m_sqlState(std::move(sqlState)) {}
   const QString& sqlState() const { return m_sqlState; }
+  // The server's DETAIL line, when it sent one.
+  const QString& detail() const { return m_detail; }
+  void setDetail(const QString& d) { m_detail = d; }
 
  private:
   QString m_sqlState;
+  QString m_detail;
 };
 
 // The connection to the server was lost; the text always contains

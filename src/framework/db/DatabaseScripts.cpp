@@ -1,12 +1,14 @@
 #include "db/DatabaseScripts.h"
 
+#include <libpq-fe.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 #include "core/Exceptions.h"
-#include "db/DbErrors.h"
+#include "db/PgExec.h"
+#include "db/SchemaVersion.h"
 #include "db/TADO.h"
 #include "db/TADOConnection.h"
 
@@ -21,19 +23,17 @@ QStringList sqlFiles(const QString& folder) {
   return files;
 }
 
-void execOrThrow(QSqlQuery& q, const QString& sql, const QSqlDatabase& db, const QString& where) {
-  if (!q.exec(sql)) {
-    try {
-      DbErrors::raise(q.lastError(), db);
-    } catch (const EDatabaseError& e) {
-      throw EDatabaseError(where + QStringLiteral(": ") + e.message(), e.sqlState());
-    }
+void execOrThrow(TADOConnection& conn, const QString& sql, const QString& where) {
+  try {
+    PgExec::exec(conn, sql);
+  } catch (const EDatabaseError& e) {
+    throw EDatabaseError(where + QStringLiteral(": ") + e.message(), e.sqlState());
   }
 }
 
-QStringList commonFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
-
 }  // namespace
+
+QStringList commonModuleFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
 
 QString kindFolder(const QString& root, Kind kind) {
   return root + (kind == Kind::Company ? QStringLiteral("/company") : QStringLiteral("/companies"));
@@ -48,34 +48,39 @@ QStringList changeFiles(const QString& root, Kind kind) {
 }
 
 QStringList moduleFiles(const QString& root, Kind kind) {
-  return commonFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
+  return commonModuleFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
 }
 
 QStringList scriptFiles(const QString& root, Kind kind) {
   // The common helpers come first: a table or a change may use them.
-  return commonFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
+  return commonModuleFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
          sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
 }
 
 void execScript(TADOConnection& conn, const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read ") + path);
-  const QSqlDatabase db = conn.db();
-  QSqlQuery q(db);
-  execOrThrow(q, QString::fromUtf8(f.readAll()), db, QFileInfo(path).fileName());
+  // A script of several statements stops at its first failing one, whose
+  // error comes back under the script's name.
+  execOrThrow(conn, QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
 }
 
 void runScripts(TADOConnection& conn, const QString& root, Kind kind) {
   const QStringList files = scriptFiles(root, kind);
   if (files.isEmpty()) throw Exception(QStringLiteral("No database scripts in ") + root);
-  const QSqlDatabase db = conn.db();
-  QSqlQuery q(db);
-  execOrThrow(q, QStringLiteral("BEGIN"), db, QStringLiteral("BEGIN"));
+  execOrThrow(conn, QStringLiteral("BEGIN"), QStringLiteral("BEGIN"));
   try {
     for (const QString& path : files) execScript(conn, path);
-    execOrThrow(q, QStringLiteral("COMMIT"), db, QStringLiteral("COMMIT"));
+    const SchemaVersion::ProgramScripts made = SchemaVersion::programScripts(root, kind);
+    QStringList changes;
+    for (const SchemaVersion::Script& c : made.changes) changes << c.name;
+    SchemaVersion::record(conn, made, changes);
+    execOrThrow(conn, QStringLiteral("COMMIT"), QStringLiteral("COMMIT"));
   } catch (...) {
-    q.exec(QStringLiteral("ROLLBACK"));
+    try {
+      PgExec::exec(conn, QStringLiteral("ROLLBACK"));
+    } catch (const Exception&) {
+    }
     throw;
   }
 }
@@ -90,13 +95,15 @@ void createDatabase(TADOConnection& maintenance, const QString& dbName, const QS
     TADOConnection::Params p = maintenance.params();
     p.database = dbName;
     p.searchPath.clear();
-    QSqlError err;
+    TDbError err;
     if (!target.open(p, &err)) throw EDatabaseError(err.text());
     runScripts(target, root, kind);
     target.close();
   } catch (...) {
-    QSqlQuery drop(maintenance.db());
-    drop.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + TADO::quoteIdentifier(dbName));
+    try {
+      PgExec::exec(maintenance, QStringLiteral("DROP DATABASE IF EXISTS ") + TADO::quoteIdentifier(dbName));
+    } catch (const Exception&) {
+    }
     throw;
   }
 }

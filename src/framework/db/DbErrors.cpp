@@ -2,46 +2,20 @@
 
 #include <libpq-fe.h>
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include "core/Exceptions.h"
 
 namespace DbErrors {
 
-QString sqlState(const QSqlError& e) {
-  const QString code = e.nativeErrorCode();
-  return code.size() == 5 ? code : QString();
+namespace {
+QString field(const PGresult* res, int code) {
+  const char* v = res ? PQresultErrorField(res, code) : nullptr;
+  return v ? QString::fromUtf8(v).trimmed() : QString();
 }
 
-PGconn* pgConnection(const QSqlDatabase& db) {
-  if (!db.isValid() || !db.driver()) return nullptr;
-  const QVariant h = db.driver()->handle();
-  // the driver's handle is registered under the struct's own name
-  if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-    return nullptr;
-  return *static_cast<PGconn* const*>(h.data());
-}
-
-static bool socketDead(const QSqlDatabase& db) {
-  PGconn* conn = pgConnection(db);
-  return conn != nullptr && PQstatus(conn) == CONNECTION_BAD;
-}
-
-bool isConnectionLost(const QSqlError& e, const QSqlDatabase& db) {
-  const QString state = sqlState(e);
-  if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
-      state == QLatin1String("57P02") || state == QLatin1String("57P03"))
-    return true;
-  if (e.type() == QSqlError::ConnectionError) return true;
-  return socketDead(db);
-}
-
-static QString messageOf(const QSqlError& e) {
-  // The server's primary message (first line, without its severity prefix) is
-  // what callers and users see; a Persian text raised by a server object stays intact.
-  QString m = e.databaseText().trimmed();
-  if (m.isEmpty()) m = e.driverText().trimmed();
+// libpq's own texts carry a severity prefix and trailing lines; the first
+// line without the prefix is the message.
+QString firstLine(const char* text) {
+  QString m = QString::fromUtf8(text ? text : "").trimmed();
   m = m.section(QLatin1Char('\n'), 0, 0).trimmed();
   for (const char* prefix : {"ERROR:", "FATAL:", "PANIC:"}) {
     if (m.startsWith(QLatin1String(prefix))) {
@@ -51,11 +25,44 @@ static QString messageOf(const QSqlError& e) {
   }
   return m;
 }
+}  // namespace
 
-void raise(const QSqlError& e, const QSqlDatabase& db) {
-  const QString text = messageOf(e);
-  if (isConnectionLost(e, db)) throw EConnectionLost(text, sqlState(e));
-  throw EDatabaseError(text, sqlState(e));
+bool isConnectionLostState(const QString& s) {
+  return s.startsWith(QLatin1String("08")) || s == QLatin1String("57P01") || s == QLatin1String("57P02") ||
+         s == QLatin1String("57P03");
+}
+
+TDbError fromResult(PGconn* conn, const PGresult* res) {
+  TDbError e;
+  e.sqlState = field(res, PG_DIAG_SQLSTATE);
+  e.message = field(res, PG_DIAG_MESSAGE_PRIMARY);
+  e.detail = field(res, PG_DIAG_MESSAGE_DETAIL);
+  e.hint = field(res, PG_DIAG_MESSAGE_HINT);
+  if (e.message.isEmpty()) e.message = firstLine(res ? PQresultErrorMessage(res) : nullptr);
+  if (e.message.isEmpty() && conn) e.message = firstLine(PQerrorMessage(conn));
+  if (e.sqlState.size() != 5) e.sqlState.clear();
+  e.connectionLost = isConnectionLostState(e.sqlState) || !conn || PQstatus(conn) == CONNECTION_BAD;
+  return e;
+}
+
+TDbError fromConnection(PGconn* conn) {
+  TDbError e;
+  // An open that failed keeps libpq's whole text (it names the server and the reason).
+  e.message = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("out of memory");
+  if (e.message.isEmpty()) e.message = QStringLiteral("Unable to connect");
+  e.connectionLost = true;
+  return e;
+}
+
+void raise(const TDbError& e) {
+  if (e.connectionLost) {
+    EConnectionLost x(e.message, e.sqlState);
+    x.setDetail(e.detail);
+    throw x;
+  }
+  EDatabaseError x(e.message, e.sqlState);
+  x.setDetail(e.detail);
+  throw x;
 }
 
 }  // namespace DbErrors

@@ -1,14 +1,15 @@
 #pragma once
 #include <QList>
 #include <QPair>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
 
 // Values bound to the ":name" placeholders of an SQL text. Values are never
-// spliced into the text. A QStringList or QVariantList value is bound as a
+// spliced into the text: they travel as protocol parameters (see README.md for
+// how each type goes). A QStringList or QVariantList value is bound as a
 // PostgreSQL array literal; the SQL casts it, e.g. "= ANY(:codes::int[])".
+// A bool goes as 1/0 (bit columns are smallint); a null QString as NULL.
 class SqlParams {
  public:
   SqlParams() = default;
@@ -25,8 +26,6 @@ class SqlParams {
     return *this;
   }
 
-  // Binds every value to a prepared query.
-  void bindTo(QSqlQuery& q) const;
   // A PostgreSQL array literal of the list's texts ("{...}" with quoting).
   static QString arrayLiteral(const QVariantList& list);
 

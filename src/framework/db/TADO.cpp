@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 #include <QSettings>
-#include <QSqlQuery>
 #include <QTcpSocket>
 
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "db/DbErrors.h"
+#include "db/PgExec.h"
 #include "gui/MessageService.h"
 
 namespace {
@@ -42,10 +42,12 @@ OpenFailure diagnose(const TADOConnection::Params& p) {
   mp.database = QStringLiteral("postgres");
   mp.searchPath.clear();
   if (!probe.open(mp)) return OpenFailure::LoginRejected;
-  QSqlQuery q(probe.db());
-  q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"));
-  q.bindValue(QStringLiteral(":n"), p.database);
-  if (q.exec() && !q.next()) return OpenFailure::DatabaseMissing;
+  try {
+    TADOQuery q;
+    q.Open(probe, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), p.database}});
+    if (q.IsEmpty()) return OpenFailure::DatabaseMissing;
+  } catch (const Exception&) {
+  }
   return OpenFailure::Other;
 }
 }  // namespace
@@ -63,20 +65,7 @@ void TADO::FillADOQuery(TADOQuery& query, const QString& sql, TADOConnection& co
 }
 
 void TADO::ExecuteSQLCmd(const QString& sql, TADOConnection& conn, const SqlParams& params) {
-  const QSqlDatabase db = conn.db();
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  bool ok;
-  if (params.isEmpty()) {
-    ok = q.exec(sql);
-  } else {
-    ok = q.prepare(sql);
-    if (ok) {
-      params.bindTo(q);
-      ok = q.exec();
-    }
-  }
-  if (!ok) DbErrors::raise(q.lastError(), db);
+  PgExec::exec(conn, sql, params);
 }
 
 TInstanceSettings TADO::readInstanceSettings() {
@@ -105,7 +94,7 @@ TADOConnection::Params TADO::instanceParams(const QString& dbName) const {
 bool TADO::_ConnectToTolvaneINSTANCE_DB_withSA(TADOConnection& conn, const QString& dbName) {
   TADOConnection::Params p = instanceParams(dbName);
   p.searchPath = conn.params().searchPath;
-  QSqlError err;
+  TDbError err;
   if (conn.open(p, &err)) return true;
   switch (diagnose(p)) {
     case OpenFailure::Unreachable:
@@ -142,7 +131,7 @@ bool TADO::SQLOpenConnection(TADOConnection& conn, const QString& userName, cons
   p.user = userName;
   p.password = password;
   p.database = dbName;
-  QSqlError err;
+  TDbError err;
   if (conn.open(p, &err)) return true;
   switch (diagnose(p)) {
     case OpenFailure::LoginRejected:
@@ -195,12 +184,15 @@ void TADO::SET_Registray_StringValue(const QString& sAddress, const QString& sKe
   reg.sync();
 }
 
+QString TADO::quoteIdentifierPart(const QString& part) {
+  QString q = part;
+  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 QString TADO::quoteIdentifier(const QString& name) {
   QStringList parts;
-  for (QString part : name.split(QLatin1Char('.'))) {
-    part.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    parts << QLatin1Char('"') + part + QLatin1Char('"');
-  }
+  for (const QString& part : name.split(QLatin1Char('.'))) parts << quoteIdentifierPart(part);
   return parts.join(QLatin1Char('.'));
 }
 

@@ -1,10 +1,10 @@
 #include "db/TADOQuery.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <libpq-fe.h>
 
 #include "core/Exceptions.h"
-#include "db/DbErrors.h"
+#include "db/DbCursor.h"
+#include "db/PgExec.h"
 #include "db/TADOConnection.h"
 
 QString TFieldValue::AsString() const {
@@ -43,66 +43,176 @@ bool TFieldValue::AsBoolean() const {
   return !(s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("false") || s == QLatin1String("f"));
 }
 
+TADOQuery::TADOQuery() = default;
+TADOQuery::~TADOQuery() = default;
+TADOQuery::TADOQuery(TADOQuery&&) noexcept = default;
+TADOQuery& TADOQuery::operator=(TADOQuery&&) noexcept = default;
+
+TADOQuery::TADOQuery(const TADOQuery& o)
+    : m_conn(o.m_conn),
+      m_sql(o.m_sql),
+      m_params(o.m_params),
+      m_active(o.m_active),
+      m_row(o.m_row),
+      m_fields(o.m_fields),
+      m_index(o.m_index),
+      m_rows(o.m_rows),
+      m_base(o.m_base),
+      m_blockRows(o.m_blockRows) {}
+
+TADOQuery& TADOQuery::operator=(const TADOQuery& o) {
+  if (this != &o) {
+    TADOQuery copy(o);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
 void TADOQuery::Open(TADOConnection& conn, const QString& sql, const SqlParams& params) {
   Close();
   m_conn = &conn;
   m_sql = sql;
   m_params = params;
+  m_blockRows = 0;
+  Requery();
+}
+
+void TADOQuery::OpenForward(TADOConnection& conn, const QString& sql, const SqlParams& params, int blockRows) {
+  Close();
+  m_conn = &conn;
+  m_sql = sql;
+  m_params = params;
+  m_blockRows = qMax(1, blockRows);
   Requery();
 }
 
 void TADOQuery::Close() {
+  m_cursor.reset();
   m_active = false;
   m_row = 0;
+  m_base = 0;
   m_fields.clear();
   m_index.clear();
   m_rows.clear();
 }
 
-void TADOQuery::Requery() {
-  if (!m_conn) throw Exception(QStringLiteral("Missing Connection or ConnectionString"), QStringLiteral("EADOError"));
-  const QSqlDatabase db = m_conn->db();
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok;
-  if (m_params.isEmpty()) {
-    ok = q.exec(m_sql);
-  } else {
-    ok = q.prepare(m_sql);
-    if (ok) {
-      m_params.bindTo(q);
-      ok = q.exec();
-    }
-  }
-  if (!ok) {
-    Close();
-    DbErrors::raise(q.lastError(), db);
-  }
-  m_fields.clear();
+void TADOQuery::setFields(const QStringList& fields) {
+  m_fields = fields;
   m_index.clear();
-  m_rows.clear();
-  const QSqlRecord rec = q.record();
-  const int n = rec.count();
-  for (int i = 0; i < n; ++i) {
-    m_fields << rec.fieldName(i);
-    const QString key = rec.fieldName(i).toLower();
+  for (int i = 0; i < fields.size(); ++i) {
+    const QString key = fields[i].toLower();
     if (!m_index.contains(key)) m_index.insert(key, i);
   }
-  if (q.isSelect()) {
-    while (q.next()) {
-      QVector<QVariant> row(n);
-      for (int i = 0; i < n; ++i) row[i] = q.value(i);
-      m_rows.append(std::move(row));
+}
+
+void TADOQuery::Requery() {
+  if (!m_conn) throw Exception(QStringLiteral("Missing Connection or ConnectionString"), QStringLiteral("EADOError"));
+  m_cursor.reset();
+  m_active = false;
+  m_rows.clear();
+  m_base = 0;
+  m_row = 0;
+  try {
+    if (m_blockRows > 0) {
+      openCursor();
+    } else {
+      const PgResult r = PgExec::exec(*m_conn, m_sql, m_params);
+      if (r.hasRows()) {
+        setFields(PgExec::fieldNames(r.get()));
+        PgExec::appendRows(r.get(), m_rows);
+      } else {
+        setFields({});
+      }
     }
+  } catch (...) {
+    Close();
+    throw;
   }
   m_active = true;
+}
+
+void TADOQuery::openCursor() {
+  PgResult first;
+  auto cursor = std::make_unique<TDbCursor>(*m_conn, m_sql, m_params, m_blockRows, first);
+  setFields(PgExec::fieldNames(first.get()));
+  PgExec::appendRows(first.get(), m_rows);
+  if (cursor->isOpen()) m_cursor = std::move(cursor);
+}
+
+bool TADOQuery::AllRead() const { return !m_cursor; }
+
+bool TADOQuery::FetchMore() {
+  if (!m_cursor) return false;
+  const int before = int(m_rows.size());
+  try {
+    const PgResult r = m_cursor->fetch();
+    if (r.get()) PgExec::appendRows(r.get(), m_rows);
+  } catch (...) {
+    m_cursor.reset();
+    throw;
+  }
+  if (!m_cursor->isOpen()) m_cursor.reset();
+  return int(m_rows.size()) > before;
+}
+
+void TADOQuery::ReleaseBefore(int row) {
+  const int drop = qBound(0, row - m_base, int(m_rows.size()));
+  if (drop <= 0) return;
+  m_rows.remove(0, drop);
+  m_base += drop;
+}
+
+int TADOQuery::heldIndex(int row) const {
+  const int i = row - m_base;
+  if (i < 0 || i >= m_rows.size())
+    throw Exception(QStringLiteral("Row %1 is not held by the dataset").arg(row), QStringLiteral("EDatabaseError"));
+  return i;
+}
+
+void TADOQuery::First() {
+  if (m_base > 0)
+    throw Exception(QStringLiteral("The dataset reads forward only"), QStringLiteral("EDatabaseError"));
   m_row = 0;
+}
+
+void TADOQuery::Last() {
+  while (m_cursor) {
+    ReleaseBefore(RecordCount() - 1);
+    FetchMore();
+  }
+  m_row = m_rows.isEmpty() ? m_base : RecordCount() - 1;
+}
+
+void TADOQuery::Next() {
+  if (m_row >= RecordCount()) return;
+  ++m_row;
+  if (m_row == RecordCount() && m_cursor) {
+    ReleaseBefore(m_row);
+    FetchMore();
+  }
+}
+
+void TADOQuery::Prior() {
+  if (m_row <= 0) return;
+  if (m_row - 1 < m_base)
+    throw Exception(QStringLiteral("The dataset reads forward only"), QStringLiteral("EDatabaseError"));
+  --m_row;
+}
+
+void TADOQuery::SetRecNo(int row) {
+  if (row < m_base)
+    throw Exception(QStringLiteral("The dataset reads forward only"), QStringLiteral("EDatabaseError"));
+  while (row >= RecordCount() && m_cursor) {
+    ReleaseBefore(qMin(row, RecordCount()));
+    FetchMore();
+  }
+  m_row = qBound(0, row, RecordCount());
 }
 
 TFieldValue TADOQuery::FieldByName(const QString& name) const {
   const int i = m_index.value(name.toLower(), -1);
   if (i < 0) throw Exception(QStringLiteral("Field '%1' not found").arg(name), QStringLiteral("EDatabaseError"));
-  if (m_row < 0 || m_row >= m_rows.size()) return TFieldValue();
-  return TFieldValue(m_rows.at(m_row).at(i));
+  const int r = m_row - m_base;
+  if (r < 0 || r >= m_rows.size()) return TFieldValue();
+  return TFieldValue(m_rows.at(r).at(i));
 }

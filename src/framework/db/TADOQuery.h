@@ -1,14 +1,15 @@
 #pragma once
 #include <QHash>
-#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 #include "db/SqlParams.h"
 
 class TADOConnection;
+class TDbCursor;
 
 // One field of the current row, read in the ways callers need.
 class TFieldValue {
@@ -26,42 +27,77 @@ class TFieldValue {
   QVariant m_v;
 };
 
-// Stand-in for an ADO query: the rows of one result cached in memory, a current
-// row, fields by name (case-insensitive). Numeric values arrive as exact text.
+// Stand-in for an ADO query: the rows of one result, a current row, fields by
+// name (case-insensitive). Numeric values arrive as exact text.
+//
+// Open reads every row into memory. OpenForward reads a large result from a
+// server-side cursor in blocks, as the caller moves on: the first rows are
+// there before the last has been read, and only the rows not yet passed are
+// held. Rows keep their numbers from the start of the result in both modes.
 class TADOQuery {
  public:
-  TADOQuery() = default;
+  TADOQuery();
+  ~TADOQuery();
+  TADOQuery(TADOQuery&&) noexcept;
+  TADOQuery& operator=(TADOQuery&&) noexcept;
+  // A copy holds the rows read so far; it does not read further.
+  TADOQuery(const TADOQuery& o);
+  TADOQuery& operator=(const TADOQuery& o);
 
   // Runs the SQL with its bound values and caches the rows; stands on the first row.
   void Open(TADOConnection& conn, const QString& sql, const SqlParams& params = {});
+  // Opens the SQL forward-only, reading blockRows rows at a time; stands on
+  // the first row. The cursor lives in the connection's transaction, or in
+  // one of its own that ends with the last row (or Close): meant for a
+  // connection of its own, or for reading through at once.
+  void OpenForward(TADOConnection& conn, const QString& sql, const SqlParams& params = {}, int blockRows = 2000);
   void Requery();
   void Close();
   bool Active() const { return m_active; }
 
-  bool IsEmpty() const { return m_rows.isEmpty(); }
-  int RecordCount() const { return int(m_rows.size()); }
-  bool Eof() const { return m_rows.isEmpty() || m_row >= m_rows.size(); }
+  // Forward mode: whether every row of the result has arrived.
+  bool IsForward() const { return m_blockRows > 0; }
+  bool AllRead() const;
+  // Forward mode: reads the next block and keeps it after the rows held;
+  // false when no row was left.
+  bool FetchMore();
+  // Forward mode: the rows before this one are no longer needed.
+  void ReleaseBefore(int row);
+  // The number of the first row held (0 unless rows were released).
+  int FirstHeldRow() const { return m_base; }
+
+  bool IsEmpty() const { return RecordCount() == 0; }
+  // Rows read so far (all of them, except in forward mode before AllRead()).
+  int RecordCount() const { return m_base + int(m_rows.size()); }
+  bool Eof() const { return m_row >= RecordCount(); }
   bool Bof() const { return m_row <= 0; }
-  void First() { m_row = 0; }
-  void Last() { m_row = m_rows.isEmpty() ? 0 : int(m_rows.size()) - 1; }
-  void Next() { if (m_row < m_rows.size()) ++m_row; }
-  void Prior() { if (m_row > 0) --m_row; }
+  void First();
+  void Last();
+  // In forward mode, moving past the rows held reads the next block.
+  void Next();
+  void Prior();
   int RecNo() const { return m_row; }
-  void SetRecNo(int row) { m_row = qBound(0, row, int(m_rows.size())); }
+  void SetRecNo(int row);
 
   TFieldValue FieldByName(const QString& name) const;
   bool HasField(const QString& name) const { return m_index.contains(name.toLower()); }
   int FieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
   const QStringList& FieldNames() const { return m_fields; }
-  QVariant Value(int row, int column) const { return m_rows.at(row).at(column); }
-  const QVector<QVariant>& Row(int row) const { return m_rows.at(row); }
-  void SetValue(int row, int column, const QVariant& v) { m_rows[row][column] = v; }
+  // Rows by their number; in forward mode only the rows held.
+  QVariant Value(int row, int column) const { return held(row).at(column); }
+  const QVector<QVariant>& Row(int row) const { return held(row); }
+  void SetValue(int row, int column, const QVariant& v) { m_rows[heldIndex(row)][column] = v; }
 
   const QString& SQL() const { return m_sql; }
   const SqlParams& Params() const { return m_params; }
   TADOConnection* Connection() const { return m_conn; }
 
  private:
+  int heldIndex(int row) const;
+  const QVector<QVariant>& held(int row) const { return m_rows.at(heldIndex(row)); }
+  void setFields(const QStringList& fields);
+  void openCursor();
+
   TADOConnection* m_conn = nullptr;
   QString m_sql;
   SqlParams m_params;
@@ -70,4 +106,7 @@ class TADOQuery {
   QStringList m_fields;
   QHash<QString, int> m_index;
   QVector<QVector<QVariant>> m_rows;
+  int m_base = 0;       // number of m_rows[0]
+  int m_blockRows = 0;  // forward mode when > 0
+  std::unique_ptr<TDbCursor> m_cursor;
 };

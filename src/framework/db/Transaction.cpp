@@ -3,9 +3,8 @@
 #include <libpq-fe.h>
 
 #include <QAtomicInt>
-#include <QSqlQuery>
 
-#include "db/DbErrors.h"
+#include "db/PgExec.h"
 #include "db/TADOConnection.h"
 
 namespace {
@@ -14,7 +13,7 @@ QAtomicInt g_savepoints;
 }  // namespace
 
 bool TTransaction::InTransaction(const TADOConnection& conn) {
-  PGconn* c = DbErrors::pgConnection(conn.db());
+  PGconn* c = conn.handle();
   if (!c) return false;
   const PGTransactionStatusType st = PQtransactionStatus(c);
   return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
@@ -39,11 +38,7 @@ TTransaction::~TTransaction() {
   }
 }
 
-void TTransaction::run(const QString& sql) {
-  const QSqlDatabase db = m_conn.db();
-  QSqlQuery q(db);
-  if (!q.exec(sql)) DbErrors::raise(q.lastError(), db);
-}
+void TTransaction::run(const QString& sql) { PgExec::exec(m_conn, sql); }
 
 void TTransaction::Commit() {
   if (!m_active) return;

@@ -55,6 +55,10 @@ class RealExcelUi : public IExcelExportUi {
   }
   void progressStep(int position) override {
     if (!m_dlg) return;
+    if (m_dlg->maximum() == 0) {  // a busy bar: its rows counted now and then
+      if (position % 5000 == 0) m_dlg->repaint();
+      return;
+    }
     // repainting for every one of a million rows would cost more than the export
     const int stride = qMax(1, m_dlg->maximum() / 200);
     if (position != m_dlg->maximum() && position - m_dlg->value() < stride) return;
@@ -123,15 +127,12 @@ QString TExcelOprations_Thread::ColumnLetters(int column) {
   return s;
 }
 
-bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet, const QStringList& headers, int rows,
-                                   const std::function<QVariant(int, int)>& cell, QString* error) {
+bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet, const QStringList& headers,
+                                   const std::function<bool(int)>& hasRow, const std::function<QVariant(int, int)>& cell,
+                                   QString* error) {
   const int n = int(headers.size());
   if (n > LXW_COL_MAX) {
     *error = QStringLiteral("تعداد ستون ها بیش از حد مجاز اکسل است");
-    return false;
-  }
-  if (rows + 1 > int(LXW_ROW_MAX)) {
-    *error = QStringLiteral("تعداد سطرها بیش از حد مجاز اکسل است");
     return false;
   }
   // Written beside the target and moved over it only when complete, so a failed
@@ -167,7 +168,12 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
   for (int c = 0; c < n && err == LXW_NO_ERROR; ++c)
     err = worksheet_write_string(ws, 0, lxw_col_t(c), headers[c].toUtf8().constData(), head);
   IExcelExportUi& ui = ExcelExportUi::ui();
-  for (int r = 0; r < rows && err == LXW_NO_ERROR; ++r) {
+  bool tooMany = false;
+  for (int r = 0; err == LXW_NO_ERROR && hasRow(r); ++r) {
+    if (r + 2 > int(LXW_ROW_MAX)) {  // the header row and this one
+      tooMany = true;
+      break;
+    }
     ui.progressStep(r + 1);
     for (int c = 0; c < n && err == LXW_NO_ERROR; ++c) {
       const QVariant v = cell(r, c);
@@ -177,6 +183,10 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
     }
   }
   const lxw_error closeErr = workbook_close(wb);
+  if (tooMany) {
+    *error = QStringLiteral("تعداد سطرها بیش از حد مجاز اکسل است");
+    return false;
+  }
   if (err == LXW_NO_ERROR) err = closeErr;
   if (err != LXW_NO_ERROR) {
     *error = QString::fromUtf8(lxw_strerror(err));
@@ -195,13 +205,15 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
 }
 
 bool TExcelOprations_Thread::finish(const QString& fileName, const QString& sheet, const QStringList& headers, int rows,
+                                    const std::function<bool(int)>& hasRow,
                                     const std::function<QVariant(int, int)>& cell) {
   IExcelExportUi& ui = ExcelExportUi::ui();
   QString error;
   bool ok;
   try {
-    ProgressScope progress(ui, Excel_TitleProgress, rows);
-    ok = write(fileName, sheet, headers, rows, cell, &error);
+    // an unknown number of rows shows as a busy bar (maximum 0)
+    ProgressScope progress(ui, Excel_TitleProgress, qMax(0, rows));
+    ok = write(fileName, sheet, headers, hasRow, cell, &error);
   } catch (const std::exception& e) {
     MessageService::plain(Excel_MsgStartError + "\n" + QString::fromUtf8(e.what()));
     return false;
@@ -225,10 +237,12 @@ bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& par
   try {
     // a connection of its own, so the export does not disturb the list's
     TADOConnection conn;
-    QSqlError openError;
+    TDbError openError;
     if (!conn.open(ADOConn.params(), &openError)) throw EDatabaseError(openError.text());
+    // Read forward in blocks: the first rows go into the workbook before the
+    // last is read, and a million-line list is never held whole.
     TADOQuery q;
-    q.Open(conn, SQLQuery, params);
+    q.OpenForward(conn, SQLQuery, params, 5000);
     if (q.IsEmpty()) {
       MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
       return false;
@@ -244,9 +258,17 @@ bool TExcelOprations_Thread::Start(const QString& SQLQuery, const SqlParams& par
       }
       source.append(f);
     }
-    return finish(fileName, sheet, ListHeaderTable, q.RecordCount(), [&q, &source](int r, int c) {
-      return source[c] >= 0 ? QVariant(TFieldValue(q.Value(r, source[c])).AsString()) : QVariant();
-    });
+    const auto hasRow = [&q](int r) {
+      while (r >= q.RecordCount() && !q.AllRead()) {
+        q.ReleaseBefore(r);
+        q.FetchMore();
+      }
+      return r < q.RecordCount();
+    };
+    return finish(fileName, sheet, ListHeaderTable, q.AllRead() ? q.RecordCount() : -1, hasRow,
+                  [&q, &source](int r, int c) {
+                    return source[c] >= 0 ? QVariant(TFieldValue(q.Value(r, source[c])).AsString()) : QVariant();
+                  });
   } catch (const Exception& e) {
     MessageService::answerer().alarm(Excel_MsgErrorExport + "\n\r" + kErrorTextLabel + e.message(), ErrorMsg, false);
     return false;
@@ -272,7 +294,8 @@ bool TExcelOprations_Thread::Start(const TADOQuery& AADOQuery, const QString& Sh
     for (auto it = AColumnVisible.constBegin(); it != AColumnVisible.constEnd(); ++it)
       if (it.key().compare(fields[i], Qt::CaseInsensitive) == 0) shown[i] = it.value();
   }
-  return finish(fileName, sheet, ListHeaderTable, AADOQuery.RecordCount(), [&](int r, int c) {
+  const int count = AADOQuery.RecordCount();
+  return finish(fileName, sheet, ListHeaderTable, count, [count](int r) { return r < count; }, [&](int r, int c) {
     return c < fields.size() && shown[c] ? QVariant(TFieldValue(AADOQuery.Value(r, c)).AsString()) : QVariant();
   });
 }
@@ -286,7 +309,8 @@ bool TExcelOprations_Thread::Start(const QVector<QVector<QVariant>>& rows, const
     MessageService::answerer().alarm(Excel_MsgEmptyExcel, ErrorMsg, false);
     return false;
   }
-  return finish(fileName, sheet, ListHeaderTable, int(rows.size()), [&rows](int r, int c) {
+  const int count = int(rows.size());
+  return finish(fileName, sheet, ListHeaderTable, count, [count](int r) { return r < count; }, [&rows](int r, int c) {
     return c < rows[r].size() ? QVariant(TFieldValue(rows[r][c]).AsString()) : QVariant();
   });
 }

@@ -46,6 +46,8 @@ struct TExcelStyle {
 
 // Sends a report list to a new Excel workbook (.xlsx): one header row of
 // captions, then the rows as text, bordered and centred; then opens it.
+// Amounts go as text too, with every digit: a number cell keeps only fifteen
+// significant digits, and money columns hold up to twenty-five.
 // Every overload returns true only when the workbook was written.
 class TExcelOprations_Thread : public QObject {
   Q_OBJECT
@@ -84,9 +86,12 @@ class TExcelOprations_Thread : public QObject {
   QString sLastFileName;  // the workbook written by the last successful export
 
  private:
-  // Writes the workbook; cell(r, c) gives the text of row r, column c, or null for an empty cell.
-  bool write(const QString& fileName, const QString& sheet, const QStringList& headers, int rows,
-             const std::function<QVariant(int, int)>& cell, QString* error);
+  // Writes the workbook row by row: hasRow(r) tells whether there is a row r
+  // (reading it when needed, rows are asked for in order), cell(r, c) gives the
+  // text of row r, column c, or null for an empty cell.
+  bool write(const QString& fileName, const QString& sheet, const QStringList& headers,
+             const std::function<bool(int)>& hasRow, const std::function<QVariant(int, int)>& cell, QString* error);
+  // rows: the number of rows for the progress window, -1 when not known beforehand.
   bool finish(const QString& fileName, const QString& sheet, const QStringList& headers, int rows,
-              const std::function<QVariant(int, int)>& cell);
+              const std::function<bool(int)>& hasRow, const std::function<QVariant(int, int)>& cell);
 };

@@ -22,8 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -41,6 +39,7 @@
 #include "app/ErrorRouting.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
+#include "core/TextSearch.h"
 #include "gui/TfrmError.h"
 
 namespace {
@@ -316,14 +315,7 @@ bool TGUI::IsNumeric(const QString& Str) {
   return true;
 }
 
-QString TGUI::NormalizeArabicToPersian(const QString& S) {
-  QString r = S;
-  for (QChar& c : r) {
-    if (c == QChar(0x0643)) c = QChar(0x06A9);
-    else if (c == QChar(0x064A) || c == QChar(0x0649)) c = QChar(0x06CC);
-  }
-  return r;
-}
+QString TGUI::NormalizeArabicToPersian(const QString& S) { return TextSearch::fold(S); }
 
 // ---------------------------------------------------------------------------
 // Grids
@@ -331,10 +323,8 @@ QString TGUI::NormalizeArabicToPersian(const QString& S) {
 int TGUI::GETDBGrid_INDEX(QAbstractItemView* Grid, const QString& sFieldName) {
   if (!Grid || !Grid->model()) return 0;
   QAbstractItemModel* m = Grid->model();
-  const auto* sqlModel = qobject_cast<const QSqlQueryModel*>(m);
   for (int c = 0; c < m->columnCount(); ++c) {
     QString field = m->headerData(c, Qt::Horizontal, kFieldNameRole).toString();
-    if (field.isEmpty() && sqlModel) field = sqlModel->record().fieldName(c);
     if (field.isEmpty()) continue;  // a column bound to no field
     if (field.compare(sFieldName, Qt::CaseInsensitive) == 0) return c;
   }

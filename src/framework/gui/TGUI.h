@@ -54,8 +54,7 @@ class TGUI : public QObject {
   static bool IsNumeric(const QString& Str);
   static QString NormalizeArabicToPersian(const QString& S);
 
-  // Grids: a column's field name is the model's header data under kFieldNameRole
-  // (or the field of a QSqlQueryModel).
+  // Grids: a column's field name is the model's header data under kFieldNameRole.
   static int GETDBGrid_INDEX(QAbstractItemView* Grid, const QString& sFieldName);
   static void MakeWaterMarkDBGRID(QAbstractScrollArea* DBGRD, QLabel* MYLabel, const QString& MSG);
   // Draws a check box frame into a grid cell (shrunk by one pixel), ticked when checked.

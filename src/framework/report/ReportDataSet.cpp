@@ -5,10 +5,25 @@
 int TReportQueryDataSet::rowCount() const { return m_q.Active() ? m_q.RecordCount() : 0; }
 int TReportQueryDataSet::fieldIndex(const QString& name) const { return m_q.FieldIndex(name); }
 QVariant TReportQueryDataSet::value(int row, int column) const {
-  if (row < 0 || row >= m_q.RecordCount() || column < 0) return QVariant();
+  if (row < m_q.FirstHeldRow() || row >= m_q.RecordCount() || column < 0) return QVariant();
   return m_q.Value(row, column);
 }
 QStringList TReportQueryDataSet::fieldNames() const { return m_q.FieldNames(); }
+
+bool TReportQueryDataSet::hasRow(int row) {
+  if (row < 0 || !m_q.Active()) return false;
+  if (m_reader && m_reader->IsForward())
+    while (row >= m_reader->RecordCount() && !m_reader->AllRead()) m_reader->FetchMore();
+  return row < m_q.RecordCount();
+}
+
+void TReportQueryDataSet::releaseBefore(int row) {
+  if (m_reader && m_reader->IsForward()) m_reader->ReleaseBefore(row);
+}
+
+void TReportQueryDataSet::rewind() {
+  if (m_reader && m_reader->IsForward() && m_reader->Active() && m_reader->FirstHeldRow() > 0) m_reader->Requery();
+}
 
 TReportRowsDataSet::TReportRowsDataSet(QStringList fields, QVector<QVector<QVariant>> rows) {
   setData(std::move(fields), std::move(rows));

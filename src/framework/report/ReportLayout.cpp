@@ -6,10 +6,7 @@
 
 #include "report/TReport.h"
 
-namespace {
-
-// Stands in for "the number of pages" until the last page is known.
-const QChar kTotalPagesMark(0xE000);
+namespace reportlayout {
 
 // Text measuring at the report's own 96 dots per inch.
 const QPaintDevice* measureDevice() {
@@ -46,12 +43,19 @@ struct CompiledBand {
   std::vector<CompiledObject> objects;
 };
 
-class Layouter : public IReportEvalContext {
+// Lays the rows out page by page. The rows are asked for one at a time
+// (hasRow), so a dataset read forward is read as the pages fill, and the rows
+// no band can reach any more are let go.
+class ReportLayouter : public IReportEvalContext {
  public:
-  Layouter(const TReport& report, std::shared_ptr<const TReportTemplate> tpl)
+  ReportLayouter(const TReport& report, std::shared_ptr<const TReportTemplate> tpl)
       : m_report(report), m_tpl(std::move(tpl)) {}
 
-  std::shared_ptr<TPreparedReport> run();
+  void begin();
+  // Places up to maxRows more data rows; true when the report is complete.
+  bool step(int maxRows);
+  bool done() const { return m_done; }
+  const std::shared_ptr<TPreparedReport>& out() const { return m_out; }
 
   // IReportEvalContext
   bool fieldValue(const QString& dataSet, const QString& field, TReportValue* out) override;
@@ -64,6 +68,13 @@ class Layouter : public IReportEvalContext {
 
  private:
   CompiledBand compile(const TReportBand* band, Scope scope, int level);
+  bool has(int row);
+  int allRows();
+  void placeRow(int r);
+  void finish();
+  void release(int keep);
+  void accumulate(AggState& st, const TReportExprNode& node, int to);
+  const QString& keyAt(int level, int row);
   double bandHeight(const CompiledBand& cb, std::vector<QString>& texts);
   void evaluateTexts(const CompiledBand& cb, std::vector<QString>& texts);
   void placeBand(const CompiledBand& cb, int row, bool allowBreak = true);
@@ -80,8 +91,13 @@ class Layouter : public IReportEvalContext {
   // data
   IReportDataSet* m_ds = nullptr;
   QString m_dsName;
-  int m_rows = 0;
-  int m_row = -1;  // current row for field values
+  int m_total = -1;  // number of rows, once the last has been seen
+  int m_row = -1;    // current row for field values
+  int m_next = 0;    // the next data row to place
+  int m_released = 0;
+  bool m_done = false;
+  int m_levels = 0;
+  int m_rowsPerPage = 0;
   QHash<QString, int> m_fieldCache;
 
   // bands
@@ -89,7 +105,7 @@ class Layouter : public IReportEvalContext {
   std::vector<CompiledBand> m_groupHeaders;
   std::vector<std::unique_ptr<CompiledBand>> m_groupFooters;  // per level, may be null
   std::vector<std::shared_ptr<TReportExprNode>> m_conditions;
-  std::vector<QStringList> m_keys;  // per level, per row
+  QHash<int, QStringList> m_keys;  // group keys of a row, per level
   std::vector<int> m_groupStart, m_groupEnd;
   bool m_inData = false;
 
@@ -104,7 +120,7 @@ class Layouter : public IReportEvalContext {
   int m_pageFirstRow = 0, m_pageLastRow = -1, m_rowsOnPage = 0;
 };
 
-CompiledBand Layouter::compile(const TReportBand* band, Scope scope, int level) {
+CompiledBand ReportLayouter::compile(const TReportBand* band, Scope scope, int level) {
   CompiledBand cb;
   cb.band = band;
   for (const auto& o : band->Objects) {
@@ -119,6 +135,8 @@ CompiledBand Layouter::compile(const TReportBand* band, Scope scope, int level) 
         st.node = n;
         st.scope = scope;
         st.level = level;
+        // sums over all rows so far are kept up as rows are let go
+        if (scope == Scope::Report || scope == Scope::Running) st.start = st.end = 0;
         m_aggs[n->aggregateId] = st;
       }
       Q_UNUSED(first);
@@ -129,7 +147,7 @@ CompiledBand Layouter::compile(const TReportBand* band, Scope scope, int level) 
   return cb;
 }
 
-bool Layouter::fieldValue(const QString& dataSet, const QString& field, TReportValue* out) {
+bool ReportLayouter::fieldValue(const QString& dataSet, const QString& field, TReportValue* out) {
   IReportDataSet* ds = dataSet.compare(m_dsName, Qt::CaseInsensitive) == 0 && m_ds ? m_ds : m_report.DataSet(dataSet);
   if (!ds) return false;
   int col;
@@ -148,14 +166,14 @@ bool Layouter::fieldValue(const QString& dataSet, const QString& field, TReportV
   return true;
 }
 
-bool Layouter::identifier(const QString& name, TReportValue* out) {
+bool ReportLayouter::identifier(const QString& name, TReportValue* out) {
   const QString n = name.toLower();
   if (n == "page#") {
     *out = TReportValue::fromNumber(ReportDecimal::fromInt(m_out->pageCount()));
     return true;
   }
   if (n == "totalpages#") {
-    out->text = QString(kTotalPagesMark);
+    out->text = QString(TPreparedReport::kTotalPagesMark);
     out->isNumber = false;
     return true;
   }
@@ -191,14 +209,45 @@ bool Layouter::identifier(const QString& name, TReportValue* out) {
   return false;
 }
 
-TReportValue Layouter::aggregate(const TReportExprNode& node) {
+bool ReportLayouter::has(int row) {
+  if (!m_ds || row < 0) return false;
+  if (m_total >= 0) return row < m_total;
+  if (m_ds->hasRow(row)) return true;
+  m_total = m_ds->rowCount();
+  return false;
+}
+
+int ReportLayouter::allRows() {
+  if (m_total < 0) has(std::numeric_limits<int>::max());
+  return qMax(0, m_total);
+}
+
+void ReportLayouter::accumulate(AggState& st, const TReportExprNode& node, int to) {
+  const int saved = m_row;
+  for (int r = st.end; r < to; ++r) {
+    ++st.count;
+    if (node.agg == TReportAggregateFunc::Count) continue;
+    m_row = r;
+    const TReportValue v = node.args[0]->eval(*this);
+    if (!v.isNumber) continue;
+    ++st.numeric;
+    st.sum = st.sum + v.number;
+    if (!st.hasMinMax || v.number.compare(st.min) < 0) st.min = v.number;
+    if (!st.hasMinMax || v.number.compare(st.max) > 0) st.max = v.number;
+    st.hasMinMax = true;
+  }
+  m_row = saved;
+  if (to > st.end) st.end = to;
+}
+
+TReportValue ReportLayouter::aggregate(const TReportExprNode& node) {
   auto it = m_aggs.find(node.aggregateId);
   if (it == m_aggs.end()) return TReportValue();
   AggState& st = it->second;
   int start = 0, end = 0;
   switch (st.scope) {
-    case Scope::Report: start = 0; end = m_rows; break;
-    case Scope::Running: start = 0; end = qMin(m_rows, m_row + 1); break;
+    case Scope::Report: start = 0; end = allRows(); break;
+    case Scope::Running: start = 0; end = qMax(0, m_row + 1); break;
     case Scope::Group:
       if (st.level < int(m_groupStart.size())) {
         start = m_groupStart[st.level];
@@ -220,23 +269,7 @@ TReportValue Layouter::aggregate(const TReportExprNode& node) {
     st.count = st.numeric = 0;
     st.hasMinMax = false;
   }
-  if (st.end < end) {
-    const int saved = m_row;
-    for (int r = st.end; r < end; ++r) {
-      ++st.count;
-      if (node.agg == TReportAggregateFunc::Count) continue;
-      m_row = r;
-      const TReportValue v = node.args[0]->eval(*this);
-      if (!v.isNumber) continue;
-      ++st.numeric;
-      st.sum = st.sum + v.number;
-      if (!st.hasMinMax || v.number.compare(st.min) < 0) st.min = v.number;
-      if (!st.hasMinMax || v.number.compare(st.max) > 0) st.max = v.number;
-      st.hasMinMax = true;
-    }
-    m_row = saved;
-    st.end = end;
-  }
+  if (st.end < end) accumulate(st, node, end);
   switch (node.agg) {
     case TReportAggregateFunc::Sum: return TReportValue::fromNumber(st.sum);
     case TReportAggregateFunc::Count: return TReportValue::fromNumber(ReportDecimal::fromInt(st.count));
@@ -249,7 +282,7 @@ TReportValue Layouter::aggregate(const TReportExprNode& node) {
   return TReportValue();
 }
 
-void Layouter::evaluateTexts(const CompiledBand& cb, std::vector<QString>& texts) {
+void ReportLayouter::evaluateTexts(const CompiledBand& cb, std::vector<QString>& texts) {
   texts.assign(cb.objects.size(), QString());
   for (size_t i = 0; i < cb.objects.size(); ++i) {
     const CompiledObject& co = cb.objects[i];
@@ -261,7 +294,7 @@ void Layouter::evaluateTexts(const CompiledBand& cb, std::vector<QString>& texts
   }
 }
 
-double Layouter::bandHeight(const CompiledBand& cb, std::vector<QString>& texts) {
+double ReportLayouter::bandHeight(const CompiledBand& cb, std::vector<QString>& texts) {
   evaluateTexts(cb, texts);
   double h = cb.band->Height;
   for (size_t i = 0; i < cb.objects.size(); ++i) {
@@ -278,7 +311,7 @@ double Layouter::bandHeight(const CompiledBand& cb, std::vector<QString>& texts)
   return h;
 }
 
-void Layouter::placeBand(const CompiledBand& cb, int row, bool allowBreak) {
+void ReportLayouter::placeBand(const CompiledBand& cb, int row, bool allowBreak) {
   if (!cb.band->Visible) return;
   m_row = row;
   std::vector<QString> texts;
@@ -309,18 +342,21 @@ void Layouter::placeBand(const CompiledBand& cb, int row, bool allowBreak) {
   m_pageFresh = false;
 }
 
-void Layouter::finishPage(bool last) {
+void ReportLayouter::finishPage(bool last) {
   if (m_out->pages.empty() || !m_pageFooter) return;
   const int index = m_out->pageCount() - 1;
   if (index == 0 && !m_pageFooter->band->PrintOnFirstPage) return;
   if (last && !m_pageFooter->band->PrintOnLastPage && index > 0) return;
   m_y = m_area.bottom() - m_pageFooter->band->Height;
-  placeBand(*m_pageFooter, m_pageLastRow >= 0 ? m_pageLastRow : qMin(m_row, m_rows - 1), false);
+  int row = m_pageLastRow;
+  if (row < 0) row = m_total >= 0 ? qMin(m_row, m_total - 1) : m_row;
+  placeBand(*m_pageFooter, row, false);
 }
 
-void Layouter::newPage() {
+void ReportLayouter::newPage() {
   const int keepRow = m_row;
   if (!m_out->pages.empty()) finishPage(false);
+  m_out->keepPagesSmall();
   m_out->pages.emplace_back();
   m_y = m_area.top();
   m_pageFirstRow = -1;  // no data row on the page yet
@@ -329,7 +365,7 @@ void Layouter::newPage() {
   m_pageFresh = true;
   const bool first = m_out->pageCount() == 1;
   if (first && m_title) {
-    placeBand(*m_title, m_rows > 0 ? 0 : -1, false);
+    placeBand(*m_title, has(0) ? 0 : -1, false);
   }
   if (m_pageHeader && (!first || m_pageHeader->band->PrintOnFirstPage)) {
     placeBand(*m_pageHeader, keepRow, false);
@@ -342,18 +378,31 @@ void Layouter::newPage() {
   m_row = keepRow;
 }
 
-QString Layouter::groupKey(int level, int row) {
+QString ReportLayouter::groupKey(int level, int row) {
+  const int saved = m_row;
   m_row = row;
   const auto& c = m_conditions[level];
-  return c ? c->eval(*this).text : QString();
+  QString key = c ? c->eval(*this).text : QString();
+  m_row = saved;
+  return key;
 }
 
-void Layouter::openGroup(int level, int row) {
+const QString& ReportLayouter::keyAt(int level, int row) {
+  auto it = m_keys.find(row);
+  if (it == m_keys.end()) {
+    QStringList keys;
+    for (int l = 0; l < m_levels; ++l) keys << groupKey(l, row);
+    it = m_keys.insert(row, keys);
+  }
+  return it.value()[level];
+}
+
+void ReportLayouter::openGroup(int level, int row) {
   m_groupStart[level] = row;
   int end = row + 1;
-  while (end < m_rows) {
+  while (has(end)) {
     bool same = true;
-    for (int l = 0; l <= level && same; ++l) same = m_keys[l][end] == m_keys[l][row];
+    for (int l = 0; l <= level && same; ++l) same = keyAt(l, end) == keyAt(l, row);
     if (!same) break;
     ++end;
   }
@@ -363,9 +412,10 @@ void Layouter::openGroup(int level, int row) {
   placeBand(h, row);
 }
 
-std::shared_ptr<TPreparedReport> Layouter::run() {
+void ReportLayouter::begin() {
   m_out = std::make_shared<TPreparedReport>();
   m_out->tpl = m_tpl;
+  m_out->complete = false;
   m_area = m_tpl->Page.printableRectUnits();
 
   auto visibleBand = [&](TReportBandType t) -> const TReportBand* {
@@ -382,7 +432,8 @@ std::shared_ptr<TPreparedReport> Layouter::run() {
     m_dsName = b->DataSet.isEmpty() ? kReportMainDataSet : b->DataSet;
     m_ds = m_report.DataSet(m_dsName);
     if (!m_ds) warn(QStringLiteral("داده «%1» به گزارش داده نشده است").arg(m_dsName));
-    m_rows = m_ds ? m_ds->rowCount() : 0;
+    if (m_ds) m_ds->rewind();
+    else m_total = 0;
   }
 
   // groups nest in template order; footers pair by their group's name, else innermost first
@@ -421,66 +472,119 @@ std::shared_ptr<TPreparedReport> Layouter::run() {
     m_groupFooters.clear();
     m_conditions.clear();
   }
-  const int levels = int(m_groupHeaders.size());
-  m_groupStart.assign(levels, 0);
-  m_groupEnd.assign(levels, 0);
-  m_keys.assign(levels, QStringList());
-  for (int l = 0; l < levels; ++l) {
-    m_keys[l].reserve(m_rows);
-    for (int r = 0; r < m_rows; ++r) m_keys[l].append(groupKey(l, r));
-  }
+  m_levels = int(m_groupHeaders.size());
+  m_groupStart.assign(m_levels, 0);
+  m_groupEnd.assign(m_levels, 0);
 
-  int rowsPerPage = 0;
   if (m_master && !m_master->band->RowsPerPage.trimmed().isEmpty()) {
     m_row = -1;
-    rowsPerPage = TReportText::parse(m_master->band->RowsPerPage).evaluate(*this).trimmed().toInt();
+    m_rowsPerPage = TReportText::parse(m_master->band->RowsPerPage).evaluate(*this).trimmed().toInt();
   }
 
   m_bottom = m_area.bottom() - (m_pageFooter ? m_pageFooter->band->Height : 0);
-  m_row = m_rows > 0 ? 0 : -1;
+  m_row = has(0) ? 0 : -1;
   newPage();
-  if (m_master) {
-    m_inData = true;
-    for (int r = 0; r < m_rows; ++r) {
-      int level = 0;
-      if (r > 0) {
-        level = levels;
-        for (int l = 0; l < levels; ++l)
-          if (m_keys[l][r] != m_keys[l][r - 1]) {
-            level = l;
-            break;
-          }
-        for (int l = levels - 1; l >= level; --l)
-          if (m_groupFooters[l]) placeBand(*m_groupFooters[l], r - 1);
+  m_inData = m_master != nullptr;
+}
+
+void ReportLayouter::placeRow(int r) {
+  int level = 0;
+  if (r > 0) {
+    level = m_levels;
+    for (int l = 0; l < m_levels; ++l)
+      if (keyAt(l, r) != keyAt(l, r - 1)) {
+        level = l;
+        break;
       }
-      m_row = r;
-      if (rowsPerPage > 0 && m_rowsOnPage >= rowsPerPage) newPage();
-      for (int l = level; l < levels; ++l) openGroup(l, r);
-      placeBand(*m_master, r);
-      if (m_pageFirstRow < 0) m_pageFirstRow = r;
-      m_pageLastRow = r;
-      ++m_rowsOnPage;
+    for (int l = m_levels - 1; l >= level; --l)
+      if (m_groupFooters[l]) placeBand(*m_groupFooters[l], r - 1);
+  }
+  m_row = r;
+  if (m_rowsPerPage > 0 && m_rowsOnPage >= m_rowsPerPage) newPage();
+  for (int l = level; l < m_levels; ++l) openGroup(l, r);
+  placeBand(*m_master, r);
+  if (m_pageFirstRow < 0) m_pageFirstRow = r;
+  m_pageLastRow = r;
+  ++m_rowsOnPage;
+}
+
+void ReportLayouter::release(int keep) {
+  // the rows of the open groups, of this page and the current one stay
+  if (m_pageFirstRow >= 0) keep = qMin(keep, m_pageFirstRow);
+  if (m_levels > 0) keep = qMin(keep, m_groupStart[0]);
+  if (keep - m_released < 256) return;
+  // running and whole-report sums take in the rows first
+  for (auto& [id, st] : m_aggs)
+    if ((st.scope == Scope::Report || st.scope == Scope::Running) && st.start == 0 && st.end < keep)
+      accumulate(st, *st.node, keep);
+  for (auto it = m_keys.begin(); it != m_keys.end();) it = it.key() < keep ? m_keys.erase(it) : std::next(it);
+  m_ds->releaseBefore(keep);
+  m_released = keep;
+}
+
+bool ReportLayouter::step(int maxRows) {
+  if (m_done) return true;
+  int placed = 0;
+  if (m_master) {
+    while (placed < maxRows && has(m_next)) {
+      placeRow(m_next);
+      release(m_next);
+      ++m_next;
+      ++placed;
     }
-    if (m_rows > 0)
-      for (int l = levels - 1; l >= 0; --l)
-        if (m_groupFooters[l]) placeBand(*m_groupFooters[l], m_rows - 1);
+    if (placed == maxRows && has(m_next)) return false;
+  }
+  finish();
+  return true;
+}
+
+void ReportLayouter::finish() {
+  const int rows = allRows();
+  if (m_master) {
+    if (rows > 0)
+      for (int l = m_levels - 1; l >= 0; --l)
+        if (m_groupFooters[l]) placeBand(*m_groupFooters[l], rows - 1);
     m_inData = false;
   }
-  if (m_summary) placeBand(*m_summary, m_rows > 0 ? m_rows - 1 : -1);
+  if (m_summary) placeBand(*m_summary, rows > 0 ? rows - 1 : -1);
   finishPage(true);
 
   const QString total = QString::number(m_out->pageCount());
   for (auto& page : m_out->pages)
     for (auto& item : page.items)
-      if (item.text.contains(kTotalPagesMark)) item.text.replace(kTotalPagesMark, total);
+      if (item.text.contains(TPreparedReport::kTotalPagesMark))
+        item.text.replace(TPreparedReport::kTotalPagesMark, total);
   m_out->warnings = m_warnings;
-  return m_out;
+  m_out->complete = true;
+  m_done = true;
 }
 
-}  // namespace
+
+}  // namespace reportlayout
+
+using reportlayout::ReportLayouter;
 
 std::shared_ptr<TPreparedReport> TReport::PrepareReport() const {
-  auto snapshot = std::make_shared<const TReportTemplate>(Template());
-  Layouter l(*this, snapshot);
-  return l.run();
+  TReportPreparation p(*this);
+  while (!p.Step(std::numeric_limits<int>::max())) {
+  }
+  return p.Report();
+}
+
+TReportPreparation::TReportPreparation(const TReport& report)
+    : m_layouter(std::make_unique<ReportLayouter>(report, std::make_shared<const TReportTemplate>(report.Template()))) {
+  m_layouter->begin();
+}
+
+TReportPreparation::~TReportPreparation() = default;
+
+bool TReportPreparation::Step(int rows) { return m_layouter->step(qMax(1, rows)); }
+
+bool TReportPreparation::Done() const { return m_layouter->done(); }
+
+std::shared_ptr<TPreparedReport> TReportPreparation::Report() const { return m_layouter->out(); }
+
+int TReportPreparation::FinishedPages() const {
+  const int n = m_layouter->out()->pageCount();
+  return m_layouter->done() ? n : qMax(0, n - 1);
 }

@@ -1,40 +1,17 @@
 #include "report/ReportUi.h"
 
-#include <QAction>
-#include <QFileDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QToolBar>
-
 #include "gui/MessageService.h"
 #include "report/TReport.h"
 #include "report/TReportDesigner.h"
+#include "report/TfrmReportPreview.h"
 
 namespace {
 
 class RealPresenter : public IReportPresenter {
  public:
   void preview(TReport& report, QWidget* parent) override {
-    auto prepared = report.PrepareReport();
-    QPrinter printer(QPrinter::HighResolution);
-    prepared->setupPrinter(printer);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowTitle(QStringLiteral("پیش نمایش گزارش"));
+    TfrmReportPreview dlg(report, parent);
     dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                     [prepared](QPrinter* p) { prepared->print(*p); });
-    if (auto* bar = dlg.findChild<QToolBar*>()) {
-      bar->addSeparator();
-      QAction* pdf = bar->addAction(QStringLiteral("PDF"));
-      pdf->setToolTip(QStringLiteral("ذخیره به صورت PDF"));
-      QObject::connect(pdf, &QAction::triggered, &dlg, [prepared, &dlg] {
-        const QString path = QFileDialog::getSaveFileName(&dlg, QStringLiteral("ذخیره PDF"), QString(),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (path.isEmpty()) return;
-        QString err;
-        if (!prepared->exportPdf(path, &err)) MessageService::answerer().alarm(err, ErrorMsg, false);
-      });
-    }
     dlg.exec();
   }
 

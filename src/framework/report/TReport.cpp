@@ -1,5 +1,6 @@
 #include "report/TReport.h"
 
+#include <QDataStream>
 #include <QDate>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include "date/DateClock.h"
 #include "db/TADOQuery.h"
@@ -33,6 +35,80 @@ QImage TPreparedReport::picture(const TReportPicture& pic) const {
   return img;
 }
 
+TPreparedReport::TPreparedReport() = default;
+TPreparedReport::~TPreparedReport() = default;
+
+int TPreparedReport::objectIndex(const TReportObject* o) const {
+  if (m_objects.empty()) {
+    for (const auto& band : tpl->Bands)
+      for (const auto& obj : band->Objects) {
+        m_objectIndex.insert(obj.get(), int(m_objects.size()));
+        m_objects.push_back(obj.get());
+      }
+  }
+  return m_objectIndex.value(o, -1);
+}
+
+void TPreparedReport::keepPagesSmall() {
+  int inMemory = 0;
+  for (const TPreparedPage& p : pages)
+    if (p.spoolOffset < 0) ++inMemory;
+  if (inMemory < kPagesInMemory) return;
+  if (!m_spool) {
+    m_spool = std::make_unique<QTemporaryFile>();
+    if (!m_spool->open()) {
+      m_spool.reset();
+      return;  // no room on disk: the pages stay in memory
+    }
+  }
+  QDataStream out(m_spool.get());
+  // every finished page but the last few
+  for (int i = 0; i + kPagesInMemory / 4 < pageCount(); ++i) {
+    TPreparedPage& page = pages[size_t(i)];
+    if (page.spoolOffset >= 0) continue;
+    m_spool->seek(m_spool->size());
+    const qint64 at = m_spool->pos();
+    out << quint32(page.items.size());
+    for (const TPreparedItem& item : page.items)
+      out << qint32(objectIndex(item.object)) << item.rect << item.text;
+    if (out.status() != QDataStream::Ok) return;
+    page.spoolOffset = at;
+    std::vector<TPreparedItem>().swap(page.items);
+  }
+  m_spool->flush();
+}
+
+const TPreparedPage& TPreparedReport::page(int index) const {
+  const TPreparedPage& p = pages.at(size_t(index));
+  if (p.spoolOffset < 0 || !m_spool) return p;
+  for (const auto& [i, loaded] : m_loaded)
+    if (i == index) return loaded;
+  TPreparedPage read;
+  m_spool->seek(p.spoolOffset);
+  QDataStream in(m_spool.get());
+  quint32 n = 0;
+  in >> n;
+  read.items.reserve(n);
+  objectIndex(nullptr);  // the template's objects by number
+  for (quint32 k = 0; k < n && in.status() == QDataStream::Ok; ++k) {
+    qint32 obj = -1;
+    TPreparedItem item;
+    in >> obj >> item.rect >> item.text;
+    if (obj < 0 || obj >= qint32(m_objects.size())) continue;
+    item.object = m_objects[size_t(obj)];
+    read.items.push_back(std::move(item));
+  }
+  if (m_loaded.size() >= 4) m_loaded.erase(m_loaded.begin());
+  m_loaded.emplace_back(index, std::move(read));
+  return m_loaded.back().second;
+}
+
+QString TPreparedReport::shownText(const QString& text) const {
+  if (!text.contains(kTotalPagesMark)) return text;
+  QString t = text;
+  return t.replace(kTotalPagesMark, complete ? QString::number(pageCount()) : QStringLiteral("…"));
+}
+
 void TPreparedReport::paintPage(QPainter& p, int page) const {
   if (page < 0 || page >= pageCount()) return;
   ReportFonts::ensureSubstitutions();
@@ -41,10 +117,10 @@ void TPreparedReport::paintPage(QPainter& p, int page) const {
   p.scale(dpiX / kReportUnitsPerInch, dpiY / kReportUnitsPerInch);
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  for (const TPreparedItem& item : pages[page].items) {
+  for (const TPreparedItem& item : this->page(page).items) {
     QImage img;
     if (item.object->kind() == TReportObjectKind::Picture) img = picture(static_cast<const TReportPicture&>(*item.object));
-    ReportPaint::drawObject(p, *item.object, item.rect, item.text, dpiY, img);
+    ReportPaint::drawObject(p, *item.object, item.rect, shownText(item.text), dpiY, img);
   }
   p.restore();
 }
@@ -52,8 +128,8 @@ void TPreparedReport::paintPage(QPainter& p, int page) const {
 QString TPreparedReport::pageText(int page) const {
   QStringList lines;
   if (page >= 0 && page < pageCount())
-    for (const TPreparedItem& item : pages[page].items)
-      if (item.object->kind() == TReportObjectKind::Memo && !item.text.isEmpty()) lines << item.text;
+    for (const TPreparedItem& item : this->page(page).items)
+      if (item.object->kind() == TReportObjectKind::Memo && !item.text.isEmpty()) lines << shownText(item.text);
   return lines.join('\n');
 }
 
@@ -184,6 +260,10 @@ void TReport::SetDataSet(const QString& name, std::shared_ptr<IReportDataSet> ds
 }
 
 void TReport::SetDataSet(const QString& name, const TADOQuery& query) {
+  SetDataSet(name, std::make_shared<TReportQueryDataSet>(query));
+}
+
+void TReport::SetDataSet(const QString& name, TADOQuery& query) {
   SetDataSet(name, std::make_shared<TReportQueryDataSet>(query));
 }
 

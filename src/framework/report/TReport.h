@@ -14,8 +14,13 @@
 
 class QPainter;
 class QPrinter;
+class QTemporaryFile;
 class QWidget;
 class TADOQuery;
+class TReport;
+namespace reportlayout {
+class ReportLayouter;
+}
 
 // One object as placed on a finished page.
 struct TPreparedItem {
@@ -26,19 +31,35 @@ struct TPreparedItem {
 
 struct TPreparedPage {
   std::vector<TPreparedItem> items;
+  qint64 spoolOffset = -1;  // >= 0: the items were moved to the report's spool file
 };
 
 // The pages of a report laid out over its rows; paints them on any device.
+// A long report keeps only its last pages in memory: the others go to a
+// temporary file and are read back when painted.
 class TPreparedReport {
  public:
+  TPreparedReport();
+  ~TPreparedReport();
+
+  // Stands in for "the number of pages" until the last page is known.
+  static constexpr QChar kTotalPagesMark = QChar(0xE000);
+  // Pages kept in memory before older ones go to the spool file.
+  static constexpr int kPagesInMemory = 64;
+
   std::shared_ptr<const TReportTemplate> tpl;
   std::vector<TPreparedPage> pages;
   QStringList warnings;  // unknown fields, names or functions met while filling
+  bool complete = true;  // false while the pages are still being laid out
 
   int pageCount() const { return int(pages.size()); }
   QSizeF pageSizeUnits() const { return tpl->Page.pageSizeUnits(); }
+  // A page with its items (read back from the spool file when they were moved there).
+  const TPreparedPage& page(int index) const;
   // The texts of one page's memos, in placing order, one per line.
   QString pageText(int page) const;
+  // Moves older pages to the spool file when too many are in memory.
+  void keepPagesSmall();
 
   // Paints one page; the painter's origin is the paper's corner.
   void paintPage(QPainter& p, int page) const;
@@ -53,6 +74,32 @@ class TPreparedReport {
  private:
   mutable QHash<const TReportObject*, QImage> m_pictures;
   QImage picture(const TReportPicture& pic) const;
+  // the text as painted: the page count once it is known
+  QString shownText(const QString& text) const;
+  int objectIndex(const TReportObject* o) const;
+  std::unique_ptr<QTemporaryFile> m_spool;
+  mutable std::vector<const TReportObject*> m_objects;
+  mutable QHash<const TReportObject*, int> m_objectIndex;
+  mutable std::vector<std::pair<int, TPreparedPage>> m_loaded;  // pages read back lately
+};
+
+// Lays a report out a few rows at a time, so a preview can show the first
+// pages while the rest of the rows are still being read. The report (and its
+// datasets) must outlive it.
+class TReportPreparation {
+ public:
+  explicit TReportPreparation(const TReport& report);
+  ~TReportPreparation();
+  // Places up to `rows` more data rows; true when the report is complete.
+  bool Step(int rows = 200);
+  bool Done() const;
+  // The pages so far; the last one may still grow until Done().
+  std::shared_ptr<TPreparedReport> Report() const;
+  // Pages that are laid out for good (all of them once Done()).
+  int FinishedPages() const;
+
+ private:
+  std::unique_ptr<reportlayout::ReportLayouter> m_layouter;
 };
 
 // A report: a template, the datasets and variables it reads, and the functions it
@@ -91,6 +138,8 @@ class TReport {
   // Datasets by name; the main one is RPT_DSList. A query is read where it is.
   void SetDataSet(const QString& name, std::shared_ptr<IReportDataSet> ds);
   void SetDataSet(const QString& name, const TADOQuery& query);
+  // A query the report may read on: one opened forward is read as the pages fill.
+  void SetDataSet(const QString& name, TADOQuery& query);
   void SetDataSet(const QString& name, QStringList fields, QVector<QVector<QVariant>> rows);
   IReportDataSet* DataSet(const QString& name) const;
 

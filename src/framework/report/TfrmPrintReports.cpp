@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #include "core/AppPaths.h"
+#include "core/Exceptions.h"
+#include "db/TADOConnection.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
 
@@ -16,7 +18,28 @@ TfrmPrintReports::TfrmPrintReports(QObject* owner) : QObject(owner) {
 }
 
 TfrmPrintReports::~TfrmPrintReports() {
+  ADOQList.Close();  // its cursor goes before its connection
   if (frmPrintReports == this) frmPrintReports = nullptr;
+}
+
+void TfrmPrintReports::OpenReportRows(bool forward) {
+  if (!DMMain) return;
+  if (!forward) {
+    DMMain->MainADOFun.FillADOQuery(ADOQList, sSQLReport.trimmed(), DMMain->MainADOConnection, SQLParams);
+    return;
+  }
+  ADOQList.Close();
+  const TADOConnection::Params p = DMMain->MainADOConnection.params();
+  if (!m_rowsConnection) m_rowsConnection = std::make_unique<TADOConnection>();
+  if (!m_rowsConnection->connected() || m_rowsConnection->databaseName() != p.database) {
+    TDbError err;
+    if (!m_rowsConnection->open(p, &err)) {
+      QString text = err.text();
+      if (!p.password.isEmpty()) text.replace(p.password, QStringLiteral("****"));
+      throw EConnectionLost(text);
+    }
+  }
+  ADOQList.OpenForward(*m_rowsConnection, sSQLReport.trimmed(), SQLParams, 500);
 }
 
 void TfrmPrintReports::SetReportQuery(const TADOQuery& listQuery) {
@@ -45,7 +68,7 @@ QWidget* TfrmPrintReports::DialogParent() const {
 }
 
 bool TfrmPrintReports::PrintPreview_Design(bool bPreview) {
-  if (DMMain) DMMain->MainADOFun.FillADOQuery(ADOQList, sSQLReport.trimmed(), DMMain->MainADOConnection, SQLParams);
+  OpenReportRows(bPreview);
   const QString path = ReportFilePath(sReportFileName);
   QString err;
   if (!frxReportMain.LoadFromFile(path, &err)) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QWidget;
+class TADOConnection;
 
 #include "db/SqlParams.h"
 #include "db/TADOQuery.h"
@@ -29,6 +31,11 @@ class TfrmPrintReports : public QObject {
 
   // Takes the SQL text and bound values of a list's query.
   void SetReportQuery(const TADOQuery& listQuery);
+  // Runs sSQLReport into ADOQList. For a preview the rows are read forward on
+  // a connection of its own (opened like the company's), as the pages fill:
+  // the first page shows before the last row is read and a long list is
+  // never held whole. Otherwise every row is read at once. Errors go to the caller.
+  void OpenReportRows(bool forward);
   // The template's full path: the report folder + the file name (folders in the name are ignored).
   QString ReportFilePath(const QString& fileName) const;
   // Loads a template from the report folder; a missing or broken one is reported and false returned.
@@ -46,6 +53,9 @@ class TfrmPrintReports : public QObject {
 
   // A simple template to start a new design from.
   static TReportTemplate NewTemplate();
+
+ private:
+  std::unique_ptr<TADOConnection> m_rowsConnection;
 };
 
 // The print form a caller created last (cleared when it is freed).

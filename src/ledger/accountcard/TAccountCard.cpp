@@ -395,8 +395,9 @@ void TAccountCard::Print(bool bPreview, TfrmAccountCard* w) {
   }
   // The preview also names the card's account and range (the rows may
   // start with the brought-forward row, which names no account).
-  dm().MainADOFun.FillADOQuery(print.ADOQList, print.sSQLReport, dm().MainADOConnection, print.SQLParams);
   if (!print.LoadReport(print.sReportFileName)) return;
+  // a busy account's card is read as its pages fill
+  print.OpenReportRows(true);
   TReport& r = print.frxReportMain;
   r.SetMemoLiteral(QStringLiteral("memoTitle"), dm().sCompamy_Name_ReportTitle);
   r.SetMemoLiteral(QStringLiteral("memoReportName"), QStringLiteral("کارت حساب: ") + w->Params.sHesabName);

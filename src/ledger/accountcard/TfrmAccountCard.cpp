@@ -183,6 +183,7 @@ TfrmAccountCard::TfrmAccountCard(TAccountCard* owner) : QDialog(nullptr), Owner(
   tl->addWidget(edTikBes);
   tl->addWidget(edTikMande);
   tl->addWidget(edTikType);
+  for (QLineEdit* e : {edTikBed, edTikBes, edTikMande}) FormStyle::growWithText(e);
   pnlTik->setVisible(false);
   main->addWidget(pnlTik);
 
@@ -210,6 +211,7 @@ TfrmAccountCard::TfrmAccountCard(TAccountCard* owner) : QDialog(nullptr), Owner(
   fl->addWidget(edSumBes);
   fl->addWidget(edMande);
   fl->addWidget(edMandeType);
+  for (QLineEdit* e : {edSumBed, edSumBes, edMande}) FormStyle::growWithText(e);
   main->addWidget(footer);
 
   buildActions();
@@ -316,6 +318,11 @@ void TfrmAccountCard::OpenCard(const QString& keepField, const QString& keepValu
     t.Commit();
   }
   DBGridList->RefreshData();
+  DataSetModel* m = DBGridList->Model();
+  FormStyle::widenColumnsToContents(DBGridList, {m->columnOfField(QStringLiteral("Sanad_Date")),
+                                                 m->columnOfField(QStringLiteral("Bed")),
+                                                 m->columnOfField(QStringLiteral("Bes")),
+                                                 m->columnOfField(QStringLiteral("MandeView"))});
   if (keepField.isEmpty() || !DBGridList->Locate(keepField, keepValue)) {
     if (DBGridList->RowCount() > 0) DBGridList->GotoViewRow(DBGridList->RowCount() - 1);
   }

@@ -1,7 +1,7 @@
 #include "databases/AdvisoryLock.h"
 
-#include <QSqlQuery>
-
+#include "core/Exceptions.h"
+#include "db/TADO.h"
 #include "db/TADOConnection.h"
 #include "db/TADOQuery.h"
 
@@ -16,8 +16,9 @@ AdvisoryLock::AdvisoryLock(TADOConnection& conn, qint64 key, bool tryOnly) : m_c
 
 AdvisoryLock::~AdvisoryLock() {
   if (!m_held || !m_conn.connected()) return;
-  QSqlQuery q(m_conn.db());
-  q.prepare(QStringLiteral("SELECT pg_advisory_unlock(:k)"));
-  q.bindValue(QStringLiteral(":k"), m_key);
-  q.exec();  // a failure leaves the lock to the session's end
+  try {
+    TADO().ExecuteSQLCmd(QStringLiteral("SELECT pg_advisory_unlock(:k)"), m_conn, {{QStringLiteral("k"), m_key}});
+  } catch (const Exception&) {
+    // a failure leaves the lock to the session's end
+  }
 }

@@ -1,4 +1,4 @@
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 
 #include <QFont>
 #include <QVariantList>
@@ -25,16 +25,22 @@ void TPagedListModel::Open(TADOConnection& conn, const QString& keySql, const Sq
 
 void TPagedListModel::Requery() {
   if (!m_conn) return;
+  // The keys come in blocks straight into the two columns kept: a year of
+  // vouchers is never held as a whole result as well.
   TADOQuery q;
-  q.Open(*m_conn, m_keySql, m_keyParams);
+  q.OpenForward(*m_conn, m_keySql, m_keyParams, 20000);
   QVector<qint64> keys;
   QVector<QString> locate;
-  keys.reserve(q.RecordCount());
-  locate.reserve(q.RecordCount());
   const bool hasLocate = q.FieldNames().size() > 1;
-  for (int r = 0; r < q.RecordCount(); ++r) {
-    keys.append(q.Value(r, 0).toLongLong());
-    locate.append(hasLocate ? q.Value(r, 1).toString() : QString());
+  for (;;) {
+    for (int r = q.FirstHeldRow(); r < q.RecordCount(); ++r) {
+      const QVector<QVariant>& row = q.Row(r);
+      keys.append(row.at(0).toLongLong());
+      locate.append(hasLocate ? row.at(1).toString() : QString());
+    }
+    if (q.AllRead()) break;
+    q.ReleaseBefore(q.RecordCount());
+    q.FetchMore();
   }
   beginResetModel();
   m_keys = std::move(keys);

@@ -352,9 +352,10 @@ TEST_F(MonthDataTest, XlsAndXlsxImportToIdenticalRows) {
   import(xls, 3);
   import(xlsx, 4);
   EXPECT_EQ(answers.texts(), QStringList({TMonthData::kMsgImported, TMonthData::kMsgImported}));
-  const QStringList expected = {"1|1|1|26.00",   "1|2|2|8.30", "1|10|3|1500000.00",
-                                "2|1|1|22.00",   "2|2|2|",     "2|10|3|0.00",
-                                "4|1|1|30.00",   "4|2|2|12.45", "4|10|3|2500000.50"};
+  // the benefit has no KarkerdType of its own: the import writes none
+  const QStringList expected = {"1|1|1|26.00",   "1|2|2|8.30",  "1|10|null|1500000.00",
+                                "2|1|1|22.00",   "2|2|2|",      "2|10|null|0.00",
+                                "4|1|1|30.00",   "4|2|2|12.45", "4|10|null|2500000.50"};
   EXPECT_EQ(month(1403, 3), expected);
   EXPECT_EQ(month(1403, 4), expected);
   // codes name persons over all workshops

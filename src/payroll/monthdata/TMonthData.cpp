@@ -360,7 +360,7 @@ void TMonthData::ImportFromExcel(const QString& PYear, const QString& PMonth, co
       }
       rowPersons << personOf.value(code);
       rowItems << items.Value(i, 0);
-      rowKinds << kind;
+      rowKinds << kindValue;  // as the item has it; generation alone puts 3 for none
       rowValues << value;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QSqlError>
 #include <QWidget>
 
 #include "core/Exceptions.h"
@@ -78,7 +77,7 @@ void TThreadCallAPI::Execute() {
     });
     if (!m_createConnection) throw Exception(QStringLiteral("The upload has no database connection"));
     FADOConnection = std::make_unique<TADOConnection>();
-    QSqlError error;
+    TDbError error;
     if (!FADOConnection->open(m_dbParams, &error)) throw EDatabaseError(error.text());
     FADOQuery = std::make_unique<TADOQuery>();
     FHttpClient = std::make_unique<THttpChannel>();

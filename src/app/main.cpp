@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     // the account lookup (SearchHesab_OBJ), the ledger's and the treasury's launcher entries
     LedgerLauncher::RegisterLedgerChart();
     if (MainClassOBJ) PayrollLauncher::RegisterPayrollEntries(*MainClassOBJ);
+    PayrollLauncher::RegisterHokmOpener();
     TreasuryLauncher::RegisterTreasury();
     Pickers::setAccountPicker(&accountPicker);
     if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);

@@ -1,5 +1,7 @@
 #include "PayrollLauncher.h"
 
+#include "contracts/THokmOpener.h"
+
 #include "elements/TPayRollElemnt.h"
 #include "elements/TPayRollelemntKarkard.h"
 #include "elements/TfrmPayrollElemt.h"
@@ -8,6 +10,7 @@
 #include "lists/TKargah.h"
 #include "lists/TPersonel.h"
 #include "lists/TfrmPersonel.h"
+#include "monthdata/TMonthData.h"
 
 namespace PayrollLauncher {
 
@@ -39,6 +42,16 @@ void Show_Elemnt_Karkard() {
   TMainClass::ShowEntityList<TPayRollelemntKarkard, TfrmPayRollElemntKarkard>(QStringLiteral("آیتم های کارکرد"));
 }
 
+void Show_monthData() {
+  TMonthData monthData;
+  monthData.ShowListMonthData();
+}
+
+void RegisterHokmOpener() {
+  static THokmOpener opener;
+  SetHokmOpener(&opener);
+}
+
 void RegisterPayrollEntries(TMainClass& main) {
   TMainClass::TEntries& e = main.Entries;
   e.Show_Kargah.Install(&Show_Kargah);
@@ -46,6 +59,7 @@ void RegisterPayrollEntries(TMainClass& main) {
   e.Show_DatapayRoll.Install(&Show_DatapayRoll);
   e.Show_Elemnt.Install(&Show_Elemnt);
   e.Show_Elemnt_Karkard.Install(&Show_Elemnt_Karkard);
+  e.Show_monthData.Install(&Show_monthData);
 }
 
 }  // namespace PayrollLauncher

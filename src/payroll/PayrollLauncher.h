@@ -14,10 +14,14 @@ void Show_Personel();
 void Show_DatapayRoll(TBaseDataKind BDKind);
 void Show_Elemnt();
 void Show_Elemnt_Karkard();
+// The monthly work data of a workshop.
+void Show_monthData();
 
 // Start-up, after the launcher is made: installs the entries above as the
 // launcher's payroll methods.
 void RegisterPayrollEntries(TMainClass& main);
+// Start-up, once the scratch tables exist: the personnel list opens contracts.
+void RegisterHokmOpener();
 
 // The contracts of one person, opened from the personnel list; the contracts
 // area registers it at start-up (not owned; nullptr removes it). Without one the

@@ -157,6 +157,7 @@ class TMainClass : public QObject {
     TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll", 0};
     TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt", 0};
     TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard", 0};
+    TLauncherEntry<void()> Show_monthData{"Show_monthData", 0};
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
     // sales (the sales subsystem installs them)
@@ -225,6 +226,8 @@ class TMainClass : public QObject {
   void Show_DatapayRoll(TBaseDataKind BDKind);
   void Show_Elemnt();
   void Show_Elemnt_Karkard();
+  // The monthly work data of a workshop (picked first).
+  void Show_monthData();
 
   // ---- sales (TMainClass_Sales.cpp); the sales subsystem installs the bodies.
   // The title picker, then a blank invoice of the picked title.

@@ -8,3 +8,4 @@ void TMainClass::Show_Personel() { Entries.Show_Personel(); }
 void TMainClass::Show_DatapayRoll(TBaseDataKind BDKind) { Entries.Show_DatapayRoll(BDKind); }
 void TMainClass::Show_Elemnt() { Entries.Show_Elemnt(); }
 void TMainClass::Show_Elemnt_Karkard() { Entries.Show_Elemnt_Karkard(); }
+void TMainClass::Show_monthData() { Entries.Show_monthData(); }

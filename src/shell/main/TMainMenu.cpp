@@ -145,7 +145,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {1, "حقوق و دستمزد", 0, {}, {}, {}, true, false},
     {2, "تعریف کارگاه", 0, {}, "Show_Kargah", [](TMainClass& m) { m.Show_Kargah(); }, false, false},
     {2, "تعریف پرسنل و احکام حقوقی", 0, {}, "Show_Personel", [](TMainClass& m) { m.Show_Personel(); }, false, false},
-    {2, "ثبت کارکرد ماهانه", 0, {}, "Show_monthData", {}, false, false},
+    {2, "ثبت کارکرد ماهانه", 0, {}, "Show_monthData", [](TMainClass& m) { m.Show_monthData(); }, false, false},
     {2, "محاسبه حقوق", 0, {}, "Show_CalcList", {}, false, false},
     {2, "گزارش جامع", 0, {}, {}, {}, false, true},
     {2, "مساعده", 0, {}, {}, {}, true, true},

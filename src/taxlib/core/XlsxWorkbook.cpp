@@ -200,6 +200,7 @@ void XlsxWorkbook::ReadSheet(Sheet& sheet, const std::string& xmlText, const std
       }
       if (text.empty()) continue;
       sheet.cells[{rr, col}] = text;
+      if (!type || *type == "n") sheet.numbers.insert({rr, col});
       if (rr > sheet.lastRow) sheet.lastRow = rr;
       if (col > sheet.lastCol) sheet.lastCol = col;
     }
@@ -318,6 +319,7 @@ void XlsxWorkbook::SetCellText(int sheetIndex, int col, int row, const std::stri
     }
   }
 
+  sheet.numbers.erase({row, col});
   if (text.empty())
     sheet.cells.erase({row, col});
   else

@@ -2,6 +2,7 @@
 // Reads the cells of an .xlsx workbook and writes texts back into cells of it,
 // leaving every other part of the package as it was (libzip + MiniXml).
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ class XlsxWorkbook {
   const std::string& SheetName(int sheet) const { return sheets_.at(sheet).name; }
   // Text of a cell by 0-based column and row; "" for an empty or missing cell.
   std::string Cell(int sheet, int col, int row) const;
+  // True when the cell holds a number (its text is the number as stored).
+  bool IsNumber(int sheet, int col, int row) const { return sheets_.at(sheet).numbers.count({row, col}) > 0; }
   // Highest 0-based column and row that hold a value; -1 when the sheet is empty.
   int LastCol(int sheet) const { return sheets_.at(sheet).lastCol; }
   int LastRow(int sheet) const { return sheets_.at(sheet).lastRow; }
@@ -39,6 +42,7 @@ class XlsxWorkbook {
     std::string name;
     std::string entry;  // path inside the package
     std::map<std::pair<int, int>, std::string> cells;  // (row, col) -> text
+    std::set<std::pair<int, int>> numbers;              // (row, col) of the number cells
     int lastCol = -1, lastRow = -1;
     xml::Document doc;
     bool changed = false;

@@ -1,5 +1,6 @@
 #include "SalesLauncher.h"
 
+#include "catalog/CatalogEntries.h"
 #include "filter/Pickers.h"
 #include "goods/TSearchGoods.h"
 #include "launcher/TMainClass.h"
@@ -27,6 +28,7 @@ void RegisterSales(TMainClass& main) {
   main.Entries.Show_Factors.Install(&Show_Factors);
   main.Entries.Show_FactorKind.Install(&Show_FactorKind);
   main.Entries.Show_SearchGoods.Install(&Show_SearchGoods);
+  CatalogEntries::RegisterCatalog(main);
 }
 
 }  // namespace SalesLauncher

@@ -26,7 +26,13 @@ const QString kVariable = QStringLiteral("متغیر");
 
 // The list's rows with their unit names and the two mark columns.
 const char* kGoodsList =
-    "SELECT G.*, U1.CName AS UnitName, U2.CName AS Unit2Name, '' AS AccountMark, '' AS ActiveMark "
+    "SELECT G.*, U1.CName AS UnitName, U2.CName AS Unit2Name, '' AS AccountMark, '' AS ActiveMark, "
+    // prices as shown: with thousands separators
+    "to_char(G.Price_1, 'FM999,999,999,999,999,999,999,990') AS Price_1V, "
+    "to_char(G.Price_2, 'FM999,999,999,999,999,999,999,990') AS Price_2V, "
+    "to_char(G.Price_3, 'FM999,999,999,999,999,999,999,990') AS Price_3V, "
+    "to_char(G.Price_4, 'FM999,999,999,999,999,999,999,990') AS Price_4V, "
+    "to_char(G.Price_5, 'FM999,999,999,999,999,999,999,990') AS Price_5V "
     "FROM tbl_Goods AS G LEFT JOIN tbl_Units AS U1 ON U1.Code = G.UnitCode "
     "LEFT JOIN tbl_Units AS U2 ON U2.Code = G.Unit2Code "
     "WHERE (G.IsService = 0) AND (G.G1Code = :g1) AND (G.G2Code = :g2) AND (G.G3Code = :g3)";
@@ -85,7 +91,7 @@ TfrmGoods::TfrmGoods(TBaseEntity* owner) : TfrmCatalogItem(owner) {
                           {QStringLiteral("CName"), QStringLiteral("عنوان کالا"), 260},
                           {QStringLiteral("UnitName"), QStringLiteral("واحد"), 70},
                           {QStringLiteral("Tax"), QStringLiteral("مالیات"), 60}};
-  for (int i = 1; i <= 5; ++i) cols.append({QStringLiteral("Price_%1").arg(i), QStringLiteral("قیمت %1").arg(i), 100});
+  for (int i = 1; i <= 5; ++i) cols.append({QStringLiteral("Price_%1V").arg(i), QStringLiteral("قیمت %1").arg(i), 110});
   cols.append({{QStringLiteral("FaniNum"), QStringLiteral("شماره فنی"), 90},
                {QStringLiteral("CLatin"), QStringLiteral("عنوان لاتین"), 140},
                {QStringLiteral("BarCode"), QStringLiteral("بارکد"), 110},

@@ -15,7 +15,12 @@ const char* kServicesList =
     "SELECT G.ID, G.Code, G.ShenaseTAX, G.CName, G.CLatin, G.Tax, G.Avarez, G.OtherTAXMoney, G.G1Code, G.UnitCode, "
     "G.IsService, G.Price_1, G.Price_2, G.Price_3, G.Price_4, G.Price_5, G.Darsad_1, G.Darsad_2, G.Darsad_3, "
     "G.Darsad_4, G.Darsad_5, G.Porsant_Darsad, G.Kol, G.Moeen, G.Taf1, G.Taf2, "
-    "(SELECT CName FROM tbl_Units AS U WHERE G.UnitCode = U.Code) AS UnitName "
+    "(SELECT CName FROM tbl_Units AS U WHERE G.UnitCode = U.Code) AS UnitName, "
+    "to_char(G.Price_1, 'FM999,999,999,999,999,999,999,990') AS Price_1V, "
+    "to_char(G.Price_2, 'FM999,999,999,999,999,999,999,990') AS Price_2V, "
+    "to_char(G.Price_3, 'FM999,999,999,999,999,999,999,990') AS Price_3V, "
+    "to_char(G.Price_4, 'FM999,999,999,999,999,999,999,990') AS Price_4V, "
+    "to_char(G.Price_5, 'FM999,999,999,999,999,999,999,990') AS Price_5V "
     "FROM tbl_Goods AS G WHERE (G.IsService = 1) AND (G.G1Code = :g1)";
 
 qint64 number(const QString& text) {
@@ -41,8 +46,8 @@ TfrmServices::TfrmServices(TBaseEntity* owner) : TfrmCatalogItem(owner) {
                           {QStringLiteral("UnitName"), QStringLiteral("واحد"), 70},
                           {QStringLiteral("ShenaseTAX"), QStringLiteral("شناسه مالیاتی"), 120},
                           {QStringLiteral("Tax"), QStringLiteral("مالیات"), 60}};
-  for (int i = 1; i <= 5; ++i) cols.append({QStringLiteral("Price_%1").arg(i), QStringLiteral("قیمت %1").arg(i), 100});
-  cols.append({{QStringLiteral("Tax"), QStringLiteral("مالیات (درصد)"), 90},
+  for (int i = 1; i <= 5; ++i) cols.append({QStringLiteral("Price_%1V").arg(i), QStringLiteral("قیمت %1").arg(i), 110});
+  cols.append({{QStringLiteral("Tax"), QStringLiteral("مالیات (درصد)"), 110},
                {QStringLiteral("Porsant_Darsad"), QStringLiteral("پورسانت (درصد)"), 100}});
   DBGridList->SetColumns(cols);
   resize(1400, 760);

@@ -189,6 +189,7 @@ TfrmStoreHouse::TfrmStoreHouse(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   setObjectName(QStringLiteral("frmStoreHouse"));
   setWindowTitle(QStringLiteral("انبار"));
   edCode = LedgerUi::Edit(pnlData, "edCode", Int, 9);
+  LedgerUi::MakeReadOnly(edCode);  // the next code, always
   edName = LedgerUi::Edit(pnlData, "edName", Str, 255);
   edComment = new QPlainTextEdit(pnlData);
   edComment->setObjectName(QStringLiteral("edComment"));

@@ -57,6 +57,8 @@ TfrmOtherGoodsProp::TfrmOtherGoodsProp(QWidget* parent) : TfrmBaseDialog(parent)
   connect(btnSearchHesab, &QPushButton::clicked, this, &TfrmOtherGoodsProp::btnSearchHesabClick);
   KeyboardNav::addCommand(this, QStringLiteral("popSearchHesab"), QStringLiteral("جستجوی حساب"), {Qt::Key_F3},
                           Qt::WindowShortcut, [this] { btnSearchHesabClick(); });
+  btnOK->setFixedWidth(180);
+  Clear();
   resize(620, 460);
 }
 

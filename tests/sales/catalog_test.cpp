@@ -18,9 +18,13 @@
 #include "goods/TSearchGoods.h"
 #include "lookup/TSearchHesab.h"
 #include "forms/TPagedListModel.h"
+#include "HookGuard.h"
+#include "ReportFakes.h"
 #include "ledger/LedgerFixture.h"
+#include "report/ReportUi.h"
 
 using namespace ledgertest;
+using testsupport::RecordingPresenter;
 
 namespace {
 
@@ -483,4 +487,100 @@ TEST_F(CatalogTest, KeyboardScenarioFromTheMenuEntry) {
     EXPECT_EQ(unit, QStringLiteral("عدد"));
     EXPECT_EQ(price1, price);
   }
+}
+
+// Every catalog list prints its rows with its template: goods at each depth
+// with their group names, services, the three group levels, units and stores.
+TEST_F(CatalogTest, EveryListPrintsItsRowsWithItsTemplate) {
+  RecordingPresenter presenter;
+  testsupport::HookGuard scoped;
+  scoped.install(&ReportUi::setPresenter, &presenter);
+  exec("INSERT INTO tbl_GoodsGroup (G1Code, G2Code, G3Code, CName) VALUES (1, 1, 10, 'پاستوریزه')");
+  exec("UPDATE tbl_Goods SET G3Code = 10 WHERE Code = '1002'");
+  auto goodsAt = [](int level, const char* g3) {
+    return [level, g3] {
+      TGoods g;
+      g.iGoodsLevel = level;
+      g.sG1Code = "1";
+      g.sG2Code = level >= 3 ? "1" : "0";
+      g.sG3Code = g3;
+      g.ListForm<TfrmGoods>();
+    };
+  };
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, UnitCode, Price_1) VALUES ('2001', 'برنج', 1, 1, 1250000)");
+  struct Case {
+    const char* file;
+    std::function<void()> open;
+    QStringList texts;  // what the pages print
+  } cases[] = {
+      {"Goods_Lvl2.fr3", goodsAt(2, "0"), {QStringLiteral("برنج"), QStringLiteral("1,250,000"), QStringLiteral("مواد غذایی")}},
+      {"Goods_Lvl3.fr3", goodsAt(3, "0"), {QStringLiteral("شیر پاستوریزه"), QStringLiteral("لبنیات")}},
+      {"Goods_Lvl4.fr3", goodsAt(4, "10"), {QStringLiteral("ماست"), QStringLiteral("لبنیات"), QStringLiteral("پاستوریزه")}},
+      {"Services.fr3",
+       [] {
+         TServices s;
+         s.sG1Code = "2";
+         s.ListForm<TfrmServices>();
+       },
+       {QStringLiteral("حمل و نقل"), QStringLiteral("خدمات")}},
+      {"GoodsGroup.fr3", [] { TGoodsGroup g; g.ListForm<TfrmGoodsGroup>(); }, {QStringLiteral("مواد غذایی")}},
+      {"GoodsGroup2.fr3",
+       [] {
+         TGoodsGroup2 g;
+         g.G1Code = "1";
+         g.ListForm<TfrmGoodsGroup2>();
+       },
+       {QStringLiteral("لبنیات")}},
+      {"GoodsGroup3.fr3",
+       [] {
+         TGoodsGroup3 g;
+         g.G1Code = "1";
+         g.G2Code = "1";
+         g.ListForm<TfrmGoodsGroup3>();
+       },
+       {QStringLiteral("پاستوریزه")}},
+      {"UnitPrint.fr3", [] { CatalogEntries::Show_UnitsForm(); }, {QStringLiteral("کارتن"), QStringLiteral("1627")}},
+      {"StorePrint.fr3", [] { CatalogEntries::Show_StoreHouse(); }, {QStringLiteral("انبار فروشگاه")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    presenter.calls.clear();
+    presenter.prepared.reset();
+    whenShown<TfrmBaseEntity>([&](TfrmBaseEntity* f) {
+      f->DBGridList->setFocus();
+      key(Qt::Key_P, Qt::ControlModifier);
+    });
+    c.open();
+    EXPECT_EQ(presenter.calls, QStringList{"preview"});
+    ASSERT_TRUE(presenter.prepared);
+    QStringList pages;
+    for (int p = 0; p < presenter.prepared->pageCount(); ++p) pages << presenter.prepared->pageText(p);
+    const QString all = pages.join('\n');
+    for (const QString& t : c.texts) EXPECT_TRUE(all.contains(t)) << t.toStdString() << "\n" << all.toStdString();
+    EXPECT_TRUE(all.contains(dm->sCompamy_Name_ReportTitle));
+  }
+}
+
+// An edit of an item another computer deleted meanwhile is reported, not saved;
+// the panel keeps what was typed.
+TEST_F(CatalogTest, EditOfAnItemDeletedMeanwhileIsReported) {
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode) VALUES ('1009', 'پنیر', 1, 1, 1)");
+  TGoods goods;
+  goods.sG1Code = "1";
+  goods.sG2Code = "1";
+  whenShown<TfrmGoods>([&](TfrmGoods* f) {
+    gotoRow(f->DBGridList, "Code", "1009");
+    f->DBGridList->setFocus();
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(f->InEntryState());
+    f->edName->SetValue(QStringLiteral("پنیر سفید"));
+    exec("DELETE FROM tbl_Goods WHERE Code = '1009'");
+    key(Qt::Key_F2);
+    EXPECT_TRUE(f->InEntryState());
+    EXPECT_EQ(f->edName->Value(), QStringLiteral("پنیر سفید"));
+    key(Qt::Key_Escape);
+  });
+  goods.ListForm<TfrmGoods>();
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("این ردیف توسط کاربر دیگری حذف شده است.")});
+  EXPECT_EQ(count("SELECT count(*) FROM tbl_Goods WHERE Code = '1009'"), 0);
 }

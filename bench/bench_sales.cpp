@@ -18,6 +18,8 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "forms/TPagedListModel.h"
+#include "catalog/TGoods.h"
+#include "controls/TEditBox.h"
 #include "goods/TSearchGoods.h"
 
 namespace {
@@ -201,6 +203,37 @@ int main(int argc, char** argv) {
                               "WHERE FactorComment = 'bench')",
                               dm.MainADOConnection);
   dm.MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorComment = 'bench'", dm.MainADOConnection);
+
+  // ---- the catalog's goods list of one group holding 20,000 items, as its
+  // window opens it and searches it by name
+  {
+    dm.MainADOFun.ExecuteSQLCmd("INSERT INTO tbl_GoodsGroup (G1Code, G2Code, G3Code, CName) VALUES "
+                                "(990, 0, 0, 'بنچ'), (990, 10, 0, 'بنچ') ON CONFLICT DO NOTHING",
+                                dm.MainADOConnection);
+    dm.MainADOFun.ExecuteSQLCmd("UPDATE tbl_Goods SET G1Code = 990, G2Code = 10, G3Code = 0 WHERE ID IN "
+                                "(SELECT ID FROM tbl_Goods WHERE IsService = 0 ORDER BY ID LIMIT 20000)",
+                                dm.MainADOConnection);
+    TGoods goods;
+    goods.sG1Code = "990";
+    goods.sG2Code = "10";
+    TfrmGoods window(&goods);
+    window.resize(1600, 1000);
+    goods.frmEntity = &window;
+    window.show();
+    auto open = [&](const QString& word) {
+      window.edSearch->blockSignals(true);
+      window.edSearch->SetValue(word);
+      window.edSearch->blockSignals(false);
+      if (word.isEmpty()) goods.FillADOQuery();
+      else goods.Search();
+      window.grab();
+      return long(window.ADOQList.RecordCount());
+    };
+    measure(QStringLiteral("goods list: a group of 20,000 items, first screen"), [&] { return open({}); });
+    measure(QStringLiteral("goods list: name search (شیر)"), [&] { return open(QStringLiteral("شیر")); });
+    measure(QStringLiteral("goods list: name search (کاله کوچک)"), [&] { return open(QStringLiteral("کاله کوچک")); });
+    goods.frmEntity = nullptr;
+  }
 
   std::printf("\n%-62s %10s %10s %9s\n", "measure", "best ms", "median ms", "rows");
   for (const Figure& fg : g_figures)

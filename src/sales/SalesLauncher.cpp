@@ -1,5 +1,6 @@
 #include "SalesLauncher.h"
 
+#include "catalog/CatalogEntries.h"
 #include "filter/Pickers.h"
 #include "goods/TSearchGoods.h"
 #include "invoice/InvoiceEntries.h"
@@ -35,6 +36,7 @@ void RegisterSales(TMainClass& main) {
   main.Entries.Show_FactorKind.Install(&Show_FactorKind);
   main.Entries.Show_SearchGoods.Install(&Show_SearchGoods);
   InvoiceEntries::Register(main);
+  CatalogEntries::RegisterCatalog(main);
 }
 
 }  // namespace SalesLauncher

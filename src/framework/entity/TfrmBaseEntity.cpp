@@ -16,6 +16,7 @@
 
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "core/Exceptions.h"
 #include "entity/TBaseEntity.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
@@ -235,7 +236,13 @@ void TfrmBaseEntity::btnOKClick() {
   bool ok = true;
   m_entity->ValidateFormValue(ok);
   if (!ok) return;
-  m_entity->SaveData();  // a failure leaves the panel and its values as they are
+  // a failure leaves the panel and its values as they are; a save that showed
+  // its own refusal ends with EAbort
+  try {
+    m_entity->SaveData();
+  } catch (const EAbort&) {
+    return;
+  }
   if (m_entity->DataEntryMode == tEdit) {
     showList();
   } else {

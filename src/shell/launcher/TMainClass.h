@@ -175,6 +175,10 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_Factors{"Show_Factors", 1006};
     TLauncherEntry<void()> Show_FactorKind{"Show_FactorKind", 0};
     TLauncherEntry<void()> Show_SearchGoods{"Show_SearchGoods", 0};
+    // goods catalog
+    TLauncherEntry<void()> Show_GoodsGroup{"Show_GoodsGroup", 6002};
+    TLauncherEntry<void()> Show_StoreHouse{"Show_StoreHouse", 6003};
+    TLauncherEntry<void()> Show_UnitsForm{"Show_UnitsForm", 6004};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -237,6 +241,11 @@ class TMainClass : public QObject {
   void Show_FactorKind();
   // The goods lookup, for browsing and the quick goods editor.
   void Show_SearchGoods();
+  // The goods catalog: the group tree (and through it goods and services),
+  // storehouses and measuring units.
+  void Show_GoodsGroup();
+  void Show_StoreHouse();
+  void Show_UnitsForm();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

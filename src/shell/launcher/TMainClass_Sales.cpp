@@ -6,3 +6,6 @@ void TMainClass::Show_Factor(int titleCode) { Entries.Show_Factor(titleCode); }
 void TMainClass::Show_Factors() { Entries.Show_Factors(); }
 void TMainClass::Show_FactorKind() { Entries.Show_FactorKind(); }
 void TMainClass::Show_SearchGoods() { Entries.Show_SearchGoods(); }
+void TMainClass::Show_GoodsGroup() { Entries.Show_GoodsGroup(); }
+void TMainClass::Show_StoreHouse() { Entries.Show_StoreHouse(); }
+void TMainClass::Show_UnitsForm() { Entries.Show_UnitsForm(); }

@@ -18,6 +18,7 @@ struct Options {
   long vouchers = 100000;
   long lines = 1000000;
   int parties = 5000;
+  long goods = 100000;
   int yearCode = 1;
   int yearName = 1405;
   uint64_t seed = 20261212;
@@ -61,7 +62,7 @@ std::string solarDate(int year, int dayOfYear) {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: bench_ledger_generate [--vouchers N] [--lines M] [--parties P] [--seed S]\n"
+               "usage: bench_ledger_generate [--vouchers N] [--lines M] [--parties P] [--goods G] [--seed S]\n"
                "  writes a psql script (COPY) filling an empty company database\n");
 }
 
@@ -71,6 +72,60 @@ const char* kolNames[] = {
     "سرمایه", "اندوخته ها", "سود و زیان انباشته", "فروش", "برگشت از فروش و تخفیفات", "خرید",
     "بهای تمام شده", "هزینه های اداری", "هزینه های فروش", "هزینه های مالی", "درآمدهای متفرقه",
     "مالیات بر ارزش افزوده", "حقوق و دستمزد", "استهلاک", "هزینه های تولید"};
+
+// The goods catalog: three group levels, a few units and stores, and G goods
+// items whose names combine a product, a brand and a size (some written with
+// the Arabic kaf and yeh, as imported catalogs are), one in fifty deactivated.
+void writeGoods(std::FILE* out, Rng& rng, long goods) {
+  if (goods == 0) return;
+  static const char* products[] = {"شیر", "ماست", "پنیر", "کره", "دوغ", "بیسکویت", "کیک", "شکلات", "چای", "قهوه",
+                                   "برنج", "روغن", "شکر", "نمک", "ماکارونی", "رب گوجه", "کنسرو ماهی", "آب معدنی",
+                                   "نوشابه", "دستمال کاغذی", "صابون", "شامپو", "مایع ظرفشویی", "پودر لباسشویی",
+                                   "خودکار", "دفتر", "لامپ", "باتری", "کابل", "پیچ"};
+  static const char* brands[] = {"کاله", "میهن", "پگاه", "دامداران", "گلستان", "شیرین عسل", "زر ماکارون", "لادن",
+                                 "فامیلا", "مینو", "سحر", "پارس", "البرز", "آریا", "کیان"};
+  static const char* sizes[] = {"۲۰۰ گرمی", "۵۰۰ گرمی", "یک کیلویی", "یک لیتری", "بسته ۱۰ عددی", "کوچک", "بزرگ",
+                                "خانواده", "اقتصادی", "ویژه"};
+  const int nProducts = int(sizeof products / sizeof products[0]);
+  const int nBrands = int(sizeof brands / sizeof brands[0]);
+  const int nSizes = int(sizeof sizes / sizeof sizes[0]);
+  std::fprintf(out, "INSERT INTO tbl_Units (Code, CName, CodeTax) VALUES (2, 'کارتن', 0), (3, 'بسته', 0), "
+                    "(4, 'کیلوگرم', 0) ON CONFLICT (Code) DO NOTHING;\n");
+  std::fprintf(out, "INSERT INTO tbl_StoreHouse (Code, CName) VALUES (2, 'انبار فروشگاه'), (3, 'انبار شعبه') "
+                    "ON CONFLICT (Code) DO NOTHING;\n");
+  std::fprintf(out, "COPY tbl_GoodsGroup (G1Code, G2Code, G3Code, CName, IsService) FROM STDIN;\n");
+  for (int g1 = 1; g1 <= 10; ++g1) {
+    std::fprintf(out, "%d\t0\t0\tگروه %d\t0\n", g1, g1);
+    for (int g2 = 1; g2 <= 5; ++g2) {
+      std::fprintf(out, "%d\t%d\t0\tزیرگروه %d-%d\t0\n", g1, g2, g1, g2);
+      for (int g3 = 1; g3 <= 4; ++g3) std::fprintf(out, "%d\t%d\t%d\tدسته %d-%d-%d\t0\n", g1, g2, g3, g1, g2, g3);
+    }
+  }
+  std::fprintf(out, "\\.\n");
+  std::fprintf(out,
+               "COPY tbl_Goods (ID, Code, CName, G1Code, G2Code, G3Code, UnitCode, Unit2Code, UnitFormul, Tax, "
+               "Price_1, Price_2, FaniNum, IsService, isACTIVE) FROM STDIN;\n");
+  for (long i = 1; i <= goods; ++i) {
+    const int p = int(rng.below(nProducts));
+    std::string name = std::string(products[p]) + " " + brands[rng.below(nBrands)] + " " + sizes[rng.below(nSizes)];
+    if (rng.below(10) == 0) {
+      // an imported name: Arabic kaf (U+0643) and yeh (U+064A)
+      std::string folded;
+      for (size_t k = 0; k < name.size(); ++k) {
+        if (name.compare(k, 2, "\xDA\xA9") == 0) { folded += "\xD9\x83"; ++k; }
+        else if (name.compare(k, 2, "\xDB\x8C") == 0) { folded += "\xD9\x8A"; ++k; }
+        else folded += name[k];
+      }
+      name = folded;
+    }
+    const long price = (1 + rng.below(2000)) * 1000;
+    std::fprintf(out, "%ld\tG%06ld\t%s %ld\t%d\t%d\t%d\t%d\t\\N\t\\N\t%d\t%ld\t%ld\tF-%ld\t0\t%d\n", i, i,
+                 name.c_str(), i, 1 + p % 10, 1 + int(rng.below(5)), 1 + int(rng.below(4)), 1 + int(rng.below(4)),
+                 rng.below(3) == 0 ? 10 : 0, price, price - price / 20, i, rng.below(50) == 0 ? 1 : 0);
+  }
+  std::fprintf(out, "\\.\n");
+  std::fprintf(out, "SELECT setval(pg_get_serial_sequence('tbl_Goods', 'id'), %ld);\n", goods);
+}
 
 }  // namespace
 
@@ -85,12 +140,13 @@ int main(int argc, char** argv) {
     else if (const char* v2 = val("--lines")) o.lines = std::atol(v2);
     else if (const char* v3 = val("--parties")) o.parties = std::atoi(v3);
     else if (const char* v4 = val("--seed")) o.seed = std::strtoull(v4, nullptr, 10);
+    else if (const char* v5 = val("--goods")) o.goods = std::atol(v5);
     else {
       usage();
       return 2;
     }
   }
-  if (o.vouchers < 1 || o.lines < 2 * o.vouchers || o.parties < 10) {
+  if (o.vouchers < 1 || o.lines < 2 * o.vouchers || o.parties < 10 || o.goods < 0) {
     std::fprintf(stderr, "need at least one voucher, two lines per voucher and ten parties\n");
     return 2;
   }
@@ -171,6 +227,8 @@ int main(int argc, char** argv) {
   std::fprintf(out, "COPY tbl_CostCenter (Code, CName) FROM STDIN;\n");
   for (int c = 1; c <= 10; ++c) std::fprintf(out, "%d\tمرکز هزینه %d\n", c, c);
   std::fprintf(out, "\\.\n");
+
+  writeGoods(out, rng, o.goods);
 
   // Postable accounts, as the chart defines them.
   std::vector<Account> partyAccounts, bankAccounts, otherAccounts;
@@ -284,8 +342,8 @@ int main(int argc, char** argv) {
                "COMMIT;\n",
                N, id);
   std::fflush(out);
-  std::fprintf(stderr, "generated %ld vouchers, %ld lines, %zu postable accounts, %d parties; busiest account %d-%d-%lld-%lld\n",
+  std::fprintf(stderr, "generated %ld vouchers, %ld lines, %zu postable accounts, %d parties, %ld goods; busiest account %d-%d-%lld-%lld\n",
                N, id, postable.size() + partyAccounts.size() + bankAccounts.size() + otherAccounts.size(),
-               o.parties, busy[0].kol, busy[0].moeen, busy[0].taf1, busy[0].taf2);
+               o.parties, o.goods, busy[0].kol, busy[0].moeen, busy[0].taf1, busy[0].taf2);
   return 0;
 }

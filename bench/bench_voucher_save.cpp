@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   bool started = false;
   if (!QFile::exists(pgDir + "/conn.env")) {
     if (QProcess::execute(QStringLiteral(KELVARO_SOURCE_DIR "/tests/support/pgtest"),
-                          {"start", pgDir, QStringLiteral(KELVARO_SOURCE_DIR)}) != 0) {
+                          {"start", pgDir, QStringLiteral(KELVARO_SOURCE_DIR), QStringLiteral(KELVARO_DBTEMPLATE_TOOL)}) != 0) {
       std::fprintf(stderr, "could not start the test database server\n");
       return 1;
     }

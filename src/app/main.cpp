@@ -5,9 +5,11 @@
 #include "core/Exceptions.h"
 #include "filter/Pickers.h"
 #include "gui/MessageService.h"
+#include "launcher/TMainClass.h"
 #include "ledger/LedgerLauncher.h"
 #include "launcher/TMainClass.h"
 #include "payroll/PayrollLauncher.h"
+#include "sales/SalesLauncher.h"
 #include "startup/TStartup.h"
 #include "treasury/TreasuryLauncher.h"
 #include "websync/WebSyncEntries.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     TreasuryLauncher::RegisterTreasury();
     Pickers::setAccountPicker(&accountPicker);
     if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);
+    // the goods lookup (SearchGoods_OBJ), the goods picker and the sales entries
+    if (MainClassOBJ) SalesLauncher::RegisterSales(*MainClassOBJ);
   };
   try {
     return startup.Run();

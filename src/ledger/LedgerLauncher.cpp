@@ -1,6 +1,7 @@
 #include "LedgerLauncher.h"
 
 #include "chart/TFirstTafsili.h"
+#include "core/Exceptions.h"
 #include "chart/TKol.h"
 #include "chart/TMoeen.h"
 #include "chart/TSecondTafsili.h"
@@ -23,6 +24,11 @@ void showList(const QString& title, const std::function<void(Entity&)>& scope = 
   entity.template ListForm<Form>();
 }
 }  // namespace
+
+TMainClass& Launcher() {
+  if (!MainClassOBJ) throw Exception(QStringLiteral("The launcher does not exist"));
+  return *MainClassOBJ;
+}
 
 void Show_HesabKolForm() { showList<TKol, TfrmKol>(QStringLiteral("حساب های کل")); }
 

@@ -5,9 +5,13 @@ class TMainClass;
 
 // What the launcher opens of the chart of accounts: each creates the entity
 // without owner, sets its title and scope, shows its list modally and frees it
-// when the list closes (also when the list raises). The chart's lists call one
-// another through these too.
+// when the list closes (also when the list raises). These are the entries'
+// bodies: the chart's lists open one another through the launcher (Launcher()),
+// so that the entry's rights check runs on that way too.
 namespace LedgerLauncher {
+
+// The program-wide launcher MainClassOBJ; raises when there is none.
+TMainClass& Launcher();
 
 void Show_HesabKolForm();
 void Show_HesabMoeenForm(const QString& sKolCode, const QString& sKolName);

@@ -25,9 +25,10 @@ struct Seen {
 class RoutingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ErrorRouting::setHandler([this](QObject* s, const Exception& e) { seen.append({s, e.className(), e.message()}); });
+    hooks.install(&ErrorRouting::setHandler,
+                  [this](QObject* s, const Exception& e) { seen.append({s, e.className(), e.message()}); });
   }
-  void TearDown() override { ErrorRouting::setHandler({}); }
+  testsupport::HookGuard hooks;
   // Runs the event loop until every queued call has run.
   static void spin() {
     QTimer::singleShot(20, qApp, &QCoreApplication::quit);
@@ -71,7 +72,8 @@ TEST_F(RoutingTest, ExceptionsInsideAModalLoopAreRoutedToo) {
 
 TEST_F(RoutingTest, TheDefaultHandlerShowsClassAndMessageAndAFailingHandlerIsContained) {
   testsupport::RecordingAnswerer rec;
-  MessageService::setAnswerer(&rec);
+  testsupport::HookGuard scoped;
+  scoped.install(&MessageService::setAnswerer, &rec);
   ErrorRouting::setHandler({});
   QTimer::singleShot(0, qApp, [] { throw EConnectionLost("server closed the connection"); });
   spin();
@@ -83,7 +85,7 @@ TEST_F(RoutingTest, TheDefaultHandlerShowsClassAndMessageAndAFailingHandlerIsCon
   QTimer::singleShot(0, qApp, [] { throw Exception("x"); });
   spin();  // no crash, nothing shown
   EXPECT_EQ(rec.entries.size(), 1);
-  MessageService::setAnswerer(nullptr);
+  scoped.Restore();
 
   // guarded() runs code outside the event loop with the same routing
   ErrorRouting::setHandler([this](QObject* s, const Exception& e) { seen.append({s, e.className(), e.message()}); });

@@ -163,8 +163,8 @@ TEST_F(AccountLookupTest, DefaultLookupNamesTheDeepestPart) {
       return "named " + k;
     }
   } fixed;
-  AccountCodeLookup::set(&fixed);
+  testsupport::HookGuard scoped;
+  scoped.install(&AccountCodeLookup::set, &fixed);
   coding.SetKolCode(QStringLiteral("8"));
   EXPECT_EQ(coding.HesabName(), "named 8");
-  AccountCodeLookup::set(nullptr);
 }

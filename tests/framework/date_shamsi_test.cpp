@@ -35,15 +35,11 @@ class DateShamsiTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     iniPath = dir.filePath("Date.INI");
-    TDateIniFile::setPath(iniPath);
-    DateClock::setToday(QDate(2024, 3, 25));  // 1403/01/06, a Monday
-    MessageService::setAnswerer(&answers);
+    hooks.install(&TDateIniFile::setPath, iniPath);
+    hooks.install(&DateClock::setToday, QDate(2024, 3, 25));  // 1403/01/06, a Monday
+    hooks.install(&MessageService::setAnswerer, &answers);
   }
-  void TearDown() override {
-    MessageService::setAnswerer(nullptr);
-    DateClock::setToday(QDate());
-    TDateIniFile::setPath(QString());
-  }
+  testsupport::HookGuard hooks;
   void writeIni(const QByteArray& text) {
     QFile f(iniPath);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

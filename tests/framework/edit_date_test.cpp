@@ -28,8 +28,8 @@ void settle() {
 class EditDate2Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    DateClock::setToday(QDate(2025, 4, 5));  // 1404/01/16
-    MessageService::setAnswerer(&answers);
+    hooks.install(&DateClock::setToday, QDate(2025, 4, 5));  // 1404/01/16
+    hooks.install(&MessageService::setAnswerer, &answers);
     window.resize(300, 100);
     box = new TEditDate2(&window);
     box->move(10, 10);
@@ -39,10 +39,7 @@ class EditDate2Test : public ::testing::Test {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   }
-  void TearDown() override {
-    MessageService::setAnswerer(nullptr);
-    DateClock::setToday(QDate());
-  }
+  testsupport::HookGuard hooks;
   void leave(QLineEdit* part) {
     part->setFocus();
     settle();

@@ -71,11 +71,14 @@ TEST(EditBoxFormat, BlankZerosStopAtFifteenDigitsAndRangeOverflows) {
   EXPECT_EQ(z, "000");
 
   EXPECT_EQ(TEditBox::FormatText("1234567890123 ", IntKama).value, "123456789012300");
-  EXPECT_EQ(TEditBox::FormatText("922337203685477", Int).value, "922337203685477");
-  EXPECT_TRUE(TEditBox::FormatText("922337203685478", Int).overflow);
-  EXPECT_TRUE(TEditBox::FormatText("99999999999999999", IntKama).overflow);
+  // the range is the money type's: every numeric(25,0) amount and far beyond
+  const QString top = QStringLiteral("17014118346046923173168730371588410");
+  EXPECT_EQ(TEditBox::FormatText("500000000000000000000", IntKama).text, "500,000,000,000,000,000,000");
+  EXPECT_EQ(TEditBox::FormatText(top, Int).value, top);
+  EXPECT_TRUE(TEditBox::FormatText("17014118346046923173168730371588411", Int).overflow);
+  EXPECT_TRUE(TEditBox::FormatText("999999999999999999999999999999999999", IntKama).overflow);
   // leading zeros do not count against the range
-  EXPECT_FALSE(TEditBox::FormatText("000922337203685477", Int).overflow);
+  EXPECT_FALSE(TEditBox::FormatText("000" + top, Int).overflow);
 }
 
 TEST(EditBoxFormat, LinkLookOfAddresses) {
@@ -199,7 +202,9 @@ TEST_F(EditBoxWidget, SetValueFormatsAndFiresOnlyOnChange) {
   box->SetVar(IntKama);
   box->SetValue(QStringLiteral("1234567"));
   EXPECT_EQ(box->text(), "1,234,567");
-  EXPECT_THROW(box->SetValue(QStringLiteral("99999999999999999")), EConvertError);
+  box->SetValue(QStringLiteral("500000000000000000000"));
+  EXPECT_EQ(box->text(), "500,000,000,000,000,000,000");
+  EXPECT_THROW(box->SetValue(QStringLiteral("99999999999999999999999999999999999")), EConvertError);
 }
 
 TEST_F(EditBoxWidget, FocusColourEventsAndWebScheme) {

@@ -99,7 +99,7 @@ class ExcelExportTest : public DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    ExcelExportUi::setUi(&ui);
+    hooks.install(&ExcelExportUi::setUi, &ui);
     ui.fileName = programDir->path() + "/out.xlsx";
     dm->MainADOFun.ExecuteSQLCmd(
         "CREATE TABLE xl_rows (id integer, name varchar(40), amount numeric(25,0), d char(10))",
@@ -108,10 +108,6 @@ class ExcelExportTest : public DbTest {
         "INSERT INTO xl_rows VALUES (1, 'صندوق', 1500, '1403/01/05'), (2, 'بانک ملی', -20, '1403/02/01'),"
         " (3, NULL, 0, '1403/12/30'), (4, 'x', 9, '1404/01/01')",
         dm->MainADOConnection);
-  }
-  void TearDown() override {
-    ExcelExportUi::setUi(nullptr);
-    DbTest::TearDown();
   }
   FakeExcelUi ui;
 };

@@ -40,17 +40,9 @@ class FilterTest : public testsupport::SeededDbTest {
  protected:
   void SetUp() override {
     SeededDbTest::SetUp();
-    DateClock::setToday(QDate(2024, 3, 20));
-    TMainFilter::SetZoomSource([] { return 1.0; });
-    TMainFilter::SetMainWindowSource([] { return QRect(0, 0, 1400, 1000); });
-  }
-  void TearDown() override {
-    Pickers::setAccountPicker(nullptr);
-    Pickers::setGoodsPicker(nullptr);
-    TMainFilter::SetZoomSource({});
-    TMainFilter::SetMainWindowSource({});
-    DateClock::setToday(QDate());
-    SeededDbTest::TearDown();
+    hooks.install(&DateClock::setToday, QDate(2024, 3, 20));
+    hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
+    hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1400, 1000); });
   }
 
   std::unique_ptr<TMainFilter> make(TSetInputElemnt in, TSetInputElemnt required = {},
@@ -887,8 +879,9 @@ TEST_F(FilterTest, AccountAndGoodsComeFromTheRegisteredPickers) {
   FakeAccountPicker acc;
   acc.answer = {"103", "1", "1", "1", QStringLiteral("علی رضایی")};
   FakeGoodsPicker goods;
-  Pickers::setAccountPicker(&acc);
-  Pickers::setGoodsPicker(&goods);
+  testsupport::HookGuard scoped;
+  scoped.install(&Pickers::setAccountPicker, &acc);
+  scoped.install(&Pickers::setGoodsPicker, &goods);
   f->SetHesabFloatAcc("5", QStringLiteral("حساب متفرقه"));
   d->codeAccount->btnSearch->click();
   f->GetAccount(k, m, t1, t2, n);

@@ -121,13 +121,8 @@ class FilterLayoutDialog : public testsupport::SeededDbTest {
  protected:
   void SetUp() override {
     SeededDbTest::SetUp();
-    TMainFilter::SetZoomSource([this] { return zoom; });
-    TMainFilter::SetMainWindowSource([this] { return QRect(0, 0, 1400, mainHeight); });
-  }
-  void TearDown() override {
-    TMainFilter::SetZoomSource({});
-    TMainFilter::SetMainWindowSource({});
-    SeededDbTest::TearDown();
+    hooks.install(&TMainFilter::SetZoomSource, [this] { return zoom; });
+    hooks.install(&TMainFilter::SetMainWindowSource, [this] { return QRect(0, 0, 1400, mainHeight); });
   }
   double zoom = 1.0;
   int mainHeight = 1000;

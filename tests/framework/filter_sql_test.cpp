@@ -248,7 +248,8 @@ TEST_F(TSQLDb, ExcelExportRunsTheBoundStatement) {
   QTemporaryDir dir;
   SilentExcel ui;
   ui.file = dir.filePath(QStringLiteral("kol.xlsx"));
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TSQL q;
   q.FMainQuery_First = QStringLiteral("SELECT Code, CName FROM tbl_Kol WHERE (1=1)");
   q.AddFilter(QStringLiteral("Code >= :from"), {{QStringLiteral("from"), 500}});
@@ -256,7 +257,6 @@ TEST_F(TSQLDb, ExcelExportRunsTheBoundStatement) {
   TExcelOprations_Thread excel;
   const bool ok = q.ExportToExcel(excel, QStringLiteral("حساب ها"), {QStringLiteral("کد"), QStringLiteral("نام")},
                                   dm->MainADOConnection);
-  ExcelExportUi::setUi(nullptr);
   ASSERT_TRUE(ok);
   EXPECT_EQ(sheetRows(ui.file), 1 + 3);  // the captions and Kols 501, 601, 901
 }

@@ -7,40 +7,60 @@
 
 namespace {
 Money M(const char* s) { return Money::parse(QString::fromLatin1(s)); }
+// Raw values beyond 64 bits written as text.
+Money::Raw R(const char* digits) {
+  const QByteArray d(digits);
+  const bool negative = d.startsWith('-');
+  Money::Raw v = 0;
+  for (char c : d.mid(negative ? 1 : 0)) v = v * 10 + (c - '0');
+  return negative ? -v : v;
+}
 }  // namespace
 
 TEST(Money, ParsesNumericTextExactly) {
   const struct {
     const char* text;
-    qint64 raw;
+    const char* raw;
   } cases[] = {
-      {"0", 0},
-      {"12", 120000},
-      {"-12", -120000},
-      {"+7.5", 75000},
-      {" 1000.5 ", 10005000},
-      {".25", 2500},
-      {"5.", 50000},
-      {"123456789012345678901.0000", 0},  // replaced below: out of range
-      {"922337203685477.5807", std::numeric_limits<qint64>::max()},
-      {"-922337203685477.5808", std::numeric_limits<qint64>::min()},
-      // more than four decimals: halves to even
-      {"0.00005", 0},
-      {"0.00015", 2},
-      {"0.000150000000000000000001", 2},
-      {"0.000250000000000000000001", 3},
-      {"-0.00015", -2},
-      {"1.23456", 12346},
+      {"0", "0"},
+      {"12", "120000"},
+      {"-12", "-120000"},
+      {"+7.5", "75000"},
+      {" 1000.5 ", "10005000"},
+      {".25", "2500"},
+      {"5.", "50000"},
+      // what a numeric(25,0) column holds, and beyond the old 64-bit range
+      {"922337203685477.5808", "9223372036854775808"},
+      {"500000000000000000000", "5000000000000000000000000"},
+      {"1000000000000000000000000", "10000000000000000000000000000"},
+      {"-1000000000000000000000000", "-10000000000000000000000000000"},
+      {"9999999999999999999999999", "99999999999999999999999990000"},
+      {"-9999999999999999999999999.9999", "-99999999999999999999999999999"},
+      // the edges of the type
+      {"17014118346046923173168730371588410.5727", "170141183460469231731687303715884105727"},
+      {"-17014118346046923173168730371588410.5728", "-170141183460469231731687303715884105728"},
+      // more than four decimals: halves to even at the fourth
+      {"0.00005", "0"},
+      {"0.00015", "2"},
+      {"0.000150000000000000000001", "2"},
+      {"0.000250000000000000000001", "3"},
+      {"-0.00015", "-2"},
+      {"-0.00025", "-2"},
+      {"-0.00035", "-4"},
+      {"1.23456", "12346"},
+      {"1000000000000000000000000.00005", "10000000000000000000000000000"},
+      {"1000000000000000000000000.00015", "10000000000000000000000000002"},
+      {"-1000000000000000000000000.00015", "-10000000000000000000000000002"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    if (QByteArray(c.text).startsWith("1234567890123")) {
-      EXPECT_THROW(M(c.text), EConvertError);
-      continue;
-    }
-    EXPECT_EQ(M(c.text).raw(), c.raw);
+    EXPECT_TRUE(M(c.text).raw() == R(c.raw));
   }
-  for (const char* bad : {"", " ", "-", ".", "1,000", "1.2.3", "12a", "1e5", "۱۲", "--1", "922337203685477.5808"}) {
+  EXPECT_EQ(M("17014118346046923173168730371588410.5727"), Money::max());
+  EXPECT_EQ(M("-17014118346046923173168730371588410.5728"), Money::min());
+  for (const char* bad : {"", " ", "-", ".", "1,000", "1.2.3", "12a", "1e5", "۱۲", "--1",
+                          "17014118346046923173168730371588410.5728", "-17014118346046923173168730371588410.5729",
+                          "99999999999999999999999999999999999999"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(M(bad), EConvertError);
     Money m;
@@ -92,13 +112,35 @@ TEST(Money, OverflowRaisesInsteadOfWrapping) {
   EXPECT_THROW(Money::min() - Money::fromRaw(1), EOverflow);
   EXPECT_THROW(-Money::min(), EOverflow);
   EXPECT_THROW(Money::min().abs(), EOverflow);
-  EXPECT_THROW(Money(1000000000) * Money(1000000000), EOverflow);
-  EXPECT_THROW(Money(1000000000) * qint64(1000000000), EOverflow);
-  EXPECT_THROW(Money(qint64(1000000000000000)), EOverflow);
+  const Money e20 = M("100000000000000000000");
+  EXPECT_THROW(e20 * e20, EOverflow);
+  EXPECT_THROW(M("10000000000000000000000000000") * qint64(1000000000000), EOverflow);
+  EXPECT_THROW(top * Money(2), EOverflow);
+  EXPECT_THROW(top / M("0.5"), EOverflow);
+  EXPECT_THROW(Money::min() * Money(-1), EOverflow);
+  EXPECT_THROW(M("1000000000000000000000000").toInt64(), EOverflow);
   EXPECT_THROW(Money(1) / Money(), EZeroDivide);
   EXPECT_THROW(Money::mulDiv(Money(1), Money(1), Money()), EZeroDivide);
-  // a large product that comes back into range through the divisor is exact
-  EXPECT_EQ(Money::mulDiv(Money(900000000000000), Money(7), Money(100)).toString(), "63000000000000");
+  // every 64-bit integer is an amount
+  EXPECT_EQ(Money(std::numeric_limits<qint64>::max()).toString(), "9223372036854775807");
+  EXPECT_EQ(Money(std::numeric_limits<quint64>::max()).toString(), "18446744073709551615");
+  EXPECT_EQ(Money(std::numeric_limits<qint64>::min()).toString(), "-9223372036854775808");
+  // products beyond 128 bits that come back into range through the divisor are exact
+  EXPECT_EQ(Money::mulDiv(M("900000000000000000000000"), Money(7), Money(100)).toString(), "63000000000000000000000");
+  EXPECT_EQ(Money::mulDiv(M("999999999999999999999999"), M("999999999999999999999999"),
+                          M("1000000000000000000000000")).toString(),
+            "999999999999999999999998");
+  EXPECT_EQ((M("123456789012345678901234.5678") * M("0.0001")).toString(), "12345678901234567890.1235");
+  EXPECT_EQ((M("123456789012345678901234.5678") * M("-1.5")).toString(), "-185185183518518518351851.8517");
+  EXPECT_EQ((M("999999999999999999999999.9999") * M("999999999.9999")).toString(),
+            "999999999999899999999999999900000");
+  EXPECT_EQ((M("1000000000000000000000000") / Money(3)).toString(), "333333333333333333333333.3333");
+  EXPECT_EQ((M("-1000000000000000000000000") / Money(3)).toString(), "-333333333333333333333333.3333");
+  EXPECT_EQ((M("2000000000000000000000000") / Money(3)).toString(), "666666666666666666666666.6667");
+  // a sum of many numeric(25,0) amounts
+  Money sum;
+  for (int i = 0; i < 100000; ++i) sum += M("9999999999999999999999999");
+  EXPECT_EQ(sum.toString(), "999999999999999999999999900000");
   // the edge itself is fine
   EXPECT_EQ((top - Money::fromRaw(1) + Money::fromRaw(1)), top);
 }
@@ -131,6 +173,12 @@ TEST(Money, FormatsTextAndDisplayPatterns) {
       {"1234", "#,##0.##", "1,234"},
       {"0", "#", ""},
       {"922337203685477.5807", "#,0.0000", "922,337,203,685,477.5807"},
+      {"500000000000000000000", "#,0", "500,000,000,000,000,000,000"},
+      {"-1000000000000000000000000", "#,##0", "-1,000,000,000,000,000,000,000,000"},
+      {"1000000000000000000000000.5", "#,0", "1,000,000,000,000,000,000,000,000"},  // half to even
+      {"1000000000000000000000001.5", "#,0", "1,000,000,000,000,000,000,000,002"},
+      {"-9999999999999999999999999.99995", "#,##0.####", "-10,000,000,000,000,000,000,000,000"},
+      {"-9999999999999999999999999.99985", "#,##0.####", "-9,999,999,999,999,999,999,999,999.9998"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.value) + " " + c.pattern);
@@ -144,6 +192,9 @@ TEST(Money, ReadsDatabaseValuesWithoutDouble) {
   EXPECT_EQ(Money::fromVariant(QVariant(QString())), Money());
   EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("123456789012.3456"))).raw(), 1234567890123456);
   EXPECT_EQ(Money::fromVariant(QVariant(qlonglong(42))), Money(42));
+  EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("500000000000000000000"))).toString(), "500000000000000000000");
+  EXPECT_EQ(Money::fromVariant(QVariant(std::numeric_limits<qulonglong>::max())).toString(), "18446744073709551615");
+  EXPECT_EQ(M("-500000000000000000000.25").toVariant().toString(), "-500000000000000000000.25");
   EXPECT_EQ(Money::fromVariant(QVariant(1000.5)), M("1000.5"));
   EXPECT_EQ(Money::fromVariant(QVariant::fromValue(M("7.25"))), M("7.25"));
   EXPECT_EQ(M("-3.5").toVariant().toString(), "-3.5");

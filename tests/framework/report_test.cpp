@@ -43,12 +43,13 @@ struct RecordingPresenter : IReportPresenter {
   }
 };
 
+// The recording presenter for the scope; a design check a test installs goes with it.
 struct PresenterScope {
   RecordingPresenter presenter;
-  PresenterScope() { ReportUi::setPresenter(&presenter); }
-  ~PresenterScope() {
-    ReportUi::setPresenter(nullptr);
-    ReportUi::setDesignAccessCheck(nullptr);
+  testsupport::HookGuard hooks;
+  PresenterScope() {
+    hooks.install(&ReportUi::setPresenter, &presenter);
+    hooks.install(&ReportUi::setDesignAccessCheck, std::function<bool()>());
   }
 };
 
@@ -671,7 +672,7 @@ TEST_F(PrintReportsTest, DesignerNeedsTheRight) {
   EXPECT_EQ(answers.entries[0].text, ReportUi::designRefusedText());
 
   bool asked = false;
-  ReportUi::setDesignAccessCheck([&] {
+  ui.hooks.install(&ReportUi::setDesignAccessCheck, [&] {
     asked = true;
     return true;
   });
@@ -692,7 +693,8 @@ TEST_F(PrintReportsTest, DesignerNeedsTheRight) {
 
 TEST(ReportDesignerTest, EditsSaveTheSameFormatAndThePreviewFollows) {
   RecordingAnswerer answers;
-  MessageService::setAnswerer(&answers);
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
   QTemporaryDir dir;
   const QString path = dir.path() + "/Designed.fr3";
   TReport r;
@@ -738,11 +740,11 @@ TEST(ReportDesignerTest, EditsSaveTheSameFormatAndThePreviewFollows) {
   EXPECT_TRUE(back.FindBand("GroupHeader1")->StartNewPage);
   setLedgerRows(back);
   EXPECT_TRUE(allTexts(*back.PrepareReport()).contains("1000"));
-  MessageService::setAnswerer(nullptr);
 }
 
 TEST(ReportTextTest, DateAndTheProgramsNumberWords) {
-  DateClock::setToday(QDate(2024, 3, 20));
+  testsupport::HookGuard hooks;
+  hooks.install(&DateClock::setToday, QDate(2024, 3, 20));
   TReport r;
   r.SetTemplate(fromXml(reportXml("<band type=\"reportTitle\" name=\"T\" height=\"20\">" +
                                   memo("a", "[Date]") + memo("b", "[ConvertAdadToHoroof('12')]|") +
@@ -750,15 +752,15 @@ TEST(ReportTextTest, DateAndTheProgramsNumberWords) {
                                   "</band>")));
   EXPECT_EQ(allTexts(*r.PrepareReport()),
             QStringList({"1403/01/01", QStringLiteral(" دوازده|"), "|", QStringLiteral("۱۴۰۳/۰۱/۰۱")}));
-  DateClock::setToday(QDate());
 }
 
 // ------------------------------------------------------------ date dialog
 
 TEST(InputDateTest, OneOrTwoDatesAndTheReportCommands) {
   RecordingAnswerer answers;
-  MessageService::setAnswerer(&answers);
-  DateClock::setToday(QDate(2024, 3, 20));
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  hooks.install(&DateClock::setToday, QDate(2024, 3, 20));
   {
     TfrmInputDate two;
     two.PrepareEdit(QStringLiteral("راس گیری"), QStringLiteral("از تاریخ:"), true, true, QStringLiteral("تا تاریخ:"));
@@ -805,8 +807,6 @@ TEST(InputDateTest, OneOrTwoDatesAndTheReportCommands) {
     two.N2->trigger();  // Esc
     EXPECT_FALSE(two.bResult);
   }
-  DateClock::setToday(QDate());
-  MessageService::setAnswerer(nullptr);
 }
 
 // ------------------------------------------------------------ shipped templates

@@ -193,13 +193,14 @@ TEST(SolarCalendar, TextFormAndParts) {
 // ---------------------------------------------------------------- the date service
 
 #include "core/Exceptions.h"
+#include "HookGuard.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 
 namespace {
 struct FixedToday {
-  explicit FixedToday(QDate d) { DateClock::setToday(d); }
-  ~FixedToday() { DateClock::setToday(QDate()); }
+  explicit FixedToday(QDate d) { hooks.install(&DateClock::setToday, d); }
+  testsupport::HookGuard hooks;
 };
 }  // namespace
 

@@ -35,8 +35,8 @@ struct ToneRecorder : IToneService {
 
 // Installs a recorder for the test's life.
 struct ScopedAnswerer {
-  explicit ScopedAnswerer(IMessageAnswerer* a) { MessageService::setAnswerer(a); }
-  ~ScopedAnswerer() { MessageService::setAnswerer(nullptr); }
+  explicit ScopedAnswerer(IMessageAnswerer* a) { hooks.install(&MessageService::setAnswerer, a); }
+  testsupport::HookGuard hooks;
 };
 
 QString words(std::initializer_list<const char16_t*> parts) {
@@ -152,9 +152,9 @@ TEST(TGUIText, SearchPopupOpensBelowOrAboveTheEditBox) {
 
 class AlarmWindow : public ::testing::Test {
  protected:
-  void SetUp() override { ToneService::setService(&tones); }
-  void TearDown() override { ToneService::setService(nullptr); }
+  void SetUp() override { hooks.install(&ToneService::setService, &tones); }
   ToneRecorder tones;
+  testsupport::HookGuard hooks;
 };
 
 TEST_F(AlarmWindow, EachKindHasItsCaptionButtonsToneAndEnterAnswer) {

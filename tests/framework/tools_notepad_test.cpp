@@ -65,11 +65,7 @@ class Notepad : public testsupport::DbTest {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
     dm->sFinancialYear_Code = "1";
-    ToolDialogs::set(&dialogs);
-  }
-  void TearDown() override {
-    ToolDialogs::set(nullptr);
-    DbTest::TearDown();
+    hooks.install(&ToolDialogs::set, &dialogs);
   }
 
   std::unique_ptr<TfrmNotepad> open(const QString& report = kReport) {

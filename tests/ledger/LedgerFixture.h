@@ -17,6 +17,8 @@
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
+#include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "lookup/TSearchHesab.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
@@ -36,6 +38,7 @@ class LedgerTest : public testsupport::SeededDbTest, public testsupport::WidgetD
     dm->sReportFielPath = QStringLiteral(KELVARO_SOURCE_DIR "/ReportFiles/");
   }
   void TearDown() override {
+    launcher.reset();
     search.reset();
     security.reset();
     methods.reset();
@@ -49,9 +52,17 @@ class LedgerTest : public testsupport::SeededDbTest, public testsupport::WidgetD
     security->sUSER_ID = QStringLiteral("7");
   }
 
+  // The program's launcher with the chart's entries: lists open one another through it.
+  void useLauncher() {
+    launcher = std::make_unique<TMainClass>(nullptr, dm.get());
+    ASSERT_EQ(MainClassOBJ, launcher.get());
+    LedgerLauncher::RegisterLedgerChart();
+  }
+
   std::unique_ptr<TMainMethods> methods;
   std::unique_ptr<TSecurity> security;
   std::unique_ptr<TSearchHesab> search;
+  std::unique_ptr<TMainClass> launcher;
 };
 
 }  // namespace ledgertest

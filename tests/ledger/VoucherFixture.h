@@ -30,13 +30,12 @@ class VoucherTest : public testsupport::SeededDbTest {
          " secondtaf bigint, costcode integer, hesabname varchar(255), comment varchar(255), bed numeric(25,0),"
          " bes numeric(25,0), tik smallint, checkguid bigint)");
     doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
-    TDocument::NowHHNN = [] { return QStringLiteral("10:30"); };
+    hooks.set(TDocument::NowHHNN, [] { return QStringLiteral("10:30"); });
   }
   void TearDown() override {
     doc.reset();
     security.reset();
     methods.reset();
-    TDocument::NowHHNN = nullptr;
     SeededDbTest::TearDown();
   }
 

@@ -266,6 +266,7 @@ TEST_F(LedgerLookupTest, EditorLevelsKindsAndNames) {
 }
 
 TEST_F(LedgerLookupTest, F3OpensTheChartAndTheListIsReadAgain) {
+  useLauncher();
   pick(kTotal, [&](TfrmSearchHesab* f) {
     const int before = f->DBGridList->RowCount();
     whenShown<TfrmKol>([&](TfrmKol* k) {
@@ -278,6 +279,23 @@ TEST_F(LedgerLookupTest, F3OpensTheChartAndTheListIsReadAgain) {
     EXPECT_EQ(f->DBGridList->RowCount(), before + 1);
     key(Qt::Key_Escape);
   });
+}
+
+// The chart opened from the lookup goes through the launcher: without the
+// chart's right it is refused with the rights message and does not open.
+TEST_F(LedgerLookupTest, F3WithoutTheChartsRightIsRefused) {
+  useLauncher();
+  restrictUser("(7, 6001, 0, 0, 0, 0)");
+  bool chart = false;
+  pick(kTotal, [&](TfrmSearchHesab*) {
+    auto waiting = whenShown<TfrmKol>([](TfrmKol*) {}, &chart);
+    answers.entries.clear();
+    key(Qt::Key_F3);
+    cancel(waiting);
+    EXPECT_EQ(answers.texts(), QStringList{TSecurity::RefusalText(gdView)});
+    key(Qt::Key_Escape);
+  });
+  EXPECT_FALSE(chart);
 }
 
 TEST_F(LedgerLookupTest, LauncherEntriesAreInstalledAtStartUp) {

@@ -23,6 +23,7 @@
 #include "vouchers/TDocument.h"
 #include "vouchers/TfrmDocument_Detail.h"
 #include "ReportFakes.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -37,12 +38,11 @@ class AccountCardTest : public LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    TAccountCard::bShowWindows = false;
+    hooks.set(TAccountCard::bShowWindows, false);
     card = std::make_unique<TAccountCard>(&owner, dm.get());  // owned: it stays when its cards close
   }
   void TearDown() override {
     card.reset();
-    TAccountCard::bShowWindows = true;
     LedgerTest::TearDown();
   }
 
@@ -323,12 +323,11 @@ TEST_F(AccountCardTest, ExcelSheetHoldsTheRunningBalance) {
   QTemporaryDir dir;
   FakeExcelUi ui;
   ui.fileName = dir.filePath("card.xlsx");
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TfrmAccountCard* w = open("101", "1", "0", "0", "1403/01/06");
   ASSERT_TRUE(w);
-  const bool ok = card->ExportToExcel(w);
-  ExcelExportUi::setUi(nullptr);
-  ASSERT_TRUE(ok);
+  ASSERT_TRUE(card->ExportToExcel(w));
   QProcess unzip;
   unzip.start("unzip", {"-p", ui.fileName, "xl/*"});
   ASSERT_TRUE(unzip.waitForFinished(10000));
@@ -338,17 +337,37 @@ TEST_F(AccountCardTest, ExcelSheetHoldsTheRunningBalance) {
                         "کارت حساب", "مانده از قبل", "481750000", "480000000"})
     EXPECT_TRUE(xml.contains(QString::fromUtf8(s))) << s;
   EXPECT_FALSE(xml.contains("ردیف"));
+
+  // each caption over its column: the invoice's number under "فاکتور", the
+  // receipt's id under "رسید" (the party's card: voucher 3 has invoice 1, voucher 4 receipt 1)
+  TfrmAccountCard* party = open("103", "1", "1", "1");
+  ASSERT_TRUE(party);
+  ui.fileName = dir.filePath("party.xlsx");
+  ASSERT_TRUE(card->ExportToExcel(party));
+  const QMap<QString, QString> cells = testsupport::sheetCells(ui.fileName);
+  const QStringList captions{"تاریخ سند", "شماره سند", "شرح", "بدهکار", "بستانکار", "مانده", "فاکتور", "رسید"};
+  for (int c = 0; c < captions.size(); ++c)
+    EXPECT_EQ(cells.value(TExcelOprations_Thread::ColumnLetters(c + 1) + "1"), captions[c]);
+  EXPECT_FALSE(cells.contains("I1"));
+  QStringList byVoucher;
+  for (int r = 2; cells.contains(QStringLiteral("A%1").arg(r)); ++r)
+    byVoucher << QStringLiteral("%1:%2:%3").arg(cells.value(QStringLiteral("B%1").arg(r)),
+                                                cells.value(QStringLiteral("G%1").arg(r)),
+                                                cells.value(QStringLiteral("H%1").arg(r)));
+  EXPECT_TRUE(byVoucher.contains("3:1:")) << byVoucher.join(" ").toStdString();
+  EXPECT_TRUE(byVoucher.contains("4::1")) << byVoucher.join(" ").toStdString();
 }
 
 TEST_F(AccountCardTest, PrintedCardIsPersianRightToLeftPdf) {
   RecordingPresenter presenter;
-  ReportUi::setPresenter(&presenter);
+  testsupport::HookGuard scoped;
+  scoped.install(&ReportUi::setPresenter, &presenter);
   dm->sCompamy_Name_ReportTitle = QStringLiteral("شرکت نمونه کلوارو");
   card->Show_AccountCard_ByParams(accSimple, "1", "103", "1", "1", "2", "0", QStringLiteral("شرکت آلفا"),
                                   "1403/01/01", "1403/12/30");
   ASSERT_TRUE(card->frmAccCard);
   card->Print(true, card->frmAccCard);
-  ReportUi::setPresenter(nullptr);
+  scoped.Restore();
   ASSERT_TRUE(presenter.prepared);
   QTemporaryDir dir;
   const QString pdf = dir.filePath("card.pdf");

@@ -87,19 +87,14 @@ class BooksReportTest : public ledgertest::LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     dm->sCompamy_Name_ReportTitle = QStringLiteral("شرکت آزمایشی");
-    ReportUi::setPresenter(&presenter);
-    ExcelExportUi::setUi(&excelUi);
+    hooks.install(&ReportUi::setPresenter, &presenter);
+    hooks.install(&ExcelExportUi::setUi, &excelUi);
     excelUi.fileName = dir.filePath("book.xlsx");
-    TMainFilter::SetZoomSource([] { return 1.0; });
-    TMainFilter::SetMainWindowSource([] { return QRect(0, 0, 1400, 1000); });
-    ReportUi::setDesignAccessCheck([] { return true; });
+    hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
+    hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1400, 1000); });
+    hooks.install(&ReportUi::setDesignAccessCheck, [] { return true; });
   }
   void TearDown() override {
-    ReportUi::setPresenter(nullptr);
-    ReportUi::setDesignAccessCheck({});
-    ExcelExportUi::setUi(nullptr);
-    TMainFilter::SetZoomSource({});
-    TMainFilter::SetMainWindowSource({});
     LedgerTest::TearDown();
   }
   static QAction* menuCommand(TMainFilter& f, const QString& name) {

@@ -25,6 +25,10 @@ const QString kDeleteQuestion = QStringLiteral("از حذف ردیف جاری ا
 
 class LedgerChartTest : public LedgerTest {
  protected:
+  void SetUp() override {
+    LedgerTest::SetUp();
+    if (!HasFatalFailure()) useLauncher();
+  }
   // Adds a row through the open list's entry panel (Insert, code, name, F2).
   template <class Form>
   void addRow(Form* f, const QString& code, const QString& name) {
@@ -242,8 +246,9 @@ using testsupport::RecordingPresenter;
 // the query has, and the rows come out on the pages.
 TEST_F(LedgerChartTest, EveryListPrintsItsRowsWithItsTemplate) {
   RecordingPresenter presenter;
-  ReportUi::setPresenter(&presenter);
-  ReportUi::setDesignAccessCheck([] { return true; });
+  testsupport::HookGuard scoped;
+  scoped.install(&ReportUi::setPresenter, &presenter);
+  scoped.install(&ReportUi::setDesignAccessCheck, [] { return true; });
   struct Case {
     const char* file;
     std::function<void()> open;
@@ -300,7 +305,5 @@ TEST_F(LedgerChartTest, EveryListPrintsItsRowsWithItsTemplate) {
   presenter.calls.clear();
   LedgerLauncher::Show_HesabKolForm();
   EXPECT_EQ(presenter.calls, QStringList{"design"});
-  ReportUi::setPresenter(nullptr);
-  ReportUi::setDesignAccessCheck(nullptr);
   EXPECT_TRUE(answers.entries.isEmpty()) << answers.last().toStdString();
 }

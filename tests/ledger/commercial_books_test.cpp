@@ -42,17 +42,14 @@ class CommercialBooksTest : public LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    TfrmDaftarTejary_Report::DocumentsDir = [this] { return docs.path(); };
-    ExcelExportUi::setUi(&desktop);
-    DateClock::setToday(QDate(2025, 5, 28));  // 1404/03/07
+    hooks.set(TfrmDaftarTejary_Report::DocumentsDir, [this] { return docs.path(); });
+    hooks.install(&ExcelExportUi::setUi, &desktop);
+    hooks.install(&DateClock::setToday, QDate(2025, 5, 28));  // 1404/03/07
     form = std::make_unique<TfrmDafatrTejary>(nullptr, dm.get());
     form->OpenList();
   }
   void TearDown() override {
     form.reset();
-    DateClock::setToday(QDate());
-    ExcelExportUi::setUi(nullptr);
-    TfrmDaftarTejary_Report::DocumentsDir = nullptr;
     LedgerTest::TearDown();
   }
   // Writes the file of a new period of the given format; the path written.

@@ -51,10 +51,9 @@ class ChartPrintTest : public LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    ReportUi::setPresenter(&presenter);
+    hooks.install(&ReportUi::setPresenter, &presenter);
   }
   void TearDown() override {
-    ReportUi::setPresenter(nullptr);
     LedgerTest::TearDown();
   }
   RecordingPresenter presenter;
@@ -117,11 +116,12 @@ TEST_F(ChartPrintTest, ExportListsEveryAccountWithItsContacts) {
   QTemporaryDir dir;
   FileExcelUi ui;
   ui.fileName = dir.filePath("accounts.xlsx");
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TMainClass main(nullptr, dm.get());
   LedgerLauncher::RegisterCommercialEntries(main);
   main.Show_ExportExcelHesabs();  // no dialog shows
-  ExcelExportUi::setUi(nullptr);
+  scoped.Restore();
   ASSERT_EQ(ui.opened, QStringList{ui.fileName});
   const QString sheet = QString::fromUtf8(zipMember(ui.fileName, "xl/worksheets/sheet1.xml"));
   const QString strings = QString::fromUtf8(zipMember(ui.fileName, "xl/sharedStrings.xml"));

@@ -57,18 +57,13 @@ class DebtorsTest : public LedgerTest {
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    DateClock::setToday(QDate(2024, 4, 10));  // 1403/01/22
-    TMainFilter::SetZoomSource([] { return 1.0; });
-    TMainFilter::SetMainWindowSource([] { return QRect(0, 0, 1400, 1000); });
-    ReportUi::setPresenter(&presenter);
+    hooks.install(&DateClock::setToday, QDate(2024, 4, 10));  // 1403/01/22
+    hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
+    hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1400, 1000); });
+    hooks.install(&ReportUi::setPresenter, &presenter);
   }
   void TearDown() override {
     lists.clear();
-    ReportUi::setPresenter(nullptr);
-    ExcelExportUi::setUi(nullptr);
-    TMainFilter::SetZoomSource({});
-    TMainFilter::SetMainWindowSource({});
-    DateClock::setToday(QDate());
     LedgerTest::TearDown();
   }
 
@@ -500,7 +495,8 @@ TEST_F(DebtorsTest, PrintUsesTheListsTemplateAndFilter) {
 TEST_F(DebtorsTest, ExcelSendsEveryRowOfTheQueryUnderOneSheetName) {
   QTemporaryDir dir;
   SilentExcel ui;
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TListBedBes* l = open(lkBes);
   ASSERT_TRUE(go(l, "301-1"));
   l->DeleteRow();  // hidden rows go to the workbook too
@@ -515,6 +511,19 @@ TEST_F(DebtorsTest, ExcelSendsEveryRowOfTheQueryUnderOneSheetName) {
   const QString strings = QString::fromUtf8(zipMember(ui.file, "xl/sharedStrings.xml")) + sheet;
   for (const char* s : {"کد کل", "کد معیین", "مانده", "آخرین بستانکاری", "سایر", "سرمایه - سرمایه اولیه", "-600000000"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(s))) << s;
+  // every caption over its column, and the status as its word, not its code
+  const QMap<QString, QString> cells = testsupport::sheetCells(ui.file);
+  const QStringList captions{"کد کل", "کد معیین", "کد تفصیلی اول", "کد تفصیلی دوم", "نام حساب", "کد حساب", "مانده",
+                             "آخرین بدهکاری", "آخرین بستانکاری", "وضعیت", "تلفن", "موبایل", "آدرس", "سایر"};
+  for (int c = 0; c < captions.size(); ++c)
+    EXPECT_EQ(cells.value(TExcelOprations_Thread::ColumnLetters(c + 1) + "1"), captions[c]);
+  for (int r = 2; r <= 5; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(cells.value(QStringLiteral("J%1").arg(r)), QStringLiteral("بستانکار"));
+    EXPECT_TRUE(cells.value(QStringLiteral("G%1").arg(r)).startsWith('-'));  // the balance, credit negative
+    EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(r)).toInt() > 0, true);  // the Kol code
+  }
+  EXPECT_EQ(cells.value("E2").isEmpty(), false);
 }
 
 // ---------------------------------------------------------------- launcher

@@ -32,6 +32,10 @@ QTreeWidgetItem* groupItem(TfrmFirstTafsili* f, const QString& code) {
 
 class LedgerDetailTest : public LedgerTest {
  protected:
+  void SetUp() override {
+    LedgerTest::SetUp();
+    if (!HasFatalFailure()) useLauncher();
+  }
   void editRow(TfrmBaseEntity* f, const QString& code) {
     gotoRow(f->DBGridList, "Code", code);
     f->DBGridList->setFocus();

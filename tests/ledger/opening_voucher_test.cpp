@@ -21,19 +21,19 @@ namespace {
 
 const QString kReplaceQuestion = QStringLiteral("سند شماره 1 از قبل صادر شده آیا عملیات ابتدای دوره جایگزین سند 1 شود ؟");
 const QString kPosted = QStringLiteral("سند حسابداری افتتاحیه صادر شد");
-const QString kNotOpening = QStringLiteral("سند شماره 1 این سال سند افتتاحیه نیست و جایگزین نمی شود");
+const QString kRenumber = QStringLiteral(
+    "سند شماره 1 این سال سند افتتاحیه نیست. شماره همه اسناد این سال یک واحد افزایش یابد و سند افتتاحیه شماره 1 شود ؟");
 
 class OpeningTest : public LedgerTest {
  protected:
   void SetUp() override {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
-    TAvalDore::NowHHNN = [] { return QStringLiteral("10:30"); };
+    hooks.set(TAvalDore::NowHHNN, [] { return QStringLiteral("10:30"); });
     aval = std::make_unique<TAvalDore>(nullptr, dm.get());
   }
   void TearDown() override {
     aval.reset();
-    TAvalDore::NowHHNN = nullptr;
     LedgerTest::TearDown();
   }
   // The empty year 1404 as the working year.
@@ -135,16 +135,55 @@ TEST_F(OpeningTest, PostingAgainAsksBeforeReplacingTheOpeningVoucher) {
   EXPECT_EQ(value("SELECT Sanad_Date FROM tbl_Document_Header WHERE YearCode = 2"), "1404/01/02");
 }
 
-TEST_F(OpeningTest, AnOrdinaryVoucherOneIsNeverReplaced) {
-  // year 1403 starts with an ordinary voucher 1
-  const QString id = voucher1Id(seeded::kYear);
-  const QStringList lines = voucher1(seeded::kYear);
+TEST_F(OpeningTest, AnOrdinaryVoucherOneMovesUpWithTheYearOnlyWhenTheUserAgrees) {
+  // year 1403 starts with an ordinary voucher 1; its vouchers are numbered 1 to 5
+  const QString numbers = "SELECT string_agg(Sanad_Num || '=' || SanadID, ',' ORDER BY SanadID) "
+                          "FROM tbl_Document_Header WHERE YearCode = 1";
+  const QString lines = "SELECT string_agg(SanadID || ':' || Kol || ':' || Bed || ':' || Bes || ':' || "
+                        "COALESCE(Comment, ''), ',' ORDER BY ID) FROM tbl_Document_Detail WHERE YearCode = 1";
+  const QString numbersBefore = value(numbers), linesBefore = value(lines);
   balance(101, 1, 0, 0, 1000, 0);
+
+  // "no" changes nothing
+  answers.answers = {false};
   EXPECT_FALSE(aval->PostOpeningVoucher("1403/01/01", "901", "1", "0", "0"));
-  EXPECT_EQ(answers.texts(), QStringList{kNotOpening});
-  EXPECT_EQ(answers.entries.first().kind, ErrorMsg);
-  EXPECT_EQ(voucher1Id(seeded::kYear), id);
-  EXPECT_EQ(voucher1(seeded::kYear), lines);
+  EXPECT_EQ(answers.texts(), QStringList{kRenumber});
+  EXPECT_EQ(answers.entries.first().kind, QuestionMsg);
+  EXPECT_EQ(value(numbers), numbersBefore);
+  EXPECT_EQ(value(lines), linesBefore);
+
+  // "yes": every voucher of the year one number up with its lines, the opening voucher 1
+  answers.entries.clear();
+  answers.answers = {true};
+  ASSERT_TRUE(aval->PostOpeningVoucher("1403/01/01", "901", "1", "0", "0"));
+  EXPECT_EQ(answers.texts(), (QStringList{kRenumber, kPosted}));
+  const QString opening = voucher1Id(seeded::kYear);
+  EXPECT_EQ(value("SELECT SanadKind FROM tbl_Document_Header WHERE SanadID = :i", {{"i", opening}}), "5");
+  QStringList moved;
+  for (const QString& pair : numbersBefore.split(','))
+    moved << QString::number(pair.section('=', 0, 0).toInt() + 1) + "=" + pair.section('=', 1);
+  EXPECT_EQ(value("SELECT string_agg(Sanad_Num || '=' || SanadID, ',' ORDER BY SanadID) FROM tbl_Document_Header "
+                  "WHERE YearCode = 1 AND SanadID <> :i",
+                  {{"i", opening}}),
+            moved.join(','));
+  EXPECT_EQ(value("SELECT string_agg(SanadID || ':' || Kol || ':' || Bed || ':' || Bes || ':' || "
+                  "COALESCE(Comment, ''), ',' ORDER BY ID) FROM tbl_Document_Detail WHERE YearCode = 1 AND SanadID <> :i",
+                  {{"i", opening}}),
+            linesBefore);
+  EXPECT_EQ(voucher1(seeded::kYear).first(), "101|1|0|0|مانده اول دوره|1000|0");
+  // the year's numbers run 1..6 without a gap
+  EXPECT_EQ(value("SELECT min(Sanad_Num) || '-' || max(Sanad_Num) || '/' || count(*) FROM tbl_Document_Header "
+                  "WHERE YearCode = 1"),
+            "1-6/6");
+
+  // posting again asks before replacing the opening voucher and moves nothing more
+  answers.entries.clear();
+  answers.answers = {true};
+  ASSERT_TRUE(aval->PostOpeningVoucher("1403/01/01", "901", "1", "0", "0"));
+  EXPECT_EQ(answers.texts(), (QStringList{kReplaceQuestion, kPosted}));
+  EXPECT_EQ(value("SELECT min(Sanad_Num) || '-' || max(Sanad_Num) || '/' || count(*) FROM tbl_Document_Header "
+                  "WHERE YearCode = 1"),
+            "1-6/6");
 
   // the server refuses it too, should the voucher have changed after the question
   useEmptyYear();

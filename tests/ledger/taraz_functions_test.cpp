@@ -109,15 +109,68 @@ TEST_F(TarazFunctionsTest, EveryLevelAddsUpToTheLinesAndTheYearBalances) {
             (QMap<QString, QString>{{"1", QStringLiteral("علی رضایی")}, {"2", QStringLiteral("شرکت آلفا")}}));
 }
 
-TEST_F(TarazFunctionsTest, WithoutZeroLeavesOutSettledAccounts) {
-  // Ali's 1,650,000 was invoiced and paid: balance 0
+TEST_F(TarazFunctionsTest, WithoutZeroLeavesOutAccountsWithoutTurnover) {
+  // Ali's 1,650,000 was invoiced and paid: balance 0, but turnover, so he stays
   TADOQuery all = level(alSecondTaf, "0", "0", "0", "", "", "0", {"103", "1", "1"});
   TADOQuery nz = level(alSecondTaf, "1", "0", "0", "", "", "0", {"103", "1", "1"});
   EXPECT_EQ(column(all, "SecondTafCode", "Bed").keys(), QStringList({"1", "2"}));
-  EXPECT_EQ(column(nz, "SecondTafCode", "Bed").keys(), QStringList({"2"}));
+  EXPECT_EQ(column(nz, "SecondTafCode", "Bed").keys(), QStringList({"1", "2"}));
+  EXPECT_EQ(column(nz, "SecondTafCode", "MondehBed").value("1"), "0");
   // an account without lines never shows, flag or not
   TADOQuery kol = level(alKol);
   EXPECT_FALSE(column(kol, "KolCode", "Bed").contains("901"));
+
+  // 500 debit and 500 credit on 601.1 in voucher 6; a line of 0 on 901.1 in voucher 7
+  exec("INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num, Sanad_Date) VALUES "
+       "(800, 1, 6, '1403/02/01'), (801, 1, 7, '1403/03/01')");
+  exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, Bed, Bes) VALUES "
+       "(1, 800, 601, 1, 500, 0), (1, 800, 601, 1, 0, 500), (1, 801, 901, 1, 0, 0)");
+  struct Case {
+    TAccountLvl lvl;
+    QStringList parents;
+    const char* key;
+  } cases[] = {
+      {alKol, {}, "KolCode"},
+      {alMoeen, {"0"}, "MoeenCode"},
+      {alFirstTaf, {"0", "0"}, "FirstTafCode"},
+      {alSecondTaf, {"0", "0", "0"}, "SecondTafCode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.lvl));
+    auto accounts = [&](const QString& flag, const QString& s, const QString& e) {
+      TADOQuery q = level(c.lvl, flag, s, e, "", "", "0", c.parents);
+      QStringList l;
+      for (q.First(); !q.Eof(); q.Next()) l << q.FieldByName("KolCode").AsString();
+      l.sort();
+      return l;
+    };
+    // vouchers 6 and 7 only: the settled account has turnover, the line of 0 has none
+    EXPECT_EQ(accounts("1", "6", "7"), QStringList{"601"});
+    EXPECT_EQ(accounts("0", "6", "7"), (QStringList{"601", "901"}));
+    // outside the range the settled account has no turnover either
+    EXPECT_FALSE(accounts("1", "7", "7").contains("601"));
+  }
+  // the parent of an account without turnover does not count it as a child
+  TADOQuery m = level(alMoeen, "1", "7", "7", "", "", "0", {"901"});
+  EXPECT_TRUE(m.IsEmpty());
+  TADOQuery m0 = level(alMoeen, "0", "7", "7", "", "", "0", {"901"});
+  EXPECT_EQ(column(m0, "MoeenCode", "CountChildren"), (QMap<QString, QString>{{"1", "0"}}));
+
+  // the printed trial balances follow the flag the same way
+  TTarazAzmayeshi t(nullptr, dm.get());
+  t.sSSanad = "6";
+  t.sESanad = "7";
+  for (TAccountLvl l : {alKol, alMoeen, alFirstTaf, alSecondTaf}) {
+    SCOPED_TRACE(int(l));
+    for (bool flag : {true, false}) {
+      const TTarazStatement st = t.PrintStatement(l, {601, 901}, flag);
+      TADOQuery q;
+      dm->MainADOFun.FillADOQuery(q, st.sql, dm->MainADOConnection, st.params);
+      QStringList kols;
+      for (q.First(); !q.Eof(); q.Next()) kols << q.FieldByName("KolCode").AsString();
+      EXPECT_EQ(kols, flag ? QStringList{"601"} : QStringList({"601", "901"}));
+    }
+  }
 }
 
 TEST_F(TarazFunctionsTest, VoucherDateAndCostRanges) {
@@ -178,7 +231,8 @@ TEST_F(TarazFunctionsTest, PrintFunctionsCarryParentNamesAndAddUp) {
   for (q.First(); !q.Eof(); q.Next())
     accounts << q.FieldByName("KolCode").AsString() + "-" + q.FieldByName("MoeenCode").AsString() + "-" +
                     q.FieldByName("FirstTafCode").AsString() + "-" + q.FieldByName("SecondTafCode").AsString();
-  EXPECT_EQ(accounts, QStringList({"103-1-1-2", "103-2-0-0"}));
+  // Ali (103-1-1-1) is settled but has turnover: printed with the flag
+  EXPECT_EQ(accounts, QStringList({"103-1-1-1", "103-1-1-2", "103-2-0-0"}));
 }
 
 }  // namespace

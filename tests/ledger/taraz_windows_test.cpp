@@ -57,21 +57,14 @@ class TarazWindowsTest : public LedgerTest {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
     dm->sCompamy_Name_ReportTitle = QStringLiteral("شرکت نمونه کلوارو");
-    TfrmTarazAzmayeshi_Level::SetScreenWidthSource([] { return 1400; });
-    TTarazAzmayeshi::SetAccountCardOpener([this](TTarazAzmayeshi& t, const QString& name) {
+    hooks.install(&TfrmTarazAzmayeshi_Level::SetScreenWidthSource, [] { return 1400; });
+    hooks.install(&TTarazAzmayeshi::SetAccountCardOpener, [this](TTarazAzmayeshi& t, const QString& name) {
       cards << QStringList{t.sKolCode, t.sMoeenCode, t.sFirstTafCode, t.sSecondTafCode, t.sCostCode, name,
                            t.sSDate, t.sEDate}
                    .join("|");
     });
-    ReportUi::setPresenter(&presenter);
-    ExcelExportUi::setUi(&excel);
-  }
-  void TearDown() override {
-    ExcelExportUi::setUi(nullptr);
-    ReportUi::setPresenter(nullptr);
-    TTarazAzmayeshi::SetAccountCardOpener({});
-    TfrmTarazAzmayeshi_Level::SetScreenWidthSource({});
-    LedgerTest::TearDown();
+    hooks.install(&ReportUi::setPresenter, &presenter);
+    hooks.install(&ExcelExportUi::setUi, &excel);
   }
   std::unique_ptr<TTarazAzmayeshi> make() {
     auto t = std::make_unique<TTarazAzmayeshi>(nullptr, dm.get());
@@ -352,11 +345,14 @@ TEST_F(TarazWindowsTest, KolChooserAddsRemovesAndPrints) {
 }
 
 TEST_F(TarazWindowsTest, ChooserOptionDecidesTheWithoutZeroFlagOfThePrint) {
-  // Ali's account is settled: its balance is 0
+  // Ali's account is settled (balance 0, with turnover); 103.3 has only a line of
+  // 0, so no turnover
+  exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, Bed, Bes) "
+       "SELECT 1, SanadID, 103, 3, 0, 0 FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 5");
   auto t = make();
   t->sWithoutZeroOpr = "1";  // ticked in the filter
   bool ran = false;
-  QList<bool> withAli;
+  QList<bool> withAli, withoutTurnover;
   whenShown<TfrmFltChooseKol>(
       [&](TfrmFltChooseKol* c) {
         EXPECT_EQ(c->lKolList, QList<int>({103}));
@@ -365,13 +361,16 @@ TEST_F(TarazWindowsTest, ChooserOptionDecidesTheWithoutZeroFlagOfThePrint) {
           presenter.prepared.reset();
           key(Qt::Key_F2);
           ASSERT_TRUE(presenter.prepared);
-          withAli << memoTexts(*presenter.prepared).contains(QStringLiteral("علی رضایی"));
+          const QStringList texts = memoTexts(*presenter.prepared);
+          withAli << texts.contains(QStringLiteral("علی رضایی"));
+          withoutTurnover << texts.contains(QStringLiteral("اسناد در جریان وصول"));
         }
       },
       &ran);
   t->ShowFltChooseKol(alSecondTaf, 103);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(withAli, QList<bool>({false, true}));
+  EXPECT_EQ(withAli, QList<bool>({true, true}));
+  EXPECT_EQ(withoutTurnover, QList<bool>({false, true}));
   EXPECT_EQ(t->sReportFileName, "TarazAz_SecondTafPrint.fr3");
 }
 
@@ -431,9 +430,11 @@ TEST_F(TarazWindowsTest, PrintedTrialBalancesAsPdfInBothForms) {
 
   // the designer instead of the preview
   presenter.calls.clear();
-  ReportUi::setDesignAccessCheck([] { return true; });
-  t->ViewRpt_TarazKol(false, all, false);
-  ReportUi::setDesignAccessCheck({});
+  {
+    testsupport::HookGuard scoped;
+    scoped.install(&ReportUi::setDesignAccessCheck, [] { return true; });
+    t->ViewRpt_TarazKol(false, all, false);
+  }
   EXPECT_EQ(presenter.calls, QStringList({"design"}));
 
   // a missing template raises

@@ -54,12 +54,7 @@ class GroupCardTest : public LedgerTest {
     LedgerTest::SetUp();
     if (HasFatalFailure()) return;
     presenter.pdf = dir.filePath("group.pdf");
-    ReportUi::setPresenter(&presenter);
-  }
-  void TearDown() override {
-    ReportUi::setPresenter(nullptr);
-    TfrmAccountCardGroup::LookupRunner() = nullptr;
-    LedgerTest::TearDown();
+    hooks.install(&ReportUi::setPresenter, &presenter);
   }
   static void pick(TTolvanePNLValue* box, const QString& code, QLineEdit* name = nullptr, const QString& n = {}) {
     box->sCodeValue = code;
@@ -176,12 +171,13 @@ TEST_F(GroupCardTest, LookupsNeedTheirParentsAndAKolEmptiesItsPanel) {
   d.show();
   d.pnlSecondTaf->btnCaption->click();
   QStringList asked;
-  TfrmAccountCardGroup::LookupRunner() = [&](QDialog* dlg, QWidget*) {
+  testsupport::HookGuard scoped;
+  scoped.set(TfrmAccountCardGroup::LookupRunner(), [&](QDialog* dlg, QWidget*) {
     auto* s = static_cast<TfrmSearchAccounts*>(dlg);
     asked << s->pnlHeader->text();
     s->sKolCode = "201", s->sKolName = "حساب های پرداختنی";
     return true;
-  };
+  });
   emit d.edMoeenCode3->OnClickSearchBtn();
   EXPECT_EQ(answers.last(), "ابتدا یک حساب کل انتخاب کنید!");
   emit d.edSSecondTafCode->OnClickSearchBtn();

@@ -117,7 +117,8 @@ TEST_F(KarkardTest, WithoutCeilingAndCodeBoxOrder) {
 TEST_F(KarkardTest, TurnoverOpensForTodayAndPrintFillsTheRemainingCredit) {
   addCustomer("10000000");
   RecordingPresenter presenter;
-  ReportUi::setPresenter(&presenter);
+  testsupport::HookGuard scoped;
+  scoped.install(&ReportUi::setPresenter, &presenter);
   TKarkardHesab k(nullptr, dm.get());
   k.SetValues("103", "1", "1", "6", "مشتری شش");
   bool riz = false;
@@ -137,14 +138,13 @@ TEST_F(KarkardTest, TurnoverOpensForTodayAndPrintFillsTheRemainingCredit) {
     Q_UNUSED(f);
   });
   k.ShowKarkard(false);
-  ReportUi::setPresenter(nullptr);
   EXPECT_TRUE(riz);
 }
 
 // The account card opened from the activity covers today only.
 TEST_F(KarkardTest, AccountCardOpensForToday) {
   addCustomer("10000000");
-  TAccountCard::bShowWindows = false;
+  hooks.set(TAccountCard::bShowWindows, false);
   TKarkardHesab k(nullptr, dm.get());
   k.SetValues("103", "1", "1", "6", "مشتری شش");
   QList<TfrmAccountCard*> cards;
@@ -154,7 +154,6 @@ TEST_F(KarkardTest, AccountCardOpensForToday) {
       if (auto* c = qobject_cast<TfrmAccountCard*>(w)) cards << c;
   });
   k.ShowKarkard(false);
-  TAccountCard::bShowWindows = true;
   ASSERT_EQ(cards.size(), 1);
   const TAccountCardParams& p = cards[0]->Params;
   EXPECT_EQ(p.sK + "." + p.sM + "." + p.sT1 + "." + p.sT2, "103.1.1.6");

@@ -38,10 +38,9 @@ class TurnoverTest : public LedgerTest {
  protected:
   void SetUp() override {
     LedgerTest::SetUp();
-    ReportUi::setPresenter(&presenter);
+    hooks.install(&ReportUi::setPresenter, &presenter);
   }
   void TearDown() override {
-    ReportUi::setPresenter(nullptr);
     LedgerTest::TearDown();
   }
   static TData account(const QString& k, const QString& m, const QString& t1, const QString& t2, const QString& name,
@@ -186,7 +185,8 @@ TEST_F(TurnoverTest, ExportAndPrintCarryTheRows) {
   QTemporaryDir dir;
   FakeExcelUi ui;
   ui.fileName = dir.filePath("riz.xlsx");
-  ExcelExportUi::setUi(&ui);
+  testsupport::HookGuard scoped;
+  scoped.install(&ExcelExportUi::setUi, &ui);
   TRizGardeshHesab riz(nullptr, dm.get());
   riz.SetValues(account("103", "1", "1", "2", "شرکت آلفا", "1403/01/01", "1403/12/30"));
   bool ran = false;
@@ -204,7 +204,6 @@ TEST_F(TurnoverTest, ExportAndPrintCarryTheRows) {
     ran = true;
   });
   riz.ShowRizGardeshHesab(false);
-  ExcelExportUi::setUi(nullptr);
   EXPECT_TRUE(ran);
   EXPECT_EQ(TRizGardeshHesab::ExcelCaptions().size(), 11);
 }

@@ -5,8 +5,14 @@
 #include <QTableView>
 #include <QTest>
 
+#include "LedgerFixture.h"
 #include "VoucherFixture.h"
+#include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
+#include "date/DateClock.h"
+#include "date/TEditDate2.h"
+#include "settings/TComment.h"
+#include "vouchers/TfrmARCComment.h"
 #include "vouchers/TfrmDocument_Detail.h"
 
 namespace {
@@ -126,6 +132,36 @@ TEST_F(VoucherControllerTest, CopyAndPasteOfALine) {
   EXPECT_EQ(scratchRows(), (QStringList{"103|1|1|1|0|700|بستانکار", "103|1|1|1|0|700|بستانکار"}));
 }
 
+TEST_F(VoucherControllerTest, AProposedNumberTakenMeanwhileIsSavedUnderTheNextAndNamed) {
+  doc->NewDocument(true);
+  ASSERT_EQ(doc->Header.sNumber, "6");
+  // another computer saves voucher 6 while this one is typed
+  exec("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadKind) VALUES (1, 6, '1403/02/01', 1)");
+  scratch({"101,1,0,0,100,0", "301,1,0,0,0,100"});
+  EXPECT_TRUE(doc->Save_Document("6", "1403/02/01", "x"));
+  EXPECT_EQ(answers.last(), "شماره 6 در این فاصله به سند دیگری داده شد؛ سند حسابداری با شماره 7 با موفقیت ذخیره شد");
+  EXPECT_EQ(savedLines(7), (QStringList{"101|1|0|0|100|0|", "301|1|0|0|0|100|"}));
+  EXPECT_EQ(doc->Header.sNumber, "8");
+  EXPECT_EQ(scratchRows().size(), 0);
+
+  // a number the user typed over the proposal is refused when taken
+  scratch({"101,1,0,0,100,0", "301,1,0,0,0,100"});
+  EXPECT_FALSE(doc->Save_Document("7", "1403/02/01", "x"));
+  EXPECT_TRUE(answers.last().contains("وجود دارد")) << answers.last().toStdString();
+  EXPECT_EQ(scratchRows().size(), 2);
+}
+
+TEST_F(VoucherControllerTest, ANewVoucherProposesADateOfTheWorkingYear) {
+  // today inside the year is today; a year already over proposes its last day
+  DateClock::setNow([] { return QDateTime(QDate(2024, 8, 2), QTime(9, 0)); });  // 1403/05/12
+  doc->NewDocument(true);
+  EXPECT_EQ(doc->Header.sDate, "1403/05/12");
+  DateClock::setNow([] { return QDateTime(QDate(2025, 5, 1), QTime(9, 0)); });  // 1404/02/11
+  doc->NewDocument(true);
+  EXPECT_EQ(doc->Header.sDate, "1403/12/30");
+  DateClock::setNow({});
+}
+
 // ---------------------------------------------------------------- the window
 
 class VoucherEditorTest : public VoucherTest {
@@ -133,24 +169,25 @@ class VoucherEditorTest : public VoucherTest {
   void SetUp() override {
     VoucherTest::SetUp();
     if (HasFatalFailure()) return;
-    TfrmDocument_Detail::AccountLookup = [this](TDocLookupScope scope, const QString&, const QString&,
-                                                const QString&, TPickedHesab& out) {
+    hooks.set(TfrmDocument_Detail::AccountLookup, [this](TDocLookupScope scope, const QString&, const QString&,
+                                                         const QString&, TPickedHesab& out) {
       lookups << int(scope);
       out = {"101", "1", "0", "0", "صندوق"};
       return true;
-    };
-    TfrmDocument_Detail::CostLookup = [this](QWidget*, QString& code) {
+    });
+    hooks.set(TfrmDocument_Detail::CostLookup, [this](QWidget*, QString& code) {
       if (costAnswers.isEmpty()) return false;
       code = costAnswers.takeFirst();
       return true;
-    };
-    TfrmDocument_Detail::CommentDialog = [this](TfrmDocument_Detail*, qint64, QString& c) {
+    });
+    hooks.set(TfrmDocument_Detail::CommentDialog, [this](TfrmDocument_Detail*, qint64, QString& c) {
       c = comments.isEmpty() ? QString() : comments.takeFirst();
       return true;
-    };
+    });
   }
   void TearDown() override {
     if (doc && doc->frmDoc_Detail) delete doc->frmDoc_Detail.data();
+    TfrmDocument_Detail::CommentDialog = &TfrmDocument_Detail::ShowCommentDialog;
     VoucherTest::TearDown();
   }
   TfrmDocument_Detail* open(const QString& num, TDocMod mode) {
@@ -303,6 +340,110 @@ TEST_F(VoucherEditorTest, OneWindowAtATimeAndTheLineOfTheAccountCard) {
   QApplication::processEvents();
   EXPECT_EQ(scratchRows().size(), 0);
   EXPECT_FALSE(methods->bShowingDocumentForm);
+}
+
+TEST_F(VoucherEditorTest, TheDateBoxRefusesDatesOutsideTheYearAndKeepsTheLines) {
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  scratch({"101,1,0,0,100,0,نقد", "301,1,0,0,0,100,سرمایه"});
+  doc->Lines()->Requery();
+  const QString date = f->edSanadDate->GetDateValue();
+  EXPECT_TRUE(date >= "1403/01/01" && date <= "1403/12/30") << date.toStdString();
+  for (const char* d : {"1403/13/01", "1404/01/05", "1403/07/31"}) {
+    SCOPED_TRACE(d);
+    f->edSanadDate->SetDateValue(QString::fromLatin1(d));
+    answers.entries.clear();
+    QTest::keyClick(f->DBGridDoc, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(answers.texts(), QStringList{"تاریخ سند در محدوده سال مالی نیست"});
+    EXPECT_EQ(answers.entries.last().kind, ErrorMsg);
+    EXPECT_EQ(scratchRows(), (QStringList{"101|1|0|0|100|0|نقد", "301|1|0|0|0|100|سرمایه"}));
+    EXPECT_EQ(doc->Lines()->rowCount(), 2);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "0");
+  }
+  // the same lines with a good date are saved
+  f->edSanadDate->SetDateValue("1403/02/10");
+  QTest::keyClick(f->DBGridDoc, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.last(), "سند حسابداری با موفقیت ذخیره شد");
+  EXPECT_EQ(value("SELECT Sanad_Date FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "1403/02/10");
+  EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|100|0|نقد", "301|1|0|0|0|100|سرمایه"}));
+
+  // a loaded voucher shows its own date in the box
+  f->edSanadNum->setText("3");
+  f->NumberBoxExit();
+  EXPECT_EQ(f->edSanadDate->GetDateValue(), "1403/01/10");
+}
+
+TEST_F(VoucherEditorTest, EnterOnAnEmptyCommentOpensTheStandardComments) {
+  exec("INSERT INTO tbl_Comment (Comment) VALUES ('بابت اجاره'), ('بابت حقوق')");
+  TfrmDocument_Detail::CommentDialog = &TfrmDocument_Detail::ShowCommentDialog;
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  QTableView* g = f->DBGridDoc;
+  enter(g);  // line entry
+  enter(g);  // the account lookup picks 101.1
+  enter(g);  // no cost centre: on to the debit
+  keys(g, "500");
+  bool dialogShown = false, lookupShown = false;
+  testsupport::WidgetDriver::whenShown<TfrmARCComment>(
+      [&](TfrmARCComment* d) {
+        EXPECT_TRUE(d->edComment->text().isEmpty());
+        testsupport::WidgetDriver::whenShown<TfrmSearchComment>(
+            [&](TfrmSearchComment* s) {
+              ASSERT_TRUE(s->DBGridSearch->Locate("Comment", QStringLiteral("بابت حقوق")));
+              s->popSelect->trigger();
+            },
+            &lookupShown);
+        QTest::keyClick(d->edComment, Qt::Key_Return);
+        EXPECT_EQ(d->edComment->text(), "بابت حقوق");
+        EXPECT_TRUE(d->isVisible());
+        // the offscreen platform does not give the focus back when the lookup closes
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d->edComment, Qt::Key_F2);
+      },
+      &dialogShown);
+  enter(g);  // closes the line: the comment dialog
+  EXPECT_TRUE(dialogShown);
+  EXPECT_TRUE(lookupShown);
+  EXPECT_EQ(doc->Lines()->Line(0).Comment, "بابت حقوق");
+  EXPECT_EQ(doc->Lines()->rowCount(), 2);
+}
+
+TEST_F(VoucherEditorTest, TheCommentDialogsButtons) {
+  exec("INSERT INTO tbl_Comment (Comment) VALUES ('بابت اجاره')");
+  scratch({"101,1,0,0,100,0,اول", "301,1,0,0,0,60,دوم", "601,2,1,0,0,40,سوم"});
+  doc->Lines()->Requery();
+  TfrmARCComment d(doc->Lines());
+  d.sID_DocumentDetail = doc->Lines()->Line(1).ID;
+  d.edComment->setText("دوم");
+  d.show();
+  // next and previous, as PgDn and PgUp
+  d.btnNext->click();
+  EXPECT_EQ(d.edComment->text(), "سوم");
+  d.btnNext->click();  // the last line: nothing
+  EXPECT_EQ(d.edComment->text(), "سوم");
+  d.btnPrior->click();  // the first press: the line's account name
+  EXPECT_EQ(d.edComment->text(), doc->Lines()->Line(2).HesabName);
+  d.btnPrior->click();
+  EXPECT_EQ(d.edComment->text(), "دوم");
+
+  // Down opens the lookup too; cancelled, the box keeps its text
+  bool shown = false;
+  testsupport::WidgetDriver::whenShown<TfrmSearchComment>([](TfrmSearchComment* s) { s->popClose->trigger(); }, &shown);
+  QTest::keyClick(d.edComment, Qt::Key_Down);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d.edComment->text(), "دوم");
+  // the search button: a choice replaces the text
+  shown = false;
+  testsupport::WidgetDriver::whenShown<TfrmSearchComment>([](TfrmSearchComment* s) { s->popSelect->trigger(); }, &shown);
+  d.btnSearch->click();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(d.edComment->text(), "بابت اجاره");
+
+  // the standard comments list opens and the dialog is there when it closes
+  shown = false;
+  testsupport::WidgetDriver::whenShown<TfrmComment>([](TfrmComment* list) { list->close(); }, &shown);
+  d.btnDefine->click();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.edComment->text(), "بابت اجاره");
 }
 
 }  // namespace

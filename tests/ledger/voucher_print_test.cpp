@@ -29,10 +29,9 @@ class VoucherPrintTest : public VoucherTest {
     VoucherTest::SetUp();
     dm->sReportFielPath = QStringLiteral(KELVARO_SOURCE_DIR "/ReportFiles/");
     dm->sCompamy_Name_ReportTitle = QStringLiteral("شرکت آزمایشی");
-    ReportUi::setPresenter(&presenter);
+    hooks.install(&ReportUi::setPresenter, &presenter);
   }
   void TearDown() override {
-    ReportUi::setPresenter(nullptr);
     VoucherTest::TearDown();
   }
   RecordingPresenter presenter;

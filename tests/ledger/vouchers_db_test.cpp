@@ -2,6 +2,7 @@
 #include <QThread>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "VoucherFixture.h"
 #include "core/Exceptions.h"
@@ -184,6 +185,231 @@ TEST_F(VoucherServerTest, PrintLayoutsOrderAndSumTheLines) {
   EXPECT_EQ(rows("SELECT Sanad_Num, Kol, Moeen, Bed, Bes FROM FUN_ACC_DocumentPrint_DocSummary(1, 1, 5) "
                  "WHERE Sanad_Num = 5 ORDER BY Sanad_Num, IsBedehkar DESC, Kol"),
             (QStringList{"5|101|1|100000|0", "5|103|2|900000|0", "5|103|1|0|1000000"}));
+}
+
+// ---------------------------------------------------------------- posting by other subsystems
+
+class PostingTest : public VoucherTest {
+ protected:
+  // A header as the treasury makes one; its SanadID.
+  QString header(int year, const QString& date) {
+    TServerCall h(dm->MainADOConnection, QStringLiteral("SP_InsertHeaderSanad"));
+    h.Arg("iYearCode", year, "bigint").Arg("Sanad_Date", date, "text").Arg("SanadComment", "وصول چک", "text")
+        .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", date, "text");
+    h.Exec();
+    return h.Out("MAXSanad_ID").AsString();
+  }
+  void article(int year, const QString& id, qint64 k, qint64 m, qint64 t1, qint64 t2, const QString& bed,
+               const QString& bes) {
+    TServerCall a(dm->MainADOConnection, QStringLiteral("SP_InsertArticle"));
+    a.Arg("iYearCode", year, "bigint").Arg("SanadID", id, "bigint").Arg("Kol", k, "bigint").Arg("Moeen", m, "bigint")
+        .Arg("Taf1", t1, "bigint").Arg("Taf2", t2, "bigint").Arg("Cost", 0, "bigint").Arg("Comment", "وصول", "text")
+        .Arg("Bed", bed, "numeric").Arg("Bes", bes, "numeric").Arg("RizGardesh", 1).ArgNull("CheckGUID", "bigint");
+    a.Exec();
+  }
+  // Every year's trial balance, "year:debit turnover/credit turnover/debit balances/credit balances".
+  QStringList trialBalances() {
+    return rows("SELECT Y.Code || ':' || COALESCE(sum(T.Bed), 0) || '/' || COALESCE(sum(T.Bes), 0) || '/' || "
+                "COALESCE(sum(T.MondehBed), 0) || '/' || COALESCE(sum(T.MondehBes), 0) FROM tbl_FinancialYears Y "
+                "LEFT JOIN LATERAL FUN_ACC_TarazAz_Kol(Y.Code, 0, 0, 0, 0, '', '') T ON true "
+                "GROUP BY Y.Code ORDER BY Y.Code");
+  }
+  static bool balanced(const QString& row) {
+    const QStringList v = row.section(':', 1).split('/');
+    return v[0] == v[1] && v[2] == v[3];
+  }
+};
+
+TEST_F(PostingTest, ArticleRefusalsWriteNothingAndNameTheFault) {
+  const QString id = header(1, "1403/03/01");
+  const QString other = header(2, "1404/02/01");
+  const QString lines = "SELECT count(*) FROM tbl_Document_Detail";
+  const QString before = value(lines);
+  struct Case {
+    const char* name;
+    int year;
+    QString id;
+    qint64 k, m;
+    const char *bed, *bes;
+    const char* message;
+    const char* sqlState;
+  } cases[] = {
+      {"no such voucher", 1, "999999", 101, 1, "10", "0", "وجود ندارد", "P0002"},
+      {"year of another voucher", 2, id, 101, 1, "10", "0", "سال مالی", "23514"},
+      {"a year-1 line on a year-2 voucher", 1, other, 101, 1, "10", "0", "سال مالی", "23514"},
+      {"both sides", 1, id, 101, 1, "10", "10", "فقط یکی", "23514"},
+      {"both zero", 1, id, 101, 1, "0", "0", "فقط یکی", "23514"},
+      {"negative debit", 1, id, 101, 1, "-10", "0", "منفی", "23514"},
+      {"negative credit", 1, id, 101, 1, "0", "-5", "منفی", "23514"},
+      {"no such account", 1, id, 777, 1, "10", "0", "777-1-0-0", "23503"},
+      {"no such subsidiary account", 1, id, 101, 9, "10", "0", "101-9-0-0", "23503"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      article(c.year, c.id, c.k, c.m, 0, 0, c.bed, c.bes);
+      ADD_FAILURE() << "the line was not refused";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+      EXPECT_EQ(e.sqlState(), c.sqlState);
+    }
+    EXPECT_EQ(value(lines), before);
+  }
+  // a good line still posts, in the voucher's year, and the flag follows the lines
+  article(1, id, 101, 1, 0, 0, "10", "0");
+  EXPECT_EQ(value("SELECT YearCode || '|' || Bed || '|' || Bes FROM tbl_Document_Detail WHERE SanadID = :i",
+                  {{"i", id}}),
+            "1|10|0");
+  EXPECT_EQ(value("SELECT SanadTaraz FROM tbl_Document_Header WHERE SanadID = :i", {{"i", id}}), "0");
+}
+
+TEST_F(PostingTest, ATreasuryStyleVoucherKeepsEveryYearsTrialBalanceBalanced) {
+  const QStringList before = trialBalances();
+  ASSERT_EQ(before.size(), 2);
+  for (const QString& r : before) EXPECT_TRUE(balanced(r)) << r.toStdString();
+
+  // a received check collected: the bank debited, the documents account credited
+  const QString id = header(1, "1403/03/01");
+  article(1, id, 101, 2, 1, 3, "1500000", "0");
+  article(1, id, 103, 2, 0, 0, "0", "1500000");
+  // a line that names the other year never reaches it
+  EXPECT_THROW(article(2, id, 101, 1, 0, 0, "5", "0"), EDatabaseError);
+
+  const QStringList after = trialBalances();
+  for (const QString& r : after) EXPECT_TRUE(balanced(r)) << r.toStdString();
+  EXPECT_EQ(after[1], before[1]);  // year 2 untouched
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_EQ(value("SELECT SanadTaraz || '|' || Sanad_Num FROM tbl_Document_Header WHERE SanadID = :i", {{"i", id}}),
+            "1|6");
+}
+
+TEST_F(PostingTest, VoucherDatesMustBeSolarDatesOfTheYear) {
+  const char* valid[] = {"1403/01/01", "1403/06/31", "1403/12/30", "1400/12/29"};
+  const char* invalid[] = {"", "abc", "1403/13/01", "1403/00/10", "1403/07/31", "1404/12/30", "1403/1/01",
+                           "1403-01-01", "1403/02/32"};
+  for (const char* d : valid) EXPECT_EQ(value("SELECT FUN_IsSolarDate(:d)", {{"d", d}}), "true") << d;
+  for (const char* d : invalid) EXPECT_EQ(value("SELECT FUN_IsSolarDate(:d)", {{"d", d}}), "false") << d;
+
+  const QString counts = "SELECT count(*) || '/' || (SELECT count(*) FROM tbl_Document_Detail) FROM tbl_Document_Header";
+  const QString before = value(counts);
+  scratch({"101,1,0,0,10,0", "301,1,0,0,0,10"});
+  // the voucher editor's save: a date outside the year or no date at all
+  for (const char* d : {"", "abc", "1403/13/01", "1404/01/05", "1402/12/29"}) {
+    SCOPED_TRACE(d);
+    try {
+      TServerCall call(dm->MainADOConnection, QStringLiteral("SP_ACC_SaveDocument"));
+      call.Arg("iNEW_Edit", 0).Arg("Sanad_Num", 6, "bigint").Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", d, "text")
+          .Arg("SanadComment", "x", "text").Arg("SanadTaraz", 1).Arg("UserID_Reg", 1, "integer")
+          .Arg("DateTime_Reg", "1403/02/01", "text").Arg("UserID_Edit", 1, "integer")
+          .Arg("DateTime_Edit", "1403/02/01", "text").Arg("Time_REG", "09:00", "text").Arg("Time_EDIT", "09:00", "text")
+          .Arg("TEMPDocTable", kTemp, "text");
+      call.Exec();
+      ADD_FAILURE() << "the date was not refused";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("تاریخ سند در محدوده سال مالی نیست"));
+    }
+    // the posting of other subsystems too
+    EXPECT_THROW(header(1, d), EDatabaseError);
+    EXPECT_EQ(value(counts), before);
+  }
+  // an edit moving a voucher out of its year is refused as well
+  exec("SELECT SP_ACC_FillDocument(1, 1, :t)", {{"t", kTemp}});
+  EXPECT_THROW(
+      {
+        TServerCall call(dm->MainADOConnection, QStringLiteral("SP_ACC_SaveDocument"));
+        call.Arg("iNEW_Edit", 1).Arg("Sanad_Num", 1, "bigint").Arg("iYearCode", 1, "bigint")
+            .Arg("Sanad_Date", "1404/01/05", "text").Arg("SanadComment", "x", "text").Arg("SanadTaraz", 1)
+            .Arg("UserID_Reg", 1, "integer").Arg("DateTime_Reg", "1403/02/01", "text").Arg("UserID_Edit", 1, "integer")
+            .Arg("DateTime_Edit", "1403/02/01", "text").Arg("Time_REG", "09:00", "text")
+            .Arg("Time_EDIT", "09:00", "text").Arg("TEMPDocTable", kTemp, "text");
+        call.Exec();
+      },
+      EDatabaseError);
+  EXPECT_EQ(value("SELECT Sanad_Date FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 1"), "1403/01/05");
+}
+
+// ---------------------------------------------------------------- numbers taken meanwhile
+
+// Saves the scratch table's lines as a new voucher of year 1 with that number;
+// the number stored.
+qint64 saveNew(TADOConnection& conn, const QString& tempTable, qint64 num, bool proposed) {
+  TServerCall call(conn, QStringLiteral("SP_ACC_SaveDocument"));
+  call.Arg("iNEW_Edit", 0).Arg("Sanad_Num", num, "bigint").Arg("iYearCode", 1, "bigint")
+      .Arg("Sanad_Date", "1403/04/01", "text").Arg("SanadComment", "x", "text").Arg("SanadTaraz", 1)
+      .Arg("UserID_Reg", 1, "integer").Arg("DateTime_Reg", "1403/04/01", "text").Arg("UserID_Edit", 1, "integer")
+      .Arg("DateTime_Edit", "1403/04/01", "text").Arg("Time_REG", "09:00", "text").Arg("Time_EDIT", "09:00", "text")
+      .Arg("TEMPDocTable", tempTable, "text").Arg("bNumberProposed", proposed ? 1 : 0);
+  call.Exec();
+  return call.Out("Saved_Sanad_Num").AsInteger();
+}
+
+TEST_F(VoucherServerTest, AProposedNumberTakenMeanwhileBecomesTheNextFreeOne) {
+  scratch({"101,1,0,0,10,0", "301,1,0,0,0,10"});
+  // number 3 was proposed, but another computer saved 3 first
+  EXPECT_EQ(saveNew(dm->MainADOConnection, kTemp, 3, true), 6);
+  EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|10|0|", "301|1|0|0|0|10|"}));
+  EXPECT_EQ(savedLines(3).size(), 2);  // the other voucher is untouched
+  // a free proposed number is kept
+  EXPECT_EQ(saveNew(dm->MainADOConnection, kTemp, 9, true), 9);
+  // a number the user typed is refused when taken
+  const QString count = value("SELECT count(*) FROM tbl_Document_Header");
+  EXPECT_THROW(saveNew(dm->MainADOConnection, kTemp, 9, false), EDatabaseError);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header"), count);
+}
+
+TEST_F(VoucherServerTest, EightComputersSavingProposedNumbersAllSucceedWithoutGaps) {
+  constexpr int kComputers = 8, kSaves = 200;
+  const QString table = QStringLiteral("\"TEMPTolvaneDB\".\"PC%1DocDetail\"");
+  for (int c = 0; c < kComputers; ++c) {
+    exec("CREATE TABLE " + table.arg(c) +
+         " (id bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, kol integer, moeen integer, firsttaf bigint,"
+         " secondtaf bigint, costcode integer, hesabname varchar(255), comment varchar(255), bed numeric(25,0),"
+         " bes numeric(25,0), tik smallint, checkguid bigint)");
+    exec("INSERT INTO " + table.arg(c) + " (kol, moeen, firsttaf, secondtaf, bed, bes) VALUES "
+         "(101, 1, 0, 0, :n, 0), (301, 1, 0, 0, 0, :n)",
+         {{"n", c + 1}});
+  }
+  const qint64 first = value("SELECT FUN_GETMAX_SanadNumber(1)").toLongLong();
+  std::vector<QStringList> errors(kComputers);
+  std::vector<int> renumbered(kComputers, 0);
+  std::vector<std::thread> computers;
+  for (int c = 0; c < kComputers; ++c) {
+    computers.emplace_back([&, c] {
+      TADOConnection conn;
+      if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
+        errors[c] << "no connection";
+        return;
+      }
+      const QString temp = QStringLiteral("[PC%1DocDetail]").arg(c);
+      for (int i = 0; i < kSaves; ++i) {
+        try {
+          // the number the window proposes, read before the save as the window does
+          TServerCall max(conn, QStringLiteral("FUN_GETMAX_SanadNumber"));
+          max.Arg("iYearCode", 1, "bigint");
+          max.Exec();
+          const qint64 proposed = max.Scalar().toLongLong();
+          if (saveNew(conn, temp, proposed, true) != proposed) ++renumbered[c];
+        } catch (const Exception& e) {
+          errors[c] << e.message();
+        }
+      }
+      conn.close();
+    });
+  }
+  for (auto& t : computers) t.join();
+  for (int c = 0; c < kComputers; ++c) EXPECT_TRUE(errors[c].isEmpty()) << errors[c].join('\n').toStdString();
+  EXPECT_EQ(value("SELECT count(*) || '|' || count(DISTINCT Sanad_Num) || '|' || min(Sanad_Num) || '|' || "
+                  "max(Sanad_Num) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num >= :f",
+                  {{"f", first}}),
+            QStringLiteral("%1|%1|%2|%3").arg(kComputers * kSaves).arg(first).arg(first + kComputers * kSaves - 1));
+  // every voucher kept its own computer's lines
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header H WHERE YearCode = 1 AND Sanad_Num >= :f AND "
+                  "(SELECT count(*) FROM tbl_Document_Detail D WHERE D.SanadID = H.SanadID) <> 2",
+                  {{"f", first}}),
+            "0");
+  int total = 0;
+  for (int n : renumbered) total += n;
+  RecordProperty("renumbered", total);
 }
 
 }  // namespace

@@ -62,12 +62,13 @@ inline int ClosedPort() {
 // Records program-end requests instead of leaving the event loop.
 struct ProgramEndRecorder {
   int requests = 0;
+  testsupport::HookGuard hooks;
   ProgramEndRecorder() {
     ProgramEnd::Reset();
-    ProgramEnd::SetAction([this] { ++requests; });
+    hooks.install(&ProgramEnd::SetAction, [this] { ++requests; });
   }
   ~ProgramEndRecorder() {
-    ProgramEnd::SetAction({});
+    hooks.Restore();
     ProgramEnd::Reset();
   }
 };

@@ -18,6 +18,7 @@
 #include "backup/BackupStorage.h"
 #include "backup/TBackup.h"
 #include "backup/TUserBackup.h"
+#include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "db/TADOQuery.h"
 
@@ -68,15 +69,10 @@ class BackupTest : public testsupport::SeededDbTest {
     external = std::make_unique<QTemporaryDir>();
     storage.fixed = {internal->path()};
     storage.removable = {external->path()};
-    BackupStorage::set(&storage);
-    TBackup::SetFinishedHook([this](bool ok) { results << ok; });
-    DateClock::setNow([] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
-  }
-  void TearDown() override {
-    DateClock::setNow({});
-    TBackup::SetFinishedHook({});
-    BackupStorage::set(nullptr);
-    SeededDbTest::TearDown();
+    hooks.install(&BackupStorage::set, &storage);
+    hooks.install(&TBackup::SetFinishedHook, [this](bool ok) { results << ok; });
+    hooks.install(&DateClock::setNow, [] { return QDateTime(QDate(2024, 8, 2), QTime(14, 25)); });  // 1403/05/12
+    hooks.install(&TBackup::SetArchiveWrittenHook, std::function<void(const QString&)>{});
   }
   // Opens the dialog; script runs inside it; answers whether a worker started.
   void showDialog(const std::function<void(TUserBackup&, TfrmUserBackup*)>& script) {
@@ -250,6 +246,42 @@ TEST_F(BackupTest, ArchivesAreNamedAfterTheirDatabaseAndTheSameHourReplacesTheEa
   EXPECT_EQ(names, expected);
   // no work folder left behind
   EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST_F(BackupTest, AFailedArchiveWriteLeavesTheEarlierArchiveOfTheHour) {
+  const TADOConnection::Params conn = dm->MainADOConnection.params();
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker(1));
+  const QString earlier = archive(internal->path(), conn.database);
+  QFile f(earlier);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  f.close();
+  ASSERT_GT(bytes.size(), 100);
+
+  // the disk fills up while the second archive of the hour is written
+  TBackup::SetArchiveWrittenHook([](const QString& partial) {
+    QFile::resize(partial, 10);
+    throw Exception(QStringLiteral("No space left on device"));
+  });
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker(2));
+  EXPECT_EQ(results, QList<bool>({true, false}));
+  EXPECT_TRUE(answers.last().contains("No space left on device")) << answers.last().toStdString();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), bytes);
+  f.close();
+  // nothing half-written is left beside it
+  EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{TBackup::ArchiveName(conn.database, "1403-05-12", 14)});
+
+  // a complete one replaces it
+  TBackup::SetArchiveWrittenHook({});
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(waitForWorker(3));
+  EXPECT_EQ(results.last(), true);
+  EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::Files),
+            QStringList{TBackup::ArchiveName(conn.database, "1403-05-12", 14)});
 }
 
 TEST_F(BackupTest, AFailedDumpShowsItsErrorAndKeepsTheLastDate) {

@@ -35,13 +35,12 @@ class DatabasesTest : public DbTest {
   void SetUp() override {
     DbTest::SetUp();
     shelltest::InstallScripts();
-    WaitingNotice::SetObserver([this](const QString& text, bool shown) {
+    hooks.install(&WaitingNotice::SetObserver, [this](const QString& text, bool shown) {
       if (shown) waiting << text;
     });
     launcher = std::make_unique<TMainClass>(nullptr, dm.get());
   }
   void TearDown() override {
-    WaitingNotice::SetObserver({});
     launcher.reset();
     dm->Companies_ADOConnection.close();
     DbTest::TearDown();
@@ -172,6 +171,62 @@ TEST_F(DatabasesTest, NewCompanyNumbersFollowTheLargestId) {
   EXPECT_EQ(listRows(), (QStringList{"1|اول|" + p + "TolvaneSoftDB", "2|دوم|" + p + "TolvaneSoftDB02",
                                      "3|سوم|" + p + "TolvaneSoftDB03"}));
   EXPECT_EQ(shelltest::ServerDatabases(p + "TolvaneSoftDB0"), (QStringList{p + "TolvaneSoftDB02", p + "TolvaneSoftDB03"}));
+}
+
+// A database under the next company's name that the list does not know belongs
+// to no company of it: the user is told, the next free name is used, and the
+// stray database is left exactly as it was.
+TEST_F(DatabasesTest, AStrayDatabaseUnderTheNextNameIsNeverTakenOver) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  const QString p = names.prefix();
+  addRow(1, "اول", p + "TolvaneSoftDB");
+  const QString stray = p + "TolvaneSoftDB02";
+  shelltest::ServerExec("CREATE DATABASE " + TADO::quoteIdentifier(stray));
+  TADOConnection strayConn;
+  ASSERT_TRUE(strayConn.open(TestServer::get().params(stray)));
+  dm->MainADOFun.ExecuteSQLCmd("CREATE TABLE old_data (x integer)", strayConn);
+  dm->MainADOFun.ExecuteSQLCmd("INSERT INTO old_data VALUES (42)", strayConn);
+  const auto strayState = [&] {
+    TADOQuery q;
+    dm->MainADOFun.FillADOQuery(q,
+                                "SELECT string_agg(table_schema || '.' || table_name, ',' ORDER BY 1) AS t, "
+                                "(SELECT string_agg(x::text, ',') FROM old_data) AS d "
+                                "FROM information_schema.tables WHERE table_schema NOT IN ('pg_catalog', 'information_schema')",
+                                strayConn);
+    return q.FieldByName("t").AsString() + "|" + q.FieldByName("d").AsString();
+  };
+  const QString before = strayState();
+  EXPECT_EQ(before, "public.old_data|42");
+  strayConn.close();
+
+  answers.entries.clear();
+  TMultiCompany multi(nullptr, dm.get());
+  EXPECT_EQ(multi.CreateCompany("دوم", ""), p + "TolvaneSoftDB03");
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
+  EXPECT_TRUE(answers.entries[0].text.contains(stray)) << answers.entries[0].text.toStdString();
+  EXPECT_TRUE(answers.entries[0].text.contains(p + "TolvaneSoftDB03"));
+  EXPECT_EQ(listRows(), (QStringList{"1|اول|" + p + "TolvaneSoftDB", "3|دوم|" + p + "TolvaneSoftDB03"}));
+  // the new company has its own full database; the stray one is as it was
+  EXPECT_EQ(shelltest::ServerDatabases(p + "TolvaneSoftDB0"), (QStringList{stray, p + "TolvaneSoftDB03"}));
+  ASSERT_TRUE(strayConn.open(TestServer::get().params(stray)));
+  EXPECT_EQ(strayState(), before);
+  strayConn.close();
+  // pruning the list never touches it either, and the next company follows on
+  multi.DeleteCompany_IfDBNotExist();
+  answers.entries.clear();
+  EXPECT_EQ(multi.CreateCompany("چهارم", ""), p + "TolvaneSoftDB04");
+  EXPECT_TRUE(answers.entries.isEmpty());
+  EXPECT_EQ(listRows().size(), 3);
+
+  // strays in a row are all passed over, and all named
+  shelltest::ServerExec("CREATE DATABASE " + TADO::quoteIdentifier(p + "TolvaneSoftDB05"));
+  shelltest::ServerExec("CREATE DATABASE " + TADO::quoteIdentifier(p + "TolvaneSoftDB06"));
+  EXPECT_EQ(multi.CreateCompany("هفتم", ""), p + "TolvaneSoftDB07");
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_TRUE(answers.entries[0].text.contains(p + "TolvaneSoftDB05"));
+  EXPECT_TRUE(answers.entries[0].text.contains(p + "TolvaneSoftDB06"));
 }
 
 TEST_F(DatabasesTest, TwoComputersCreatingAtOnceGetDifferentNumbersAndDatabases) {

@@ -228,3 +228,216 @@ TEST_F(MenuTest, AKeyBelongsToTheFirstEntryInMenuOrder) {
   press("Ctrl+C");
   EXPECT_EQ(calls, QStringList({"Show_HesabKolForm"}));
 }
+
+// ---------------------------------------------------------------- rights at every entry
+
+namespace {
+
+// One launcher entry as the table sees it: its name, its role tag and a call
+// through it with sample arguments (what another window's drill-down does).
+struct TrackedEntry {
+  QString name;
+  int tag = 0;
+  std::function<void()> call;
+};
+
+// The menu's role for an entry: its own tag, else the nearest sub-menu's above
+// it (the top-level menus' tags are not the features').
+QHash<QString, int> menuRoles() {
+  QHash<QString, int> roles;
+  QList<int> tags;
+  QStringList path;
+  for (const TMenuEntryDef& d : TMainMenu::Table()) {
+    while (path.size() >= d.level) {
+      path.removeLast();
+      tags.removeLast();
+    }
+    path << QString::fromUtf8(d.caption);
+    tags << d.tag;
+    int role = 0;
+    for (int i = int(tags.size()) - 1; i >= 1 && role == 0; --i) role = tags[i];
+    roles.insert(path.join(TMainMenu::PathSeparator()), role);
+  }
+  return roles;
+}
+
+}  // namespace
+
+class EntryRightsTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    TMainClass::TEntries& e = launcher->Entries;
+    track(e.Show_CheckSearch, {});
+    track(e.Show_CheckList_Forward, {false});
+    track(e.Show_HesabKolForm, {});
+    track(e.Show_HesabMoeenForm, {QStringLiteral("101"), QStringLiteral("x")});
+    track(e.Show_HesabFirstTafsili, {QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("x")});
+    track(e.Show_TafsiliGroup, {});
+    track(e.Show_HesabSecondTafsili, {QStringLiteral("1"), QStringLiteral("x"), 1});
+    track(e.Show_AccSettingForm, {});
+    track(e.Show_CostCenter, {});
+    track(e.Show_Comment, {});
+    track(e.Show_SearchHesab, {});
+    for (TLauncherEntry<void()>* n :
+         {&e.Show_Document_Detail, &e.Show_Document_List, &e.Show_PrintDocument, &e.Show_DocumentSearch,
+          &e.Show_AccountCard, &e.Show_RizGardeshHesab, &e.Show_KarkardHesab, &e.Show_AccountCardGroup,
+          &e.Show_ListBed, &e.Show_ListBes, &e.Show_ListBedBes, &e.Show_TarazAzmayeshi, &e.Show_PrintTarazAz,
+          &e.Export_TarazToExcel, &e.Show_Report_DRozKolLevel, &e.Show_Report_DRoz, &e.Show_Report_DKol,
+          &e.Show_Report_DAccountsKol, &e.Show_TarazCostCenter, &e.Show_TarazHesabGroup,
+          &e.Show_DocListNoCostCenter, &e.Show_PrintHesabs, &e.Show_ExportExcelHesabs, &e.Show_AvalDore,
+          &e.ShowDafater})
+      track(*n, {});
+  }
+  template <class... A>
+  void track(TLauncherEntry<void(A...)>& e, std::tuple<std::decay_t<A>...> args) {
+    const QString name = QString::fromLatin1(e.Name());
+    e.Install([this, name](A...) { calls << name; });
+    const int tag = std::apply([&e](const auto&... a) { return e.RoleTag(a...); }, args);
+    tracked.insert(name, {name, tag, [&e, args] { std::apply(e, args); }});
+  }
+  // A user's restriction that denies the role, whether or not it has separate rights.
+  void denyRole(int role) {
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 2");
+    if (role != 0) deny(role);
+  }
+  int refusals() const { return int(answers.texts().count(TSecurity::RefusalText(gdView))); }
+
+  QHash<QString, TrackedEntry> tracked;
+};
+
+// Every entry, each way it can be reached, for a user without its right: the
+// feature never opens, and whatever reaches the launcher shows the rights
+// message once. With the right, the same ways open it.
+TEST_F(EntryRightsTest, EveryEntryIsRefusedTheSameWayFromMenuKeyRibbonAndDrillDown) {
+  const QHash<QString, int> roles = menuRoles();
+  QWidget modeless(nullptr, Qt::Window);  // a feature's own window, not modal
+  modeless.resize(300, 200);
+  QSet<QString> seen;
+  QStringList path;
+  for (const TMenuEntryDef& d : TMainMenu::Table()) {
+    while (path.size() >= d.level) path.removeLast();
+    path << QString::fromUtf8(d.caption);
+    if (!d.launch) continue;
+    const QString where = path.join(TMainMenu::PathSeparator());
+    const QString name = QString::fromUtf8(d.opens).section('(', 0, 0);
+    if (!tracked.contains(name)) continue;  // the shell's own dialogs: role 0, not entries
+    SCOPED_TRACE(where.toStdString());
+    seen << name;
+    const TrackedEntry& entry = tracked[name];
+    // the entry asks the role its menu entry carries
+    EXPECT_EQ(entry.tag, roles.value(where)) << name.toStdString();
+    if (entry.tag == 0) continue;
+    QAction* item = menu->Entry(where);
+    QString ribbonCaption;
+    for (const TRibbonDef& r : TMainMenu::Ribbon())
+      if (r.menuPath && QString::fromUtf8(r.menuPath) == where) ribbonCaption = QString::fromUtf8(r.caption);
+    const bool ownsKey = d.shortcut && menu->ShortcutOwner(QString::fromLatin1(d.shortcut)) == item;
+
+    for (const bool granted : {false, true}) {
+      SCOPED_TRACE(granted ? "granted" : "denied");
+      denyRole(granted ? 0 : entry.tag);
+      rebuild();
+      login();
+      ASSERT_TRUE(item = menu->Entry(where));
+      QAction* ribbon = ribbonCaption.isEmpty() ? nullptr : menu->RibbonButton(ribbonCaption);
+      calls.clear();
+      answers.entries.clear();
+      // the menu: hidden without the right; a click that reaches the launcher is refused
+      EXPECT_EQ(TMainMenu::EffectivelyVisible(item), granted);
+      item->trigger();
+      // its key, pressed in a modeless window: the main window's keys are not that window's
+      if (ownsKey) {
+        modeless.show();
+        modeless.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&modeless));
+        const QKeySequence k(QString::fromLatin1(d.shortcut), QKeySequence::PortableText);
+        QTest::keyClick(&modeless, Qt::Key(k[0].key()), k[0].keyboardModifiers());
+        QCoreApplication::processEvents();
+        modeless.hide();
+      }
+      // the ribbon and another window's drill-down
+      if (ribbon) ribbon->trigger();
+      d.launch(*launcher);
+      entry.call();
+      calls.removeAll("Show_CheckList_Forward");  // the main window's first activation opens it
+      const int reached = (item->isEnabled() ? 1 : 0) + (ribbon ? 1 : 0) + 2;
+      if (granted) {
+        EXPECT_EQ(calls.size(), reached);
+        EXPECT_EQ(refusals(), 0);
+      } else {
+        EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+        EXPECT_EQ(refusals(), reached);
+        EXPECT_EQ(answers.entries.size(), reached);
+      }
+    }
+  }
+  // the entries no menu entry names: the chart's lists opened from one another
+  for (const char* name : {"Show_HesabMoeenForm", "Show_HesabFirstTafsili", "Show_HesabSecondTafsili"}) {
+    SCOPED_TRACE(name);
+    const TrackedEntry& entry = tracked[name];
+    ASSERT_NE(entry.tag, 0);
+    seen << name;
+    denyRole(entry.tag);
+    calls.clear();
+    answers.entries.clear();
+    entry.call();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(refusals(), 1);
+  }
+  // no entry is left out of the table
+  for (const QString& name : tracked.keys()) {
+    if (tracked[name].tag != 0) EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+  }
+}
+
+// Entries with role 0 open for everybody; a key of an allowed entry acts only in
+// the main window, never from a modeless window.
+TEST_F(EntryRightsTest, KeysActOnlyInTheMainWindow) {
+  login();
+  QWidget modeless(nullptr, Qt::Window);
+  modeless.resize(300, 200);
+  modeless.show();
+  modeless.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&modeless));
+  for (const char* key : {"F4", "Ctrl+S", "Ctrl+T", "Ctrl+H"}) {
+    const QKeySequence k(QString::fromLatin1(key), QKeySequence::PortableText);
+    QTest::keyClick(&modeless, Qt::Key(k[0].key()), k[0].keyboardModifiers());
+  }
+  QCoreApplication::processEvents();
+  calls.removeAll("Show_CheckList_Forward");  // the main window's first activation opens it
+  EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+  modeless.hide();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  press("F4");
+  press("Ctrl+H");
+  calls.removeAll("Show_CheckList_Forward");
+  EXPECT_EQ(calls, QStringList({"Show_AccountCard", "Show_SearchHesab"}));
+  EXPECT_TRUE(answers.entries.isEmpty());
+}
+
+// The rights filter goes down every level: a fourth-level entry without its
+// right is hidden, its allowed sibling stays, and a denied sub-menu hides what
+// is under it whatever the entries' own rights.
+TEST_F(EntryRightsTest, MenusAreFilteredAtEveryDepth) {
+  QMenu* top = window->AddMenu("بالا", 0);
+  QMenu* second = window->AddSubMenu(top, "دوم", 0);
+  QMenu* third = window->AddSubMenu(second, "سوم", 0);
+  QAction* deniedFourth = window->AddMenuEntry(third, "چهارم ممنوع", 7701, [] {});
+  QAction* allowedFourth = window->AddMenuEntry(third, "چهارم مجاز", 7702, [] {});
+  QMenu* deniedThird = window->AddSubMenu(second, "سوم ممنوع", 7703);
+  QMenu* fourthMenu = window->AddSubMenu(deniedThird, "چهارم", 0);
+  QAction* fifth = window->AddMenuEntry(fourthMenu, "پنجم", 0, [] {});
+  exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+       "VALUES (2, 7701, 0, 0, 0, 0), (2, 7703, 0, 0, 0, 0)");
+  security->CheckSoftware_Granting(window->MainMenuTolvane);
+  EXPECT_FALSE(deniedFourth->isVisible());
+  EXPECT_FALSE(deniedFourth->isEnabled());
+  EXPECT_TRUE(allowedFourth->isVisible());
+  EXPECT_TRUE(allowedFourth->isEnabled());
+  EXPECT_TRUE(third->menuAction()->isVisible());
+  EXPECT_FALSE(deniedThird->menuAction()->isVisible());
+  EXPECT_TRUE(fifth->isVisible());  // its own role is everybody's; its menu above is hidden
+  EXPECT_TRUE(fourthMenu->menuAction()->isVisible());
+}

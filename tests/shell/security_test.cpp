@@ -177,11 +177,12 @@ TEST_F(SecurityTest, UserNameById) {
 }
 
 // A menu three levels deep (plus a fourth) with tags; filtered by a user's rows.
-TEST_F(SecurityTest, MenuFilteringThreeLevelsDeep) {
+TEST_F(SecurityTest, MenuFilteringAtEveryDepth) {
   addUser(2, "clerk", "abcde");
   ASSERT_TRUE(security->ValidateUser("clerk", "abcde"));
   // 4: accounting menu (no separate rights) -> hidden with all below it;
-  // 4002: a second-level entry; 1005 with view 1 stays; 6003 hidden at level 3
+  // 4002: a second-level entry; 1005 with view 1 stays; 6003 hidden at level 3,
+  // 6004 at level 4
   exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) VALUES "
        "(2, 4, 0, 0, 0, 0), (2, 1007, 0, 0, 0, 0), (2, 1005, 1, 0, 0, 0), (2, 6003, 0, 0, 0, 0), "
        "(2, 6004, 0, 0, 0, 0)");
@@ -229,7 +230,7 @@ TEST_F(SecurityTest, MenuFilteringThreeLevelsDeep) {
       {"stores (third level, denied)", stores, false, false},
       {"units (no tag)", units, true, true},
       {"deeper", deeper->menuAction(), true, true},
-      {"fourth level is not looked at", fourth, true, true},
+      {"fourth level (denied)", fourth, false, false},
       {"untagged top entry", untagged, true, true},
   };
   for (const Expect& e : expects) {

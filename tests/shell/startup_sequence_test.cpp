@@ -11,9 +11,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "OlderDatabase.h"
 #include "ShellTestSupport.h"
+#include "TestFiles.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
+#include "databases/DatabaseUpgrade.h"
+#include "databases/WaitingNotice.h"
 #include "databases/TfrmSelectCompany.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
@@ -63,19 +67,17 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(DMMain, nullptr);
     programDir = std::make_unique<QTemporaryDir>();
-    AppPaths::setProgramDir(programDir->path());
+    hooks.install(&AppPaths::setProgramDir, programDir->path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, programDir->path() + "/registry");
-    MessageService::setAnswerer(&answers);
-    TSingleInstance::SetLockDir(programDir->path() + "/run");
+    hooks.install(&MessageService::setAnswerer, &answers);
+    hooks.install(&TSingleInstance::SetLockDir, programDir->path() + "/run");
     writeSettings("127.0.0.1");
     names = std::make_unique<shelltest::PrefixedNames>();
   }
   void TearDown() override {
     startup.reset();
     names.reset();
-    TSingleInstance::SetLockDir(QString());
-    MessageService::setAnswerer(nullptr);
-    AppPaths::setProgramDir(QString());
+    hooks.Restore();
     programDir.reset();
   }
   void writeSettings(const QString& server) {
@@ -87,10 +89,17 @@ class StartupTest : public ::testing::Test {
     ini.sync();
   }
   // The fixed databases of this test's names, cloned from the templates, with
-  // the years given and the administrator's password set.
-  void makeInstallation(const QList<QPair<int, int>>& years) {
+  // the years given and the administrator's password set. olderCompany: the
+  // company as the previous program made it.
+  void makeInstallation(const QList<QPair<int, int>>& years, bool olderCompany = false) {
     const QString company = DatabaseNames::FirstCompany();
-    shelltest::ServerExec("CREATE DATABASE " + TADO::quoteIdentifier(company) + " TEMPLATE tpl_company");
+    if (olderCompany) {
+      TADOConnection maint;
+      ASSERT_TRUE(maint.open(TestServer::get().params("postgres")));
+      testsupport::makeOlderDatabase(maint, company, KELVARO_SOURCE_DIR "/database", DatabaseScripts::Kind::Company);
+    } else {
+      shelltest::ServerExec("CREATE DATABASE " + TADO::quoteIdentifier(company) + " TEMPLATE tpl_company");
+    }
     shelltest::ServerExec("CREATE DATABASE " + TADO::quoteIdentifier(DatabaseNames::Companies()) + " TEMPLATE tpl_companies");
     TADOConnection c;
     ASSERT_TRUE(c.open(TestServer::get().params(company)));
@@ -110,6 +119,7 @@ class StartupTest : public ::testing::Test {
     return q.IsEmpty() ? "<none>" : q.Value(0, 0).toString();
   }
 
+  testsupport::HookGuard hooks;
   std::unique_ptr<QTemporaryDir> programDir;
   std::unique_ptr<shelltest::PrefixedNames> names;
   RecordingAnswerer answers;
@@ -220,6 +230,21 @@ TEST_F(StartupTest, AnEmptyCompanyListOpensTheFirstCompanyWithoutAskingAndSetsTh
   EXPECT_EQ(answers.last(), "شما مجاز به استفاده از این قسمت نمی باشید");
 }
 
+TEST_F(StartupTest, AnUpdateUnderWayEndsStartUp) {
+  makeInstallation({{1, 1403}});
+  UnexpectedDialogs dialogs;
+  startup = std::make_unique<TStartup>();
+  // the update check started the swap script, which waits for this program
+  startup->UpdateCheck = [](QProgressBar*) { throw EAbort(); };
+  EXPECT_FALSE(startup->Prepare());
+  EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.seen.join(",").toStdString();
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join(" | ").toStdString();
+  EXPECT_FALSE(startup->Splash->isVisible());
+  EXPECT_FALSE(startup->MainWindow->isVisible());
+  // no later step ran: the company's properties were not loaded
+  EXPECT_EQ(startup->MainWindow->lbCompany->text(), "");
+}
+
 TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
   makeInstallation({{1, 1403}});
   {
@@ -252,7 +277,7 @@ TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
 
 TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorkingYear) {
   makeInstallation({});
-  DateClock::setToday(QDate(2024, 8, 2));  // 1403/05/12
+  hooks.install(&DateClock::setToday, QDate(2024, 8, 2));  // 1403/05/12
   int asked = 0;
   shelltest::WhenModal<TfrmMakeYear>([&](TfrmMakeYear* f) {
     ++asked;
@@ -263,7 +288,6 @@ TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorking
   startup = std::make_unique<TStartup>();
   startup->UpdateCheck = [](QProgressBar*) {};
   const bool ok = startup->Prepare();
-  DateClock::setToday(QDate());
   ASSERT_TRUE(ok) << answers.texts().join(" | ").toStdString();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(DMMain->sFinancialYear_Name, "1403");
@@ -279,4 +303,104 @@ TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorking
   startup->UpdateCheck = [](QProgressBar*) {};
   EXPECT_FALSE(startup->Prepare());
   EXPECT_FALSE(startup->Splash->isVisible());
+}
+
+namespace {
+// Records the texts the waiting window shows while it lives.
+struct WaitingTexts {
+  QStringList shown;
+  WaitingTexts() {
+    WaitingNotice::SetObserver([this](const QString& text, bool on) {
+      if (on) shown << text;
+    });
+  }
+  ~WaitingTexts() { WaitingNotice::SetObserver({}); }
+};
+}  // namespace
+
+// A company the previous program made is brought up to this program's
+// scripts under the waiting window, and the start goes on with it.
+TEST_F(StartupTest, AnOlderCompanyIsUpgradedUnderTheWaitingWindowAndTheStartGoesOn) {
+  shelltest::InstallScripts();
+  makeInstallation({{1, 1403}}, true);
+  // a function of the module the older company lacks
+  const QString lacking = testsupport::functionsMadeBy(
+      DatabaseScripts::moduleFiles(KELVARO_SOURCE_DIR "/database", DatabaseScripts::Kind::Company).last()).value(0);
+  ASSERT_FALSE(lacking.isEmpty());
+  const auto has = [&] {
+    TADOConnection c;
+    if (!c.open(TestServer::get().params(DatabaseNames::FirstCompany()))) return false;
+    TADOQuery q;
+    q.Open(c, "SELECT count(*) AS n FROM pg_proc WHERE proname = :p", {{"p", lacking}});
+    return q.FieldByName("n").AsInteger() > 0;
+  };
+  EXPECT_FALSE(has());
+  WaitingTexts waiting;
+  UnexpectedDialogs dialogs;
+  startup = std::make_unique<TStartup>();
+  startup->UpdateCheck = [](QProgressBar*) {};
+  ASSERT_TRUE(startup->Prepare()) << answers.texts().join(" | ").toStdString();
+  EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.seen.join(",").toStdString();
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(waiting.shown, QStringList{"درحال به روز رسانی پایگاه داده"});  // the company list was up to date
+  EXPECT_EQ(companyValue("SELECT ProgramVersion FROM tbl_DBVersion"), QStringLiteral(KELVARO_VERSION));
+  EXPECT_TRUE(has());
+  EXPECT_EQ(DMMain->sFinancialYear_Name, "1403");
+}
+
+// A company the program must not write into, or whose upgrade fails, ends
+// the start-up with the reason; the company stays as it was.
+TEST_F(StartupTest, ACompanyThatCannotBeBroughtUpToDateEndsTheStartWithTheReason) {
+  const QString scripts = programDir->path() + "/NULLSQL";
+  testsupport::copyFolder(KELVARO_SOURCE_DIR "/database", scripts);
+  const struct {
+    const char* what;
+    bool older;
+    const char* prepare;  // on the company
+    const char* badModule;
+    QString message;
+    const char* names;  // the script the message names
+  } cases[] = {
+      {"newer", false, "UPDATE tbl_DBVersion SET ProgramVersion = '99.0.0.0'", nullptr,
+       DatabaseUpgrade::MsgNewer(DatabaseNames::FirstCompany()), ""},
+      {"failing", true, nullptr, "company/modules/399_test_bad.sql",
+       DatabaseUpgrade::MsgFailed(DatabaseNames::FirstCompany(), "x").section('\n', 0, 0), "399_test_bad.sql: "},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    makeInstallation({{1, 1403}}, k.older);
+    if (k.prepare) {
+      TADOConnection c;
+      ASSERT_TRUE(c.open(TestServer::get().params(DatabaseNames::FirstCompany())));
+      TADO().ExecuteSQLCmd(k.prepare, c);
+    }
+    QFile bad(scripts + "/" + (k.badModule ? k.badModule : "company/modules/399_test_none.sql"));
+    if (k.badModule) {
+      ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+      bad.write("CREATE FUNCTION FUN_TestBad( RETURNS integer;\n");
+      bad.close();
+    }
+    const QString before = companyValue("SELECT ProgramVersion || ' ' || ModulesHash FROM tbl_DBVersion") +
+                           companyValue("SELECT count(*) FROM pg_proc");
+    WaitingTexts waiting;
+    startup = std::make_unique<TStartup>();
+    int updates = 0;
+    startup->UpdateCheck = [&](QProgressBar*) { ++updates; };
+    EXPECT_FALSE(startup->Prepare());
+    ASSERT_EQ(answers.entries.size(), 1);
+    EXPECT_TRUE(answers.entries[0].text.startsWith(k.message)) << answers.entries[0].text.toStdString();
+    EXPECT_TRUE(answers.entries[0].text.contains(k.names)) << answers.entries[0].text.toStdString();
+    EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
+    EXPECT_FALSE(startup->Splash->isVisible());
+    EXPECT_EQ(updates, 0);  // no later step ran
+    EXPECT_EQ(waiting.shown, k.older ? QStringList{"درحال به روز رسانی پایگاه داده"} : QStringList{});
+    EXPECT_EQ(companyValue("SELECT ProgramVersion || ' ' || ModulesHash FROM tbl_DBVersion") +
+                  companyValue("SELECT count(*) FROM pg_proc"),
+              before);
+    // the next case starts afresh
+    startup.reset();
+    answers.entries.clear();
+    QFile::remove(bad.fileName());
+    shelltest::DropDatabases(shelltest::ServerDatabases(names->prefix()));
+  }
 }

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HookGuard.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "update/SelfUpdate.h"
@@ -206,7 +207,7 @@ const QFile::Permissions kExec = QFile::ReadOwner | QFile::WriteOwner | QFile::E
 class UpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = UpdateOptions();
+    hooks.set(UpdateOptions(), TUpdateOptions(UpdateOptions()));
     root = std::make_unique<QTemporaryDir>();
     resetProgram();
     UpdateOptions().Host = service.base();
@@ -221,8 +222,7 @@ class UpdateTest : public ::testing::Test {
   void TearDown() override {
     sleeper.kill();
     sleeper.waitForFinished();
-    UpdateOptions() = saved;
-    AppPaths::setProgramDir(QString());
+    hooks.Restore();
   }
 
   // A fresh program folder "program" inside the root: the program at 1.2.0.0
@@ -231,7 +231,7 @@ class UpdateTest : public ::testing::Test {
     dir = root->path() + "/program";
     QDir(dir).removeRecursively();
     QDir().mkpath(dir);
-    AppPaths::setProgramDir(dir);
+    hooks.install(&AppPaths::setProgramDir, dir);
     writeFile(dir + "/Kelvaro", fakeProgram("1.2.0.0"), kExec);
     writeFile(dir + "/ReportFiles/Factor.xml", "<report/>");
     service.clear();
@@ -284,7 +284,7 @@ class UpdateTest : public ::testing::Test {
     return true;
   }
 
-  TUpdateOptions saved;
+  testsupport::HookGuard hooks;
   FakeUpdateService service;
   QTemporaryDir work;
   std::unique_ptr<QTemporaryDir> root;

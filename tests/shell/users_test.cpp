@@ -118,6 +118,36 @@ TEST_F(UsersTest, AddingUsersAppliesThePasswordRuleAndUniqueNames) {
   EXPECT_TRUE(security->ValidateUser("Sara", "abcde1"));
 }
 
+TEST_F(UsersTest, UserNamesAreTrimmedAndAnEmptyOneIsRefused) {
+  driveList([&](TfrmUsers* f) {
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    // blanks only: refused, nothing written, the name box keeps the focus
+    QTest::keyClicks(f->edUserName, "   ");
+    QTest::keyClicks(f->edPass, "abcde1");
+    key(Qt::Key_F2);
+    EXPECT_EQ(answers.texts(), QStringList({TUsers::MsgUserNameEmpty()}));
+    EXPECT_EQ(answers.entries.last().kind, ErrorMsg);
+    EXPECT_TRUE(f->InEntryState());
+    EXPECT_EQ(QApplication::focusWidget(), f->edUserName);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Users"), "1");
+
+    // blanks around a name are not kept, and do not make a second "admin"
+    answers.entries.clear();
+    f->edUserName->clear();
+    QTest::keyClicks(f->edUserName, "  admin ");
+    key(Qt::Key_F2);
+    EXPECT_EQ(answers.texts(), QStringList({TUsers::MsgUserNameTaken()}));
+    answers.entries.clear();
+    f->edUserName->clear();
+    QTest::keyClicks(f->edUserName, "  Reza ");
+    key(Qt::Key_F2);
+    EXPECT_TRUE(answers.entries.isEmpty()) << answers.last().toStdString();
+  });
+  EXPECT_EQ(value("SELECT '[' || UserName || ']' FROM tbl_Users WHERE UserID = 2"), "[Reza]");
+  EXPECT_TRUE(security->ValidateUser("Reza", "abcde1"));
+}
+
 TEST_F(UsersTest, FirstUserOfAnEmptyTableGetsIdOne) {
   exec("DELETE FROM tbl_Users");
   driveList([&](TfrmUsers* f) {

@@ -46,7 +46,6 @@ class YearsTest : public testsupport::DbTest {
     launcher = std::make_unique<TMainClass>(nullptr, dm.get());
   }
   void TearDown() override {
-    DateClock::setToday(QDate());
     launcher.reset();
     methods.reset();
     DbTest::TearDown();
@@ -115,7 +114,7 @@ TEST(YearRules, ColoursByCodeAndTheLastDayOfTheYear) {
 }
 
 TEST_F(YearsTest, AnEmptyCompanyAsksForItsFirstYear) {
-  DateClock::setToday(dayIn(1403));
+  hooks.install(&DateClock::setToday, dayIn(1403));
   QLabel splash("splash");
   splash.show();
   const bool made = drive([&] { return launcher->CheckExistYear_MakeYear(&splash); },
@@ -136,7 +135,7 @@ TEST_F(YearsTest, AnEmptyCompanyAsksForItsFirstYear) {
 }
 
 TEST_F(YearsTest, TheFirstYearDialogRefusesAShortYearAndCanBeLeft) {
-  DateClock::setToday(dayIn(1402));
+  hooks.install(&DateClock::setToday, dayIn(1402));
   TFinancialYears years;
   const bool made = drive([&] { return years.Make_FirstYear(); },
                           [&] {
@@ -160,7 +159,7 @@ TEST_F(YearsTest, TheFirstYearDialogRefusesAShortYearAndCanBeLeft) {
 }
 
 TEST_F(YearsTest, AFailedFirstInsertShowsItsErrorAndAnswersFalse) {
-  DateClock::setToday(dayIn(1403));
+  hooks.install(&DateClock::setToday, dayIn(1403));
   exec("ALTER TABLE tbl_FinancialYears ADD CONSTRAINT CK_test_year CHECK (YearName > 1500)");
   TFinancialYears years;
   EXPECT_FALSE(drive([&] { return years.Make_FirstYear(); }, [&] { frmMakeYear->btnOK->click(); }));
@@ -200,7 +199,7 @@ TEST_F(YearsTest, TheWorkingYearIsTheLargestYearNotTheLargestCode) {
 }
 
 TEST_F(YearsTest, TheListAddsEditsAndDeletesYears) {
-  DateClock::setToday(dayIn(1403));
+  hooks.install(&DateClock::setToday, dayIn(1403));
   addYear(1, 1402);
   addYear(2, 1403);
   // a voucher holds on to 1402

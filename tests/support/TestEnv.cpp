@@ -111,9 +111,9 @@ QStringList RecordingAnswerer::texts() const {
 
 void DbTest::SetUp() {
   programDir = std::make_unique<QTemporaryDir>();
-  AppPaths::setProgramDir(programDir->path());
+  hooks.install(&AppPaths::setProgramDir, programDir->path());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, programDir->path() + "/registry");
-  MessageService::setAnswerer(&answers);
+  hooks.install(&MessageService::setAnswerer, &answers);
   writeInstanceSettings();
   database = std::make_unique<TestDatabase>();
   dm = std::make_unique<TDMMain>();
@@ -122,10 +122,9 @@ void DbTest::SetUp() {
 }
 
 void DbTest::TearDown() {
+  hooks.Restore();
   dm.reset();
   database.reset();
-  MessageService::setAnswerer(nullptr);
-  AppPaths::setProgramDir(QString());
   programDir.reset();
 }
 

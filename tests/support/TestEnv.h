@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HookGuard.h"
 #include "db/TADOConnection.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
@@ -58,6 +59,8 @@ class RecordingAnswerer : public IMessageAnswerer {
 
 // A program folder of its own, settings pointing at the test server, a
 // recording answerer, and a data module connected to a fresh company database.
+// Hooks and services a test sets go through `hooks`; they are put back at the
+// start of TearDown.
 class DbTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -72,6 +75,7 @@ class DbTest : public ::testing::Test {
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));
 
+  HookGuard hooks;
   std::unique_ptr<QTemporaryDir> programDir;
   std::unique_ptr<TestDatabase> database;
   std::unique_ptr<TDMMain> dm;

@@ -364,3 +364,28 @@ TEST_F(RasTwoConnectionsTest, TwoComputersCreatingListsGetDifferentNumbers) {
 }
 
 }  // namespace
+
+TEST_F(RasTwoConnectionsTest, AListOpenInAnotherCompanyDoesNotLockThisOne) {
+  {
+    TRasGiriCheck c(nullptr, dm.get());
+    openNew(c, "1403/02/01");
+    c.InsertRow("1403/02/10", "1000");
+    ASSERT_TRUE(c.Save());
+    c.EndDetailList();
+  }
+  // list 1 of a second company on the same server, held open there
+  testsupport::TestDatabase elsewhere;
+  TDMMain there;
+  there.MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+  ASSERT_TRUE(there.ConnectCompany(elsewhere.name()));
+  there.MainADOFun.ExecuteSQLCmd("SELECT pg_advisory_lock(hashtext('Kelvaro.CheckRasList'), 1)", there.MainADOConnection);
+
+  TRasGiriCheck a(nullptr, dm.get());
+  openExisting(a, 1);
+  EXPECT_FALSE(a.bInUseByAnother);
+  EXPECT_FALSE(a.Db().LockedByAnother(1));
+  a.InsertRow("1403/02/20", "3000");
+  EXPECT_TRUE(a.Save());
+  a.EndDetailList();
+  there.MainADOConnection.close();
+}

@@ -232,10 +232,23 @@ FROM tbl_Check AS C;
 
 -- ---------------------------------------------------------------- stock
 
+-- Every stock movement: each invoice row at its own store in its direction
+-- (IO 1 in, 2 out, 0 none), and each row of a transfer between stores
+-- (base kind 9) once more, coming in at the invoice's destination store.
+CREATE OR REPLACE VIEW VW_INV_StockMove AS
+SELECT D.ID, D.FactorID, D.YearCode, D.GoodsCode, D.StoreCode, D.IO, D.Tedad, D.TedadFari
+FROM tbl_Factor_Detail AS D
+UNION ALL
+SELECT D.ID, D.FactorID, D.YearCode, D.GoodsCode, H.StoreMaghsad, 1::smallint, D.Tedad, D.TedadFari
+FROM tbl_Factor_Detail AS D
+JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
+JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+WHERE K.FactorKind = 9;
+
 -- Stock of every goods item (services have none) in a year (0: every year) and
 -- a store (0: every store), optionally within a goods group; goods without
--- movement show 0. Stock is what came in minus what went out, by each row's
--- direction (IO 1 in, 2 out). The sub-unit figures: as stored on the rows, and
+-- movement show 0. Stock is what came in minus what went out over the stock
+-- movements (VW_INV_StockMove). The sub-unit figures: as stored on the rows, and
 -- by the item's fixed conversion (the whole stock in sub-units, and the part of
 -- it below one main unit). A plain SQL function, so a condition on GoodsCode
 -- reaches the row index instead of computing every item.
@@ -261,7 +274,7 @@ FROM VW_Goods AS G
 CROSS JOIN LATERAL (
   SELECT COALESCE(SUM(CASE D.IO WHEN 1 THEN D.Tedad WHEN 2 THEN -D.Tedad ELSE 0 END), 0) AS Mojody,
          COALESCE(SUM(CASE D.IO WHEN 1 THEN D.TedadFari WHEN 2 THEN -D.TedadFari ELSE 0 END), 0) AS MojodyFari
-  FROM tbl_Factor_Detail AS D
+  FROM VW_INV_StockMove AS D
   WHERE D.GoodsCode = G.Code
     AND (iYearCode = 0 OR D.YearCode = iYearCode)
     AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)

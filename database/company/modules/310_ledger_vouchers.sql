@@ -40,6 +40,31 @@ SELECT CASE
 END
 $$;
 
+-- ---------------------------------------------------------------- voucher date
+
+-- Refuses a voucher date that is not a whole Solar date inside the financial
+-- year (its start and end dates; a year without them spans its year name).
+-- A voucher dated outside its year falls out of every date-ranged report.
+CREATE OR REPLACE FUNCTION FUN_ACC_CheckSanadDate(iYearCode bigint, Sanad_Date text)
+RETURNS void
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  d text := rtrim(Sanad_Date);
+  y record;
+BEGIN
+  SELECT COALESCE(NULLIF(rtrim(F.StartDate), ''), F.YearName || '/01/01') AS lo,
+         COALESCE(NULLIF(rtrim(F.EndDate), ''), F.YearName || '/12/30') AS hi
+    INTO y FROM tbl_FinancialYears AS F WHERE F.Code = iYearCode;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'سال مالی وجود ندارد' USING ERRCODE = 'foreign_key_violation';
+  END IF;
+  IF NOT FUN_IsSolarDate(d) OR d < y.lo OR d > y.hi THEN
+    RAISE EXCEPTION 'تاریخ سند در محدوده سال مالی نیست' USING ERRCODE = 'check_violation';
+  END IF;
+END
+$$;
+
 -- ---------------------------------------------------------------- load
 
 -- Leaves in the scratch table exactly the lines of voucher SN of the year, in
@@ -71,18 +96,23 @@ $$;
 
 -- Stores a new voucher (iNEW_Edit 0) or replaces the header values and lines of
 -- a saved one (1) from the scratch table. Blank lines (no account, no amount)
--- are left out. Refused, with nothing written: a number already used in the
--- year, a missing voucher, an invoice voucher, no lines, a line whose account
--- does not exist, a negative amount or a line with both amounts, and an edit
--- that drops a check link of the voucher. On an edit the voucher's kind,
--- Editable, FactorID, PayID and registering stamps stay; lines may keep only
--- check links the voucher already had. SanadTaraz is taken from the lines.
--- Returns the voucher's SanadID.
+-- are left out. Refused, with nothing written: a date that is not a Solar date
+-- of the year, a number already used in the year (unless bNumberProposed: the
+-- number was the program's proposal, and a new voucher whose proposed number
+-- another computer took meanwhile takes the year's next number instead), a
+-- missing voucher, an invoice voucher, no lines, a line whose account does not
+-- exist, a negative amount or a line with both amounts, and an edit that drops
+-- a check link of the voucher. On an edit the voucher's kind, Editable,
+-- FactorID, PayID and registering stamps stay; lines may keep only check links
+-- the voucher already had. SanadTaraz is taken from the lines. Returns the
+-- voucher's SanadID and the number it was stored under.
+DROP FUNCTION IF EXISTS SP_ACC_SaveDocument(integer, bigint, bigint, text, text, integer, integer, text, integer,
+                                            text, text, text, text);
 CREATE OR REPLACE FUNCTION SP_ACC_SaveDocument(
   iNEW_Edit integer, Sanad_Num bigint, iYearCode bigint, Sanad_Date text, SanadComment text,
   SanadTaraz integer, UserID_Reg integer, DateTime_Reg text, UserID_Edit integer, DateTime_Edit text,
-  Time_REG text, Time_EDIT text, TEMPDocTable text)
-RETURNS bigint
+  Time_REG text, Time_EDIT text, TEMPDocTable text, bNumberProposed integer DEFAULT 0,
+  OUT Saved_SanadID bigint, OUT Saved_Sanad_Num bigint)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -92,10 +122,12 @@ DECLARE
   vBad record;
   vTaraz smallint;
   vCount bigint;
+  vNum bigint := Sanad_Num;
 BEGIN
   IF Sanad_Num IS NULL OR Sanad_Num <= 0 THEN
     RAISE EXCEPTION 'شماره سند معتبر نیست' USING ERRCODE = 'check_violation';
   END IF;
+  PERFORM FUN_ACC_CheckSanadDate(iYearCode, Sanad_Date);
   PERFORM FUN_ACC_LockSanadNumber(iYearCode);
 
   CREATE TEMP TABLE IF NOT EXISTS tmp_SaveDocLines (
@@ -135,12 +167,16 @@ BEGIN
   SELECT CASE WHEN SUM(Bed) = SUM(Bes) THEN 1 ELSE 0 END INTO vTaraz FROM tmp_SaveDocLines;
 
   IF iNEW_Edit = 0 THEN
-    IF EXISTS (SELECT 1 FROM tbl_Document_Header AS H WHERE H.YearCode = iYearCode AND H.Sanad_Num = SP_ACC_SaveDocument.Sanad_Num) THEN
-      RAISE EXCEPTION 'سند شماره % در این سال مالی وجود دارد', Sanad_Num USING ERRCODE = 'unique_violation';
+    IF EXISTS (SELECT 1 FROM tbl_Document_Header AS H WHERE H.YearCode = iYearCode AND H.Sanad_Num = vNum) THEN
+      IF COALESCE(bNumberProposed, 0) <> 1 THEN
+        RAISE EXCEPTION 'سند شماره % در این سال مالی وجود دارد', Sanad_Num USING ERRCODE = 'unique_violation';
+      END IF;
+      -- the lock is held, so the next number stays ours until the commit
+      vNum := FUN_GETMAX_SanadNumber(iYearCode);
     END IF;
     INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment, SanadKind, SanadTaraz, Editable,
                                      UserID_REG, DateTime_REG, Time_REG, UserID_Edit, DateTime_Edit, Time_EDIT)
-    VALUES (iYearCode, Sanad_Num, Sanad_Date, SanadComment, 1, vTaraz, 1,
+    VALUES (iYearCode, vNum, Sanad_Date, SanadComment, 1, vTaraz, 1,
             UserID_Reg, DateTime_Reg, Time_REG, UserID_Edit, DateTime_Edit, Time_EDIT)
     RETURNING SanadID INTO vID;
     -- A new voucher takes no check link from the scratch table.
@@ -176,7 +212,8 @@ BEGIN
                                    Bed, Bes, TIK, RizGardesh, CheckGUID)
   SELECT iYearCode, vID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Bed, Bes, TIK, 1, CheckGUID
     FROM tmp_SaveDocLines ORDER BY RowNo;
-  RETURN vID;
+  Saved_SanadID := vID;
+  Saved_Sanad_Num := vNum;
 END
 $$;
 
@@ -212,13 +249,15 @@ $$;
 -- ---------------------------------------------------------------- posting by other subsystems
 
 -- A voucher header of the given kind with the year's next number; returns the
--- number and the id. Made by its subsystem, so not editable here.
+-- number and the id. Made by its subsystem, so not editable here. A date that
+-- is not a Solar date of the year is refused.
 CREATE OR REPLACE FUNCTION SP_InsertHeaderSanad(
   iYearCode bigint, Sanad_Date text, SanadComment text, SanadKind integer, UserID_Reg integer, DateTime_REG text,
   OUT Sanad_Num bigint, OUT MAXSanad_ID bigint)
 LANGUAGE plpgsql AS
 $$
 BEGIN
+  PERFORM FUN_ACC_CheckSanadDate(iYearCode, SP_InsertHeaderSanad.Sanad_Date);
   PERFORM FUN_ACC_LockSanadNumber(iYearCode);
   Sanad_Num := FUN_GETMAX_SanadNumber(iYearCode);
   INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment, SanadKind, SanadTaraz, Editable,
@@ -230,27 +269,44 @@ BEGIN
 END
 $$;
 
--- Appends one line to a voucher and keeps its balanced flag right.
+-- Appends one line to a voucher and keeps its balanced flag right. Refused,
+-- with nothing written: a voucher that does not exist, a year other than the
+-- voucher's (the line would unbalance that year's trial balance and hide from
+-- the voucher's own year), a line with both amounts or with none, a negative
+-- amount, and an account that does not exist.
 CREATE OR REPLACE FUNCTION SP_InsertArticle(
   iYearCode bigint, SanadID bigint, Kol bigint, Moeen bigint, Taf1 bigint, Taf2 bigint, Cost bigint,
   Comment text, Bed numeric, Bes numeric, RizGardesh integer, CheckGUID bigint)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
+DECLARE
+  vYear integer;
+  vBed numeric := COALESCE(Bed, 0);
+  vBes numeric := COALESCE(Bes, 0);
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM tbl_Document_Header AS H WHERE H.SanadID = SP_InsertArticle.SanadID) THEN
+  SELECT H.YearCode INTO vYear FROM tbl_Document_Header AS H WHERE H.SanadID = SP_InsertArticle.SanadID;
+  IF NOT FOUND THEN
     RAISE EXCEPTION 'سند حسابداری % وجود ندارد', SanadID USING ERRCODE = 'no_data_found';
+  END IF;
+  IF iYearCode IS DISTINCT FROM vYear THEN
+    RAISE EXCEPTION 'سال مالی آرتیکل (%) با سال مالی سند حسابداری (%) یکی نیست', iYearCode, vYear
+      USING ERRCODE = 'check_violation';
+  END IF;
+  IF vBed < 0 OR vBes < 0 THEN
+    RAISE EXCEPTION 'مبلغ آرتیکل نمی تواند منفی باشد' USING ERRCODE = 'check_violation';
+  END IF;
+  IF (vBed = 0) = (vBes = 0) THEN
+    RAISE EXCEPTION 'هر آرتیکل باید فقط یکی از دو مبلغ بدهکار یا بستانکار را داشته باشد'
+      USING ERRCODE = 'check_violation';
   END IF;
   IF NOT FUN_ACC_HesabExists(Kol, Moeen, Taf1, Taf2) THEN
     RAISE EXCEPTION 'حساب %-%-%-% وجود ندارد', Kol, Moeen, Taf1, Taf2 USING ERRCODE = 'foreign_key_violation';
   END IF;
-  IF COALESCE(Bed, 0) < 0 OR COALESCE(Bes, 0) < 0 THEN
-    RAISE EXCEPTION 'مبلغ آرتیکل نادرست است' USING ERRCODE = 'check_violation';
-  END IF;
   INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment,
                                    Bed, Bes, TIK, RizGardesh, CheckGUID)
-  VALUES (iYearCode, SanadID, Kol, COALESCE(Moeen, 0), COALESCE(Taf1, 0), COALESCE(Taf2, 0), NULLIF(Cost, 0),
-          Comment, COALESCE(Bed, 0), COALESCE(Bes, 0), 0, COALESCE(RizGardesh, 1), CheckGUID);
+  VALUES (vYear, SanadID, Kol, COALESCE(Moeen, 0), COALESCE(Taf1, 0), COALESCE(Taf2, 0), NULLIF(Cost, 0),
+          Comment, vBed, vBes, 0, COALESCE(RizGardesh, 1), CheckGUID);
   UPDATE tbl_Document_Header AS H
      SET SanadTaraz = (SELECT CASE WHEN SUM(D.Bed) = SUM(D.Bes) THEN 1 ELSE 0 END
                          FROM tbl_Document_Detail AS D WHERE D.SanadID = H.SanadID)

@@ -7,14 +7,17 @@
 -- joined only when the voucher-number or date range actually leaves some
 -- voucher of the year out; a range that covers the whole year restricts
 -- nothing. Rows whose account has no line in the range never appear; with the
--- without-zero flag 1 rows whose balance is 0 are left out too. A row whose
+-- without-zero flag 1 accounts without turnover in the range (no debit and no
+-- credit, such as a line of 0) are left out too, and are not counted as
+-- children. An account whose debits and credits settle to a balance of 0 has
+-- turnover and stays. A row whose
 -- code is 0 holds the lines posted on its parent account itself (it carries the
 -- parent's name), so every level adds up to the same totals.
 
 -- The sums behind every trial balance. Depth 1..4: the rows are Kol,
 -- Kol+Moeen, ... down to the second detail account (the deeper code columns are
 -- 0). Parents 0 mean every parent. CountChildren: accounts one level down with
--- lines in the range (0 at depth 4).
+-- lines in the range (with turnover under the flag; 0 at depth 4).
 CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_Rows(p_year bigint, p_cost bigint, p_without_zero bigint, p_kol bigint,
                                                 p_moeen bigint, p_first_taf bigint, p_s_sanad bigint,
                                                 p_e_sanad bigint, p_s_date text, p_e_date text, p_depth integer)
@@ -111,7 +114,7 @@ BEGIN
     END LOOP;
     sql := 'SELECT ' || outer_cols || ', sum(D.Bed), sum(D.Bes), 0::bigint'
         || ' FROM tbl_Document_Detail AS D WHERE D.YearCode = $1' || cond || ' GROUP BY ' || keys;
-    IF p_without_zero = 1 THEN sql := sql || ' HAVING sum(D.Bed) <> sum(D.Bes)'; END IF;
+    IF p_without_zero = 1 THEN sql := sql || ' HAVING sum(D.Bed) <> 0 OR sum(D.Bes) <> 0'; END IF;
   ELSE
     -- Sums one level deeper first, so the children are counted from a few rows.
     FOR i IN 1 .. p_depth + 1 LOOP
@@ -124,10 +127,11 @@ BEGIN
                  || CASE WHEN i <= p_depth THEN 'A.' || substr(cols[i], 3) ELSE zero[i] END;
     END LOOP;
     sql := 'SELECT ' || outer_cols || ', sum(A.Bed), sum(A.Bes), count(*) FILTER (WHERE A.'
-        || substr(cols[p_depth + 1], 3) || ' <> 0)'
+        || substr(cols[p_depth + 1], 3) || ' <> 0'
+        || CASE WHEN p_without_zero = 1 THEN ' AND (A.Bed <> 0 OR A.Bes <> 0)' ELSE '' END || ')'
         || ' FROM (' || inner_sql || ') AS A GROUP BY '
         || array_to_string(ARRAY(SELECT 'A.' || substr(cols[j], 3) FROM generate_series(1, p_depth) AS j), ', ');
-    IF p_without_zero = 1 THEN sql := sql || ' HAVING sum(A.Bed) <> sum(A.Bes)'; END IF;
+    IF p_without_zero = 1 THEN sql := sql || ' HAVING sum(A.Bed) <> 0 OR sum(A.Bes) <> 0'; END IF;
   END IF;
 
   RETURN QUERY EXECUTE sql

@@ -4,14 +4,20 @@
 -- transaction: either the whole new voucher stands or nothing changed.
 
 -- Replaces or makes voucher 1 of the year as the opening voucher and returns
--- its SanadID. Replace_SanadID is the opening voucher 1 the user agreed to
--- replace (0 when there was none): any other voucher 1 is refused, so a voucher
--- entered in the meantime is never lost. Lines: one per opening balance in
--- entry order, the received and the issued opening checks on their system
--- accounts, and the line on the balancing account that balances the voucher.
+-- its SanadID. Replace_SanadID is the voucher 1 the user agreed to give up
+-- (0 when there was none); any other voucher 1 is refused, so a voucher
+-- entered in the meantime is never lost. An earlier opening voucher 1 (kind 5)
+-- is replaced. Any other voucher 1 is kept: with Renumber 1 every voucher of
+-- the year moves up by one number (its lines untouched) and the opening
+-- voucher takes number 1; without it the posting is refused. The numbers move
+-- under the year's numbering lock, in the same transaction as the posting.
+-- Lines: one per opening balance in entry order, the received and the issued
+-- opening checks on their system accounts, and the line on the balancing
+-- account that balances the voucher.
+DROP FUNCTION IF EXISTS SP_ACC_SabtAvalDore(bigint, text, bigint, bigint, bigint, bigint, integer, text, text, bigint);
 CREATE OR REPLACE FUNCTION SP_ACC_SabtAvalDore(
   iYearCode bigint, Sanad_Date text, TarazK bigint, TarazM bigint, TarazT1 bigint, TarazT2 bigint,
-  UserID_REG integer, DateTime_REG text, Time_REG text, Replace_SanadID bigint)
+  UserID_REG integer, DateTime_REG text, Time_REG text, Replace_SanadID bigint, Renumber integer DEFAULT 0)
 RETURNS bigint
 LANGUAGE plpgsql AS
 $$
@@ -25,6 +31,7 @@ DECLARE
   vDiff numeric;
   vRole record;
 BEGIN
+  PERFORM FUN_ACC_CheckSanadDate(iYearCode, SP_ACC_SabtAvalDore.Sanad_Date);
   PERFORM FUN_ACC_LockSanadNumber(iYearCode);
 
   IF NOT FUN_ACC_HesabExists(TarazK, TarazM, TarazT1, TarazT2) THEN
@@ -42,14 +49,21 @@ BEGIN
    WHERE H.YearCode = iYearCode AND H.Sanad_Num = 1
    FOR UPDATE;
   IF FOUND THEN
-    IF vOldKind <> 5 THEN
+    IF vOldKind <> 5 AND COALESCE(Renumber, 0) <> 1 THEN
       RAISE EXCEPTION 'سند شماره 1 این سال سند افتتاحیه نیست و جایگزین نمی شود' USING ERRCODE = 'check_violation';
     END IF;
     IF vOldID IS DISTINCT FROM NULLIF(Replace_SanadID, 0) THEN
       RAISE EXCEPTION 'سند شماره 1 در این فاصله تغییر کرده است؛ دوباره تلاش کنید' USING ERRCODE = 'check_violation';
     END IF;
-    DELETE FROM tbl_Document_Detail WHERE SanadID = vOldID;
-    DELETE FROM tbl_Document_Header WHERE SanadID = vOldID;
+    IF vOldKind = 5 THEN
+      DELETE FROM tbl_Document_Detail WHERE SanadID = vOldID;
+      DELETE FROM tbl_Document_Header WHERE SanadID = vOldID;
+    ELSE
+      -- two steps, so no number is held twice on the way (the unique key is
+      -- checked row by row): n -> -n -> n + 1
+      UPDATE tbl_Document_Header SET Sanad_Num = -Sanad_Num WHERE YearCode = iYearCode;
+      UPDATE tbl_Document_Header SET Sanad_Num = 1 - Sanad_Num WHERE YearCode = iYearCode;
+    END IF;
   END IF;
 
   vID := nextval('seq_DocumentID');

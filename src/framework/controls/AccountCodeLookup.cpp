@@ -1,7 +1,7 @@
 #include "controls/AccountCodeLookup.h"
 
-#include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "lookups/TMainMethods.h"
 
 namespace {
 
@@ -25,22 +25,13 @@ class ChartLookup : public IAccountCodeLookup {
                     const QString& taf2) override {
     qlonglong k, m, t1, t2;
     if (!partValue(kol, k) || !partValue(moeen, m) || !partValue(taf1, t1) || !partValue(taf2, t2)) return {};
-    // a second detail account is known by its own code alone
-    if (t2 != 0) return name("SELECT CName FROM tbl_Second_Tafsili WHERE Code = :t2", {{"t2", t2}});
-    if (t1 != 0)
-      return name("SELECT CName FROM tbl_First_Tafsili WHERE KolCode = :k AND MoeenCode = :m AND Code = :t1",
-                  {{"k", k}, {"m", m}, {"t1", t1}});
-    if (m != 0) return name("SELECT CName FROM tbl_Moeen WHERE KolCode = :k AND Code = :m", {{"k", k}, {"m", m}});
-    if (k != 0) return name("SELECT CName FROM tbl_Kol WHERE Code = :k", {{"k", k}});
-    return {};
-  }
-
- private:
-  static QString name(const char* sql, const SqlParams& params) {
     if (!DMMain) return {};
-    TADOQuery q;
-    DMMain->MainADOFun.FillADOQuery(q, QString::fromLatin1(sql), DMMain->MainADOConnection, params);
-    return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CName")).AsString();
+    // a second detail account is known by its own code alone
+    if (t2 != 0) return TMainMethods::AccountLevelName(lTafsili2, k, m, t1, t2);
+    if (t1 != 0) return TMainMethods::AccountLevelName(lTafsili1, k, m, t1, t2);
+    if (m != 0) return TMainMethods::AccountLevelName(lMoeen, k, m, t1, t2);
+    if (k != 0) return TMainMethods::AccountLevelName(lKol, k, m, t1, t2);
+    return {};
   }
 };
 

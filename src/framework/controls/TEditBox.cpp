@@ -7,13 +7,12 @@
 
 #include "app/ErrorRouting.h"
 #include "core/Exceptions.h"
+#include "core/Money.h"
 #include "db/TADOQuery.h"
 
 namespace {
 
 const QString kReial = QStringLiteral("ريال");
-// Largest integer part of the fixed-point amount type (64 bits, four decimals).
-const QString kMaxAmount = QStringLiteral("922337203685477");
 
 bool isNumericKind(KindVar k) {
   return k == Int || k == IntKama || k == IntKamaReial || k == FloatKama || k == Float;
@@ -35,10 +34,8 @@ QString stripLeadingZeros(const QString& digits) {
   return digits.isEmpty() ? QStringLiteral("0") : digits.mid(i);
 }
 
-bool exceedsAmountRange(const QString& intDigits) {
-  if (intDigits.size() != kMaxAmount.size()) return intDigits.size() > kMaxAmount.size();
-  return intDigits > kMaxAmount;
-}
+// Beyond the range of the money type, which the value is read as.
+bool exceedsAmountRange(const QString& intDigits) { return !Money::tryParse(intDigits, nullptr); }
 
 QString groupThousands(const QString& digits) {
   QString out;

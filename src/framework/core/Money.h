@@ -8,12 +8,14 @@
 #include <type_traits>
 #include <limits>
 
-// The program's one money type: a 64-bit count of ten-thousandths (four
-// decimals, about ±9.2 x 10^14). Products and quotients go through 128-bit
-// intermediates and are rounded once; every overflow raises EOverflow instead
-// of wrapping. Money never passes through double.
+// The program's one money type: a 128-bit count of ten-thousandths (four
+// decimals, about ±1.7 x 10^34), so every amount a numeric(25,0) column holds,
+// and the sums of very many of them, are exact. Products and quotients are
+// worked out exactly (256-bit where needed) and rounded once; every overflow
+// raises EOverflow instead of wrapping. Money never passes through double.
 class Money {
  public:
+  using Raw = __int128;
   static constexpr qint64 kScale = 10000;
   static constexpr int kDecimals = 4;
 
@@ -26,17 +28,14 @@ class Money {
   };
 
   constexpr Money() = default;
-  // A whole amount; raises EOverflow when it does not fit.
+  // A whole amount; every 64-bit integer fits.
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  explicit Money(T whole) : m_raw(fromWhole(qint64(whole))) {
-    if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(qint64))
-      if (whole > T(std::numeric_limits<qint64>::max())) throwOverflow();
-  }
+    requires(!std::same_as<T, bool> && sizeof(T) <= sizeof(qint64))
+  explicit constexpr Money(T whole) : m_raw(Raw(whole) * kScale) {}
   explicit Money(double) = delete;  // money never comes from a binary fraction
   explicit Money(float) = delete;
 
-  static constexpr Money fromRaw(qint64 tenThousandths) {
+  static constexpr Money fromRaw(Raw tenThousandths) {
     Money m;
     m.m_raw = tenThousandths;
     return m;
@@ -50,17 +49,18 @@ class Money {
   // are exact; a floating value is taken by its shortest decimal text.
   static Money fromVariant(const QVariant& v);
 
-  constexpr qint64 raw() const { return m_raw; }
+  constexpr Raw raw() const { return m_raw; }
   constexpr bool isZero() const { return m_raw == 0; }
   constexpr bool isNegative() const { return m_raw < 0; }
   constexpr int sign() const { return m_raw > 0 ? 1 : (m_raw < 0 ? -1 : 0); }
 
   // The whole part, toward zero (3 x 1000.5 = 3001.5 gives 3001).
-  constexpr qint64 wholePart() const { return m_raw / kScale; }
+  constexpr Raw wholePart() const { return m_raw / kScale; }
   Money truncated() const { return fromRaw(m_raw / kScale * kScale); }
   // Rounded to 0..4 decimals.
   Money rounded(int decimals, Rounding mode = Rounding::HalfEven) const;
-  // Rounded to a whole number.
+  // Rounded to a whole number; raises EOverflow beyond 64 bits (amounts that
+  // leave the program go as text: toFixed(0)).
   qint64 toInt64(Rounding mode = Rounding::HalfEven) const;
   Money abs() const;
 
@@ -95,13 +95,11 @@ class Money {
   // The value for SqlParams: its plain text, which the server reads exactly.
   QVariant toVariant() const { return toString(); }
 
-  static constexpr Money max() { return fromRaw(std::numeric_limits<qint64>::max()); }
-  static constexpr Money min() { return fromRaw(std::numeric_limits<qint64>::min()); }
+  static constexpr Money max() { return fromRaw(~Raw(0) ^ (Raw(1) << 127)); }
+  static constexpr Money min() { return fromRaw(Raw(1) << 127); }
 
  private:
-  static qint64 fromWhole(qint64 whole);
-  [[noreturn]] static void throwOverflow();
-  qint64 m_raw = 0;
+  Raw m_raw = 0;
 };
 
 Q_DECLARE_METATYPE(Money)

@@ -6,10 +6,7 @@ namespace TextSearch {
 
 QString fold(const QString& text) {
   QString r = text;
-  for (QChar& c : r) {
-    if (c == QChar(0x0643)) c = QChar(0x06A9);
-    else if (c == QChar(0x064A) || c == QChar(0x0649)) c = QChar(0x06CC);
-  }
+  for (QChar& c : r) c = QChar(foldLetter(c.unicode()));
   return r;
 }
 

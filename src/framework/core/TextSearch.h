@@ -9,7 +9,13 @@
 // through the server function FUN_FoldPersian, the value here).
 namespace TextSearch {
 
-// The Arabic letters replaced by their Persian forms.
+// The one letter folding of the program (its SQL twin is FUN_FoldPersian):
+// the Arabic kaf, yeh and alef maksura become the Persian kaf and yeh; every
+// other character stays.
+constexpr char16_t foldLetter(char16_t c) {
+  return c == 0x0643 ? char16_t(0x06A9) : (c == 0x064A || c == 0x0649) ? char16_t(0x06CC) : c;
+}
+// The same over a text.
 QString fold(const QString& text);
 // \, % and _ escaped for LIKE/ILIKE (backslash is the escape character).
 QString escapeLike(const QString& text);

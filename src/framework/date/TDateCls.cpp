@@ -1,6 +1,7 @@
 #include "date/TDateCls.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include "SolarCalendar.h"
 #include "core/Exceptions.h"
@@ -56,6 +57,13 @@ QDate TDateCls::MiladyOf(const QString& shamsiDate) {
   if (!solar::ParseDate(shamsiDate.toStdString(), y, m, d) || !solar::SolarToGregorian(y, m, d))
     return {};
   return QDate(y, m, d);
+}
+
+bool TDateCls::IsSolarDate(const QString& text) {
+  static const QRegularExpression shape(QStringLiteral("^[0-9]{4}/[0-9]{2}/[0-9]{2}$"));
+  int y, m, d;
+  return shape.match(text).hasMatch() && solar::ParseDate(text.toStdString(), y, m, d) &&
+         solar::IsDateValid(solar::dkSolar, y, m, d);
 }
 
 void TDateCls::CalculateDate(const QDate& miladyDate) {

@@ -42,4 +42,6 @@ class TDateCls : public QObject {
   static QDate ParseMiladyDate(const QString& text);  // EConvertError when no date
   static QString ShamsiOf(const QDate& miladyDate);   // empty for an invalid date
   static QDate MiladyOf(const QString& shamsiDate);   // invalid for a bad Solar text
+  // True for a whole Solar date written "YYYY/MM/DD" that the calendar has.
+  static bool IsSolarDate(const QString& text);
 };

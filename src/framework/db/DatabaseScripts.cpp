@@ -1,11 +1,14 @@
 #include "db/DatabaseScripts.h"
 
+#include <libpq-fe.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "core/Exceptions.h"
 #include "db/PgExec.h"
+#include "db/SchemaVersion.h"
 #include "db/TADO.h"
 #include "db/TADOConnection.h"
 
@@ -28,9 +31,9 @@ void execOrThrow(TADOConnection& conn, const QString& sql, const QString& where)
   }
 }
 
-QStringList commonFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
-
 }  // namespace
+
+QStringList commonModuleFiles(const QString& root) { return sqlFiles(root + QStringLiteral("/common")); }
 
 QString kindFolder(const QString& root, Kind kind) {
   return root + (kind == Kind::Company ? QStringLiteral("/company") : QStringLiteral("/companies"));
@@ -45,18 +48,20 @@ QStringList changeFiles(const QString& root, Kind kind) {
 }
 
 QStringList moduleFiles(const QString& root, Kind kind) {
-  return commonFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
+  return commonModuleFiles(root) + sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
 }
 
 QStringList scriptFiles(const QString& root, Kind kind) {
   // The common helpers come first: a table or a change may use them.
-  return commonFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
+  return commonModuleFiles(root) + schemaFiles(root, kind) + changeFiles(root, kind) +
          sqlFiles(kindFolder(root, kind) + QStringLiteral("/modules"));
 }
 
 void execScript(TADOConnection& conn, const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Cannot read ") + path);
+  // A script of several statements stops at its first failing one, whose
+  // error comes back under the script's name.
   execOrThrow(conn, QString::fromUtf8(f.readAll()), QFileInfo(path).fileName());
 }
 
@@ -66,6 +71,10 @@ void runScripts(TADOConnection& conn, const QString& root, Kind kind) {
   execOrThrow(conn, QStringLiteral("BEGIN"), QStringLiteral("BEGIN"));
   try {
     for (const QString& path : files) execScript(conn, path);
+    const SchemaVersion::ProgramScripts made = SchemaVersion::programScripts(root, kind);
+    QStringList changes;
+    for (const SchemaVersion::Script& c : made.changes) changes << c.name;
+    SchemaVersion::record(conn, made, changes);
     execOrThrow(conn, QStringLiteral("COMMIT"), QStringLiteral("COMMIT"));
   } catch (...) {
     try {

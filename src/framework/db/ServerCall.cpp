@@ -8,14 +8,6 @@
 #include "db/TADOConnection.h"
 #include "db/Transaction.h"
 
-namespace {
-QString quoteOne(const QString& s) {
-  QString q = s;
-  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + q + QLatin1Char('"');
-}
-}  // namespace
-
 QString TServerCall::quoteName(const QString& name, bool allowSchema) {
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
   const QStringList parts = name.split(QLatin1Char('.'));
@@ -90,7 +82,7 @@ void TServerCall::OpenCursors(const std::vector<TADOQuery*>& queries) {
                              .arg(cursors.size())
                              .arg(queries.size()));
   for (int i = 0; i < cursors.size(); ++i) {
-    const QString cursor = quoteOne(cursors.at(i));
+    const QString cursor = TADO::quoteIdentifierPart(cursors.at(i));
     if (i < int(queries.size()) && queries[i])
       queries[i]->Open(m_conn, QStringLiteral("FETCH ALL FROM ") + cursor);
     TADOQuery closer;

@@ -199,12 +199,15 @@ void TADO::SET_Registray_StringValue(const QString& sAddress, const QString& sKe
   reg.sync();
 }
 
+QString TADO::quoteIdentifierPart(const QString& part) {
+  QString q = part;
+  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 QString TADO::quoteIdentifier(const QString& name) {
   QStringList parts;
-  for (QString part : name.split(QLatin1Char('.'))) {
-    part.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    parts << QLatin1Char('"') + part + QLatin1Char('"');
-  }
+  for (const QString& part : name.split(QLatin1Char('.'))) parts << quoteIdentifierPart(part);
   return parts.join(QLatin1Char('.'));
 }
 

@@ -64,4 +64,6 @@ class TADO : public QObject {
 
   // Quotes an identifier ("a.b" becomes "a"."b").
   static QString quoteIdentifier(const QString& name);
+  // One name quoted whole, dots included (a schema named with a dot).
+  static QString quoteIdentifierPart(const QString& part);
 };

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "db/PgExec.h"
+#include "db/TADO.h"
 
 Q_LOGGING_CATEGORY(lcDbNotice, "kelvaro.db.notice")
 
 namespace {
 QAtomicInt g_counter;
-
-QString quoteIdent(const QString& s) {
-  QString q = s;
-  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 // A value inside libpq's "options" (backslash before blanks and backslashes).
 QString optionValue(const QString& v) {
@@ -72,7 +67,7 @@ bool TADOConnection::open(const Params& params, TDbError* error) {
   close();
   m_params = params;
   QStringList path;
-  for (const QString& s : params.searchPath) path << quoteIdent(s);
+  for (const QString& s : params.searchPath) path << TADO::quoteIdentifierPart(s);
   path << QStringLiteral("public");
   // Session settings travel with the start-up packet: no statement, no round trip.
   // A cursor is planned as its statement is (to read every row), so reading

@@ -46,6 +46,8 @@ struct TExcelStyle {
 
 // Sends a report list to a new Excel workbook (.xlsx): one header row of
 // captions, then the rows as text, bordered and centred; then opens it.
+// Amounts go as text too, with every digit: a number cell keeps only fifteen
+// significant digits, and money columns hold up to twenty-five.
 // Every overload returns true only when the workbook was written.
 class TExcelOprations_Thread : public QObject {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/TextSearch.h"
 #include "db/TADOQuery.h"
 #include "gui/TGUI.h"
 
@@ -219,10 +220,8 @@ QString DataSetModel::sortKey(const QString& text) {
         "\u0642\u06A9\u06AF\u0644\u0645\u0646\u0648\u0647\u06CC");
     char16_t next = 0x0621;
     for (const QChar c : order) w[c.unicode() - 0x0600] = next++;
+    // the Arabic kaf and yeh are folded before the look-up (TextSearch::foldLetter)
     auto same = [&](char16_t variant, char16_t letter) { w[variant - 0x0600] = w[letter - 0x0600]; };
-    same(0x0643, 0x06A9);  // Arabic kaf
-    same(0x064A, 0x06CC);  // Arabic yeh
-    same(0x0649, 0x06CC);  // alef maksura
     same(0x0626, 0x06CC);  // yeh with hamza
     same(0x0624, 0x0648);  // waw with hamza
     same(0x0629, 0x0647);  // teh marbuta
@@ -233,7 +232,7 @@ QString DataSetModel::sortKey(const QString& text) {
   QChar* out = key.data();
   int len = 0;
   for (const QChar ch : text) {
-    const char16_t u = ch.unicode();
+    const char16_t u = TextSearch::foldLetter(ch.unicode());
     if (u < 0x80) {
       out[len++] = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
     } else if (u >= 0x06F0 && u <= 0x06F9) {
@@ -358,6 +357,13 @@ TCellStyle DataSetModel::styleOf(int viewRow, int column) const {
   return st;
 }
 
+bool DataSetModel::isCheckColumn(int column) const {
+  if (m_checkFields.isEmpty() || column < 0 || column >= m_columns.size()) return false;
+  for (const QString& f : m_checkFields)
+    if (f.compare(m_columns[column].field, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= m_columns.size()) return {};
   switch (role) {
@@ -365,9 +371,23 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: {
       const int fi = m_fieldIndex[index.column()];
       const int r = datasetRow(index.row());
-      if (fi < 0 || r < 0) return QString();
+      if (fi < 0 || r < 0 || isCheckColumn(index.column())) return QString();
       const QVariant& v = m_q->Value(r, fi);
       return v.isNull() ? QString() : v.toString();
+    }
+    case Qt::CheckStateRole: {
+      const int fi = m_fieldIndex[index.column()];
+      const int r = datasetRow(index.row());
+      if (fi < 0 || r < 0 || !isCheckColumn(index.column())) return {};
+      const QString v = m_q->Value(r, fi).toString().trimmed();
+      const bool on = !v.isEmpty() && v != QLatin1String("0") && v.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+      return on ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::DecorationRole: {
+      const int r = datasetRow(index.row());
+      if (!m_icon || r < 0) return {};
+      const QIcon icon = m_icon(r, index.column());
+      return icon.isNull() ? QVariant() : QVariant(icon);
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(m_columns[index.column()].alignment);

@@ -2,8 +2,10 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -64,6 +66,11 @@ class DataSetModel : public QAbstractTableModel {
   // Per-cell drawing hook (view row, dataset row, column, style to adjust).
   using CellStyler = std::function<void(int viewRow, int datasetRow, int column, TCellStyle& style)>;
   void setCellStyler(CellStyler s) { m_styler = std::move(s); }
+  // Fields drawn as a ticked (value not 0) or an empty box instead of their text.
+  void setCheckFields(const QStringList& fields) { m_checkFields = fields; }
+  // A picture in a cell beside its text: (dataset row, column) -> icon, null for none.
+  using IconHook = std::function<QIcon(int datasetRow, int column)>;
+  void setIconHook(IconHook h) { m_icon = std::move(h); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -97,4 +104,7 @@ class DataSetModel : public QAbstractTableModel {
   QColor m_markedTitle;
   QFont m_titleFont;
   CellStyler m_styler;
+  QStringList m_checkFields;
+  IconHook m_icon;
+  bool isCheckColumn(int column) const;
 };

@@ -39,6 +39,7 @@
 #include "app/ErrorRouting.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
+#include "core/TextSearch.h"
 #include "gui/TfrmError.h"
 
 namespace {
@@ -314,14 +315,7 @@ bool TGUI::IsNumeric(const QString& Str) {
   return true;
 }
 
-QString TGUI::NormalizeArabicToPersian(const QString& S) {
-  QString r = S;
-  for (QChar& c : r) {
-    if (c == QChar(0x0643)) c = QChar(0x06A9);
-    else if (c == QChar(0x064A) || c == QChar(0x0649)) c = QChar(0x06CC);
-  }
-  return r;
-}
+QString TGUI::NormalizeArabicToPersian(const QString& S) { return TextSearch::fold(S); }
 
 // ---------------------------------------------------------------------------
 // Grids

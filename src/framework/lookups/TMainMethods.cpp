@@ -103,20 +103,45 @@ QString TMainMethods::HesabKindCode(THesabKind kind) {
 
 // ---------------------------------------------------------------- account names
 
+QString TMainMethods::AccountLevelName(TLevelCoding level, qint64 K, qint64 M, qint64 T1, qint64 T2) {
+  // the codes compare as bigint: a number too large for a code column is simply not found
+  if (!DMMain) throw Exception(QStringLiteral("Missing Connection or ConnectionString"), QStringLiteral("EADOError"));
+  QString sql;
+  SqlParams params;
+  switch (level) {
+    case lKol:
+      sql = QStringLiteral("SELECT CName FROM tbl_Kol WHERE Code = :k::bigint");
+      params = {{"k", K}};
+      break;
+    case lMoeen:
+      sql = QStringLiteral("SELECT CName FROM tbl_Moeen WHERE KolCode = :k::bigint AND Code = :m::bigint");
+      params = {{"k", K}, {"m", M}};
+      break;
+    case lTafsili1:
+      sql = QStringLiteral("SELECT CName FROM tbl_First_Tafsili "
+                           "WHERE KolCode = :k::bigint AND MoeenCode = :m::bigint AND Code = :t1::bigint");
+      params = {{"k", K}, {"m", M}, {"t1", T1}};
+      break;
+    case lTafsili2:
+      sql = QStringLiteral("SELECT CName FROM tbl_Second_Tafsili WHERE Code = :t2::bigint");
+      params = {{"t2", T2}};
+      break;
+  }
+  TADOQuery q;
+  DMMain->MainADOFun.FillADOQuery(q, sql, DMMain->MainADOConnection, params);
+  return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CName")).AsString();
+}
+
 QString TMainMethods::GetHesabKol_Name(const QString& sK) {
-  return firstText(QStringLiteral("SELECT CName FROM tbl_Kol WHERE Code = :k::bigint"), {{"k", codeValue(sK)}},
-                   QStringLiteral("CName"));
+  return AccountLevelName(lKol, LookupArgs::code(sK), 0, 0, 0);
 }
 
 QString TMainMethods::GetHesabMoeen_Name(const QString& sK, const QString& sM) {
-  return firstText(QStringLiteral("SELECT CName FROM tbl_Moeen WHERE KolCode = :k::bigint AND Code = :m::bigint"),
-                   {{"k", codeValue(sK)}, {"m", codeValue(sM)}}, QStringLiteral("CName"));
+  return AccountLevelName(lMoeen, LookupArgs::code(sK), LookupArgs::code(sM), 0, 0);
 }
 
 QString TMainMethods::GetHesabTafsili_Name(const QString& sK, const QString& sM, const QString& sT) {
-  return firstText(QStringLiteral("SELECT CName FROM tbl_First_Tafsili "
-                                  "WHERE KolCode = :k::bigint AND MoeenCode = :m::bigint AND Code = :t::bigint"),
-                   {{"k", codeValue(sK)}, {"m", codeValue(sM)}, {"t", codeValue(sT)}}, QStringLiteral("CName"));
+  return AccountLevelName(lTafsili1, LookupArgs::code(sK), LookupArgs::code(sM), LookupArgs::code(sT), 0);
 }
 
 static const char* kHCodeQuery =

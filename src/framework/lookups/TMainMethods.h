@@ -59,6 +59,11 @@ class TMainMethods {
   static QString HesabKindCode(THesabKind kind);
 
   // ---- accounts: names (blank parts zeroed; empty text when not found)
+  // The one look-up of an account's own name (CName) at a level of the chart:
+  // the general account K, the subsidiary account M under K, the first detail
+  // account T1 under K-M, or the second detail account T2 by its own code.
+  // Empty when there is none.
+  static QString AccountLevelName(TLevelCoding level, qint64 K, qint64 M, qint64 T1, qint64 T2);
   QString GetHesabKol_Name(const QString& sK);
   QString GetHesabMoeen_Name(const QString& sK, const QString& sM);
   QString GetHesabTafsili_Name(const QString& sK, const QString& sM, const QString& sT);

@@ -97,7 +97,7 @@ ReportDecimal ReportDecimal::rounded(int decimals, bool halfEven) const {
   return d;
 }
 
-long long ReportDecimal::integerPart() const { return static_cast<long long>(m_value / pow10(m_scale)); }
+__int128 ReportDecimal::integerPart() const { return m_value / pow10(m_scale); }
 
 int ReportDecimal::fraction4() const {
   const ReportDecimal d = rounded(4, true);

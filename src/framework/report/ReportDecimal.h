@@ -30,7 +30,7 @@ class ReportDecimal {
   // Rounded to `decimals` places, halves away from zero (as number formats do) or to even.
   ReportDecimal rounded(int decimals, bool halfEven = false) const;
   // Integer part (truncated toward zero) and the fraction as four decimals (0..9999).
-  long long integerPart() const;
+  __int128 integerPart() const;
   int fraction4() const;
   // Formats with a pattern such as "#,##0", "#,##0.00", "0.###".
   QString format(const QString& pattern) const;

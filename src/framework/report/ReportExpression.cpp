@@ -163,7 +163,8 @@ QString NumToPersianStr(const ReportDecimal& value) {
   const ReportDecimal v4 = value.rounded(4, true);
   if (v4.isNegative()) return QString();
   if (v4.isZero()) return u("صفر");
-  long long n = v4.integerPart();
+  // only the four lowest groups are written, so the rest of the number is dropped exactly
+  long long n = static_cast<long long>(v4.integerPart() % 1000000000000LL);
   // hundredths: the four-decimal fraction x 100, halves to even
   const int f = v4.fraction4();
   long long h = f / 100;

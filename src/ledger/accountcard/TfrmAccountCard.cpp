@@ -182,6 +182,7 @@ TfrmAccountCard::TfrmAccountCard(TAccountCard* owner) : QDialog(nullptr), Owner(
   tl->addWidget(edTikBes);
   tl->addWidget(edTikMande);
   tl->addWidget(edTikType);
+  for (QLineEdit* e : {edTikBed, edTikBes, edTikMande}) FormStyle::growWithText(e);
   pnlTik->setVisible(false);
   main->addWidget(pnlTik);
 
@@ -209,6 +210,7 @@ TfrmAccountCard::TfrmAccountCard(TAccountCard* owner) : QDialog(nullptr), Owner(
   fl->addWidget(edSumBes);
   fl->addWidget(edMande);
   fl->addWidget(edMandeType);
+  for (QLineEdit* e : {edSumBed, edSumBes, edMande}) FormStyle::growWithText(e);
   main->addWidget(footer);
 
   buildActions();
@@ -308,6 +310,11 @@ void TfrmAccountCard::OpenCard(const QString& keepField, const QString& keepValu
   TDMMain& d = Owner->dm();
   TAccountCard::ReadCard(d.MainADOFun, d.MainADOConnection, ADOQList, CardQueryText(), CardQueryParams());
   DBGridList->RefreshData();
+  DataSetModel* m = DBGridList->Model();
+  FormStyle::widenColumnsToContents(DBGridList, {m->columnOfField(QStringLiteral("Sanad_Date")),
+                                                 m->columnOfField(QStringLiteral("Bed")),
+                                                 m->columnOfField(QStringLiteral("Bes")),
+                                                 m->columnOfField(QStringLiteral("MandeView"))});
   if (keepField.isEmpty() || !DBGridList->Locate(keepField, keepValue)) {
     if (DBGridList->RowCount() > 0) DBGridList->GotoViewRow(DBGridList->RowCount() - 1);
   }

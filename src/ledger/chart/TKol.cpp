@@ -20,6 +20,7 @@
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
 #include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "lookups/TMainMethods.h"
 
 namespace {
@@ -52,8 +53,8 @@ TfrmKol::TfrmKol(TBaseEntity* owner) : TfrmBaseEntity(owner) {
 
 void TfrmKol::popMoeenClick() {
   if (DBGridList->IsEmpty() || DBGridList->CurrentRecord() < 0) return;
-  LedgerLauncher::Show_HesabMoeenForm(ADOQList.FieldByName(QStringLiteral("Code")).AsString(),
-                                      ADOQList.FieldByName(QStringLiteral("CName")).AsString());
+  LedgerLauncher::Launcher().Show_HesabMoeenForm(ADOQList.FieldByName(QStringLiteral("Code")).AsString(),
+                                                 ADOQList.FieldByName(QStringLiteral("CName")).AsString());
 }
 
 void TfrmKol::DBGridListDrawColumnCell(int viewRow, int datasetRow, int column, TCellStyle& style) {

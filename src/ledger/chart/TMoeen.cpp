@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "chart/ChartPrint.h"
 #include "chart/ChartUsage.h"
 #include "common/LedgerDb.h"
@@ -79,7 +80,7 @@ void TfrmMoeen::popTafsili1Click() {
     MessageService::alarm(QStringLiteral("این حساب سیستمی است امکان تعریف تفصیلی وجود ندارد"), ErrorMsg);
     return;
   }
-  LedgerLauncher::Show_HesabFirstTafsili(k, m, ADOQList.FieldByName(QStringLiteral("CName")).AsString());
+  LedgerLauncher::Launcher().Show_HesabFirstTafsili(k, m, ADOQList.FieldByName(QStringLiteral("CName")).AsString());
 }
 
 // ---------------------------------------------------------------- entity

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 
 #include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "chart/ChartUsage.h"
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
@@ -40,9 +41,9 @@ TfrmTafsiliGroup::TfrmTafsiliGroup(TBaseEntity* owner) : TfrmBaseEntity(owner) {
 
 void TfrmTafsiliGroup::popTafsiliClick() {
   if (DBGridList->IsEmpty() || DBGridList->CurrentRecord() < 0) return;
-  LedgerLauncher::Show_HesabSecondTafsili(ADOQList.FieldByName(QStringLiteral("Code")).AsString(),
-                                          ADOQList.FieldByName(QStringLiteral("CName")).AsString(),
-                                          int(ADOQList.FieldByName(QStringLiteral("iType")).AsInteger()));
+  LedgerLauncher::Launcher().Show_HesabSecondTafsili(ADOQList.FieldByName(QStringLiteral("Code")).AsString(),
+                                                     ADOQList.FieldByName(QStringLiteral("CName")).AsString(),
+                                                     int(ADOQList.FieldByName(QStringLiteral("iType")).AsInteger()));
 }
 
 void TfrmTafsiliGroup::DBGridListDrawColumnCell(int, int datasetRow, int column, TCellStyle& style) {

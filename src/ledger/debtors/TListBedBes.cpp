@@ -486,7 +486,13 @@ bool TListBedBes::ExportTableToExcel() {
       QStringLiteral("مانده"),     QStringLiteral("آخرین بدهکاری"), QStringLiteral("آخرین بستانکاری"),
       QStringLiteral("وضعیت"),     QStringLiteral("تلفن"),          QStringLiteral("موبایل"),
       QStringLiteral("آدرس"),      QStringLiteral("سایر")};
-  return FSQL.ExportToExcel(*m_excel, QStringLiteral("لیست بدهکاران"), captions, dm().MainADOConnection, {}, 1,
+  // the query's first fourteen columns, with the status word under "وضعیت" rather than its code
+  const QStringList fields = {
+      QStringLiteral("KolCode"),  QStringLiteral("MoeenCode"), QStringLiteral("FirstTafCode"),    QStringLiteral("SecondTafCode"),
+      QStringLiteral("HesabName"), QStringLiteral("HesabCode"), QStringLiteral("Mondeh"),         QStringLiteral("LastBed"),
+      QStringLiteral("LastBes"),  QStringLiteral("TypeName_BedBes"), QStringLiteral("Telephone"), QStringLiteral("Mobile"),
+      QStringLiteral("CAddress"), QStringLiteral("Comment")};
+  return FSQL.ExportToExcel(*m_excel, QStringLiteral("لیست بدهکاران"), captions, dm().MainADOConnection, fields, 1,
                             false);
 }
 

@@ -26,7 +26,7 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
@@ -443,8 +443,14 @@ bool TDocumentList::ExportToExcel() {
                              QStringLiteral("توضیحات"),     QStringLiteral("صادرکننده"),   QStringLiteral("اصلاح کننده"),
                              QStringLiteral("تاریخ ثبت"),   QStringLiteral("زمان ثبت"),    QStringLiteral("تاریخ اصلاح"),
                              QStringLiteral("زمان اصلاح")};
+  // "شماره فاکتور" heads the invoice's number, not its title (the query's sixth column)
+  const QStringList fields{QStringLiteral("DocKindName"),   QStringLiteral("Sanad_Num"),    QStringLiteral("Sanad_Date"),
+                           QStringLiteral("SBed"),          QStringLiteral("SBes"),         QStringLiteral("Factor_Number"),
+                           QStringLiteral("SanadComment"),  QStringLiteral("UserREG"),      QStringLiteral("UserEdit"),
+                           QStringLiteral("DateTime_REG"),  QStringLiteral("Time_REG"),     QStringLiteral("DateTime_Edit"),
+                           QStringLiteral("Time_EDIT")};
   BuildFilter(tsql64, FData);
-  return tsql64.ExportToExcel(*FExcel, kListTitle, captions, dm().MainADOConnection);
+  return tsql64.ExportToExcel(*FExcel, kListTitle, captions, dm().MainADOConnection, fields);
 }
 
 bool TDocumentList::PrintList(bool bPreview) {

@@ -24,7 +24,7 @@
 #include "core/TextSearch.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
@@ -213,7 +213,9 @@ TDMMain& TDocumentSearch::dm() const { return m_dm ? *m_dm : *DMMain; }
 void TDocumentSearch::Show_DocumentSearch() {
   if (!LedgerRights::View(QStringLiteral("4004"))) return;
   TMainFilter* f = FFilter_OBJ;
-  f->OrganizeFilterInputs(kSearchTitle, {ieDocumentNum, ieDocumentDate, ieOptions, ieAccount, ieMoney, ieCheckBox}, {},
+  // the comment section is shown and applied (the line descriptions that contain it)
+  f->OrganizeFilterInputs(kSearchTitle,
+                          {ieDocumentNum, ieDocumentDate, ieOptions, ieAccount, ieMoney, ieCheckBox, ieComment}, {},
                           {}, {}, LedgerUi::WinColor(0x7D592D));
   f->ChangeVisibility(ieOptions, true, true);
   f->ChangeVisibility(ieMoney, true, true);
@@ -222,7 +224,7 @@ void TDocumentSearch::Show_DocumentSearch() {
   f->FillCheckBox({kUnbalancedOnly});
   FData[dkYearCode] = dm().sFinancialYear_Code;
   FData.FRelatedDataTypes = {dkEDocDate, dkEDocNum,   dkEMoney,    dkSDocDate,  dkSDocNum,  dkSMoney,
-                             dkAccountName, dkAccKCode, dkAccMCode, dkAccT1Code, dkAccT2Code};
+                             dkAccountName, dkAccKCode, dkAccMCode, dkAccT1Code, dkAccT2Code, dkComment};
   if (!f->ShowFilter()) return;
   CreateForm();
   f->ExportData(FData);
@@ -277,6 +279,10 @@ void TDocumentSearch::BuildFilter(TSQL& sql, const TData& d, bool bUnbalancedOnl
     sql.AddFilter(QStringLiteral("Bed >= :smoney::numeric OR Bes >= :smoney::numeric"), {{"smoney", d[dkSMoney].trimmed()}});
   if (!isZero(d[dkEMoney]))
     sql.AddFilter(QStringLiteral("Bed <= :emoney::numeric AND Bes <= :emoney::numeric"), {{"emoney", d[dkEMoney].trimmed()}});
+  if (!d[dkComment].trimmed().isEmpty()) {
+    const auto c = TextSearch::contains(QStringLiteral("Comment"), d[dkComment].trimmed(), QStringLiteral("fcomment"));
+    sql.AddFilter(c.sql, c.params);
+  }
   if (bUnbalancedOnly) sql.AddFilter(QStringLiteral("SanadTaraz = 0"));
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "LedgerLauncher.h"
+#include "launcher/TMainClass.h"
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
 #include "controls/TDBGrid.h"
@@ -262,7 +263,7 @@ void TfrmSearchHesab::popClearClick() {
 }
 
 void TfrmSearchHesab::popDefineClick() {
-  LedgerLauncher::Show_HesabKolForm();
+  LedgerLauncher::Launcher().Show_HesabKolForm();
   searchChanged(iSearchIndex == 0 ? 1 : iSearchIndex);
 }
 

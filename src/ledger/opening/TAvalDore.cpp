@@ -35,7 +35,8 @@ const QString TAvalDore::kMsgStockMissing =
 
 namespace {
 
-const QString kMsgNotOpening = QStringLiteral("سند شماره 1 این سال سند افتتاحیه نیست و جایگزین نمی شود");
+const QString kMsgRenumber = QStringLiteral(
+    "سند شماره 1 این سال سند افتتاحیه نیست. شماره همه اسناد این سال یک واحد افزایش یابد و سند افتتاحیه شماره 1 شود ؟");
 const QString kMsgCheckUsed = QStringLiteral("این چک در اسناد حسابداری به کار رفته است و حذف نمی شود");
 
 // The server's refusals of the posting (unknown account, voucher 1 changed).
@@ -138,7 +139,7 @@ void TAvalDore::POST_Mande() {
   const QString value = d.edMoney->Value().trimmed();
   const Money amount = Money::parse(value.isEmpty() ? QStringLiteral("0") : value).abs();
   const bool bes = d.cmboKind->currentIndex() == 1;
-  const QString text = QString::number(amount.toInt64());
+  const QString text = amount.toFixed(0);
   // one balance per account code: the dialog writes the balance of the code it shows
   const QString id = LedgerDb::Scalar(
       QStringLiteral("INSERT INTO tbl_AvalDore (Kol, Moeen, Taf1, Taf2, Bed, Bes) "
@@ -240,14 +241,15 @@ bool TAvalDore::PostOpeningVoucher(const QString& sSanadDate, const QString& K, 
       old, QStringLiteral("SELECT SanadID, SanadKind FROM tbl_Document_Header WHERE Sanad_Num = 1 AND YearCode = :y"),
       dm().MainADOConnection, {{"y", year}});
   qint64 replaceID = 0;
+  bool renumber = false;
   if (!old.IsEmpty()) {
-    // only an earlier opening voucher is replaced; any other voucher 1 is the user's work
-    if (old.FieldByName(QStringLiteral("SanadKind")).AsInteger() != 5) {
-      MessageService::alarm(kMsgNotOpening, ErrorMsg);
-      return false;
-    }
+    // an earlier opening voucher is replaced; any other voucher 1 is the user's
+    // work and keeps its lines, moved up one number with every voucher after it
+    renumber = old.FieldByName(QStringLiteral("SanadKind")).AsInteger() != 5;
     if (!MessageService::alarm(
-            QStringLiteral("سند شماره 1 از قبل صادر شده آیا عملیات ابتدای دوره جایگزین سند 1 شود ؟"), QuestionMsg))
+            renumber ? kMsgRenumber
+                     : QStringLiteral("سند شماره 1 از قبل صادر شده آیا عملیات ابتدای دوره جایگزین سند 1 شود ؟"),
+            QuestionMsg))
       return false;
     replaceID = old.FieldByName(QStringLiteral("SanadID")).AsInteger();
   }
@@ -265,7 +267,8 @@ bool TAvalDore::PostOpeningVoucher(const QString& sSanadDate, const QString& K, 
     call.Arg("UserID_REG", user.toInt(), "integer");
   call.Arg("DateTime_REG", today(), "text")
       .Arg("Time_REG", NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm")), "text")
-      .Arg("Replace_SanadID", replaceID, "bigint");
+      .Arg("Replace_SanadID", replaceID, "bigint")
+      .Arg("Renumber", renumber ? 1 : 0);
   try {
     call.Exec();
   } catch (const EConnectionLost&) {

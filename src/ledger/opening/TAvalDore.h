@@ -53,8 +53,9 @@ class TAvalDore : public QObject {
   // The posting dialog, then the opening voucher. True when it was posted.
   bool SabtSanad();
   // Posts the opening voucher on the balancing account with the date: asks
-  // before replacing an opening voucher 1, refuses any other voucher 1, and
-  // writes everything in one transaction. True when it was posted.
+  // before replacing an opening voucher 1; over any other voucher 1 asks, and on
+  // yes numbers the year's vouchers up by one to free number 1. Everything is
+  // written in one transaction. True when it was posted.
   bool PostOpeningVoucher(const QString& sSanadDate, const QString& K, const QString& M, const QString& T1,
                           const QString& T2);
 

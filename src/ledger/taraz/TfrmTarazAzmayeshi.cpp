@@ -123,6 +123,7 @@ TfrmTarazAzmayeshi_Level::TfrmTarazAzmayeshi_Level(TAccountLvl level, TTarazAzma
   fl->addWidget(lblTotal);
   for (QLineEdit* e : {edSumBed, edSumBes, edSumMondehBed, edSumMondehBes}) {
     e->setFixedWidth(128);
+    FormStyle::growWithText(e);
     fl->addWidget(e);
   }
   edSumBed->setStyleSheet(QStringLiteral("color: #004A9F"));
@@ -214,6 +215,9 @@ void TfrmTarazAzmayeshi_Level::ComputeTotals(bool bFourColumn) {
   edSumBes->setText(SumBes.format(fmt));
   edSumMondehBed->setText(SumMondehBed.format(fmt));
   edSumMondehBes->setText(SumMondehBes.format(fmt));
+  // amounts show whole: their columns grow and the name column gives the room back
+  const int grown = FormStyle::widenColumnsToContents(DBGridTaraz, {kColBed, kColBed + 1, kColBed + 2, kColBed + 3});
+  if (grown > 0) DBGridTaraz->setColumnWidth(kColName, qMax(200, DBGridTaraz->columnWidth(2) - grown));
   UpdateNextCaption();
 }
 

@@ -175,7 +175,7 @@ static QVariant normalised(const QString& field, const QVariant& v) {
     Money m;
     if (!Money::tryParse(s, &m))
       throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
-    return QString::number(m.toInt64());
+    return m.toFixed(0);
   }
   return v;
 }

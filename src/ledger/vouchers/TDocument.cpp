@@ -30,6 +30,7 @@ std::function<QString()> TDocument::NowHHNN;
 
 namespace {
 const QString kTag = QStringLiteral("4001");
+const QString kMsgDateOutOfYear = QStringLiteral("تاریخ سند در محدوده سال مالی نیست");
 QString defaultTempTable() {
 #ifdef KELVARO_HAVE_TEMPTABLES
   if (TempTable_OBJ && !TempTable_OBJ->sTEMPDocumentTABLeName.isEmpty()) return TempTable_OBJ->sTEMPDocumentTABLeName;
@@ -112,6 +113,7 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
 void TDocument::NewDocument(bool bResetTemp) {
   DocMode = dInsertMode;
   Header.sNumber = GETMAX_SanadNum();
+  m_proposedNumber = Header.sNumber;
   if (bResetTemp) {
     Clear_DocMemory();
   } else if (CheckIsExist_DocinMemory()) {
@@ -140,7 +142,12 @@ void TDocument::ClearDocumentForm() {
   iSanadKind = 1;
   MakeDocument_Editable(true);
   Header.sKindName = GET_SanadKIND_Name(1);
+  // Today, or the working year's nearest day when the year is another one (last
+  // year's vouchers entered after the new year): a date the save accepts.
   Header.sDate = today();
+  const QString start = dm().sFinancailYear_StartDATE.trimmed(), end = dm().sFinancailYear_EndDATE.trimmed();
+  if (!start.isEmpty() && Header.sDate < start) Header.sDate = start;
+  if (!end.isEmpty() && Header.sDate > end) Header.sDate = end;
   Header.sTarazName.clear();
   Header.sComment.clear();
   Header.sUserReg.clear();
@@ -261,9 +268,21 @@ bool TDocument::Validate_BeforSave() {
   return true;
 }
 
+bool TDocument::CheckSanadDate(const QString& sSanadDate) {
+  const QString d = sSanadDate.trimmed();
+  const QString start = dm().sFinancailYear_StartDATE.trimmed(), end = dm().sFinancailYear_EndDATE.trimmed();
+  // the server checks the year's bounds again; a year without them is its business
+  if (!TDateCls::IsSolarDate(d) || (!start.isEmpty() && d < start) || (!end.isEmpty() && d > end)) {
+    MessageService::alarm(kMsgDateOutOfYear, ErrorMsg);
+    return false;
+  }
+  return true;
+}
+
 bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDate, const QString& sSanadComment) {
   m_lines->Requery();  // the totals and checks see what the table holds
   CALC_SUM_BedBes();
+  if (!CheckSanadDate(sSanadDate)) return false;
   if (!Validate_BeforSave()) return false;
   bool ok = false;
   const qlonglong num = sSanadNum.trimmed().toLongLong(&ok);
@@ -271,15 +290,17 @@ bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDat
     MessageService::alarm(QStringLiteral("شماره سند معتبر نیست"), ErrorMsg);
     return false;
   }
+  const bool proposed = DocMode == dInsertMode && QString::number(num) == m_proposedNumber.trimmed();
   const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
   const QString day = today();
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
+  qlonglong saved = num;
   try {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_ACC_SaveDocument"));
     call.Arg("iNEW_Edit", DocMode == dInsertMode ? 0 : 1)
         .Arg("Sanad_Num", num, "bigint")
         .Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
-        .Arg("Sanad_Date", sSanadDate, "text")
+        .Arg("Sanad_Date", sSanadDate.trimmed(), "text")
         .Arg("SanadComment", sSanadComment, "text")
         .Arg("SanadTaraz", bSanad_Taraz ? 1 : 0)
         .Arg("UserID_Reg", user, "integer")
@@ -288,8 +309,10 @@ bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDat
         .Arg("DateTime_Edit", day, "text")
         .Arg("Time_REG", now, "text")
         .Arg("Time_EDIT", now, "text")
-        .Arg("TEMPDocTable", m_tempTable, "text");
+        .Arg("TEMPDocTable", m_tempTable, "text")
+        .Arg("bNumberProposed", proposed ? 1 : 0);
     call.Exec();
+    saved = call.Out(QStringLiteral("Saved_Sanad_Num")).AsInteger();
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
@@ -298,7 +321,14 @@ bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDat
     return false;
   }
   m_lines->Requery();
-  MessageService::alarm(QStringLiteral("سند حسابداری با موفقیت ذخیره شد"), InfoMsg);
+  if (saved == num)
+    MessageService::alarm(QStringLiteral("سند حسابداری با موفقیت ذخیره شد"), InfoMsg);
+  else
+    MessageService::alarm(QStringLiteral("شماره %1 در این فاصله به سند دیگری داده شد؛ سند حسابداری با شماره %2 با "
+                                         "موفقیت ذخیره شد")
+                              .arg(num)
+                              .arg(saved),
+                          InfoMsg);
   NewDocument(true);
   return true;
 }

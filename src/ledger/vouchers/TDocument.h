@@ -56,8 +56,13 @@ class TDocument : public QObject {
   void ClearDocumentForm();
   void MakeDocument_Editable(bool bEditable);
   void Fill_Document(const QString& sSN);
-  // True only when the server stored the voucher.
+  // True only when the server stored the voucher. A new voucher saved under the
+  // number the program proposed takes the year's next number when another
+  // computer took that one meanwhile (the message names it); a number the user
+  // typed that is taken is refused.
   bool Save_Document(const QString& sSanadNum, const QString& sSanadDate, const QString& sSanadComment);
+  // False, with its message, when the date is not a Solar date of the working year.
+  bool CheckSanadDate(const QString& sSanadDate);
   bool Delete_Document_Manulay(const QString& sSanadNumber);
   bool Validate_BeforSave();
   Money CALC_SUM_BedBes();
@@ -108,6 +113,8 @@ class TDocument : public QObject {
  private:
   QString today() const;
   QString userID() const;
+  // The number the last new voucher was offered.
+  QString m_proposedNumber;
   TDMMain* m_dm;
   QString m_tempTable;
   TDocLinesModel* m_lines = nullptr;

@@ -1,10 +1,15 @@
 #include "vouchers/TfrmARCComment.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "LedgerLauncher.h"
+#include "gui/TGUI.h"
+#include "settings/TComment.h"
 #include "vouchers/TDocLinesModel.h"
 
 TfrmARCComment::TfrmARCComment(TDocLinesModel* lines, QWidget* parent) : TfrmBaseDialog(parent), m_lines(lines) {
@@ -13,8 +18,34 @@ TfrmARCComment::TfrmARCComment(TDocLinesModel* lines, QWidget* parent) : TfrmBas
   edComment = new QLineEdit(this);
   edComment->setMaxLength(255);
   edComment->installEventFilter(this);
+  auto button = [this](const QString& text, const QString& hint, const char* name) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);  // the keys stay in the comment box
+    return b;
+  };
+  btnSearch = button(QStringLiteral("جستجو"), QStringLiteral("جستجو"), "btnSearch");
+  btnDefine = button(QStringLiteral("تعریف شرح ها"), QStringLiteral("تعریف شرح ها"), "btnDefine");
+  btnPrior = button(QStringLiteral("قبلی"), QStringLiteral("شرح آرتیکل قبلی PgUP"), "btnPrior");
+  btnNext = button(QStringLiteral("بعدی"), QStringLiteral("شرح آرتیکل بعدی PgDn"), "btnNext");
+  connect(btnSearch, &QPushButton::clicked, this, &TfrmARCComment::SearchComment);
+  connect(btnDefine, &QPushButton::clicked, this, &TfrmARCComment::DefineComments);
+  connect(btnPrior, &QPushButton::clicked, this, &TfrmARCComment::PgUp);
+  connect(btnNext, &QPushButton::clicked, this, &TfrmARCComment::PgDn);
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(edComment, 1);
+  row->addWidget(btnSearch);
+  auto* tools = new QHBoxLayout;
+  tools->addWidget(btnDefine);
+  tools->addStretch(1);
+  tools->addWidget(btnPrior);
+  tools->addWidget(btnNext);
   Body()->addWidget(title);
-  Body()->addWidget(edComment);
+  Body()->addLayout(row);
+  Body()->addLayout(tools);
   setMinimumWidth(500);
 }
 
@@ -43,13 +74,33 @@ void TfrmARCComment::PgDn() {
   edComment->setText(m_lines->Line(m_row).Comment);
 }
 
+void TfrmARCComment::SearchComment() {
+  TfrmSearchComment search(this);
+  TGUI::ShowSearchForm(&search, edComment);
+  if (search.bResult) edComment->setText(search.ADOQList.FieldByName(QStringLiteral("Comment")).AsString());
+  edComment->setFocus();
+}
+
+void TfrmARCComment::DefineComments() {
+  LedgerLauncher::Show_Comment();
+  activateWindow();
+  edComment->setFocus();
+}
+
 bool TfrmARCComment::eventFilter(QObject* o, QEvent* e) {
   if (o == edComment && e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() == Qt::Key_PageUp) { PgUp(); return true; }
-    if (k->key() == Qt::Key_PageDown) { PgDn(); return true; }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (!edComment->text().isEmpty()) { btnOKClick(); return true; }
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return TfrmBaseDialog::eventFilter(o, e);
+    switch (k->key()) {
+      case Qt::Key_PageUp: PgUp(); return true;
+      case Qt::Key_PageDown: PgDn(); return true;
+      case Qt::Key_Down: SearchComment(); return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (edComment->text().isEmpty()) SearchComment();
+        else btnOKClick();
+        return true;
+      default: break;
     }
   }
   return TfrmBaseDialog::eventFilter(o, e);

@@ -2,19 +2,29 @@
 #include "forms/TfrmBaseDialog.h"
 
 class QLineEdit;
+class QPushButton;
 class TDocLinesModel;
 
 // The line-comment dialog: the description of one voucher line, with the
-// neighbouring lines' descriptions (PgUp, PgDn) offered as text.
+// neighbouring lines' descriptions (PgUp, PgDn) and the standard comments
+// (Enter in the empty box, Down, or the search button) offered as text.
 class TfrmARCComment : public TfrmBaseDialog {
   Q_OBJECT
  public:
   TfrmARCComment(TDocLinesModel* lines, QWidget* parent = nullptr);
   QLineEdit* edComment;
+  QPushButton* btnSearch;
+  QPushButton* btnDefine;  // "تعریف شرح ها": the standard comments list
+  QPushButton* btnNext;
+  QPushButton* btnPrior;
   qint64 sID_DocumentDetail = 0;
   bool bFirstPressPgUP = false;
   void PgUp();
   void PgDn();
+  // The standard-comment lookup below the box; a choice goes into the box.
+  void SearchComment();
+  // The standard comments list; the dialog stays open behind it.
+  void DefineComments();
 
  protected:
   void FormShow() override;

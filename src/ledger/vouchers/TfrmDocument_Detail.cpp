@@ -17,7 +17,9 @@
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "db/TADOQuery.h"
+#include "date/TEditDate2.h"
 #include "db/TDMMain.h"
+#include "forms/FormStyle.h"
 #include "forms/TfrmSearchCost.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -68,16 +70,18 @@ std::function<bool(QWidget*, QString&)> TfrmDocument_Detail::CostLookup = [](QWi
   return true;
 };
 
+bool TfrmDocument_Detail::ShowCommentDialog(TfrmDocument_Detail* form, qint64 lineID, QString& comment) {
+  TfrmARCComment d(form->Doc()->Lines(), form);
+  d.sID_DocumentDetail = lineID;
+  d.edComment->setText(comment);
+  d.exec();
+  if (!d.bResult) return false;
+  comment = d.edComment->text();
+  return true;
+}
+
 std::function<bool(TfrmDocument_Detail*, qint64, QString&)> TfrmDocument_Detail::CommentDialog =
-    [](TfrmDocument_Detail* form, qint64 id, QString& comment) {
-      TfrmARCComment d(form->Doc()->Lines(), form);
-      d.sID_DocumentDetail = id;
-      d.edComment->setText(comment);
-      d.exec();
-      if (!d.bResult) return false;
-      comment = d.edComment->text();
-      return true;
-    };
+    &TfrmDocument_Detail::ShowCommentDialog;
 
 std::function<void(QWidget*, const QString&)> TfrmDocument_Detail::PrintDialog = [](QWidget* parent,
                                                                                     const QString& number) {
@@ -96,13 +100,16 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   root->addWidget(m_tools);
 
   auto* head = new QWidget(this);
-  head->setStyleSheet(QStringLiteral("background: #BFBFBF;"));
+  // the panel's own colour; its boxes keep theirs (the date box is white)
+  head->setObjectName(QStringLiteral("pnlHeader"));
+  head->setAttribute(Qt::WA_StyledBackground);
+  head->setStyleSheet(QStringLiteral("#pnlHeader { background: #BFBFBF; }"));
   auto* hl = new QGridLayout(head);
   edSanadNum = new QLineEdit(QStringLiteral("0"), head);
   edSanadNum->setMaxLength(10);
   edSanadNum->setValidator(new QIntValidator(0, 2000000000, edSanadNum));
-  edSanadDate = new QLineEdit(head);
-  edSanadDate->setInputMask(QStringLiteral("9999/99/99"));
+  edSanadDate = new TEditDate2(head);
+  edSanadDate->setMinimumSize(100, 30);
   edSanadComment = new QLineEdit(head);
   edKind = readOnlyBox(head);
   edTaraz = readOnlyBox(head);
@@ -218,7 +225,7 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   connect(DBGridDoc, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { m_menu->popup(DBGridDoc->viewport()->mapToGlobal(p)); });
 
-  for (QLineEdit* e : {edSanadNum, edSanadDate, edSanadComment}) {
+  for (QLineEdit* e : {edSanadNum, edSanadComment, edSanadDate->edDay, edSanadDate->edMonth, edSanadDate->edYear}) {
     e->installEventFilter(this);
     connect(e, &QLineEdit::textEdited, this, [this] { applyWidgetsToHeader(); });
   }
@@ -226,6 +233,10 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   connect(m_doc, &TDocument::editableChanged, this, [this](bool e) { setEditableUi(e); });
   connect(m_doc, &TDocument::linesRewritten, this, [this] { ToRowSelection(); });
   connect(m_lines, &QAbstractItemModel::modelReset, this, [this] { rowChanged(); });
+  // amounts of any size show whole; the name column gives up the room
+  const auto fitAmounts = [this] { FormStyle::widenColumnsToContents(DBGridDoc, {C::cBed, C::cBes}); };
+  connect(m_lines, &QAbstractItemModel::modelReset, this, fitAmounts);
+  connect(m_lines, &TDocLinesModel::linesChanged, this, fitAmounts);
   connect(DBGridDoc->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& cur, const QModelIndex&) {
             if (cur.column() != m_lastColumn) leaveColumn();
@@ -259,7 +270,14 @@ void TfrmDocument_Detail::HeaderToWidgets() {
   const TDocHeader& h = m_doc->Header;
   if (edSanadNum->text() != h.sNumber) edSanadNum->setText(h.sNumber);
   edSanadNum->setEnabled(h.bNumberEnabled && m_doc->ViewDocMode == vEditableMode);
-  if (edSanadDate->text() != h.sDate) edSanadDate->setText(h.sDate);
+  const QString date = h.sDate.trimmed();
+  if (edSanadDate->GetDateValue() != date) {
+    // a date stored in another shape (older data) shows as an empty box, without a message
+    if (date.size() == 10 && date.at(4) == QLatin1Char('/') && date.at(7) == QLatin1Char('/'))
+      edSanadDate->SetDateValue(date);
+    else
+      edSanadDate->ClearAll();
+  }
   if (edSanadComment->text() != h.sComment) edSanadComment->setText(h.sComment);
   edKind->setText(h.sKindName);
   edTaraz->setText(h.sTarazName);
@@ -276,7 +294,7 @@ void TfrmDocument_Detail::HeaderToWidgets() {
 void TfrmDocument_Detail::applyWidgetsToHeader() {
   if (m_updating) return;
   m_doc->Header.sNumber = edSanadNum->text();
-  m_doc->Header.sDate = edSanadDate->text();
+  m_doc->Header.sDate = edSanadDate->GetDateValue();
   m_doc->Header.sComment = edSanadComment->text();
 }
 
@@ -284,7 +302,7 @@ void TfrmDocument_Detail::setEditableUi(bool editable) {
   ToRowSelection();
   for (QAction* a : m_editOnly) a->setEnabled(editable);
   edSanadNum->setEnabled(editable && m_doc->Header.bNumberEnabled);
-  edSanadDate->setEnabled(editable);
+  edSanadDate->SetEnabled_ORG(editable);
   edSanadComment->setEnabled(editable);
   DBGridDoc->setStyleSheet(editable ? QStringLiteral("QTableView { background: #ECE9D8; }")
                                     : QStringLiteral("QTableView { background: palette(button); }"));
@@ -351,10 +369,11 @@ bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
     if (o == DBGridDoc && gridKey(k)) return true;
     if (o == edSanadNum && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
       NumberBoxExit();
-      edSanadDate->setFocus();
+      edSanadDate->SetFocus();
       return true;
     }
-    if (o == edSanadDate && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+    if ((o == edSanadDate->edDay || o == edSanadDate->edMonth || o == edSanadDate->edYear) &&
+        (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
       edSanadComment->setFocus();
       return true;
     }
@@ -646,7 +665,7 @@ void TfrmDocument_Detail::SaveCommand() {
   if (m_doc->ViewDocMode != vEditableMode) return;
   ToRowSelection();
   applyWidgetsToHeader();
-  m_doc->Save_Document(edSanadNum->text(), edSanadDate->text(), edSanadComment->text());
+  m_doc->Save_Document(edSanadNum->text(), edSanadDate->GetDateValue(), edSanadComment->text());
 }
 
 void TfrmDocument_Detail::NewCommand() {

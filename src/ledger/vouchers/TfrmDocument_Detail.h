@@ -12,6 +12,7 @@ class QTableView;
 class QToolBar;
 class TDocument;
 class TDocLinesModel;
+class TEditDate2;
 
 // Scope of the account lookup opened from a code column.
 enum TDocLookupScope { lsTotal = 0, lsKol, lsMoeen, lsTafsili };
@@ -33,7 +34,7 @@ class TfrmDocument_Detail : public QWidget {
   TDocument* Doc() const { return m_doc; }
   QTableView* DBGridDoc;
   QLineEdit* edSanadNum;
-  QLineEdit* edSanadDate;
+  TEditDate2* edSanadDate;
   QLineEdit* edSanadComment;
   QLineEdit* edKind;
   QLineEdit* edTaraz;
@@ -88,6 +89,8 @@ class TfrmDocument_Detail : public QWidget {
       AccountLookup;
   static std::function<bool(QWidget* parent, QString& code)> CostLookup;
   static std::function<bool(TfrmDocument_Detail*, qint64 lineID, QString& comment)> CommentDialog;
+  // The line-comment dialog itself (CommentDialog's default): true when confirmed.
+  static bool ShowCommentDialog(TfrmDocument_Detail* form, qint64 lineID, QString& comment);
   static std::function<void(QWidget* parent, const QString& number)> PrintDialog;
 
  protected:

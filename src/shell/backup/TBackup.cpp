@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,11 @@
 namespace {
 std::function<void(bool)>& finishedHook() {
   static std::function<void(bool)> hook;
+  return hook;
+}
+
+std::function<void(const QString&)>& archiveWrittenHook() {
+  static std::function<void(const QString&)> hook;
   return hook;
 }
 
@@ -96,6 +103,10 @@ TBackup::TBackup(const QString& ADBName, const QString& ADateShamsiNow, const QS
 TBackup::~TBackup() = default;
 
 void TBackup::SetFinishedHook(std::function<void(bool)> hook) { finishedHook() = std::move(hook); }
+
+void TBackup::SetArchiveWrittenHook(std::function<void(const QString&)> hook) {
+  archiveWrittenHook() = std::move(hook);
+}
 
 QString TBackup::ArchiveName(const QString& dbName, const QString& dashedDate, int hour) {
   return QStringLiteral("%1(Date=%2_Hour=%3).zip").arg(dbName, dashedDate, QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
@@ -173,9 +184,19 @@ void TBackup::backupInto(const QString& folder) {
   dump(QDir(workDir).filePath(m_dbName + QStringLiteral(".backup")));
   step();
 
+  // The archive is written under a name of its own beside the target and put in
+  // place by one rename only when it is complete: a write that fails (a full
+  // disk) leaves the earlier archive of the hour as it was.
   const QString archive = QDir(archiveDir).filePath(ArchiveName(m_dbName, FDateShamsiNow, DateClock::now().time().hour()));
-  if (QFile::exists(archive) && !QFile::remove(archive)) throw Exception(QStringLiteral("فایل قبلی حذف نشد: ") + archive);
-  addToZip(archive, workDir);
+  const QString partial = archive + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::Id128);
+  struct RemovePartial {
+    QString file;
+    ~RemovePartial() { QFile::remove(file); }
+  } removePartial{partial};
+  addToZip(partial, workDir);
+  if (archiveWrittenHook()) archiveWrittenHook()(partial);
+  if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(archive).constData()) != 0)
+    throw Exception(QStringLiteral("فایل پشتیبان در جای خود قرار نگرفت: ") + archive);
   step();
 }
 

@@ -18,7 +18,7 @@ class TfrmProgressBar;
 // The archive is "<database>(Date=<date>_Hour=<HH>).zip", named after the
 // database actually backed up, so two companies backed up in the same hour
 // keep their own archives; the same company in the same hour replaces its
-// earlier archive. The database password reaches pg_dump only through a
+// earlier archive, once the new one is complete. The database password reaches pg_dump only through a
 // private password file named in its environment.
 class TBackup : public QThread {
   Q_OBJECT
@@ -50,6 +50,10 @@ class TBackup : public QThread {
 
   // Called on the interface thread when the worker has ended (tests wait on it).
   static void SetFinishedHook(std::function<void(bool ok)> hook);
+  // Called on the worker's thread with the archive's temporary file once it is
+  // written, before it replaces the earlier archive; a hook that throws stands
+  // for a failed write (tests).
+  static void SetArchiveWrittenHook(std::function<void(const QString& partialFile)> hook);
 
  protected:
   void run() override;

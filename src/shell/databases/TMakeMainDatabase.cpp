@@ -88,11 +88,13 @@ bool TMakeMainDatabase::MakeDatabase() {
   return true;
 }
 
-bool TMakeMainDatabase::MakeNewCompanyDB(const QString& s_DBName) {
+bool TMakeMainDatabase::MakeNewCompanyDB(const QString& s_DBName, bool bMustBeNew) {
   TADOConnection master;
   if (!OpenMaster(dm(), master, false)) return false;  // not reported here
   AdvisoryLock lock(master, AdvisoryLock::kMakeDatabases);
-  if (DatabaseExists(master, s_DBName)) return true;
+  // a new company's database is created, never found: creating one that
+  // exists fails with the server's text below
+  if (!bMustBeNew && DatabaseExists(master, s_DBName)) return true;
   WaitingNotice waiting(QString::fromUtf8(kMakingDatabase));
   try {
     restore(master, s_DBName, true);

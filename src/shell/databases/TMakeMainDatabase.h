@@ -25,8 +25,9 @@ class TMakeMainDatabase : public QObject {
 
   // Creates a company database of that name unless it exists. A failure shows
   // the server's text in the plain message box. True when the database exists
-  // afterwards.
-  bool MakeNewCompanyDB(const QString& s_DBName);
+  // afterwards. bMustBeNew: a database found under the name is not taken for
+  // the company's (refused with the server's "already exists" text).
+  bool MakeNewCompanyDB(const QString& s_DBName, bool bMustBeNew = false);
 
   // What runs when the server cannot be reached at start-up; by default the
   // launcher's server-address dialog with its warning line.

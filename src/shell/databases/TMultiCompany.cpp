@@ -13,6 +13,7 @@
 #include "db/TADOConnection.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "gui/MessageService.h"
 
 TMultiCompany* MultiCompany_OBJ = nullptr;
 
@@ -73,33 +74,50 @@ void TMultiCompany::DeleteCompany_IfDBNotExist() {
 
 QString TMultiCompany::CreateCompany(const QString& companyName, const QString& comment) {
   TADOConnection& list = dm().Companies_ADOConnection;
-  // Held until the database exists, so that no other computer takes the same
-  // number or prunes the row in between.
-  AdvisoryLock lock(list, AdvisoryLock::kCompanyList);
+  // The server is asked which names are taken; without it no name is safe.
+  TADOConnection master;
+  if (!TMakeMainDatabase::OpenMaster(dm(), master, true)) return QString();
   QString dbName;
+  QStringList strays;
   {
-    TTransaction tr(list);
-    if (!CheckIs_Multi_Company()) {
-      // The first company was in use without a row; it joins the list.
+    // Held until the database exists, so that no other computer takes the same
+    // number or prunes the row in between.
+    AdvisoryLock lock(list, AdvisoryLock::kCompanyList);
+    {
+      TTransaction tr(list);
+      if (!CheckIs_Multi_Company()) {
+        // The first company was in use without a row; it joins the list.
+        dm().MainADOFun.ExecuteSQLCmd(
+            QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, DBName) VALUES (1, :name, :db)"), list,
+            {{QStringLiteral("name"), dm().sCompamy_Name_ReportTitle},
+             {QStringLiteral("db"), DatabaseNames::FirstCompany()}});
+      }
+      // A database under the next name that no row lists is someone else's:
+      // it is neither read nor changed, and the next free number is taken.
+      int id = GET_MAXID().toInt();
+      for (;; ++id) {
+        dbName = DatabaseNames::Company(QString::number(id).rightJustified(2, QLatin1Char('0')));
+        if (!TMakeMainDatabase::DatabaseExists(master, dbName)) break;
+        strays << dbName;
+      }
       dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, DBName) VALUES (1, :name, :db)"), list,
-          {{QStringLiteral("name"), dm().sCompamy_Name_ReportTitle},
-           {QStringLiteral("db"), DatabaseNames::FirstCompany()}});
+          QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, Comment, DBName) "
+                         "VALUES (:id, :name, :comment, :db)"),
+          list,
+          {{QStringLiteral("id"), id},
+           {QStringLiteral("name"), companyName},
+           {QStringLiteral("comment"), comment},
+           {QStringLiteral("db"), dbName}});
+      tr.Commit();
     }
-    const QString id = GET_MAXID();
-    dbName = DatabaseNames::Company(id);
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, Comment, DBName) "
-                       "VALUES (:id, :name, :comment, :db)"),
-        list,
-        {{QStringLiteral("id"), id.toInt()},
-         {QStringLiteral("name"), companyName},
-         {QStringLiteral("comment"), comment},
-         {QStringLiteral("db"), dbName}});
-    tr.Commit();
+    TMakeMainDatabase maker(nullptr, &dm());
+    maker.MakeNewCompanyDB(dbName, true);
   }
-  TMakeMainDatabase maker(nullptr, &dm());
-  maker.MakeNewCompanyDB(dbName);
+  if (!strays.isEmpty())
+    MessageService::alarm(QStringLiteral("پایگاه داده %1 روی سرور وجود دارد ولی در لیست شرکت ها نیست؛ به آن دست "
+                                         "زده نشد و شرکت جدید در پایگاه داده %2 ساخته شد.")
+                              .arg(strays.join(QStringLiteral("، ")), dbName),
+                          WarrningMsg);
   return dbName;
 }
 

@@ -27,6 +27,12 @@ const char* kReconnected = "ارتباط با سروس قطع شد! مجدد م�
 const char* kConnectionFailure = "Connection failure";
 }  // namespace
 
+bool LauncherRights::Allowed(int roleTag) {
+  if (roleTag == 0) return true;
+  if (!Security_OBJ) throw Exception(QStringLiteral("The rights service does not exist"));
+  return Security_OBJ->Check_Grant(QString::number(roleTag), true);
+}
+
 TMainClass::TMainClass(QObject* parent, TDMMain* dm) : QObject(parent), m_dm(dm) {
   if (!MainClassOBJ) MainClassOBJ = this;
 }

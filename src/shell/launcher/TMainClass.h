@@ -25,11 +25,19 @@ class TDMMain;
 //                   call its show; a controller that stays alive with its
 //                   modeless window is kept by the subsystem instead;
 //     form:         ShowModalForm<TfrmAboutTolvane>();
+//   The shell's own dialogs carry role 0 in the menu and open for everybody.
 // - A feature of a subsystem built on the shell (ledger, sales, treasury...):
-//   one TLauncherEntry in TEntries with the method's signature, plus the
-//   method here that calls it; the subsystem installs the body at start-up:
+//   one TLauncherEntry in TEntries with the method's signature and the role tag
+//   of its menu entry (or a function of the arguments that gives the tag), plus
+//   the method here that calls it; the subsystem installs the body at start-up:
+//     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch", 0};
+//     TLauncherEntry<void(int)> Show_Factor{"Show_Factor", [](int title) { return ...; }};
 //     MainClassOBJ->Entries.Show_CheckSearch.Install([] { TCheckSearch c; c.ShowCheckSearch(false); });
-// None of the methods checks rights: the menu filter and the features do.
+//   The entry checks the user's view right on that tag (TSecurity::Check_Grant,
+//   with its message) before the body runs, so an installed feature is refused
+//   the same way from the menu, a shortcut, the ribbon or another window. A
+//   window that opens another feature calls the launcher method, never the
+//   subsystem's body, so that the check runs there too.
 class TMainClass : public QObject {
   Q_OBJECT
  public:
@@ -100,58 +108,61 @@ class TMainClass : public QObject {
   // The backup dialog; the copying goes on in its worker after it closes.
   void TakeUserBackup();
 
-  // ---- features of the subsystems built on the shell
+  // ---- features of the subsystems built on the shell, each with its role tag
   struct TEntries {
-    TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch"};
-    TLauncherEntry<void(bool)> Show_CheckList_Forward{"Show_CheckList_Forward"};
+    TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch", 0};
+    TLauncherEntry<void(bool)> Show_CheckList_Forward{"Show_CheckList_Forward", 0};
     // treasury: saved ras lists and the smart ras schedule
-    TLauncherEntry<void()> RasGiriCheck{"RasGiriCheck"};
-    TLauncherEntry<void()> IntelligenceRasGiri{"IntelligenceRasGiri"};
+    TLauncherEntry<void()> RasGiriCheck{"RasGiriCheck", 0};
+    TLauncherEntry<void()> IntelligenceRasGiri{"IntelligenceRasGiri", 0};
     // chart of accounts (the ledger installs them)
-    TLauncherEntry<void()> Show_HesabKolForm{"Show_HesabKolForm"};
-    TLauncherEntry<void(const QString&, const QString&)> Show_HesabMoeenForm{"Show_HesabMoeenForm"};
-    TLauncherEntry<void(const QString&, const QString&, const QString&)> Show_HesabFirstTafsili{
-        "Show_HesabFirstTafsili"};
-    TLauncherEntry<void()> Show_TafsiliGroup{"Show_TafsiliGroup"};
-    TLauncherEntry<void(const QString&, const QString&, int)> Show_HesabSecondTafsili{"Show_HesabSecondTafsili"};
-    TLauncherEntry<void()> Show_AccSettingForm{"Show_AccSettingForm"};
-    TLauncherEntry<void()> Show_CostCenter{"Show_CostCenter"};
-    TLauncherEntry<void()> Show_Comment{"Show_Comment"};
-    TLauncherEntry<void()> Show_SearchHesab{"Show_SearchHesab"};
+    TLauncherEntry<void()> Show_HesabKolForm{"Show_HesabKolForm", 6001};
+    TLauncherEntry<void(const QString&, const QString&)> Show_HesabMoeenForm{"Show_HesabMoeenForm", 6001};
+    TLauncherEntry<void(const QString&, const QString&, const QString&)> Show_HesabFirstTafsili{"Show_HesabFirstTafsili", 6001};
+    TLauncherEntry<void()> Show_TafsiliGroup{"Show_TafsiliGroup", 6008};
+    TLauncherEntry<void(const QString&, const QString&, int)> Show_HesabSecondTafsili{"Show_HesabSecondTafsili", 6008};
+    TLauncherEntry<void()> Show_AccSettingForm{"Show_AccSettingForm", 0};
+    TLauncherEntry<void()> Show_CostCenter{"Show_CostCenter", 6005};
+    TLauncherEntry<void()> Show_Comment{"Show_Comment", 0};
+    TLauncherEntry<void()> Show_SearchHesab{"Show_SearchHesab", 0};
     // ledger: vouchers, lists and reports (each installed by the ledger area that builds it)
-    TLauncherEntry<void()> Show_Document_Detail{"Show_Document_Detail"};
-    TLauncherEntry<void()> Show_Document_List{"Show_Document_List"};
-    TLauncherEntry<void()> Show_PrintDocument{"Show_PrintDocument"};
-    TLauncherEntry<void()> Show_DocumentSearch{"Show_DocumentSearch"};
-    TLauncherEntry<void()> Show_AccountCard{"Show_AccountCard"};
-    TLauncherEntry<void()> Show_RizGardeshHesab{"Show_RizGardeshHesab"};
-    TLauncherEntry<void()> Show_KarkardHesab{"Show_KarkardHesab"};
-    TLauncherEntry<void()> Show_AccountCardGroup{"Show_AccountCardGroup"};
-    TLauncherEntry<void()> Show_ListBed{"Show_ListBed"};
-    TLauncherEntry<void()> Show_ListBes{"Show_ListBes"};
-    TLauncherEntry<void()> Show_ListBedBes{"Show_ListBedBes"};
-    TLauncherEntry<void()> Show_TarazAzmayeshi{"Show_TarazAzmayeshi"};
-    TLauncherEntry<void()> Show_PrintTarazAz{"Show_PrintTarazAz"};
-    TLauncherEntry<void()> Export_TarazToExcel{"Export_TarazToExcel"};
-    TLauncherEntry<void()> Show_Report_DRozKolLevel{"Show_Report_DRozKolLevel"};
-    TLauncherEntry<void()> Show_Report_DRoz{"Show_Report_DRoz"};
-    TLauncherEntry<void()> Show_Report_DKol{"Show_Report_DKol"};
-    TLauncherEntry<void()> Show_Report_DAccountsKol{"Show_Report_DAccountsKol"};
-    TLauncherEntry<void()> Show_TarazCostCenter{"Show_TarazCostCenter"};
-    TLauncherEntry<void()> Show_TarazHesabGroup{"Show_TarazHesabGroup"};
-    TLauncherEntry<void()> Show_DocListNoCostCenter{"Show_DocListNoCostCenter"};
-    TLauncherEntry<void()> Show_PrintHesabs{"Show_PrintHesabs"};
-    TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs"};
-    TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore"};
-    TLauncherEntry<void()> ShowDafater{"ShowDafater"};
+    TLauncherEntry<void()> Show_Document_Detail{"Show_Document_Detail", 4001};
+    TLauncherEntry<void()> Show_Document_List{"Show_Document_List", 4002};
+    TLauncherEntry<void()> Show_PrintDocument{"Show_PrintDocument", 4003};
+    TLauncherEntry<void()> Show_DocumentSearch{"Show_DocumentSearch", 4004};
+    TLauncherEntry<void()> Show_AccountCard{"Show_AccountCard", 4005};
+    TLauncherEntry<void()> Show_RizGardeshHesab{"Show_RizGardeshHesab", 4006};
+    TLauncherEntry<void()> Show_KarkardHesab{"Show_KarkardHesab", 4007};
+    TLauncherEntry<void()> Show_AccountCardGroup{"Show_AccountCardGroup", 4004};
+    TLauncherEntry<void()> Show_ListBed{"Show_ListBed", 4008};
+    TLauncherEntry<void()> Show_ListBes{"Show_ListBes", 4009};
+    TLauncherEntry<void()> Show_ListBedBes{"Show_ListBedBes", 4010};
+    TLauncherEntry<void()> Show_TarazAzmayeshi{"Show_TarazAzmayeshi", 4013};
+    TLauncherEntry<void()> Show_PrintTarazAz{"Show_PrintTarazAz", 4013};
+    TLauncherEntry<void()> Export_TarazToExcel{"Export_TarazToExcel", 4013};
+    TLauncherEntry<void()> Show_Report_DRozKolLevel{"Show_Report_DRozKolLevel", 4014};
+    TLauncherEntry<void()> Show_Report_DRoz{"Show_Report_DRoz", 4014};
+    TLauncherEntry<void()> Show_Report_DKol{"Show_Report_DKol", 4014};
+    TLauncherEntry<void()> Show_Report_DAccountsKol{"Show_Report_DAccountsKol", 4014};
+    TLauncherEntry<void()> Show_TarazCostCenter{"Show_TarazCostCenter", 4015};
+    TLauncherEntry<void()> Show_TarazHesabGroup{"Show_TarazHesabGroup", 4015};
+    TLauncherEntry<void()> Show_DocListNoCostCenter{"Show_DocListNoCostCenter", 4015};
+    TLauncherEntry<void()> Show_PrintHesabs{"Show_PrintHesabs", 4015};
+    TLauncherEntry<void()> Show_ExportExcelHesabs{"Show_ExportExcelHesabs", 4015};
+    TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore", 6007};
+    TLauncherEntry<void()> ShowDafater{"ShowDafater", 5003};
     // payroll lists (the payroll installs them)
-    TLauncherEntry<void()> Show_Kargah{"Show_Kargah"};
-    TLauncherEntry<void()> Show_Personel{"Show_Personel"};
-    TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll"};
-    TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt"};
-    TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard"};
+    TLauncherEntry<void()> Show_Kargah{"Show_Kargah", 0};
+    TLauncherEntry<void()> Show_Personel{"Show_Personel", 0};
+    TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll", 0};
+    TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt", 0};
+    TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard", 0};
     // web reporting service (websync installs it)
-    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport"};
+    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
+    // sales (the sales subsystem installs them)
+    TLauncherEntry<void()> Show_Factors{"Show_Factors", 1006};
+    TLauncherEntry<void()> Show_FactorKind{"Show_FactorKind", 0};
+    TLauncherEntry<void()> Show_SearchGoods{"Show_SearchGoods", 0};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -203,6 +214,14 @@ class TMainClass : public QObject {
   void Show_DatapayRoll(TBaseDataKind BDKind);
   void Show_Elemnt();
   void Show_Elemnt_Karkard();
+
+  // ---- sales (TMainClass_Sales.cpp); the sales subsystem installs the bodies.
+  // The title picker, then a blank invoice of the picked title.
+  void Show_Factors();
+  // The invoice titles.
+  void Show_FactorKind();
+  // The goods lookup, for browsing and the quick goods editor.
+  void Show_SearchGoods();
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
+#include <QVector>
 
 #include "launcher/TMainClass.h"
 #include "main/TfrmMain.h"
@@ -28,7 +29,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {2, "فاکتور برگشت از خرید", 1003, "Ctrl+4", "Show_Factor(3)", {}, false, false},
     {2, "فاکتور برگشت از فروش", 1004, "Ctrl+3", "Show_Factor(4)", {}, false, false},
     {2, "پیش فاکتور", 1005, "Ctrl+5", "Show_Factor(11)", {}, false, false},
-    {2, "صدور سایر فاکتورها", 1006, "Ctrl+F", "Show_Factors", {}, false, false},
+    {2, "صدور سایر فاکتورها", 1006, "Ctrl+F", "Show_Factors", [](TMainClass& m) { m.Show_Factors(); }, false, false},
     {2, "لیست فاکتورها", 1007, {}, "Show_FactorList", {}, false, false},
     {2, "گزارش فروش روزانه", 1008, "Shift+R", "ShowFactorReports(rk_SAL_RizForosh_Rozaneh)", {}, false, false},
     {2, "گزارش فروش روزانه کالـا و خدمات", 1009, {}, "ShowFactorReports(rk_SAL_Forosh_Rozaneh)", {}, false, false},
@@ -97,7 +98,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {2, "تولید", 0, {}, {}, {}, true, false},
     {3, "فاکتور تولید", 0, {}, "Show_Factor(12)", {}, false, false},
     {3, "تعریف فرمول تولید", 0, {}, "ShowFormolTolid", {}, false, false},
-    {2, "جستجوی کالـا/خدمات", 0, "F3", "Show_SearchGoods", {}, false, false},
+    {2, "جستجوی کالـا/خدمات", 0, "F3", "Show_SearchGoods", [](TMainClass& m) { m.Show_SearchGoods(); }, false, false},
     {2, "گزارش موجودی کالـا", 0, "Ctrl+M", "ShowFactorReports(rk_INV_MojodyGoodsInStore)", {}, false, false},
     {2, "سایر گزارشات موجودی", 0, {}, {}, {}, true, false},
     {3, "موجودی کالـا در هر انبار", 0, {}, "ShowFactorReports(rk_INV_MojodyGoodsInEachStore)", {}, false, false},
@@ -184,7 +185,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {2, "تغییر سال مالی", 0, "Alt+T", "Change_Year", [](TMainClass& m) { m.Change_Year(); }, false, false},
     {2, "تنظیم مشخصات شرکت یا فروشگاه", 0, {}, "ShowCompanyProp", [](TMainClass& m) { m.ShowCompanyProp(); }, false, false},
     {2, "تنظیم کدهای حسابداری", 0, {}, "Show_AccSettingForm", [](TMainClass& m) { m.Show_AccSettingForm(); }, false, false},
-    {2, "تنظیمات فاکتور ها", 0, {}, "Show_FactorKind", {}, false, false},
+    {2, "تنظیمات فاکتور ها", 0, {}, "Show_FactorKind", [](TMainClass& m) { m.Show_FactorKind(); }, false, false},
     {2, "اتصال به سرور", 0, {}, "SHOW_SetServerName(False)", [](TMainClass& m) { m.SHOW_SetServerName(false); }, false, false},
     {2, "ایجاد سال مالی جدید", 0, {}, "Show_FinancialYears", [](TMainClass& m) { m.Show_FinancialYears(); }, false, false},
     {1, "راهنما", 0, {}, {}, {}, true, false},
@@ -237,13 +238,18 @@ TMainMenu::TMainMenu(TfrmMain* window, TMainClass* launcher)
     };
   };
 
-  QMenu* menus[4] = {nullptr, nullptr, nullptr, nullptr};
-  QAction* parents[4] = {nullptr, nullptr, nullptr, nullptr};
+  // the open menu and its entry at each level, any depth
+  QVector<QMenu*> menus(2, nullptr);
+  QVector<QAction*> parents(2, nullptr);
   QStringList path;
   for (const TMenuEntryDef& d : Table()) {
     while (path.size() >= d.level) path.removeLast();
     const QString caption = QString::fromUtf8(d.caption);
     path << caption;
+    if (menus.size() <= d.level) {
+      menus.resize(d.level + 1);
+      parents.resize(d.level + 1);
+    }
     QAction* a = nullptr;
     if (d.level == 1) {
       menus[1] = window->AddMenu(caption, d.tag);

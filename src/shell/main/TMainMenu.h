@@ -14,7 +14,7 @@ class TfrmMain;
 
 // One row of the main menu, in menu order (depth first, top to bottom).
 struct TMenuEntryDef {
-  int level;             // 1 top-level entry, 2 its entry, 3 an entry of a sub-menu
+  int level;             // 1 top-level entry, 2 its entry, 3 an entry of a sub-menu, and so on
   const char* caption;
   int tag;               // role tag (0: everybody)
   const char* shortcut;  // portable key text ("Ctrl+1"), or null

@@ -226,8 +226,10 @@ QAction* TfrmMain::AddMenuEntry(QMenu* menu, const QString& caption, int tag, st
   QAction* a = menu->addAction(caption);
   a->setProperty("Tag", tag);
   if (!shortcut.isEmpty()) {
+    // the main window's keys act only while it is the active window, never from
+    // a modeless feature window
     a->setShortcut(shortcut);
-    a->setShortcutContext(Qt::ApplicationShortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
   }
   connect(a, &QAction::triggered, this, [launch = std::move(launch)] {
     if (launch) launch();

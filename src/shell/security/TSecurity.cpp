@@ -228,6 +228,22 @@ int TSecurity::MenuTag(const QAction* entry) {
   return v.isValid() ? v.toInt() : 0;
 }
 
+namespace {
+// The entries of one drop-down and, through their sub-menus, every level below.
+void filterLevel(QMenu* menu, int level, const std::function<bool(int tag)>& granted) {
+  menu->setLayoutDirection(Qt::RightToLeft);
+  for (QAction* entry : menu->actions()) {
+    if (entry->isSeparator()) continue;
+    const bool g = granted(TSecurity::MenuTag(entry));
+    // an entry of the first drop-down disabled in the design stays disabled
+    const bool wasEnabled = entry->isEnabled();
+    entry->setVisible(g);
+    entry->setEnabled(level == 2 ? wasEnabled && g : g);
+    if (QMenu* sub = entry->menu()) filterLevel(sub, level + 1, granted);
+  }
+}
+}  // namespace
+
 void TSecurity::FilterMenu(QMenuBar* MainMenue, const std::function<bool(int tag)>& granted) {
   if (!MainMenue) return;
   // Hiding an action also disables it in Qt, so the enabled state is always
@@ -237,26 +253,7 @@ void TSecurity::FilterMenu(QMenuBar* MainMenue, const std::function<bool(int tag
     const bool g1 = granted(MenuTag(top));
     top->setVisible(g1);
     top->setEnabled(g1);
-    QMenu* m1 = top->menu();
-    if (!m1) continue;
-    m1->setLayoutDirection(Qt::RightToLeft);
-    for (QAction* second : m1->actions()) {
-      if (second->isSeparator()) continue;
-      const bool g2 = granted(MenuTag(second));
-      // an entry disabled in the design stays disabled
-      const bool wasEnabled = second->isEnabled();
-      second->setVisible(g2);
-      second->setEnabled(wasEnabled && g2);
-      QMenu* m2 = second->menu();
-      if (!m2) continue;
-      m2->setLayoutDirection(Qt::RightToLeft);
-      for (QAction* third : m2->actions()) {
-        if (third->isSeparator()) continue;
-        const bool g3 = granted(MenuTag(third));
-        third->setVisible(g3);
-        third->setEnabled(g3);
-      }
-    }
+    if (QMenu* m1 = top->menu()) filterLevel(m1, 2, granted);
   }
   MainMenue->setLayoutDirection(Qt::RightToLeft);
 }

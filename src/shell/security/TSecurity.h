@@ -64,7 +64,7 @@ class TSecurity : public QObject {
   // UserName of a UserID; empty for an empty or blank id and for an unknown one.
   QString GET_UserNameByUserID(const QString& sUserID);
 
-  // Shows and enables the menu's entries (three levels deep) by the logged-in
+  // Shows and enables the menu's entries, at every depth, by the logged-in
   // user's view rights. Entries carry their role tag in the property "Tag".
   void CheckSoftware_Granting(QMenuBar* MainMenue);
 

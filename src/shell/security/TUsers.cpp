@@ -60,6 +60,7 @@ QString TUsers::MsgPassEmpty() { return QStringLiteral("رمز نمی تواند
 QString TUsers::MsgPassLength() { return QStringLiteral("طول رمز باید  بیشتر از چهار عدد و کمتر از ده عدد باشد"); }
 QString TUsers::MsgPassRepeat() { return QStringLiteral("تکرار رمز عبور را درست وارد نمایید"); }
 QString TUsers::MsgUserNameTaken() { return QStringLiteral("این نام کاربری قبلا ثبت شده است"); }
+QString TUsers::MsgUserNameEmpty() { return QStringLiteral("نام کاربری نمی تواند خالی باشد"); }
 
 // ---------------------------------------------------------------- user list
 
@@ -83,9 +84,17 @@ void TUsers::ValidateFormValue(bool& bResalut) {
   TBaseEntity::ValidateFormValue(bResalut);
   if (DataEntryMode != tInsert) return;
   auto* f = form<TfrmUsers>();
+  // blanks around a name are typing, not part of it: the login list shows names as stored
+  const QString name = f->edUserName->Value().trimmed();
+  if (name.isEmpty()) {
+    MessageService::answerer().alarm(MsgUserNameEmpty(), ErrorMsg, false);
+    f->edUserName->setFocus();
+    bResalut = false;
+    return;
+  }
   TADOQuery q;
   dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 AS Found FROM tbl_Users WHERE lower(UserName) = lower(:n)"),
-                                dmm().MainADOConnection, {{QStringLiteral("n"), f->edUserName->Value()}});
+                                dmm().MainADOConnection, {{QStringLiteral("n"), name}});
   if (!q.IsEmpty()) {
     MessageService::answerer().alarm(MsgUserNameTaken(), ErrorMsg, false);
     f->edUserName->setFocus();
@@ -104,7 +113,7 @@ void TUsers::InsertRow() {
   try {
     exec(QStringLiteral("INSERT INTO tbl_Users (UserID, UserName, Password, FullName, Mobile, ISADMIN) "
                         "SELECT COALESCE(MAX(UserID), 0) + 1, :name, :pass, :full, :mobile, 0 FROM tbl_Users"),
-         {{QStringLiteral("name"), f->edUserName->Value()},
+         {{QStringLiteral("name"), f->edUserName->Value().trimmed()},
           {QStringLiteral("pass"), hash},
           {QStringLiteral("full"), f->edFullName->Value()},
           {QStringLiteral("mobile"), f->edMobile->Value()}});

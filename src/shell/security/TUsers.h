@@ -54,4 +54,5 @@ class TUsers : public TBaseEntity {
   static QString MsgPassLength();
   static QString MsgPassRepeat();
   static QString MsgUserNameTaken();
+  static QString MsgUserNameEmpty();
 };

@@ -8,6 +8,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
+#include "databases/DatabaseUpgrade.h"
 #include "databases/TMakeMainDatabase.h"
 #include "databases/TMultiCompany.h"
 #include "db/TADO.h"
@@ -60,7 +61,9 @@ bool ReportDesignAllowed() {
 }
 
 TStartup::TStartup() {
-  UpdateCheck = [](QProgressBar* bar) { Update_StartupCheck(bar); };
+  UpdateCheck = [](QProgressBar* bar) {
+    if (Update_StartupCheck(bar)) throw EAbort();
+  };
 }
 
 TStartup::~TStartup() {
@@ -149,14 +152,21 @@ bool TStartup::Prepare() {
   }
   // 11. the server in the footer
   MainWindow->ShowServerAddress(TADO::_ReadSERVER_NAME());
-  // 12. the company list
+  // 12. the company list, brought up to this program's scripts
   if (!MainClass->Companies_ConnectToDataBase()) return end();
+  const auto closeSplash = [this] { Splash->close(); };
+  if (!DatabaseUpgrade::BringUpToDate(*DataModule, DataModule->Companies_ADOConnection,
+                                      DatabaseScripts::Kind::Companies, closeSplash))
+    return end();
   // 13. the company (the splash goes first when the list will ask)
   if (TMultiCompany(nullptr).CheckIs_Multi_Company()) Splash->close();
   if (!MainClass->Show_CompaniuesList(false, s_Tolvane_DBName, s_Default_CompanyName)) return end();
   // 14. its connections
   DataModule->GConnectedDataBase = s_Tolvane_DBName;
   if (!MainClass->Main_ConnectToDataBase(s_Tolvane_DBName)) return end();
+  if (!DatabaseUpgrade::BringUpToDate(*DataModule, DataModule->MainADOConnection, DatabaseScripts::Kind::Company,
+                                      closeSplash))
+    return end();
   if (!MainClass->Temp_ConnectToDataBase()) return end();
   // 15. this computer's scratch tables
   TempTables = std::make_unique<TMakeTempTable>();
@@ -168,9 +178,13 @@ bool TStartup::Prepare() {
     DataModule->MainGUIFun.Alarm(MsgNoYear(), ErrorMsg);
     return end();
   }
-  // 18. a newer version; whatever happens there, start-up goes on
+  // 18. a newer version: when its swap script is waiting for this program,
+  // start-up ends so the new build takes over; any failure of the check changes
+  // nothing
   try {
     if (UpdateCheck) UpdateCheck(Splash->ProgressBarUpdate);
+  } catch (const EAbort&) {
+    return end();
   } catch (...) {
   }
   // 19. the administrator's password on the first start

@@ -20,7 +20,8 @@ extern QString s_Default_CompanyName;
 
 // The program's start-up: the single-instance guard, the splash window, the
 // main window and the program-wide services, the databases, the company, the
-// connections, the scratch tables, the working year, the update check, the
+// connections (the company list and the company brought up to the program's
+// database scripts), the scratch tables, the working year, the update check, the
 // first-start administrator password and the company's properties; then the
 // main window and its message loop. Each failure ends the start-up with its
 // message and exit code 0; no later step runs.
@@ -36,7 +37,9 @@ class TStartup {
   // Step 7, after the rights service: the lookups of the subsystems built on the
   // shell (the account and goods lookups) and their launcher entries.
   std::function<void()> CreateSubsystemServices;
-  // The update step (default: Update_StartupCheck with the splash's bar).
+  // The update step (default: Update_StartupCheck with the splash's bar). It
+  // raises EAbort when an update is under way (the swap script waits for this
+  // program to end): start-up then ends; any other failure is ignored.
   std::function<void(QProgressBar*)> UpdateCheck;
 
   // Steps 1 to 21. True when the main window should run; false when start-up

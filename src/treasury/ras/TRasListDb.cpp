@@ -16,10 +16,12 @@ namespace {
 const QString kNumberLock = QStringLiteral("hashtext('Kelvaro.CheckRasID'), 0");
 const QString kListLock = QStringLiteral("hashtext('Kelvaro.CheckRasList'), :id");
 
-// The list lock as pg_locks shows it: two 32-bit keys, objsubid 2.
+// The list lock as pg_locks shows it: two 32-bit keys, objsubid 2, in this
+// company's database (the server holds the locks of every company).
 QString lockRowsSql(const QString& pidTest) {
   return QStringLiteral(
              "SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND granted AND objsubid = 2 "
+             "AND database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
              "AND classid = (hashtext('Kelvaro.CheckRasList')::bigint & 4294967295)::oid "
              "AND objid = (:id::bigint & 4294967295)::oid AND pid %1 pg_backend_pid()) AS held")
       .arg(pidTest);

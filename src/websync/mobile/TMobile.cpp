@@ -1,6 +1,7 @@
 #include "mobile/TMobile.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -14,6 +15,8 @@
 #include "gui/DesktopService.h"
 #include "mobile/TfrmMobile.h"
 #include "net/NetworkSettings.h"
+#include "upload/TThreadCallAPI.h"
+#include "users/TMobileUser.h"
 
 TMobile* Mobile_OBJ = nullptr;
 QString sMainURL;
@@ -23,6 +26,8 @@ const char* kNoInternet = "اینترنت شما قطع است، اینترنت 
 const char* kServerRepair = "سرور در حال تعمیر است، لطفا شکیبا باشد.";
 const char* kLoginDone = "ورود با موفقیت انجام شد.";
 const char* kRegisteredNotLoggedIn = "ثبتنام انجام شد، اما ورود به حساب ممکن نشد. لطفاً دوباره تلاش کنید.";
+const char* kUsersTitle = "کاربران کلوارو آنلاین";
+const int kPageSize = 200;
 const char* kHistorySql =
     "SELECT MH.*, FullName FROM tbl_MobileSendHistoy AS MH LEFT JOIN tbl_Users AS U ON MH.UserID = U.UserID "
     "ORDER BY MH.ID";
@@ -32,6 +37,9 @@ TMobile::TMobile(QObject* owner, TDMMain* dm, TSecretStore* secrets)
     : QObject(owner), m_dm(dm), m_secrets(secrets ? secrets : &TSecretStore::Default()) {}
 
 TMobile::~TMobile() {
+  // an upload still running is asked to stop, and its end awaited
+  if (FThreadSendTables) FCloseRequset = true;
+  WaitForUpload();
   delete FFormMobile;
   if (Mobile_OBJ == this) Mobile_OBJ = nullptr;
 }
@@ -75,25 +83,60 @@ void TMobile::Initialize() {
   FCanExit = true;
   FCloseRequset = false;
   LoadAuthFromDB();
-  if (FFormMobile) {
-    dm().MainADOFun.FillADOQuery(FFormMobile->ADOQList, QString::fromLatin1(kHistorySql), dm().MainADOConnection);
-    FFormMobile->DBGridList->RefreshData();
-    if (!FFormMobile->DBGridList->IsEmpty()) FFormMobile->DBGridList->GotoViewRow(FFormMobile->DBGridList->RowCount() - 1);
-  }
+  RefreshHistory();
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT UrlTolvaneReport FROM tbl_MobileSetting ORDER BY ID LIMIT 1"),
                                dm().MainADOConnection);
   sMainURL = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("UrlTolvaneReport")).AsString().trimmed();
 }
 
+void TMobile::RefreshHistory() {
+  if (!FFormMobile) return;
+  dm().MainADOFun.FillADOQuery(FFormMobile->ADOQList, QString::fromLatin1(kHistorySql), dm().MainADOConnection);
+  FFormMobile->DBGridList->RefreshData();
+  if (!FFormMobile->DBGridList->IsEmpty()) FFormMobile->DBGridList->GotoViewRow(FFormMobile->DBGridList->RowCount() - 1);
+}
+
 void TMobile::ShowSendData() {
+  if (FThreadSendTables) return;  // one upload at a time
   if (!CheckStatus() || !CheckAuthentication()) return;
-  // the upload worker starts here once it is built
+  // the upload's own outcome sets the state from here: a late answer of the
+  // check the sign-in started must not overwrite it
+  if (FFormMobile) {
+    FFormMobile->NetHTTPClientMain->AbortAll();
+    FFormMobile->NetHTTPClient_CheckInterNet->AbortAll();
+  }
+  SetStatusConn(scSendingData);
+  FCanExit = false;
+  FCloseRequset = false;
+  const TAuthRecord& a = FAuthentication;
+  auto* worker = new TThreadCallAPI(*this, a.FToken, a.FDeviceId, a.FDeviceApiKey, true, kPageSize);
+  FThreadSendTables = worker;
+  // the worker ends with its hand-overs done; it goes on this thread
+  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}
+
+void TMobile::WaitForUpload() {
+  QPointer<TThreadCallAPI> worker = FThreadSendTables;
+  if (!worker) return;
+  if (!worker->isFinished()) {
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    if (!worker->isFinished()) loop.exec();
+  }
+  if (worker) {
+    worker->wait();
+    delete worker.data();
+  }
+  FThreadSendTables = nullptr;
 }
 
 void TMobile::ShowUsers() {
   if (!CheckStatus() || !CheckAuthentication()) return;
-  // the list of the service's users ("کاربران کلوارو آنلاین") opens here once it is built
+  TMobileUser users(*this, this);
+  users.sTitle = QString::fromUtf8(kUsersTitle);
+  users.ListForm<TfrmMobileUser>();
 }
 
 void TMobile::RegisterOrLogin_RegDevice() {

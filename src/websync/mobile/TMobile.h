@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include "mobile/TMobileTypes.h"
@@ -26,7 +27,7 @@ class TMobile : public QObject {
   explicit TMobile(QObject* owner = nullptr, TDMMain* dm = nullptr, TSecretStore* secrets = nullptr);
   ~TMobile() override;
 
-  TThreadCallAPI* FThreadSendTables = nullptr;  // the upload worker last started; not owned
+  QPointer<TThreadCallAPI> FThreadSendTables;  // the upload running or last started; it goes when it ends
   TStatusOfConnection scStatusConn = scTryConnecting;
   TfrmMobile* FFormMobile = nullptr;            // the window, owned while ShowMobile runs
   bool FCloseRequset = false;                   // the user asked to close the window
@@ -43,6 +44,14 @@ class TMobile : public QObject {
   // The upload and the users list, once the state and the sign-in allow a request.
   void ShowSendData();
   void ShowUsers();
+  // Waits, keeping the interface thread's events going (the upload hands its
+  // steps over to it), until the running upload has ended. The window's close
+  // and this object's end wait here, so the upload's last hand-over finds both.
+  void WaitForUpload();
+  // Reads the upload history into the window again and goes to its last row.
+  void RefreshHistory();
+  // The data module this client works on.
+  TDMMain& DataModule() const { return dm(); }
   // Registration, login and device registration on the user's request.
   void RegisterOrLogin_RegDevice();
   // Repeats the check that fits the state (the connection button).

@@ -241,6 +241,7 @@ bool TfrmMobile::FormCloseQuery() {
 
 void TfrmMobile::closeEvent(QCloseEvent* e) {
   if (FormCloseQuery()) {
+    Owner->WaitForUpload();  // a stopping upload still writes its history here
     TfrmBaseTolvane::closeEvent(e);
     return;
   }
@@ -248,7 +249,9 @@ void TfrmMobile::closeEvent(QCloseEvent* e) {
 }
 
 void TfrmMobile::reject() {
-  if (FormCloseQuery()) TfrmBaseTolvane::reject();
+  if (!FormCloseQuery()) return;
+  Owner->WaitForUpload();
+  TfrmBaseTolvane::reject();
 }
 
 // ---------------------------------------------------------------- the checks' answers

@@ -94,7 +94,14 @@ void FakeWebService::Start(int port) {
     req.body = in.body;
     std::chrono::milliseconds delay{0};
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!hold_.empty() && hold_ == req.method + " " + req.path) {
+        hold_.clear();
+        holding_ = true;
+        released_ = false;
+        holdCv_.wait(lock, [this] { return released_; });
+        holding_ = false;
+      }
       auto it = delays_.find(req.method + " " + req.path);
       if (it != delays_.end()) delay = it->second;
     }
@@ -128,6 +135,7 @@ void FakeWebService::Start(int port) {
 }
 
 void FakeWebService::Stop() {
+  Release();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
   server_.reset();
@@ -261,6 +269,25 @@ void FakeWebService::SetDelay(const std::string& method, const std::string& path
   delays_[method + " " + path] = delay;
 }
 
+void FakeWebService::Hold(const std::string& method, const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hold_ = method + " " + path;
+}
+
+bool FakeWebService::Holding() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return holding_;
+}
+
+void FakeWebService::Release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    hold_.clear();
+  }
+  holdCv_.notify_all();
+}
+
 std::vector<WebRequest> FakeWebService::Log() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return log_;
@@ -315,6 +342,25 @@ void FakeWebService::CheckCommon(WebRequest& req) {
   }
   if (!StartsWith(Lower(req.Header("content-type")), "application/json"))
     req.problems.push_back("a JSON body without Content-Type application/json: '" + req.Header("content-type") + "'");
+}
+
+void FakeWebService::CheckPathHeaders(WebRequest& req) {
+  const std::string clients = kClients;
+  if (req.path == clients || StartsWith(req.path, clients + "/")) {
+    // the users requests carry the device id, never the device's key
+    if (req.Has("x-api-key")) req.problems.push_back("a users request carries X-Api-Key");
+    if (!req.Has("x-device-token")) req.problems.push_back("a users request without X-Device-Token");
+  }
+  if (StartsWith(req.path, kTables)) {
+    if (req.Header("accept") != "application/json")
+      req.problems.push_back("an upload request without Accept application/json: '" + req.Header("accept") + "'");
+    if (req.method == "POST" && Lower(req.Header("content-type")) != "application/json")
+      req.problems.push_back("a post without Content-Type application/json: '" + req.Header("content-type") + "'");
+    if (!StartsWith(req.Header("authorization"), "Bearer "))
+      req.problems.push_back("an upload request without a bearer token");
+    if (!req.Has("x-device-token") || !req.Has("x-api-key"))
+      req.problems.push_back("an upload request without X-Device-Token and X-Api-Key");
+  }
 }
 
 const WebAccount* FakeWebService::Bearer(WebRequest& req, int& status, std::string& reply) {
@@ -384,6 +430,7 @@ std::string FakeWebService::TokenReply(const WebAccount& a, std::string& content
 
 void FakeWebService::Handle(WebRequest& req, int& status, std::string& reply, std::string& contentType) {
   CheckCommon(req);
+  CheckPathHeaders(req);
   // a failure asked for by the test answers in place of the service
   for (auto it = failures_.begin(); it != failures_.end(); ++it) {
     if (it->method != req.method || it->path != req.path) continue;

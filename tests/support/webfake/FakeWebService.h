@@ -6,6 +6,7 @@
 // checks what it is sent (headers, every body JSON in plain ASCII) and keeps a
 // log of every request; a test can make any request fail or wait.
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -136,6 +137,11 @@ class FakeWebService {
   void SetReplyHeader(const std::string& name, const std::string& value);
   // Every request of method and path waits this long before it is answered.
   void SetDelay(const std::string& method, const std::string& path, std::chrono::milliseconds delay);
+  // The next request of method and path waits, once it arrived, until Release.
+  void Hold(const std::string& method, const std::string& path);
+  // Whether a held request is waiting now.
+  bool Holding() const;
+  void Release();
 
   // ---- the log
   std::vector<WebRequest> Log() const;
@@ -157,6 +163,9 @@ class FakeWebService {
 
   void Handle(WebRequest& req, int& status, std::string& reply, std::string& contentType);
   void CheckCommon(WebRequest& req);
+  // The headers a path requires: Accept, Content-Type, bearer token, device
+  // id and key on the uploads; the device id and no key on the users requests.
+  void CheckPathHeaders(WebRequest& req);
   // The account behind a valid bearer token, or null (status set to 401).
   const WebAccount* Bearer(WebRequest& req, int& status, std::string& reply);
   // The device of the request's "X-Device-Token" (and "X-Api-Key" when
@@ -184,6 +193,9 @@ class FakeWebService {
   std::map<std::string, int> deletions_;
   std::deque<Failure> failures_;
   std::map<std::string, std::chrono::milliseconds> delays_;
+  std::string hold_;  // "METHOD path" of the request to hold; empty: none
+  bool holding_ = false, released_ = false;
+  std::condition_variable holdCv_;
   std::map<std::string, std::string> replyHeaders_;
   std::chrono::seconds accessLife_{3600}, refreshLife_{30 * 24 * 3600}, deviceLife_{365 * 24 * 3600};
   TokenStyle style_ = TokenStyle::Full;

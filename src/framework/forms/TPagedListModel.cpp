@@ -1,4 +1,4 @@
-#include "doclist/TPagedListModel.h"
+#include "forms/TPagedListModel.h"
 
 #include <QFont>
 #include <QVariantList>

@@ -2,13 +2,13 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QSqlError>
 #include <QWidget>
 
 #include "core/Exceptions.h"
 #include "core/TJsonWriter.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
+#include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
@@ -78,7 +78,7 @@ void TThreadCallAPI::Execute() {
     });
     if (!m_createConnection) throw Exception(QStringLiteral("The upload has no database connection"));
     FADOConnection = std::make_unique<TADOConnection>();
-    QSqlError error;
+    TDbError error;
     if (!FADOConnection->open(m_dbParams, &error)) throw EDatabaseError(error.text());
     FADOQuery = std::make_unique<TADOQuery>();
     FHttpClient = std::make_unique<THttpChannel>();

@@ -5,9 +5,11 @@
 // indexes allow meanwhile.
 //   bench_ledger --conn DIR/conn.env --database NAME [--year 1] [--repeat 3] [--explain]
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,10 @@
 #include "db/TADO.h"
 #include "db/TADOConnection.h"
 #include "db/TADOQuery.h"
+#include "accountcard/TAccountCard.h"
+#include "filter/TData.h"
+#include "filter/TSQL.h"
+#include "turnover/TRizGardeshHesab.h"
 
 namespace {
 
@@ -37,9 +43,7 @@ int g_repeat = 3;
 
 // The statements are written with '?' marks; each becomes a named placeholder
 // of the program's data layer (":p1", ":p2"...), its value bound.
-TADOQuery run(const Bound& b) {
-  QString sql;
-  SqlParams params;
+void named(const Bound& b, QString& sql, SqlParams& params) {
   int n = 0;
   for (const QChar ch : b.sql) {
     if (ch != QLatin1Char('?')) {
@@ -50,6 +54,12 @@ TADOQuery run(const Bound& b) {
     sql += QLatin1Char(':') + name;
     params.add(name, b.values.value(n - 1));
   }
+}
+
+TADOQuery run(const Bound& b) {
+  QString sql;
+  SqlParams params;
+  named(b, sql, params);
   TADOQuery q;
   try {
     q.Open(*g_conn, sql, params);
@@ -154,6 +164,38 @@ long firstScreen(const Bound& b, int screen) {
   return fetchQuery(l);
 }
 
+// A report's rows read forward as its preview reads them (blocks of 500 on a
+// cursor). With firstOnly the time ends at the first block, the preview's first
+// page; otherwise every row is read through, only the current block held.
+long forwardRead(const Bound& b, bool firstOnly) {
+  QString sql;
+  SqlParams params;
+  named(b, sql, params);
+  TADOQuery q;
+  try {
+    q.OpenForward(*g_conn, sql, params, 500);
+    if (!firstOnly)
+      while (q.FetchMore()) q.ReleaseBefore(q.RecordCount() - 1);
+  } catch (const Exception& e) {
+    fail(b.sql, e.message());
+  }
+  const long rows = q.RecordCount();
+  q.Close();
+  return rows;
+}
+
+QString thousands(long n) {
+  QString s = QString::number(n);
+  for (int i = s.size() - 3; i > (n < 0 ? 1 : 0); i -= 3) s.insert(i, QLatin1Char(','));
+  return s;
+}
+
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +258,7 @@ int main(int argc, char** argv) {
   const long busyLines = b.Value(0, 4).toLongLong();
   const TADOQuery yr = run({QStringLiteral("SELECT StartDate, EndDate FROM tbl_FinancialYears WHERE Code = ?"), {year}});
   const QString sDate = yr.Value(0, 0).toString(), eDate = yr.Value(0, 1).toString();
+  const QString loadBefore = loadAverage();
   std::printf("company %s, year %d (%s .. %s): %ld vouchers, %ld lines; busiest account %s-%s-%s-%s with %ld lines\n",
               qPrintable(database), year, qPrintable(sDate), qPrintable(eDate), vouchers, lines,
               qPrintable(bk.toString()), qPrintable(bm.toString()), qPrintable(bt1.toString()),
@@ -284,16 +327,32 @@ int main(int argc, char** argv) {
   measure("stand-in: turnover of every account in plain SQL", [&] { return fetchQuery(tbAccounts); });
   explain("turnover of every account", tbAccounts);
 
-  // ---- account card of the busiest account
+  // ---- account card of the busiest account, read as the card window reads it
   const QString order = QStringLiteral("ORDER BY Sanad_Date, SanadID, ID");
   if (functionExists("FUN_ACC_AccoutnCard")) {
+    TAccountCardParams cp;
+    cp.sYear = QString::number(year);
+    cp.sK = bk.toString();
+    cp.sM = bm.toString();
+    cp.sT1 = bt1.toString();
+    cp.sT2 = bt2.toString();
+    cp.sCost = QStringLiteral("0");
+    cp.sStartDate = sDate;
+    cp.sEndDate = eDate;
+    const QString cardSql = TAccountCard::CardSelect(srtDate) + TAccountCard::OrderClause(srtDate);
+    const SqlParams cardParams = TAccountCard::CardParams(cp);
+    measure("account card, busiest account", [&] {
+      TADOQuery q;
+      TADO ado;
+      TAccountCard::ReadCard(ado, *g_conn, q, cardSql, cardParams);
+      return long(q.RecordCount());
+    });
     const Bound card{QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (%1) AS Radif, "
                                     "SUM(Bed-Bes) OVER (%1) AS Mande, FactorNumber, PayID, CostName, Kol, Moeen, "
                                     "FirstTaf, SecondTaf, HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, "
                                     "ID, SanadID FROM FUN_ACC_AccoutnCard(?, ?, ?, ?, ?, ?, ?, ?) %1")
                          .arg(order),
                      {year, bk, bm, bt1, bt2, zero, sDate, eDate}};
-    measure("account card, busiest account", [&] { return fetchQuery(card); });
     explain("account card", card);
   } else {
     skip("account card, busiest account", "FUN_ACC_AccoutnCard not built yet");
@@ -309,6 +368,55 @@ int main(int argc, char** argv) {
       {year, bk, bm, bt1, bt2, sDate, eDate}};
   measure("stand-in: busiest account's card in plain SQL", [&] { return fetchQuery(cardPlain); });
   explain("account card in plain SQL", cardPlain);
+
+  // ---- the other reports that read a whole account or level
+  {
+    // detailed turnover of the busiest account, as its window reads it
+    TData d;
+    d[dkYearCode] = QString::number(year);
+    d[dkSDocDate] = sDate;
+    d[dkEDocDate] = eDate;
+    d[dkAccKCode] = bk.toString();
+    d[dkAccMCode] = bm.toString();
+    d[dkAccT1Code] = bt1.toString();
+    d[dkAccT2Code] = bt2.toString();
+    d[dkCostCode] = QStringLiteral("0");
+    TSQL riz;
+    TRizGardeshHesab::BuildQuery(riz, d);
+    measure("detailed turnover, busiest account", [&] {
+      TADOQuery q;
+      TADO ado;
+      TRizGardeshHesab::ReadQuery(ado, *g_conn, q, riz);
+      return long(q.RecordCount());
+    });
+  }
+  {
+    // the group account card over every subsidiary account of the busiest
+    // account's general account, read forward as its preview reads it
+    const TADOQuery g = run({QStringLiteral("SELECT min(Moeen), max(Moeen), count(*) FROM tbl_Document_Detail "
+                                            "WHERE YearCode = ? AND Kol = ?"),
+                             {year, bk}});
+    const Bound group{QStringLiteral("SELECT * FROM SP_ACC_AccountCardGroup(?::bigint, ?::integer, 1, ?::bigint, "
+                                     "?::bigint, ?::bigint)"),
+                      {year, zero, bk, g.Value(0, 0), g.Value(0, 1)}};
+    measure(QStringLiteral("group card, general account %1 (%2 lines): first screen").arg(bk.toString()).arg(
+                g.Value(0, 2).toLongLong()),
+            [&] { return forwardRead(group, true); });
+    measure(QStringLiteral("group card, general account %1: every row").arg(bk.toString()),
+            [&] { return forwardRead(group, false); });
+    explain("group card", group);
+  }
+  {
+    // the journal at general-account level per voucher over the whole year,
+    // in the order and the blocks its preview reads
+    const Bound journal{QStringLiteral("SELECT Sanad_Num, Sanad_Date, KolCode, KolName, Bed, Bes, isComment "
+                                       "FROM FUN_ACC_DRooznameKolLvl_Doc(?::bigint, ?::bigint, ?::bigint, ?::text, "
+                                       "?::text) ORDER BY Sanad_Num ASC, Bed DESC, Bes DESC, ID"),
+                        {year, one, lastNum, sDate, eDate}};
+    measure("journal, general-account level, year: first screen", [&] { return forwardRead(journal, true); });
+    measure("journal, general-account level, year: every row", [&] { return forwardRead(journal, false); });
+    explain("journal, general-account level", journal);
+  }
 
   // ---- balances
   const Bound mandeBusy{QStringLiteral("SELECT FUN_GETHesabMande(?, ?, ?, ?, ?)"), {year, bk, bm, bt1, bt2}};
@@ -398,16 +506,24 @@ int main(int argc, char** argv) {
   });
   run({QStringLiteral("DELETE FROM tbl_Document_Header WHERE YearCode = ? AND SanadComment = 'bench'"), {year}});
 
-  // ---- the table
+  // ---- the table, as the README keeps it for this size
   const double ref = g_figures.front().bestMs;
-  std::printf("\n%-58s %10s %10s %8s %9s\n", "measure", "best ms", "median ms", "x ref", "rows");
+  std::printf("\n### Last run: %s lines, %s vouchers\n\n", qPrintable(thousands((lines))),
+              qPrintable(thousands((vouchers))));
+  std::printf("%s, %d cores, load average %s before and %s after (1, 5, 15 min); busiest account %s-%s-%s-%s with "
+              "%s lines.\n\n",
+              qPrintable(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))),
+              QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadAverage()),
+              qPrintable(bk.toString()), qPrintable(bm.toString()), qPrintable(bt1.toString()),
+              qPrintable(bt2.toString()), qPrintable(thousands((busyLines))));
+  std::printf("| measure | best ms | median ms | × ref | rows |\n|---|---:|---:|---:|---:|\n");
   for (const Figure& fg : g_figures) {
     if (fg.bestMs < 0) {
-      std::printf("%-58s %10s %10s %8s %9s  (%s)\n", qPrintable(fg.name), "-", "-", "-", "-", qPrintable(fg.note));
+      std::printf("| %s | - | - | - | - (%s) |\n", qPrintable(fg.name), qPrintable(fg.note));
       continue;
     }
-    std::printf("%-58s %10.1f %10.1f %8.2f %9ld\n", qPrintable(fg.name), fg.bestMs, fg.medianMs, fg.bestMs / ref,
-                fg.rows);
+    std::printf("| %s | %.1f | %.1f | %.2f | %s |\n", qPrintable(fg.name), fg.bestMs, fg.medianMs, fg.bestMs / ref,
+                qPrintable(thousands((fg.rows))));
   }
   return 0;
 }

@@ -3,8 +3,10 @@
 // company, the connections, the scratch tables, the working year and the main
 // window. Target: under two seconds.
 //
-// Run from the build folder: bench/bench_startup [--repeat N]
-// It starts the throwaway test database server when none is running.
+// Run from the build folder: bench/bench_startup [--repeat N] [--conn DIR/conn.env --database NAME]
+// Without --conn it starts the throwaway test database server when none is
+// running and starts on an empty company; with it, the company is a copy of
+// the given database on that server (bench/run passes its million-line company).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +22,7 @@
 #include "core/AppPaths.h"
 #include "databases/DatabaseNames.h"
 #include "db/TADO.h"
+#include "db/TADOQuery.h"
 #include "launcher/ProgramEnd.h"
 #include "security/TfrmLogin.h"
 #include "startup/TSingleInstance.h"
@@ -28,10 +31,29 @@
 using testsupport::TestServer;
 
 namespace {
+// The server the start-up talks to: the test server, or the one of --conn.
+TestServer g_server;
+
 void serverExec(const QString& sql) {
   TADOConnection c;
-  if (!c.open(TestServer::get().params(QStringLiteral("postgres")))) return;
+  if (!c.open(g_server.params(QStringLiteral("postgres")))) return;
   TADO().ExecuteSQLCmd(sql, c);
+}
+
+bool readConn(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  while (!f.atEnd()) {
+    const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    const int eq = line.indexOf('=');
+    if (eq < 0) continue;
+    const QString k = line.left(eq), v = line.mid(eq + 1);
+    if (k == "host") g_server.host = v;
+    else if (k == "port") g_server.port = v.toInt();
+    else if (k == "user") g_server.user = v;
+    else if (k == "password") g_server.password = v;
+  }
+  return true;
 }
 
 // One start: milliseconds until the login dialog is up, or -1.
@@ -64,12 +86,22 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int repeat = 5;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (QString::fromLatin1(argv[i]) == QLatin1String("--repeat")) repeat = std::max(1, atoi(argv[i + 1]));
+  QString connFile, source;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const QString a = QString::fromLatin1(argv[i]);
+    if (a == QLatin1String("--repeat")) repeat = std::max(1, atoi(argv[i + 1]));
+    else if (a == QLatin1String("--conn")) connFile = QString::fromLocal8Bit(argv[i + 1]);
+    else if (a == QLatin1String("--database")) source = QString::fromLocal8Bit(argv[i + 1]);
+  }
 
   const QString pgDir = QStringLiteral(KELVARO_TEST_PG_DIR);
   bool started = false;
-  if (!QFile::exists(pgDir + "/conn.env")) {
+  if (!connFile.isEmpty()) {
+    if (!readConn(connFile) || source.isEmpty()) {
+      std::fprintf(stderr, "cannot read the connection file %s, or no --database\n", qPrintable(connFile));
+      return 2;
+    }
+  } else if (!QFile::exists(pgDir + "/conn.env")) {
     if (QProcess::execute(QStringLiteral(KELVARO_SOURCE_DIR "/tests/support/pgtest"),
                           {"start", pgDir, QStringLiteral(KELVARO_SOURCE_DIR), QStringLiteral(KELVARO_DBTEMPLATE_TOOL)}) != 0) {
       std::fprintf(stderr, "could not start the test database server\n");
@@ -77,6 +109,7 @@ int main(int argc, char** argv) {
     }
     started = true;
   }
+  if (connFile.isEmpty()) g_server = TestServer::get();
 
   // An installation of its own: a program folder, settings, and the two fixed
   // databases under a prefix, with a year and the administrator's password.
@@ -87,21 +120,29 @@ int main(int argc, char** argv) {
   {
     QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
     ini.setValue("Connection/SERVERNAME", "127.0.0.1");
-    ini.setValue("Connection/PORT", TestServer::get().port);
-    ini.setValue("Connection/LOGIN", TestServer::get().user);
-    ini.setValue("Connection/PASSWORD", TestServer::get().password);
+    ini.setValue("Connection/PORT", g_server.port);
+    ini.setValue("Connection/LOGIN", g_server.user);
+    ini.setValue("Connection/PASSWORD", g_server.password);
   }
   const QString prefix = QStringLiteral("bench_startup_%1_").arg(QCoreApplication::applicationPid());
   DatabaseNames::SetTestPrefix(prefix);
   const QString company = DatabaseNames::FirstCompany();
   const QString companies = DatabaseNames::Companies();
-  serverExec("CREATE DATABASE " + TADO::quoteIdentifier(company) + " TEMPLATE tpl_company");
+  serverExec("CREATE DATABASE " + TADO::quoteIdentifier(company) + " TEMPLATE " +
+             TADO::quoteIdentifier(source.isEmpty() ? QStringLiteral("tpl_company") : source));
   serverExec("CREATE DATABASE " + TADO::quoteIdentifier(companies) + " TEMPLATE tpl_companies");
   {
     TADOConnection c;
-    if (c.open(TestServer::get().params(company))) {
-      TADO().ExecuteSQLCmd("INSERT INTO tbl_FinancialYears (Code, YearName, Title, StartDate, EndDate, FColor) "
-                           "VALUES (1, 1403, 'سال 1403', '1403/01/01', '1403/12/30', '$00FFDC93')", c);
+    if (c.open(g_server.params(company))) {
+      if (source.isEmpty())
+        TADO().ExecuteSQLCmd("INSERT INTO tbl_FinancialYears (Code, YearName, Title, StartDate, EndDate, FColor) "
+                             "VALUES (1, 1403, 'سال 1403', '1403/01/01', '1403/12/30', '$00FFDC93')", c);
+      else {
+        TADOQuery n;
+        TADO().FillADOQuery(n, "SELECT count(*) FROM tbl_Document_Detail", c);
+        std::printf("company: a copy of %s (%s voucher lines)\n", qPrintable(source),
+                    qPrintable(n.Value(0, 0).toString()));
+      }
       TADO().ExecuteSQLCmd("UPDATE tbl_Users SET Password = 'set' WHERE ISADMIN = 1", c);
     }
   }

@@ -7,95 +7,65 @@
 -- (an empty date leaves that side open). When a start date is given and lines
 -- lie before it, one row comes first: no voucher (SanadID and ID 0), the start
 -- date, "مانده از قبل" and their balance in Bed (positive) or Bes (negative).
--- Only the restricting predicates reach the statements, so the plans use the
--- line indexes; the larger work_mem keeps the join with the headers and the
--- result of a busy account in memory.
+--
+-- A plain SQL function, so the planner takes it into the caller's query: the
+-- card window's row number and running balance then sort the rows once, as
+-- they come from the join, with no result of the function stored in between.
+-- The arguments arrive as constants of the caller's plan, so a 0 part or an
+-- empty date drops its condition and the rest reach the line and header
+-- indexes; callers that run the card's text again and again ask for such plans
+-- (plan_cache_mode), since one plan for every account would read every line.
+-- The full account name costs more than reading a line, so it is built once
+-- per account (the accounts come from the account index alone) and joined.
 CREATE OR REPLACE FUNCTION FUN_ACC_AccoutnCard(iYearCode bigint, iKol bigint, iMoeen bigint, iTaf1 bigint,
                                                iTaf2 bigint, iCostCode bigint, iSDate varchar, iEDate varchar)
 RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Bed numeric, Bes numeric,
                FactorNumber bigint, PayID bigint, CostName varchar, Kol integer, Moeen integer,
                FirstTaf bigint, SecondTaf bigint, HesabName varchar, SanadComment varchar, CostCode integer,
                TIK smallint, FactorID bigint, YearCode integer, ID bigint, SanadID bigint)
-LANGUAGE plpgsql STABLE
-SET work_mem = '64MB'
-AS
+LANGUAGE sql STABLE AS
 $$
-DECLARE
-  acc text := '';
-  accountOnly text;
-  sDate varchar := NULLIF(btrim(COALESCE(iSDate, '')), '');
-  eDate varchar := NULLIF(btrim(COALESCE(iEDate, '')), '');
-  rng text := '';
-  bf numeric;
-  hasBf boolean;
-BEGIN
-  IF COALESCE(iYearCode, 0) <> 0 THEN acc := acc || ' AND D.YearCode = $1'; END IF;
-  IF COALESCE(iKol, 0) <> 0 THEN acc := acc || ' AND D.Kol = $2'; END IF;
-  IF COALESCE(iMoeen, 0) <> 0 THEN acc := acc || ' AND D.Moeen = $3'; END IF;
-  IF COALESCE(iTaf1, 0) <> 0 THEN acc := acc || ' AND D.FirstTaf = $4'; END IF;
-  IF COALESCE(iTaf2, 0) <> 0 THEN acc := acc || ' AND D.SecondTaf = $5'; END IF;
-  accountOnly := acc;
-  IF COALESCE(iCostCode, 0) <> 0 THEN acc := acc || ' AND D.CostCode = $6'; END IF;
-  IF sDate IS NOT NULL THEN rng := rng || ' AND H.Sanad_Date >= $7'; END IF;
-  IF eDate IS NOT NULL THEN rng := rng || ' AND H.Sanad_Date <= $8'; END IF;
-
-  IF sDate IS NOT NULL THEN
-    EXECUTE 'SELECT COALESCE(SUM(D.Bed - D.Bes), 0), COUNT(*) > 0
-               FROM tbl_Document_Detail AS D
-               JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-              WHERE H.Sanad_Date < $7' || acc
-      INTO bf, hasBf
-      USING iYearCode, iKol, iMoeen, iTaf1, iTaf2, iCostCode, sDate, eDate;
-    IF hasBf THEN
-      Sanad_Date := sDate;
-      Sanad_Num := 0;
-      Comment := 'مانده از قبل';
-      Bed := CASE WHEN bf > 0 THEN bf ELSE 0 END;
-      Bes := CASE WHEN bf < 0 THEN -bf ELSE 0 END;
-      FactorNumber := NULL;
-      PayID := NULL;
-      CostName := NULL;
-      Kol := iKol;
-      Moeen := iMoeen;
-      FirstTaf := iTaf1;
-      SecondTaf := iTaf2;
-      HesabName := NULL;
-      SanadComment := NULL;
-      CostCode := NULLIF(iCostCode, 0);
-      TIK := 0;
-      FactorID := NULL;
-      YearCode := iYearCode;
-      ID := 0;
-      SanadID := 0;
-      RETURN NEXT;
-    END IF;
-  END IF;
-
-  -- The full account name costs more than reading a line, so it is built once
-  -- per account (the accounts come from the account index alone) and joined by
-  -- hash; the other small tables are hashed once as well.
-  RETURN QUERY EXECUTE
-    'WITH A AS MATERIALIZED (
-       SELECT X.Kol, X.Moeen, X.FirstTaf, X.SecondTaf,
-              FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
-         FROM (SELECT DISTINCT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf
-                 FROM tbl_Document_Detail AS D WHERE true' || accountOnly || ') AS X
-         LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
-         LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
-         LEFT JOIN tbl_First_Tafsili AS F ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
-         LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf
-     )
-     SELECT H.Sanad_Date::varchar, H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
-            C.CName::varchar, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, A.HesabName,
-            H.SanadComment::varchar, D.CostCode,
-            (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint,
-            H.FactorID, D.YearCode, D.ID, D.SanadID
-       FROM tbl_Document_Detail AS D
-       JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-       LEFT JOIN A ON A.Kol = D.Kol AND A.Moeen = D.Moeen AND A.FirstTaf = D.FirstTaf AND A.SecondTaf = D.SecondTaf
-       LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
-       LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
-      WHERE true' || acc || rng
-    USING iYearCode, iKol, iMoeen, iTaf1, iTaf2, iCostCode, sDate, eDate;
-END;
+  SELECT btrim(iSDate)::varchar, 0::bigint, 'مانده از قبل'::varchar,
+         GREATEST(B.M, 0), GREATEST(-B.M, 0), NULL::bigint, NULL::bigint, NULL::varchar,
+         iKol::integer, iMoeen::integer, iTaf1, iTaf2, NULL::varchar, NULL::varchar, NULLIF(iCostCode, 0)::integer,
+         0::smallint, NULL::bigint, iYearCode::integer, 0::bigint, 0::bigint
+    FROM (SELECT sum(D.Bed - D.Bes) AS M, count(*) AS N
+            FROM tbl_Document_Detail AS D
+            JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+           WHERE H.Sanad_Date < NULLIF(btrim(iSDate), '')::char(10)
+             AND (COALESCE(iYearCode, 0) = 0 OR D.YearCode = iYearCode)
+             AND (COALESCE(iKol, 0) = 0 OR D.Kol = iKol) AND (COALESCE(iMoeen, 0) = 0 OR D.Moeen = iMoeen)
+             AND (COALESCE(iTaf1, 0) = 0 OR D.FirstTaf = iTaf1) AND (COALESCE(iTaf2, 0) = 0 OR D.SecondTaf = iTaf2)
+             AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)) AS B
+   WHERE B.N > 0
+  UNION ALL
+  SELECT H.Sanad_Date::varchar, H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
+         C.CName::varchar, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, A.HesabName, H.SanadComment::varchar,
+         D.CostCode, (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint, H.FactorID, D.YearCode,
+         D.ID, D.SanadID
+    FROM tbl_Document_Detail AS D
+    JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+    LEFT JOIN (SELECT X.Kol, X.Moeen, X.FirstTaf, X.SecondTaf,
+                      FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
+                 FROM (SELECT DISTINCT E.Kol, E.Moeen, E.FirstTaf, E.SecondTaf
+                         FROM tbl_Document_Detail AS E
+                        WHERE (COALESCE(iYearCode, 0) = 0 OR E.YearCode = iYearCode)
+                          AND (COALESCE(iKol, 0) = 0 OR E.Kol = iKol)
+                          AND (COALESCE(iMoeen, 0) = 0 OR E.Moeen = iMoeen)
+                          AND (COALESCE(iTaf1, 0) = 0 OR E.FirstTaf = iTaf1)
+                          AND (COALESCE(iTaf2, 0) = 0 OR E.SecondTaf = iTaf2)) AS X
+                 LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
+                 LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
+                 LEFT JOIN tbl_First_Tafsili AS F
+                        ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
+                 LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf) AS A
+           ON A.Kol = D.Kol AND A.Moeen = D.Moeen AND A.FirstTaf = D.FirstTaf AND A.SecondTaf = D.SecondTaf
+    LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
+    LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
+   WHERE (COALESCE(iYearCode, 0) = 0 OR D.YearCode = iYearCode)
+     AND (COALESCE(iKol, 0) = 0 OR D.Kol = iKol) AND (COALESCE(iMoeen, 0) = 0 OR D.Moeen = iMoeen)
+     AND (COALESCE(iTaf1, 0) = 0 OR D.FirstTaf = iTaf1) AND (COALESCE(iTaf2, 0) = 0 OR D.SecondTaf = iTaf2)
+     AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)
+     AND (NULLIF(btrim(iSDate), '') IS NULL OR H.Sanad_Date >= btrim(iSDate)::char(10))
+     AND (NULLIF(btrim(iEDate), '') IS NULL OR H.Sanad_Date <= btrim(iEDate)::char(10))
 $$;

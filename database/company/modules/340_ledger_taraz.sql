@@ -77,6 +77,31 @@ BEGIN
                  || hdr || ')';
   END IF;
 
+  IF p_depth = 3 AND hdr = '' AND COALESCE(p_cost, 0) = 0 AND COALESCE(p_without_zero, 0) <> 1 THEN
+    -- Nothing but the year and the parents restricts the lines, so the
+    -- accounts with lines are exactly the keys of the account index: the
+    -- children are counted from one probe of it per account, and the sums are
+    -- taken per first detail account (a sixteenth of the deepest level's groups).
+    sql := 'WITH RECURSIVE T (Kol, Moeen, FirstTaf, SecondTaf) AS ('
+        || ' (SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf FROM tbl_Document_Detail AS D WHERE D.YearCode = $1'
+        || cond || ' ORDER BY D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf LIMIT 1)'
+        || ' UNION ALL'
+        || ' SELECT N.Kol, N.Moeen, N.FirstTaf, N.SecondTaf FROM T CROSS JOIN LATERAL'
+        || ' (SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf FROM tbl_Document_Detail AS D WHERE D.YearCode = $1'
+        || cond || ' AND (D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf) > (T.Kol, T.Moeen, T.FirstTaf, T.SecondTaf)'
+        || ' ORDER BY D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf LIMIT 1) AS N),'
+        || ' C AS (SELECT T.Kol, T.Moeen, T.FirstTaf, count(*) FILTER (WHERE T.SecondTaf <> 0) AS N'
+        || ' FROM T GROUP BY T.Kol, T.Moeen, T.FirstTaf)'
+        || ' SELECT S.Kol, S.Moeen, S.FirstTaf, 0::bigint, S.Bed, S.Bes, COALESCE(C.N, 0)'
+        || ' FROM (SELECT D.Kol, D.Moeen, D.FirstTaf, sum(D.Bed) AS Bed, sum(D.Bes) AS Bes'
+        || ' FROM tbl_Document_Detail AS D WHERE D.YearCode = $1' || cond
+        || ' GROUP BY D.Kol, D.Moeen, D.FirstTaf) AS S'
+        || ' LEFT JOIN C ON C.Kol = S.Kol AND C.Moeen = S.Moeen AND C.FirstTaf = S.FirstTaf';
+    RETURN QUERY EXECUTE sql
+      USING p_year, p_cost, p_without_zero, p_kol, p_moeen, p_first_taf, s_num, e_num, s_date, e_date;
+    RETURN;
+  END IF;
+
   IF p_depth IN (1, 4) THEN
     -- No children to count (the Kol level always opens its Moeen level, the
     -- second detail level has none): one aggregate, the shape of a plain sum.

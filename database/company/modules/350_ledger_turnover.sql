@@ -205,55 +205,60 @@ RETURNS TABLE (ID bigint, HesabKey varchar, Kol integer, Moeen integer, FirstTaf
                HesabName varchar, Radif bigint, SanadID bigint, Sanad_Num bigint, Sanad_Date varchar,
                Comment varchar, Bed numeric, Bes numeric, Mondeh numeric, SumBed numeric, SumBes numeric,
                HesabMondeh numeric)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB' AS
 $$
 DECLARE
   cond text;
   kM text := 'D.Moeen';
   kT1 text := '0::bigint';
   kT2 text := '0::bigint';
+  acc text;
 BEGIN
+  -- acc: the one part of the account that varies inside the group (the others
+  -- are fixed by the condition), so the order below is the windows' own sort
   IF iLevel = 1 THEN
     cond := ' AND D.Moeen BETWEEN $5 AND $6';
+    acc := 'A.M';
   ELSIF iLevel = 2 THEN
     cond := ' AND D.Moeen = $5 AND D.FirstTaf BETWEEN $7 AND $8';
     kT1 := 'D.FirstTaf';
+    acc := 'A.T1';
   ELSIF iLevel = 3 THEN
     cond := ' AND D.Moeen = $5 AND D.FirstTaf = $7 AND D.SecondTaf BETWEEN $9 AND $10';
     kT1 := 'D.FirstTaf';
     kT2 := 'D.SecondTaf';
+    acc := 'A.T2';
   ELSE
     RAISE EXCEPTION 'سطح حساب نامعتبر است';
   END IF;
 
+  -- One sort serves every window and the order of the result: the account's
+  -- totals over its partition, the row number and running balance in its
+  -- order, then the row ids over the rows kept, which arrive in that order.
   RETURN QUERY EXECUTE
-  'WITH L AS (
-     SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
-            D.SanadID, H.Sanad_Num, H.Sanad_Date, D.Comment, D.Bed, D.Bes
-     FROM tbl_Document_Detail AS D
-     JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-     WHERE D.YearCode = $1 AND D.Kol = $4' || cond || '
-   ), A AS (
-     SELECT L.*,
-            SUM(L.Bed) OVER w AS SB, SUM(L.Bes) OVER w AS SS
-     FROM L
-     WINDOW w AS (PARTITION BY L.K, L.M, L.T1, L.T2)
-   )
-   SELECT row_number() OVER (ORDER BY A.K, A.M, A.T1, A.T2, A.Sanad_Date, A.Sanad_Num, A.LineID),
+  'SELECT row_number() OVER (ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID),
           concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0))::varchar,
           A.K, A.M, A.T1, A.T2,
-          COALESCE(N.HesabName, concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0)))::varchar,
-          row_number() OVER (PARTITION BY A.K, A.M, A.T1, A.T2
-                             ORDER BY A.Sanad_Date, A.Sanad_Num, A.LineID),
-          A.SanadID, A.Sanad_Num, A.Sanad_Date::varchar, A.Comment::varchar, A.Bed, A.Bes,
-          SUM(A.Bed - A.Bes) OVER (PARTITION BY A.K, A.M, A.T1, A.T2
-                                   ORDER BY A.Sanad_Date, A.Sanad_Num, A.LineID ROWS UNBOUNDED PRECEDING),
+          COALESCE(A.HesabName, concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0)))::varchar,
+          A.Radif, A.SanadID, A.Sanad_Num, A.Sanad_Date::varchar, A.Comment::varchar, A.Bed, A.Bes, A.Mondeh,
           A.SB, A.SS, A.SB - A.SS
-   FROM A
-   LEFT JOIN VW_HCodeTotal AS N
-          ON N.Kol = A.K AND N.Moeen = A.M AND N.FirstTafsili = A.T1 AND N.SecondTafsili = A.T2
+   FROM (SELECT L.*,
+                SUM(L.Bed) OVER p AS SB, SUM(L.Bes) OVER p AS SS,
+                row_number() OVER w AS Radif, SUM(L.Bed - L.Bes) OVER w AS Mondeh
+         FROM (SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
+                      D.SanadID, H.Sanad_Num, H.Sanad_Date, D.Comment, D.Bed, D.Bes, N.HesabName
+               FROM tbl_Document_Detail AS D
+               JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+               LEFT JOIN VW_HCodeTotal AS N
+                      ON N.Kol = D.Kol AND N.Moeen = ' || kM || ' AND N.FirstTafsili = ' || kT1 || '
+                     AND N.SecondTafsili = ' || kT2 || '
+               WHERE D.YearCode = $1 AND D.Kol = $4' || cond || ') AS L
+         WINDOW p AS (PARTITION BY L.K, L.M, L.T1, L.T2),
+                w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
+                      ROWS UNBOUNDED PRECEDING)) AS A
    WHERE $2 = 0 OR A.SB <> A.SS
-   ORDER BY A.K, A.M, A.T1, A.T2, A.Sanad_Date, A.Sanad_Num, A.LineID'
+   ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID'
   USING iYearCode, iNoZero, iLevel, iKol, iA1, iA2, iA3, iA4, iA5, iA6;
 END;
 $$;

@@ -120,36 +120,40 @@ $$;
 -- credits (debits first by the reports' order). Per voucher, a row with
 -- isComment 1 closes each voucher with its description (no account, no
 -- amounts); the other rows have isComment 0.
+--
+-- Per voucher it is a plain SQL function: the vouchers come in number order
+-- and each sums its own lines, so a report that reads it in voucher order gets
+-- its first page at once instead of after the whole year is summed and sorted.
+-- ID is unique: the voucher's SanadID, then the row's place inside it.
 CREATE OR REPLACE FUNCTION FUN_ACC_DRooznameKolLvl_Doc(YearCode bigint, SNum bigint, ENum bigint, SDate text,
                                                        EDate text)
 RETURNS TABLE (ID bigint, Sanad_Num bigint, Sanad_Date char(10), KolCode integer, KolName varchar, Bed numeric,
                Bes numeric, isComment smallint)
-LANGUAGE plpgsql STABLE
-SET work_mem = '64MB' AS
+LANGUAGE sql STABLE AS
 $$
-BEGIN
-  RETURN QUERY EXECUTE format(
-    'WITH L AS (
-       SELECT H.SanadID, H.Sanad_Num, H.Sanad_Date, D.Kol,
-              SUM(D.Bed) AS B, SUM(D.Bes) AS C, bool_or(D.Bed <> 0) AS HB, bool_or(D.Bes <> 0) AS HC
-         FROM tbl_Document_Detail AS D JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-        WHERE true %s
-        GROUP BY H.SanadID, H.Sanad_Num, H.Sanad_Date, D.Kol),
-     R AS (
-       SELECT L.Sanad_Num, L.Sanad_Date, L.Kol, L.B, 0::numeric AS C, 0::smallint AS IC, NULL::varchar AS T
-         FROM L WHERE L.HB
-       UNION ALL
-       SELECT L.Sanad_Num, L.Sanad_Date, L.Kol, 0::numeric, L.C, 0::smallint, NULL FROM L WHERE L.HC
-       UNION ALL
-       SELECT H.Sanad_Num, H.Sanad_Date, 0, 0::numeric, 0::numeric, 1::smallint, H.SanadComment::varchar
-         FROM tbl_Document_Header AS H
-        WHERE H.SanadID IN (SELECT L.SanadID FROM L) AND COALESCE(btrim(H.SanadComment), %L) <> %L)
-     SELECT row_number() OVER (),
-            R.Sanad_Num, R.Sanad_Date, R.Kol, COALESCE(R.T, K.CName)::varchar, R.B, R.C, R.IC
-       FROM R LEFT JOIN tbl_Kol AS K ON K.Code = R.Kol',
-    FUN_ACC_BookCond(0, 0, SNum, ENum, SDate, EDate), '', '')
-  USING YearCode, 0::bigint, 0::bigint, SNum, ENum, SDate, EDate;
-END;
+  SELECT H.SanadID * 1048576 + R.N, H.Sanad_Num, H.Sanad_Date, R.Kol, R.T, R.B, R.C, R.IC
+    FROM tbl_Document_Header AS H
+   CROSS JOIN LATERAL (
+     SELECT row_number() OVER () AS N, U.*
+       FROM (SELECT G.Kol, (SELECT K.CName FROM tbl_Kol AS K WHERE K.Code = G.Kol)::varchar AS T,
+                    S.B, S.C, 0::smallint AS IC
+               FROM (SELECT D.Kol, sum(D.Bed) AS B, sum(D.Bes) AS C, bool_or(D.Bed <> 0) AS HB,
+                            bool_or(D.Bes <> 0) AS HC
+                       FROM tbl_Document_Detail AS D
+                      WHERE D.SanadID = H.SanadID AND D.YearCode = $1
+                      GROUP BY D.Kol) AS G
+              CROSS JOIN LATERAL (VALUES (G.B, 0::numeric, G.HB), (0::numeric, G.C, G.HC)) AS S (B, C, Has)
+              WHERE S.Has
+             UNION ALL
+             SELECT 0, H.SanadComment::varchar, 0::numeric, 0::numeric, 1::smallint
+              WHERE COALESCE(btrim(H.SanadComment), '') <> ''
+                AND EXISTS (SELECT 1 FROM tbl_Document_Detail AS E WHERE E.SanadID = H.SanadID AND E.YearCode = $1)
+            ) AS U
+   ) AS R
+   WHERE H.YearCode = $1
+     AND (COALESCE($2, 0) = 0 OR H.Sanad_Num >= $2) AND (COALESCE($3, 0) = 0 OR H.Sanad_Num <= $3)
+     AND (COALESCE(btrim($4), '') = '' OR H.Sanad_Date >= $4::char(10))
+     AND (COALESCE(btrim($5), '') = '' OR H.Sanad_Date <= $5::char(10))
 $$;
 
 CREATE OR REPLACE FUNCTION FUN_ACC_DRooznameKolLvl_Daily(YearCode bigint, SDate text, EDate text)

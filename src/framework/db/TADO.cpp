@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "db/DbErrors.h"
 #include "db/PgExec.h"
+#include "db/Transaction.h"
 #include "gui/MessageService.h"
 
 namespace {
@@ -62,6 +63,20 @@ QString TADO::configuredSystemPassword() {
 
 void TADO::FillADOQuery(TADOQuery& query, const QString& sql, TADOConnection& conn, const SqlParams& params) {
   query.Open(conn, sql, params);
+}
+
+void TADO::FillReportQuery(TADOQuery& query, const QString& sql, TADOConnection& conn, const SqlParams& params,
+                           const QString& workMem) {
+  TTransaction t(conn);
+  if (workMem.isEmpty())
+    PgExec::exec(conn, QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true)"));
+  else
+    PgExec::exec(conn,
+                 QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true), "
+                                "set_config('work_mem', :workMem, true)"),
+                 {{QStringLiteral("workMem"), workMem}});
+  query.Open(conn, sql, params);
+  t.Commit();
 }
 
 void TADO::ExecuteSQLCmd(const QString& sql, TADOConnection& conn, const SqlParams& params) {

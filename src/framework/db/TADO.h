@@ -31,6 +31,13 @@ class TADO : public QObject {
   // Reads rows into the caller's dataset. Errors go to the caller.
   void FillADOQuery(TADOQuery& query, const QString& sql, TADOConnection& conn,
                     const SqlParams& params = {});
+  // Reads the rows of a report over a server function whose conditions depend
+  // on the values (an account part of 0 or an empty date drops one): in a
+  // transaction of its own (a savepoint inside an open one) that plans the
+  // statement for these values every time, never with a plan kept for the
+  // text, and lets its sorts use workMem ("64MB"; empty: the server's).
+  void FillReportQuery(TADOQuery& query, const QString& sql, TADOConnection& conn, const SqlParams& params,
+                       const QString& workMem = QString());
   // Runs one statement, discarding any rows. Errors go to the caller.
   void ExecuteSQLCmd(const QString& sql, TADOConnection& conn, const SqlParams& params = {});
 

@@ -22,14 +22,15 @@ TfrmPrintReports::~TfrmPrintReports() {
   if (frmPrintReports == this) frmPrintReports = nullptr;
 }
 
-void TfrmPrintReports::OpenReportRows(bool forward) {
-  if (!DMMain) return;
+void TfrmPrintReports::OpenReportRows(bool forward, TDMMain* dm) {
+  if (!dm) dm = DMMain;
+  if (!dm) return;
   if (!forward) {
-    DMMain->MainADOFun.FillADOQuery(ADOQList, sSQLReport.trimmed(), DMMain->MainADOConnection, SQLParams);
+    dm->MainADOFun.FillADOQuery(ADOQList, sSQLReport.trimmed(), dm->MainADOConnection, SQLParams);
     return;
   }
   ADOQList.Close();
-  const TADOConnection::Params p = DMMain->MainADOConnection.params();
+  const TADOConnection::Params p = dm->MainADOConnection.params();
   if (!m_rowsConnection) m_rowsConnection = std::make_unique<TADOConnection>();
   if (!m_rowsConnection->connected() || m_rowsConnection->databaseName() != p.database) {
     TDbError err;

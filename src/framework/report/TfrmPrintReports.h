@@ -5,6 +5,7 @@
 
 class QWidget;
 class TADOConnection;
+class TDMMain;
 
 #include "db/SqlParams.h"
 #include "db/TADOQuery.h"
@@ -35,7 +36,8 @@ class TfrmPrintReports : public QObject {
   // a connection of its own (opened like the company's), as the pages fill:
   // the first page shows before the last row is read and a long list is
   // never held whole. Otherwise every row is read at once. Errors go to the caller.
-  void OpenReportRows(bool forward);
+  // dm: the data module whose company is read (null: DMMain).
+  void OpenReportRows(bool forward, TDMMain* dm = nullptr);
   // The template's full path: the report folder + the file name (folders in the name are ignored).
   QString ReportFilePath(const QString& fileName) const;
   // Loads a template from the report folder; a missing or broken one is reported and false returned.

@@ -117,6 +117,12 @@ SqlParams TAccountCard::CardParams(const TAccountCardParams& p) {
   return s;
 }
 
+void TAccountCard::ReadCard(TADO& ado, TADOConnection& conn, TADOQuery& into, const QString& sql,
+                            const SqlParams& params) {
+  // a busy account's rows are sorted in memory for the running balance
+  ado.FillReportQuery(into, sql, conn, params, QStringLiteral("64MB"));
+}
+
 void TAccountCard::storeParams(const TAccountCardParams& p) {
   sYear = p.sYear;
   sK = p.sK;
@@ -265,11 +271,10 @@ void TAccountCard::CALC_SUM_and_Mande(const QString& sSQL_Filter, const SqlParam
     TADOQuery s;
     SqlParams params = CardParams(w->Params);
     params.append(filterParams);
-    dm().MainADOFun.FillADOQuery(
-        s,
-        QStringLiteral("SELECT SUM(Bed) AS SBed, SUM(Bes) AS SBes FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, "
-                       ":cT2, :cCost, :cSDate, :cEDate)") + sSQL_Filter,
-        dm().MainADOConnection, params);
+    ReadCard(dm().MainADOFun, dm().MainADOConnection, s,
+             QStringLiteral("SELECT SUM(Bed) AS SBed, SUM(Bes) AS SBes FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, "
+                            ":cT2, :cCost, :cSDate, :cEDate)") + sSQL_Filter,
+             params);
     bed = money(s.FieldByName(QStringLiteral("SBed")).AsString());
     bes = money(s.FieldByName(QStringLiteral("SBes")).AsString());
   }
@@ -301,11 +306,10 @@ void TAccountCard::Calc_SUM_TIK(TfrmAccountCard* w) {
     }
   } else {
     TADOQuery s;
-    dm().MainADOFun.FillADOQuery(
-        s,
-        QStringLiteral("SELECT SUM(Bed) AS SBed, SUM(Bes) AS SBes FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, "
-                       ":cT2, :cCost, :cSDate, :cEDate) WHERE TIK=1"),
-        dm().MainADOConnection, CardParams(w->Params));
+    ReadCard(dm().MainADOFun, dm().MainADOConnection, s,
+             QStringLiteral("SELECT SUM(Bed) AS SBed, SUM(Bes) AS SBes FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, "
+                            ":cT2, :cCost, :cSDate, :cEDate) WHERE TIK=1"),
+             CardParams(w->Params));
     bed = money(s.FieldByName(QStringLiteral("SBed")).AsString());
     bes = money(s.FieldByName(QStringLiteral("SBes")).AsString());
   }

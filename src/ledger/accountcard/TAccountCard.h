@@ -7,6 +7,9 @@
 
 #include "db/SqlParams.h"
 
+class TADO;
+class TADOConnection;
+class TADOQuery;
 class TDMMain;
 class TMainFilter;
 class TfrmAccountCard;
@@ -84,6 +87,10 @@ class TAccountCard : public QObject {
   static QString CardSelect(TReportSORTKind sort);
   static QString OrderClause(TReportSORTKind sort);
   static SqlParams CardParams(const TAccountCardParams& p);
+  // Runs a query over FUN_ACC_AccoutnCard into `into` as the card reads it
+  // (TADO::FillReportQuery: planned for these arguments, sorts in memory).
+  static void ReadCard(TADO& ado, TADOConnection& conn, TADOQuery& into, const QString& sql,
+                       const SqlParams& params);
 
   // Every card window this controller built and that still exists.
   QList<TfrmAccountCard*> Windows() const;

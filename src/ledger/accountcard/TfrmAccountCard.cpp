@@ -18,7 +18,6 @@
 #include "controls/TDBGrid.h"
 #include "core/Money.h"
 #include "db/TDMMain.h"
-#include "db/Transaction.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
 #include "lookups/TMainMethods.h"
@@ -309,14 +308,7 @@ SqlParams TfrmAccountCard::CardQueryParams() const {
 
 void TfrmAccountCard::OpenCard(const QString& keepField, const QString& keepValue) {
   TDMMain& d = Owner->dm();
-  {
-    // The running balance sorts every row of the card; a busy account's rows
-    // are sorted in memory instead of on disk.
-    TTransaction t(d.MainADOConnection);
-    d.MainADOFun.ExecuteSQLCmd(QStringLiteral("SET LOCAL work_mem = '64MB'"), d.MainADOConnection);
-    d.MainADOFun.FillADOQuery(ADOQList, CardQueryText(), d.MainADOConnection, CardQueryParams());
-    t.Commit();
-  }
+  TAccountCard::ReadCard(d.MainADOFun, d.MainADOConnection, ADOQList, CardQueryText(), CardQueryParams());
   DBGridList->RefreshData();
   DataSetModel* m = DBGridList->Model();
   FormStyle::widenColumnsToContents(DBGridList, {m->columnOfField(QStringLiteral("Sanad_Date")),

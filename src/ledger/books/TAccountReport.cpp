@@ -262,7 +262,7 @@ void TAccountReport::FillVariables() {
 // ================================================================ printing
 
 TfrmPrintReports* TAccountReport::openPrint(const QString& sql, const SqlParams& params, const QString& templateName,
-                                            bool loadTemplateFirst) {
+                                            bool loadTemplateFirst, bool forward) {
   auto form = std::make_unique<TfrmPrintReports>(this);
   form->sReportFileName = templateName;
   sReportFileName = templateName;
@@ -275,7 +275,10 @@ TfrmPrintReports* TAccountReport::openPrint(const QString& sql, const SqlParams&
   SQLParams = params;
   form->sSQLReport = sql;
   form->SQLParams = params;
-  dm().MainADOFun.FillADOQuery(form->ADOQList, sql, dm().MainADOConnection, params);
+  if (forward)
+    form->OpenReportRows(true, &dm());
+  else
+    dm().MainADOFun.FillADOQuery(form->ADOQList, sql, dm().MainADOConnection, params);
   if (!loadTemplateFirst) load();
   TReport& r = form->frxReportMain;
   r.SetDataSet(QStringLiteral("RPT_DSList"), form->ADOQList);
@@ -433,8 +436,9 @@ void TAccountReport::ViewRptDRooznameKolLevel(bool bPreview) {
       p.add("s", number(sSSanad));
       p.add("e", number(sESanad));
   }
-  // the query runs before the template is read
-  std::unique_ptr<TfrmPrintReports> form(openPrint(sql, p, tpl, false));
+  // the query runs before the template is read; a preview reads the year's
+  // rows as its pages fill
+  std::unique_ptr<TfrmPrintReports> form(openPrint(sql, p, tpl, false, bPreview));
   TReport& r = form->frxReportMain;
   setRange(r);
   const QString dateField = kind == 2 ? QStringLiteral("SanadMonth") : QStringLiteral("Sanad_Date");

@@ -82,9 +82,10 @@ class TAccountReport : public QObject {
  private:
   TDMMain& dm() const;
   QWidget* parentWidget() const;
-  // Opens the query into a new print form (freed by the caller).
+  // Opens the query into a new print form (freed by the caller); forward: its
+  // rows are read as the preview's pages fill (TfrmPrintReports::OpenReportRows).
   TfrmPrintReports* openPrint(const QString& sql, const SqlParams& params, const QString& templateName,
-                              bool loadTemplateFirst);
+                              bool loadTemplateFirst, bool forward = false);
   void showOrDesign(TfrmPrintReports* form, bool bPreview);
   void setRange(TReport& r);
   void enableFilterExcel();

@@ -23,6 +23,8 @@ namespace {
 
 const QString kTag = QStringLiteral("4006");
 const QString kZero = QStringLiteral("0");
+// a busy account's rows are sorted in memory for the running balance
+const QString kWorkMem = QStringLiteral("64MB");
 
 bool isSet(const QString& code) { return !code.trimmed().isEmpty() && code.trimmed() != kZero; }
 
@@ -65,11 +67,6 @@ void TRizGardeshHesab::ShowRizGardeshHesab(bool bWithFilter) {
   Form_RizGardesh = form;
   FFilter_OBJ->ExportData(FData);
   readContacts();
-  FSQL.FMainQuery_First = QStringLiteral(
-      "SELECT XNumber, XDate, Kind, Comment_Goods, Tedad, UnitPrice, Bed, Bes, Tax, RowDiscount, Mondeh, KindNum, "
-      "ID, XID, SanadID, FactorID, PayID, FactorKind, XComment, UnitName, Sanad_Num, "
-      "CASE WHEN (Mondeh >= 0) THEN 'بدهکار' ELSE 'بستانکار' END KindMondeh, "
-      "SUM(Bed) OVER() AS BedTotal, SUM(Bes) OVER() AS BesTotal FROM FUN_ACC_RizGardeshHesab");
   FillADOQuery();
   TMainMethods::FillDBGrid_ByMainColumn(form->DBGridList, QStringLiteral("Comment_Goods"), 150);
   OrgenizeFields_View(false);
@@ -84,24 +81,38 @@ void TRizGardeshHesab::readContacts() {
     Main_MethodsOBJ->GET_Hesab_TelAddress(FData[dkAccT2Code], sMobile, sTel, sAddress);
 }
 
+void TRizGardeshHesab::BuildQuery(TSQL& sql, const TData& data) {
+  sql.FMainQuery_First = QStringLiteral(
+      "SELECT XNumber, XDate, Kind, Comment_Goods, Tedad, UnitPrice, Bed, Bes, Tax, RowDiscount, Mondeh, KindNum, "
+      "ID, XID, SanadID, FactorID, PayID, FactorKind, XComment, UnitName, Sanad_Num, "
+      "CASE WHEN (Mondeh >= 0) THEN 'بدهکار' ELSE 'بستانکار' END KindMondeh, "
+      "SUM(Bed) OVER() AS BedTotal, SUM(Bes) OVER() AS BesTotal FROM FUN_ACC_RizGardeshHesab");
+  sql.FOrderBy = QStringLiteral("ORDER BY XDate, XNumber, SanadID, XID");
+  sql.FFilter = QStringLiteral(
+      "(:YearCode::bigint, :SDate::varchar, :EDate::varchar, :K::bigint, :M::bigint, :T1::bigint, :T2::bigint, "
+      ":Cost::bigint) ");
+  sql.FFilterParams = SqlParams{{QStringLiteral("YearCode"), LookupArgs::code(data[dkYearCode])},
+                                {QStringLiteral("SDate"), data[dkSDocDate].trimmed()},
+                                {QStringLiteral("EDate"), data[dkEDocDate].trimmed()},
+                                {QStringLiteral("K"), LookupArgs::code(data[dkAccKCode])},
+                                {QStringLiteral("M"), LookupArgs::code(data[dkAccMCode])},
+                                {QStringLiteral("T1"), LookupArgs::code(data[dkAccT1Code])},
+                                {QStringLiteral("T2"), LookupArgs::code(data[dkAccT2Code])},
+                                {QStringLiteral("Cost"), LookupArgs::code(data[dkCostCode])}};
+}
+
+void TRizGardeshHesab::ReadQuery(TADO& ado, TADOConnection& conn, TADOQuery& into, const TSQL& sql) {
+  const TSQLStatement st = sql.GetStatement(1, false);
+  ado.FillReportQuery(into, st.sql, conn, st.params, kWorkMem);
+}
+
 void TRizGardeshHesab::FillADOQuery() {
   TfrmRizGardeshHesab* f = Form_RizGardesh;
   if (!f) return;
   FFilter_OBJ->ShowWaiting(f, false, QString());
-  FSQL.FOrderBy = QStringLiteral("ORDER BY XDate, XNumber, SanadID, XID");
-  FSQL.FFilter = QStringLiteral(
-      "(:YearCode::bigint, :SDate::varchar, :EDate::varchar, :K::bigint, :M::bigint, :T1::bigint, :T2::bigint, "
-      ":Cost::bigint) ");
-  FSQL.FFilterParams = SqlParams{{QStringLiteral("YearCode"), LookupArgs::code(FData[dkYearCode])},
-                                 {QStringLiteral("SDate"), FData[dkSDocDate].trimmed()},
-                                 {QStringLiteral("EDate"), FData[dkEDocDate].trimmed()},
-                                 {QStringLiteral("K"), LookupArgs::code(FData[dkAccKCode])},
-                                 {QStringLiteral("M"), LookupArgs::code(FData[dkAccMCode])},
-                                 {QStringLiteral("T1"), LookupArgs::code(FData[dkAccT1Code])},
-                                 {QStringLiteral("T2"), LookupArgs::code(FData[dkAccT2Code])},
-                                 {QStringLiteral("Cost"), LookupArgs::code(FData[dkCostCode])}};
+  BuildQuery(FSQL, FData);
   try {
-    FSQL.FillADOQuery(dm()->MainADOFun, f->ADOQList, dm()->MainADOConnection, 1, false);
+    ReadQuery(dm()->MainADOFun, dm()->MainADOConnection, f->ADOQList, FSQL);
   } catch (...) {
     FFilter_OBJ->CloseWaiting();
     throw;

@@ -8,6 +8,9 @@
 #include "filter/TData.h"
 #include "filter/TSQL.h"
 
+class TADO;
+class TADOConnection;
+class TADOQuery;
 class TDMMain;
 class TMainFilter;
 class TfrmRizGardeshHesab;
@@ -60,6 +63,11 @@ class TRizGardeshHesab : public QObject {
   bool IsRowTicked(int datasetRow) const;
   // The Excel captions, in the order of the query's first eleven columns.
   static QStringList ExcelCaptions();
+  // The window's query over the account, dates and cost centre of `data`
+  // (main query, filter with its bound values, order).
+  static void BuildQuery(TSQL& sql, const TData& data);
+  // Reads that query's rows as the window does (planned for its values).
+  static void ReadQuery(TADO& ado, TADOConnection& conn, TADOQuery& into, const TSQL& sql);
 
  private:
   void organizeFilter();

@@ -49,9 +49,9 @@ QLabel* InfoPanel(QWidget* parent, const QString& caption, QWidget** panel, int 
 }
 
 bool PreparePrint(TfrmPrintReports& print, bool bPreview) {
-  if (DMMain)
-    DMMain->MainADOFun.FillADOQuery(print.ADOQList, print.sSQLReport.trimmed(), DMMain->MainADOConnection,
-                                    print.SQLParams);
+  // a preview reads the rows as its pages fill, so a long list shows its
+  // first page before the last row has arrived
+  print.OpenReportRows(bPreview);
   const QString path = print.ReportFilePath(print.sReportFileName);
   QString err;
   if (!print.frxReportMain.LoadFromFile(path, &err)) {

@@ -167,7 +167,7 @@ TEST_F(ReportViewTest, LocalSearchFiltersTheLoadedRows) {
     QStringList ids;
   };
   const QList<Case> cases = {
-      {false, "ماست", {"2", "0", "1", "3"}},           // search off: nothing happens
+      {false, "شیر", {"2", "0", "1", "3"}},            // search off: nothing happens
       {true, "ماست", {"2"}},
       {true, "'پاستوریزه' 100%", {"1"}},               // quote and % are plain text
       {true, "کره", {"3"}},                            // the Arabic kaf of the row matches

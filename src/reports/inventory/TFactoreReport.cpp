@@ -198,8 +198,9 @@ void TFactoreReport::RemoveFilter() {
 
 void TFactoreReport::SearchInFactor(const QString& ASearchText, const QString& AFieldSearch) {
   if (!FForm_ReportView->Setting->FCanSearch) return;
-  // the field is the report's own column name; the text is bound
-  FSQL.SetSearchBoxWhere(TADO::quoteIdentifierPart(AFieldSearch) + QStringLiteral("::text ILIKE :SearchBox"),
+  // the field is the report's own column name (folded as the server folds
+  // unquoted names); the text is bound
+  FSQL.SetSearchBoxWhere(TADO::quoteIdentifierPart(AFieldSearch.toLower()) + QStringLiteral("::text ILIKE :SearchBox"),
                          SqlParams{{QStringLiteral("SearchBox"), QStringLiteral("%") + ASearchText + QStringLiteral("%")}});
   FillADOQuery(*FADOQList, false);
 }

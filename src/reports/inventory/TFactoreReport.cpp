@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 #include "core/Exceptions.h"
+#include "core/TextSearch.h"
 #include "date/TDateCls.h"
 #include "db/ServerCall.h"
 #include "db/TADO.h"
@@ -200,8 +201,10 @@ void TFactoreReport::SearchInFactor(const QString& ASearchText, const QString& A
   if (!FForm_ReportView->Setting->FCanSearch) return;
   // the field is the report's own column name (folded as the server folds
   // unquoted names); the text is bound
-  FSQL.SetSearchBoxWhere(TADO::quoteIdentifierPart(AFieldSearch.toLower()) + QStringLiteral("::text ILIKE :SearchBox"),
-                         SqlParams{{QStringLiteral("SearchBox"), QStringLiteral("%") + ASearchText + QStringLiteral("%")}});
+  const TextSearch::Condition c = TextSearch::containsExpr(
+      TADO::quoteIdentifierPart(AFieldSearch.toLower()) + QStringLiteral("::text"), ASearchText,
+      QStringLiteral("SearchBox"));
+  FSQL.SetSearchBoxWhere(c.sql, c.params);
   FillADOQuery(*FADOQList, false);
 }
 

@@ -582,6 +582,13 @@ void TfrmReportView::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isActiveWindow()) activated();
 }
 
+// The main column keeps taking the free width.
+void TfrmReportView::resizeEvent(QResizeEvent* e) {
+  TfrmBaseTolvane::resizeEvent(e);
+  if (Setting->FCanChangeWidthOfColumn && GridModel->columnCount() > 0)
+    TMainMethods::FillDBGrid_ByMainColumn(DBGridList, Setting->FMainFieldName, 150, width());
+}
+
 void TfrmReportView::activated() {
   if (Setting->FCanChangeWidthOfColumn && GridModel->columnCount() > 0)
     TMainMethods::FillDBGrid_ByMainColumn(DBGridList, Setting->FMainFieldName, 150, width());

@@ -96,10 +96,12 @@ int main(int argc, char** argv) {
       conn, np);
   ado.ExecuteSQLCmd(
       "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
-      "SELECT 900000000 + g, 1, 1 + (g + r) % 2, 0, C.a[1 + ((g * :r::bigint + r) % cardinality(C.a))], "
-      "CASE WHEN g % 3 = 0 THEN 1 ELSE 2 END, 1 + r % 5, 1000 + g % 500 "
-      "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r "
-      "CROSS JOIN (SELECT array_agg(Code ORDER BY Code) AS a FROM tbl_Goods WHERE COALESCE(IsService, 0) = 0) AS C",
+      "WITH K AS MATERIALIZED (SELECT row_number() OVER (ORDER BY Code) - 1 AS n, Code FROM tbl_Goods "
+      "WHERE COALESCE(IsService, 0) = 0), N AS (SELECT count(*) AS c FROM K) "
+      "SELECT 900000000 + g, 1, 1 + (g + r) % 2, 0, K.Code, CASE WHEN g % 3 = 0 THEN 1 ELSE 2 END, 1 + r % 5, "
+      "1000 + g % 500 "
+      "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "
+      "JOIN K ON K.n = (g * :r::bigint + r) % N.c",
       conn, np);
   ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Header", conn);
   ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);

@@ -10,6 +10,7 @@
 #include "ledger/LedgerLauncher.h"
 #include "launcher/TMainClass.h"
 #include "payroll/PayrollLauncher.h"
+#include "reports/ReportsLauncher.h"
 #include "sales/SalesLauncher.h"
 #include "startup/TStartup.h"
 #include "treasury/TreasuryLauncher.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     if (MainClassOBJ) WebSyncLauncher::RegisterWebSyncEntries(*MainClassOBJ);
     // the goods lookup (SearchGoods_OBJ), the goods picker and the sales entries
     if (MainClassOBJ) SalesLauncher::RegisterSales(*MainClassOBJ);
+    // the inventory and sales reports
+    if (MainClassOBJ) ReportsLauncher::RegisterReports(*MainClassOBJ);
   };
   try {
     return startup.Run();

@@ -6,10 +6,12 @@
 #include "dialogs/TfrmValue.h"
 #include "launcher/TBaseDataKind.h"
 #include "launcher/TLauncherEntry.h"
+#include "launcher/TReportKind.h"
 
 class Exception;
 class QWidget;
 class TDMMain;
+class TData;
 
 // The launcher: one method per feature, called by the main window's menu and
 // ribbon and by features that open another feature. It also opens the three
@@ -179,6 +181,17 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_GoodsGroup{"Show_GoodsGroup", 6002};
     TLauncherEntry<void()> Show_StoreHouse{"Show_StoreHouse", 6003};
     TLauncherEntry<void()> Show_UnitsForm{"Show_UnitsForm", 6004};
+    // a saved invoice of a title by its number, modal and editable (the invoice window installs it)
+    TLauncherEntry<void(int, const QString&)> Show_FactorByNumber{"Show_FactorByNumber", 0};
+    // the invoice list over a report's filter values (the invoice list installs it)
+    TLauncherEntry<void(const TData&)> Show_FactorList_ByData{"Show_FactorList_ByData", 1007};
+    // the goods stock card over a report's filter values, with the goods' main and sub-unit names
+    // (the stock cards install it)
+    TLauncherEntry<void(const TData&, const QString&, const QString&)> ShowKardexGoods_ByData{
+        "ShowKardexGoods_ByData", 0};
+    // reports: the inventory and sales report window (the reports install it)
+    TLauncherEntry<void(TReportKind)> ShowFactorReports{
+        "ShowFactorReports", [](const TReportKind& k) { return ReportKindRoleTag(k); }};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -246,6 +259,10 @@ class TMainClass : public QObject {
   void Show_GoodsGroup();
   void Show_StoreHouse();
   void Show_UnitsForm();
+
+  // ---- reports (TMainClass_Reports.cpp); the reports install the body.
+  // One inventory or sales report: its filter, then its window.
+  void ShowFactorReports(TReportKind aReportType);
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

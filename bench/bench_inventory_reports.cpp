@@ -1,0 +1,164 @@
+// Times the inventory reports over a million invoice rows on a company filled
+// by bench_ledger_generate (with its goods catalog): the statements the report
+// window runs for the quantity turnover (kind 0), the stock value by each of
+// the three valuations (kind 8) and the stock in store (kind 10), every row
+// read into the window's dataset.
+//   bench_inventory_reports --conn DIR/conn.env --database NAME [--invoices N] [--rows R] [--repeat 3]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "db/TADO.h"
+#include "db/TDMMain.h"
+
+namespace {
+
+int g_repeat = 3;
+
+void measure(const QString& name, const std::function<long()>& body) {
+  body();  // warm
+  std::vector<double> ms;
+  long rows = 0;
+  for (int i = 0; i < g_repeat; ++i) {
+    QElapsedTimer t;
+    t.start();
+    rows = body();
+    ms.push_back(double(t.nsecsElapsed()) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), ms.front(), ms[ms.size() / 2],
+               rows);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QString connFile, database;
+  long invoices = 50000, rowsPer = 20;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool more = i + 1 < args.size();
+    if (a == "--conn" && more) connFile = args[++i];
+    else if (a == "--database" && more) database = args[++i];
+    else if (a == "--invoices" && more) invoices = args[++i].toLong();
+    else if (a == "--rows" && more) rowsPer = args[++i].toLong();
+    else if (a == "--repeat" && more) g_repeat = std::max(1, args[++i].toInt());
+    else {
+      std::fprintf(stderr, "usage: bench_inventory_reports --conn conn.env --database NAME [--invoices N] "
+                           "[--rows R] [--repeat N]\n");
+      return 2;
+    }
+  }
+  TADOConnection::Params p;
+  QFile f(connFile);
+  if (connFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
+    return 2;
+  }
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    const int eq = int(line.indexOf('='));
+    if (eq < 0) continue;
+    const QString k = line.left(eq), v = line.mid(eq + 1);
+    if (k == "host") p.host = v;
+    else if (k == "port") p.port = v.toInt();
+    else if (k == "user") p.user = v;
+    else if (k == "password") p.password = v;
+  }
+  p.database = database;
+  TDMMain dm;
+  if (!dm.MainADOConnection.open(p)) {
+    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
+    return 1;
+  }
+  TADO& ado = dm.MainADOFun;
+  TADOConnection& conn = dm.MainADOConnection;
+
+  // The invoices: a third purchases, the rest sales, over the year, each with
+  // its rows spread over the goods catalog and two stores.
+  QElapsedTimer gen;
+  gen.start();
+  const SqlParams np{{"n", qlonglong(invoices)}, {"r", qlonglong(rowsPer)}};
+  ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
+  ado.ExecuteSQLCmd(
+      "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode) "
+      "SELECT 900000000 + g, 1, 900000000 + g, '1405/' || lpad(((g % 12) + 1)::text, 2, '0') || '/' || "
+      "lpad(((g % 28) + 1)::text, 2, '0'), CASE WHEN g % 3 = 0 THEN 2 ELSE 1 END "
+      "FROM generate_series(1, :n::bigint) AS g",
+      conn, np);
+  ado.ExecuteSQLCmd(
+      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+      "WITH K AS MATERIALIZED (SELECT row_number() OVER (ORDER BY Code) - 1 AS n, Code FROM tbl_Goods "
+      "WHERE COALESCE(IsService, 0) = 0), N AS (SELECT count(*) AS c FROM K) "
+      "SELECT 900000000 + g, 1, 1 + (g + r) % 2, 0, K.Code, CASE WHEN g % 3 = 0 THEN 1 ELSE 2 END, 1 + r % 5, "
+      "1000 + g % 500 "
+      "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "
+      "JOIN K ON K.n = (g * :r::bigint + r) % N.c",
+      conn, np);
+  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Header", conn);
+  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);
+  TADOQuery count;
+  ado.FillADOQuery(count, "SELECT count(*) AS c FROM tbl_Factor_Detail", conn);
+  std::fprintf(stderr, "inventory reports: %s invoice rows (made in %.1f s)\n",
+               qPrintable(count.FieldByName("c").AsString()), double(gen.elapsed()) / 1000.0);
+
+  // The statements as the report window sends them (bound values, working year 1).
+  const auto grid = [&](const QString& sql, const SqlParams& params) {
+    return [&, sql, params] {
+      TADOQuery q;
+      ado.FillADOQuery(q, sql, conn, params);
+      return long(q.RecordCount());
+    };
+  };
+  const SqlParams base{{"YearCode", 1}, {"StoreCode", 0}, {"G1Code", 0}, {"G2Code", 0}, {"G3Code", 0}, {"Chk0", 0}};
+  SqlParams turnover = base;
+  turnover.add("SFactDate", QString()).add("EFactDate", QString());
+  measure("kind 0 quantity turnover, every goods item",
+          grid("SELECT ID, GoodsCode, GoodsName, UnitName, PreviousMondeh, Varedeh, Sadereh, Mondeh, RecType FROM "
+               "FUN_INV_GardeshMojodyGoods_Tedad (:YearCode::bigint, :SFactDate::varchar, :EFactDate::varchar, "
+               ":StoreCode::bigint, :G1Code::bigint, :G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1) "
+               "  ORDER BY RecType, GoodsCode",
+               turnover));
+  SqlParams fromDate = base;
+  fromDate.add("SFactDate", QString("1405/07/01")).add("EFactDate", QString("1405/09/30"));
+  measure("kind 0 quantity turnover, one season",
+          grid("SELECT ID, GoodsCode, GoodsName, UnitName, PreviousMondeh, Varedeh, Sadereh, Mondeh, RecType FROM "
+               "FUN_INV_GardeshMojodyGoods_Tedad (:YearCode::bigint, :SFactDate::varchar, :EFactDate::varchar, "
+               ":StoreCode::bigint, :G1Code::bigint, :G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1) "
+               "  ORDER BY RecType, GoodsCode",
+               fromDate));
+  measure("kind 8 stock value, last price (the default)",
+          grid("SELECT ID, GoodsCode, GoodsName, UnitName, Mojody, LastPrice, TotalMoney, RecType, YearCode FROM "
+               "FUN_INV_MojodyRialy_LastPrice (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
+               ":G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1)   ORDER BY RecType,GoodsCode",
+               base));
+  measure("kind 8 stock value, periodic weighted average",
+          grid("SELECT ID, GoodsCode, GoodsName, UnitName, Mojody, Price_AVGMozonAdvary, TotalMoney, RecType, "
+               "YearCode FROM FUN_INV_MojodyRialy_AVGAdvary (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
+               ":G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1)   ORDER BY RecType,GoodsCode",
+               base));
+  SqlParams daemi = base;
+  daemi.add("GoodsList", QStringList());
+  measure("kind 8 stock value, perpetual weighted average",
+          grid("SELECT ID, GoodsCode, GoodsName, MojoodiTedad, AVGPrice, MojoodiPriceTotal, RecType, YearCode FROM "
+               "SP_INV_MojodyRialy_AVGDaemi (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
+               ":G2Code::bigint, :G3Code::bigint, :GoodsList::varchar[], :Chk0::integer)",
+               daemi));
+  measure("kind 10 stock in store",
+          grid("SELECT ID, GoodsCode, GoodsName, Mojody, UnitName, MojodyFari_Stored, MojodyFari_ByFormul, Khordeh, "
+               "FaniNum, G1Code, G1_Name, G2Code, G2_Name, G3Code, G3_Name, IsUnitFormulVar, Tax, UnitCode, "
+               "Unit2Code, UnitNameFari, OrderPoint_Min, OrderPoint_Max, RecType, YearCode FROM "
+               "FUN_INV_MojodyGoodsInStore (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
+               ":G2Code::bigint, :G3Code::bigint) WHERE (1=1)   ORDER BY RecType,GoodsCode",
+               base));
+  ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
+  return 0;
+}

@@ -1,0 +1,614 @@
+-- Inventory reports: turnover, stock by group level, zero and negative stock,
+-- stock in every store, stock value, order point and the warehouse card.
+--
+-- Shared contract (see database/README.md, "Inventory reports"):
+-- - The first argument is the year code; 0 means every year (the charts).
+-- - Store and group codes of 0 mean no restriction; empty dates leave that side open.
+-- - Every row has an ID other than 0; total rows have ID 0 and RecType 1, detail rows RecType 0.
+-- - Only these functions compute stock: in (IO 1) minus out (IO 2) over the
+--   stock movements; pre-invoices and consignments (IO 0) move nothing.
+
+-- ---------------------------------------------------------------- movements
+
+-- Every stock movement with its invoice's date, title and base kind, ordered
+-- the way stock is valued: each invoice row at its store in its direction, and
+-- each row of a transfer between stores (base kind 9) once more (Leg 1), coming
+-- in at the invoice's destination store. Priced: a goods-in row whose price
+-- sets the cost (purchase 2, opening stock 5, production 12).
+CREATE OR REPLACE VIEW VW_INV_Move AS
+SELECT D.ID, 0 AS Leg, D.FactorID, D.YearCode, H.Factor_Date, H.Factor_Num, H.TitleCode, K.FactorName,
+       K.FactorKind, D.GoodsCode, D.StoreCode, D.CostCode, D.IO, D.Tedad, D.Price,
+       trunc(D.Tedad * D.Price) AS Amount,
+       trunc(D.Tedad * D.Price) - COALESCE(D.GoodsDiscont, 0) AS TotalRow_AfterDis,
+       H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2,
+       (D.IO = 1 AND K.FactorKind IN (2, 5, 12)) AS Priced
+FROM tbl_Factor_Detail AS D
+JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
+JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+UNION ALL
+SELECT D.ID, 1, D.FactorID, D.YearCode, H.Factor_Date, H.Factor_Num, H.TitleCode, K.FactorName,
+       K.FactorKind, D.GoodsCode, H.StoreMaghsad, D.CostCode, 1::smallint, D.Tedad, D.Price,
+       trunc(D.Tedad * D.Price), trunc(D.Tedad * D.Price) - COALESCE(D.GoodsDiscont, 0),
+       H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2, false
+FROM tbl_Factor_Detail AS D
+JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
+JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+WHERE K.FactorKind = 9;
+
+-- Stock of every goods item that moved, in a year (0: all) and a store (0: all).
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsStock(iYearCode bigint, iStoreCode bigint)
+RETURNS TABLE (GoodsCode varchar, Mojody numeric)
+LANGUAGE sql STABLE AS
+$$
+SELECT M.GoodsCode::varchar, SUM(CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END)
+FROM VW_INV_StockMove AS M
+WHERE M.IO IN (1, 2)
+  AND (iYearCode = 0 OR M.YearCode = iYearCode)
+  AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+GROUP BY M.GoodsCode
+$$;
+
+-- The perpetual weighted average, movement by movement, per goods item in a
+-- year (0: all) and store (0: all), up to a date (empty: the end). A priced
+-- goods-in adds its amount to the value; every other movement moves stock at
+-- the average of the moment (an out takes its share of the value, so the last
+-- unit out takes what is left). Stock below zero is carried at the last
+-- average; the next priced goods-in starts again from its own price.
+-- bEachMove: one row per movement, else one row per goods item (its end state).
+CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                            iEDate varchar, bEachMove boolean)
+RETURNS TABLE (GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint, Tedad numeric,
+               MoveMoney numeric, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  r record;
+  cur varchar;
+  q numeric := 0;
+  v numeric := 0;
+  a numeric := 0;
+  mv numeric;
+  pending boolean := false;
+BEGIN
+  FOR r IN
+    SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
+    FROM VW_INV_Move AS M
+    WHERE M.IO IN (1, 2)
+      AND (iYearCode = 0 OR M.YearCode = iYearCode)
+      AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+      AND (iGoodsCodes IS NULL OR M.GoodsCode = ANY (iGoodsCodes))
+      AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+    ORDER BY M.GoodsCode, M.Factor_Date, M.FactorID, M.ID, M.IO DESC
+  LOOP
+    IF cur IS DISTINCT FROM r.GoodsCode THEN
+      IF pending AND NOT bEachMove THEN
+        GoodsCode := cur; MoveID := NULL; Leg := NULL; Factor_Date := NULL; IO := NULL; Tedad := NULL;
+        MoveMoney := NULL; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+        RETURN NEXT;
+      END IF;
+      cur := r.GoodsCode; q := 0; v := 0; a := 0;
+    END IF;
+    pending := true;
+    IF r.IO = 1 AND r.Priced THEN
+      mv := r.Amount;
+      IF q < 0 THEN
+        q := q + r.Tedad;
+        v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
+      ELSE
+        q := q + r.Tedad;
+        v := v + mv;
+      END IF;
+      a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
+    ELSIF r.IO = 1 THEN
+      mv := round(r.Tedad * a);
+      q := q + r.Tedad;
+      v := v + mv;
+    ELSE
+      mv := CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
+                 WHEN q > 0 THEN v + round((r.Tedad - q) * a)
+                 ELSE round(r.Tedad * a) END;
+      q := q - r.Tedad;
+      v := v - mv;
+    END IF;
+    IF bEachMove THEN
+      GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
+      Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+      RETURN NEXT;
+    END IF;
+  END LOOP;
+  IF pending AND NOT bEachMove THEN
+    GoodsCode := cur; MoveID := NULL; Leg := NULL; Factor_Date := NULL; IO := NULL; Tedad := NULL;
+    MoveMoney := NULL; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+    RETURN NEXT;
+  END IF;
+END
+$$;
+
+-- ---------------------------------------------------------------- kind 0: turnover
+
+-- Quantity turnover per goods item between two dates of a year: brought
+-- forward (before the start date), in, out and what remains; bWithoutZero 1
+-- leaves out goods without movement between the dates. A total row closes it.
+CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_Tedad(iYearCode bigint, iSDate varchar, iEDate varchar,
+    iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, PreviousMondeh numeric,
+               Varedeh numeric, Sadereh numeric, Mondeh numeric, RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+WITH T AS (
+  SELECT M.GoodsCode,
+         SUM(CASE WHEN COALESCE(iSDate, '') <> '' AND H.Factor_Date < iSDate
+                  THEN CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END ELSE 0 END) AS Prev,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 1 THEN M.Tedad ELSE 0 END) AS InQ,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 2 THEN M.Tedad ELSE 0 END) AS OutQ
+  FROM VW_INV_StockMove AS M
+  JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+  WHERE M.IO IN (1, 2)
+    AND (iYearCode = 0 OR M.YearCode = iYearCode)
+    AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+    AND (COALESCE(iEDate, '') = '' OR H.Factor_Date <= iEDate)
+  GROUP BY M.GoodsCode
+), R AS MATERIALIZED (
+  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+         G.UnitName::varchar AS UnitName, COALESCE(T.Prev, 0) AS PreviousMondeh, COALESCE(T.InQ, 0) AS Varedeh,
+         COALESCE(T.OutQ, 0) AS Sadereh, COALESCE(T.Prev, 0) + COALESCE(T.InQ, 0) - COALESCE(T.OutQ, 0) AS Mondeh
+  FROM VW_Goods AS G
+  LEFT JOIN T ON T.GoodsCode = G.Code
+  WHERE COALESCE(G.IsService, 0) = 0
+    AND (iG1Code = 0 OR G.G1Code = iG1Code)
+    AND (iG2Code = 0 OR G.G2Code = iG2Code)
+    AND (iG3Code = 0 OR G.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(T.InQ, 0) <> 0 OR COALESCE(T.OutQ, 0) <> 0)
+)
+SELECT R.*, 0, iYearCode FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', NULL, SUM(R.PreviousMondeh), SUM(R.Varedeh), SUM(R.Sadereh), SUM(R.Mondeh), 1, iYearCode
+FROM R HAVING count(*) > 0
+$$;
+
+-- Quantity and value turnover at the perpetual average cost: what was there
+-- before the start date, what came in and went out between the dates (outs at
+-- the average of their moment) and what remains.
+CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_TedadRial(iYearCode bigint, iSDate varchar, iEDate varchar,
+    iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, PreviousMondehTedad numeric,
+               PreviousMondehMoney numeric, SumVaredehTedad numeric, SumVaredehMoney numeric,
+               SumSaderehTedad numeric, SumSaderehMoney numeric, MondehTedad numeric, MondehMoney numeric,
+               RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+WITH A AS MATERIALIZED (
+  SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, NULL, iEDate, true)
+), P AS (
+  SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
+  FROM A WHERE COALESCE(iSDate, '') <> '' AND A.Factor_Date < iSDate
+  ORDER BY A.GoodsCode, A.Factor_Date DESC, A.MoveID DESC, A.IO
+), E AS (
+  SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
+  FROM A ORDER BY A.GoodsCode, A.Factor_Date DESC, A.MoveID DESC, A.IO
+), S AS (
+  SELECT A.GoodsCode,
+         SUM(CASE WHEN A.IO = 1 THEN A.Tedad ELSE 0 END) AS InQ, SUM(CASE WHEN A.IO = 1 THEN A.MoveMoney ELSE 0 END) AS InM,
+         SUM(CASE WHEN A.IO = 2 THEN A.Tedad ELSE 0 END) AS OutQ, SUM(CASE WHEN A.IO = 2 THEN A.MoveMoney ELSE 0 END) AS OutM
+  FROM A WHERE COALESCE(iSDate, '') = '' OR A.Factor_Date >= iSDate
+  GROUP BY A.GoodsCode
+), R AS MATERIALIZED (
+  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+         COALESCE(P.MojoodiTedad, 0) AS PreviousMondehTedad, COALESCE(P.MojoodiPriceTotal, 0) AS PreviousMondehMoney,
+         COALESCE(S.InQ, 0) AS SumVaredehTedad, COALESCE(S.InM, 0) AS SumVaredehMoney,
+         COALESCE(S.OutQ, 0) AS SumSaderehTedad, COALESCE(S.OutM, 0) AS SumSaderehMoney,
+         COALESCE(E.MojoodiTedad, 0) AS MondehTedad, COALESCE(E.MojoodiPriceTotal, 0) AS MondehMoney
+  FROM VW_Goods AS G
+  LEFT JOIN P ON P.GoodsCode = G.Code
+  LEFT JOIN S ON S.GoodsCode = G.Code
+  LEFT JOIN E ON E.GoodsCode = G.Code
+  WHERE COALESCE(G.IsService, 0) = 0
+    AND (iG1Code = 0 OR G.G1Code = iG1Code)
+    AND (iG2Code = 0 OR G.G2Code = iG2Code)
+    AND (iG3Code = 0 OR G.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(S.InQ, 0) <> 0 OR COALESCE(S.OutQ, 0) <> 0)
+)
+SELECT R.*, 0, iYearCode FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.PreviousMondehTedad), SUM(R.PreviousMondehMoney), SUM(R.SumVaredehTedad),
+       SUM(R.SumVaredehMoney), SUM(R.SumSaderehTedad), SUM(R.SumSaderehMoney), SUM(R.MondehTedad),
+       SUM(R.MondehMoney), 1, iYearCode
+FROM R HAVING count(*) > 0
+$$;
+
+-- Net purchases and sales between two dates: stock before the start date, in
+-- and out, the last and the average purchase price between the dates, purchases
+-- with sales returns and sales with purchase returns (row amounts after the
+-- row discount).
+CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_NetSalePurches(iYearCode bigint, iSDate varchar,
+    iEDate varchar, iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, MojodyAvalye numeric, Varedeh numeric,
+               Sadereh numeric, LastPurchasePrice numeric, AvgPricePurchase numeric,
+               SumPricePurchaseBSale numeric, SumPriceSaleBPurchase numeric, RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+WITH M AS NOT MATERIALIZED (
+  SELECT * FROM VW_INV_Move AS M
+  WHERE M.IO IN (1, 2)
+    AND (iYearCode = 0 OR M.YearCode = iYearCode)
+    AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+    AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+), T AS (
+  SELECT M.GoodsCode,
+         SUM(CASE WHEN COALESCE(iSDate, '') <> '' AND M.Factor_Date < iSDate
+                  THEN CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END ELSE 0 END) AS Prev,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate) AND M.IO = 1 THEN M.Tedad ELSE 0 END) AS InQ,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate) AND M.IO = 2 THEN M.Tedad ELSE 0 END) AS OutQ,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate) AND M.FactorKind = 2 THEN M.Tedad ELSE 0 END) AS BuyQ,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate) AND M.FactorKind = 2 THEN M.Amount ELSE 0 END) AS BuyAmount,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate) AND M.FactorKind IN (2, 4) THEN M.TotalRow_AfterDis ELSE 0 END) AS BuyBSale,
+         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate) AND M.FactorKind IN (1, 3) THEN M.TotalRow_AfterDis ELSE 0 END) AS SaleBBuy
+  FROM M GROUP BY M.GoodsCode
+), L AS (
+  SELECT DISTINCT ON (M.GoodsCode) M.GoodsCode, M.Price
+  FROM M WHERE M.FactorKind = 2 AND (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate)
+  ORDER BY M.GoodsCode, M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
+), R AS MATERIALIZED (
+  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+         COALESCE(T.Prev, 0) AS MojodyAvalye, COALESCE(T.InQ, 0) AS Varedeh, COALESCE(T.OutQ, 0) AS Sadereh,
+         COALESCE(L.Price, 0) AS LastPurchasePrice,
+         COALESCE(round(T.BuyAmount / NULLIF(T.BuyQ, 0), 2), 0) AS AvgPricePurchase,
+         COALESCE(T.BuyBSale, 0) AS SumPricePurchaseBSale, COALESCE(T.SaleBBuy, 0) AS SumPriceSaleBPurchase
+  FROM VW_Goods AS G
+  LEFT JOIN T ON T.GoodsCode = G.Code
+  LEFT JOIN L ON L.GoodsCode = G.Code
+  WHERE COALESCE(G.IsService, 0) = 0
+    AND (iG1Code = 0 OR G.G1Code = iG1Code)
+    AND (iG2Code = 0 OR G.G2Code = iG2Code)
+    AND (iG3Code = 0 OR G.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(T.InQ, 0) <> 0 OR COALESCE(T.OutQ, 0) <> 0)
+)
+SELECT R.*, 0, iYearCode FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.MojodyAvalye), SUM(R.Varedeh), SUM(R.Sadereh), NULL, NULL,
+       SUM(R.SumPricePurchaseBSale), SUM(R.SumPriceSaleBPurchase), 1, iYearCode
+FROM R HAVING count(*) > 0
+$$;
+
+-- ---------------------------------------------------------------- kinds 1-4: stock by group level
+
+-- The goods of the company with their stock (services have none).
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsWithStock(iYearCode bigint, iStoreCode bigint)
+RETURNS TABLE (GoodsID bigint, GoodsCode varchar, GoodsName varchar, G1Code integer, G2Code integer,
+               G3Code integer, UnitName varchar, FaniNum varchar, OrderPoint_Min integer, Mojody numeric)
+LANGUAGE sql STABLE AS
+$$
+SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, G.G1Code, G.G2Code, G.G3Code, G.UnitName::varchar,
+       G.FaniNum::varchar, G.OrderPoint_Min, COALESCE(S.Mojody, 0)
+FROM VW_Goods AS G
+LEFT JOIN FUN_INV_GoodsStock(iYearCode, iStoreCode) AS S ON S.GoodsCode = G.Code
+WHERE COALESCE(G.IsService, 0) = 0
+$$;
+
+-- A number range of 0 to 0 restricts nothing.
+CREATE OR REPLACE FUNCTION FUN_INV_InNumberRange(x numeric, iSNumber numeric, iENumber numeric)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE AS
+$$ SELECT (COALESCE(iSNumber, 0) = 0 AND COALESCE(iENumber, 0) = 0) OR x BETWEEN COALESCE(iSNumber, 0) AND COALESCE(iENumber, 0) $$;
+
+-- Level 1: the first-level goods groups with their stock, their goods and sub-groups.
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_1(iYearCode bigint, iStoreCode bigint, iSNumber numeric,
+                                                          iENumber numeric)
+RETURNS TABLE (ID bigint, GG1Code integer, GG1Name varchar, MojodyTedad numeric, GoodsTedad bigint,
+               SubgroupTedad bigint, YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+WITH W AS MATERIALIZED (SELECT * FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode)),
+R AS MATERIALIZED (
+  SELECT row_number() OVER (ORDER BY GR.G1Code) AS ID, GR.G1Code AS GG1Code, GR.CName::varchar AS GG1Name,
+         COALESCE((SELECT SUM(W.Mojody) FROM W WHERE W.G1Code = GR.G1Code), 0) AS MojodyTedad,
+         (SELECT count(*) FROM W WHERE W.G1Code = GR.G1Code) AS GoodsTedad,
+         (SELECT count(*) FROM tbl_GoodsGroup AS S WHERE S.G1Code = GR.G1Code AND S.G2Code <> 0 AND S.G3Code = 0) AS SubgroupTedad
+  FROM tbl_GoodsGroup AS GR
+  WHERE GR.G2Code = 0 AND GR.G3Code = 0 AND COALESCE(GR.IsService, 0) = 0
+)
+SELECT R.*, iYearCode, 0 FROM R WHERE FUN_INV_InNumberRange(R.MojodyTedad, iSNumber, iENumber)
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.MojodyTedad), SUM(R.GoodsTedad), SUM(R.SubgroupTedad), iYearCode, 1
+FROM R WHERE FUN_INV_InNumberRange(R.MojodyTedad, iSNumber, iENumber) HAVING count(*) > 0
+$$;
+
+-- Level 2: the second-level groups under a first-level group.
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_2(iYearCode bigint, iG1Code bigint, iG1Name varchar,
+    iStoreCode bigint, iSNumber numeric, iENumber numeric)
+RETURNS TABLE (ID bigint, GG2Code integer, GG2Name varchar, MojodyTedad numeric, GoodsTedad bigint,
+               SubgroupTedad bigint, GG1Code integer, GG1Name varchar, YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+WITH W AS MATERIALIZED (SELECT * FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W WHERE W.G1Code = iG1Code),
+R AS MATERIALIZED (
+  SELECT row_number() OVER (ORDER BY GR.G2Code) AS ID, GR.G2Code AS GG2Code, GR.CName::varchar AS GG2Name,
+         COALESCE((SELECT SUM(W.Mojody) FROM W WHERE W.G2Code = GR.G2Code), 0) AS MojodyTedad,
+         (SELECT count(*) FROM W WHERE W.G2Code = GR.G2Code) AS GoodsTedad,
+         (SELECT count(*) FROM tbl_GoodsGroup AS S
+          WHERE S.G1Code = GR.G1Code AND S.G2Code = GR.G2Code AND S.G3Code <> 0) AS SubgroupTedad,
+         GR.G1Code AS GG1Code, iG1Name AS GG1Name
+  FROM tbl_GoodsGroup AS GR
+  WHERE GR.G1Code = iG1Code AND GR.G2Code <> 0 AND GR.G3Code = 0 AND COALESCE(GR.IsService, 0) = 0
+)
+SELECT R.*, iYearCode, 0 FROM R WHERE FUN_INV_InNumberRange(R.MojodyTedad, iSNumber, iENumber)
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.MojodyTedad), SUM(R.GoodsTedad), SUM(R.SubgroupTedad), iG1Code::integer, iG1Name,
+       iYearCode, 1
+FROM R WHERE FUN_INV_InNumberRange(R.MojodyTedad, iSNumber, iENumber) HAVING count(*) > 0
+$$;
+
+-- Level 3: the third-level groups under a second-level group.
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_3(iYearCode bigint, iG1Code bigint, iG1Name varchar,
+    iG2Code bigint, iG2Name varchar, iStoreCode bigint, iSNumber numeric, iENumber numeric)
+RETURNS TABLE (ID bigint, GG3Code integer, GG3Name varchar, MojodyTedad numeric, GoodsTedad bigint,
+               GG2Code integer, GG2Name varchar, GG1Code integer, GG1Name varchar, YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+WITH W AS MATERIALIZED (
+  SELECT * FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W WHERE W.G1Code = iG1Code AND W.G2Code = iG2Code
+), R AS MATERIALIZED (
+  SELECT row_number() OVER (ORDER BY GR.G3Code) AS ID, GR.G3Code AS GG3Code, GR.CName::varchar AS GG3Name,
+         COALESCE((SELECT SUM(W.Mojody) FROM W WHERE W.G3Code = GR.G3Code), 0) AS MojodyTedad,
+         (SELECT count(*) FROM W WHERE W.G3Code = GR.G3Code) AS GoodsTedad,
+         GR.G2Code AS GG2Code, iG2Name AS GG2Name, GR.G1Code AS GG1Code, iG1Name AS GG1Name
+  FROM tbl_GoodsGroup AS GR
+  WHERE GR.G1Code = iG1Code AND GR.G2Code = iG2Code AND GR.G3Code <> 0 AND COALESCE(GR.IsService, 0) = 0
+)
+SELECT R.*, iYearCode, 0 FROM R WHERE FUN_INV_InNumberRange(R.MojodyTedad, iSNumber, iENumber)
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.MojodyTedad), SUM(R.GoodsTedad), iG2Code::integer, iG2Name, iG1Code::integer,
+       iG1Name, iYearCode, 1
+FROM R WHERE FUN_INV_InNumberRange(R.MojodyTedad, iSNumber, iENumber) HAVING count(*) > 0
+$$;
+
+-- Level 4: the goods of a group path (0 for a level the company does not use).
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_4(iYearCode bigint, iG1Code bigint, iG1Name varchar,
+    iG2Code bigint, iG2Name varchar, iG3Code bigint, iG3Name varchar, iStoreCode bigint, iSNumber numeric,
+    iENumber numeric)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, MojodyTedad numeric, GG3Code integer,
+               GG3Name varchar, GG2Code integer, GG2Name varchar, GG1Code integer, GG1Name varchar,
+               YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+WITH R AS MATERIALIZED (
+  SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.Mojody AS MojodyTedad, W.G3Code AS GG3Code,
+         iG3Name AS GG3Name, W.G2Code AS GG2Code, iG2Name AS GG2Name, W.G1Code AS GG1Code, iG1Name AS GG1Name
+  FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
+  WHERE (iG1Code = 0 OR W.G1Code = iG1Code)
+    AND (iG2Code = 0 OR W.G2Code = iG2Code)
+    AND (iG3Code = 0 OR W.G3Code = iG3Code)
+    AND FUN_INV_InNumberRange(W.Mojody, iSNumber, iENumber)
+)
+SELECT R.*, iYearCode, 0 FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.MojodyTedad), NULL, NULL, NULL, NULL, NULL, NULL, iYearCode, 1
+FROM R HAVING count(*) > 0
+$$;
+
+-- ---------------------------------------------------------------- kinds 5, 6, 9: stock lists
+
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsWithMojodyZero(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
+                                                       iG2Code bigint, iG3Code bigint)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, UnitName varchar,
+               FaniNum varchar, YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+SELECT W.GoodsID, W.GoodsCode, W.GoodsName, W.Mojody, W.UnitName, W.FaniNum, iYearCode, 0
+FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
+WHERE W.Mojody = 0
+  AND (iG1Code = 0 OR W.G1Code = iG1Code)
+  AND (iG2Code = 0 OR W.G2Code = iG2Code)
+  AND (iG3Code = 0 OR W.G3Code = iG3Code)
+$$;
+
+CREATE OR REPLACE FUNCTION FUN_INV_ListMojodyManfi(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
+                                                   iG2Code bigint, iG3Code bigint)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, UnitName varchar,
+               FaniNum varchar, YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+WITH R AS MATERIALIZED (
+  SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.Mojody, W.UnitName, W.FaniNum
+  FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
+  WHERE W.Mojody < 0
+    AND (iG1Code = 0 OR W.G1Code = iG1Code)
+    AND (iG2Code = 0 OR W.G2Code = iG2Code)
+    AND (iG3Code = 0 OR W.G3Code = iG3Code)
+)
+SELECT R.*, iYearCode, 0 FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', SUM(R.Mojody), NULL, NULL, iYearCode, 1 FROM R HAVING count(*) > 0
+$$;
+
+-- Goods whose stock has reached their order point (at or below its minimum).
+CREATE OR REPLACE FUNCTION FUN_INV_MojodyUnderOrderPoint(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
+    iG2Code bigint, iG3Code bigint, bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, OrderPoint_Min integer,
+               UnitName varchar, FaniNum varchar, YearCode bigint, RecType integer)
+LANGUAGE sql STABLE AS
+$$
+SELECT W.GoodsID, W.GoodsCode, W.GoodsName, W.Mojody, W.OrderPoint_Min, W.UnitName, W.FaniNum, iYearCode, 0
+FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
+WHERE W.OrderPoint_Min IS NOT NULL AND W.OrderPoint_Min > 0 AND W.Mojody <= W.OrderPoint_Min
+  AND (COALESCE(bWithoutZero, 0) = 0 OR W.Mojody <> 0)
+  AND (iG1Code = 0 OR W.G1Code = iG1Code)
+  AND (iG2Code = 0 OR W.G2Code = iG2Code)
+  AND (iG3Code = 0 OR W.G3Code = iG3Code)
+$$;
+
+-- ---------------------------------------------------------------- kind 7: every store
+
+-- Stock of every goods item in every storehouse: a cursor whose columns after
+-- ID, GoodsCode and GoodsName are "Store_" + the store's code, one per row of
+-- tbl_StoreHouse in code order (the client captions them with the names), then
+-- YearCode and RecType; a total row closes it.
+CREATE OR REPLACE FUNCTION SP_INV_MojodyEachInventory(iYearCode bigint, iG1Code bigint, iG2Code bigint,
+                                                      iG3Code bigint)
+RETURNS refcursor
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  c refcursor;
+  cols text := '';
+  sums text := '';
+  s record;
+BEGIN
+  FOR s IN SELECT Code FROM tbl_StoreHouse ORDER BY Code LOOP
+    cols := cols || format(', COALESCE(SUM(CASE WHEN M.StoreCode = %s THEN CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END END), 0) AS %I',
+                           s.Code, 'Store_' || s.Code);
+    sums := sums || format(', SUM(R.%I)', 'Store_' || s.Code);
+  END LOOP;
+  OPEN c FOR EXECUTE
+    'WITH R AS MATERIALIZED (SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName'
+    || cols ||
+    ' FROM VW_Goods AS G LEFT JOIN VW_INV_StockMove AS M ON M.GoodsCode = G.Code AND M.IO IN (1, 2)'
+    || ' AND ($1 = 0 OR M.YearCode = $1)'
+    || ' WHERE COALESCE(G.IsService, 0) = 0 AND ($2 = 0 OR G.G1Code = $2) AND ($3 = 0 OR G.G2Code = $3)'
+    || ' AND ($4 = 0 OR G.G3Code = $4) GROUP BY G.ID, G.Code, G.CName)'
+    || ' SELECT R.*, $1::bigint AS YearCode, 0 AS RecType FROM R'
+    || ' UNION ALL SELECT 0, NULL, ''جمع کل''' || sums || ', $1::bigint, 1 FROM R HAVING count(*) > 0'
+    || ' ORDER BY RecType, GoodsCode'
+    USING iYearCode, iG1Code, iG2Code, iG3Code;
+  RETURN c;
+END
+$$;
+
+-- ---------------------------------------------------------------- kind 8: stock value
+
+-- Stock value at the perpetual weighted average. iGoodsList: the chosen goods
+-- (NULL or empty: every goods item); bWithoutZero 1 leaves out zero stock.
+CREATE OR REPLACE FUNCTION SP_INV_MojodyRialy_AVGDaemi(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
+    iG2Code bigint, iG3Code bigint, iGoodsList varchar[], bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, MojoodiTedad numeric, AVGPrice numeric,
+               MojoodiPriceTotal numeric, RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+WITH A AS MATERIALIZED (
+  SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode,
+                                 CASE WHEN cardinality(iGoodsList) > 0 THEN iGoodsList END, NULL, false)
+), R AS MATERIALIZED (
+  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+         COALESCE(A.MojoodiTedad, 0) AS MojoodiTedad, COALESCE(A.AVGPrice, 0) AS AVGPrice,
+         COALESCE(A.MojoodiPriceTotal, 0) AS MojoodiPriceTotal
+  FROM VW_Goods AS G
+  LEFT JOIN A ON A.GoodsCode = G.Code
+  WHERE COALESCE(G.IsService, 0) = 0
+    AND (cardinality(iGoodsList) IS NULL OR cardinality(iGoodsList) = 0 OR G.Code = ANY (iGoodsList))
+    AND (iG1Code = 0 OR G.G1Code = iG1Code)
+    AND (iG2Code = 0 OR G.G2Code = iG2Code)
+    AND (iG3Code = 0 OR G.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(A.MojoodiTedad, 0) <> 0)
+)
+SELECT * FROM (
+  SELECT R.*, 0 AS RecType, iYearCode FROM R
+  UNION ALL
+  SELECT 0, NULL, 'جمع کل', SUM(R.MojoodiTedad), NULL, SUM(R.MojoodiPriceTotal), 1, iYearCode FROM R HAVING count(*) > 0
+) AS X ORDER BY X.RecType, X.GoodsCode
+$$;
+
+-- Stock value at the periodic weighted average: the year's priced goods-in
+-- (purchases, opening stock, production) in the store, amount over quantity.
+CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
+    iG2Code bigint, iG3Code bigint, bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
+               Price_AVGMozonAdvary numeric, TotalMoney numeric, RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+WITH P AS (
+  SELECT M.GoodsCode, SUM(M.Amount) AS Amount, SUM(M.Tedad) AS Q
+  FROM VW_INV_Move AS M
+  WHERE M.Priced AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+  GROUP BY M.GoodsCode
+), R AS MATERIALIZED (
+  SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.UnitName, W.Mojody,
+         COALESCE(round(P.Amount / NULLIF(P.Q, 0), 2), 0) AS Price_AVGMozonAdvary,
+         COALESCE(round(W.Mojody * P.Amount / NULLIF(P.Q, 0)), 0) AS TotalMoney
+  FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
+  LEFT JOIN P ON P.GoodsCode = W.GoodsCode
+  WHERE (iG1Code = 0 OR W.G1Code = iG1Code)
+    AND (iG2Code = 0 OR W.G2Code = iG2Code)
+    AND (iG3Code = 0 OR W.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR W.Mojody <> 0)
+)
+SELECT R.*, 0, iYearCode FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', NULL, SUM(R.Mojody), NULL, SUM(R.TotalMoney), 1, iYearCode FROM R HAVING count(*) > 0
+$$;
+
+-- Stock value at the last price of a priced goods-in (purchase, production,
+-- opening stock) of the year in the store.
+CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_LastPrice(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
+    iG2Code bigint, iG3Code bigint, bWithoutZero integer)
+RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
+               LastPrice numeric, TotalMoney numeric, RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+WITH L AS (
+  SELECT DISTINCT ON (M.GoodsCode) M.GoodsCode, M.Price
+  FROM VW_INV_Move AS M
+  WHERE M.Priced AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+  ORDER BY M.GoodsCode, M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
+), R AS MATERIALIZED (
+  SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.UnitName, W.Mojody, COALESCE(L.Price, 0) AS LastPrice,
+         round(W.Mojody * COALESCE(L.Price, 0)) AS TotalMoney
+  FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
+  LEFT JOIN L ON L.GoodsCode = W.GoodsCode
+  WHERE (iG1Code = 0 OR W.G1Code = iG1Code)
+    AND (iG2Code = 0 OR W.G2Code = iG2Code)
+    AND (iG3Code = 0 OR W.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR W.Mojody <> 0)
+)
+SELECT R.*, 0, iYearCode FROM R
+UNION ALL
+SELECT 0, NULL, 'جمع کل', NULL, SUM(R.Mojody), NULL, SUM(R.TotalMoney), 1, iYearCode FROM R HAVING count(*) > 0
+$$;
+
+-- ---------------------------------------------------------------- kind 11: warehouse card
+
+-- The movements of one goods item in a year with the running stock, average
+-- (perpetual) and stock value after each. The running figures count every
+-- movement of the item at the store (0: every store); the dates, the party's
+-- account parts (0: any) and the cost centre (0: any) choose the rows shown.
+CREATE OR REPLACE FUNCTION SP_INV_WarehouseCard(iYearCode bigint, iSFactDate varchar, iEFactDate varchar,
+    iGoodsCode varchar, iG1Code bigint, iG2Code bigint, iG3Code bigint, iStoreCode bigint, iAccKCode bigint,
+    iAccMCode bigint, iAccT1Code bigint, iAccT2Code bigint, iCostCode bigint)
+RETURNS TABLE (ID bigint, FactorNumber bigint, Factor_Date varchar, FactorName varchar, IO_Name varchar,
+               Tedad numeric, Price numeric, TotalRow_AfterDis numeric, MojoodiTedad numeric, AVGPrice numeric,
+               MojoodiPriceTotal numeric, IO smallint, FactorID bigint, TitleCode integer, FactorKind integer,
+               RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+SELECT row_number() OVER (ORDER BY M.Factor_Date, M.FactorID, M.ID, M.IO DESC)::bigint, M.Factor_Num,
+       M.Factor_Date::varchar, M.FactorName::varchar,
+       (CASE M.IO WHEN 1 THEN 'ورود' ELSE 'خروج' END)::varchar, M.Tedad, M.Price, M.TotalRow_AfterDis,
+       A.MojoodiTedad, A.AVGPrice, A.MojoodiPriceTotal, M.IO, M.FactorID, M.TitleCode, M.FactorKind, 0, iYearCode
+FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, ARRAY[iGoodsCode]::varchar[], NULL, true) AS A
+JOIN VW_INV_Move AS M ON M.ID = A.MoveID AND M.Leg = A.Leg
+JOIN tbl_Goods AS G ON G.Code = M.GoodsCode
+WHERE (COALESCE(iSFactDate, '') = '' OR M.Factor_Date >= iSFactDate)
+  AND (COALESCE(iEFactDate, '') = '' OR M.Factor_Date <= iEFactDate)
+  AND (iG1Code = 0 OR G.G1Code = iG1Code)
+  AND (iG2Code = 0 OR G.G2Code = iG2Code)
+  AND (iG3Code = 0 OR G.G3Code = iG3Code)
+  AND (iAccKCode = 0 OR M.Hesab_K = iAccKCode)
+  AND (iAccMCode = 0 OR M.Hesab_M = iAccMCode)
+  AND (iAccT1Code = 0 OR M.Hesab_T1 = iAccT1Code)
+  AND (iAccT2Code = 0 OR M.Hesab_T2 = iAccT2Code)
+  AND (iCostCode = 0 OR M.CostCode = iCostCode)
+ORDER BY 1
+$$;
+
+-- The warehouse card as it is printed: the same rows.
+CREATE OR REPLACE FUNCTION SP_INV_WarehouseCard_Print(iYearCode bigint, iSFactDate varchar, iEFactDate varchar,
+    iGoodsCode varchar, iG1Code bigint, iG2Code bigint, iG3Code bigint, iStoreCode bigint, iAccKCode bigint,
+    iAccMCode bigint, iAccT1Code bigint, iAccT2Code bigint, iCostCode bigint)
+RETURNS TABLE (ID bigint, FactorNumber bigint, Factor_Date varchar, FactorName varchar, IO_Name varchar,
+               Tedad numeric, Price numeric, TotalRow_AfterDis numeric, MojoodiTedad numeric, AVGPrice numeric,
+               MojoodiPriceTotal numeric, IO smallint, FactorID bigint, TitleCode integer, FactorKind integer,
+               RecType integer, YearCode bigint)
+LANGUAGE sql STABLE AS
+$$
+SELECT * FROM SP_INV_WarehouseCard(iYearCode, iSFactDate, iEFactDate, iGoodsCode, iG1Code, iG2Code, iG3Code,
+                                   iStoreCode, iAccKCode, iAccMCode, iAccT1Code, iAccT2Code, iCostCode)
+$$;

@@ -1,0 +1,17 @@
+#include "ReportsLauncher.h"
+
+#include "inventory/TFactoreReport.h"
+#include "launcher/TMainClass.h"
+
+namespace ReportsLauncher {
+
+void ShowFactorReports(int aReportType) {
+  TFactoreReport report(nullptr);
+  report.ShowReport(TReportKind(aReportType), nullptr);
+}
+
+void RegisterReports(TMainClass& main) {
+  main.Entries.ShowFactorReports.Install([](TReportKind k) { ShowFactorReports(int(k)); });
+}
+
+}  // namespace ReportsLauncher

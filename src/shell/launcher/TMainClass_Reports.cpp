@@ -1,0 +1,5 @@
+#include "launcher/TMainClass.h"
+
+// The reports live on top of the shell and install this entry at start-up.
+
+void TMainClass::ShowFactorReports(TReportKind aReportType) { Entries.ShowFactorReports(aReportType); }

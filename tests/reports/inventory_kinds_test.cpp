@@ -1,0 +1,242 @@
+// The inventory kinds over known movements of one goods item (buy 10 at 1,000,
+// sell 5, buy 10 at 1,300): the rows and totals each kind shows, the stock
+// values of the three valuations, the chosen goods, the number range, the
+// store columns, the level drill-down and the warehouse card.
+#include "ReportsFixture.h"
+#include "filter/TData.h"
+
+using namespace reportstest;
+
+namespace {
+
+class InventoryKindsTest : public ReportsTest {};
+
+struct KindCase {
+  const char* name;
+  TReportKind kind;
+  int radio;  // -1: the kind's default
+  std::function<void(TData&)> values;
+  QStringList fields;
+  QStringList expected;  // every row shown, totals last
+};
+
+TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
+  const auto group3 = [](TData& d) {
+    d[dkG1Code] = "3";
+    d[dkG1Name] = "آزمون";
+  };
+  const QList<KindCase> cases = {
+      {"turnover, quantities", rk_INV_GardeshMojodyGoods, 0, group3,
+       {"ID", "GoodsCode", "PreviousMondeh", "Varedeh", "Sadereh", "Mondeh"},
+       {"%1|V1|0|20|5|15", "0||0|20|5|15"}},
+      {"turnover from a start date", rk_INV_GardeshMojodyGoods, 0,
+       [&](TData& d) {
+         group3(d);
+         d[dkSFactDate] = "1403/02/02";
+       },
+       {"GoodsCode", "PreviousMondeh", "Varedeh", "Sadereh", "Mondeh"},
+       {"V1|10|10|5|15", "|10|10|5|15"}},
+      {"turnover, quantities and value", rk_INV_GardeshMojodyGoods, 1, group3,
+       {"GoodsCode", "PreviousMondehMoney", "SumVaredehMoney", "SumSaderehMoney", "MondehTedad", "MondehMoney"},
+       {"V1|0|23,000|5,000|15|18,000", "|0|23,000|5,000|15|18,000"}},
+      {"net purchases and sales", rk_INV_GardeshMojodyGoods, 2, group3,
+       {"GoodsCode", "Varedeh", "Sadereh", "LastPurchasePrice", "AvgPricePurchase", "SumPricePurchaseBSale",
+        "SumPriceSaleBPurchase"},
+       {"V1|20|5|1,300|1,150|23,000|7,500", "|20|5|||23,000|7,500"}},
+      {"level 4: the goods of group 3", rk_INV_GoodsMojody_InLevels_4, -1,
+       [&](TData& d) {
+         group3(d);
+         d[dkG2Code] = "1";
+       },
+       {"GoodsCode", "MojodyTedad"}, {"V1|15", "|15"}},
+      {"zero stock in store 2", rk_INV_GoodsWithMojodyZero, -1,
+       [&](TData& d) {
+         group3(d);
+         d[dkStoreCode] = "2";
+       },
+       {"GoodsCode", "Mojody"}, {"V1|0"}},
+      {"negative stock in store 2", rk_INV_ListMojodyManfi, -1, [](TData& d) { d[dkStoreCode] = "2"; },
+       {"GoodsCode", "Mojody"}, {"1001|-1", "|-1"}},
+      {"stock in every store", rk_INV_MojodyGoodsInEachStore, -1, group3, {"GoodsCode", "Store_1", "Store_2"},
+       {"V1|15|0", "|15|0"}},
+      {"perpetual weighted average", rk_INV_MojodyRialy, 0, group3,
+       {"GoodsCode", "MojoodiTedad", "AVGPrice", "MojoodiPriceTotal"}, {"V1|15|1,200|18,000", "|15||18,000"}},
+      {"periodic weighted average", rk_INV_MojodyRialy, 1, group3,
+       {"GoodsCode", "Mojody", "Price_AVGMozonAdvary", "TotalMoney"}, {"V1|15|1,150|17,250", "|15||17,250"}},
+      {"last price", rk_INV_MojodyRialy, 2, group3, {"GoodsCode", "Mojody", "LastPrice", "TotalMoney"},
+       {"V1|15|1,300|19,500", "|15||19,500"}},
+      {"under the order point", rk_INV_MojodyUnderOrderPoint, -1, group3, {"GoodsCode", "Mojody", "OrderPoint_Min"},
+       {"V1|15|20"}},
+      {"stock in store", rk_INV_MojodyGoodsInStore, -1, group3, {"GoodsCode", "Mojody"}, {"V1|15"}},
+      {"warehouse card: running stock and average", rk_INV_WarehouseCard, -1,
+       [](TData& d) {
+         d[dkGoodsCode] = "V1";
+         d[dkGoodsName] = "کالای آزمون";
+       },
+       {"FactorNumber", "IO_Name", "Tedad", "MojoodiTedad", "AVGPrice", "MojoodiPriceTotal"},
+       {"11|ورود|10|10|1,000|10,000", "11|خروج|5|5|1,000|5,000", "12|ورود|10|15|1,200|18,000"}},
+  };
+  const QString id = value("SELECT ID FROM tbl_Goods WHERE Code = 'V1'");
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TData d = data();
+    if (c.values) c.values(d);
+    run(c.kind, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      if (c.radio >= 0) {
+        r.FFilter_OBJ->SetRadioFirst(c.radio);
+        r.FillADOQuery(*r.FADOQList, true);
+      }
+      QStringList expected;
+      for (const QString& e : c.expected) expected << QString(e).replace("%1", id);
+      EXPECT_EQ(shown(w, c.fields), expected);
+    });
+  }
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
+}
+
+TEST_F(InventoryKindsTest, ChosenGoodsListOnlyTheirDetailRows) {
+  run(rk_INV_GardeshMojodyGoods, data(), [&](TFactoreReport& r, TfrmReportView* w) {
+    EXPECT_EQ(shown(w, {"GoodsCode"}).size(), 4);  // milk, yoghurt, V1 and the total
+    QStringList* list = nullptr;
+    r.FFilter_OBJ->GetGoodsList(list);
+    *list = QStringList{"1001", "V1", "1002"};
+    r.FillADOQuery(*r.FADOQList, true);
+    EXPECT_EQ(shown(w, {"GoodsCode", "Mondeh"}), (QStringList{"1001|6", "1002|15", "V1|15"}));
+    // a code holding a quote or a comma is a value like any other
+    *list = QStringList{"V1", "x',')--"};
+    r.FillADOQuery(*r.FADOQList, true);
+    EXPECT_EQ(shown(w, {"GoodsCode"}), QStringList{"V1"});
+  });
+}
+
+TEST_F(InventoryKindsTest, StockInStoreNumberRange) {
+  struct Case {
+    const char* s;
+    const char* e;
+    QStringList codes;
+    bool between;
+  };
+  const QList<Case> cases = {
+      {"0", "0", {"1001", "1002", "V1"}, false},   // both 0: no condition
+      {"", "", {"1001", "1002", "V1"}, false},     // empty counts as 0
+      {"0", "10", {"1001"}, true},                  // only the upper bound: from 0
+      {"10", "20", {"1002", "V1"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.s) + ".." + c.e);
+    TData d = data();
+    d[dkSNumber] = c.s;
+    d[dkENumber] = c.e;
+    run(rk_INV_MojodyGoodsInStore, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      EXPECT_EQ(shown(w, {"GoodsCode"}), c.codes);
+      EXPECT_EQ(r.FSQL.FFilter.contains("BETWEEN"), c.between);
+    });
+  }
+}
+
+TEST_F(InventoryKindsTest, StoreAddedBetweenTwoRunsGetsItsColumn) {
+  const auto captions = [](TfrmReportView* w) {
+    QStringList out;
+    for (const auto& c : w->GridModel->columns())
+      if (c.field.startsWith("Store_")) out << c.caption;
+    return out;
+  };
+  run(rk_INV_MojodyGoodsInEachStore, data(), [&](TFactoreReport&, TfrmReportView* w) {
+    EXPECT_EQ(captions(w), (QStringList{"انبار مرکزی", "انبار فروشگاه"}));
+  });
+  // a name with blanks and a quote, and one shared with another store
+  exec("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (7, '  انبار \"ب\" و ''الف''  '), (8, 'انبار مرکزی')");
+  move(504, 15, 1, "1403/02/04", "3", "0", 7);
+  run(rk_INV_MojodyGoodsInEachStore, data(), [&](TFactoreReport&, TfrmReportView* w) {
+    EXPECT_EQ(captions(w), (QStringList{"انبار مرکزی", "انبار فروشگاه", "انبار \"ب\" و 'الف'", "انبار مرکزی"}));
+    const QStringList v1 = shown(w, {"GoodsCode", "Store_1", "Store_7", "Store_8"}).filter(QRegularExpression("^V1"));
+    EXPECT_EQ(v1, QStringList{"V1|15|3|0"});
+  });
+}
+
+TEST_F(InventoryKindsTest, LevelDrillDownFollowsTheCompanysGoodsLevels) {
+  struct Case {
+    int levels;
+    TReportKind from;
+    TReportKind next;
+  };
+  const QList<Case> cases = {
+      {2, rk_INV_GoodsMojody_InLevels_1, rk_INV_GoodsMojody_InLevels_4},
+      {3, rk_INV_GoodsMojody_InLevels_1, rk_INV_GoodsMojody_InLevels_2},
+      {3, rk_INV_GoodsMojody_InLevels_2, rk_INV_GoodsMojody_InLevels_4},
+      {4, rk_INV_GoodsMojody_InLevels_2, rk_INV_GoodsMojody_InLevels_3},
+      {4, rk_INV_GoodsMojody_InLevels_3, rk_INV_GoodsMojody_InLevels_4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    exec("UPDATE tbl_Setting SET Value = :v WHERE Title = 'iGoodsLevel'", {{"v", QString::number(c.levels)}});
+    QList<QPair<TReportKind, QString>> opened;
+    hooks.set(TFactoreReport::DrillDown,
+              [&](TReportKind k, const TData& d) { opened << qMakePair(k, d[dkG1Code] + "/" + d[dkG1Name]); });
+    TData d = data();
+    d[dkG1Code] = "3";
+    d[dkG1Name] = "آزمون";
+    d[dkG2Code] = "1";
+    d[dkG2Name] = "زیرگروه آزمون";
+    run(c.from, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      EXPECT_EQ(r.FGoodsLevel, c.levels);
+      const int row = w->GridModel->viewRow(0);
+      ASSERT_GE(row, 0);
+      // the total row does nothing
+      w->DBGridList->setCurrentIndex(w->GridModel->index(w->GridModel->rowCount() - 1, 1));
+      w->PressEnterAction();
+      EXPECT_TRUE(opened.isEmpty());
+      w->DBGridList->setCurrentIndex(w->GridModel->index(0, 1));
+      w->PressEnterAction();
+    });
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].first, c.next);
+  }
+  // a two-level company: the goods of group 3 straight from level 1
+  exec("UPDATE tbl_Setting SET Value = '2' WHERE Title = 'iGoodsLevel'");
+  TData d = data();
+  d[dkG1Code] = "3";
+  d[dkG1Name] = "آزمون";
+  run(rk_INV_GoodsMojody_InLevels_4, d, [&](TFactoreReport&, TfrmReportView* w) {
+    EXPECT_EQ(shown(w, {"GoodsCode", "MojodyTedad"}), (QStringList{"V1|15", "|15"}));
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// The window at 1600x1000 with the report's header boxes, the grid's amounts
+// in view and the totals last; KELVARO_SHOT_DIR keeps a picture of it.
+TEST_F(InventoryKindsTest, WindowAtFullSize) {
+  struct Case {
+    TReportKind kind;
+    const char* file;
+  };
+  for (const Case& c : {Case{rk_INV_WarehouseCard, "warehouse_card.png"}, Case{rk_INV_MojodyRialy, "stock_value.png"},
+                        Case{rk_INV_GardeshMojodyGoods, "turnover.png"}}) {
+    TData d = data();
+    d[dkGoodsCode] = kGoods;
+    d[dkGoodsName] = "کالای آزمون";
+    d[dkStoreCode] = "1";
+    d[dkStoreName] = "انبار مرکزی";
+    d[dkSFactDate] = "1403/01/01";
+    d[dkEFactDate] = "1403/12/29";
+    run(c.kind, d, [&](TFactoreReport&, TfrmReportView* w) {
+      w->resize(1600, 1000);
+      QTest::qWait(50);
+      EXPECT_GE(w->FNumberOfVisibleHeaderElemnts, 1);
+      // every visible column fits: the amounts need no scrolling
+      int width = 0;
+      for (int i = 0; i < w->GridModel->columnCount(); ++i)
+        if (!w->DBGridList->isColumnHidden(i)) width += w->DBGridList->columnWidth(i);
+      EXPECT_LE(width, 1600 + 150);
+      const QImage img = w->grab().toImage();
+      EXPECT_EQ(img.size(), QSize(1600, 1000));
+      const QString dir = qEnvironmentVariable("KELVARO_SHOT_DIR");
+      if (!dir.isEmpty()) img.save(dir + "/" + c.file);
+    });
+  }
+}
+
+}  // namespace

@@ -465,8 +465,13 @@ TEST_F(MonthDataTest, TheExportWritesTheGridsColumnsAndCaptions) {
   EXPECT_EQ(row(0), QStringList({"PersonelID", QStringLiteral("کد پرسنلی"), QStringLiteral("نام و نام خانوادگی"),
                                  QStringLiteral("کارکرد روزانه"), QStringLiteral("اضافه کاری"),
                                  QStringLiteral("پاداش")}));
-  EXPECT_EQ(row(1), QStringList({"1", "101", QStringLiteral("رضا کریمی"), "", "8.30", ""}));
-  EXPECT_EQ(row(3), QStringList({"3", "103", QStringLiteral("نادر رحیمی"), "", "", "1500000.00"}));
+  EXPECT_EQ(row(1).mid(0, 4), QStringList({"1", "101", QStringLiteral("رضا کریمی"), ""}));
+  EXPECT_EQ(row(3).mid(0, 5), QStringList({"3", "103", QStringLiteral("نادر رحیمی"), "", ""}));
+  // the values are number cells, so the sheet sums them
+  for (const auto& [r, c, v] : {std::tuple{1, 4, 8.3}, std::tuple{3, 5, 1500000.0}}) {
+    EXPECT_TRUE(book.IsNumber(0, c, r)) << r << ',' << c;
+    EXPECT_DOUBLE_EQ(std::stod(book.Cell(0, c, r)), v) << r << ',' << c;
+  }
   EXPECT_EQ(book.LastRow(0), 3);
 }
 

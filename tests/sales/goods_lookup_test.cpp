@@ -321,6 +321,9 @@ TEST_F(GoodsLookupTest, StartUpRegistersTheLookupAndTheMenuEntries) {
   EXPECT_TRUE(launcher.Entries.Show_Factors.Installed());
   EXPECT_TRUE(launcher.Entries.Show_FactorKind.Installed());
   EXPECT_TRUE(launcher.Entries.Show_SearchGoods.Installed());
+  // the invoice window serves the menu rows and the reports' open-invoice action
+  EXPECT_TRUE(launcher.Entries.Show_Factor.Installed());
+  EXPECT_TRUE(launcher.Entries.Show_FactorByNumber.Installed());
   delete SearchGoods_OBJ;
   Pickers::setGoodsPicker(nullptr);
 }

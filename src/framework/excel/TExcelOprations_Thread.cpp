@@ -197,9 +197,12 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
   lxw_format* body = makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
   lxw_format* whole = makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
   format_set_num_format(whole, "#,##0");
-  lxw_format* decimals =
-      makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
-  format_set_num_format(decimals, "#,##0.####");
+  // a decimal shows as many places as the window showed it ("8.30" stays 8.30), up to four
+  lxw_format* decimals[4] = {};
+  for (int places = 1; places <= 4; ++places) {
+    decimals[places - 1] = makeFormat(wb, Style.sFontRecord, Style.iFontSizeRecord, false, QColor(), Style.bHorizontalCenter);
+    format_set_num_format(decimals[places - 1], ("#,##0." + QByteArray(places, '0')).constData());
+  }
   if (n > 0) worksheet_set_column(ws, 0, lxw_col_t(n - 1), Style.iColumnWidth, nullptr);
   // a Persian sheet reads from the right
   worksheet_right_to_left(ws);
@@ -222,8 +225,12 @@ bool TExcelOprations_Thread::write(const QString& fileName, const QString& sheet
       double number = 0;
       if (text.isEmpty()) err = worksheet_write_blank(ws, lxw_row_t(r + 1), lxw_col_t(c), body);
       else if (AsNumber(v, &number))
+      {
+        const int dot = int(text.indexOf(QLatin1Char('.')));
+        const int places = dot < 0 ? 0 : qBound(1, int(text.size()) - dot - 1, 4);
         err = worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), number,
-                                     text.contains(QLatin1Char('.')) ? decimals : whole);
+                                     places == 0 ? whole : decimals[places - 1]);
+      }
       else err = worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), text.toUtf8().constData(), body);
     }
   }

@@ -35,6 +35,8 @@ void ShowSavedFactor(int titleCode, const QString& factorNumber, TDMMain* dm) {
 
 void Register(TMainClass& main) {
   main.Entries.Show_Factor.Install(&Show_Factor);
+  // the reports' open-invoice action
+  main.Entries.Show_FactorByNumber.Install([](int title, const QString& number) { ShowSavedFactor(title, number); });
   TDocument::ShowFactorHook = [](int title, const QString& number) { ShowSavedFactor(title, number); };
   // the opening stock of the year is an invoice of title 5, opened modally
   TAvalDore::OpeningStockHook = [] {

@@ -272,7 +272,8 @@ void fillRadio(TMainFilter& mf, TfrmMainFilter* f, TFilterSectionId id, TRadioGr
   fixed->setVisible(goodsList);
   s.title->setVisible(!goodsList);
   rg->SetColumns(cols);
-  box->setFixedHeight(rows * TfrmMainFilter::kCheckItemHeight + 31);
+  // every choice shows without scrolling, whatever height the font gives a row
+  box->setFixedHeight(qMax(rows * TfrmMainFilter::kCheckItemHeight + 31, rg->sizeHint().height()));
   rg->SetItemIndex(def);
 }
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "core/Exceptions.h"
 #include "db/TADO.h"
+#include "BenchConnection.h"
 #include "db/TADOConnection.h"
 #include "db/TADOQuery.h"
 #include "accountcard/TAccountCard.h"
@@ -217,23 +218,10 @@ int main(int argc, char** argv) {
     }
   }
   TADOConnection::Params p;
-  QFile f(connFile);
-  if (connFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+  if (!bench::ReadConnectionFile(connFile, database, &p)) {
     std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
     return 2;
   }
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    const int eq = line.indexOf('=');
-    if (eq < 0) continue;
-    const QString k = line.left(eq), v = line.mid(eq + 1);
-    if (k == "host") p.host = v;
-    else if (k == "port") p.port = v.toInt();
-    else if (k == "user") p.user = v;
-    else if (k == "password") p.password = v;
-  }
-  p.database = database;
   TADOConnection conn;
   TDbError err;
   if (!conn.open(p, &err)) {

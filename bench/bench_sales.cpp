@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchConnection.h"
 #include "db/ServerCall.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
@@ -102,23 +103,10 @@ int main(int argc, char** argv) {
     }
   }
   TADOConnection::Params p;
-  QFile f(connFile);
-  if (connFile.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+  if (!bench::ReadConnectionFile(connFile, database, &p)) {
     std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
     return 2;
   }
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    const int eq = int(line.indexOf('='));
-    if (eq < 0) continue;
-    const QString k = line.left(eq), v = line.mid(eq + 1);
-    if (k == "host") p.host = v;
-    else if (k == "port") p.port = v.toInt();
-    else if (k == "user") p.user = v;
-    else if (k == "password") p.password = v;
-  }
-  p.database = database;
   TDMMain dm;
   if (!dm.MainADOConnection.open(p)) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));

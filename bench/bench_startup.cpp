@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchConnection.h"
 #include "TestEnv.h"
 #include "core/AppPaths.h"
 #include "databases/DatabaseNames.h"
@@ -41,18 +42,12 @@ void serverExec(const QString& sql) {
 }
 
 bool readConn(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
-    const int eq = line.indexOf('=');
-    if (eq < 0) continue;
-    const QString k = line.left(eq), v = line.mid(eq + 1);
-    if (k == "host") g_server.host = v;
-    else if (k == "port") g_server.port = v.toInt();
-    else if (k == "user") g_server.user = v;
-    else if (k == "password") g_server.password = v;
-  }
+  TADOConnection::Params p;
+  if (!bench::ReadConnectionFile(file, QString(), &p)) return false;
+  g_server.host = p.host;
+  g_server.port = p.port;
+  g_server.user = p.user;
+  g_server.password = p.password;
   return true;
 }
 

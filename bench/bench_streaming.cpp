@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "BenchConnection.h"
 #include "accountcard/TAccountCard.h"
 #include "core/Exceptions.h"
 #include "db/TADO.h"
@@ -65,20 +66,7 @@ struct WorkbookUi : IExcelExportUi {
 
 TADOConnection::Params readConn(const QString& connFile, const QString& database) {
   TADOConnection::Params p;
-  QFile f(connFile);
-  if (!f.open(QIODevice::ReadOnly)) fail("cannot read " + connFile);
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    const int eq = line.indexOf('=');
-    if (eq < 0) continue;
-    const QString k = line.left(eq), v = line.mid(eq + 1);
-    if (k == "host") p.host = v;
-    else if (k == "port") p.port = v.toInt();
-    else if (k == "user") p.user = v;
-    else if (k == "password") p.password = v;
-  }
-  p.database = database;
+  if (!bench::ReadConnectionFile(connFile, database, &p)) fail("cannot read " + connFile);
   return p;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The connection file bench/run writes for a benchmark ("host=", "port=",
+// "user=", "password=", one per line), read into the data layer's parameters.
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+#include "db/TADOConnection.h"
+
+namespace bench {
+
+inline bool ReadConnectionFile(const QString& file, const QString& database, TADOConnection::Params* p) {
+  QFile f(file);
+  if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    const int eq = int(line.indexOf('='));
+    if (eq < 0) continue;
+    const QString k = line.left(eq), v = line.mid(eq + 1);
+    if (k == "host") p->host = v;
+    else if (k == "port") p->port = v.toInt();
+    else if (k == "user") p->user = v;
+    else if (k == "password") p->password = v;
+  }
+  p->database = database;
+  return true;
+}
+
+}  // namespace bench

@@ -143,6 +143,34 @@ TEST_F(AdoWireTest, HostileAndLargeValuesRoundTripByteForByte) {
   EXPECT_GE(withBigValue, 3);
 }
 
+// Rows repeat their neighbours' values (a voucher's date on each line): a
+// repeated value is shared, and a changed, empty or NULL one is never taken
+// for the one before it, in one result or across forward-read blocks.
+TEST_F(AdoWireTest, RepeatedValuesDownAColumnReadAsTheyAre) {
+  const char* sql =
+      "SELECT n, v, d FROM (VALUES (1, 'الف', 1.50), (2, 'الف', 1.50), (3, 'الفب', 1.5), (4, '', NULL), "
+      "(5, NULL, NULL), (6, '', 2), (7, 'ب', 2), (8, 'ب', 2)) AS t(n, v, d) ORDER BY n";
+  const QStringList expected = {"1|الف|1.50|0", "2|الف|1.50|0", "3|الفب|1.5|0", "4||<null>|0",
+                                "5|<null>|<null>|1",  "6||2|0",      "7|ب|2|0",        "8|ب|2|0"};
+  for (int block : {0, 1, 3}) {
+    SCOPED_TRACE(block);
+    TADOQuery q;
+    if (block == 0)
+      q.Open(conn(), sql);
+    else
+      q.OpenForward(conn(), sql, {}, block);
+    QStringList got;
+    while (!q.Eof()) {
+      const QVariant v = q.FieldByName("v").Value(), d = q.FieldByName("d").Value();
+      got << QStringLiteral("%1|%2|%3|%4")
+                 .arg(q.FieldByName("n").AsString(), v.isNull() ? QStringLiteral("<null>") : v.toString(),
+                      d.isNull() ? QStringLiteral("<null>") : d.toString(), QString::number(int(v.isNull())));
+      q.Next();
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST_F(AdoWireTest, EachStatementTakesOneRoundTripAndRepeatedOnesArePrepared) {
   exec("CREATE TABLE rt (id integer PRIMARY KEY, name text)");
   const QString insert = "INSERT INTO rt (id, name) VALUES (:id, :name)";

@@ -403,3 +403,35 @@ TEST_F(InvoiceServerTest, ProductionMakesItsConsumptionInvoice) {
 }
 
 }  // namespace
+
+// The invoice list's view: the sums the invoice window shows, its voucher and,
+// once a receipt settles it, the cash, card-reader and check amounts.
+TEST_F(InvoiceServerTest, TheInvoiceListSumsRowsVoucherAndSettlement) {
+  // 3 x 333.33 is truncated to 999 as the window truncates each row
+  put({{"1001", "3", "333.33"}, {"1002", "2", "5000", "500", "900", "100"}});
+  Header h;
+  h.totalDiscont = QStringLiteral("200");
+  const qint64 n = save(h);
+  const QString id = factorID(n, 1);
+  const QString sums =
+      "SELECT Sum_BefDis, Sum_Dis_ROW, TotalDiscont, sum_AfterDis, Sum_Tax, Sum_OtherTax, Sum_Cash, Sum_POS, "
+      "Sum_Check, COALESCE(PayID::text, '-'), HesabName <> '', UserREG FROM VW_FactorList WHERE FactorID = :f";
+  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|0|0|0|-|true|admin");
+  EXPECT_EQ(value("SELECT V.Sanad_Num = H.Sanad_Num FROM VW_FactorList AS V JOIN tbl_Document_Header AS H "
+                  "ON H.SanadID = V.SanadID WHERE V.FactorID = :f",
+                  {{"f", id}}),
+            "true");
+
+  const QString pay = value("INSERT INTO tbl_Payment_Header (YearCode, PayKind, FactorID, PayDate) "
+                            "VALUES (1, 1, :f, '1403/02/01') RETURNING PayID",
+                            {{"f", id}});
+  exec("INSERT INTO tbl_Payment_Detail (PayID, YearCode, Cash_Money, CashKind) VALUES (:p, 1, 3000, 1), "
+       "(:p, 1, 2000, 2), (:p, 1, 500, 1)",
+       {{"p", pay}});
+  // a check received on the receipt and one spent through it both settle
+  exec("INSERT INTO tbl_Check (PayID, Check_Kind, Check_Money) VALUES (:p, 1, 4000)", {{"p", pay}});
+  exec("INSERT INTO tbl_Check (PayID_Vagozary, Check_Kind, Check_Money) VALUES (:p, 1, 1000)", {{"p", pay}});
+  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|3500|2000|5000|" + pay + "|true|admin");
+  // one row per invoice whatever the settlement holds
+  EXPECT_EQ(value("SELECT count(*) FROM VW_FactorList WHERE FactorID = :f", {{"f", id}}), "1");
+}

@@ -18,6 +18,9 @@ namespace {
 const QString kSuccess = QStringLiteral("SUCCESS");
 const QString kFailed = QStringLiteral("FAILED");
 const QString kPending = QStringLiteral("PENDING");
+// Stored when the library could not run a call and said nothing (no connection,
+// an unreadable reply): the library empties every answer then.
+const QString kNoAnswer = QStringLiteral("ارتباط با سرور سازمان امور مالیاتی برقرار نشد");
 
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
 // every tax, Sum_OtherTax the other-tax part of it).
@@ -258,6 +261,7 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
       status = kFailed;
     }
     if (stored.isEmpty()) stored = error.trimmed();
+    if (stored.isEmpty()) stored = kNoAnswer;
   }
   dm().MainADOFun.ExecuteSQLCmd(
       QStringLiteral("UPDATE tbl_Movadian SET Status = :s, TAXID = :taxid, REFID = :refid, UID = :uid, Error = :e, "
@@ -287,9 +291,11 @@ void TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
         conn(), {{"s", status}, {"e", errors.trimmed()}, {"id", movadianID}});
   } else {
     // no answer: the record keeps waiting, with the reason
+    QString reason = errors.trimmed().isEmpty() ? error.trimmed() : errors.trimmed();
+    if (reason.isEmpty()) reason = kNoAnswer;
     dm().MainADOFun.ExecuteSQLCmd(
         QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1, TIK = 0 WHERE ID = :id"), conn(),
-        {{"e", errors.trimmed().isEmpty() ? error.trimmed() : errors.trimmed()}, {"id", movadianID}});
+        {{"e", reason}, {"id", movadianID}});
   }
 }
 

@@ -28,7 +28,7 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
   // The issue day of an invoice the authority received (Tehran time).
   static QDate issueDay(const taxtest::LoggedRequest& r) {
     const long long ms = r.invoice.at("header").at("indatim").get<long long>();
-    return QDateTime::fromMSecsSinceEpoch(ms + 12600000, QTimeZone::UTC).date();
+    return QDateTime::fromMSecsSinceEpoch(ms + 12600000, QTimeZone::utc()).date();
   }
 };
 

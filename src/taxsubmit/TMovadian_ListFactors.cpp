@@ -207,11 +207,16 @@ void TMovadian_ListFactors::SEND_SORATHESAB() {
   for (int r = 0; r < ADOQMovadian.RecordCount(); ++r) ids << ADOQMovadian.Value(r, ADOQMovadian.FieldIndex("ID")).toLongLong();
   if (Progress) Progress(0, int(ids.size()));
   int done = 0;
+  QVariantList handled;
   for (qint64 id : ids) {
     if (sendOne(id, yekta, key, eco) && Pause) Pause(1000);
+    handled << id;
     if (Progress) Progress(++done, int(ids.size()));
   }
-  ADOQMovadian.Requery();
+  // the records of this send with their new states (they are no longer ticked)
+  SqlParams p = sSQL_MainParams;
+  p.add("handled", handled);
+  ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.ID = ANY(:handled::bigint[])"), p);
 }
 
 bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco) {
@@ -297,6 +302,19 @@ void TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
         QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1, TIK = 0 WHERE ID = :id"), conn(),
         {{"e", reason}, {"id", movadianID}});
   }
+}
+
+void TMovadian_ListFactors::ESTELAM_List() {
+  QList<qint64> ids;
+  const int at = ADOQMovadian.FieldIndex("ID");
+  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) ids << ADOQMovadian.Value(r, at).toLongLong();
+  int done = 0;
+  if (Progress) Progress(0, int(ids.size()));
+  for (qint64 id : ids) {
+    ESTELAM_SORATHESAB(id);
+    if (Progress) Progress(++done, int(ids.size()));
+  }
+  if (ADOQMovadian.Active()) ADOQMovadian.Requery();
 }
 
 // ---------------------------------------------------------------- the invoice document's requests

@@ -68,6 +68,8 @@ class TMovadian_ListFactors : public QObject {
   void SEND_SORATHESAB();
   // Inquires one record (a waiting one; others are left alone).
   void ESTELAM_SORATHESAB(qint64 movadianID);
+  // Inquires every listed record, then reads the list again.
+  void ESTELAM_List();
   // Ticks or unticks a record that may be sent (ready or failed).
   void TIK_Factor(qint64 movadianID, bool bTik);
   void ALLTIKs_OFF();

@@ -3,8 +3,14 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include "TMakeFactorJSON.h"
+#include "TTaxLibrarySettings.h"
 #include "TaxSubmitFixture.h"
+#include "core/AppPaths.h"
+#include "core/TSecretStore.h"
 
 namespace {
 
@@ -167,6 +173,29 @@ TEST_F(TaxInvoiceJsonTest, ACancellationHasAnEmptyBodyAndNoChecks) {
             "{\"header\":{\"taxid\":\"taxid_\",\"indatim\":fdate_,\"indati2m\":null,\"inno\":\"inno_\","
             "\"irtaxid\":\"A11216044C6000000000D2\",\"ins\":3,\"tins\":\"14003778990\",\"inty\":2,\"inp\":1},"
             "\"body\":[],\"payments\":[],\"extension\":null}");
+}
+
+TEST_F(TaxInvoiceJsonTest, TheTokenPinIsKeptEncrypted) {
+  QTemporaryDir keys;
+  TSecretStore store(keys.filePath("secret.key"));
+  TTaxLibrarySettings s;
+  s.ApiAddress = QString::fromStdString(fake->baseUrl());
+  s.CAFile = QString::fromStdString(fake->caFile());
+  s.TokenModule = "/usr/lib/softhsm/libsofthsm2.so";
+  s.TokenPIN = "8605";
+  s.Save(&store);
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  EXPECT_TRUE(ini.value("Moavdian/TokenPIN").toString().startsWith(TSecretStore::kPrefix));
+  EXPECT_FALSE(ini.value("Moavdian/TokenPIN").toString().contains("8605"));
+  const TTaxLibrarySettings back = TTaxLibrarySettings::Load(&store);
+  EXPECT_EQ(back.TokenPIN, "8605");
+  EXPECT_EQ(back.ApiAddress, s.ApiAddress);
+  EXPECT_TRUE(back.Apply());
+  // read by another user's key: no PIN rather than a wrong one
+  QTemporaryDir other;
+  TSecretStore foreign(other.filePath("secret.key"));
+  EXPECT_EQ(TTaxLibrarySettings::Load(&foreign).TokenPIN, "");
+  TTaxLibrarySettings().Apply();
 }
 
 TEST(MovadianTypeTest, CodesMapToTheirKinds) {

@@ -70,6 +70,9 @@ TEST_F(TaxSubmitFlowTest, ASavedSaleIsCollectedTickedSentAndShownAsSent) {
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
   EXPECT_EQ(field(id, "TIK"), "0");
   EXPECT_EQ(field(id, "IsServerError"), "1");
+  // the list shows what was sent, with its new state
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  EXPECT_EQ(c.ADOQMovadian.FieldByName("Status").AsString(), "SUCCESS");
 
   open(1, QString::number(n), fEditMode);
   EXPECT_EQ(form()->edMoavdian->text(), QStringLiteral("ارسال موفق"));
@@ -162,6 +165,37 @@ TEST_F(TaxSubmitFlowTest, EditAndDeleteOfASentInvoiceAddACorrectionAndOneCancell
   EXPECT_EQ(record(rf, 2), "");
 }
 
+TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  const QString mainId = sendMain(f);
+  ASSERT_EQ(field(mainId, "Status"), "SUCCESS");
+  TMovadian_ListFactors c(nullptr, dm.get());
+  c.SAVE_Eslahi(f);
+  const QString corr = record(f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  struct Case {
+    const char* eslahEbtal;
+    const char* ersal;
+    QDate day;
+  };
+  const Case cases[] = {
+      {"1403/03/01", "1403/03/05", QDate(2024, 5, 21)},  // the date entered for the correction
+      {nullptr, "1403/03/05", QDate(2024, 5, 25)},       // else the sending date
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ersal);
+    exec("UPDATE tbl_Movadian SET Status = 'FAILED', EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
+         {{"e", k.eslahEbtal ? QString(k.eslahEbtal) : QString()}, {"s", k.ersal}, {"id", corr.toLongLong()}});
+    fake->ClearLog();
+    collect(c, 1);
+    c.TIK_Factor(corr.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(issueDay(log[0]), k.day);
+  }
+}
+
 TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   const QString f = factorID(saleTo(seeded::kPartyAli), 1);
   // the inquiry after the enqueue answered 503: waiting, with its reference number
@@ -174,8 +208,12 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   TMovadian_ListFactors c(nullptr, dm.get());
   c.TIK_Factor(id.toLongLong(), true);
   EXPECT_EQ(field(id, "TIK"), "0");
-  c.ESTELAM_SORATHESAB(id.toLongLong());
+  c.Filter.StatusIndex = 4;  // the waiting ones
+  c.OpenList(c.Filter);
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  c.ESTELAM_List();
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(c.ADOQMovadian.RecordCount(), 0);
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
 
   // the authority unreachable: failed with the library's text, sent after a restart

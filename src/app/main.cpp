@@ -15,6 +15,7 @@
 #include "startup/TStartup.h"
 #include "treasury/TreasuryLauncher.h"
 #include "websync/WebSyncEntries.h"
+#include "taxsubmit/TaxSubmitEntries.h"
 
 // The program: the application object, the fonts, and the start-up, with the
 // ledger's lookups and the subsystems' launcher entries added to the shell's services.
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     if (MainClassOBJ) SalesLauncher::RegisterSales(*MainClassOBJ);
     // the inventory and sales reports
     if (MainClassOBJ) ReportsLauncher::RegisterReports(*MainClassOBJ);
+    // the tax library's settings and the invoice's tax hook
+    TaxSubmitLauncher::RegisterTaxSubmit();
   };
   try {
     return startup.Run();

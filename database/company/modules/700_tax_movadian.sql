@@ -1,0 +1,143 @@
+-- Tax submission: the submission serial, collecting the year's sale invoices
+-- into main submission records, and the rows of one invoice as the tax
+-- invoice builder reads them.
+
+-- ---------------------------------------------------------------- serials
+
+-- Serialises everything that takes a submission serial or creates a record
+-- (collection, corrections, cancellations) until the end of the calling
+-- transaction, so two computers never take one serial, nor make two main
+-- records or two cancellations of one invoice.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Lock()
+RETURNS void
+LANGUAGE sql AS
+$$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSerial'), 0) $$;
+
+-- The next submission serial: the largest of the table plus one. Takes the
+-- lock above; the caller inserts within the same transaction.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NextSerial()
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_MOVADIAN_Lock();
+  RETURN COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0) + 1;
+END
+$$;
+
+-- ---------------------------------------------------------------- collection
+
+-- Gives every sale invoice of the year (titles of base code 1) that has no
+-- main record one: subject 1, a new serial each in invoice order, type 1 when
+-- the buyer has a national id or an economic code (else 2), the pattern and
+-- settlement given, no status and no tick. Records not sent yet follow their
+-- invoice's date.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_InsertFactors(integer, integer, integer);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_InsertFactors(Olgo integer, Tasvieh integer, iYearCode integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vBase bigint;
+  vCount integer;
+BEGIN
+  PERFORM FUN_MOVADIAN_Lock();
+  vBase := COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0);
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Serial, Mozo, KindSorat, Olgo, Tasvieh, Status, TIK)
+  SELECT H.YearCode, H.FactorID, H.Factor_Date,
+         vBase + row_number() OVER (ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID),
+         1,
+         CASE WHEN COALESCE(btrim(S.TAXCodeMeli), '') <> '' OR COALESCE(btrim(S.TAXShenaseMeli), '') <> ''
+              THEN 1 ELSE 2 END,
+         COALESCE(SP_MOVADIAN_InsertFactors.Olgo, 1), COALESCE(SP_MOVADIAN_InsertFactors.Tasvieh, 1), NULL, 0
+    FROM tbl_Factor_Header AS H
+    JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+    LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
+   WHERE H.YearCode = iYearCode AND K.FactorKind = 1
+     AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
+   ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID;
+  GET DIAGNOSTICS vCount = ROW_COUNT;
+
+  UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date
+    FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
+     AND (M.Status IS NULL OR M.Status IN ('', 'FAILED'))
+     AND M.Factor_Date IS DISTINCT FROM H.Factor_Date;
+  RETURN vCount;
+END
+$$;
+
+-- ---------------------------------------------------------------- invoice rows
+
+-- One row per goods row of the invoice, in row order, each with the invoice's
+-- totals and the buyer's tax data (the party's second detail account). The
+-- invoice's own discount is spread over the rows in proportion to their
+-- amounts (the last row takes what rounding leaves), so the rows add up to
+-- the invoice. Row amounts: before discount = quantity x price truncated;
+-- after discount = that less the row's discount; row total = after discount
+-- plus VAT and other tax. Gold rows: the total is the amount after discount
+-- plus the wage's VAT.
+DROP FUNCTION IF EXISTS FUN_SAL_MovadianFactor(bigint);
+CREATE OR REPLACE FUNCTION FUN_SAL_MovadianFactor(iFactorID bigint)
+RETURNS TABLE (
+  FactorID bigint, YearCode integer, ID bigint, Factor_Num bigint, Factor_Date char(10), TitleCode integer,
+  HesabName varchar, FactorName varchar, Number varchar, FactorComment varchar,
+  GoodsCode varchar, ShenaseTAX varchar, Tax numeric, UnitTAXCode varchar, GoodsName varchar,
+  Tedad numeric, Price numeric, GoodsDiscont numeric, TotRow_BeforDis numeric, TotalRow_AfterDis numeric,
+  TaxGoods numeric, OtherTAX numeric, TotRowPrice numeric, GOLD_TotRowPrice numeric, GoodsComment varchar,
+  SADERAT_Arz numeric, SADERAT_ArzeshArzi numeric, SADERAT_ArzeshRiali numeric, SADERAT_ArzKind varchar,
+  SADERAT_ArzRate numeric, SADERAT_Vazn numeric,
+  GOLD_Amalkary numeric, GOLD_Ojrat numeric, GOLD_Sod numeric, GOLD_Sum numeric, GOLD_TAXOjrat numeric,
+  TAXCodeMeli varchar, TAXShenaseMeli varchar, TAXCodePosti varchar, TAXCodeShobe varchar, TAXPersonType varchar,
+  Sum_BeforDis numeric, Sum_GoodsDiscont numeric, Sum_AfterDis numeric, Sum_TaxGoods numeric, Sum_OtherTAX numeric,
+  Sum_KHALES numeric, Sum_SADERAT_Vazn numeric, Sum_SADERAT_Arzi numeric, Sum_SADERAT_Riali numeric,
+  Sum_GOLD_Khales numeric, Sum_GOLD_AfterDis numeric, SUM_Gold_TAX numeric)
+LANGUAGE sql STABLE AS
+$$
+WITH R AS (
+  SELECT D.*, trunc(D.Tedad * D.Price) AS Gross,
+         sum(trunc(D.Tedad * D.Price)) OVER () AS AllGross,
+         row_number() OVER (ORDER BY D.ID DESC) AS FromLast
+    FROM tbl_Factor_Detail AS D
+   WHERE D.FactorID = iFactorID
+), S AS (
+  -- each row's share of the invoice discount
+  SELECT R.*,
+         CASE WHEN COALESCE(H.TotalDiscont, 0) = 0 OR R.AllGross = 0 THEN 0
+              WHEN R.FromLast = 1
+              THEN H.TotalDiscont - COALESCE(sum(trunc(H.TotalDiscont * R.Gross / R.AllGross))
+                                      FILTER (WHERE R.FromLast <> 1) OVER (), 0)
+              ELSE trunc(H.TotalDiscont * R.Gross / R.AllGross) END AS Share
+    FROM R JOIN tbl_Factor_Header AS H ON H.FactorID = R.FactorID
+), X AS (
+  SELECT S.*,
+         COALESCE(S.GoodsDiscont, 0) + S.Share AS Disc,
+         S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share AS AfterDis,
+         S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share + COALESCE(S.TAXGoods, 0) + COALESCE(S.OtherTAX, 0) AS RowTotal,
+         S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share + COALESCE(S.GOLD_TAXOjrat, 0) AS GoldTotal
+    FROM S
+)
+SELECT H.FactorID, H.YearCode, X.ID, H.Factor_Num, H.Factor_Date, H.TitleCode,
+       COALESCE(ST.CName, FT.CName, MO.CName)::varchar, K.FactorName, H.Number, H.FactorComment,
+       X.GoodsCode, G.ShenaseTAX, COALESCE(G.Tax, 0), NULLIF(U.CodeTax, 0)::varchar, G.CName,
+       X.Tedad, X.Price, X.Disc, X.Gross, X.AfterDis,
+       COALESCE(X.TAXGoods, 0), COALESCE(X.OtherTAX, 0), X.RowTotal, X.GoldTotal, X.GoodsComment,
+       X.SADERAT_Arz, X.SADERAT_ArzeshArzi, X.SADERAT_ArzeshRiali, X.SADERAT_ArzKind,
+       X.SADERAT_ArzRate, X.SADERAT_Vazn,
+       X.GOLD_Amalkary, X.GOLD_Ojrat, X.GOLD_Sod, X.GOLD_Sum, X.GOLD_TAXOjrat,
+       ST.TAXCodeMeli, ST.TAXShenaseMeli, ST.TAXCodePosti, ST.TAXCodeShobe, ST.TAXPersonType::varchar,
+       sum(X.Gross) OVER (), sum(X.Disc) OVER (), sum(X.AfterDis) OVER (),
+       sum(COALESCE(X.TAXGoods, 0)) OVER (), sum(COALESCE(X.OtherTAX, 0)) OVER (), sum(X.RowTotal) OVER (),
+       sum(COALESCE(X.SADERAT_Vazn, 0)) OVER (), sum(COALESCE(X.SADERAT_ArzeshArzi, 0)) OVER (),
+       sum(COALESCE(X.SADERAT_ArzeshRiali, 0)) OVER (),
+       sum(X.GoldTotal) OVER (), sum(X.AfterDis) OVER (), sum(COALESCE(X.GOLD_TAXOjrat, 0)) OVER ()
+  FROM X
+  JOIN tbl_Factor_Header AS H ON H.FactorID = X.FactorID
+  LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+  LEFT JOIN tbl_Goods AS G ON G.Code = X.GoodsCode
+  LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+  LEFT JOIN tbl_Second_Tafsili AS ST ON ST.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
+  LEFT JOIN tbl_First_Tafsili AS FT ON FT.KolCode = H.Hesab_K AND FT.MoeenCode = H.Hesab_M AND FT.Code = H.Hesab_T1
+  LEFT JOIN tbl_Moeen AS MO ON MO.KolCode = H.Hesab_K AND MO.Code = H.Hesab_M
+ ORDER BY X.ID
+$$;

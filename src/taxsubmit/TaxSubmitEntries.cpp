@@ -1,0 +1,24 @@
+#include "TaxSubmitEntries.h"
+
+#include <QDebug>
+
+#include "TMovadian_ListFactors.h"
+#include "TTaxLibrarySettings.h"
+#include "invoice/TFactors.h"
+
+namespace TaxSubmitLauncher {
+
+void RegisterTaxSubmit(TDMMain* dm) {
+  if (!TTaxLibrarySettings::Load().Apply()) qWarning("tax library: a setting was refused");
+  TFactors::MovadianHook = [dm](TMovadOperation op, const QString& sFactorID, QString& text, int& subject) {
+    TMovadian_ListFactors c(nullptr, dm);
+    switch (op) {
+      case opEslah: c.SAVE_Eslahi(sFactorID); break;
+      case opEbtal: c.SAVE_Ebtali(sFactorID); break;
+      case opCheckStatus: text = c.checkStatus_INFactor(sFactorID, subject); break;
+      case opSodor: break;
+    }
+  };
+}
+
+}  // namespace TaxSubmitLauncher

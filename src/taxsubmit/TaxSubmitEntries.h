@@ -1,0 +1,13 @@
+#pragma once
+
+class TDMMain;
+
+// What the tax submission installs at start-up.
+namespace TaxSubmitLauncher {
+
+// Hands this computer's tax library settings to the library and installs the
+// invoice document's tax hook (corrections, cancellations, the invoice's
+// submission state). dm: null for the program-wide DMMain.
+void RegisterTaxSubmit(TDMMain* dm = nullptr);
+
+}  // namespace TaxSubmitLauncher

@@ -1,0 +1,321 @@
+// Collecting, sending and inquiring against the fake tax authority, and the
+// correction and cancellation records the invoice document asks for.
+#include <QDateTime>
+#include <QTimeZone>
+#include <thread>
+
+#include "TMakeFactorJSON.h"
+#include "TaxSubmitFixture.h"
+#include "invoice/TfrmFactor_Detail.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+using taxtest::ordered_json;
+
+class TaxSubmitFlowTest : public TaxSubmitTest {
+ protected:
+  // Collects, ticks and sends the main record of invoice f; its record id.
+  QString sendMain(const QString& f) {
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    return id;
+  }
+  // The issue day of an invoice the authority received (Tehran time).
+  static QDate issueDay(const taxtest::LoggedRequest& r) {
+    const long long ms = r.invoice.at("header").at("indatim").get<long long>();
+    return QDateTime::fromMSecsSinceEpoch(ms + 12600000, QTimeZone::utc()).date();
+  }
+};
+
+TEST_F(TaxSubmitFlowTest, ASavedSaleIsCollectedTickedSentAndShownAsSent) {
+  const qint64 n = saleTo(seeded::kPartyAli);
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  const QString id = record(f);
+  ASSERT_FALSE(id.isEmpty());
+  EXPECT_EQ(field(id, "KindSorat"), "1");  // the buyer has a national id
+  EXPECT_EQ(field(id, "Status"), "");
+  EXPECT_GE(c.sumTedad, 4);                  // the seeded sales too
+  c.TIK_Factor(id.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(answers.texts(), QStringList());
+
+  const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_TRUE(log[0].signatureVerified);
+  EXPECT_TRUE(log[0].dataSignatureVerified);
+  // what the authority decrypted is our JSON with the placeholders filled
+  TMakeFactorJSON b(dm->MainADOConnection);
+  b.s_CodeEghtesadi_Foroshande = kSellerCode;
+  ASSERT_TRUE(b.MakeJason_Factor(id, "1"));
+  const ordered_json& got = log[0].invoice;
+  QString ours = b.sJSON_FACTOR;
+  ours.replace("\"taxid_\"", QString::fromStdString(ordered_json(log[0].taxid).dump()));
+  ours.replace("\"inno_\"", QString::fromStdString(got.at("header").at("inno").dump()));
+  ours.replace("fdate_", QString::number(got.at("header").at("indatim").get<long long>()));
+  EXPECT_EQ(ordered_json::parse(ours.toStdString()), got);
+  EXPECT_EQ(issueDay(log[0]), QDate(2024, 4, 20));  // 1403/02/01, the invoice's date
+
+  EXPECT_EQ(field(id, "TAXID").size(), 22);
+  EXPECT_EQ(field(id, "TAXID").toStdString(), log[0].taxid);
+  EXPECT_EQ(field(id, "REFID").toStdString(), log[0].referenceNumber);
+  EXPECT_EQ(field(id, "UID").toStdString(), log[0].uid);
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(field(id, "IsServerError"), "1");
+  // the list shows what was sent, with its new state
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  EXPECT_EQ(c.ADOQMovadian.FieldByName("Status").AsString(), "SUCCESS");
+
+  open(1, QString::number(n), fEditMode);
+  EXPECT_EQ(form()->edMoavdian->text(), QStringLiteral("ارسال موفق"));
+}
+
+TEST_F(TaxSubmitFlowTest, EditAndDeleteOfASentInvoiceAddACorrectionAndOneCancellation) {
+  const qint64 n = saleTo(seeded::kPartyAli);
+  const QString f = factorID(n, 1);
+  const QString mainId = sendMain(f);
+  ASSERT_EQ(field(mainId, "Status"), "SUCCESS");
+  const QString mainTaxId = field(mainId, "TAXID");
+  // an unsent invoice asks for nothing
+  const qint64 unsent = saleTo(seeded::kPartyAli, "1403/02/02");
+  const int before = value("SELECT count(*) FROM tbl_Movadian").toInt();
+  open(1, QString::number(unsent), fEditMode);
+  factor->MakeFactor_Editable(true);
+  form()->SaveCommand();
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian").toInt(), before);
+
+  // editing the sent one: a correction with the next serial and the main tax id
+  const QString maxSerial = value("SELECT MAX(Serial)::text FROM tbl_Movadian");
+  answers.entries.clear();
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  form()->SaveCommand();
+  EXPECT_TRUE(answers.texts().contains(QStringLiteral("صورت حساب اصلاحی صادر شد"))) << answers.texts().join('|').toStdString();
+  const QString corr = record(f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  EXPECT_EQ(field(corr, "Serial").toLongLong(), maxSerial.toLongLong() + 1);
+  EXPECT_EQ(field(corr, "Marja_TAXID"), mainTaxId);
+  EXPECT_EQ(field(corr, "Tasvieh"), "1");
+
+  // sent with today's date
+  fake->ClearLog();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c, 1);
+  c.TIK_Factor(corr.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_EQ(log[0].invoice["header"]["ins"], 2);
+  EXPECT_EQ(log[0].invoice["header"]["irtaxid"], mainTaxId.toStdString());
+  EXPECT_EQ(issueDay(log[0]), QDate(2024, 6, 10));
+  EXPECT_EQ(field(corr, "Status"), "SUCCESS");
+
+  // a delete the server refuses leaves no cancellation behind
+  exec("CREATE FUNCTION pg_temp.refuse() RETURNS trigger LANGUAGE plpgsql AS "
+       "$$ BEGIN RAISE EXCEPTION 'حذف ممکن نیست'; END $$");
+  exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON tbl_Factor_Header FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse()");
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
+  EXPECT_EQ(record(f, 3), "");
+  exec("DROP TRIGGER refuse_delete ON tbl_Factor_Header");
+
+  // the delete: one cancellation, received with "ins": 3 and an empty body
+  answers.entries.clear();
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n))) << answers.texts().join('|').toStdString();
+  EXPECT_TRUE(answers.texts().contains(QStringLiteral("صورت حساب ابطالی صادر شد")));
+  const QString cancel = record(f, 3);
+  ASSERT_FALSE(cancel.isEmpty());
+  EXPECT_EQ(field(cancel, "Marja_TAXID"), mainTaxId);
+  // a second request makes none
+  TMovadian_ListFactors again(nullptr, dm.get());
+  again.SAVE_Ebtali(f);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "1");
+
+  fake->ClearLog();
+  collect(c, 2);
+  c.TIK_Factor(cancel.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_EQ(log[0].invoice["header"]["ins"], 3);
+  EXPECT_EQ(log[0].invoice["body"], ordered_json::array());
+  EXPECT_EQ(field(cancel, "Status"), "SUCCESS");
+
+  // a returned invoice gets no correction
+  const qint64 returned = saleTo(seeded::kPartyAli, "1403/02/03");
+  const QString rf = factorID(returned, 1);
+  const QString rid = sendMain(rf);
+  ASSERT_EQ(field(rid, "Status"), "SUCCESS");
+  exec("INSERT INTO tbl_Movadian (YearCode, FactorID, Serial, Mozo, TIK) VALUES (1, :f, 99999, 4, 0)",
+       {{"f", rf.toLongLong()}});
+  again.SAVE_Eslahi(rf);
+  EXPECT_EQ(record(rf, 2), "");
+}
+
+TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  const QString mainId = sendMain(f);
+  ASSERT_EQ(field(mainId, "Status"), "SUCCESS");
+  TMovadian_ListFactors c(nullptr, dm.get());
+  c.SAVE_Eslahi(f);
+  const QString corr = record(f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  struct Case {
+    const char* eslahEbtal;
+    const char* ersal;
+    QDate day;
+  };
+  const Case cases[] = {
+      {"1403/03/01", "1403/03/05", QDate(2024, 5, 21)},  // the date entered for the correction
+      {nullptr, "1403/03/05", QDate(2024, 5, 25)},       // else the sending date
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ersal);
+    exec("UPDATE tbl_Movadian SET Status = 'FAILED', EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
+         {{"e", k.eslahEbtal ? QString(k.eslahEbtal) : QString()}, {"s", k.ersal}, {"id", corr.toLongLong()}});
+    fake->ClearLog();
+    collect(c, 1);
+    c.TIK_Factor(corr.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(issueDay(log[0]), k.day);
+  }
+}
+
+TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  // the inquiry after the enqueue answered 503: waiting, with its reference number
+  fake->FailNext(FakeTaxAuthority::kByRef, 503, "{}");
+  const QString id = sendMain(f);
+  EXPECT_EQ(field(id, "Status"), "PENDING");
+  EXPECT_FALSE(field(id, "REFID").isEmpty());
+  EXPECT_EQ(field(id, "TIK"), "0");
+  // it cannot be ticked and sent again, only inquired
+  TMovadian_ListFactors c(nullptr, dm.get());
+  c.TIK_Factor(id.toLongLong(), true);
+  EXPECT_EQ(field(id, "TIK"), "0");
+  c.Filter.StatusIndex = 4;  // the waiting ones
+  c.OpenList(c.Filter);
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  c.ESTELAM_List();
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(c.ADOQMovadian.RecordCount(), 0);
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+
+  // the authority unreachable: failed with the library's text, sent after a restart
+  const QString f2 = factorID(saleTo(seeded::kPartyAli, "1403/02/02"), 1);
+  stopFake();
+  const QString id2 = sendMain(f2);
+  EXPECT_EQ(field(id2, "Status"), "FAILED");
+  EXPECT_FALSE(field(id2, "Error").isEmpty());
+  EXPECT_FALSE(field(id2, "Error").contains("PRIVATE KEY"));
+  EXPECT_EQ(field(id2, "IsServerError"), "1");
+  fake->Start();
+  running = true;
+  pointLibraryAtFake();
+  fake->ClearLog();
+  sendMain(f2);
+  EXPECT_EQ(field(id2, "Status"), "SUCCESS");
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+
+  // a record the checks refuse: failed, the program's messages, no request
+  exec("UPDATE tbl_Goods SET ShenaseTAX = NULL WHERE Code = '1002'");
+  const QString f3 = factorID(saleTo(seeded::kPartyAli, "1403/02/03"), 1);
+  fake->ClearLog();
+  const QString id3 = sendMain(f3);
+  EXPECT_EQ(field(id3, "Status"), "FAILED");
+  EXPECT_EQ(field(id3, "IsServerError"), "0");
+  EXPECT_EQ(field(id3, "Error"), QStringLiteral("\"شناسه کالا صحیح نمی باشد\""));
+  EXPECT_EQ(field(id3, "TIK"), "1");
+  EXPECT_TRUE(fake->Log().empty());
+}
+
+TEST_F(TaxSubmitFlowTest, TheChecksBeforeSending) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  c.Filter.StatusIndex = 6;  // successful ones: none yet
+  c.Filter.MozoIndex = 0;
+  c.SEND_SORATHESAB();       // nothing listed: the message, then a collection
+  EXPECT_EQ(answers.texts().value(0), QStringLiteral("هیچ صورت حسابی وجود ندارد"));
+  collect(c);
+  answers.entries.clear();
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("هیچ صورت حسابی انتخاب  نشده است")});
+  exec("INSERT INTO tbl_Movadian (YearCode, FactorID, Serial, Mozo, TIK) VALUES (1, :f, 99998, 1, 0)",
+       {{"f", seeded::kFactorSale1}});
+  c.TIK_Factor(record(QString::number(seeded::kFactorSale2)).toLongLong(), true);
+  answers.entries.clear();
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!")});
+  EXPECT_TRUE(fake->Log().empty());
+}
+
+TEST_F(TaxSubmitFlowTest, TheListFollowsItsFilter) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  ASSERT_EQ(c.sumTedad, 3);  // the three seeded sales
+  // sale 1: 3 x 550000 + 165000 tax; sale 2: 5 x 210000 + 105000; sale 3: 600000 + 60000
+  EXPECT_EQ(c.sumKhales.toString(), "3630000");
+  TMovadianFilter f = c.Filter;
+  f.FromDate = "1403/01/12";
+  f.ToDate = "1403/01/18";
+  f.StatusIndex = 2;
+  c.OpenList(f);
+  EXPECT_EQ(c.sumTedad, 1);
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  EXPECT_EQ(c.ADOQMovadian.FieldByName("FactorID").AsInteger(), seeded::kFactorSale2);
+  EXPECT_TRUE(c.ADOQMovadian.FieldByName("HesabName").AsString().contains(QStringLiteral("شرکت آلفا")));
+  EXPECT_EQ(c.ADOQMovadian.FieldByName("Factor_Num").AsInteger(), 2);
+  // a value that would end the text stays a value
+  f.FromDate = "1403/01/01";
+  f.ToDate = "1403' OR '1'='1";
+  c.OpenList(f);
+  EXPECT_EQ(c.sumTedad, 0);
+}
+
+TEST_F(TaxSubmitFlowTest, TwoComputersCollectingAndSendingAtOnce) {
+  auto second = std::make_unique<TDMMain>();
+  second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+  ASSERT_TRUE(second->ConnectCompany(database->name()));
+  second->sFinancialYear_Code = dm->sFinancialYear_Code;
+  for (int i = 0; i < 5; ++i) saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(i + 1));
+
+  // one holds the collection open while the other starts its own
+  exec("BEGIN");
+  TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
+  a.InsertFactorsIN_Movadian();
+  std::thread other([&] { b.InsertFactorsIN_Movadian(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  exec("COMMIT");
+  other.join();
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 1").toInt(), 8);
+  EXPECT_EQ(value("SELECT count(DISTINCT FactorID) FROM tbl_Movadian WHERE Mozo = 1").toInt(), 8);
+  EXPECT_EQ(value("SELECT count(DISTINCT Serial) FROM tbl_Movadian").toInt(), 8);
+
+  // both tick the same record and send
+  const QString id = record(QString::number(seeded::kFactorSale2));
+  a.OpenList(a.Filter);
+  b.OpenList(b.Filter);
+  a.TIK_Factor(id.toLongLong(), true);
+  std::thread sendB([&] { b.SEND_SORATHESAB(); });
+  a.SEND_SORATHESAB();
+  sendB.join();
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  b.ADOQMovadian.Close();
+}
+
+}  // namespace

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
       "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price, "
       "GoodsDiscont, TAXGoods) "
       "WITH K AS MATERIALIZED (SELECT row_number() OVER (ORDER BY Code) - 1 AS n, Code FROM tbl_Goods "
-      "WHERE COALESCE(IsService, 0) = 0), N AS (SELECT count(*) AS c FROM K) "
+      "WHERE COALESCE(IsService, 0) = 0 AND Code <> 'BUSY'), N AS (SELECT count(*) AS c FROM K) "
       "SELECT 800000000 + g, 1, 1 + (g + r) % 2, 0, CASE WHEN r = 1 THEN 'BUSY' ELSE K.Code END, "
       "CASE WHEN g % 2 = 1 THEN 2 ELSE 1 END, 1 + r % 5, 1000 + g % 500, 0, 0 "
       "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "

@@ -416,11 +416,11 @@ TEST_F(InvoiceServerTest, TheInvoiceListSumsRowsVoucherAndSettlement) {
   const QString sums =
       "SELECT Sum_BefDis, Sum_Dis_ROW, TotalDiscont, sum_AfterDis, Sum_Tax, Sum_OtherTax, Sum_Cash, Sum_POS, "
       "Sum_Check, COALESCE(PayID::text, '-'), HesabName <> '', UserREG FROM VW_FactorList WHERE FactorID = :f";
-  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|0|0|0|-|t|admin");
+  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|0|0|0|-|true|admin");
   EXPECT_EQ(value("SELECT V.Sanad_Num = H.Sanad_Num FROM VW_FactorList AS V JOIN tbl_Document_Header AS H "
                   "ON H.SanadID = V.SanadID WHERE V.FactorID = :f",
                   {{"f", id}}),
-            "t");
+            "true");
 
   const QString pay = value("INSERT INTO tbl_Payment_Header (YearCode, PayKind, FactorID, PayDate) "
                             "VALUES (1, 1, :f, '1403/02/01') RETURNING PayID",
@@ -431,7 +431,7 @@ TEST_F(InvoiceServerTest, TheInvoiceListSumsRowsVoucherAndSettlement) {
   // a check received on the receipt and one spent through it both settle
   exec("INSERT INTO tbl_Check (PayID, Check_Kind, Check_Money) VALUES (:p, 1, 4000)", {{"p", pay}});
   exec("INSERT INTO tbl_Check (PayID_Vagozary, Check_Kind, Check_Money) VALUES (:p, 1, 1000)", {{"p", pay}});
-  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|3500|2000|5000|" + pay + "|t|admin");
+  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|3500|2000|5000|" + pay + "|true|admin");
   // one row per invoice whatever the settlement holds
   EXPECT_EQ(value("SELECT count(*) FROM VW_FactorList WHERE FactorID = :f", {{"f", id}}), "1");
 }

@@ -14,7 +14,7 @@ class THeaderBoxPanel : public QWidget {
  public:
   explicit THeaderBoxPanel(QWidget* parent = nullptr);
 
-  static constexpr int kBoxWidth = 230;
+  static constexpr int kBoxWidth = 320;
   static constexpr int kBoxHeight = 30;
   static constexpr int kBoxMargin = 2;   // around each box
   static constexpr int kInnerSpacing = 4;  // inside the flow panel, each side

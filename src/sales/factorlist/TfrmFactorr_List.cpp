@@ -91,24 +91,24 @@ TfrmFactorr_List::TfrmFactorr_List(TFactoreList* controller, QWidget* parent)
   Model = new TPagedListModel(this);
   Model->SetKeyField(QStringLiteral("FactorID"));
   Model->SetPageSize(300);
-  Model->SetColumns({{QStringLiteral("Tik"), QStringLiteral("~"), 34},
-                     {QStringLiteral("Factor_Num"), QStringLiteral("شماره فاکتور"), 85},
-                     {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ"), 90},
-                     {QStringLiteral("HesabName"), QStringLiteral("حساب"), 230},
-                     {QStringLiteral("Sum_BefDis"), QStringLiteral("قبل از تخفیف"), 115},
-                     {QStringLiteral("Sum_TotalDiscont"), QStringLiteral("تخفیف(ردیفی+کلی)"), 115},
-                     {QStringLiteral("Sum_AfterTotalDis"), QStringLiteral("بعد از تخفیف"), 115},
-                     {QStringLiteral("Sum_Tax"), QStringLiteral("مالیات"), 100},
-                     {QStringLiteral("Net_Factor"), QStringLiteral("خالص فاکتور"), 115},
-                     {QStringLiteral("Sum_Cash"), QStringLiteral("نقدی"), 100},
-                     {QStringLiteral("Sum_POS"), QStringLiteral("کارتخوان"), 100},
-                     {QStringLiteral("Sum_Check"), QStringLiteral("چک"), 100},
-                     {QStringLiteral("Number"), QStringLiteral("شماره"), 70},
-                     {QStringLiteral("FactorComment"), QStringLiteral("شرح فاکتور"), 180},
-                     {QStringLiteral("UserREG"), QStringLiteral("کاربر صادر کننده"), 100},
+  Model->SetColumns({{QStringLiteral("Tik"), QStringLiteral("~"), 30},
+                     {QStringLiteral("Factor_Num"), QStringLiteral("شماره فاکتور"), 105},
+                     {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ"), 100},
+                     {QStringLiteral("HesabName"), QStringLiteral("حساب"), 380, true, Qt::AlignRight | Qt::AlignVCenter},
+                     {QStringLiteral("Sum_BefDis"), QStringLiteral("قبل از تخفیف"), 105},
+                     {QStringLiteral("Sum_TotalDiscont"), QStringLiteral("تخفیف(ردیفی+کلی)"), 175},
+                     {QStringLiteral("Sum_AfterTotalDis"), QStringLiteral("بعد از تخفیف"), 105},
+                     {QStringLiteral("Sum_Tax"), QStringLiteral("مالیات"), 95},
+                     {QStringLiteral("Net_Factor"), QStringLiteral("خالص فاکتور"), 105},
+                     {QStringLiteral("Sum_Cash"), QStringLiteral("نقدی"), 95},
+                     {QStringLiteral("Sum_POS"), QStringLiteral("کارتخوان"), 95},
+                     {QStringLiteral("Sum_Check"), QStringLiteral("چک"), 95},
+                     {QStringLiteral("Number"), QStringLiteral("شماره"), 60},
+                     {QStringLiteral("FactorComment"), QStringLiteral("شرح فاکتور"), 160},
+                     {QStringLiteral("UserREG"), QStringLiteral("کاربر صادر کننده"), 120},
                      {QStringLiteral("Date_REG"), QStringLiteral("تاریخ ثبت"), 85},
                      {QStringLiteral("Time_REG"), QStringLiteral("زمان ثبت"), 70},
-                     {QStringLiteral("UserEdit"), QStringLiteral("کاربر اصلاح کننده"), 100},
+                     {QStringLiteral("UserEdit"), QStringLiteral("کاربر اصلاح کننده"), 120},
                      {QStringLiteral("Date_EDIT"), QStringLiteral("تاریخ اصلاح"), 85},
                      {QStringLiteral("Tim_EDIT"), QStringLiteral("زمان اصلاح"), 70}});
   Model->SetMoneyFields({QStringLiteral("Sum_BefDis"), QStringLiteral("Sum_TotalDiscont"),
@@ -133,6 +133,8 @@ TfrmFactorr_List::TfrmFactorr_List(TFactoreList* controller, QWidget* parent)
   DBGridList->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGridList->verticalHeader()->hide();
+  // a long account name keeps its end, the party's own name
+  DBGridList->setTextElideMode(Qt::ElideLeft);
   DBGridList->verticalHeader()->setDefaultSectionSize(26);
   DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
   DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
@@ -246,5 +248,6 @@ void TfrmFactorr_List::GotoRow(int row) {
   if (row < 0 || row >= Model->rowCount()) return;
   const QModelIndex i = Model->index(row, qMax(1, DBGridList->currentIndex().column()));
   DBGridList->setCurrentIndex(i);
-  DBGridList->scrollTo(i, QAbstractItemView::EnsureVisible);
+  // the row comes into view with the tick column, not scrolled sideways
+  DBGridList->scrollTo(Model->index(row, 0), QAbstractItemView::EnsureVisible);
 }

@@ -93,7 +93,7 @@ TfrmKardexGoodsPerson::TfrmKardexGoodsPerson(TKardexGoodsPerson* controller, QWi
   Model->SetPageSize(300);
   const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
   Model->SetColumns({{QStringLiteral("IsChecked"), QStringLiteral("~"), 34},
-                     {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ"), 90},
+                     {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ"), 100},
                      {QStringLiteral("Factor_Num"), QStringLiteral("فاکتور"), 70},
                      {QStringLiteral("GoodsName"), QStringLiteral(" نام کالا"), 220, true, right},
                      {QStringLiteral("HesabName"), QStringLiteral(" حساب"), 220, true, right},
@@ -245,7 +245,7 @@ void TfrmKardexGoodsPerson::GotoRow(int row) {
   if (row < 0 || row >= Model->rowCount()) return;
   const QModelIndex i = Model->index(row, qMax(1, GridList->currentIndex().column()));
   GridList->setCurrentIndex(i);
-  GridList->scrollTo(i, QAbstractItemView::EnsureVisible);
+  GridList->scrollTo(Model->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void TfrmKardexGoodsPerson::SetFieldVisible(const QString& field, bool visible) {

@@ -1,6 +1,7 @@
 #include "SalesLauncher.h"
 
 #include "catalog/CatalogEntries.h"
+#include "factorlist/FactorListEntries.h"
 #include "filter/Pickers.h"
 #include "goods/TSearchGoods.h"
 #include "invoice/InvoiceEntries.h"
@@ -37,6 +38,7 @@ void RegisterSales(TMainClass& main) {
   main.Entries.Show_SearchGoods.Install(&Show_SearchGoods);
   InvoiceEntries::Register(main);
   CatalogEntries::RegisterCatalog(main);
+  FactorListEntries::Register(main);
 }
 
 }  // namespace SalesLauncher

@@ -120,7 +120,10 @@ TEST_F(MenuTest, TenTopLevelEntriesWithTheirTagsAndEntriesUnderEach) {
                                  "سامانه مودیان", "سند حسابداری", "رسید پرداخت", "پنل اندروید"}));
   // features of subsystems not built yet are listed, not wired
   const QStringList pending = TMainMenu::PendingEntries();
-  EXPECT_TRUE(pending.contains(path({"خرید و فروش", "لیست فاکتورها"}) + " -> Show_FactorList"));
+  EXPECT_FALSE(pending.isEmpty());
+  // the invoice list and the stock cards are wired
+  for (const QString& s : pending)
+    EXPECT_FALSE(s.contains("Show_FactorList") || s.contains("ShowKardex")) << s.toStdString();
   for (const QString& s : pending) EXPECT_FALSE(s.contains("Show_Factor(")) << s.toStdString();
   for (const QString& s : pending) EXPECT_FALSE(s.contains("Show_AccountCard")) << s.toStdString();
 }

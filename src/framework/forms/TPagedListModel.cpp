@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "db/TADOQuery.h"
+#include "gui/TGUI.h"
 
 TPagedListModel::TPagedListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -207,6 +208,7 @@ QVariant TPagedListModel::cellData(const QModelIndex& index, int role) const {
 QVariant TPagedListModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o != Qt::Horizontal || section < 0 || section >= m_columns.size()) return {};
   if (role == Qt::DisplayRole) return m_columns[section].title;
+  if (role == kFieldNameRole) return m_columns[section].field;
   if (role == Qt::BackgroundRole && section == m_marked) return m_markedColor;
   if (role == Qt::FontRole && section == m_marked) {
     QFont f;

@@ -10,6 +10,7 @@
 #include "db/TDMMain.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
+#include "launcher/TMainClass.h"
 #include "lookups/LookupArgs.h"
 #include "lookups/TMainMethods.h"
 #include "report/TfrmPrintReports.h"
@@ -165,6 +166,19 @@ void TKarkardHesab::Button_ShowAccountCard() {
   card->Show_AccountCard_ByParams(accSimple, FData[dkYearCode], FData[dkAccKCode], FData[dkAccMCode],
                                   FData[dkAccT1Code], FData[dkAccT2Code], kZero, FData[dkAccountName],
                                   FData[dkSDate], FData[dkEDate]);
+}
+
+bool TKarkardHesab::KardexPersonOffered() {
+  return MainClassOBJ && MainClassOBJ->Entries.ShowKardexPerson_ByData.Installed();
+}
+
+void TKarkardHesab::Button_ShowKardexPersion() {
+  if (!KardexPersonOffered()) return;
+  // the card reads invoice dates; this report's own dates are not invoice dates
+  TData data = FData;
+  data[dkSFactDate].clear();
+  data[dkEFactDate].clear();
+  MainClassOBJ->Entries.ShowKardexPerson_ByData(data);
 }
 
 void TKarkardHesab::Pop_Print(bool bPreview) {

@@ -38,6 +38,10 @@ class TKarkardHesab : public QObject {
   // ---- window commands
   void Button_ShowRizGardesh();
   void Button_ShowAccountCard();
+  // The party's stock card over the report's values; offered once the stock
+  // cards are installed in the launcher.
+  void Button_ShowKardexPersion();
+  static bool KardexPersonOffered();
   void Pop_ShowFilter();
   void Pop_Print(bool bPreview);
   // Reads the report into the window.

@@ -61,8 +61,8 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
   btnPrint = button(this, QStringLiteral(" چاپ کارکرد"));
   btnCheckList = button(this, QStringLiteral("لیست چکها"));
   for (QPushButton* b : {btnAccountCard, btnKardex, btnRizGardesh, btnPrint, btnCheckList}) buttons->addWidget(b);
-  // the party's goods card and the check list belong to features this program does not have yet
-  btnKardex->hide();
+  // the party's goods card comes with the stock cards; the check list with the treasury
+  btnKardex->setVisible(TKarkardHesab::KardexPersonOffered());
   btnCheckList->hide();
   main->addLayout(buttons);
 
@@ -142,6 +142,7 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
   popExit = cmd("popExit", QStringLiteral("خروج"), {QKeySequence(Qt::Key_Escape)}, [this] { close(); });
   connect(btnRizGardesh, &QPushButton::clicked, this, [this] { m_c->Button_ShowRizGardesh(); });
   connect(btnAccountCard, &QPushButton::clicked, this, [this] { m_c->Button_ShowAccountCard(); });
+  connect(btnKardex, &QPushButton::clicked, this, [this] { m_c->Button_ShowKardexPersion(); });
   connect(btnPrint, &QPushButton::clicked, this, [this] { m_c->Pop_Print(true); });
   resize(1000, 520);
 }

@@ -189,6 +189,12 @@ class TMainClass : public QObject {
     // (the stock cards install it)
     TLauncherEntry<void(const TData&, const QString&, const QString&)> ShowKardexGoods_ByData{
         "ShowKardexGoods_ByData", 0};
+    // the invoice list and the stock cards from the menu (the sales subsystem installs them)
+    TLauncherEntry<void()> Show_FactorList{"Show_FactorList", 1007};
+    TLauncherEntry<void()> ShowKardexGoods{"ShowKardexGoods", 0};
+    TLauncherEntry<void()> ShowKardexPerson{"ShowKardexPerson", 0};
+    // the party stock card over a report's filter values (the account activity's button)
+    TLauncherEntry<void(const TData&)> ShowKardexPerson_ByData{"ShowKardexPerson_ByData", 0};
     // reports: the inventory and sales report window (the reports install it)
     TLauncherEntry<void(TReportKind)> ShowFactorReports{
         "ShowFactorReports", [](const TReportKind& k) { return ReportKindRoleTag(k); }};
@@ -259,6 +265,10 @@ class TMainClass : public QObject {
   void Show_GoodsGroup();
   void Show_StoreHouse();
   void Show_UnitsForm();
+  // The invoice list (filter first) and the goods and party stock cards.
+  void Show_FactorList();
+  void ShowKardexGoods();
+  void ShowKardexPerson();
 
   // ---- reports (TMainClass_Reports.cpp); the reports install the body.
   // One inventory or sales report: its filter, then its window.

@@ -9,3 +9,6 @@ void TMainClass::Show_SearchGoods() { Entries.Show_SearchGoods(); }
 void TMainClass::Show_GoodsGroup() { Entries.Show_GoodsGroup(); }
 void TMainClass::Show_StoreHouse() { Entries.Show_StoreHouse(); }
 void TMainClass::Show_UnitsForm() { Entries.Show_UnitsForm(); }
+void TMainClass::Show_FactorList() { Entries.Show_FactorList(); }
+void TMainClass::ShowKardexGoods() { Entries.ShowKardexGoods(); }
+void TMainClass::ShowKardexPerson() { Entries.ShowKardexPerson(); }

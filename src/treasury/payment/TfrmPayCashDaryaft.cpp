@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "controls/TEditBox.h"
+#include "controls/TTolvaneCoding.h"
 
 TfrmPayCashDaryaft::TfrmPayCashDaryaft(TPayKind kind, QWidget* parent) : TfrmPayMoneyLine(kind, trCASH, parent) {
   setWindowTitle(kind == pkDaryaft ? QStringLiteral("دریافت نقدی") : QStringLiteral("پرداخت نقدی"));

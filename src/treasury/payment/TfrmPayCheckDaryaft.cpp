@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"

@@ -12,21 +12,10 @@
 
 namespace paytest {
 
-struct CashLine {
-  int kind = 1;       // PayKind
-  int cashKind = 1;   // 1 cash, 2 card reader
-  int k = 101, m = 1;
-  qint64 t1 = 0, t2 = 0;
-  QString money;
-  QString fee = QStringLiteral("0");
-};
-
-struct CheckLine {
-  int kind = 1;
-  QString number, sayad, money, due = QStringLiteral("1403/03/10");
-  int tk = 103, tm = 2;
-  qint64 tt1 = 0, tt2 = 0;
-  QString guid;  // empty for a new check
+// A document's party account (default: Ali, a debtor).
+struct Party {
+  int k = 103, m = 1;
+  qint64 t1 = 1, t2 = seeded::kPartyAli;
 };
 
 class PaymentTest : public salestest::SalesTest {
@@ -48,20 +37,22 @@ class PaymentTest : public salestest::SalesTest {
     SalesTest::TearDown();
   }
 
-  void cash(const CashLine& l) {
+  // A cash (cashKind 1) or card-reader (2) line of a receipt (kind 1) or payment (2).
+  void cash(int kind, int cashKind, int k, int m, qint64 t1, qint64 t2, const QString& money,
+            const QString& fee = QStringLiteral("0")) {
     exec("INSERT INTO " + cashSql +
              " (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, KarMozd) "
              "VALUES (:pk, :k, :m, :t1, :t2, :money::numeric, :ck, :fee::numeric)",
-         {{"pk", l.kind}, {"k", l.k}, {"m", l.m}, {"t1", l.t1}, {"t2", l.t2}, {"money", l.money}, {"ck", l.cashKind},
-          {"fee", l.fee}});
+         {{"pk", kind}, {"k", k}, {"m", m}, {"t1", t1}, {"t2", t2}, {"money", money}, {"ck", cashKind}, {"fee", fee}});
   }
-  void check(const CheckLine& c) {
+  // A new check line (received in a receipt, issued in a payment) on its counter account.
+  void check(int kind, const QString& number, const QString& sayad, const QString& money,
+             const QString& due = QStringLiteral("1403/03/10"), int tk = 103, int tm = 2) {
     exec("INSERT INTO " + checkSql +
-             " (CheckGUID, PayKind, Check_Kind, Check_Number, Sayad_Number, Check_Status, Check_Money, SarResid_Date, "
-             "TarafHesab_K, TarafHesab_M, TarafHesab_Taf1, TarafHesab_Taf2) VALUES (NULLIF(:g, '')::bigint, :pk, :pk, "
-             ":n, :s, 1, :money::numeric, :due, :tk, :tm, :tt1, :tt2)",
-         {{"g", c.guid}, {"pk", c.kind}, {"n", c.number}, {"s", c.sayad}, {"money", c.money}, {"due", c.due},
-          {"tk", c.tk}, {"tm", c.tm}, {"tt1", c.tt1}, {"tt2", c.tt2}});
+             " (PayKind, Check_Kind, Check_Number, Sayad_Number, Check_Status, Check_Money, SarResid_Date, "
+             "TarafHesab_K, TarafHesab_M, TarafHesab_Taf1, TarafHesab_Taf2) VALUES (:pk, :pk, :n, :s, 1, "
+             ":money::numeric, :due, :tk, :tm, 0, 0)",
+         {{"pk", kind}, {"n", number}, {"s", sayad}, {"money", money}, {"due", due}, {"tk", tk}, {"tm", tm}});
   }
   // A received check of the register (by its row) chosen for a payment.
   void spend(int checkRow) {
@@ -75,10 +66,7 @@ class PaymentTest : public salestest::SalesTest {
         .toInt();
   }
 
-  struct Party {
-    int k = 103, m = 1;
-    qint64 t1 = 1, t2 = seeded::kPartyAli;
-  };
+  using Party = paytest::Party;
   // SP_PM_SavePayment as the document window calls it; answers "PayID|Sanad_Num".
   static QString saveOn(TADOConnection& conn, int newEdit, qint64 payID, int kind, const Party& p,
                         const QString& discount, const QString& cashT, const QString& checkT, const QString& spentT,

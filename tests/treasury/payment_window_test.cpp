@@ -27,10 +27,17 @@
 #include "payment/TfrmPayment_List.h"
 #include "report/ReportUi.h"
 
-using paytest::CashLine;
-using paytest::CheckLine;
 
 namespace {
+
+// With KELVARO_SHOTS set, the window at 1600x1000 (dialogs at their own size) into a PNG there.
+void shot(QWidget* w, const char* name, bool full = true) {
+  const QString dir = qEnvironmentVariable("KELVARO_SHOTS");
+  if (dir.isEmpty()) return;
+  if (full) w->resize(1600, 1000);
+  QApplication::processEvents();
+  w->grab().save(dir + "/" + QString::fromLatin1(name) + ".png");
+}
 
 class PaymentWindowTest : public paytest::PaymentTest {
  protected:
@@ -47,7 +54,7 @@ class PaymentWindowTest : public paytest::PaymentTest {
     TfrmPayment_Detail* f = pay->frmPay;
     f->show();
     QApplication::setActiveWindow(f);
-    QTest::qWaitForWindowActive(f);
+    (void)QTest::qWaitForWindowActive(f);
     return f;
   }
   TfrmPayment_Detail* form() const { return pay->frmPay; }
@@ -64,7 +71,7 @@ class PaymentWindowTest : public paytest::PaymentTest {
     TfrmPayment_Detail* f = form();
     if (!QApplication::activeModalWidget() && QApplication::activeWindow() != f) {
       QApplication::setActiveWindow(f);
-      QTest::qWaitForWindowActive(f);
+      (void)QTest::qWaitForWindowActive(f);
     }
     QWidget* w = QApplication::focusWidget();
     QTest::keyClick(w ? w : f, Qt::Key(k), m);
@@ -84,6 +91,7 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
     EXPECT_EQ(d->lbCoding->text(), "واریز به :");
     d->edMoney->SetValue("5000000");
     d->edFish->setText("4411");
+    shot(d, "pay_cash_dialog", false);
     key(Qt::Key_F2);
   }, &cashShown);
   press(Qt::Key_F1);
@@ -112,6 +120,7 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
     EXPECT_EQ(d->edHesab_Number->text(), "1111");
     EXPECT_FALSE(d->lbHorof->text().isEmpty());
     d->edMonay->SetValue("4000000");
+    shot(d, "pay_check_dialog", false);
     key(Qt::Key_F2);
   }, &secondCheck);
   press(Qt::Key_F3);
@@ -120,9 +129,11 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
   EXPECT_EQ(gridColumn(f->DBGrid_Check, "Check_Number"), (QStringList{"00123", "00124"}));
   EXPECT_EQ(tabText(f, f->TabSheet_Check), "چک ها (2)");
   EXPECT_EQ(tabText(f, f->TabSheet_Cash), "نقدی (1)");
-  EXPECT_EQ(f->edSUM_Cash->Value(), "5000000");
-  EXPECT_EQ(f->edSUM_Check->Value(), "7000000");
-  EXPECT_EQ(f->edSUM_Daryaft->Value(), "12000000");
+  EXPECT_EQ(f->edSUM_Cash->text(), "5,000,000");
+  EXPECT_EQ(f->edSUM_Check->text(), "7,000,000");
+  EXPECT_EQ(f->edSUM_Daryaft->text(), "12,000,000");
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_Check);
+  shot(f, "pay_detail_receipt");
 
   press(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(answers.last(), "با موفقیت ثبت شد");
@@ -138,7 +149,7 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
 }
 
 TEST_F(PaymentWindowTest, ARefusedSaveShowsTheServersTextAndKeepsTheLines) {
-  check({1, "555", "", "3000000", "1403/03/10", 999, 9});
+  check(1, "555", "", "3000000", "1403/03/10", 999, 9);
   TfrmPayment_Detail* f = open(pkDaryaft);
   setParty(103, 1, 1, seeded::kPartyAli);
   EXPECT_EQ(f->DBGrid_Check->RowCount(), 1) << "a new receipt opens on what the scratch tables hold";
@@ -162,7 +173,7 @@ TEST_F(PaymentWindowTest, EdgeCases) {
   const QList<Case> cases = {
       {"a saved document opens in view state; Ctrl+Enter shows the buttons",
        [this] {
-         check({1, "00123", "", "3000000"});
+         check(1, "00123", "", "3000000");
          const QString id = save(0, 0, 1).section('|', 0, 0);
          TfrmPayment_Detail* f = open(pkDaryaft, id);
          EXPECT_EQ(f->DBGrid_Check->RowCount(), 1);
@@ -245,18 +256,19 @@ TEST_F(PaymentWindowTest, EdgeCases) {
        }},
       {"a new receipt after an unsaved one shows its lines; a creditor's remaining grows more negative",
        [this] {
-         cash({1, 1, 101, 1, 0, 0, "5000"});
+         cash(1, 1, 101, 1, 0, 0, "5000");
          TfrmPayment_Detail* f = open(pkDaryaft);
          EXPECT_EQ(f->DBGrid_Cash->RowCount(), 1);
          setParty(201, 1, 1, seeded::kPartyAlpha);
          const Money balance = methods->GET_HesabMande("201", "1", "1", "2");
          ASSERT_LT(balance.sign(), 0);
          EXPECT_EQ(f->edStatus->text(), "بستانکار");
-         EXPECT_EQ(f->edFinalMande->Value(), (balance - Money(5000)).toString());
+         EXPECT_EQ(f->edFinalMande->text(), (balance - Money(5000)).format("#,0"));
+         EXPECT_TRUE(f->edFinalMande->text().startsWith("-"));
        }},
       {"a check line with an action can be neither edited nor deleted",
        [this] {
-         check({1, "00123", "", "3000000"});
+         check(1, "00123", "", "3000000");
          exec("UPDATE " + checkSql + " SET Check_Status = 2");
          TfrmPayment_Detail* f = open(pkDaryaft);
          f->TabSheetMain->setCurrentWidget(f->TabSheet_Check);
@@ -278,7 +290,7 @@ TEST_F(PaymentWindowTest, EdgeCases) {
          pay->ShowPayment_Detail_Form(QString::number(seeded::kPayForSale1), false);
          EXPECT_EQ(pay->FactorID, "102");
          EXPECT_EQ(pay->frmPay->lbMande->text(), "فاکتور : ");
-         EXPECT_EQ(pay->frmPay->edMandeHesab->Value(), "0");
+         EXPECT_EQ(pay->frmPay->edMandeHesab->text(), "0");
        }},
   };
   for (const Case& c : cases) {
@@ -316,16 +328,17 @@ TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
     EXPECT_EQ(f->edHesbName->text(), methods->GetHesab_Name("103", "1", "1", "2"));
     EXPECT_EQ(f->edCost->edValue->text(), "دفتر مرکزی");
     EXPECT_EQ(f->lbMande->text(), "فاکتور : ");
-    EXPECT_EQ(f->edMandeHesab->Value(), "1155000");
+    EXPECT_EQ(f->edMandeHesab->text(), "1,155,000");
     EXPECT_FALSE(f->panelHeader->isEnabled());
     EXPECT_FALSE(f->edDiscont_Total->isVisible());
     EXPECT_TRUE(f->lbTitle->text().contains("فاکتور فروش 2")) << f->lbTitle->text().toStdString();
+    shot(f, "pay_settlement");
     whenShown<TfrmPayCashDaryaft>([](TfrmPayCashDaryaft* d) {
       d->edMoney->SetValue("1155000");
       key(Qt::Key_F2);
     });
     key(Qt::Key_F1);
-    EXPECT_EQ(f->edFinalMande->Value(), "0");
+    EXPECT_EQ(f->edFinalMande->text(), "0");
     key(Qt::Key_S, Qt::ControlModifier);
   }, &shown);
   EXPECT_TRUE(TFactors::SettlementHook(s));
@@ -339,11 +352,13 @@ TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
     whenShown<TfrmFilterPaymentList>([to](TfrmFilterPaymentList* f) {
       EXPECT_EQ(f->pnlHeader->text(), "رسید های دریافتی");
       if (!to.isEmpty()) f->edEDate->SetDateValue(to);
+      shot(f, "pay_filter", false);
       key(Qt::Key_F2);
     });
     whenShown<TfrmPayment_List>([&](TfrmPayment_List* l) {
       EXPECT_EQ(l->lbHeaderCaption->text(), "لیست رسیدهای دریافتی");
       ids = gridColumn(l->DBGridList, "PayID");
+      shot(l, "pay_list");
       invoices = gridColumn(l->DBGridList, "Factor_View");
     });
     launcher->Show_Payment_List_Daryafty();
@@ -362,10 +377,10 @@ TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
 }
 
 TEST_F(PaymentWindowTest, ThePrintedReceipt) {
-  cash({1, 1, 101, 1, 0, 0, "5000000"});
-  cash({1, 2, 101, 2, 1, seeded::kBankMellat, "2000000"});
-  check({1, "00123", "1001", "3000000"});
-  check({1, "00124", "1002", "4000000", "1403/04/10"});
+  cash(1, 1, 101, 1, 0, 0, "5000000");
+  cash(1, 2, 101, 2, 1, seeded::kBankMellat, "2000000");
+  check(1, "00123", "1001", "3000000");
+  check(1, "00124", "1002", "4000000", "1403/04/10");
   const QString id = save(0, 0, 1, Party(), "100000").section('|', 0, 0);
   testsupport::RecordingPresenter presenter;
   hooks.install(&ReportUi::setPresenter, &presenter);

@@ -11,8 +11,6 @@
 #include "db/TADOConnection.h"
 #include "db/Transaction.h"
 
-using paytest::CashLine;
-using paytest::CheckLine;
 using paytest::PaymentTest;
 
 namespace {
@@ -22,10 +20,10 @@ class PaymentServerTest : public PaymentTest {
   // The receipt of the main road: cash 5,000,000, card 2,000,000, received
   // checks 3,000,000 and 4,000,000, discount 100,000.
   QString saveMainRoad() {
-    cash({1, 1, 101, 1, 0, 0, "5000000"});
-    cash({1, 2, 101, 2, 1, seeded::kBankMellat, "2000000"});
-    check({1, "00123", "1001", "3000000"});
-    check({1, "00124", "1002", "4000000", "1403/04/10"});
+    cash(1, 1, 101, 1, 0, 0, "5000000");
+    cash(1, 2, 101, 2, 1, seeded::kBankMellat, "2000000");
+    check(1, "00123", "1001", "3000000");
+    check(1, "00124", "1002", "4000000", "1403/04/10");
     return save(0, 0, 1, Party(), "100000");
   }
 };
@@ -97,7 +95,7 @@ TEST_F(PaymentServerTest, SaveReloadEditAndDeleteAReceipt) {
 
 TEST_F(PaymentServerTest, APaymentEndorsesItsSpentCheckAndCannotBeDeleted) {
   spend(1);  // the seeded received check 123456, in the cash box
-  cash({2, 2, 101, 2, 1, seeded::kBankMellat, "1000000", "5000"});
+  cash(2, 2, 101, 2, 1, seeded::kBankMellat, "1000000", "5000");
   const qint64 id = save(0, 0, 2, {201, 1, 1, seeded::kPartyAlpha}).section('|', 0, 0).toLongLong();
   EXPECT_EQ(rows("SELECT Check_Status, PayID_Vagozary = :p, ACT_K, ACT_M, ACT_T1, ACT_T2, ActionDate FROM tbl_Check "
                  "WHERE Check_ROW = 1",
@@ -125,8 +123,8 @@ TEST_F(PaymentServerTest, APaymentEndorsesItsSpentCheckAndCannotBeDeleted) {
 TEST_F(PaymentServerTest, AReceiptTakesOnlyLinesOfItsOwnKind) {
   // an unsaved payment left a spent check and a cash line behind
   spend(1);
-  cash({2, 1, 101, 1, 0, 0, "700"});
-  cash({1, 1, 101, 1, 0, 0, "500"});
+  cash(2, 1, 101, 1, 0, 0, "700");
+  cash(1, 1, 101, 1, 0, 0, "500");
   const qint64 id = save(0, 0, 1).section('|', 0, 0).toLongLong();
   EXPECT_EQ(rows("SELECT Cash_Money FROM tbl_Payment_Detail WHERE PayID = :p", {{"p", id}}), QStringList{"500"});
   EXPECT_EQ(value("SELECT Check_Status || '/' || COALESCE(PayID_Vagozary::text, '-') FROM tbl_Check WHERE Check_ROW = 1"),
@@ -148,20 +146,20 @@ TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
   const Party ali;
   const QList<Case> cases = {
       {"no line", [] {}, 1, ali, "1403/02/01", "هیچ دریافت و پرداختی ثبت نشده است!"},
-      {"a check on a missing account", [this] { check({1, "555", "", "3000000", "1403/03/10", 999, 9}); }, 1, ali,
+      {"a check on a missing account", [this] { check(1, "555", "", "3000000", "1403/03/10", 999, 9); }, 1, ali,
        "1403/02/01", "حساب 999-9-0-0 (طرف حساب چک) وجود ندارد"},
-      {"a party that does not exist", [this] { cash({1, 1, 101, 1, 0, 0, "10"}); }, 1, {103, 1, 1, 99}, "1403/02/01",
+      {"a party that does not exist", [this] { cash(1, 1, 101, 1, 0, 0, "10"); }, 1, {103, 1, 1, 99}, "1403/02/01",
        "حساب معتبر نیست"},
-      {"a date outside the year", [this] { cash({1, 1, 101, 1, 0, 0, "10"}); }, 1, ali, "1402/12/01",
+      {"a date outside the year", [this] { cash(1, 1, 101, 1, 0, 0, "10"); }, 1, ali, "1402/12/01",
        "تاریخ سند در محدوده سال مالی نیست"},
-      {"a check without number", [this] { check({1, "", "", "10"}); }, 1, ali, "1403/02/01", "شماره چک را وارد نمایید"},
-      {"a check with amount 0", [this] { check({1, "77", "", "0"}); }, 1, ali, "1403/02/01", "مبلغ چک را وارد نمایید"},
+      {"a check without number", [this] { check(1, "", "", "10"); }, 1, ali, "1403/02/01", "شماره چک را وارد نمایید"},
+      {"a check with amount 0", [this] { check(1, "77", "", "0"); }, 1, ali, "1403/02/01", "مبلغ چک را وارد نمایید"},
       {"a spent check already spent", [this] {
          exec("UPDATE tbl_Check SET Check_Status = 2 WHERE Check_ROW = 1");
          spend(1);
        }, 2, {201, 1, 1, 2}, "1403/02/01", "چک شماره 123456 قابل واگذاری نیست"},
       {"the discount role left at 0", [this] {
-         cash({1, 1, 101, 1, 0, 0, "10"});
+         cash(1, 1, 101, 1, 0, 0, "10");
          exec("UPDATE tbl_AccSetting SET KolCode = 0 WHERE KindCode = 'SaleDiscont'");
        }, 1, ali, "1403/02/01", "حساب سیستمی «SaleDiscont» تعیین نشده است"},
   };
@@ -185,8 +183,8 @@ TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
 }
 
 TEST_F(PaymentServerTest, AFailedSaveKeepsTheScratchLines) {
-  check({1, "555", "", "3000000", "1403/03/10", 999, 9});
-  cash({1, 1, 101, 1, 0, 0, "10"});
+  check(1, "555", "", "3000000", "1403/03/10", 999, 9);
+  cash(1, 1, 101, 1, 0, 0, "10");
   EXPECT_THROW(save(0, 0, 1), EDatabaseError);
   EXPECT_EQ(scratchRows(), 2);
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Payment_Header"), "2");
@@ -195,8 +193,8 @@ TEST_F(PaymentServerTest, AFailedSaveKeepsTheScratchLines) {
 // Checks with an action: the server re-checks what the window checks on its copy.
 TEST_F(PaymentServerTest, ChecksWithAnActionStayAsTheyAre) {
   const qint64 id = [&] {
-    check({1, "00123", "1001", "3000000"});
-    check({1, "00124", "1002", "4000000"});
+    check(1, "00123", "1001", "3000000");
+    check(1, "00124", "1002", "4000000");
     return save(0, 0, 1).section('|', 0, 0).toLongLong();
   }();
   struct Case {
@@ -245,7 +243,7 @@ TEST_F(PaymentServerTest, ChecksWithAnActionStayAsTheyAre) {
 }
 
 TEST_F(PaymentServerTest, ADocumentWithAnActedCheckCannotBeDeleted) {
-  check({1, "00123", "1001", "3000000"});
+  check(1, "00123", "1001", "3000000");
   const qint64 id = save(0, 0, 1).section('|', 0, 0).toLongLong();
   exec("UPDATE tbl_Check SET Check_Status = 2 WHERE PayID = :p", {{"p", id}});
   try {
@@ -258,7 +256,7 @@ TEST_F(PaymentServerTest, ADocumentWithAnActedCheckCannotBeDeleted) {
 }
 
 TEST_F(PaymentServerTest, EditingAfterAnotherConnectionCashedACheckIsRefused) {
-  check({1, "00123", "1001", "3000000"});
+  check(1, "00123", "1001", "3000000");
   const qint64 id = save(0, 0, 1).section('|', 0, 0).toLongLong();
   fill(id);
   exec("UPDATE " + checkSql + " SET Check_Money = 3100000");
@@ -288,7 +286,7 @@ TEST_F(PaymentServerTest, TwoConnectionsSavingAtOnceGetTheirOwnNumbers) {
     exec("CREATE TABLE \"TEMPTolvaneDB\".\"B" + bare + "\" (LIKE \"TEMPTolvaneDB\".\"" + bare + "\" INCLUDING ALL)");
     theirs << "[B" + bare + "]";
   }
-  check({1, "A1", "", "1000"});
+  check(1, "A1", "", "1000");
   exec("INSERT INTO \"TEMPTolvaneDB\".\"B" + TMakeTempTable::RemoveBraket(checkTable) +
        "\" (PayKind, Check_Kind, Check_Number, Check_Status, Check_Money, SarResid_Date, TarafHesab_K, TarafHesab_M, "
        "TarafHesab_Taf1, TarafHesab_Taf2) VALUES (1, 1, 'B1', 1, 2000, '1403/03/10', 103, 2, 0, 0)");

@@ -41,6 +41,7 @@ std::function<void(int, const QString&)> TPayment::ShowFactorHook;
 
 namespace {
 QString orZero(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("0") : s.trimmed(); }
+const QString kAmount = QStringLiteral("#,0");
 bool isZero(const QString& s) { return s.trimmed().isEmpty() || s.trimmed() == QLatin1String("0"); }
 Money sumOf(const TADOQuery& q, const char* field) {
   const TFieldValue v = q.FieldByName(QString::fromLatin1(field));
@@ -536,20 +537,20 @@ void TPayment::Calc_Sum_AND_Mande() {
       dm().TEMPADOConnection, {{QStringLiteral("k"), StoredKind()}});
   const Money cash = sumOf(s, "SCash"), pos = sumOf(s, "SPOS"), checks = sumOf(s, "SCheck"), spent = sumOf(s, "SSpent");
   if (!f) return;
-  f->edSUM_Cash->SetValue(cash.toString());
-  f->edSUM_POS->SetValue(pos.toString());
-  f->edSUM_Check->SetValue((checks + spent).toString());
+  f->edSUM_Cash->setText(cash.format(kAmount));
+  f->edSUM_POS->setText(pos.format(kAmount));
+  f->edSUM_Check->setText((checks + spent).format(kAmount));
   const Money discount = Money::parse(orZero(f->edDiscont_Total->Value()));
   if (SegmentKind == segAlone)
     currMoneyShouldPayRec = methods().GET_HesabMande(f->edCustomer->KolCode(), f->edCustomer->MoeenCode(),
                                                      f->edCustomer->Taf1Code(), f->edCustomer->Taf2Code());
   f->edStatus->setText(TMainMethods::Get_MandeType(currMoneyShouldPayRec));
   FormStyle::setTextColor(f->edStatus, TMainMethods::Get_MandeColor(currMoneyShouldPayRec));
-  f->edMandeHesab->SetValue(currMoneyShouldPayRec.abs().toString());
+  f->edMandeHesab->setText(currMoneyShouldPayRec.abs().format(kAmount));
   if (PayKind == pkPardakht) currMoneyShouldPayRec = currMoneyShouldPayRec.abs();
   const Money total = cash + pos + checks + spent;
-  f->edSUM_Daryaft->SetValue(total.toString());
-  f->edFinalMande->SetValue((currMoneyShouldPayRec - total - discount).toString());
+  f->edSUM_Daryaft->setText(total.format(kAmount));
+  f->edFinalMande->setText((currMoneyShouldPayRec - total - discount).format(kAmount));
 }
 
 void TPayment::Show_Tedad_OnTabSheet() {

@@ -74,12 +74,11 @@ void TPayment::Show_Payment_List(int iPayKind) {
   sql += QStringLiteral(" ORDER BY PayDate, PayID");
   list.lbHeaderCaption->setText(receipt ? QStringLiteral("لیست رسیدهای دریافتی") : QStringLiteral("لیست رسید های پرداختی"));
   FormStyle::setTextColor(list.lbHeaderCaption, receipt ? QColor(0x00, 0x80, 0x00) : QColor(0x80, 0x00, 0x00));
-  const int customer = list.DBGridList->Model()->columnOfField(QStringLiteral("Customer"));
   QList<TGridColumn> cols = list.DBGridList->Model()->columns();
-  if (customer >= 0) {
-    cols[customer].title = receipt ? QStringLiteral("دریافت از") : QStringLiteral("واریز به");
-    list.DBGridList->SetColumns(cols);
-  }
+  for (TGridColumn& col : cols)
+    if (col.field == QLatin1String("Customer"))
+      col.title = receipt ? QStringLiteral("دریافت از") : QStringLiteral("واریز به");
+  list.DBGridList->SetColumns(cols);
   list.edSDate->setText(s);
   list.edEDate->setText(e);
   list.OpenList(sql, params);

@@ -32,8 +32,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
   if (!hint.isEmpty()) b->setToolTip(hint);
   return b;
 }
-TEditBox* sumBox(QWidget* parent, const char* name) {
-  TEditBox* e = FormControls::Edit(parent, name, IntKama, 25);
+QLineEdit* sumBox(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setAlignment(Qt::AlignCenter);
   e->setReadOnly(true);
   e->setFocusPolicy(Qt::NoFocus);
   e->setMinimumWidth(170);

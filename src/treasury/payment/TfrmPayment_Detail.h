@@ -66,15 +66,15 @@ class TfrmPayment_Detail : public TfrmBaseDialog {
   TTolvanePNLValue* edCost;
   QLabel* lbDiscont;
   TEditBox* edDiscont_Total;
-  // summary
+  // summary (amounts shown with thousands separators, negatives with their sign)
   QLabel* lbMande;
-  TEditBox* edMandeHesab;
+  QLineEdit* edMandeHesab;
   QLineEdit* edStatus;
-  TEditBox* edSUM_Daryaft;
-  TEditBox* edFinalMande;
-  TEditBox* edSUM_POS;
-  TEditBox* edSUM_Cash;
-  TEditBox* edSUM_Check;
+  QLineEdit* edSUM_Daryaft;
+  QLineEdit* edFinalMande;
+  QLineEdit* edSUM_POS;
+  QLineEdit* edSUM_Cash;
+  QLineEdit* edSUM_Check;
   // menu entries
   QAction* mnuCash;
   QAction* mnuPOS;

@@ -108,7 +108,8 @@ TEST_F(PaymentServerTest, APaymentEndorsesItsSpentCheckAndCannotBeDeleted) {
   // reloaded, the spent check shows with its status
   fill(id);
   EXPECT_EQ(rows("SELECT CheckGUID, Check_Status, CALCStatus FROM " + spentSql), QStringList{guid + "|4|واگذاری"});
-  exec("DELETE FROM " + spentSql + ", " + cashSql);
+  exec("DELETE FROM " + spentSql);
+  exec("DELETE FROM " + cashSql);
   try {
     remove(id);
     ADD_FAILURE() << "a payment with spent checks was deleted";

@@ -7,6 +7,7 @@ namespace TreasuryLauncher {
 void RegisterTreasury() {
   if (!MainClassOBJ) return;
   RegisterRasEntries(*MainClassOBJ);
+  RegisterPaymentEntries(*MainClassOBJ);
 }
 
 }  // namespace TreasuryLauncher

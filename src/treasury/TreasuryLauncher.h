@@ -1,6 +1,8 @@
 #pragma once
 
+class TDMMain;
 class TMainClass;
+struct TFactorSettlement;
 
 // What the launcher opens of the treasury. Each area installs its own entries
 // from a file of its own; RegisterTreasury calls them all at start-up, after
@@ -10,5 +12,10 @@ namespace TreasuryLauncher {
 void RegisterTreasury();
 
 void RegisterRasEntries(TMainClass& main);  // ras/
+// Receipts and payments, the invoice's settlement and the ledger's drill-downs
+// into a receipt or payment (payment/).
+void RegisterPaymentEntries(TMainClass& main);
+// The receipt or payment of an invoice, preset from it; true when it was saved.
+bool SettleFactor(const TFactorSettlement& s, TDMMain* dm = nullptr);
 
 }  // namespace TreasuryLauncher

@@ -43,6 +43,8 @@ TRizGardeshHesab::~TRizGardeshHesab() { delete Form_RizGardesh.data(); }
 
 TDMMain* TRizGardeshHesab::dm() const { return m_dm ? m_dm : DMMain; }
 
+std::function<void(int, const QString&)> TRizGardeshHesab::ShowPaymentHook;
+
 void TRizGardeshHesab::SetValues(const TData& AData) {
   FFilter_OBJ->CloneData(AData, FData);
   FFilter_OBJ->ImportData(FData, false);
@@ -231,7 +233,25 @@ void TRizGardeshHesab::Pop_OpenOtherForms(bool bOnlyDocument) {
     ShowFactore();
     return;
   }
+  // a receipt/payment row opens its document when the treasury is there
+  if (!bOnlyDocument && ShowPaymentHook && rowValue(QStringLiteral("KindNum")) == QLatin1String("3") &&
+      isSet(rowValue(QStringLiteral("PayID")))) {
+    ShowPayment();
+    return;
+  }
   ShowDocumant();
+}
+
+void TRizGardeshHesab::ShowPayment() {
+  const QString payID = rowValue(QStringLiteral("PayID"));
+  if (!ShowPaymentHook || !isSet(payID)) return;
+  TDMMain* d = dm();
+  if (!d) return;
+  TADOQuery q;
+  d->MainADOFun.FillADOQuery(q, QStringLiteral("SELECT PayKind FROM tbl_Payment_Header WHERE PayID = :id"),
+                             d->MainADOConnection, {{QStringLiteral("id"), payID.toLongLong()}});
+  if (q.IsEmpty()) return;
+  ShowPaymentHook(q.FieldByName(QStringLiteral("PayKind")).AsInteger() == 2 ? 2 : 1, payID);
 }
 
 void TRizGardeshHesab::ShowFactore() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -46,6 +47,11 @@ class TRizGardeshHesab : public QObject {
   void ShowDocumant();
   // The invoice behind the current row (its title and number), modally.
   void ShowFactore();
+  // The receipt or payment behind the current row.
+  void ShowPayment();
+  // Opens a receipt or payment (stored kind 1 or 2, its PayID); the treasury
+  // installs it. Without it a receipt/payment row opens its voucher.
+  static std::function<void(int payKind, const QString& payID)> ShowPaymentHook;
   // bClear empties the ticks; otherwise adds (bAdd) or subtracts the current row.
   void SumTikOneRow(bool bClear, bool bAdd);
   void Pop_CheckAll(bool bCheck);

@@ -198,6 +198,12 @@ class TMainClass : public QObject {
     // reports: the inventory and sales report window (the reports install it)
     TLauncherEntry<void(TReportKind)> ShowFactorReports{
         "ShowFactorReports", [](const TReportKind& k) { return ReportKindRoleTag(k); }};
+    // treasury: receipts and payments (the treasury installs them); the kind is
+    // the ordinal of TPayKind: 0 receipt, 1 payment
+    TLauncherEntry<void(int)> Show_Peyment_Insert{"Show_Peyment_Insert", 0};
+    TLauncherEntry<void(int, const QString&)> Show_Peyment_Edit{"Show_Peyment_Edit", 0};
+    TLauncherEntry<void()> Show_Payment_List_Daryafty{"Show_Payment_List_Daryafty", 0};
+    TLauncherEntry<void()> Show_Payment_List_Pardakhty{"Show_Payment_List_Pardakhty", 0};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -287,6 +293,12 @@ class TMainClass : public QObject {
   void RasGiriCheck();
   // The smart ras schedule, likewise.
   void IntelligenceRasGiri();
+  // A new receipt (payKind 0) or payment (1); an existing one by its PayID.
+  void Show_Peyment_Insert(int payKind);
+  void Show_Peyment_Edit(int payKind, const QString& sPayID);
+  // The lists of receipts and of payments, after their filter.
+  void Show_Payment_List_Daryafty();
+  void Show_Payment_List_Pardakhty();
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

@@ -5,3 +5,11 @@
 void TMainClass::RasGiriCheck() { Entries.RasGiriCheck(); }
 
 void TMainClass::IntelligenceRasGiri() { Entries.IntelligenceRasGiri(); }
+
+void TMainClass::Show_Peyment_Insert(int payKind) { Entries.Show_Peyment_Insert(payKind); }
+
+void TMainClass::Show_Peyment_Edit(int payKind, const QString& sPayID) { Entries.Show_Peyment_Edit(payKind, sPayID); }
+
+void TMainClass::Show_Payment_List_Daryafty() { Entries.Show_Payment_List_Daryafty(); }
+
+void TMainClass::Show_Payment_List_Pardakhty() { Entries.Show_Payment_List_Pardakhty(); }

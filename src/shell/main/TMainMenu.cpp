@@ -46,10 +46,10 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {3, "لیست کالـا و اسناد اشخاص", 0, {}, "ShowFactorReports(rk_SAL_ListGoodsDocumensOfPeople)", [](TMainClass& m) { m.ShowFactorReports(rk_SAL_ListGoodsDocumensOfPeople); }, false, false},
     {3, "قیمت کالـاها در فاکتور ها", 0, {}, "ShowFactorReports(rk_SAL_PriceOf_Goods_InFactor)", [](TMainClass& m) { m.ShowFactorReports(rk_SAL_PriceOf_Goods_InFactor); }, false, false},
     {1, "دریافت و پرداخت", 2, {}, {}, {}, true, false},
-    {2, "رسید دریافت", 0, "Ctrl+D", "Show_Peyment_Insert(pkDaryaft)", {}, false, false},
-    {2, "رسید پرداخت", 0, "Ctrl+P", "Show_Peyment_Insert(pkPardakht)", {}, false, false},
-    {2, "لیست رسید های دریافتی", 0, "Alt+D", "Show_Payment_List_Daryafty", {}, false, false},
-    {2, "لیست رسید های پرداختی", 0, "Alt+P", "Show_Payment_List_Pardakhty", {}, false, false},
+    {2, "رسید دریافت", 0, "Ctrl+D", "Show_Peyment_Insert(pkDaryaft)", [](TMainClass& m) { m.Show_Peyment_Insert(0); }, false, false},
+    {2, "رسید پرداخت", 0, "Ctrl+P", "Show_Peyment_Insert(pkPardakht)", [](TMainClass& m) { m.Show_Peyment_Insert(1); }, false, false},
+    {2, "لیست رسید های دریافتی", 0, "Alt+D", "Show_Payment_List_Daryafty", [](TMainClass& m) { m.Show_Payment_List_Daryafty(); }, false, false},
+    {2, "لیست رسید های پرداختی", 0, "Alt+P", "Show_Payment_List_Pardakhty", [](TMainClass& m) { m.Show_Payment_List_Pardakhty(); }, false, false},
     {2, "عملیات چک ها", 0, {}, {}, {}, true, false},
     {3, "وصول چک های دریافتنی", 0, {}, "Show_CheckActionList(actVosol)", {}, false, false},
     {3, "درجریان وصول گذاشتن چکها", 0, {}, "Show_CheckActionList(actJaraynVosol)", {}, false, false},
@@ -197,7 +197,8 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
 const QList<TRibbonDef>& TMainMenu::Ribbon() {
   static const QList<TRibbonDef> ribbon = {
       {"فاکتور فروش", "خرید و فروش › فاکتور فروش", "Show_Factor(1)", [](TMainClass& m) { m.Show_Factor(1); }},
-      {"رسید دریافت", "دریافت و پرداخت › رسید دریافت", "Show_Peyment_Insert(pkDaryaft)", {}},
+      {"رسید دریافت", "دریافت و پرداخت › رسید دریافت", "Show_Peyment_Insert(pkDaryaft)",
+       [](TMainClass& m) { m.Show_Peyment_Insert(0); }},
       {"کارت حساب", "حسابداری › کارت حساب", "Show_AccountCard", [](TMainClass& m) { m.Show_AccountCard(); }},
       {"ریزگردش حساب", "حسابداری › ریز گردش حساب", "Show_RizGardeshHesab",
        [](TMainClass& m) { m.Show_RizGardeshHesab(); }},
@@ -205,7 +206,8 @@ const QList<TRibbonDef>& TMainMenu::Ribbon() {
       {"سامانه مودیان", "سامانه های مالیاتی › سامانه مودیان", "ShowMoavdian", {}},
       {"سند حسابداری", "حسابداری › صدور/اصلـاح سند حسابداری", "Show_Document_Detail",
        [](TMainClass& m) { m.Show_Document_Detail(); }},
-      {"رسید پرداخت", "دریافت و پرداخت › رسید پرداخت", "Show_Peyment_Insert(pkPardakht)", {}},
+      {"رسید پرداخت", "دریافت و پرداخت › رسید پرداخت", "Show_Peyment_Insert(pkPardakht)",
+       [](TMainClass& m) { m.Show_Peyment_Insert(1); }},
       {"پنل اندروید", nullptr, "ShowMobileReport", [](TMainClass& m) { m.ShowMobileReport(); }},
   };
   return ribbon;

@@ -1,0 +1,62 @@
+#include "payment/PaymentText.h"
+
+namespace PaymentText {
+
+namespace {
+bool allDigits(const QString& s) {
+  for (const QChar c : s)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+}  // namespace
+
+QString NextCheckNumber(const QString& number) {
+  if (number.isEmpty() || !allDigits(number)) return number;
+  QString s = number;
+  int i = s.size() - 1;
+  for (; i >= 0; --i) {
+    if (s[i] == QLatin1Char('9')) {
+      s[i] = QLatin1Char('0');
+      continue;
+    }
+    s[i] = QChar(s[i].unicode() + 1);
+    break;
+  }
+  if (i < 0) s.prepend(QLatin1Char('1'));
+  return s;
+}
+
+bool IsSayadNumber(const QString& text) { return allDigits(text.trimmed()); }
+
+QString Generate_Comment(TPayKind kind, TTaransacation tran, const QString& party, const QString& number,
+                         const QString& account) {
+  if (kind == pkDaryaft) {
+    if (tran == trPOS)
+      return QStringLiteral("دریافت  توسط کارتخوان از ") + party + QStringLiteral(" ش.تراکنش ") + number +
+             QStringLiteral(" واریز به ") + account;
+    return QStringLiteral("دریافت نقدی از ") + party + QStringLiteral(" ش.فیش ") + number +
+           QStringLiteral(" واریز به ") + account;
+  }
+  if (tran == trPOS)
+    return QStringLiteral("پرداخت توسط کارتخوان  به ") + party + QStringLiteral(" ش.تراکنش ") + number +
+           QStringLiteral(" ازحساب ") + account;
+  return QStringLiteral("پرداخت نقدی به ") + party + QStringLiteral(" ش.فیش ") + number + QStringLiteral(" ازحساب ") +
+         account;
+}
+
+QString TabCaption(TTaransacation tran, int rows) {
+  QString base;
+  switch (tran) {
+    case trCASH: base = QStringLiteral("نقدی"); break;
+    case trPOS: base = QStringLiteral("کارت خوان"); break;
+    case trCheck: base = QStringLiteral("چک ها"); break;
+    case trVagozary:
+      if (rows == 0) return QStringLiteral("چک های خرج شده ");
+      base = QStringLiteral("چک های خرج شده");
+      break;
+  }
+  if (rows == 0) return base;
+  return base + QStringLiteral(" (") + QString::number(rows) + QStringLiteral(")");
+}
+
+}  // namespace PaymentText

@@ -1,0 +1,770 @@
+#include "payment/TPayment.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTime>
+
+#include "controls/TDBGrid.h"
+#include "controls/TEditBox.h"
+#include "controls/TTolvaneCoding.h"
+#include "controls/TTolvanePNLValue.h"
+#include "core/ComputerName.h"
+#include "core/Exceptions.h"
+#include "date/TDateCls.h"
+#include "date/TEditDate2.h"
+#include "db/DbErrors.h"
+#include "db/ServerCall.h"
+#include "db/TADO.h"
+#include "db/TDMMain.h"
+#include "db/Transaction.h"
+#include "filter/Pickers.h"
+#include "forms/FormStyle.h"
+#include "gui/MessageService.h"
+#include "gui/TGUI.h"
+#include "lookups/TMainMethods.h"
+#include "payment/PaymentText.h"
+#include "payment/TfrmPayCashDaryaft.h"
+#include "payment/TfrmPayCheckDaryaft.h"
+#include "payment/TfrmPayPOSDaryaft.h"
+#include "payment/TfrmPayment_Detail.h"
+#include "report/TfrmPrintReports.h"
+#include "security/TSecurity.h"
+#include "settings/TComment.h"
+#include "temptables/TMakeTempTable.h"
+
+std::function<void(TPayment&)> TPayment::ChooseSpentChecksHook;
+std::function<QString()> TPayment::NowHHNN;
+std::function<void(int, const QString&)> TPayment::ShowFactorHook;
+
+namespace {
+QString orZero(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral("0") : s.trimmed(); }
+const QString kAmount = QStringLiteral("#,0");
+bool isZero(const QString& s) { return s.trimmed().isEmpty() || s.trimmed() == QLatin1String("0"); }
+Money sumOf(const TADOQuery& q, const char* field) {
+  const TFieldValue v = q.FieldByName(QString::fromLatin1(field));
+  return v.IsNull() ? Money() : Money::parse(v.AsString()).rounded(0);
+}
+QVariant code(const QString& s) { return orZero(s).toLongLong(); }
+QString field(const TADOQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); }
+}  // namespace
+
+TPayment::TPayment(QObject* owner, TDMMain* dm, const QString& cashTable, const QString& checkTable,
+                   const QString& vagozaryTable)
+    : QObject(owner), m_dm(dm), m_cashTable(cashTable), m_checkTable(checkTable), m_vagozaryTable(vagozaryTable) {
+  const QString computer = ComputerName::ForTables();
+  if (m_cashTable.isEmpty())
+    m_cashTable = TempTable_OBJ ? TempTable_OBJ->sTEMPPayment_CASH : "[" + computer + "Payment_CASH]";
+  if (m_checkTable.isEmpty())
+    m_checkTable = TempTable_OBJ ? TempTable_OBJ->sTEMPPayment_Check : "[" + computer + "Payment_Check]";
+  if (m_vagozaryTable.isEmpty())
+    m_vagozaryTable = TempTable_OBJ ? TempTable_OBJ->sTEMPPayment_Vagozary : "[" + computer + "Payment_Vagozry]";
+}
+
+TPayment::~TPayment() {
+  if (frmPay) delete frmPay.data();
+}
+
+TDMMain& TPayment::dm() const {
+  TDMMain* d = m_dm ? m_dm : DMMain;
+  if (!d) throw Exception(QStringLiteral("The data module does not exist"));
+  return *d;
+}
+
+TMainMethods& TPayment::methods() const {
+  if (!Main_MethodsOBJ) throw Exception(QStringLiteral("The lookup service does not exist"));
+  return *Main_MethodsOBJ;
+}
+
+QString TPayment::CashTableSql() const { return TMakeTempTable::SqlName(m_cashTable); }
+QString TPayment::CheckTableSql() const { return TMakeTempTable::SqlName(m_checkTable); }
+QString TPayment::VagozaryTableSql() const { return TMakeTempTable::SqlName(m_vagozaryTable); }
+
+QString TPayment::today() const {
+  if (Main_MethodsOBJ && Main_MethodsOBJ->DateOBJ) return Main_MethodsOBJ->DateOBJ->GetTodayShamsiDate();
+  TDateCls d;
+  return d.GetTodayShamsiDate();
+}
+
+QString TPayment::now() const { return NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+
+QString TPayment::userID() const { return Security_OBJ ? Security_OBJ->sUSER_ID : QString(); }
+
+QString TPayment::partyName() const { return frmPay ? frmPay->edHesbName->text() : QString(); }
+
+// ---------------------------------------------------------------- opening
+
+bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
+  if (frmPay) delete frmPay.data();
+  frmPay = new TfrmPayment_Detail(this);
+  TfrmPayment_Detail* f = frmPay;
+  const bool receipt = PayKind == pkDaryaft;
+  const QColor titleColor = receipt ? QColor(0x00, 0x80, 0x00) : QColor(0x80, 0x00, 0x00);
+  f->setWindowTitle(receipt ? QStringLiteral("رسید دریافت") : QStringLiteral("رسید پرداخت"));
+  f->lbTitle->setText(f->windowTitle());
+  FormStyle::setTextColor(f->lbTitle, titleColor);
+  f->lbAccountCustomer->setText(receipt ? QStringLiteral("دریافت از :") : QStringLiteral("پرداخت به :"));
+  // the spent-check tab belongs to payments only
+  f->TabSheetMain->setTabVisible(f->TabSheetMain->indexOf(f->TabSheet_CheckVagozary), !receipt);
+  f->btnVagozary->setVisible(!receipt);
+  f->mnuVagozary->setVisible(!receipt);
+  f->mnuVagozary->setEnabled(!receipt);
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_POS);
+
+  if (SegmentKind == segFactor) {
+    f->lbMande->setText(QStringLiteral("فاکتور : "));
+    f->panelHeader->setEnabled(false);
+    f->pnlDiscont_Cost->setEnabled(false);
+    QFont big = f->lbTitle->font();
+    big.setPointSize(18);
+    f->lbTitle->setFont(big);
+    f->lbTitle->setText(f->windowTitle() + QLatin1Char(' ') + methods().GET_FactorNumberandName(FactorID, 1) +
+                        QLatin1Char(' ') + methods().GET_FactorNumberandName(FactorID, 0));
+  }
+
+  const bool isNew = PayMode == pmInsert || isZero(sPayID);
+  if (isNew) {
+    f->sPayID = QStringLiteral("0");
+    f->edPayDate->SetDateValue(today());
+    f->btnEdit->hide();
+    f->mnuEditMode->setEnabled(false);
+    if (SegmentKind == segFactor) {
+      Clear_Payment();
+      f->edCustomer->SetKolCode(orZero(sDefault_K));
+      f->edCustomer->SetMoeenCode(orZero(sDefault_M));
+      f->edCustomer->SetTaf1Code(orZero(sDefault_T1));
+      f->edCustomer->SetTaf2Code(orZero(sDefault_T2));
+      f->edHesbName->setText(methods().GetHesab_Name(sDefault_K, sDefault_M, sDefault_T1, sDefault_T2));
+      f->edCost->sCodeValue = orZero(sDefault_Cost);
+      f->edCost->edValue->setText(sDefault_CosName);
+      f->edStatus->hide();
+      f->edDiscont_Total->hide();
+      f->lbDiscont->hide();
+    }
+    ChangeForminEditMode(true);
+  } else {
+    f->sPayID = sPayID.trimmed();
+    FillPeymant(f->sPayID);
+    FormStyle::setBackground(f, QColor(0xD8, 0xD8, 0xD8));
+    f->btnEdit->show();
+    f->mnuEditMode->setEnabled(true);
+    f->popDeleteVagozary->setEnabled(false);
+    ChangeForminEditMode(false);
+  }
+  SET_ADDOesQuery(StoredKind());
+  Show_Tedad_OnTabSheet();
+  connect(f, &QDialog::finished, this, [this] { FormClosing(); });
+  if (!show) return false;
+  f->exec();
+  const bool saved = frmPay && frmPay->bResult;
+  if (frmPay) delete frmPay.data();
+  return saved;
+}
+
+void TPayment::FillPeymant(const QString& sPayID) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(
+      q,
+      QStringLiteral("SELECT P.*, (SELECT DocH.Sanad_Num FROM tbl_Document_Header AS DocH WHERE DocH.PayID = P.PayID "
+                     "ORDER BY DocH.SanadID LIMIT 1) AS SanadNum FROM tbl_Payment_Header AS P WHERE P.PayID = :id"),
+      dm().MainADOConnection, {{QStringLiteral("id"), code(sPayID)}});
+  if (!q.IsEmpty()) {
+    const QString k = field(q, "Kol"), m = field(q, "Moeen"), t1 = field(q, "Taf1"), t2 = field(q, "Taf2");
+    f->edCustomer->SetKolCode(orZero(k));
+    f->edCustomer->SetMoeenCode(orZero(m));
+    f->edCustomer->SetTaf1Code(orZero(t1));
+    f->edCustomer->SetTaf2Code(orZero(t2));
+    f->edHesbName->setText(methods().GetHesab_Name(k, m, t1, t2));
+    f->edSanadNUM->setText(field(q, "SanadNum"));
+    f->edPayDate->SetDateValue(field(q, "PayDate").trimmed());
+    f->edSanadComment->setText(field(q, "SanadComment"));
+    const QString cost = field(q, "CostCode");
+    f->edCost->sCodeValue = orZero(cost);
+    f->edCost->edValue->setText(isZero(cost) ? QString() : methods().GET_CostCenterName(cost));
+    f->edDiscont_Total->SetValue(Money::parse(orZero(field(q, "Discont"))).toString());
+  }
+  TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
+  call.Arg(QStringLiteral("PayID"), code(sPayID), QStringLiteral("bigint"))
+      .Arg(QStringLiteral("TEMP_Cash"), m_cashTable, QStringLiteral("text"))
+      .Arg(QStringLiteral("TEMP_Check"), m_checkTable, QStringLiteral("text"))
+      .Arg(QStringLiteral("TEMP_Vagozary"), m_vagozaryTable, QStringLiteral("text"));
+  call.Exec();
+  ChangeForminEditMode(false);
+}
+
+// ---------------------------------------------------------------- lines
+
+void TPayment::SET_ADDOesQuery(int iPayKind) {
+  TADOConnection& conn = dm().TEMPADOConnection;
+  const SqlParams k{{QStringLiteral("k"), iPayKind}};
+  const QString named = QStringLiteral(
+      "SELECT C.*, (SELECT H.HesabName FROM VW_HCodeTotal AS H WHERE H.Kol = C.Kol AND H.Moeen = C.Moeen "
+      "AND H.FirstTafsili = C.Taf1 AND H.SecondTafsili = C.Taf2 LIMIT 1) AS HesabName FROM ");
+  dm().MainADOFun.FillADOQuery(ADOQCash, named + CashTableSql() + QStringLiteral(" AS C WHERE CashKind = 1 AND PayKind = :k ORDER BY C.ID"), conn, k);
+  dm().MainADOFun.FillADOQuery(ADOQPOS, named + CashTableSql() + QStringLiteral(" AS C WHERE CashKind = 2 AND PayKind = :k ORDER BY C.ID"), conn, k);
+  dm().MainADOFun.FillADOQuery(ADOQCheck, QStringLiteral("SELECT * FROM ") + CheckTableSql() +
+                                              QStringLiteral(" WHERE PayKind = :k ORDER BY ID"), conn, k);
+  // a receipt takes no spent checks, also none an unsaved payment left behind
+  dm().MainADOFun.FillADOQuery(ADOQVagozary, QStringLiteral("SELECT * FROM ") + VagozaryTableSql() +
+                                                 QStringLiteral(" WHERE :k = 2 ORDER BY ID"), conn, k);
+  if (TfrmPayment_Detail* f = frmPay) {
+    f->DBGrid_Cash->SetDataSet(&ADOQCash);
+    f->DBGrid_POS->SetDataSet(&ADOQPOS);
+    f->DBGrid_Check->SetDataSet(&ADOQCheck);
+    f->DBGrid_CheckVagozary->SetDataSet(&ADOQVagozary);
+  }
+  Calc_Sum_AND_Mande();
+}
+
+void TPayment::requery(TADOQuery& q, const QString& keepID) {
+  q.Requery();
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  TDBGrid* g = &q == &ADOQCash ? f->DBGrid_Cash
+               : &q == &ADOQPOS ? f->DBGrid_POS
+               : &q == &ADOQCheck ? f->DBGrid_Check
+                                  : f->DBGrid_CheckVagozary;
+  g->RefreshData();
+  if (!keepID.isEmpty() && g->Locate(QStringLiteral("ID"), keepID)) return;
+  if (g->RowCount() > 0) g->GotoViewRow(g->RowCount() - 1);
+}
+
+void TPayment::requeryAll() {
+  for (TADOQuery* q : {&ADOQCash, &ADOQPOS, &ADOQCheck, &ADOQVagozary})
+    if (q->Active()) requery(*q, QString());
+}
+
+bool TPayment::searchAccount(TTolvaneCoding* c, const QString& kolFilter) {
+  IAccountPicker* picker = Pickers::accountPicker();
+  if (!picker) return false;
+  TAccountPick pick;
+  if (!picker->PickAccount(c, kolFilter, QString(), QString(), pick)) return false;
+  c->SetKolCode(pick.KolCode);
+  c->SetMoeenCode(pick.MoeenCode);
+  c->SetTaf1Code(pick.Taf1Code);
+  c->SetTaf2Code(pick.Taf2Code);
+  return true;
+}
+
+void TPayment::lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran) {
+  d.ValidateHesab = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return methods().Check_Hesab_Validate(k, m, t1, t2);
+  };
+  d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return methods().GetHesab_Name(k, m, t1, t2);
+  };
+  d.DefaultComment = [this, &d, tran] {
+    return Generate_Comment(tran, d.NumberBox()->text(), d.edHesbName->text());
+  };
+  QString bankKol;
+  if (tran == trPOS) {
+    QString m, t1, t2;
+    methods().GetSystemHesab(hBanks, bankKol, m, t1, t2);
+  }
+  d.SearchHesab = [this, &d, bankKol] {
+    if (!searchAccount(d.edCustomer, bankKol)) return false;
+    d.ShowAccountName();
+    return true;
+  };
+  d.PickComment = [&d] {
+    TfrmSearchComment search(&d);
+    TGUI::ShowSearchForm(&search, d.edComment);
+    if (search.bResult) d.edComment->setText(search.ADOQList.FieldByName(QStringLiteral("Comment")).AsString());
+  };
+}
+
+void TPayment::writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d) {
+  TADOQuery& q = tran == trPOS ? ADOQPOS : ADOQCash;
+  const QString number = d.NumberBox()->text().trimmed();
+  SqlParams p{{QStringLiteral("pk"), StoredKind()},
+              {QStringLiteral("k"), code(d.edCustomer->KolCode())},
+              {QStringLiteral("m"), code(d.edCustomer->MoeenCode())},
+              {QStringLiteral("t1"), code(d.edCustomer->Taf1Code())},
+              {QStringLiteral("t2"), code(d.edCustomer->Taf2Code())},
+              {QStringLiteral("money"), orZero(d.edMoney->Value())},
+              {QStringLiteral("ck"), tran == trPOS ? 2 : 1},
+              {QStringLiteral("tr"), tran == trPOS ? QVariant(number) : QVariant(QString())},
+              {QStringLiteral("fish"), tran == trCASH ? QVariant(number) : QVariant(QString())},
+              {QStringLiteral("fee"), d.edkarmozd->isEnabled() ? orZero(d.edkarmozd->Value()) : QStringLiteral("0")},
+              {QStringLiteral("cm"), d.edComment->text()}};
+  QString keep;
+  if (opMode == opEdit) {
+    keep = field(q, "ID");
+    p.add(QStringLiteral("id"), keep.toLongLong());
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("UPDATE ") + CashTableSql() +
+            QStringLiteral(" SET PayKind = :pk, Kol = :k, Moeen = :m, Taf1 = :t1, Taf2 = :t2, CashMoney = :money, "
+                           "CashKind = :ck, TarakoneshNum = :tr, FishNum = :fish, KarMozd = :fee, Comment = :cm "
+                           "WHERE ID = :id"),
+        dm().TEMPADOConnection, p);
+  } else {
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("INSERT INTO ") + CashTableSql() +
+            QStringLiteral(" (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, TarakoneshNum, FishNum, KarMozd, "
+                           "Comment) VALUES (:pk, :k, :m, :t1, :t2, :money, :ck, :tr, :fish, :fee, :cm)"),
+        dm().TEMPADOConnection, p);
+  }
+  requery(q, keep);
+}
+
+void TPayment::Cash(TOperationMode opMode) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  if (opMode == opEdit && ADOQCash.IsEmpty()) return;
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_Cash);
+  TfrmPayCashDaryaft d(PayKind, f);
+  lineDialogHooks(d, trCASH);
+  if (opMode == opInsert) {
+    QString k, m, t1, t2;
+    methods().GetSystemHesab(hCash, k, m, t1, t2);
+    d.SetAccount(orZero(k), orZero(m), orZero(t1), orZero(t2), methods().GetHesab_Name(k, m, t1, t2));
+  } else {
+    d.SetAccount(field(ADOQCash, "Kol"), field(ADOQCash, "Moeen"), field(ADOQCash, "Taf1"), field(ADOQCash, "Taf2"),
+                 field(ADOQCash, "HesabName"));
+    d.edMoney->SetValue(field(ADOQCash, "CashMoney"));
+    d.edFish->setText(field(ADOQCash, "FishNum"));
+    d.edkarmozd->SetValue(field(ADOQCash, "KarMozd"));
+    d.edComment->setText(field(ADOQCash, "Comment"));
+  }
+  d.edMoney->setFocus();
+  d.exec();
+  if (d.bResult) writeCashLine(opMode, trCASH, d);
+  Show_Tedad_OnTabSheet();
+  Calc_Sum_AND_Mande();
+}
+
+void TPayment::POS(TOperationMode opMode) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  if (opMode == opEdit && ADOQPOS.IsEmpty()) return;
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_POS);
+  TfrmPayPOSDaryaft d(PayKind, f);
+  lineDialogHooks(d, trPOS);
+  d.DefaultBank = [this](int pos, QString& k, QString& m, QString& t1, QString& t2, QString& name) {
+    if (!methods().GetDefaultBank(k, m, t1, t2, pos)) return false;
+    name = methods().GetHesab_Name(k, m, t1, t2);
+    return true;
+  };
+  if (opMode == opInsert) {
+    QString k, m, t1, t2, name;
+    if (d.DefaultBank(0, k, m, t1, t2, name)) d.SetAccount(k, m, t1, t2, name);
+    d.iSort = 0;
+  } else {
+    d.SetAccount(field(ADOQPOS, "Kol"), field(ADOQPOS, "Moeen"), field(ADOQPOS, "Taf1"), field(ADOQPOS, "Taf2"),
+                 field(ADOQPOS, "HesabName"));
+    d.edMoney->SetValue(field(ADOQPOS, "CashMoney"));
+    d.edTarakonesh->setText(field(ADOQPOS, "TarakoneshNum"));
+    d.edkarmozd->SetValue(field(ADOQPOS, "KarMozd"));
+    d.edComment->setText(field(ADOQPOS, "Comment"));
+  }
+  d.edMoney->setFocus();
+  d.exec();
+  if (d.bResult) writeCashLine(opMode, trPOS, d);
+  Show_Tedad_OnTabSheet();
+  Calc_Sum_AND_Mande();
+}
+
+void TPayment::Check(TOperationMode opMode) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  if (opMode == opEdit && ADOQCheck.IsEmpty()) return;
+  if (opMode == opEdit && field(ADOQCheck, "Check_Status").toInt() > 1) {
+    MessageService::alarm(QStringLiteral("امکان اصلاح این چک نمی باشد چون روی این چک عملیات انجام شده ، از قسمت اصلاح چک ها اقدام نمایید"),
+                          ErrorMsg);
+    return;
+  }
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_Check);
+  TfrmPayCheckDaryaft d(PayKind, f);
+  d.HideOwner();
+  d.edHesbName->setText(partyName());
+  {
+    QString meli, shenase, posti, shobe;
+    int type = 0;
+    methods().GET_Hesab_MaliatiInfo(f->edCustomer->Taf2Code(), meli, shenase, posti, shobe, type);
+    d.edCodeMeli->setText(type == 1 ? meli : type == 2 ? shenase : QString());
+  }
+  d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return methods().GetHesab_Name(k, m, t1, t2);
+  };
+  d.SearchHesab = [this](TTolvaneCoding* c) { return searchAccount(c); };
+  d.ExistsInDocument = [this](const QString& n) { return ISExist_CHKNUM_Temp(n); };
+  d.ExistsInRegister = [this](const QString& n) { return ISExist_CHKNUM_Main(n); };
+  QString checkID;
+  if (opMode == opInsert) {
+    d.edDate->SetDateValue(today());
+    QString k, m, t1, t2;
+    methods().GetSystemHesab(PayKind == pkDaryaft ? hDaryaftyAsnad : hPardakhtyAsnad, k, m, t1, t2);
+    d.edTarafCode->SetKolCode(orZero(k));
+    d.edTarafCode->SetMoeenCode(orZero(m));
+    d.edTarafCode->SetTaf1Code(orZero(t1));
+    d.edTarafCode->SetTaf2Code(orZero(t2));
+    d.edTarafName->setText(isZero(k) ? QString() : methods().GetHesab_Name(k, m, t1, t2));
+    // the clipboard: the next check after the last new one of this document
+    d.edSayad->setText(QString::number(IsClpChek_Sayad + 1));
+    d.edBankName->setText(sClpChek_Bank);
+    d.edMonay->SetValue(sClpChek_Money);
+    d.edHesab_Number->setText(sClpChek_AccNumber);
+    sClpChek_NUM = PaymentText::NextCheckNumber(sClpChek_NUM);
+    d.edCheckNum->setText(sClpChek_NUM);
+  } else {
+    checkID = field(ADOQCheck, "ID");
+    d.edCheckNum->setText(field(ADOQCheck, "Check_Number"));
+    d.edSayad->setText(field(ADOQCheck, "Sayad_Number"));
+    d.edMonay->SetValue(Money::parse(orZero(field(ADOQCheck, "Check_Money"))).toString());
+    d.edDate->SetDateValue(field(ADOQCheck, "SarResid_Date").trimmed());
+    d.edHesab_Number->setText(field(ADOQCheck, "AccountNumber"));
+    d.edBankName->setText(field(ADOQCheck, "BankName"));
+    const QString bk = field(ADOQCheck, "Bank_K"), bm = field(ADOQCheck, "Bank_M"), bt1 = field(ADOQCheck, "Bank_Taf1"),
+                  bt2 = field(ADOQCheck, "Bank_Taf2");
+    d.edBankCode->SetKolCode(orZero(bk));
+    d.edBankCode->SetMoeenCode(orZero(bm));
+    d.edBankCode->SetTaf1Code(orZero(bt1));
+    d.edBankCode->SetTaf2Code(orZero(bt2));
+    d.edBankCodeName->setText(field(ADOQCheck, "BankName"));
+    const QString tk = field(ADOQCheck, "TarafHesab_K"), tm = field(ADOQCheck, "TarafHesab_M"),
+                  tt1 = field(ADOQCheck, "TarafHesab_Taf1"), tt2 = field(ADOQCheck, "TarafHesab_Taf2");
+    d.edTarafCode->SetKolCode(orZero(tk));
+    d.edTarafCode->SetMoeenCode(orZero(tm));
+    d.edTarafCode->SetTaf1Code(orZero(tt1));
+    d.edTarafCode->SetTaf2Code(orZero(tt2));
+    d.edTarafName->setText(methods().GetHesab_Name(tk, tm, tt1, tt2));
+    d.edComment->setText(field(ADOQCheck, "Comment"));
+  }
+  d.Status = opMode == opInsert ? 0 : 1;
+  d.edCheckNum->setFocus();
+  d.exec();
+  if (d.bResult) {
+    const bool issued = PayKind == pkPardakht;
+    SqlParams p{{QStringLiteral("pk"), StoredKind()},
+                {QStringLiteral("num"), d.edCheckNum->text().trimmed()},
+                {QStringLiteral("sayad"), d.edSayad->text().trimmed()},
+                {QStringLiteral("money"), orZero(d.edMonay->Value())},
+                {QStringLiteral("due"), d.edDate->GetDateValue()},
+                {QStringLiteral("sodor"), f->edPayDate->GetDateValue()},
+                {QStringLiteral("accno"), d.edHesab_Number->text()},
+                {QStringLiteral("bank"), issued ? d.edBankCodeName->text() : d.edBankName->text()},
+                {QStringLiteral("bk"), code(issued ? d.edBankCode->KolCode() : QString())},
+                {QStringLiteral("bm"), code(issued ? d.edBankCode->MoeenCode() : QString())},
+                {QStringLiteral("bt1"), code(issued ? d.edBankCode->Taf1Code() : QString())},
+                {QStringLiteral("bt2"), code(issued ? d.edBankCode->Taf2Code() : QString())},
+                {QStringLiteral("ak"), code(f->edCustomer->KolCode())},
+                {QStringLiteral("am"), code(f->edCustomer->MoeenCode())},
+                {QStringLiteral("at1"), code(f->edCustomer->Taf1Code())},
+                {QStringLiteral("at2"), code(f->edCustomer->Taf2Code())},
+                {QStringLiteral("tk"), code(d.edTarafCode->KolCode())},
+                {QStringLiteral("tm"), code(d.edTarafCode->MoeenCode())},
+                {QStringLiteral("tt1"), code(d.edTarafCode->Taf1Code())},
+                {QStringLiteral("tt2"), code(d.edTarafCode->Taf2Code())},
+                {QStringLiteral("cm"), d.edComment->text()}};
+    if (opMode == opInsert) {
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("INSERT INTO ") + CheckTableSql() +
+              QStringLiteral(" (PayKind, Check_Kind, Check_Number, Sayad_Number, Check_Status, Check_Money, "
+                             "SarResid_Date, Sodor_Date, AccountNumber, BankName, Bank_K, Bank_M, Bank_Taf1, Bank_Taf2, "
+                             "Account_K, Account_M, Account_Taf1, Account_Taf2, TarafHesab_K, TarafHesab_M, "
+                             "TarafHesab_Taf1, TarafHesab_Taf2, Comment) VALUES (:pk, :pk, :num, :sayad, 1, :money, "
+                             ":due, :sodor, :accno, :bank, :bk, :bm, :bt1, :bt2, :ak, :am, :at1, :at2, :tk, :tm, :tt1, "
+                             ":tt2, :cm)"),
+          dm().TEMPADOConnection, p);
+      // the clipboard remembers this check for the next one
+      sClpChek_NUM = d.edCheckNum->text().trimmed();
+      IsClpChek_Sayad = d.edSayad->text().trimmed().toLongLong();
+      sClpChek_Money = d.edMonay->Value();
+      sClpChek_AccNumber = d.edHesab_Number->text();
+      sClpChek_Bank = d.edBankName->text();
+      sClpChek_CodeMeli = d.edCodeMeli->text();
+    } else {
+      p.add(QStringLiteral("id"), checkID.toLongLong());
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("UPDATE ") + CheckTableSql() +
+              QStringLiteral(" SET PayKind = :pk, Check_Kind = :pk, Check_Number = :num, Sayad_Number = :sayad, "
+                             "Check_Status = CASE WHEN COALESCE(Check_Status, 0) = 0 THEN 1 ELSE Check_Status END, "
+                             "Check_Money = :money, SarResid_Date = :due, Sodor_Date = :sodor, AccountNumber = :accno, "
+                             "BankName = :bank, Bank_K = :bk, Bank_M = :bm, Bank_Taf1 = :bt1, Bank_Taf2 = :bt2, "
+                             "Account_K = :ak, Account_M = :am, Account_Taf1 = :at1, Account_Taf2 = :at2, "
+                             "TarafHesab_K = :tk, TarafHesab_M = :tm, TarafHesab_Taf1 = :tt1, TarafHesab_Taf2 = :tt2, "
+                             "Comment = :cm WHERE ID = :id"),
+          dm().TEMPADOConnection, p);
+    }
+    requery(ADOQCheck, checkID);
+  }
+  Show_Tedad_OnTabSheet();
+  Calc_Sum_AND_Mande();
+}
+
+void TPayment::Vagozry() {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f || PayKind != pkPardakht) return;
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_CheckVagozary);
+  if (ChooseSpentChecksHook) ChooseSpentChecksHook(*this);
+  requery(ADOQVagozary, QString());
+  Show_Tedad_OnTabSheet();
+  Calc_Sum_AND_Mande();
+}
+
+void TPayment::DeleteTransaction(TTaransacation trankind) {
+  TADOQuery& q = trankind == trCASH ? ADOQCash : trankind == trPOS ? ADOQPOS : trankind == trCheck ? ADOQCheck : ADOQVagozary;
+  if (q.IsEmpty()) return;
+  if (!MessageService::alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید ؟"), QuestionMsg)) return;
+  if (trankind == trCheck && field(q, "Check_Status").toInt() > 1) {
+    MessageService::alarm(QStringLiteral("روی این چک عملیات انجام شده امکان حذف نمی باشد"), ErrorMsg);
+    return;
+  }
+  const QString table = trankind == trCheck ? CheckTableSql() : trankind == trVagozary ? VagozaryTableSql() : CashTableSql();
+  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID = :id"),
+                                dm().TEMPADOConnection, {{QStringLiteral("id"), field(q, "ID").toLongLong()}});
+  Calc_Sum_AND_Mande();
+  requeryAll();
+  Show_Tedad_OnTabSheet();
+}
+
+// ---------------------------------------------------------------- totals
+
+void TPayment::Calc_Sum_AND_Mande() {
+  TfrmPayment_Detail* f = frmPay;
+  TADOQuery s;
+  dm().MainADOFun.FillADOQuery(
+      s,
+      QStringLiteral("SELECT (SELECT SUM(CashMoney) FROM ") + CashTableSql() +
+          QStringLiteral(" WHERE CashKind = 1 AND PayKind = :k) AS SCash, (SELECT SUM(CashMoney) FROM ") + CashTableSql() +
+          QStringLiteral(" WHERE CashKind = 2 AND PayKind = :k) AS SPOS, (SELECT SUM(Check_Money) FROM ") + CheckTableSql() +
+          QStringLiteral(" WHERE PayKind = :k) AS SCheck, (SELECT SUM(Check_Money) FROM ") + VagozaryTableSql() +
+          QStringLiteral(" WHERE COALESCE(Check_Status, 4) = 4 AND :k = 2) AS SSpent"),
+      dm().TEMPADOConnection, {{QStringLiteral("k"), StoredKind()}});
+  const Money cash = sumOf(s, "SCash"), pos = sumOf(s, "SPOS"), checks = sumOf(s, "SCheck"), spent = sumOf(s, "SSpent");
+  if (!f) return;
+  f->edSUM_Cash->setText(cash.format(kAmount));
+  f->edSUM_POS->setText(pos.format(kAmount));
+  f->edSUM_Check->setText((checks + spent).format(kAmount));
+  const Money discount = Money::parse(orZero(f->edDiscont_Total->Value()));
+  if (SegmentKind == segAlone)
+    currMoneyShouldPayRec = methods().GET_HesabMande(f->edCustomer->KolCode(), f->edCustomer->MoeenCode(),
+                                                     f->edCustomer->Taf1Code(), f->edCustomer->Taf2Code());
+  f->edStatus->setText(TMainMethods::Get_MandeType(currMoneyShouldPayRec));
+  FormStyle::setTextColor(f->edStatus, TMainMethods::Get_MandeColor(currMoneyShouldPayRec));
+  f->edMandeHesab->setText(currMoneyShouldPayRec.abs().format(kAmount));
+  if (PayKind == pkPardakht) currMoneyShouldPayRec = currMoneyShouldPayRec.abs();
+  const Money total = cash + pos + checks + spent;
+  f->edSUM_Daryaft->setText(total.format(kAmount));
+  f->edFinalMande->setText((currMoneyShouldPayRec - total - discount).format(kAmount));
+}
+
+void TPayment::Show_Tedad_OnTabSheet() {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  QTabWidget* t = f->TabSheetMain;
+  t->setTabText(t->indexOf(f->TabSheet_Cash), PaymentText::TabCaption(trCASH, ADOQCash.RecordCount()));
+  t->setTabText(t->indexOf(f->TabSheet_POS), PaymentText::TabCaption(trPOS, ADOQPOS.RecordCount()));
+  t->setTabText(t->indexOf(f->TabSheet_Check), PaymentText::TabCaption(trCheck, ADOQCheck.RecordCount()));
+  t->setTabText(t->indexOf(f->TabSheet_CheckVagozary),
+                PaymentText::TabCaption(trVagozary, ADOQVagozary.RecordCount()));
+  f->UpdateWaterMarks();
+}
+
+void TPayment::ChangeForminEditMode(bool Value) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  const bool settle = SegmentKind == segFactor;
+  f->panelHeader->setEnabled(Value && !settle);
+  f->pnlDiscont_Cost->setEnabled(Value && !settle);
+  f->edDiscont_Total->setEnabled(Value);
+  f->edCost->setEnabled(Value);
+  for (QPushButton* b : {f->btnSaveDoc, f->btnDelete, f->btnCash, f->btnPOS, f->btnCheck}) b->setVisible(Value);
+  for (QAction* a : {f->mnuSave, f->popEditCash, f->popDeleteCash, f->popEditPOS, f->popDeletePOS, f->popEditCheck,
+                     f->popDeleteCheck})
+    a->setEnabled(Value);
+  const bool payment = PayKind == pkPardakht;
+  f->btnVagozary->setVisible(Value && payment);
+  f->mnuVagozary->setVisible(Value && payment);
+  f->mnuVagozary->setEnabled(Value && payment);
+  f->lbOperation->setText(Value ? QString() : QStringLiteral("مشاهده رسید"));
+  f->btnEdit->setToolTip(Value ? QStringLiteral("وضعیت مشاهده") : QStringLiteral("وضعیت اصلاح"));
+}
+
+QString TPayment::Generate_Comment(TTaransacation trankind, const QString& sNumber,
+                                   const QString& sTarafHesabName) const {
+  return PaymentText::Generate_Comment(PayKind, trankind, partyName(), sNumber, sTarafHesabName);
+}
+
+// ---------------------------------------------------------------- save and delete
+
+bool TPayment::Save_Payment(const QString& sPayID) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return false;
+  TTolvaneCoding* c = f->edCustomer;
+  if (!methods().Check_Hesab_Validate(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code())) {
+    MessageService::alarm(QStringLiteral("حساب معتبر نیست"), ErrorMsg);
+    c->edKolCode->setFocus();
+    return false;
+  }
+  if (ADOQCash.IsEmpty() && ADOQPOS.IsEmpty() && ADOQCheck.IsEmpty() && ADOQVagozary.IsEmpty()) {
+    MessageService::alarm(QStringLiteral("هیچ دریافت و پرداختی ثبت نشده است!"), ErrorMsg);
+    return false;
+  }
+  const bool edit = !isZero(sPayID);
+  const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
+  const QString day = today(), time = now();
+  try {
+    TTransaction tr(dm().MainADOConnection);
+    TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_SavePayment"));
+    call.Arg(QStringLiteral("iNEW_Edit"), edit ? 1 : 0, QStringLiteral("integer"))
+        .Arg(QStringLiteral("iYearCode"), dm().sFinancialYear_Code, QStringLiteral("bigint"))
+        .Arg(QStringLiteral("PayID"), orZero(sPayID), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("PayKind"), StoredKind(), QStringLiteral("integer"))
+        .Arg(QStringLiteral("PayDate"), f->edPayDate->GetDateValue(), QStringLiteral("text"))
+        .Arg(QStringLiteral("FactorID"), orZero(FactorID), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("Discont"), orZero(f->edDiscont_Total->Value()), QStringLiteral("numeric"))
+        .Arg(QStringLiteral("SanadComment"), f->edSanadComment->text(), QStringLiteral("text"))
+        .Arg(QStringLiteral("CostCode"), orZero(f->edCost->sCodeValue), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("kol"), orZero(c->KolCode()), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("moeen"), orZero(c->MoeenCode()), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("Taf1"), orZero(c->Taf1Code()), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("Taf2"), orZero(c->Taf2Code()), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("UserID_Reg"), user, QStringLiteral("integer"))
+        .Arg(QStringLiteral("DateTime_Reg"), day, QStringLiteral("text"))
+        .Arg(QStringLiteral("Time_REG"), time, QStringLiteral("text"))
+        .Arg(QStringLiteral("UserID_Edit"), user, QStringLiteral("integer"))
+        .Arg(QStringLiteral("DateTime_Edit"), day, QStringLiteral("text"))
+        .Arg(QStringLiteral("Time_EDIT"), time, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_CheckTable"), m_checkTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_CASHTable"), m_cashTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_VagozaryTable"), m_vagozaryTable, QStringLiteral("text"));
+    call.Exec();
+    tr.Commit();
+    f->sPayID = call.Out(QStringLiteral("Return_PayID")).AsString();
+    f->edSanadNUM->setText(call.Out(QStringLiteral("Return_SanadNum")).AsString());
+  } catch (const EConnectionLost&) {
+    throw;
+  } catch (const EDatabaseError& e) {
+    MessageService::alarm(QStringLiteral("خطایی در عملیات  رخ داد"), ErrorMsg);
+    MessageService::plain(QStringLiteral("متن خطا:   ") + e.message());
+    return false;
+  }
+  f->bResult = true;
+  MessageService::alarm(QStringLiteral("با موفقیت ثبت شد"), InfoMsg);
+  f->accept();
+  return true;
+}
+
+bool TPayment::Delete_Payment_Manulay(const QString& sPAYID) {
+  TfrmPayment_Detail* f = frmPay;
+  if (!MessageService::alarm(QStringLiteral("از حذف این سند دریافت و پرداخت اطمینان دارید ؟"), QuestionMsg))
+    return false;
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT 1 FROM ") + CheckTableSql() +
+                                   QStringLiteral(" WHERE PayKind = :k AND Check_Status > 1 LIMIT 1"),
+                               dm().TEMPADOConnection, {{QStringLiteral("k"), StoredKind()}});
+  if (!q.IsEmpty()) {
+    MessageService::alarm(QStringLiteral("عملیات روی چک های این رسید انجام شده ، امکان حذف کل رسید نمی باشد!"), ErrorMsg);
+    return false;
+  }
+  if (PayKind == pkPardakht && ADOQVagozary.Active() && !ADOQVagozary.IsEmpty()) {
+    MessageService::alarm(QStringLiteral("در این رسید چکهای واگذاری وجود دارد امکان حذف رسید نمی باشد از عودت چک های واگذاری استفاده نمایید"),
+                          ErrorMsg);
+    return false;
+  }
+  const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
+  try {
+    TTransaction tr(dm().MainADOConnection);
+    TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_DeletePayment"));
+    call.Arg(QStringLiteral("iYearCode"), dm().sFinancialYear_Code, QStringLiteral("bigint"))
+        .Arg(QStringLiteral("PayID"), orZero(sPAYID), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("UserID_Delete"), user, QStringLiteral("integer"))
+        .Arg(QStringLiteral("Date_Delete"), today(), QStringLiteral("text"))
+        .Arg(QStringLiteral("Time_Delete"), now(), QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Cash"), m_cashTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Check"), m_checkTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Vagozary"), m_vagozaryTable, QStringLiteral("text"));
+    call.Exec();
+    tr.Commit();
+  } catch (const EConnectionLost&) {
+    throw;
+  } catch (const EDatabaseError& e) {
+    MessageService::alarm(e.message(), ErrorMsg);
+    return false;
+  }
+  MessageService::alarm(QStringLiteral("با موفقیت حذف شد"), InfoMsg);
+  if (f) {
+    f->bResult = false;
+    f->accept();
+  }
+  return true;
+}
+
+void TPayment::Clear_Payment() {
+  for (const QString& t : {CashTableSql(), CheckTableSql(), VagozaryTableSql()})
+    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + t, dm().TEMPADOConnection);
+}
+
+void TPayment::FormClosing() {
+  // an existing document leaves nothing behind; an unsaved new one stays for the next window
+  TfrmPayment_Detail* f = frmPay;
+  if (f && !isZero(f->sPayID) && PayMode == pmEdit) Clear_Payment();
+}
+
+void TPayment::PrintPreview_Resid(const QString& sPAYID, bool bPreview) {
+  TfrmPrintReports print(this);
+  print.sSQLReport = QStringLiteral("SELECT * FROM FUN_PM_PrintResid(:id)");
+  print.SQLParams = {{QStringLiteral("id"), code(sPAYID)}};
+  print.sReportFileName = QStringLiteral("ResidPrint.fr3");
+  print.PrintPreview_Design(bPreview);
+}
+
+// ---------------------------------------------------------------- look-ups
+
+bool TPayment::ISExist_CHKNUM_Main(const QString& sCHKNUM) {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Check WHERE Check_Number = :n LIMIT 1"),
+                               dm().MainADOConnection, {{QStringLiteral("n"), sCHKNUM}});
+  return !q.IsEmpty();
+}
+
+bool TPayment::ISExist_CHKNUM_Temp(const QString& sCHKNUM) {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT 1 FROM ") + CheckTableSql() +
+                                   QStringLiteral(" WHERE PayKind = :k AND Check_Number = :n LIMIT 1"),
+                               dm().TEMPADOConnection, {{QStringLiteral("k"), StoredKind()}, {QStringLiteral("n"), sCHKNUM}});
+  return !q.IsEmpty();
+}
+
+bool TPayment::IsExist_CheckWithOdatInResid(const QString& sPAYID) {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(
+      q,
+      QStringLiteral("SELECT 1 FROM tbl_Check WHERE PayID = :id AND ((Check_Kind = 1 AND Check_Status IN (5, 6)) "
+                     "OR (Check_Kind = 2 AND Check_Status IN (3, 4))) LIMIT 1"),
+      dm().MainADOConnection, {{QStringLiteral("id"), code(sPAYID)}});
+  return !q.IsEmpty();
+}
+
+// ---------------------------------------------------------------- window actions
+
+void TPayment::SearchParty() {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  if (!isZero(f->sPayID) && IsExist_CheckWithOdatInResid(f->sPayID)) {
+    MessageService::alarm(QStringLiteral("در این رسید چکی با وضعیت برگشت یا عودت وجود دارد و نمی توان حساب را تغییر داد"),
+                          ErrorMsg);
+    return;
+  }
+  if (!searchAccount(f->edCustomer)) return;
+  PartyCodeEdited();
+}
+
+void TPayment::PartyCodeEdited() {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  TTolvaneCoding* c = f->edCustomer;
+  f->edHesbName->setText(methods().GetHesab_Name(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code()));
+  Calc_Sum_AND_Mande();
+}
+
+void TPayment::SearchCostCentre() {
+  if (frmPay) methods().SearchCost(frmPay->edCost);
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "core/Money.h"
+#include "db/TADOQuery.h"
+#include "payment/PaymentTypes.h"
+
+class TDMMain;
+class TMainMethods;
+class TfrmPayMoneyLine;
+class TfrmPayment_Detail;
+class TTolvaneCoding;
+
+// Controller of one receipt or payment document: keeps the document in this
+// computer's three scratch tables while it is edited, shows its totals against
+// the party's balance, and hands it to SP_PM_SavePayment (which stores it,
+// writes the check register and posts the voucher). It also settles one
+// invoice, lists documents, prints and deletes one.
+class TPayment : public QObject {
+  Q_OBJECT
+ public:
+  // dm: null for the program-wide DMMain. Scratch-table names: empty for this
+  // computer's tables of the scratch-table service.
+  explicit TPayment(QObject* owner = nullptr, TDMMain* dm = nullptr, const QString& cashTable = QString(),
+                    const QString& checkTable = QString(), const QString& vagozaryTable = QString());
+  ~TPayment() override;
+
+  QPointer<TfrmPayment_Detail> frmPay;
+  // the check clipboard: the last new check of this document
+  qint64 IsClpChek_Sayad = 0;
+  QString sClpChek_NUM, sClpChek_Money, sClpChek_AccNumber, sClpChek_Bank, sClpChek_CodeMeli;
+  TPayKind PayKind = pkDaryaft;
+  TPayMode PayMode = pmInsert;
+  TSegment SegmentKind = segAlone;
+  Money currMoneyShouldPayRec;
+  QString FactorID = QStringLiteral("0");
+  QString sDefault_K, sDefault_M, sDefault_T1, sDefault_T2;
+  QString sDefault_Cost, sDefault_CosName;
+
+  // the four line queries over the scratch tables
+  TADOQuery ADOQCash, ADOQPOS, ADOQCheck, ADOQVagozary;
+
+  // Opens the document modally (show false: the window is made, filled and
+  // left for the caller, as tests do); true when it was saved.
+  bool ShowPayment_Detail_Form(const QString& sPayID, bool show = true);
+  void FillPeymant(const QString& sPayID);
+  void SET_ADDOesQuery(int iPayKind);
+  void Cash(TOperationMode opMode);
+  void POS(TOperationMode opMode);
+  void Check(TOperationMode opMode);
+  void Vagozry();
+  void DeleteTransaction(TTaransacation trankind);
+  void Calc_Sum_AND_Mande();
+  void Show_Tedad_OnTabSheet();
+  void ChangeForminEditMode(bool Value);
+  QString Generate_Comment(TTaransacation trankind, const QString& sNumber, const QString& sTarafHesabName) const;
+  // True only when the server stored the document.
+  bool Save_Payment(const QString& sPayID);
+  // True only when the server removed the document (or discarded a new one).
+  bool Delete_Payment_Manulay(const QString& sPAYID);
+  void PrintPreview_Resid(const QString& sPAYID, bool bPreview);
+  void Clear_Payment();
+  bool ISExist_CHKNUM_Main(const QString& sCHKNUM);
+  bool ISExist_CHKNUM_Temp(const QString& sCHKNUM);
+  bool IsExist_CheckWithOdatInResid(const QString& sPAYID);
+  // The list of receipts (1) or payments (2), after its filter dialog.
+  void Show_Payment_List(int iPayKind);
+
+  // ---- the document window's own actions
+  void SearchParty();
+  void PartyCodeEdited();
+  void SearchCostCentre();
+  void FormClosing();
+
+  int StoredKind() const { return StoredPayKind(PayKind); }
+  TDMMain& dm() const;
+  TMainMethods& methods() const;
+  QString CashTableSql() const;
+  QString CheckTableSql() const;
+  QString VagozaryTableSql() const;
+  const QString& CashTableName() const { return m_cashTable; }
+  const QString& CheckTableName() const { return m_checkTable; }
+  const QString& VagozaryTableName() const { return m_vagozaryTable; }
+
+  // The spent-check picker (the check action list in its scratch mode); it
+  // copies the ticked received checks into the spent-check table.
+  static std::function<void(TPayment&)> ChooseSpentChecksHook;
+  // Clock of the saved stamps "hh:nn" (tests pin it); default: now.
+  static std::function<QString()> NowHHNN;
+  // The invoice behind a list row (title code, number), modally.
+  static std::function<void(int, const QString&)> ShowFactorHook;
+
+ private:
+  QString today() const;
+  QString now() const;
+  QString userID() const;
+  QString partyName() const;
+  void requeryAll();
+  void requery(TADOQuery& q, const QString& keepID);
+  bool searchAccount(TTolvaneCoding* c, const QString& kolFilter = QString());
+  void lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran);
+  void writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d);
+
+  TDMMain* m_dm;
+  QString m_cashTable, m_checkTable, m_vagozaryTable;
+};

@@ -1,0 +1,19 @@
+#include "payment/TfrmPayCashDaryaft.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+
+#include "controls/TEditBox.h"
+#include "controls/TTolvaneCoding.h"
+
+TfrmPayCashDaryaft::TfrmPayCashDaryaft(TPayKind kind, QWidget* parent) : TfrmPayMoneyLine(kind, trCASH, parent) {
+  setWindowTitle(kind == pkDaryaft ? QStringLiteral("دریافت نقدی") : QStringLiteral("پرداخت نقدی"));
+  lbTitle->setText(windowTitle());
+  edFish = new QLineEdit(m_numberRow);
+  edFish->setObjectName(QStringLiteral("edFish"));
+  edFish->setMaxLength(17);
+  m_numberRow->layout()->addWidget(edFish);
+  edkarmozd->setEnabled(false);
+  setTabOrder(edMoney, edCustomer->edKolCode);
+}

@@ -1,0 +1,403 @@
+// The receipt and payment windows driven offscreen: lines by keys, the check
+// clipboard, saving, a refused save, the view/edit states, the settlement of an
+// invoice, the list and the printed receipt.
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "PaymentFixture.h"
+#include "ReportFakes.h"
+#include "TestFiles.h"
+#include "TreasuryLauncher.h"
+#include "controls/TEditBox.h"
+#include "controls/TTolvaneCoding.h"
+#include "controls/TTolvanePNLValue.h"
+#include "date/TEditDate2.h"
+#include "accountcard/TAccountCard.h"
+#include "doclist/TDocumentList.h"
+#include "invoice/TFactors.h"
+#include "turnover/TRizGardeshHesab.h"
+#include "payment/TfrmFilterPaymentList.h"
+#include "payment/TfrmPayCashDaryaft.h"
+#include "payment/TfrmPayCheckDaryaft.h"
+#include "payment/TfrmPayPOSDaryaft.h"
+#include "payment/TfrmPayment_Detail.h"
+#include "payment/TfrmPayment_List.h"
+#include "report/ReportUi.h"
+
+
+namespace {
+
+// With KELVARO_SHOTS set, the window at 1600x1000 (dialogs at their own size) into a PNG there.
+void shot(QWidget* w, const char* name, bool full = true) {
+  const QString dir = qEnvironmentVariable("KELVARO_SHOTS");
+  if (dir.isEmpty()) return;
+  if (full) w->resize(1600, 1000);
+  QApplication::processEvents();
+  w->grab().save(dir + "/" + QString::fromLatin1(name) + ".png");
+}
+
+class PaymentWindowTest : public paytest::PaymentTest {
+ protected:
+  void TearDown() override {
+    pay.reset();
+    PaymentTest::TearDown();
+  }
+  // A document window made and shown without blocking (new: empty PayID).
+  TfrmPayment_Detail* open(TPayKind kind, const QString& payID = QString()) {
+    pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+    pay->PayKind = kind;
+    pay->PayMode = payID.isEmpty() ? pmInsert : pmEdit;
+    pay->ShowPayment_Detail_Form(payID, false);
+    TfrmPayment_Detail* f = pay->frmPay;
+    f->show();
+    QApplication::setActiveWindow(f);
+    (void)QTest::qWaitForWindowActive(f);
+    return f;
+  }
+  TfrmPayment_Detail* form() const { return pay->frmPay; }
+  void setParty(int k, int m, qint64 t1, qint64 t2) {
+    TTolvaneCoding* c = form()->edCustomer;
+    c->SetKolCode(QString::number(k));
+    c->SetMoeenCode(QString::number(m));
+    c->SetTaf1Code(QString::number(t1));
+    c->SetTaf2Code(QString::number(t2));
+    pay->PartyCodeEdited();
+  }
+  // A key to the document window (given back its activation after a dialog).
+  void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    TfrmPayment_Detail* f = form();
+    if (!QApplication::activeModalWidget() && QApplication::activeWindow() != f) {
+      QApplication::setActiveWindow(f);
+      (void)QTest::qWaitForWindowActive(f);
+    }
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : f, Qt::Key(k), m);
+  }
+  static QString tabText(TfrmPayment_Detail* f, QWidget* tab) { return f->TabSheetMain->tabText(f->TabSheetMain->indexOf(tab)); }
+
+  std::unique_ptr<TPayment> pay;
+};
+
+TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
+  TfrmPayment_Detail* f = open(pkDaryaft);
+  setParty(103, 1, 1, seeded::kPartyAli);
+  bool cashShown = false, firstCheck = false, secondCheck = false;
+  whenShown<TfrmPayCashDaryaft>([](TfrmPayCashDaryaft* d) {
+    // a new cash line starts on the cash box
+    EXPECT_EQ(d->edCustomer->GetCodeing(), "101-1-0-0");
+    EXPECT_EQ(d->lbCoding->text(), "واریز به :");
+    d->edMoney->SetValue("5000000");
+    d->edFish->setText("4411");
+    shot(d, "pay_cash_dialog", false);
+    key(Qt::Key_F2);
+  }, &cashShown);
+  press(Qt::Key_F1);
+  ASSERT_TRUE(cashShown);
+
+  whenShown<TfrmPayCheckDaryaft>([](TfrmPayCheckDaryaft* d) {
+    EXPECT_EQ(d->edSayad->text(), "1");
+    EXPECT_EQ(d->edCheckNum->text(), "");
+    EXPECT_EQ(d->edTarafCode->GetCodeing(), "103-2-0-0");
+    EXPECT_FALSE(d->edHesabCode->isVisible());
+    d->edCheckNum->setText("00123");
+    d->edSayad->setText("1234567890123456");
+    d->edMonay->SetValue("3000000");
+    d->edBankName->setText("ملت آزادی");
+    d->edHesab_Number->setText("1111");
+    key(Qt::Key_F2);
+  }, &firstCheck);
+  press(Qt::Key_F3);
+  ASSERT_TRUE(firstCheck);
+  whenShown<TfrmPayCheckDaryaft>([](TfrmPayCheckDaryaft* d) {
+    // the clipboard: the next number, Sayad + 1, the same amount, bank and account number
+    EXPECT_EQ(d->edCheckNum->text(), "00124");
+    EXPECT_EQ(d->edSayad->text(), "1234567890123457");
+    EXPECT_EQ(d->edMonay->Value(), "3000000");
+    EXPECT_EQ(d->edBankName->text(), "ملت آزادی");
+    EXPECT_EQ(d->edHesab_Number->text(), "1111");
+    EXPECT_FALSE(d->lbHorof->text().isEmpty());
+    d->edMonay->SetValue("4000000");
+    shot(d, "pay_check_dialog", false);
+    key(Qt::Key_F2);
+  }, &secondCheck);
+  press(Qt::Key_F3);
+  ASSERT_TRUE(secondCheck);
+
+  EXPECT_EQ(gridColumn(f->DBGrid_Check, "Check_Number"), (QStringList{"00123", "00124"}));
+  EXPECT_EQ(tabText(f, f->TabSheet_Check), "چک ها (2)");
+  EXPECT_EQ(tabText(f, f->TabSheet_Cash), "نقدی (1)");
+  EXPECT_EQ(f->edSUM_Cash->text(), "5,000,000");
+  EXPECT_EQ(f->edSUM_Check->text(), "7,000,000");
+  EXPECT_EQ(f->edSUM_Daryaft->text(), "12,000,000");
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_Check);
+  shot(f, "pay_detail_receipt");
+
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.last(), "با موفقیت ثبت شد");
+  EXPECT_TRUE(f->bResult);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(rows("SELECT PayKind, Kol, Moeen, Taf1, Taf2, PayDate, Time_REG FROM tbl_Payment_Header WHERE PayID = 3"),
+            QStringList{"1|103|1|1|1|1403/02/01|10:30"});
+  EXPECT_EQ(rows("SELECT Check_Number, Sayad_Number, Check_Money, BankName, AccountNumber FROM tbl_Check "
+                 "WHERE PayID = 3 ORDER BY CheckID"),
+            (QStringList{"00123|1234567890123456|3000000|ملت آزادی|1111", "00124|1234567890123457|4000000|ملت آزادی|1111"}));
+  EXPECT_EQ(f->edSanadNUM->text(), "6");
+  EXPECT_EQ(scratchRows(), 0);
+}
+
+TEST_F(PaymentWindowTest, ARefusedSaveShowsTheServersTextAndKeepsTheLines) {
+  check(1, "555", "", "3000000", "1403/03/10", 999, 9);
+  TfrmPayment_Detail* f = open(pkDaryaft);
+  setParty(103, 1, 1, seeded::kPartyAli);
+  EXPECT_EQ(f->DBGrid_Check->RowCount(), 1) << "a new receipt opens on what the scratch tables hold";
+  answers.entries.clear();
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.texts(),
+            (QStringList{"خطایی در عملیات  رخ داد", "متن خطا:   حساب 999-9-0-0 (طرف حساب چک) وجود ندارد"}));
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_FALSE(f->bResult);
+  EXPECT_EQ(scratchRows(), 1);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Payment_Header"), "2");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Number = '555'"), "0");
+}
+
+// The edge cases of the document window, one row each.
+TEST_F(PaymentWindowTest, EdgeCases) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const QList<Case> cases = {
+      {"a saved document opens in view state; Ctrl+Enter shows the buttons",
+       [this] {
+         check(1, "00123", "", "3000000");
+         const QString id = save(0, 0, 1).section('|', 0, 0);
+         TfrmPayment_Detail* f = open(pkDaryaft, id);
+         EXPECT_EQ(f->DBGrid_Check->RowCount(), 1);
+         for (QWidget* w : std::initializer_list<QWidget*>{f->btnSaveDoc, f->btnDelete, f->btnCash, f->btnPOS, f->btnCheck})
+           EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+         EXPECT_EQ(f->lbOperation->text(), "مشاهده رسید");
+         EXPECT_FALSE(f->panelHeader->isEnabled());
+         press(Qt::Key_Return, Qt::ControlModifier);
+         EXPECT_TRUE(f->btnSaveDoc->isVisible());
+         EXPECT_TRUE(f->btnCheck->isVisible());
+         EXPECT_TRUE(f->panelHeader->isEnabled());
+         f->close();
+         EXPECT_EQ(scratchRows(), 0) << "closing an existing document empties the scratch tables";
+       }},
+      {"a receipt never shows the spent-check tab",
+       [this] {
+         TfrmPayment_Detail* f = open(pkDaryaft);
+         const int tab = f->TabSheetMain->indexOf(f->TabSheet_CheckVagozary);
+         EXPECT_FALSE(f->TabSheetMain->isTabVisible(tab));
+         pay->ChangeForminEditMode(true);
+         EXPECT_FALSE(f->TabSheetMain->isTabVisible(tab));
+         EXPECT_FALSE(f->btnVagozary->isVisible());
+         TfrmPayment_Detail* p = open(pkPardakht);
+         EXPECT_TRUE(p->TabSheetMain->isTabVisible(p->TabSheetMain->indexOf(p->TabSheet_CheckVagozary)));
+         EXPECT_TRUE(p->btnVagozary->isVisible());
+       }},
+      {"the card-reader dialog steps through the default banks",
+       [this] {
+         open(pkDaryaft);
+         bool shown = false;
+         whenShown<TfrmPayPOSDaryaft>([](TfrmPayPOSDaryaft* d) {
+           EXPECT_EQ(d->edCustomer->Taf2Code(), "3");
+           d->StepBank(1);
+           EXPECT_EQ(d->edCustomer->Taf2Code(), "4");
+           EXPECT_EQ(d->iSort, 1);
+           d->StepBank(1);  // no bank at position 2: nothing changes
+           EXPECT_EQ(d->edCustomer->Taf2Code(), "4");
+           EXPECT_EQ(d->iSort, 1);
+           key(Qt::Key_PageDown);
+           EXPECT_EQ(d->edCustomer->Taf2Code(), "3");
+           EXPECT_EQ(d->iSort, 0);
+           d->StepBank(-1);  // never below 0
+           EXPECT_EQ(d->iSort, 0);
+           EXPECT_FALSE(d->edkarmozd->isEnabled()) << "a receipt's card line has no fee";
+         }, &shown);
+         press(Qt::Key_F2);
+         EXPECT_TRUE(shown);
+       }},
+      {"a check number of another year's check asks before it goes on",
+       [this] {
+         exec("INSERT INTO tbl_Check (CheckGUID, YearCode, Check_Number, Check_Kind, Check_Money) "
+              "VALUES (nextval('seq_CheckGUID'), 2, '999001', 1, 5)");
+         open(pkDaryaft);
+         setParty(103, 1, 1, seeded::kPartyAli);
+         answers.answers = {false};
+         whenShown<TfrmPayCheckDaryaft>([this](TfrmPayCheckDaryaft* d) {
+           d->edCheckNum->setText("999001");
+           d->edMonay->SetValue("10");
+           key(Qt::Key_F2);
+           EXPECT_TRUE(d->isVisible());
+           EXPECT_EQ(answers.last(), "چکی با این شماره در سیستم وجود دارد ادامه می دهید ؟");
+         });
+         press(Qt::Key_F3);
+         EXPECT_EQ(scratchRows(), 0);
+       }},
+      {"a Sayad number other than digits is refused in the dialog",
+       [this] {
+         open(pkDaryaft);
+         setParty(103, 1, 1, seeded::kPartyAli);
+         whenShown<TfrmPayCheckDaryaft>([this](TfrmPayCheckDaryaft* d) {
+           d->edCheckNum->setText("88");
+           d->edSayad->setText("12-AB");
+           d->edMonay->SetValue("10");
+           key(Qt::Key_F2);
+           EXPECT_TRUE(d->isVisible());
+           EXPECT_EQ(answers.last(), "شماره صیادی باید فقط شامل عدد باشد");
+         });
+         press(Qt::Key_F3);
+         EXPECT_EQ(scratchRows(), 0);
+       }},
+      {"a new receipt after an unsaved one shows its lines; a creditor's remaining grows more negative",
+       [this] {
+         cash(1, 1, 101, 1, 0, 0, "5000");
+         TfrmPayment_Detail* f = open(pkDaryaft);
+         EXPECT_EQ(f->DBGrid_Cash->RowCount(), 1);
+         setParty(201, 1, 1, seeded::kPartyAlpha);
+         const Money balance = methods->GET_HesabMande("201", "1", "1", "2");
+         ASSERT_LT(balance.sign(), 0);
+         EXPECT_EQ(f->edStatus->text(), "بستانکار");
+         EXPECT_EQ(f->edFinalMande->text(), (balance - Money(5000)).format("#,0"));
+         EXPECT_TRUE(f->edFinalMande->text().startsWith("-"));
+       }},
+      {"a check line with an action can be neither edited nor deleted",
+       [this] {
+         check(1, "00123", "", "3000000");
+         exec("UPDATE " + checkSql + " SET Check_Status = 2");
+         TfrmPayment_Detail* f = open(pkDaryaft);
+         f->TabSheetMain->setCurrentWidget(f->TabSheet_Check);
+         f->DBGrid_Check->setFocus();
+         pay->Check(opEdit);
+         EXPECT_EQ(answers.last(),
+                   "امکان اصلاح این چک نمی باشد چون روی این چک عملیات انجام شده ، از قسمت اصلاح چک ها اقدام نمایید");
+         pay->DeleteTransaction(trCheck);
+         EXPECT_EQ(answers.last(), "روی این چک عملیات انجام شده امکان حذف نمی باشد");
+         EXPECT_EQ(scratchRows(), 1);
+       }},
+      {"a settlement opened from a list shows an amount due of 0",
+       [this] {
+         pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+         pay->PayKind = pkDaryaft;
+         pay->PayMode = pmEdit;
+         pay->FactorID = methods->GET_FactorID_From_PayID(QString::number(seeded::kPayForSale1));
+         pay->SegmentKind = segFactor;
+         pay->ShowPayment_Detail_Form(QString::number(seeded::kPayForSale1), false);
+         EXPECT_EQ(pay->FactorID, "102");
+         EXPECT_EQ(pay->frmPay->lbMande->text(), "فاکتور : ");
+         EXPECT_EQ(pay->frmPay->edMandeHesab->text(), "0");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.run();
+    pay.reset();
+    exec("DELETE FROM " + cashSql);
+    exec("DELETE FROM " + checkSql);
+    exec("DELETE FROM " + spentSql);
+  }
+}
+
+TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
+  // the start-up's hooks, put back after the test
+  hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
+  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
+  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
+  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
+  useLauncher();
+  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  ASSERT_TRUE(bool(TFactors::SettlementHook));
+  TFactorSettlement s;
+  s.bPayment = false;
+  s.currMoneyShouldPayRec = Money::parse("1155000.4");
+  s.FactorID = QString::number(seeded::kFactorSale2);
+  s.sDefault_K = "103";
+  s.sDefault_M = "1";
+  s.sDefault_T1 = "1";
+  s.sDefault_T2 = QString::number(seeded::kPartyAlpha);
+  s.sDefault_Cost = "1";
+  s.sDefault_CosName = "دفتر مرکزی";
+  bool shown = false;
+  whenShown<TfrmPayment_Detail>([this](TfrmPayment_Detail* f) {
+    EXPECT_EQ(f->edCustomer->GetCodeing(), "103-1-1-2");
+    EXPECT_EQ(f->edHesbName->text(), methods->GetHesab_Name("103", "1", "1", "2"));
+    EXPECT_EQ(f->edCost->edValue->text(), "دفتر مرکزی");
+    EXPECT_EQ(f->lbMande->text(), "فاکتور : ");
+    EXPECT_EQ(f->edMandeHesab->text(), "1,155,000");
+    EXPECT_FALSE(f->panelHeader->isEnabled());
+    EXPECT_FALSE(f->edDiscont_Total->isVisible());
+    EXPECT_TRUE(f->lbTitle->text().contains("فاکتور فروش 2")) << f->lbTitle->text().toStdString();
+    shot(f, "pay_settlement");
+    whenShown<TfrmPayCashDaryaft>([](TfrmPayCashDaryaft* d) {
+      d->edMoney->SetValue("1155000");
+      key(Qt::Key_F2);
+    });
+    key(Qt::Key_F1);
+    EXPECT_EQ(f->edFinalMande->text(), "0");
+    key(Qt::Key_S, Qt::ControlModifier);
+  }, &shown);
+  EXPECT_TRUE(TFactors::SettlementHook(s));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(rows("SELECT PayID, FactorID, Kol, Moeen, Taf1, Taf2, CostCode FROM tbl_Payment_Header WHERE FactorID = 103"),
+            QStringList{"3|103|103|1|1|2|1"});
+
+  // the list, within the filter's dates, shows the invoice of each document
+  auto list = [this](const QString& to) {
+    QStringList ids, invoices;
+    whenShown<TfrmFilterPaymentList>([to](TfrmFilterPaymentList* f) {
+      EXPECT_EQ(f->pnlHeader->text(), "رسید های دریافتی");
+      if (!to.isEmpty()) f->edEDate->SetDateValue(to);
+      shot(f, "pay_filter", false);
+      key(Qt::Key_F2);
+    });
+    whenShown<TfrmPayment_List>([&](TfrmPayment_List* l) {
+      EXPECT_EQ(l->lbHeaderCaption->text(), "لیست رسیدهای دریافتی");
+      ids = gridColumn(l->DBGridList, "PayID");
+      shot(l, "pay_list");
+      invoices = gridColumn(l->DBGridList, "Factor_View");
+    });
+    launcher->Show_Payment_List_Daryafty();
+    return ids.join(',') + "/" + invoices.join(',');
+  };
+  EXPECT_EQ(list(QString()), "1,2,3/فاکتور فروش 1,,فاکتور فروش 2");
+  EXPECT_EQ(list("1403/01/20"), "1/فاکتور فروش 1");
+
+  // the ledger's windows open a receipt through the launcher
+  for (auto* hook : {&TDocumentList::ShowPaymentHook, &TAccountCard::ShowPaymentHook, &TRizGardeshHesab::ShowPaymentHook}) {
+    QString opened;
+    whenShown<TfrmPayment_Detail>([&](TfrmPayment_Detail* f) { opened = f->sPayID + "|" + f->windowTitle(); });
+    (*hook)(1, QString::number(seeded::kPayAlone));
+    EXPECT_EQ(opened, "2|رسید دریافت");
+  }
+}
+
+TEST_F(PaymentWindowTest, ThePrintedReceipt) {
+  cash(1, 1, 101, 1, 0, 0, "5000000");
+  cash(1, 2, 101, 2, 1, seeded::kBankMellat, "2000000");
+  check(1, "00123", "1001", "3000000");
+  check(1, "00124", "1002", "4000000", "1403/04/10");
+  const QString id = save(0, 0, 1, Party(), "100000").section('|', 0, 0);
+  testsupport::RecordingPresenter presenter;
+  hooks.install(&ReportUi::setPresenter, &presenter);
+  TPayment p(nullptr, dm.get(), cashTable, checkTable, spentTable);
+  p.PrintPreview_Resid(id, true);
+  ASSERT_TRUE(presenter.prepared);
+  EXPECT_EQ(presenter.calls, QStringList{"preview"});
+  EXPECT_TRUE(presenter.prepared->warnings.isEmpty()) << presenter.prepared->warnings.join("\n").toStdString();
+  QTemporaryDir dir;
+  const QString pdf = qEnvironmentVariableIsSet("KELVARO_KEEP_PDF") ? qEnvironmentVariable("KELVARO_KEEP_PDF")
+                                                                     : dir.filePath("resid.pdf");
+  ASSERT_TRUE(presenter.prepared->exportPdf(pdf));
+  QString text = testsupport::pdfText(pdf);
+  text.remove(QRegularExpression(QStringLiteral("\\s")));
+  for (const char* expected : {"رسیددریافت", "1403/02/01", "00123", "00124", "5,000,000", "2,000,000", "3,000,000",
+                               "4,000,000", "7,000,000", "100,000", "14,000,000", "علیرضایی"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+}  // namespace

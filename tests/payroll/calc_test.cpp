@@ -387,6 +387,11 @@ TEST_F(CalcTest, TaxRateListAddsAndRefusesRepeats) {
         add("1403", "40000000", "10");
         add("1403", "40000000", "15");  // repeated amount of the year
         add("1403", "80000000", "150");  // not a per cent
+        testsupport::PictureCheck pic(f, QSize(1600, 1000));
+        pic.save(QStringLiteral("payroll_tax_rates"));
+        EXPECT_TRUE(pic.Titled());
+        EXPECT_TRUE(pic.ColumnsVisible(f->DBGridList, {QStringLiteral("سال"), QStringLiteral("از مبلغ ماهانه"),
+                                                       QStringLiteral("درصد مالیات")}));
       },
       &shown);
   launcher->Show_TaxRate();

@@ -8,6 +8,7 @@
 #include "controls/TEditBox.h"
 #include "db/TADO.h"
 #include "forms/FormControls.h"
+#include "forms/TFormatDelegate.h"
 #include "gui/MessageService.h"
 
 namespace {
@@ -28,6 +29,8 @@ TfrmWTaxRate::TfrmWTaxRate(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   DBGridList->SetColumns({{QStringLiteral("iYear"), QStringLiteral("سال"), 90},
                           {QStringLiteral("FromAmount"), QStringLiteral("از مبلغ ماهانه"), 220},
                           {QStringLiteral("TaxPercent"), QStringLiteral("درصد مالیات"), 120}});
+  // amounts with thousands separators
+  DBGridList->setItemDelegateForColumn(1, new TFormatDelegate(QStringLiteral("#,0"), this));
   PayrollStore::HideSearchAndPrint(this);
   resize(620, 600);
 }

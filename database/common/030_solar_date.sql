@@ -35,3 +35,15 @@ BEGIN
                                ELSE 29 END;
 END
 $$;
+
+-- Days of a Solar month: 31 for months 1-6, 30 for 7-11, 30 or 29 for month
+-- 12 by the leap rule above; NULL for a month outside 1..12.
+CREATE OR REPLACE FUNCTION FUN_SolarMonthDays(y integer, m integer)
+RETURNS integer
+LANGUAGE sql
+IMMUTABLE PARALLEL SAFE
+AS $$
+  SELECT CASE WHEN m BETWEEN 1 AND 6 THEN 31
+              WHEN m BETWEEN 7 AND 11 THEN 30
+              WHEN m = 12 THEN CASE WHEN FUN_IsSolarLeapYear(y) THEN 30 ELSE 29 END END
+$$;

@@ -1,5 +1,7 @@
 #include "PayrollLauncher.h"
 
+#include "calc/TCalculatePayRoll.h"
+#include "calc/TWTaxRate.h"
 #include "contracts/THokmOpener.h"
 
 #include "elements/TPayRollElemnt.h"
@@ -47,6 +49,15 @@ void Show_monthData() {
   monthData.ShowListMonthData();
 }
 
+void Show_CalcList() {
+  TCalculatePayRoll calc;
+  calc.ShowListCalculation();
+}
+
+void Show_TaxRate() {
+  TMainClass::ShowEntityList<TWTaxRate, TfrmWTaxRate>(QStringLiteral("نرخ های مالیات حقوق"));
+}
+
 void RegisterHokmOpener() {
   static THokmOpener opener;
   SetHokmOpener(&opener);
@@ -60,6 +71,8 @@ void RegisterPayrollEntries(TMainClass& main) {
   e.Show_Elemnt.Install(&Show_Elemnt);
   e.Show_Elemnt_Karkard.Install(&Show_Elemnt_Karkard);
   e.Show_monthData.Install(&Show_monthData);
+  e.Show_CalcList.Install(&Show_CalcList);
+  e.Show_TaxRate.Install(&Show_TaxRate);
 }
 
 }  // namespace PayrollLauncher

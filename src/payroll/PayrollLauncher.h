@@ -16,6 +16,10 @@ void Show_Elemnt();
 void Show_Elemnt_Karkard();
 // The monthly work data of a workshop.
 void Show_monthData();
+// The monthly calculation of a workshop (picked first).
+void Show_CalcList();
+// The yearly income-tax rates.
+void Show_TaxRate();
 
 // Start-up, after the launcher is made: installs the entries above as the
 // launcher's payroll methods.

@@ -100,6 +100,30 @@ QMap<QString, QString> tableRows(TADOConnection& c) {
   return m;
 }
 
+// The columns of every table, quoted and joined, as a row expression's list.
+QMap<QString, QString> tableColumns(TADOConnection& c) {
+  QMap<QString, QString> m;
+  for (const QString& row :
+       rowsOf(c, "SELECT format('%I.%I', table_schema, table_name) || '|' || "
+                 "string_agg(format('r.%I', column_name), ', ' ORDER BY ordinal_position) "
+                 "FROM information_schema.columns WHERE table_schema NOT IN ('pg_catalog', 'information_schema') "
+                 "AND (table_schema, table_name) IN (SELECT table_schema, table_name FROM information_schema.tables "
+                 "WHERE table_type = 'BASE TABLE') GROUP BY table_schema, table_name"))
+    m.insert(row.section('|', 0, 0), row.section('|', 1));
+  return m;
+}
+
+// The rows of the given tables over the given columns only: a change may add
+// a column (with its default) to rows that stay as they were.
+QMap<QString, QString> tableRows(TADOConnection& c, const QMap<QString, QString>& columns) {
+  QMap<QString, QString> m;
+  for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+    m.insert(it.key(), one(c, "SELECT count(*) || ' ' || md5(coalesce(string_agg(ROW(" + it.value() +
+                                  ", NULL)::text, '|' ORDER BY ROW(" + it.value() + ", NULL)::text), '')) FROM " +
+                                  it.key() + " AS r"));
+  return m;
+}
+
 // Everything a script can make: columns, keys, indexes, sequences, schemas,
 // function and procedure texts, view texts.
 QString definitions(TADOConnection& c) {
@@ -190,7 +214,8 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     if (versioned) seedCompany(c);
     EXPECT_EQ(one(c, sqlCount, {{"n", lastModule}}), "0");
     EXPECT_EQ(one(c, "SELECT to_regclass('tbl_testupgrade') IS NULL"), "true");
-    const QMap<QString, QString> before = tableRows(c);
+    const QMap<QString, QString> columnsBefore = tableColumns(c);
+    const QMap<QString, QString> before = tableRows(c, columnsBefore);
 
     int announced = 0;
     const SchemaVersion::UpgradeResult r = SchemaVersion::upgrade(c, tree.root(), Kind::Company, [&] { ++announced; });
@@ -213,8 +238,8 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     for (const SchemaVersion::Script& s : program.changes) changes << s.name + '|' + s.hash;
     EXPECT_EQ(rowsOf(c, "SELECT Name, Hash FROM tbl_DBChanges ORDER BY Name"), changes);
     EXPECT_EQ(SchemaVersion::compare(program, SchemaVersion::read(c)).verdict, Verdict::UpToDate);
-    // no row of the company changed
-    const QMap<QString, QString> after = tableRows(c);
+    // no row of the company changed (in the columns it had)
+    const QMap<QString, QString> after = tableRows(c, columnsBefore);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
       if (it.key().startsWith("public.tbl_db")) continue;  // the version tables
       EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();

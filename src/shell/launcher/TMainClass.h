@@ -160,6 +160,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt", 0};
     TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard", 0};
     TLauncherEntry<void()> Show_monthData{"Show_monthData", 0};
+    TLauncherEntry<void()> Show_CalcList{"Show_CalcList", 0};
+    TLauncherEntry<void()> Show_TaxRate{"Show_TaxRate", 0};
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
     // sales (the sales subsystem installs them)
@@ -257,6 +259,10 @@ class TMainClass : public QObject {
   void Show_Elemnt_Karkard();
   // The monthly work data of a workshop (picked first).
   void Show_monthData();
+  // The monthly calculation of a workshop (picked first).
+  void Show_CalcList();
+  // The yearly income-tax rates of the payroll.
+  void Show_TaxRate();
 
   // ---- sales (TMainClass_Sales.cpp); the sales subsystem installs the bodies.
   // The title picker, then a blank invoice of the picked title.

@@ -9,3 +9,5 @@ void TMainClass::Show_DatapayRoll(TBaseDataKind BDKind) { Entries.Show_DatapayRo
 void TMainClass::Show_Elemnt() { Entries.Show_Elemnt(); }
 void TMainClass::Show_Elemnt_Karkard() { Entries.Show_Elemnt_Karkard(); }
 void TMainClass::Show_monthData() { Entries.Show_monthData(); }
+void TMainClass::Show_CalcList() { Entries.Show_CalcList(); }
+void TMainClass::Show_TaxRate() { Entries.Show_TaxRate(); }

@@ -122,13 +122,30 @@ TEST_F(ChartWorkerTest, RunsTheQueryOverAllYearsOnItsOwnConnection) {
     EXPECT_FALSE(QFile::exists(path));  // the page goes with its chart
   }
   QStringList messages;
-  auto empty = runWorker(rows + " WHERE X = 'none'", false, &messages);
-  EXPECT_EQ(messages, QStringList{"مقداری برای نمایش وجود ندارد!"});
-  EXPECT_TRUE(empty->FHTML_Path.isEmpty());
+  // no row, or rows of unticked years only
+  const QString year3 = "SELECT 3::bigint AS YearCode, 'z' AS X, 1 AS Y, 0 AS RecType";
+  for (const QString& sql : {rows + " WHERE X = 'none'", year3}) {
+    messages.clear();
+    auto empty = runWorker(sql, false, &messages);
+    EXPECT_EQ(messages, QStringList{"مقداری برای نمایش وجود ندارد!"});
+    EXPECT_TRUE(empty->FHTML_Path.isEmpty());
+  }
   messages.clear();
   runWorker("SELECT * FROM no_such_table", true, &messages);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith("در هنگام خواندن گزارش خطایی رخ داد: ")) << messages[0].toStdString();
+}
+
+TEST_F(ChartWorkerTest, APageThatCannotBeWrittenIsReported) {
+  // a file where the pages' folder should be
+  QFile blocker(programDir->path() + "/ReportFiles");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QStringList messages;
+  auto chart = runWorker("SELECT 1::bigint AS YearCode, 'a' AS X, 1 AS Y, 0 AS RecType", true, &messages);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("در هنگام خواندن گزارش خطایی رخ داد: ")) << messages[0].toStdString();
+  EXPECT_TRUE(chart->FHTML_Path.isEmpty());
 }
 
 class ChartWindowTest : public SalesReportsTest {

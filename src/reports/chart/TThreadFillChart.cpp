@@ -121,12 +121,13 @@ void TThreadFillChart::run() {
       rows << TChartRow{year >= 0 ? q.Value(r, year).toLongLong() : 0, x >= 0 ? q.Value(r, x).toString() : QString(),
                         y >= 0 ? q.Value(r, y).toString() : QString()};
     }
-    if (rows.isEmpty()) {
+    if (!rows.isEmpty()) Extract_Datas(FClientDSFinanisalYear, rows, *FChart);
+    // rows of unticked years only draw nothing either
+    if (FChart->FChartLabel.isEmpty()) {
       emit Message(QStringLiteral("مقداری برای نمایش وجود ندارد!"));
       emit Completed();
       return;
     }
-    Extract_Datas(FClientDSFinanisalYear, rows, *FChart);
     QFile tf(FExePath + QStringLiteral("ChartTemplate.html"));
     if (!tf.open(QIODevice::ReadOnly))
       throw Exception(tf.fileName() + QStringLiteral(": ") + tf.errorString(), QStringLiteral("EFOpenError"));

@@ -189,8 +189,8 @@ TEST_F(ChartWindowTest, TwoYearsOfAReportInItsWindow) {
     const QString page = c.FHTML_Path;
     EXPECT_TRUE(QFile::exists(page));
     if (qEnvironmentVariableIsSet("KELVARO_PICTURES")) {
-      QTest::qWait(3000);
       w->resize(1600, 1000);
+      QTest::qWait(3000);
       w->grab().save(qEnvironmentVariable("KELVARO_PICTURES") + "/chart_window.png");
     }
     // each report query clears the chart

@@ -20,6 +20,8 @@
 // The program: the application object, the fonts, and the start-up, with the
 // ledger's lookups and the subsystems' launcher entries added to the shell's services.
 int main(int argc, char** argv) {
+  // the chart pages' browser shares its drawing context with the program's windows
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   TApplication app(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Tolvane"));
   QApplication::setApplicationName(QStringLiteral("Kelvaro"));

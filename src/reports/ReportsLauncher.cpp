@@ -1,5 +1,6 @@
 #include "ReportsLauncher.h"
 
+#include "chart/TChartControl.h"
 #include "inventory/TFactoreReport.h"
 #include "launcher/TMainClass.h"
 
@@ -11,6 +12,7 @@ void ShowFactorReports(int aReportType) {
 }
 
 void RegisterReports(TMainClass& main) {
+  TChartControl::Register();
   main.Entries.ShowFactorReports.Install([](TReportKind k) { ShowFactorReports(int(k)); });
 }
 

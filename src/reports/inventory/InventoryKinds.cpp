@@ -239,7 +239,7 @@ void TFactoreReport::organizeFilterKind() {
                  dkAccT1Code, dkAccT2Code},
                 {dkGoodsCode, dkGoodsName});
       break;
-    default: break;
+    default: salesFilterKind(); break;
   }
   f.ImportData(FData, false);
 }
@@ -533,7 +533,7 @@ void TFactoreReport::organizeReportKind() {
       column(QStringLiteral("MojoodiPriceTotal"), QStringLiteral("موجودی ریالی کالـا"), 130);
       break;
     }
-    default: break;
+    default: salesReportKind(); break;
   }
 }
 
@@ -640,13 +640,14 @@ void TFactoreReport::fillFilterKind() {
                      codeArg("AccMCode") + QStringLiteral(", ") + codeArg("AccT1Code") + QStringLiteral(", ") +
                      codeArg("AccT2Code") + QStringLiteral(", ") + codeArg("CostCode") + QStringLiteral(")");
       break;
-    default: break;
+    default: salesFillFilterKind(); return;
   }
   FSQL.FFilterParams = p;
 }
 
 // Column visibility that follows the filter after each query.
 void TFactoreReport::afterQueryKind() {
+  if (IsSalesKind(FType)) salesAfterQuery();
   if (FType != rk_INV_MojodyGoodsInStore) return;
   FForm_ReportView->VisibleColumnByName(QStringLiteral("MojodyFari_Stored"), check(0) == QLatin1String("1"));
   FForm_ReportView->VisibleColumnByName(QStringLiteral("MojodyFari_ByFormul"), check(1) == QLatin1String("1"));
@@ -677,5 +678,7 @@ void TFactoreReport::printKind(TReport& r) {
       r.SetMemoLiteral(QStringLiteral("lblStore") + n, m_stores[i].second);
       r.SetMemoText(QStringLiteral("memoStore") + n, QStringLiteral("[RPT_DSList.\"%1\"]").arg(m_stores[i].first));
     }
+  } else {
+    salesPrintKind(r);
   }
 }

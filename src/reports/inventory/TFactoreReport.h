@@ -102,7 +102,8 @@ class TFactoreReport : public QObject {
   TReportKind NextLevel() const;
 
   // Kinds with a window of their own set-up (the sales kinds come with their set-ups).
-  static bool HasSetup(TReportKind k) { return int(k) <= int(rk_INV_WarehouseCard); }
+  static bool HasSetup(TReportKind k) { return int(k) <= int(rk_INV_WarehouseCard) || IsSalesKind(k); }
+  static bool IsSalesKind(TReportKind k);
 
   // ---- hooks of the parts built elsewhere
   // Makes the chart of a run (none: the report has no chart page yet).
@@ -121,6 +122,13 @@ class TFactoreReport : public QObject {
   void fillFilterKind();
   void afterQueryKind();
   void printKind(TReport& r);
+  // per sales kind (sales/SalesKinds.cpp), reached from the kinds' defaults
+  void salesFilterKind();
+  void salesReportKind();
+  void salesFillFilterKind();
+  void salesAfterQuery();
+  void salesPrintKind(TReport& r);
+  void accountSetup(const QString& mainField = QString());
   // common pieces
   void dataKinds(const TSetDataKind& related, const TSetDataKind& necessary);
   void goodsSetup(bool ordering, bool chart);

@@ -122,7 +122,9 @@ Qt::Alignment TReportGridModel::qtAlignment(TAlignment a) {
 
 bool TReportGridModel::isAmountField(const QString& field) {
   static const QRegularExpression notAmount(
-      QStringLiteral("(code|name|id|num|number|date|kind|^io|rectype|yearcode|faninum|unitformulvar)$"),
+      // contact and national codes are digits, not amounts; a sale or purchase "number" is a quantity
+      QStringLiteral("(code|name|id|num|(?<!sale|purches)number|date|kind|^io|rectype|yearcode|faninum|"
+                     "unitformulvar|mobile|telephone|codemeli)$"),
       QRegularExpression::CaseInsensitiveOption);
   return !field.isEmpty() && !notAmount.match(field).hasMatch();
 }

@@ -1,0 +1,147 @@
+#include "chart/TThreadFillChart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSaveFile>
+#include <QUrl>
+#include <QUuid>
+#include <algorithm>
+
+#include "chart/TChart.h"
+#include "core/AppPaths.h"
+#include "core/Exceptions.h"
+#include "core/Money.h"
+#include "db/TADO.h"
+#include "db/TADOQuery.h"
+
+namespace {
+const QString kReadError = QStringLiteral("در هنگام خواندن گزارش خطایی رخ داد: ");
+}
+
+TThreadFillChart::TThreadFillChart(const QList<TChartYear>& AYears, bool AIsQueryStoredProc,
+                                   const TADOConnection::Params& AConnection, const QString& AExePath,
+                                   const TSQLStatement& ASQL, const TChart& AChart, QObject* AOwner)
+    : QThread(AOwner),
+      FClientDSFinanisalYear(AYears),
+      FIsQueryStoredProc(AIsQueryStoredProc),
+      FConnection(AConnection),
+      FExePath(AExePath),
+      FSQLString(ASQL),
+      FChart(std::make_unique<TChart>(AChart.FFieldName_ScaleX, AChart.FScales_X_Title, AChart.FFieldName_ScaleY,
+                                      AChart.FScales_Y_Title)) {
+  FChart->FTooltipTitle = AChart.FTooltipTitle;
+}
+
+TThreadFillChart::~TThreadFillChart() { CancelAndWait(); }
+
+void TThreadFillChart::CancelAndWait() {
+  // a cancel that reached the server between two statements is asked again
+  do Cancel();
+  while (!wait(200));
+}
+
+void TThreadFillChart::Cancel() { FCancel.Cancel(); }
+
+std::unique_ptr<TChart> TThreadFillChart::TakeChart() { return std::move(FChart); }
+
+void TThreadFillChart::Extract_Datas(const QList<TChartYear>& AYears, const QList<TChartRow>& ARows, TChart& AChart) {
+  QList<qint64> ticked;
+  for (const TChartYear& y : AYears)
+    if (y.IsChecked) ticked << y.Code;
+  QMap<QString, QVector<Money>> table;  // X value -> one value per ticked year
+  QMap<QString, QVector<bool>> seen;
+  for (const TChartRow& r : ARows) {
+    const int slot = ticked.indexOf(r.YearCode);
+    if (slot < 0) continue;
+    auto& values = table[r.X];
+    if (values.isEmpty()) values.fill(Money(), ticked.size());
+    Money m;
+    if (Money::tryParse(r.Y.trimmed(), &m)) values[slot] += m;
+  }
+  // X values of unticked years only are not labels
+  for (const TChartYear& y : AYears)
+    if (y.IsChecked) AChart.AddDataSet(y.Title);
+  AChart.FChartLabel = table.keys();  // QMap keeps them sorted and single
+  for (auto it = table.cbegin(); it != table.cend(); ++it)
+    for (int s = 0; s < ticked.size(); ++s) AChart.FChartDataSet[s].FData << it.value().at(s).toString();
+}
+
+QString TThreadFillChart::FillTemplate(const QString& ATemplate, const TChart& AChart, const QString& ALibraryUrl) {
+  QString page = ATemplate;
+  page.replace(QStringLiteral("{{ChartLibrary}}"), ALibraryUrl.toHtmlEscaped());
+  page.replace(QStringLiteral("{{data}}"), AChart.DataJson());
+  page.replace(QStringLiteral("{{columnWidth}}"), QString::number(AChart.FChartLabel.size() * ChartBarWidth));
+  page.replace(QStringLiteral("{{TooltipTitle}}"), TChart::ScriptString(AChart.FTooltipTitle));
+  page.replace(QStringLiteral("{{Scales_Y_Title}}"), TChart::ScriptString(AChart.FScales_Y_Title));
+  page.replace(QStringLiteral("{{Scales_X_Title}}"), TChart::ScriptString(AChart.FScales_X_Title));
+  return page;
+}
+
+QString TThreadFillChart::PagesDir() {
+  const QString dir = AppPaths::writableDir() + QStringLiteral("/ReportFiles/");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString TThreadFillChart::ChartLibraryUrl(const QString& AExePath) {
+  for (const QString& f : {AExePath + QStringLiteral("chart.min.js"), AppPaths::reportDir() + QStringLiteral("chart.min.js"),
+                           QStringLiteral("/usr/share/javascript/chart.js/chart.min.js")})
+    if (QFile::exists(f)) return QUrl::fromLocalFile(QFileInfo(f).absoluteFilePath()).toString();
+  return QStringLiteral("chart.min.js");
+}
+
+void TThreadFillChart::run() {
+  try {
+    TADOConnection conn;
+    TDbError err;
+    if (!conn.open(FConnection, &err)) throw Exception(err.text(), QStringLiteral("EDatabaseError"));
+    FCancel.Arm(conn);
+    if (FCancel.Cancelled()) return;
+    QString sql = FSQLString.sql;
+    if (!FIsQueryStoredProc)
+      sql += QStringLiteral(" ORDER BY ") + TADO::quoteIdentifierPart(FChart->FFieldName_ScaleX.toLower());
+    TADOQuery q;
+    try {
+      q.Open(conn, sql, FSQLString.params);
+    } catch (...) {
+      FCancel.Disarm();
+      if (FCancel.Cancelled()) return;
+      throw;
+    }
+    FCancel.Disarm();
+    if (FCancel.Cancelled()) return;
+    const int rec = q.FieldIndex(QStringLiteral("RecType")), year = q.FieldIndex(QStringLiteral("YearCode"));
+    const int x = q.FieldIndex(FChart->FFieldName_ScaleX), y = q.FieldIndex(FChart->FFieldName_ScaleY);
+    QList<TChartRow> rows;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+      // total rows never reach the chart
+      if (rec >= 0 && q.Value(r, rec).toLongLong() != 0) continue;
+      rows << TChartRow{year >= 0 ? q.Value(r, year).toLongLong() : 0, x >= 0 ? q.Value(r, x).toString() : QString(),
+                        y >= 0 ? q.Value(r, y).toString() : QString()};
+    }
+    if (!rows.isEmpty()) Extract_Datas(FClientDSFinanisalYear, rows, *FChart);
+    // rows of unticked years only draw nothing either
+    if (FChart->FChartLabel.isEmpty()) {
+      emit Message(QStringLiteral("مقداری برای نمایش وجود ندارد!"));
+      emit Completed();
+      return;
+    }
+    QFile tf(FExePath + QStringLiteral("ChartTemplate.html"));
+    if (!tf.open(QIODevice::ReadOnly))
+      throw Exception(tf.fileName() + QStringLiteral(": ") + tf.errorString(), QStringLiteral("EFOpenError"));
+    const QString page = FillTemplate(QString::fromUtf8(tf.readAll()), *FChart, ChartLibraryUrl(FExePath));
+    const QString path = PagesDir() + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".html");
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write("\xEF\xBB\xBF") != 3 || out.write(page.toUtf8()) < 0 ||
+        !out.commit())
+      throw Exception(path + QStringLiteral(": ") + out.errorString(), QStringLiteral("EFCreateError"));
+    FChart->FHTML_Path = path;
+  } catch (const Exception& e) {
+    if (!FCancel.Cancelled()) emit Message(kReadError + e.message());
+  } catch (const std::exception& e) {
+    if (!FCancel.Cancelled()) emit Message(kReadError + QString::fromUtf8(e.what()));
+  }
+  emit Completed();
+}

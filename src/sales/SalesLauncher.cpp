@@ -1,5 +1,6 @@
 #include "SalesLauncher.h"
 
+#include "SalesBooksEntries.h"
 #include "catalog/CatalogEntries.h"
 #include "filter/Pickers.h"
 #include "goods/TSearchGoods.h"
@@ -37,6 +38,7 @@ void RegisterSales(TMainClass& main) {
   main.Entries.Show_SearchGoods.Install(&Show_SearchGoods);
   InvoiceEntries::Register(main);
   CatalogEntries::RegisterCatalog(main);
+  SalesBooksEntries::Register(main);
 }
 
 }  // namespace SalesLauncher

@@ -192,6 +192,10 @@ class TMainClass : public QObject {
     // reports: the inventory and sales report window (the reports install it)
     TLauncherEntry<void(TReportKind)> ShowFactorReports{
         "ShowFactorReports", [](const TReportKind& k) { return ReportKindRoleTag(k); }};
+    // sales books: production formulas, the parties book, the sales regions
+    TLauncherEntry<void()> ShowFormolTolid{"ShowFormolTolid", 0};
+    TLauncherEntry<void()> Show_Telephone{"Show_Telephone", 0};
+    TLauncherEntry<void()> Show_Manategh{"Show_Manategh", 6006};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -259,6 +263,9 @@ class TMainClass : public QObject {
   void Show_GoodsGroup();
   void Show_StoreHouse();
   void Show_UnitsForm();
+  void ShowFormolTolid();
+  void Show_Telephone();
+  void Show_Manategh();
 
   // ---- reports (TMainClass_Reports.cpp); the reports install the body.
   // One inventory or sales report: its filter, then its window.

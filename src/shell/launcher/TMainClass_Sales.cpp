@@ -9,3 +9,6 @@ void TMainClass::Show_SearchGoods() { Entries.Show_SearchGoods(); }
 void TMainClass::Show_GoodsGroup() { Entries.Show_GoodsGroup(); }
 void TMainClass::Show_StoreHouse() { Entries.Show_StoreHouse(); }
 void TMainClass::Show_UnitsForm() { Entries.Show_UnitsForm(); }
+void TMainClass::ShowFormolTolid() { Entries.ShowFormolTolid(); }
+void TMainClass::Show_Telephone() { Entries.Show_Telephone(); }
+void TMainClass::Show_Manategh() { Entries.Show_Manategh(); }

@@ -4,12 +4,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "HookGuard.h"
 #include "InvoiceFixture.h"
 #include "ReportFakes.h"
 #include "SalesBooksEntries.h"
 #include "SalesLauncher.h"
+#include "TestFiles.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvanePNLValue.h"
 #include "launcher/TMainClass.h"
@@ -437,8 +439,12 @@ TEST_F(SalesBooksTest, AnAccountPartyIsEditedOnItsAccountAndNeverDeleted) {
 
 TEST_F(SalesBooksTest, CustomFieldsTheirTitlesExcelCaptionsAndThePrint) {
   RecordingPresenter presenter;
+  QTemporaryDir dir;
+  testsupport::FakeExcelUi excel;
+  excel.fileName = dir.filePath("book.xlsx");
   testsupport::HookGuard scoped;
   scoped.install(&ReportUi::setPresenter, &presenter);
+  scoped.install(&ExcelExportUi::setUi, &excel);
   exec("INSERT INTO tbl_Telephone (CName, Mobile) VALUES ('مریم', '0935')");
   bool shown = false;
   whenShown<TfrmTelephone>(
@@ -464,6 +470,12 @@ TEST_F(SalesBooksTest, CustomFieldsTheirTitlesExcelCaptionsAndThePrint) {
         EXPECT_EQ(TTelephone::ExcelCaptions().mid(7, 3),
                   (QStringList{QStringLiteral("نوع"), QStringLiteral("شغل"), QStringLiteral("فیلد 2")}));
         EXPECT_EQ(TTelephone::ExcelCaptions().size(), 18);
+        e->Button_ExportToExcel();
+        const QMap<QString, QString> cells = testsupport::sheetCells(excel.fileName);
+        EXPECT_EQ(cells.value("H1"), QStringLiteral("نوع"));
+        EXPECT_EQ(cells.value("I1"), QStringLiteral("شغل"));
+        EXPECT_EQ(cells.value("R1"), QStringLiteral("فیلد 10"));
+        EXPECT_TRUE(cells.values().contains(QStringLiteral("مهندس")));
         f->popPrintpreviewClick();
       },
       &shown);
@@ -539,4 +551,63 @@ TEST_F(SalesBooksTest, TheCityPickerListsEveryCityOrTheProvincesOnes) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Pictures of the windows for a look by eye (KELVARO_SHOTS=folder).
+TEST_F(SalesBooksTest, Shots) {
+  const QString dir = qEnvironmentVariable("KELVARO_SHOTS");
+  if (dir.isEmpty()) GTEST_SKIP();
+  auto shot = [&](QWidget* w, const QString& name) {
+    w->resize(1600, 1000);
+    w->show();
+    QApplication::processEvents();
+    w->grab().save(dir + "/" + name + ".png");
+  };
+  exec("INSERT INTO tbl_FormolTolid (TolidGoods, MasrafGoods, Tedad, TedadTolid, Price) VALUES "
+       "('P1', '1001', 2, 1, 10000), ('P1', '1002', 3, 1, 5000)");
+  exec("INSERT INTO tbl_Telephone (CName, Mobile, Telephone, Address) VALUES ('مریم', '09351112233', '88776655', 'شیراز')");
+  {
+    TTolid t;
+    t.PrepareFormolTolid();
+    gotoRow(t.frmFormul->DBGridTolid, "Code", "P1");
+    shot(t.frmFormul, "formula");
+    TfrmTolid_DataEntry d(&t, true);
+    d.SetGoods("1002");
+    d.edTedad->SetValue("3");
+    shot(&d, "formula_row");
+  }
+  {
+    put({{"P1", "10", "35000"}});
+    Header h;
+    h.title = 12;
+    h.storeMaghsad = 2;
+    const qint64 n = save(h);
+    TfrmView_MasrafFactor v;
+    v.Open(value("SELECT MasrafFactorID FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", factorID(n, 12)}}));
+    shot(&v, "consumption");
+  }
+  whenShown<TfrmTelephone>([&](TfrmTelephone* f) {
+    shot(f, "telephone");
+    f->popEditClick();
+    shot(f, "telephone_edit");
+    f->btnCancelClick();
+    TfrmTelephoneFields d(f);
+    d.ReadLabels();
+    shot(&d, "telephone_fields");
+  });
+  SalesBooksEntries::Show_Telephone();
+  whenShown<TfrmManategh>([&](TfrmManategh* f) {
+    f->popAddClick();
+    shot(f, "regions");
+  });
+  SalesBooksEntries::Show_Manategh();
+  RecordingPresenter presenter;
+  testsupport::HookGuard scoped;
+  scoped.install(&ReportUi::setPresenter, &presenter);
+  whenShown<TfrmTelephone>([&](TfrmTelephone* f) { f->popPrintpreviewClick(); });
+  SalesBooksEntries::Show_Telephone();
+  ASSERT_TRUE(presenter.prepared);
+  presenter.prepared->exportPdf(dir + "/telephone.pdf");
+}
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tolid/TTolid.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include "common/LedgerDb.h"
 #include "controls/TDBGrid.h"

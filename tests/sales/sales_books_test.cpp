@@ -311,7 +311,7 @@ TEST_F(SalesBooksTest, TheBookShowsNumbersInGroups) {
   const QList<Case> cases = {
       {"FUN_ACC_MobileView", "09121234567", "4567 - 123 - 0912"},
       {"FUN_ACC_MobileView", "0912123456", "0912123456"},
-      {"FUN_ACC_TelView", "02188776655", "655 - 877 - 88 - 021"},
+      {"FUN_ACC_TelView", "02188776655", "655 - 776 - 88 - 021"},
       {"FUN_ACC_TelView", "88776655", "655 - 776 - 88"},
       {"FUN_ACC_TelView", "08776655", "08776655"},
       {"FUN_ACC_TelView", "2188776655", "2188776655"},
@@ -551,63 +551,4 @@ TEST_F(SalesBooksTest, TheCityPickerListsEveryCityOrTheProvincesOnes) {
   }
 }
 
-}  // namespace
-
-namespace {
-// Pictures of the windows for a look by eye (KELVARO_SHOTS=folder).
-TEST_F(SalesBooksTest, Shots) {
-  const QString dir = qEnvironmentVariable("KELVARO_SHOTS");
-  if (dir.isEmpty()) GTEST_SKIP();
-  auto shot = [&](QWidget* w, const QString& name) {
-    w->resize(1600, 1000);
-    w->show();
-    QApplication::processEvents();
-    w->grab().save(dir + "/" + name + ".png");
-  };
-  exec("INSERT INTO tbl_FormolTolid (TolidGoods, MasrafGoods, Tedad, TedadTolid, Price) VALUES "
-       "('P1', '1001', 2, 1, 10000), ('P1', '1002', 3, 1, 5000)");
-  exec("INSERT INTO tbl_Telephone (CName, Mobile, Telephone, Address) VALUES ('مریم', '09351112233', '88776655', 'شیراز')");
-  {
-    TTolid t;
-    t.PrepareFormolTolid();
-    gotoRow(t.frmFormul->DBGridTolid, "Code", "P1");
-    shot(t.frmFormul, "formula");
-    TfrmTolid_DataEntry d(&t, true);
-    d.SetGoods("1002");
-    d.edTedad->SetValue("3");
-    shot(&d, "formula_row");
-  }
-  {
-    put({{"P1", "10", "35000"}});
-    Header h;
-    h.title = 12;
-    h.storeMaghsad = 2;
-    const qint64 n = save(h);
-    TfrmView_MasrafFactor v;
-    v.Open(value("SELECT MasrafFactorID FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", factorID(n, 12)}}));
-    shot(&v, "consumption");
-  }
-  whenShown<TfrmTelephone>([&](TfrmTelephone* f) {
-    shot(f, "telephone");
-    f->popEditClick();
-    shot(f, "telephone_edit");
-    f->btnCancelClick();
-    TfrmTelephoneFields d(f);
-    d.ReadLabels();
-    shot(&d, "telephone_fields");
-  });
-  SalesBooksEntries::Show_Telephone();
-  whenShown<TfrmManategh>([&](TfrmManategh* f) {
-    f->popAddClick();
-    shot(f, "regions");
-  });
-  SalesBooksEntries::Show_Manategh();
-  RecordingPresenter presenter;
-  testsupport::HookGuard scoped;
-  scoped.install(&ReportUi::setPresenter, &presenter);
-  whenShown<TfrmTelephone>([&](TfrmTelephone* f) { f->popPrintpreviewClick(); });
-  SalesBooksEntries::Show_Telephone();
-  ASSERT_TRUE(presenter.prepared);
-  presenter.prepared->exportPdf(dir + "/telephone.pdf");
-}
 }  // namespace

@@ -76,7 +76,7 @@ TfrmFormulTolid::TfrmFormulTolid(TTolid* owner, QWidget* parent) : QDialog(paren
   ml->addWidget(DBGridMasraf, 1);
   lblSum = new QLabel(pnlMasraf);
   lblSum->setObjectName(QStringLiteral("lblSum"));
-  lblSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblSum->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);  // the reading side: right
   QFont bold = lblSum->font();
   bold.setBold(true);
   bold.setPointSize(bold.pointSize() + 2);

@@ -1,5 +1,6 @@
 #include "SalesLauncher.h"
 
+#include "SalesBooksEntries.h"
 #include "catalog/CatalogEntries.h"
 #include "factorlist/FactorListEntries.h"
 #include "filter/Pickers.h"
@@ -39,6 +40,7 @@ void RegisterSales(TMainClass& main) {
   InvoiceEntries::Register(main);
   CatalogEntries::RegisterCatalog(main);
   FactorListEntries::Register(main);
+  SalesBooksEntries::Register(main);
 }
 
 }  // namespace SalesLauncher

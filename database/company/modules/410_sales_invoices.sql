@@ -494,7 +494,8 @@ BEGIN
       SELECT H.Factor_Num INTO vMasrafNum FROM tbl_Factor_Header AS H WHERE H.FactorID = vOldMasraf;
     END IF;
     IF EXISTS (SELECT 1 FROM tmp_SaveFactorRows AS R JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode) THEN
-      SELECT K.* INTO vMasrafTitle FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Code LIMIT 1;
+      -- the system title 13 holds them; another consumption title only when it is gone
+      SELECT K.* INTO vMasrafTitle FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Code <> 13, K.Code LIMIT 1;
       IF NOT FOUND THEN
         RAISE EXCEPTION 'عنوان فاکتور مصرف تولید وجود ندارد' USING ERRCODE = 'foreign_key_violation';
       END IF;

@@ -39,6 +39,7 @@
 std::function<bool(const TFactorSettlement&)> TFactors::SettlementHook;
 std::function<void(TMovadOperation, const QString&, QString&, int&)> TFactors::MovadianHook;
 std::function<bool(const QString&, bool, Money&)> TFactors::FormolTolidHook;
+std::function<void(const QString&)> TFactors::MasrafFactorHook;
 std::function<QString()> TFactors::NowHHNN;
 
 namespace {
@@ -840,6 +841,7 @@ void TFactors::Show_FormolTolid() {
 
 void TFactors::Show_MasrafFactor() {
   // the consumption invoice belongs to production, which registers it with the formulas
+  if (MasrafFactorHook && FactorDataMode != fInsertMode) MasrafFactorHook(sFactorID);
 }
 
 void TFactors::NewCustomer() {

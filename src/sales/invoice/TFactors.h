@@ -144,6 +144,7 @@ class TFactors : public QObject {
   // Production: the formula window of a goods item (returns its cost price)
   // and the consumption invoice of a production invoice.
   static std::function<bool(const QString& sGoodsCode, bool bShowWindow, Money& cost)> FormolTolidHook;
+  static std::function<void(const QString& sFactorID)> MasrafFactorHook;
   // Clock of the saved stamps "hh:nn" (tests pin it); default: now.
   static std::function<QString()> NowHHNN;
 

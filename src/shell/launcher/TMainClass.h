@@ -206,6 +206,10 @@ class TMainClass : public QObject {
     TLauncherEntry<void(int, const QString&)> Show_Peyment_Edit{"Show_Peyment_Edit", 0};
     TLauncherEntry<void()> Show_Payment_List_Daryafty{"Show_Payment_List_Daryafty", 0};
     TLauncherEntry<void()> Show_Payment_List_Pardakhty{"Show_Payment_List_Pardakhty", 0};
+    // sales books: production formulas, the parties book, the sales regions
+    TLauncherEntry<void()> ShowFormolTolid{"ShowFormolTolid", 0};
+    TLauncherEntry<void()> Show_Telephone{"Show_Telephone", 0};
+    TLauncherEntry<void()> Show_Manategh{"Show_Manategh", 6006};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -281,6 +285,9 @@ class TMainClass : public QObject {
   void Show_FactorList();
   void ShowKardexGoods();
   void ShowKardexPerson();
+  void ShowFormolTolid();
+  void Show_Telephone();
+  void Show_Manategh();
 
   // ---- reports (TMainClass_Reports.cpp); the reports install the body.
   // One inventory or sales report: its filter, then its window.

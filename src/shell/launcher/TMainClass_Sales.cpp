@@ -12,3 +12,6 @@ void TMainClass::Show_UnitsForm() { Entries.Show_UnitsForm(); }
 void TMainClass::Show_FactorList() { Entries.Show_FactorList(); }
 void TMainClass::ShowKardexGoods() { Entries.ShowKardexGoods(); }
 void TMainClass::ShowKardexPerson() { Entries.ShowKardexPerson(); }
+void TMainClass::ShowFormolTolid() { Entries.ShowFormolTolid(); }
+void TMainClass::Show_Telephone() { Entries.Show_Telephone(); }
+void TMainClass::Show_Manategh() { Entries.Show_Manategh(); }

@@ -121,6 +121,7 @@ class TFactoreReport : public QObject {
   void fillFilterKind();
   void afterQueryKind();
   void printKind(TReport& r);
+  void storeMemos(TReport& r);  // kind 7: a column per store on the paper
   // common pieces
   void dataKinds(const TSetDataKind& related, const TSetDataKind& necessary);
   void goodsSetup(bool ordering, bool chart);

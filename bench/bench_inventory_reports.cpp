@@ -21,6 +21,13 @@ namespace {
 
 int g_repeat = 3;
 
+struct Figure {
+  QString name;
+  double best = 0, median = 0;
+  long rows = 0;
+};
+std::vector<Figure> g_figures;
+
 void measure(const QString& name, const std::function<long()>& body) {
   body();  // warm
   std::vector<double> ms;
@@ -32,8 +39,15 @@ void measure(const QString& name, const std::function<long()>& body) {
     ms.push_back(double(t.nsecsElapsed()) / 1e6);
   }
   std::sort(ms.begin(), ms.end());
+  g_figures.push_back({name, ms.front(), ms[ms.size() / 2], rows});
   std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), ms.front(), ms[ms.size() / 2],
                rows);
+}
+
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
 }  // namespace
@@ -106,6 +120,13 @@ int main(int argc, char** argv) {
       return long(q.RecordCount());
     };
   };
+  const QString loadBefore = loadAverage();
+  // The reference: the stock of every goods item in plain SQL, one grouped
+  // pass over the invoice rows, every row read into a dataset.
+  measure("reference: stock per goods item in plain SQL",
+          grid("SELECT GoodsCode, SUM(CASE IO WHEN 1 THEN Tedad WHEN 2 THEN -Tedad ELSE 0 END) AS Mojody "
+               "FROM tbl_Factor_Detail WHERE YearCode = :YearCode::bigint GROUP BY GoodsCode ORDER BY GoodsCode",
+               SqlParams{{"YearCode", 1}}));
   const SqlParams base{{"YearCode", 1}, {"StoreCode", 0}, {"G1Code", 0}, {"G2Code", 0}, {"G3Code", 0}, {"Chk0", 0}};
   SqlParams turnover = base;
   turnover.add("SFactDate", QString()).add("EFactDate", QString());
@@ -148,5 +169,11 @@ int main(int argc, char** argv) {
                ":G2Code::bigint, :G3Code::bigint) WHERE (1=1)   ORDER BY RecType,GoodsCode",
                base));
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
+  std::printf("\nload average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
+              qPrintable(loadAverage()));
+  std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
+  const double ref = g_figures.empty() ? 1 : g_figures.front().best;
+  for (const Figure& fg : g_figures)
+    std::printf("| %s | %.1f | %.1f | %.2f | %ld |\n", qPrintable(fg.name), fg.best, fg.median, fg.best / ref, fg.rows);
   return 0;
 }

@@ -218,6 +218,22 @@ int main(int argc, char** argv) {
       return long(window.ADOQList.RecordCount());
     };
     measure(QStringLiteral("goods list: a group of 20,000 items, first screen"), [&] { return open({}); });
+    // every page read, as a print or a sort by title needs; the whole list was
+    // read this way (in one statement) before the list read by pages
+    measure(QStringLiteral("goods list: a group of 20,000 items, every row"), [&] {
+      open({});
+      window.FetchAllRows();
+      return long(window.ADOQList.RecordCount());
+    });
+    measure(QStringLiteral("goods list: the whole group in one statement (before)"), [&] {
+      open({});
+      SqlParams whole;
+      for (const auto& [name, value] : window.ADOQList.Params().values())
+        whole.add(name, name == QLatin1String("PageRows") ? QVariant(1000000) : value);
+      TADOQuery q;
+      q.Open(*window.ADOQList.Connection(), window.ADOQList.SQL(), whole);
+      return long(q.RecordCount());
+    });
     measure(QStringLiteral("goods list: name search (شیر)"), [&] { return open(QStringLiteral("شیر")); });
     measure(QStringLiteral("goods list: name search (کاله کوچک)"), [&] { return open(QStringLiteral("کاله کوچک")); });
     goods.frmEntity = nullptr;

@@ -345,6 +345,72 @@ TEST_F(EntityTest, SearchBindsItsTextAndFindsQuotesLiterally) {
   });
 }
 
+TEST_F(EntityTest, LongListsArriveAPageAtATime) {
+  // 1,236 rows in all: the first page shows at once, the others as the grid
+  // scrolls to them; search, sort, the place after a save, look-ups and the
+  // print read what they need
+  run(QStringLiteral("INSERT INTO tbl_CostCenter (Code, CName) SELECT g, 'Row ' || g FROM generate_series(10, 1243) AS g"));
+  const int page = TfrmBaseEntity::kPageRows;
+  const auto codes = [](TfrmCostList* f) {
+    QStringList l;
+    for (int r = 0; r < f->ADOQList.RecordCount(); ++r) l << f->ADOQList.Value(r, f->ADOQList.FieldIndex("Code")).toString();
+    return l;
+  };
+  drive([&](TfrmCostList* f) {
+    f->resize(1600, 1000);
+    f->grab();
+    EXPECT_EQ(f->DBGridList->RowCount(), page);
+    EXPECT_TRUE(f->MoreRows());
+    // scrolling to the last row read brings the next page
+    f->DBGridList->setFocus();
+    f->DBGridList->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(f->DBGridList->RowCount(), 2 * page);
+
+    // an edit far down keeps its place and shows the new name
+    f->DBGridList->GotoViewRow(page + 200);
+    const QString code = entity.current("Code");
+    key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(f->InEntryState());
+    f->edCName->SetValue(QStringLiteral("Edited"));
+    key(Qt::Key_F2);
+    EXPECT_FALSE(f->InEntryState());
+    EXPECT_EQ(f->DBGridList->CurrentViewRow(), page + 200);
+    EXPECT_EQ(entity.current("Code"), code);
+    EXPECT_EQ(entity.current("CName"), "Edited");
+
+    // a search opens its own first page; clearing it starts over
+    f->edSearch->SetValue(QStringLiteral("Alpha"));
+    EXPECT_EQ(gridColumn(f->DBGridList, 1), QStringList({"Alpha"}));
+    EXPECT_FALSE(f->MoreRows());
+    f->edSearch->SetValue(QString());
+    EXPECT_EQ(f->DBGridList->RowCount(), page);
+
+    // a row on the last page is found; every row came once, in the list's order
+    EXPECT_TRUE(f->DBGridList->Locate("Code", "1243"));
+    EXPECT_EQ(entity.current("Code"), "1243");
+    EXPECT_FALSE(f->MoreRows());
+    QStringList all{"1", "2"};
+    for (int c = 10; c <= 1243; ++c) all << QString::number(c);
+    EXPECT_EQ(codes(f), all);
+
+    // sorting by a title sorts the whole list
+    f->edSearch->SetValue(QStringLiteral("Row"));
+    f->edSearch->SetValue(QString());
+    ASSERT_TRUE(f->MoreRows());
+    clickTitle(f->DBGridList, 1);
+    EXPECT_EQ(f->DBGridList->RowCount(), 1236);
+    EXPECT_EQ(gridColumn(f->DBGridList, 1).mid(0, 3), QStringList({"Alpha", "Beta", "Edited"}));
+
+    // the print takes the whole list
+    f->edSearch->SetValue(QStringLiteral("Row"));
+    ASSERT_TRUE(f->MoreRows());
+    f->popPrintpreviewClick();
+    EXPECT_FALSE(f->MoreRows());
+    EXPECT_EQ(f->ADOQList.RecordCount(), 1233);  // every "Row …" but the edited one
+  });
+}
+
 TEST_F(EntityTest, CodeTableHelpers) {
   run(QStringLiteral("CREATE TABLE t_child (ParentCode integer, Code integer, CName varchar(50))"));
   run(QStringLiteral("INSERT INTO t_child VALUES (1, 1, 'a'), (1, 7, 'b'), (2, 3, 'c')"));

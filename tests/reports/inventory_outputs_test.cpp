@@ -91,6 +91,37 @@ TEST_F(InventoryOutputsTest, EveryTemplatePrintsWithItsBandsAsPdf) {
   }
 }
 
+TEST_F(InventoryOutputsTest, StockInEveryStorePrintsEveryStoreColumn) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils is not installed";
+  // nine stores in all: more than the six columns the template draws
+  exec("INSERT INTO tbl_StoreHouse (Code, CName) SELECT g, 'انبار ' || g FROM generate_series(3, 9) AS g");
+  move(504, 15, 1, "1403/02/04", "3", "0", 9);
+  presenter.prepared.reset();
+  run(rk_INV_MojodyGoodsInEachStore, data(), [&](TFactoreReport& r, TfrmReportView* w) {
+    w->Setting->SetPrintKind(pkFastReport);
+    r.Print(true);
+  });
+  ASSERT_TRUE(presenter.prepared) << "nothing was printed";
+  EXPECT_TRUE(presenter.prepared->warnings.isEmpty()) << presenter.prepared->warnings.join("\n").toStdString();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("stores.pdf");
+  QString err;
+  ASSERT_TRUE(presenter.prepared->exportPdf(pdf, &err)) << err.toStdString();
+  if (qEnvironmentVariableIsSet("KELVARO_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("KELVARO_KEEP_PDF"));
+  const QString text = testsupport::pdfText(pdf);
+  for (const QString& t : {"انبار مرکزی", "انبار فروشگاه", "انبار 3", "انبار 8", "انبار 9"})
+    EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+  // every caption sits on the paper, left of the goods name
+  const TPreparedPage& page = presenter.prepared->page(0);
+  int captions = 0;
+  for (const TPreparedItem& it : page.items) {
+    if (!it.object->Name.startsWith("lblStore")) continue;
+    ++captions;
+    EXPECT_GE(it.rect.left(), 0.0) << it.text.toStdString();
+  }
+  EXPECT_EQ(captions, 9);
+}
+
 TEST_F(InventoryOutputsTest, WorkbooksOfTurnoverAndStockReadBackWithTheirCaptions) {
   QTemporaryDir dir;
   testsupport::FakeExcelUi ui;

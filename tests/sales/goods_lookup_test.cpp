@@ -243,6 +243,39 @@ TEST_F(GoodsLookupTest, TheQuickEditorsRefusals) {
   EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("هیچ رکوردی برای ویرایش وجود ندارد.")});
 }
 
+TEST_F(GoodsLookupTest, TheQuickEditorSavesThroughTheCatalogsSave) {
+  // the catalog's refusals: a unit or a row gone meanwhile, a code in use
+  struct Case {
+    const char* name;
+    std::function<void(TfrmGoodsEditor*)> meanwhile;
+    QString message;
+  };
+  const Case cases[] = {
+      {"the main unit deleted by another computer",
+       [&](TfrmGoodsEditor* e) { e->pnlUnit1->sCodeValue = "999"; },
+       QStringLiteral("واحد انتخاب شده وجود ندارد.")},
+      {"the row deleted by another computer",
+       [&](TfrmGoodsEditor*) { exec("DELETE FROM tbl_Goods WHERE Code = 'G3'"); },
+       QStringLiteral("این ردیف توسط کاربر دیگری حذف شده است.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.entries.clear();
+    TfrmGoodsEditor editor;
+    whenShown<TfrmGoodsEditor>([&](TfrmGoodsEditor* e) {
+      e->edCName->SetValue(QStringLiteral("ماست محلی"));
+      c.meanwhile(e);
+      key(Qt::Key_F2);
+      EXPECT_TRUE(e->isVisible());
+      key(Qt::Key_Escape);
+    });
+    editor.ShowGoodsEdit("G3");
+    EXPECT_FALSE(editor.bResult);
+    EXPECT_EQ(answers.texts(), QStringList{c.message});
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Goods WHERE CName = 'ماست محلی'"), "0");
+}
+
 TEST_F(GoodsLookupTest, TheQuickEditorNeedsTheGoodsEditRight) {
   restrictUser("(7, 6002, 1, 1, 0, 1)");
   bool shown = false;

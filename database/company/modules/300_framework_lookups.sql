@@ -250,8 +250,10 @@ WHERE K.FactorKind = 9;
 -- movement show 0. Stock is what came in minus what went out over the stock
 -- movements (VW_INV_StockMove). The sub-unit figures: as stored on the rows, and
 -- by the item's fixed conversion (the whole stock in sub-units, and the part of
--- it below one main unit). A plain SQL function, so a condition on GoodsCode
--- reaches the row index instead of computing every item.
+-- it below one main unit). One grouped pass over the movements joined to the
+-- goods; a plain SQL function, so a condition on GoodsCode reaches the grouped
+-- movements (the planner carries it through the join) and the row index
+-- instead of computing every item.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyGoodsInStore(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
                                                       iG2Code bigint, iG3Code bigint)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, UnitName varchar,
@@ -261,24 +263,26 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, 
                OrderPoint_Min integer, OrderPoint_Max integer, RecType integer, YearCode bigint)
 LANGUAGE sql STABLE AS
 $$
-SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, S.Mojody, G.UnitName::varchar, S.MojodyFari,
+SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, COALESCE(S.Mojody, 0), G.UnitName::varchar,
+       COALESCE(S.MojodyFari, 0),
        CASE WHEN COALESCE(G.IsUnitFormulVar, 0) = 0 AND COALESCE(G.UnitFormul, 0) > 0
-            THEN round(S.Mojody * G.UnitFormul, 3) ELSE 0 END,
+            THEN round(COALESCE(S.Mojody, 0) * G.UnitFormul, 3) ELSE 0 END,
        CASE WHEN COALESCE(G.IsUnitFormulVar, 0) = 0 AND COALESCE(G.UnitFormul, 0) > 0
-            THEN round((S.Mojody - trunc(S.Mojody)) * G.UnitFormul, 3) ELSE 0 END,
+            THEN round((COALESCE(S.Mojody, 0) - trunc(COALESCE(S.Mojody, 0))) * G.UnitFormul, 3) ELSE 0 END,
        G.FaniNum::varchar,
        G.G1Code::integer, G.G1_Name::varchar, G.G2Code::integer, G.G2_Name::varchar, G.G3Code::integer,
        G.G3_Name::varchar, G.IsUnitFormulVar::smallint, G.Tax::numeric, G.UnitCode::integer, G.Unit2Code::integer,
        G.UnitNameFari::varchar, G.OrderPoint_Min::integer, G.OrderPoint_Max::integer, 0, iYearCode
 FROM VW_Goods AS G
-CROSS JOIN LATERAL (
-  SELECT COALESCE(SUM(CASE D.IO WHEN 1 THEN D.Tedad WHEN 2 THEN -D.Tedad ELSE 0 END), 0) AS Mojody,
-         COALESCE(SUM(CASE D.IO WHEN 1 THEN D.TedadFari WHEN 2 THEN -D.TedadFari ELSE 0 END), 0) AS MojodyFari
+LEFT JOIN (
+  SELECT D.GoodsCode,
+         SUM(CASE D.IO WHEN 1 THEN D.Tedad WHEN 2 THEN -D.Tedad ELSE 0 END) AS Mojody,
+         SUM(CASE D.IO WHEN 1 THEN D.TedadFari WHEN 2 THEN -D.TedadFari ELSE 0 END) AS MojodyFari
   FROM VW_INV_StockMove AS D
-  WHERE D.GoodsCode = G.Code
-    AND (iYearCode = 0 OR D.YearCode = iYearCode)
+  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
     AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
-) AS S
+  GROUP BY D.GoodsCode
+) AS S ON S.GoodsCode = G.Code
 WHERE COALESCE(G.IsService, 0) = 0
   AND (iG1Code = 0 OR G.G1Code = iG1Code)
   AND (iG2Code = 0 OR G.G2Code = iG2Code)

@@ -509,27 +509,32 @@ $$;
 
 -- Stock value at the periodic weighted average: the year's priced goods-in
 -- (purchases, opening stock, production) in the store, amount over quantity.
+-- One grouped pass over the movements gives the stock and the priced sums.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
                Price_AVGMozonAdvary numeric, TotalMoney numeric, RecType integer, YearCode bigint)
 LANGUAGE sql STABLE AS
 $$
-WITH P AS (
-  SELECT M.GoodsCode, SUM(M.Amount) AS Amount, SUM(M.Tedad) AS Q
+WITH S AS (
+  SELECT M.GoodsCode, SUM(CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END) AS Mojody,
+         SUM(M.Amount) FILTER (WHERE M.Priced) AS Amount, SUM(M.Tedad) FILTER (WHERE M.Priced) AS Q
   FROM VW_INV_Move AS M
-  WHERE M.Priced AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+  WHERE M.IO IN (1, 2)
+    AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
-  SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.UnitName, W.Mojody,
-         COALESCE(round(P.Amount / NULLIF(P.Q, 0), 2), 0) AS Price_AVGMozonAdvary,
-         COALESCE(round(W.Mojody * P.Amount / NULLIF(P.Q, 0)), 0) AS TotalMoney
-  FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
-  LEFT JOIN P ON P.GoodsCode = W.GoodsCode
-  WHERE (iG1Code = 0 OR W.G1Code = iG1Code)
-    AND (iG2Code = 0 OR W.G2Code = iG2Code)
-    AND (iG3Code = 0 OR W.G3Code = iG3Code)
-    AND (COALESCE(bWithoutZero, 0) = 0 OR W.Mojody <> 0)
+  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+         G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody,
+         COALESCE(round(S.Amount / NULLIF(S.Q, 0), 2), 0) AS Price_AVGMozonAdvary,
+         COALESCE(round(COALESCE(S.Mojody, 0) * S.Amount / NULLIF(S.Q, 0)), 0) AS TotalMoney
+  FROM VW_Goods AS G
+  LEFT JOIN S ON S.GoodsCode = G.Code
+  WHERE COALESCE(G.IsService, 0) = 0
+    AND (iG1Code = 0 OR G.G1Code = iG1Code)
+    AND (iG2Code = 0 OR G.G2Code = iG2Code)
+    AND (iG3Code = 0 OR G.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(S.Mojody, 0) <> 0)
 )
 SELECT R.*, 0, iYearCode FROM R
 UNION ALL

@@ -51,12 +51,26 @@ void TDBGrid::RefreshData(bool keepRow) {
   const int oldRow = CurrentViewRow();
   m_model->reload();
   applyColumnLayout();
+  // a list read a page at a time reads on to the row it stood on
+  while (keepRow && oldRow >= RowCount() && m_model->canFetchMore()) {
+    const int had = RowCount();
+    m_model->fetchMore();
+    if (RowCount() <= had) break;
+  }
   const int n = RowCount();
   if (n == 0) {
     syncCurrent();
     return;
   }
   GotoViewRow(keepRow && oldRow >= 0 ? qMin(oldRow, n - 1) : 0);
+}
+
+void TDBGrid::FetchAll() {
+  if (!m_model->canFetchMore()) return;
+  const int keep = CurrentRecord();
+  m_model->fetchAll();
+  applyColumnLayout();
+  if (keep >= 0) GotoViewRow(m_model->viewRow(keep));
 }
 
 int TDBGrid::CurrentViewRow() const {
@@ -91,6 +105,7 @@ bool TDBGrid::Locate(const QString& field, const QString& value) {
   if (!q || !q->Active()) return false;
   const int fi = q->FieldIndex(field);
   if (fi < 0) return false;
+  FetchAll();
   for (int r = 0; r < q->RecordCount(); ++r) {
     if (q->Value(r, fi).toString() == value) {
       GotoViewRow(m_model->viewRow(r));
@@ -121,6 +136,7 @@ bool TDBGrid::SortByTitle(int column, int& markedColumn, bool requireRows) {
   if (requireRows && IsEmpty()) return false;
   const QString field = m_model->fieldName(column);
   if (field.isEmpty()) return false;
+  FetchAll();
   m_model->setMarkedColumn(column, QColor(0xC0, 0xC0, 0xC0));
   markedColumn = column;
   // the sort text's first word must be this field, not merely begin with its name

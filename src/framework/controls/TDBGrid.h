@@ -22,6 +22,8 @@ class TDBGrid : public QTableView {
   // Call after the dataset was filled again. Goes to the first row, or with
   // keepRow to the row at the same place (clamped).
   void RefreshData(bool keepRow = false);
+  // A list read a page at a time: reads the pages still to come, keeping the current row.
+  void FetchAll();
 
   bool IsEmpty() const { return m_model->rowCount() == 0; }
   int RowCount() const { return m_model->rowCount(); }

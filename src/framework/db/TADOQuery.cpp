@@ -86,6 +86,12 @@ void TADOQuery::OpenForward(TADOConnection& conn, const QString& sql, const SqlP
   Requery();
 }
 
+bool TADOQuery::AppendRows(const TADOQuery& more) {
+  if (!m_active || IsForward() || more.m_fields.size() != m_fields.size()) return false;
+  m_rows += more.m_rows;
+  return true;
+}
+
 void TADOQuery::Close() {
   m_cursor.reset();
   m_active = false;

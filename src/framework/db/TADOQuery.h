@@ -63,6 +63,10 @@ class TADOQuery {
   bool FetchMore();
   // Forward mode: the rows before this one are no longer needed.
   void ReleaseBefore(int row);
+  // Cached mode: adds the rows of another result of the same fields after the
+  // rows held (the next page of a list read a page at a time); the current row
+  // and the SQL stay. False (nothing added) when the fields differ.
+  bool AppendRows(const TADOQuery& more);
   // The number of the first row held (0 unless rows were released).
   int FirstHeldRow() const { return m_base; }
 

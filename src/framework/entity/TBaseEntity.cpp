@@ -43,6 +43,6 @@ void TBaseEntity::ListForm(const TTypeBaseForm& TfrmEntityClass) {
 
 void TBaseEntity::OpenList(const QString& sql, const SqlParams& params) {
   if (!frmEntity) return;
-  DMMain->MainADOFun.FillADOQuery(frmEntity->ADOQList, sql, DMMain->MainADOConnection, params);
+  frmEntity->OpenRows(DMMain->MainADOConnection, sql, params);
   frmEntity->RefreshGrid(false);
 }

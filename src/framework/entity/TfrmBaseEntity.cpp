@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -75,6 +76,8 @@ TfrmBaseEntity::TfrmBaseEntity(TBaseEntity* owner, QWidget* parent)
   DBGridList->Model()->setCellStyler([this](int v, int d, int c, TCellStyle& st) {
     DBGridListDrawColumnCell(v, d, c, st);
   });
+  DBGridList->Model()->setPageReader([this] { return MoreRows(); },
+                                      [this](bool all) { return readNextPage(all ? -1 : kPageRows); });
 
   // entry panel
   pnlData = new QWidget(this);
@@ -199,9 +202,75 @@ void TfrmBaseEntity::showList() {
 
 void TfrmBaseEntity::requeryAfterChange() {
   // the row written by the entity shows at once; the list keeps its place
-  if (ADOQList.Active() && ADOQList.Connection()) ADOQList.Requery();
+  if (ADOQList.Active() && ADOQList.Connection()) {
+    const int had = ADOQList.RecordCount();
+    ADOQList.Requery();
+    readUpTo(had);
+  }
   RefreshGrid(true);
 }
+
+void TfrmBaseEntity::OpenRows(TADOConnection& conn, const QString& sql, const SqlParams& params) {
+  // Pages follow the list's own order, so only an ordered list without its
+  // own bounds is read in pages; any other reads whole, as it always did.
+  static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression bounded(QStringLiteral("\\b(limit|offset|fetch|for\\s+update)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  m_listParams = params;
+  m_endCount = -1;
+  const int lastOrder = int(sql.lastIndexOf(ordered));
+  // an ORDER BY inside brackets (a sub-query, an aggregate, a window) orders no list
+  const QString tail = lastOrder < 0 ? QString() : sql.mid(lastOrder);
+  if (lastOrder < 0 || tail.count(QLatin1Char(')')) > tail.count(QLatin1Char('(')) ||
+      tail.indexOf(bounded) >= 0) {
+    m_pagedSql.clear();
+    ADOQList.Open(conn, sql, params);
+    return;
+  }
+  m_pagedSql = sql + QStringLiteral(" LIMIT :PageRows::bigint OFFSET :PageSkip::bigint");
+  SqlParams first = params;
+  first.add(QStringLiteral("PageRows"), kPageRows).add(QStringLiteral("PageSkip"), 0);
+  ADOQList.Open(conn, m_pagedSql, first);
+  if (ADOQList.RecordCount() < kPageRows) m_endCount = ADOQList.RecordCount();
+}
+
+bool TfrmBaseEntity::MoreRows() const {
+  // the entity may have read the list again itself (its first page) or
+  // opened other rows into it: what is held decides
+  return !m_pagedSql.isEmpty() && ADOQList.Active() && ADOQList.Connection() && ADOQList.SQL() == m_pagedSql &&
+         ADOQList.RecordCount() != m_endCount;
+}
+
+bool TfrmBaseEntity::readNextPage(int rows) {
+  if (!MoreRows()) return false;
+  const int held = ADOQList.RecordCount();
+  SqlParams p = m_listParams;
+  // every row left comes in one statement (no bound: NULL)
+  p.add(QStringLiteral("PageRows"), rows < 0 ? QVariant() : QVariant(rows)).add(QStringLiteral("PageSkip"), held);
+  TADOQuery page;
+  try {
+    page.Open(*ADOQList.Connection(), m_pagedSql, p);
+  } catch (const std::exception& e) {
+    // asked while painting: the list stays as it is; a refresh reads again
+    qWarning("list page not read: %s", e.what());
+    m_endCount = held;
+    return false;
+  }
+  if (page.RecordCount() > 0 && !ADOQList.AppendRows(page)) {
+    m_endCount = held;
+    return false;
+  }
+  if (rows < 0 || page.RecordCount() < rows) m_endCount = ADOQList.RecordCount();
+  return page.RecordCount() > 0;
+}
+
+void TfrmBaseEntity::readUpTo(int rows) {
+  // the rows missing in one statement
+  if (ADOQList.RecordCount() < rows) readNextPage(rows - ADOQList.RecordCount());
+}
+
+void TfrmBaseEntity::FetchAllRows() { DBGridList->FetchAll(); }
 
 void TfrmBaseEntity::popAddClick() {
   if (!m_entity->CheckOperationAccess(TEntityOperation::Add)) return;
@@ -261,9 +330,11 @@ void TfrmBaseEntity::popRefreshClick() {
   if (ADOQList.Active() && ADOQList.Connection()) {
     // read into a copy so that a failed refresh keeps showing what was there
     try {
+      const int had = ADOQList.RecordCount();
       TADOQuery fresh;
       fresh.Open(*ADOQList.Connection(), ADOQList.SQL(), ADOQList.Params());
       ADOQList = std::move(fresh);
+      readUpTo(had);
     } catch (const std::exception&) {
     }
   }
@@ -271,8 +342,15 @@ void TfrmBaseEntity::popRefreshClick() {
 }
 
 void TfrmBaseEntity::popSearchClick() { edSearch->setFocus(); }
-void TfrmBaseEntity::popPrintpreviewClick() { m_entity->PrintPreview(true); }
-void TfrmBaseEntity::popDesignReportClick() { m_entity->PrintPreview(false); }
+// the paper holds the whole list, not the pages read so far
+void TfrmBaseEntity::popPrintpreviewClick() {
+  FetchAllRows();
+  m_entity->PrintPreview(true);
+}
+void TfrmBaseEntity::popDesignReportClick() {
+  FetchAllRows();
+  m_entity->PrintPreview(false);
+}
 void TfrmBaseEntity::popCloseFormClick() { close(); }
 
 void TfrmBaseEntity::FormShow() { pnlData->hide(); }

@@ -69,6 +69,17 @@ class TfrmBaseEntity : public QDialog {
   // Shows ADOQList's rows again; keepRow stays at the same place in the list.
   void RefreshGrid(bool keepRow = true);
 
+  // Opens the list's rows into ADOQList. An ordered list (its SQL ends in an
+  // ORDER BY that names every row apart, as the entities' keys do) is read a
+  // page at a time: the first page at once, the next ones as the grid scrolls
+  // to them. Database errors go to the caller.
+  void OpenRows(TADOConnection& conn, const QString& sql, const SqlParams& params = {});
+  // Reads the pages still to come (printing, looking a row up, sorting).
+  void FetchAllRows();
+  // Whether more pages may follow the rows read.
+  bool MoreRows() const;
+  static constexpr int kPageRows = 500;
+
   // The column index remembered by title-click sorting, shared by all entity windows.
   static int& MarkedColumn();
 
@@ -96,6 +107,14 @@ class TfrmBaseEntity : public QDialog {
   void showEntryPanel();
   void showList();
   void requeryAfterChange();
+  // reads the next rows (a page, or every row left when rows < 0)
+  bool readNextPage(int rows = kPageRows);
+  // reads pages until the list holds at least this many rows again
+  void readUpTo(int rows);
+
+  QString m_pagedSql;      // the list's SQL with its page bounds; empty: read whole
+  SqlParams m_listParams;  // the list's own values
+  int m_endCount = -1;     // rows held when the last page came short
 
   TBaseEntity* m_entity;
 };

@@ -170,6 +170,31 @@ void DataSetModel::reload() {
   endResetModel();
 }
 
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && m_q && m_q->Active() && m_more && m_more();
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  if (!m_sortField.isEmpty()) {
+    // a sorted view needs every row to place the new ones
+    fetchAll();
+    return;
+  }
+  const int before = m_rows;
+  if (!m_readNext(false) || m_q->RecordCount() <= before) return;
+  beginInsertRows({}, before, m_q->RecordCount() - 1);
+  m_rows = m_q->RecordCount();
+  endInsertRows();
+}
+
+void DataSetModel::fetchAll() {
+  if (!m_q || !m_more) return;
+  bool any = false;
+  while (m_q->Active() && m_more() && m_readNext(true)) any = true;
+  if (any) reload();
+}
+
 QString DataSetModel::sortText() const {
   if (m_sortField.isEmpty()) return QString();
   return m_sortField + (m_sortDesc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));

@@ -72,6 +72,19 @@ class DataSetModel : public QAbstractTableModel {
   using IconHook = std::function<QIcon(int datasetRow, int column)>;
   void setIconHook(IconHook h) { m_icon = std::move(h); }
 
+  // A list read a page at a time: whether more rows may follow, and a reader
+  // that adds the next page (or, asked for all, every row left) to the dataset
+  // and returns false when none came. The view asks for the next page as it
+  // scrolls to the last row read.
+  void setPageReader(std::function<bool()> more, std::function<bool(bool all)> readNext) {
+    m_more = std::move(more);
+    m_readNext = std::move(readNext);
+  }
+  bool canFetchMore(const QModelIndex& parent = {}) const override;
+  void fetchMore(const QModelIndex& parent = {}) override;
+  // Reads every page still to come (sorting, printing, looking a row up).
+  void fetchAll();
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -106,5 +119,7 @@ class DataSetModel : public QAbstractTableModel {
   CellStyler m_styler;
   QStringList m_checkFields;
   IconHook m_icon;
+  std::function<bool()> m_more;
+  std::function<bool(bool all)> m_readNext;
   bool isCheckColumn(int column) const;
 };

@@ -668,17 +668,63 @@ void TFactoreReport::printKind(TReport& r) {
       r.SetMemoText(QStringLiteral("memoKordeh"), QStringLiteral("[RPT_DSList.\"Khordeh\"]"));
     }
   } else if (FType == rk_INV_MojodyGoodsInEachStore) {
-    // the template has room for six stores; the others stay off the paper
-    for (int i = 0; i < 6; ++i) {
-      const QString n = QString::number(i + 1);
-      const bool used = i < m_stores.size();
-      r.SetVisible(QStringLiteral("lblStore") + n, used);
-      r.SetVisible(QStringLiteral("memoStore") + n, used);
-      if (!used) continue;
-      r.SetMemoLiteral(QStringLiteral("lblStore") + n, m_stores[i].second);
-      r.SetMemoText(QStringLiteral("memoStore") + n, QStringLiteral("[RPT_DSList.\"%1\"]").arg(m_stores[i].first));
-    }
+    storeMemos(r);
   } else {
     salesPrintKind(r);
+  }
+}
+
+// Kind 7 on paper: one column per store the query returned. The first store's
+// caption and cell in the template are the pattern; the columns share the room
+// left of the goods name (narrower columns and a smaller font past six stores,
+// the name giving up some room past ten).
+void TFactoreReport::storeMemos(TReport& r) {
+  TReportMemo* lbl = r.FindMemo(QStringLiteral("lblStore1"));
+  TReportMemo* cell = r.FindMemo(QStringLiteral("memoStore1"));
+  TReportMemo* lblName = r.FindMemo(QStringLiteral("lblGoodsName"));
+  TReportMemo* cellName = r.FindMemo(QStringLiteral("memoGoodsName"));
+  if (!lbl || !cell || !lblName || !cellName) return;
+  TReportTemplate& tpl = r.Template();
+  TReportBand* head = tpl.bandOf(lbl);
+  TReportBand* body = tpl.bandOf(cell);
+  if (!head || !body) return;
+  const TReportMemo lblPattern = *lbl;
+  const TReportMemo cellPattern = *cell;
+  const auto isStoreMemo = [](const std::unique_ptr<TReportObject>& o) {
+    return o->Name.startsWith(QStringLiteral("lblStore"), Qt::CaseInsensitive) ||
+           o->Name.startsWith(QStringLiteral("memoStore"), Qt::CaseInsensitive);
+  };
+  for (TReportBand* b : {head, body}) std::erase_if(b->Objects, isStoreMemo);
+
+  const int n = int(m_stores.size());
+  const double right = lblName->Left + lblName->Width;  // the name column's right edge stays
+  const double nameWidth = n > 10 ? qMax(180.0, lblName->Width - (n - 10) * 20.0) : lblName->Width;
+  const double room = right - nameWidth;
+  const double width = n > 0 ? qMin(lblPattern.Width, room / n) : lblPattern.Width;
+  const double fontSize = width >= 80 ? lblPattern.Font.size : width >= 55 ? 8 : 7;
+  for (TReportMemo* m : {lblName, cellName}) {
+    m->Left = right - nameWidth;
+    m->Width = nameWidth;
+  }
+  for (int i = 0; i < n; ++i) {
+    const QString no = QString::number(i + 1);
+    const double left = right - nameWidth - (i + 1) * width;
+    auto caption = std::make_unique<TReportMemo>(lblPattern);
+    caption->Name = QStringLiteral("lblStore") + no;
+    caption->Left = left;
+    caption->Width = width;
+    caption->Font.size = fontSize;
+    caption->Text = m_stores[i].second;
+    caption->Visible = true;
+    head->Objects.push_back(std::move(caption));
+    auto value = std::make_unique<TReportMemo>(cellPattern);
+    value->Name = QStringLiteral("memoStore") + no;
+    value->Left = left;
+    value->Width = width;
+    value->Font.size = fontSize;
+    value->Visible = true;
+    body->Objects.push_back(std::move(value));
+    r.SetMemoLiteral(QStringLiteral("lblStore") + no, m_stores[i].second);
+    r.SetMemoText(QStringLiteral("memoStore") + no, QStringLiteral("[RPT_DSList.\"%1\"]").arg(m_stores[i].first));
   }
 }

@@ -129,6 +129,7 @@ class TFactoreReport : public QObject {
   void salesAfterQuery();
   void salesPrintKind(TReport& r);
   void accountSetup(const QString& mainField = QString());
+  void storeMemos(TReport& r);  // kind 7: a column per store on the paper
   // common pieces
   void dataKinds(const TSetDataKind& related, const TSetDataKind& necessary);
   void goodsSetup(bool ordering, bool chart);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "catalog/CatalogDb.h"
+#include "catalog/GoodsSave.h"
 #include "catalog/TfrmOtherGoodsProp.h"
 #include "catalog/TfrmPrices.h"
 #include "common/LedgerDb.h"
@@ -230,62 +231,22 @@ bool TCatalogItem::save(bool insert) {
   p.add(QStringLiteral("Taf2"), part(props.value(3)));
   AddColumns(p, insert);
 
-  QStringList columns, values, sets;
-  for (const auto& [name, value] : p.values()) {
-    columns << name;
-    values << QLatin1Char(':') + name;
-    sets << name + QStringLiteral(" = :") + name;
+  TGoodsSave s;
+  s.insert = insert;
+  if (!insert) {
+    s.id = w->ADOQList.FieldByName(QStringLiteral("ID")).AsInteger();
+    s.oldCode = Field(w->ADOQList, "Code");
   }
-  try {
-    TTransaction tr(LedgerDb::Connection());
-    // the group and the unit stay while the row that names them is written
-    const SqlParams g = GroupKey();
-    if (!LedgerDb::Exists(QStringLiteral("SELECT 1 FROM tbl_GoodsGroup WHERE G1Code = :g1 AND G2Code = :g2 "
-                                         "AND G3Code = :g3 FOR KEY SHARE"),
-                          g)) {
-      refuse(QStringLiteral("این گروه توسط کاربر دیگری حذف شده است."), w->edName);
-      return false;
-    }
-    if (!LedgerDb::Exists(QStringLiteral("SELECT 1 FROM tbl_Units WHERE Code = :u FOR KEY SHARE"),
-                          {{"u", part(w->pnlUnit1->sCodeValue)}})) {
-      refuse(QStringLiteral("واحد انتخاب شده وجود ندارد."), w->pnlUnit1->edValue);
-      return false;
-    }
-    if (insert) {
-      LedgerDb::Exec(QStringLiteral("INSERT INTO tbl_Goods (%1) VALUES (%2)")
-                         .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                     p);
-    } else {
-      const TADOQuery& q = w->ADOQList;
-      const QString old = Field(q, "Code");
-      // invoices and formulas name the item by its code: a used code stays
-      if (code != old &&
-          LedgerDb::Exists(QStringLiteral("SELECT 1 FROM tbl_Factor_Detail WHERE GoodsCode = :c UNION ALL "
-                                          "SELECT 1 FROM tbl_FormolTolid WHERE TolidGoods = :c OR MasrafGoods = :c"),
-                           {{"c", old}})) {
-        refuse(QStringLiteral("برای این کالا، فاکتور ثبت شده است!"), w->edCode);
-        return false;
-      }
-      p.add(QStringLiteral("id"), q.FieldByName(QStringLiteral("ID")).AsInteger());
-      TADOQuery done;
-      LedgerDb::Fill(done,
-                     QStringLiteral("UPDATE tbl_Goods SET %1 WHERE ID = :id RETURNING ID").arg(sets.join(QStringLiteral(", "))),
-                     p);
-      if (done.IsEmpty()) {
-        refuse(CatalogDb::kMsgRowGone, w->edName);
-        return false;
-      }
-    }
-    tr.Commit();
-    return true;
-  } catch (const EConnectionLost&) {
-    throw;
-  } catch (const EDatabaseError& e) {
-    if (e.sqlState() == QLatin1String("23505")) refuse(MsgDuplicate(), w->edCode);
-    else if (e.sqlState() == QLatin1String("23503")) refuse(MsgUsed(), w->edCode);
-    else refuse(e.message(), w->edName);
-    return false;
-  }
+  s.columns = p;
+  s.groupKey = GroupKey();
+  s.unitCode = part(w->pnlUnit1->sCodeValue);
+  s.msgDuplicate = MsgDuplicate();
+  s.msgUsed = MsgUsed();
+  const TGoodsSave::Result r = s.Save();
+  if (r.saved) return true;
+  using F = TGoodsSave::Field;
+  refuse(r.message, r.field == F::Code ? w->edCode : r.field == F::Unit ? w->pnlUnit1->edValue : w->edName);
+  return false;
 }
 
 void TCatalogItem::InsertRow() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "catalog/TCatalogItem.h"
+#include "catalog/GoodsSave.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,8 +50,8 @@ class TGoods : public TCatalogItem {
  protected:
   bool IsService() const override { return false; }
   void AddColumns(SqlParams& p, bool insert) override;
-  QString MsgDuplicate() const override { return QStringLiteral("کد کالا تکراری است."); }
-  QString MsgUsed() const override { return QStringLiteral("برای این کالا، فاکتور ثبت شده است!"); }
+  QString MsgDuplicate() const override { return TGoodsSave::kGoodsDuplicate; }
+  QString MsgUsed() const override { return TGoodsSave::kGoodsUsed; }
   SqlParams GroupKey() const override;
 
  private:

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "catalog/GoodsSave.h"
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
 #include "controls/TDBGrid.h"
@@ -296,8 +297,7 @@ bool TfrmGoodsEditor::validate() {
 }
 
 bool TfrmGoodsEditor::save() {
-  SqlParams p{{"id", ADOQGoods.FieldByName(QStringLiteral("ID")).AsInteger()},
-              {"Code", edCode->Value().trimmed()},
+  SqlParams p{{"Code", edCode->Value().trimmed()},
               {"CName", edCName->Value()},
               {"CLatin", edCLatin->Value()},
               {"UnitCode", LedgerDb::Code(pnlUnit1->sCodeValue)},
@@ -317,23 +317,24 @@ bool TfrmGoodsEditor::save() {
               {"Takhfif_Kharid", edTakhfif_Kharid->Value()},
               {"Porsant_Darsad", edPorsant_Darsad->Value()},
               {"isACTIVE", Deactivated() ? 1 : 0}};
-  QStringList sets;
-  for (const auto& [name, value] : p.values())
-    if (name != QLatin1String("id")) sets << name + QStringLiteral(" = :") + name;
-  for (int i = 0; i < 5; ++i) {
-    const QString name = QStringLiteral("Price_%1").arg(i + 1);
-    sets << name + QStringLiteral(" = :") + name;
-    p.add(name, nullableNumber(edPrice[i]));
-  }
-  try {
-    LedgerDb::Exec(QStringLiteral("UPDATE tbl_Goods SET %1 WHERE ID = :id").arg(sets.join(QStringLiteral(", "))), p);
-  } catch (const EConnectionLost&) {
-    throw;
-  } catch (const Exception& e) {
-    MessageService::alarm(QStringLiteral("خطا در ذخیره اطلاعات کالـا: ") + QLatin1Char('\n') + e.message(), ErrorMsg);
-    return false;
-  }
-  return true;
+  for (int i = 0; i < 5; ++i) p.add(QStringLiteral("Price_%1").arg(i + 1), nullableNumber(edPrice[i]));
+  // the catalog's save: the same transaction, locks and messages
+  TGoodsSave s;
+  s.id = ADOQGoods.FieldByName(QStringLiteral("ID")).AsInteger();
+  s.oldCode = text(ADOQGoods, "Code");
+  s.columns = p;
+  s.groupKey = {{"g1", ADOQGoods.FieldByName(QStringLiteral("G1Code")).AsInteger()},
+                {"g2", ADOQGoods.FieldByName(QStringLiteral("G2Code")).AsInteger()},
+                {"g3", ADOQGoods.FieldByName(QStringLiteral("G3Code")).AsInteger()}};
+  s.unitCode = LedgerDb::Code(pnlUnit1->sCodeValue);
+  s.msgDuplicate = TGoodsSave::kGoodsDuplicate;
+  s.msgUsed = TGoodsSave::kGoodsUsed;
+  const TGoodsSave::Result r = s.Save();
+  if (r.saved) return true;
+  MessageService::alarm(r.message, ErrorMsg);
+  using F = TGoodsSave::Field;
+  (r.field == F::Code ? edCode : r.field == F::Unit ? pnlUnit1->edValue : edCName)->setFocus();
+  return false;
 }
 
 void TfrmGoodsEditor::btnOKClick() {

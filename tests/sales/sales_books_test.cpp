@@ -512,6 +512,13 @@ TEST_F(SalesBooksTest, RegionCodesStartAtOneAndATakenCodeIsRefused) {
         EXPECT_EQ(answers.last(), QStringLiteral("لطفا کد را وارد کنید."));
         EXPECT_EQ(f->edCode->Value(), "8");
         f->btnCancelClick();
+        // a code another computer saved after the check: the key refuses it
+        auto* e = static_cast<TManategh*>(f->Entity());
+        e->DataEntryMode = tInsert;
+        f->edCode->SetValue("7");
+        EXPECT_THROW(e->InsertRow(), EAbort);
+        EXPECT_EQ(answers.last(), QStringLiteral("کد منطقه ی وارد شده تکراری است!"));
+        EXPECT_EQ(f->edCode->Value(), "8");
         // search over province, city and region
         for (const auto& [text, ids] : QList<QPair<QString, QStringList>>{
                  {"فارس", {"7"}}, {"منطقه", {"1"}}, {"تهر", {"1"}}, {"ایلام", {}}}) {

@@ -227,6 +227,7 @@ TEST_F(PaymentServerTest, ChecksWithAnActionStayAsTheyAre) {
     const QStringList register_ = rows("SELECT CheckGUID, Check_Money, Check_Status, Account_Taf2 FROM tbl_Check "
                                        "WHERE PayID = :p ORDER BY CheckID",
                                        {{"p", id}});
+    exec("SAVEPOINT refused");
     try {
       save(1, id, 1, c.party);
       EXPECT_EQ(c.error, QString());
@@ -234,6 +235,7 @@ TEST_F(PaymentServerTest, ChecksWithAnActionStayAsTheyAre) {
                 "3000000/" + QString::number(c.status));
     } catch (const EDatabaseError& e) {
       EXPECT_EQ(e.message(), c.error);
+      exec("ROLLBACK TO SAVEPOINT refused");
       EXPECT_EQ(rows("SELECT CheckGUID, Check_Money, Check_Status, Account_Taf2 FROM tbl_Check WHERE PayID = :p "
                      "ORDER BY CheckID",
                      {{"p", id}}),

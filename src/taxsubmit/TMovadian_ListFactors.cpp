@@ -381,10 +381,16 @@ bool TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   return true;
 }
 
-void TMovadian_ListFactors::SAVE_Eslahi(const QString& factorID) {
-  if (addFollowUp(factorID, 2)) MessageService::alarm(QStringLiteral("صورت حساب اصلاحی صادر شد"), InfoMsg);
+QString TMovadian_ListFactors::SAVE_Eslahi(const QString& factorID, bool announce) {
+  if (!addFollowUp(factorID, 2)) return QString();
+  const QString notice = QStringLiteral("صورت حساب اصلاحی صادر شد");
+  if (announce) MessageService::alarm(notice, InfoMsg);
+  return notice;
 }
 
-void TMovadian_ListFactors::SAVE_Ebtali(const QString& factorID) {
-  if (addFollowUp(factorID, 3)) MessageService::alarm(QStringLiteral("صورت حساب ابطالی صادر شد"), InfoMsg);
+QString TMovadian_ListFactors::SAVE_Ebtali(const QString& factorID, bool announce) {
+  if (!addFollowUp(factorID, 3)) return QString();
+  const QString notice = QStringLiteral("صورت حساب ابطالی صادر شد");
+  if (announce) MessageService::alarm(notice, InfoMsg);
+  return notice;
 }

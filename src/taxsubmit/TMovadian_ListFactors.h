@@ -55,10 +55,12 @@ class TMovadian_ListFactors : public QObject {
   // The text of the invoice's latest successful submission and its subject
   // (0 when none: "آماده ارسال").
   QString checkStatus_INFactor(const QString& factorID, int& iMozo);
-  // A correction record after an edit of a successfully sent invoice.
-  void SAVE_Eslahi(const QString& factorID);
+  // A correction record after an edit of a successfully sent invoice. Returns
+  // the notice for the user (empty when no record was made); `announce` false
+  // leaves showing it to the caller, which does so once its transaction holds.
+  QString SAVE_Eslahi(const QString& factorID, bool announce = true);
   // The one cancellation record of a successfully sent invoice being deleted.
-  void SAVE_Ebtali(const QString& factorID);
+  QString SAVE_Ebtali(const QString& factorID, bool announce = true);
 
   // Collects, asks for the filter and fills the list; false when cancelled.
   bool JamAvaryFactors();

@@ -13,8 +13,9 @@ void RegisterTaxSubmit(TDMMain* dm) {
   TFactors::MovadianHook = [dm](TMovadOperation op, const QString& sFactorID, QString& text, int& subject) {
     TMovadian_ListFactors c(nullptr, dm);
     switch (op) {
-      case opEslah: c.SAVE_Eslahi(sFactorID); break;
-      case opEbtal: c.SAVE_Ebtali(sFactorID); break;
+      // the invoice window shows these once its save or delete is committed
+      case opEslah: text = c.SAVE_Eslahi(sFactorID, false); break;
+      case opEbtal: text = c.SAVE_Ebtali(sFactorID, false); break;
       case opCheckStatus: text = c.checkStatus_INFactor(sFactorID, subject); break;
       case opSodor: break;
     }

@@ -123,10 +123,13 @@ TEST_F(TaxSubmitFlowTest, EditAndDeleteOfASentInvoiceAddACorrectionAndOneCancell
   exec("CREATE FUNCTION pg_temp.refuse() RETURNS trigger LANGUAGE plpgsql AS "
        "$$ BEGIN RAISE EXCEPTION 'حذف ممکن نیست'; END $$");
   exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON tbl_Factor_Header FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse()");
+  answers.entries.clear();
   open(1, QString::number(n), fEditMode);
   factor->MakeFactor_Editable(true);
   EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
   EXPECT_EQ(record(f, 3), "");
+  // and tells of none
+  EXPECT_FALSE(answers.texts().contains(QStringLiteral("صورت حساب ابطالی صادر شد")));
   exec("DROP TRIGGER refuse_delete ON tbl_Factor_Header");
 
   // the delete: one cancellation, received with "ins": 3 and an empty body

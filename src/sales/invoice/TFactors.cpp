@@ -634,6 +634,7 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
   const QString day = today();
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   qlonglong saved = num;
+  QString taxNotice;
   try {
     TTransaction tr(dm().MainADOConnection);
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_SaveFactor"));
@@ -670,7 +671,7 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     call.Exec();
     saved = call.Out(QStringLiteral("Return_FactorNumber")).AsInteger();
     // the correction record of the tax submission is written with the edit or not at all
-    if (isEdit) Moavdian_Operation(opEslah);
+    if (isEdit) taxNotice = Moavdian_Operation(opEslah);
     tr.Commit();
   } catch (const EConnectionLost&) {
     throw;
@@ -680,6 +681,7 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     return false;
   }
   m_dirty = false;
+  if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
   if (int(FactorKind) > int(fkBakBuy)) {
     MessageService::alarm(QStringLiteral("فاکتور با موفقیت ذخیره شد"), InfoMsg);
     NewFactor(true);
@@ -717,10 +719,11 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (!MessageService::alarm(QStringLiteral("از حذف فاکتور اطمینان دارید ؟"), QuestionMsg)) return false;
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
+  QString taxNotice;
   try {
     TTransaction tr(dm().MainADOConnection);
     // the cancellation record goes with the delete or not at all
-    Moavdian_Operation(opEbtal);
+    taxNotice = Moavdian_Operation(opEbtal);
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_DeleteFactor"));
     call.Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
         .Arg("Factor_Num", sFactorNumber.trimmed(), "bigint")
@@ -740,6 +743,7 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   m_loading = true;
   m_rows->Requery();
   m_loading = false;
+  if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
   MessageService::alarm(QStringLiteral("فاکتور با موفقیت حذف شد"), InfoMsg);
   NewFactor(true);
   return true;
@@ -775,16 +779,18 @@ void TFactors::MakeFactor_Editable(bool bEditable) {
   emit editableChanged(bEditable);
 }
 
-void TFactors::Moavdian_Operation(TMovadOperation op) {
-  if (op == opSodor) return;
+QString TFactors::Moavdian_Operation(TMovadOperation op) {
+  if (op == opSodor) return QString();
   QString text;
   int subject = 0;
   if (MovadianHook) MovadianHook(op, sFactorID, text, subject);
-  if (op != opCheckStatus || !frmFactor) return;
+  if (op != opCheckStatus) return text;
+  if (!frmFactor) return QString();
   if (text.isEmpty()) text = QStringLiteral("آماده ارسال");
   static const char* const colours[] = {"#0080C0", "#008000", "#800000"};
   frmFactor->edMoavdian->setText(text);
   frmFactor->edMoavdian->setStyleSheet(QStringLiteral("color: %1;").arg(colours[qBound(0, subject, 2)]));
+  return QString();
 }
 
 void TFactors::Show_Document(const QString& sSanadNum) {

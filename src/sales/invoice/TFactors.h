@@ -103,7 +103,9 @@ class TFactors : public QObject {
   bool Delete_Factor_Manulay(const QString& sFactorNumber);
   void Daryaft_Pardakht();
   void MakeFactor_Editable(bool bEditable);
-  void Moavdian_Operation(TMovadOperation op);
+  // The tax hook; for a correction or cancellation, returns the notice to show
+  // once the caller's transaction is committed.
+  QString Moavdian_Operation(TMovadOperation op);
   void Show_Document(const QString& sSanadNum);
   void PrintFactor();
   void Show_Vizitor();

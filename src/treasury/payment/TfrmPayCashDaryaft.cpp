@@ -14,6 +14,9 @@ TfrmPayCashDaryaft::TfrmPayCashDaryaft(TPayKind kind, QWidget* parent) : TfrmPay
   edFish->setObjectName(QStringLiteral("edFish"));
   edFish->setMaxLength(17);
   m_numberRow->layout()->addWidget(edFish);
+  // a cash line has no fee: its row is not shown at all
   edkarmozd->setEnabled(false);
+  edkarmozd->setVisible(false);
+  lbKarmozd->setVisible(false);
   setTabOrder(edMoney, edCustomer->edKolCode);
 }

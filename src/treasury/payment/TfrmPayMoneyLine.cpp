@@ -61,7 +61,7 @@ TfrmPayMoneyLine::TfrmPayMoneyLine(TPayKind kind, TTaransacation tran, QWidget* 
   m_numberRow->setLayout(new QHBoxLayout);
   m_numberRow->layout()->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(new QLabel(pos ? QStringLiteral("شماره تراکنش :") : QStringLiteral("شماره فیش :"), pnlMain), 3, 0);
-  FormControls::Row(grid, 4, QStringLiteral("کارمزد :"), edkarmozd);
+  lbKarmozd = FormControls::Row(grid, 4, QStringLiteral("کارمزد :"), edkarmozd);
   FormControls::Row(grid, 5, receipt || !pos ? QStringLiteral("توضیحات :") : QStringLiteral("توضیحات :"), commentRow);
   grid->setColumnStretch(1, 1);
   Body()->addLayout(grid);

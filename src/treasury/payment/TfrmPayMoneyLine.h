@@ -24,6 +24,7 @@ class TfrmPayMoneyLine : public TfrmBaseDialog {
   TTolvaneCoding* edCustomer;
   QLineEdit* edHesbName;
   TEditBox* edkarmozd;
+  QLabel* lbKarmozd;
   QLineEdit* edComment;
   QPushButton* btnComment;
 

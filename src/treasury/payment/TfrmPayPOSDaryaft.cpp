@@ -24,7 +24,10 @@ TfrmPayPOSDaryaft::TfrmPayPOSDaryaft(TPayKind kind, QWidget* parent) : TfrmPayMo
     b->setFocusPolicy(Qt::NoFocus);
     m_numberRow->layout()->addWidget(b);
   }
+  // only a payment by card pays the bank a fee; a receipt's line shows no fee row
   edkarmozd->setEnabled(kind == pkPardakht);
+  edkarmozd->setVisible(kind == pkPardakht);
+  lbKarmozd->setVisible(kind == pkPardakht);
   actNextBank = KeyboardNav::addCommand(this, QStringLiteral("actNextBank"), QStringLiteral("بانک بعدی"),
                                         {QKeySequence(Qt::Key_PageUp)}, Qt::WindowShortcut, [this] { StepBank(1); });
   actPriorBank = KeyboardNav::addCommand(this, QStringLiteral("actPriorBank"), QStringLiteral("بانک قبل"),

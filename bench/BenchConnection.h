@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QString>
 #include <QTextStream>
+#include <cstdio>
 
 #include "db/TADOConnection.h"
+#include "db/TDMMain.h"
 
 namespace bench {
 
@@ -25,6 +27,21 @@ inline bool ReadConnectionFile(const QString& file, const QString& database, TAD
   }
   p->database = database;
   return true;
+}
+
+// Opens the company a benchmark runs on; 0, or the program's exit code after
+// saying why not (2 for an unreadable connection file, 1 for no connection).
+inline int OpenCompany(const QString& file, const QString& database, TDMMain& dm) {
+  TADOConnection::Params p;
+  if (!ReadConnectionFile(file, database, &p)) {
+    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(file));
+    return 2;
+  }
+  if (!dm.MainADOConnection.open(p)) {
+    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace bench

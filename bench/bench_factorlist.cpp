@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchConnection.h"
+#include "BenchTiming.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "factorlist/TFactoreList.h"
@@ -27,18 +28,9 @@ namespace {
 int g_repeat = 3;
 
 void measure(const QString& name, const std::function<long()>& body) {
-  body();  // warm
-  std::vector<double> ms;
-  long rows = 0;
-  for (int i = 0; i < g_repeat; ++i) {
-    QElapsedTimer t;
-    t.start();
-    rows = body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), ms.front(), ms[ms.size() / 2],
-               rows);
+  const bench::Timing t = bench::Time(body, g_repeat);
+  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median,
+               t.rows);
 }
 
 // The rows a screen shows above the last one, read as the grid paints them.
@@ -68,16 +60,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  TADOConnection::Params p;
-  if (!bench::ReadConnectionFile(connFile, database, &p)) {
-    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
-    return 2;
-  }
   TDMMain dm;
-  if (!dm.MainADOConnection.open(p)) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
-    return 1;
-  }
+  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
   dm.sFinancialYear_Code = "1";
   TMainMethods methods;
   TADO& ado = dm.MainADOFun;

@@ -19,6 +19,7 @@
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "BenchConnection.h"
+#include "BenchTiming.h"
 #include "db/TADOConnection.h"
 #include "db/TADOQuery.h"
 #include "accountcard/TAccountCard.h"
@@ -138,18 +139,9 @@ std::vector<Figure> g_figures;
 
 // Runs body g_repeat times (after one warm-up run) and records best and median.
 void measure(const QString& name, const std::function<long()>& body, const QString& note = {}) {
-  body();  // warm the cache: the figures are for a working program, not a cold start
-  std::vector<double> ms;
-  long rows = 0;
-  for (int i = 0; i < g_repeat; ++i) {
-    QElapsedTimer t;
-    t.start();
-    rows = body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  g_figures.push_back({name, ms.front(), ms[ms.size() / 2], rows, note});
-  std::fprintf(stderr, "  %-55s %9.1f ms\n", qPrintable(name), ms.front());
+  const bench::Timing t = bench::Time(body, g_repeat);
+  g_figures.push_back({name, t.best, t.median, t.rows, note});
+  std::fprintf(stderr, "  %-55s %9.1f ms\n", qPrintable(name), t.best);
 }
 
 void skip(const QString& name, const QString& why) { g_figures.push_back({name, -1, -1, 0, why}); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchConnection.h"
+#include "BenchTiming.h"
 #include "db/ServerCall.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
@@ -35,18 +36,9 @@ struct Figure {
 std::vector<Figure> g_figures;
 
 void measure(const QString& name, const std::function<long()>& body) {
-  body();  // warm
-  std::vector<double> ms;
-  long rows = 0;
-  for (int i = 0; i < g_repeat; ++i) {
-    QElapsedTimer t;
-    t.start();
-    rows = body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  g_figures.push_back({name, ms.front(), ms[ms.size() / 2], rows});
-  std::fprintf(stderr, "  %-60s %9.1f ms\n", qPrintable(name), ms.front());
+  const bench::Timing t = bench::Time(body, g_repeat);
+  g_figures.push_back({name, t.best, t.median, t.rows});
+  std::fprintf(stderr, "  %-60s %9.1f ms\n", qPrintable(name), t.best);
 }
 
 QString one(TDMMain& dm, const QString& sql) {
@@ -102,16 +94,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  TADOConnection::Params p;
-  if (!bench::ReadConnectionFile(connFile, database, &p)) {
-    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
-    return 2;
-  }
   TDMMain dm;
-  if (!dm.MainADOConnection.open(p)) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
-    return 1;
-  }
+  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
   const long active = one(dm, "SELECT count(*) FROM tbl_Goods WHERE isACTIVE = 0").toLong();
   std::fprintf(stderr, "%ld active goods items\n", active);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchConnection.h"
+#include "BenchTiming.h"
 #include "chart/TChart.h"
 #include "chart/TThreadFillChart.h"
 #include "db/TADO.h"
@@ -23,18 +24,9 @@ namespace {
 int g_repeat = 3;
 
 void measure(const QString& name, const std::function<long()>& body) {
-  body();  // warm
-  std::vector<double> ms;
-  long rows = 0;
-  for (int i = 0; i < g_repeat; ++i) {
-    QElapsedTimer t;
-    t.start();
-    rows = body();
-    ms.push_back(double(t.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), ms.front(), ms[ms.size() / 2],
-               rows);
+  const bench::Timing t = bench::Time(body, g_repeat);
+  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median,
+               t.rows);
 }
 
 }  // namespace
@@ -58,16 +50,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  TADOConnection::Params p;
-  if (!bench::ReadConnectionFile(connFile, database, &p)) {
-    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(connFile));
-    return 2;
-  }
   TDMMain dm;
-  if (!dm.MainADOConnection.open(p)) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
-    return 1;
-  }
+  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
   TADOConnection& conn = dm.MainADOConnection;
 
@@ -149,7 +133,7 @@ int main(int argc, char** argv) {
                         y.FieldByName("Title").AsString(), y.FieldByName("Code").AsInteger() <= 2};
   const QString templates = QStringLiteral(KELVARO_SOURCE_DIR "/ReportFiles/");
   measure("kind 12 chart over two years (worker: query, series, page)", [&] {
-    TThreadFillChart worker(years, false, p, templates, TSQLStatement{kind12, all}, model);
+    TThreadFillChart worker(years, false, conn.params(), templates, TSQLStatement{kind12, all}, model);
     QString message;
     QObject::connect(&worker, &TThreadFillChart::Message, [&](const QString& m) { message = m; });
     worker.start();

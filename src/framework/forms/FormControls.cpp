@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -56,6 +57,15 @@ QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* contr
   layout->addWidget(label, row, column);
   layout->addWidget(control, row, column + 1);
   return label;
+}
+
+QPushButton* CommandButton(QWidget* parent, QBoxLayout* layout, const QString& caption, const char* name) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(b);
+  return b;
 }
 
 }  // namespace FormControls

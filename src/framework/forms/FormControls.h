@@ -4,10 +4,12 @@
 
 #include "controls/TEditBox.h"
 
+class QBoxLayout;
 class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Small building blocks of the data-entry panels of every subsystem.
@@ -20,5 +22,8 @@ void DigitsOnly(QLineEdit* e);
 QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items);
 // A caption in column `column` and the control in the next column of a row.
 QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* control, int column = 0);
+// A list window's command button added to a layout: never the default button
+// and never taking the focus from the grid.
+QPushButton* CommandButton(QWidget* parent, QBoxLayout* layout, const QString& caption, const char* name);
 
 }  // namespace FormControls

@@ -17,6 +17,7 @@
 #include "common/LedgerUi.h"
 #include "controls/TEditBox.h"
 #include "factorlist/TFactoreList.h"
+#include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/THeaderBoxPanel.h"
@@ -26,15 +27,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("لیست فاکتورها");
-
-QPushButton* button(QWidget* parent, QBoxLayout* l, const QString& caption, const char* name) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  l->addWidget(b);
-  return b;
-}
 
 QLabel* sumLabel(QWidget* parent, QBoxLayout* l, const QString& caption, const char* name) {
   l->addWidget(new QLabel(caption, parent));
@@ -80,11 +72,11 @@ TfrmFactorr_List::TfrmFactorr_List(TFactoreList* controller, QWidget* parent)
   auto* row2 = new QHBoxLayout;
   buttons->addLayout(row1);
   buttons->addLayout(row2);
-  btnFilter = button(top, row1, QStringLiteral("فیلتر کردن"), "btnFilter");
-  btnRemoveFilter = button(top, row1, QStringLiteral("حذف فیلتر"), "btnRemoveFilter");
-  btnPrint = button(top, row1, QStringLiteral("چاپ گزارش"), "btnPrint");
-  btnExcel = button(top, row2, QStringLiteral("انتقال به اکسل"), "btnExcel");
-  btnTasvieh = button(top, row2, QStringLiteral("تسویه فاکتور"), "btnTasvieh");
+  btnFilter = FormControls::CommandButton(top, row1, QStringLiteral("فیلتر کردن"), "btnFilter");
+  btnRemoveFilter = FormControls::CommandButton(top, row1, QStringLiteral("حذف فیلتر"), "btnRemoveFilter");
+  btnPrint = FormControls::CommandButton(top, row1, QStringLiteral("چاپ گزارش"), "btnPrint");
+  btnExcel = FormControls::CommandButton(top, row2, QStringLiteral("انتقال به اکسل"), "btnExcel");
+  btnTasvieh = FormControls::CommandButton(top, row2, QStringLiteral("تسویه فاکتور"), "btnTasvieh");
   topLayout->addLayout(buttons);
   layout->addWidget(top);
 
@@ -164,8 +156,8 @@ TfrmFactorr_List::TfrmFactorr_List(TFactoreList* controller, QWidget* parent)
 
   auto* under = new QWidget(this);
   auto* underLayout = new QHBoxLayout(under);
-  btnShowFactor = button(under, underLayout, QStringLiteral("نمایش جزئیات فاکتور"), "btnShowFactor");
-  btnKarkard = button(under, underLayout, QStringLiteral("کارکرد حساب"), "btnKarkard");
+  btnShowFactor = FormControls::CommandButton(under, underLayout, QStringLiteral("نمایش جزئیات فاکتور"), "btnShowFactor");
+  btnKarkard = FormControls::CommandButton(under, underLayout, QStringLiteral("کارکرد حساب"), "btnKarkard");
   underLayout->addStretch(1);
   underLayout->addWidget(new QLabel(QStringLiteral("جستجوی شماره فاکتور:"), under));
   edSearch = new TEditBox(under);

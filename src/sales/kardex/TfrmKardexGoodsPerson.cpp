@@ -17,6 +17,7 @@
 
 #include "common/LedgerUi.h"
 #include "controls/TEditBox.h"
+#include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/THeaderBoxPanel.h"
@@ -24,15 +25,6 @@
 #include "kardex/TKardexGoodsPerson.h"
 
 namespace {
-
-QPushButton* button(QWidget* parent, QBoxLayout* l, const QString& caption, const char* name) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAutoDefault(false);
-  b->setFocusPolicy(Qt::NoFocus);
-  l->addWidget(b);
-  return b;
-}
 
 QLineEdit* valueBox(QWidget* parent, QBoxLayout* l, const QString& caption, const char* name, int width) {
   l->addWidget(new QLabel(caption, parent));
@@ -81,10 +73,10 @@ TfrmKardexGoodsPerson::TfrmKardexGoodsPerson(TKardexGoodsPerson* controller, QWi
   auto* row2 = new QHBoxLayout;
   buttons->addLayout(row1);
   buttons->addLayout(row2);
-  btnFilter = button(top, row1, QStringLiteral("فیلتر کردن"), "btnFilter");
-  btnRemoveFilter = button(top, row1, QStringLiteral("حذف فیلتر"), "btnRemoveFilter");
-  btnPrint = button(top, row2, QStringLiteral("چاپ گزارش"), "btnPrint");
-  btnExcel = button(top, row2, QStringLiteral("انتقال به اکسل"), "btnExcel");
+  btnFilter = FormControls::CommandButton(top, row1, QStringLiteral("فیلتر کردن"), "btnFilter");
+  btnRemoveFilter = FormControls::CommandButton(top, row1, QStringLiteral("حذف فیلتر"), "btnRemoveFilter");
+  btnPrint = FormControls::CommandButton(top, row2, QStringLiteral("چاپ گزارش"), "btnPrint");
+  btnExcel = FormControls::CommandButton(top, row2, QStringLiteral("انتقال به اکسل"), "btnExcel");
   topLayout->addLayout(buttons);
   layout->addWidget(top);
 

@@ -200,6 +200,46 @@ TEST_F(ChartWindowTest, TwoYearsOfAReportInItsWindow) {
   EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
 }
 
+// Stock is a figure of one year: each year's series is that year's own stock,
+// also where the report reads a cursor (every store).
+TEST_F(ChartWindowTest, StockChartsShowEachYearsOwnStock) {
+  struct Case {
+    TReportKind kind;
+    const char* y;
+    QStringList year1, year2;
+  };
+  const Case cases[] = {
+      {rk_INV_GoodsMojody_InLevels_4, "MojodyTedad", {"40", "67"}, {"-4", "-20"}},
+      {rk_INV_ListMojodyManfi, "Mojody", {"0", "0"}, {"-4", "-20"}},
+      {rk_INV_MojodyGoodsInEachStore, "Store_1", {"40", "67"}, {"-4", "-20"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    TData d = data();
+    group4(d);
+    run(c.kind, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      auto* cc = dynamic_cast<TChartControl*>(r.FChartControl.get());
+      ASSERT_NE(cc, nullptr);
+      QComboBox* y = cc->FFrame_Chart->comboSacleY;
+      const int at = y->findData(QString::fromLatin1(c.y));
+      ASSERT_GE(at, 0);
+      y->setCurrentIndex(at);
+      cc->ChooseFieldInCombo();
+      cc->FFrame_Chart->ToggleRow(1);
+      QSignalSpy shown(cc, &TChartControl::ChartShown);
+      w->Setting->SetDataVisual(dvChart);
+      cc->FillChart();
+      ASSERT_TRUE(shown.wait(60000));
+      const TChart& chart = *cc->FChart;
+      EXPECT_EQ(chart.FChartLabel, (QStringList{"کالای فروش دو", "کالای فروش یک"}));
+      ASSERT_EQ(chart.FChartDataSet.size(), 2);
+      EXPECT_EQ(chart.FChartDataSet[0].FData, c.year1);
+      EXPECT_EQ(chart.FChartDataSet[1].FData, c.year2);
+    });
+  }
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
+}
+
 TEST_F(ChartWindowTest, NoTickedYearIsRefused) {
   TData d = data();
   sales(d);

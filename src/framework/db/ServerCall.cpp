@@ -68,25 +68,30 @@ void TServerCall::Open(TADOQuery& query, const QString& columns, const QString& 
 void TServerCall::OpenCursor(TADOQuery& query) { OpenCursors({&query}); }
 
 void TServerCall::OpenCursors(const std::vector<TADOQuery*>& queries) {
+  OpenCursorsOf(m_conn, QStringLiteral("SELECT * FROM ") + CallText(), m_params, queries, m_function);
+}
+
+void TServerCall::OpenCursorsOf(TADOConnection& conn, const QString& sql, const SqlParams& params,
+                                const std::vector<TADOQuery*>& queries, const QString& what) {
   // Cursors live until the end of the transaction that made them.
-  TTransaction tx(m_conn);
+  TTransaction tx(conn);
   TADOQuery names;
-  names.Open(m_conn, QStringLiteral("SELECT * FROM ") + CallText(), m_params);
+  names.Open(conn, sql, params);
   QStringList cursors;
   for (int r = 0; r < names.RecordCount(); ++r)
     for (int c = 0; c < names.FieldNames().size(); ++c)
       if (!names.Value(r, c).isNull()) cursors << names.Value(r, c).toString();
   if (cursors.size() < int(queries.size()))
     throw EDatabaseError(QStringLiteral("%1 returned %2 cursor(s), %3 expected")
-                             .arg(m_function)
+                             .arg(what)
                              .arg(cursors.size())
                              .arg(queries.size()));
   for (int i = 0; i < cursors.size(); ++i) {
     const QString cursor = TADO::quoteIdentifierPart(cursors.at(i));
     if (i < int(queries.size()) && queries[i])
-      queries[i]->Open(m_conn, QStringLiteral("FETCH ALL FROM ") + cursor);
+      queries[i]->Open(conn, QStringLiteral("FETCH ALL FROM ") + cursor);
     TADOQuery closer;
-    closer.Open(m_conn, QStringLiteral("CLOSE ") + cursor);
+    closer.Open(conn, QStringLiteral("CLOSE ") + cursor);
   }
   tx.Commit();
 }

@@ -55,6 +55,9 @@ class TServerCall {
   // Every cursor of a function returning several (SETOF refcursor or several
   // refcursor OUT values), in order, into the given datasets.
   void OpenCursors(const std::vector<TADOQuery*>& queries);
+  // The same for any statement whose result row holds the cursor names.
+  static void OpenCursorsOf(TADOConnection& conn, const QString& sql, const SqlParams& params,
+                            const std::vector<TADOQuery*>& queries, const QString& what);
 
  private:
   static QString quoteName(const QString& name, bool allowSchema);

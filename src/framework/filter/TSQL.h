@@ -15,6 +15,7 @@ class TfrmPrintReports;
 struct TSQLStatement {
   QString sql;
   SqlParams params;
+  bool cursor = false;  // the statement returns a refcursor whose rows are the result
 };
 
 // The parts of a report's query, joined by GetSQL. The texts hold ":name"

@@ -14,10 +14,26 @@
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "db/TADO.h"
+#include "db/ServerCall.h"
 #include "db/TADOQuery.h"
 
 namespace {
 const QString kReadError = QStringLiteral("در هنگام خواندن گزارش خطایی رخ داد: ");
+
+// Binds the year placeholder to the year; false when the statement has none.
+bool bindYear(SqlParams& params, qint64 year) {
+  SqlParams out;
+  bool found = false;
+  for (const auto& [name, value] : params.values()) {
+    const bool isYear = name.compare(QLatin1String("YearCode"), Qt::CaseInsensitive) == 0 ||
+                        name.compare(QLatin1String(":YearCode"), Qt::CaseInsensitive) == 0;
+    if (isYear && found) continue;
+    out.add(name, isYear ? QVariant(year) : value);
+    found = found || isYear;
+  }
+  params = out;
+  return found;
+}
 }
 
 TThreadFillChart::TThreadFillChart(const QList<TChartYear>& AYears, bool AIsQueryStoredProc,
@@ -92,34 +108,57 @@ QString TThreadFillChart::ChartLibraryUrl(const QString& AExePath) {
   return QStringLiteral("chart.min.js");
 }
 
+bool TThreadFillChart::ReadRows(TADOConnection& conn, const TSQLStatement& st, qint64 AYear,
+                                QList<TChartRow>& ARows) {
+  TADOQuery q;
+  FCancel.Arm(conn);
+  try {
+    if (st.cursor) {
+      TServerCall::OpenCursorsOf(conn, st.sql, st.params, {&q}, QStringLiteral("chart"));
+    } else {
+      QString sql = st.sql;
+      if (!FIsQueryStoredProc)
+        sql += QStringLiteral(" ORDER BY ") + TADO::quoteIdentifierPart(FChart->FFieldName_ScaleX.toLower());
+      q.Open(conn, sql, st.params);
+    }
+  } catch (...) {
+    FCancel.Disarm();
+    if (FCancel.Cancelled()) return false;
+    throw;
+  }
+  FCancel.Disarm();
+  if (FCancel.Cancelled()) return false;
+  const int rec = q.FieldIndex(QStringLiteral("RecType")), year = q.FieldIndex(QStringLiteral("YearCode"));
+  const int x = q.FieldIndex(FChart->FFieldName_ScaleX), y = q.FieldIndex(FChart->FFieldName_ScaleY);
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    // total rows never reach the chart
+    if (rec >= 0 && q.Value(r, rec).toLongLong() != 0) continue;
+    const qint64 rowYear = AYear != 0 ? AYear : (year >= 0 ? q.Value(r, year).toLongLong() : 0);
+    ARows << TChartRow{rowYear, x >= 0 ? q.Value(r, x).toString() : QString(),
+                       y >= 0 ? q.Value(r, y).toString() : QString()};
+  }
+  return true;
+}
+
 void TThreadFillChart::run() {
   try {
     TADOConnection conn;
     TDbError err;
     if (!conn.open(FConnection, &err)) throw Exception(err.text(), QStringLiteral("EDatabaseError"));
-    FCancel.Arm(conn);
     if (FCancel.Cancelled()) return;
-    QString sql = FSQLString.sql;
-    if (!FIsQueryStoredProc)
-      sql += QStringLiteral(" ORDER BY ") + TADO::quoteIdentifierPart(FChart->FFieldName_ScaleX.toLower());
-    TADOQuery q;
-    try {
-      q.Open(conn, sql, FSQLString.params);
-    } catch (...) {
-      FCancel.Disarm();
-      if (FCancel.Cancelled()) return;
-      throw;
-    }
-    FCancel.Disarm();
-    if (FCancel.Cancelled()) return;
-    const int rec = q.FieldIndex(QStringLiteral("RecType")), year = q.FieldIndex(QStringLiteral("YearCode"));
-    const int x = q.FieldIndex(FChart->FFieldName_ScaleX), y = q.FieldIndex(FChart->FFieldName_ScaleY);
     QList<TChartRow> rows;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-      // total rows never reach the chart
-      if (rec >= 0 && q.Value(r, rec).toLongLong() != 0) continue;
-      rows << TChartRow{year >= 0 ? q.Value(r, year).toLongLong() : 0, x >= 0 ? q.Value(r, x).toString() : QString(),
-                        y >= 0 ? q.Value(r, y).toString() : QString()};
+    SqlParams probe = FSQLString.params;
+    if (bindYear(probe, 0)) {
+      // A stock figure belongs to one year (it carries the year before it), so
+      // a query bound to a year runs once per ticked year, its rows that year's.
+      for (const TChartYear& y : FClientDSFinanisalYear) {
+        if (!y.IsChecked) continue;
+        TSQLStatement st = FSQLString;
+        bindYear(st.params, y.Code);
+        if (!ReadRows(conn, st, y.Code, rows)) return;
+      }
+    } else if (!ReadRows(conn, FSQLString, 0, rows)) {
+      return;
     }
     if (!rows.isEmpty()) Extract_Datas(FClientDSFinanisalYear, rows, *FChart);
     // rows of unticked years only draw nothing either

@@ -68,6 +68,9 @@ class TThreadFillChart : public QThread {
   void run() override;
 
  private:
+  // Appends the detail rows of one run (AYear != 0: they take that year).
+  // False when cancelled.
+  bool ReadRows(TADOConnection& conn, const TSQLStatement& st, qint64 AYear, QList<TChartRow>& ARows);
   QList<TChartYear> FClientDSFinanisalYear;
   bool FIsQueryStoredProc;
   TADOConnection::Params FConnection;

@@ -177,7 +177,9 @@ TSQLStatement TFactoreReport::ChartStatement() const {
   // every year: the chart compares them
   TSQL chart = FSQL;
   chart.FFilterParams = withYear(chart.FFilterParams, 0);
-  return chart.GetStatement(1, true);
+  TSQLStatement st = chart.GetStatement(1, true);
+  st.cursor = FType == rk_INV_MojodyGoodsInEachStore;
+  return st;
 }
 
 TSQLStatement TFactoreReport::PrintStatement() const {

@@ -12,6 +12,8 @@ namespace TreasuryLauncher {
 void RegisterTreasury();
 
 void RegisterRasEntries(TMainClass& main);  // ras/
+// Check lists, search and history, check flow and the due-check reminder.
+void RegisterCheckEntries(TMainClass& main);
 // Receipts and payments, the invoice's settlement and the ledger's drill-downs
 // into a receipt or payment (payment/).
 void RegisterPaymentEntries(TMainClass& main);

@@ -63,7 +63,7 @@ $$;
 -- ---------------------------------------------------------------- check history
 
 -- One line per distinct voucher line of a check, in voucher date and number
--- order. Action is the description before " به شماره " and the number; Hesab
+-- order (within a voucher by action). Action is the description before " به شماره " and the number; Hesab
 -- what follows the due date; either is empty where its text does not occur.
 CREATE OR REPLACE FUNCTION FUN_PM_CheckHistory(iCheckGUID bigint)
 RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Hesab varchar, Action varchar, "ROW" bigint)
@@ -83,7 +83,7 @@ L AS (SELECT DISTINCT V.Sanad_Date::varchar AS Sanad_Date, V.Sanad_Num::bigint A
 SELECT L.Sanad_Date, L.Sanad_Num, L.Comment, L.Hesab, L.Action,
        rank() OVER (PARTITION BY L.Sanad_Num ORDER BY L.Sanad_Date, L.Sanad_Num)::bigint
 FROM L
-ORDER BY L.Sanad_Date, L.Sanad_Num
+ORDER BY L.Sanad_Date, L.Sanad_Num, L.Action, L.Hesab
 $$;
 
 -- ---------------------------------------------------------------- check flow

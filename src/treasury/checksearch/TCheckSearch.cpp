@@ -206,7 +206,7 @@ bool TCheckSearch::OpenDetails() {
   FormStyle::setTextColor(f->edKind, bDaryaftCheck ? QColor(0x00, 0x64, 0x00) : QColor(0x8B, 0x00, 0x00));
   f->setProperty("HesabName", v("HesabName"));
   f->OpenList(QStringLiteral("SELECT \"ROW\", Sanad_Date, Sanad_Num, Comment, Action, Hesab FROM "
-                             "FUN_PM_CheckHistory(:guid) ORDER BY Sanad_Date, Sanad_Num"),
+                             "FUN_PM_CheckHistory(:guid) ORDER BY Sanad_Date, Sanad_Num, Action, Hesab"),
               {{"guid", guid}});
   connect(f->popPrint, &QAction::triggered, this, [this] { Print(true); });
   connect(f->popDesign, &QAction::triggered, this, [this] { Print(false); });

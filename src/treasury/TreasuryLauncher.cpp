@@ -8,6 +8,7 @@ void RegisterTreasury() {
   if (!MainClassOBJ) return;
   RegisterRasEntries(*MainClassOBJ);
   RegisterPaymentEntries(*MainClassOBJ);
+  RegisterCheckActionEntries(*MainClassOBJ);
 }
 
 }  // namespace TreasuryLauncher

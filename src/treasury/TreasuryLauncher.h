@@ -17,5 +17,8 @@ void RegisterRasEntries(TMainClass& main);  // ras/
 void RegisterPaymentEntries(TMainClass& main);
 // The receipt or payment of an invoice, preset from it; true when it was saved.
 bool SettleFactor(const TFactorSettlement& s, TDMMain* dm = nullptr);
+// The check action lists, the payment's spent-check picker and the opening
+// screen's check editor (checkaction/).
+void RegisterCheckActionEntries(TMainClass& main);
 
 }  // namespace TreasuryLauncher

@@ -13,3 +13,5 @@ void TMainClass::Show_Peyment_Edit(int payKind, const QString& sPayID) { Entries
 void TMainClass::Show_Payment_List_Daryafty() { Entries.Show_Payment_List_Daryafty(); }
 
 void TMainClass::Show_Payment_List_Pardakhty() { Entries.Show_Payment_List_Pardakhty(); }
+
+void TMainClass::Show_CheckActionList(int chkKind) { Entries.Show_CheckActionList(chkKind); }

@@ -9,6 +9,7 @@ void RegisterTreasury() {
   RegisterRasEntries(*MainClassOBJ);
   RegisterPaymentEntries(*MainClassOBJ);
   RegisterCheckEntries(*MainClassOBJ);
+  RegisterCheckActionEntries(*MainClassOBJ);
 }
 
 }  // namespace TreasuryLauncher

@@ -19,5 +19,8 @@ void RegisterCheckEntries(TMainClass& main);
 void RegisterPaymentEntries(TMainClass& main);
 // The receipt or payment of an invoice, preset from it; true when it was saved.
 bool SettleFactor(const TFactorSettlement& s, TDMMain* dm = nullptr);
+// The check action lists, the payment's spent-check picker and the opening
+// screen's check editor (checkaction/).
+void RegisterCheckActionEntries(TMainClass& main);
 
 }  // namespace TreasuryLauncher

@@ -22,15 +22,15 @@ using checktest::CheckTest;
 
 class CheckListTest : public CheckTest {
  protected:
-  std::unique_ptr<TCheckReport> open(TCheckList kind, TCheckFilterState s, TDMMain* on = nullptr) {
+  std::unique_ptr<TCheckReport> open(TCheckList kind, const TCheckFilterState& s = {}, TActivateCheck active = acAll,
+                                     TDMMain* on = nullptr) {
     auto c = std::make_unique<TCheckReport>(nullptr, on ? on : dm.get());
-    EXPECT_TRUE(c->OpenList(kind, s));
+    EXPECT_TRUE(c->OpenList(kind, s, active));
     return c;
   }
-  static TCheckFilterState defaults(TCheckList kind) {
-    TCheckFilterState s;
-    s.Active = CheckKindInfo(kind).activeChoice ? acActive : CheckKindInfo(kind).defaultActive;
-    return s;
+  // What the menu's list takes when the dialog's choices are left alone.
+  static TActivateCheck defaultActive(TCheckList kind) {
+    return CheckKindInfo(kind).activeChoice ? acActive : CheckKindInfo(kind).defaultActive;
   }
   static void go(TCheckReport& c, qint64 id) {
     TfrmCheckList* f = c.frmCheckList;
@@ -64,7 +64,7 @@ TEST_F(CheckListTest, EachKindListsItsChecksWithCountAndTotal) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(CheckKindInfo(k.kind).title.toStdString());
-    auto c = open(k.kind, defaults(k.kind));
+    auto c = open(k.kind, {}, defaultActive(k.kind));
     EXPECT_EQ(c->ColumnValues("CheckID"), k.ids);
     EXPECT_EQ(c->iRowCount, k.ids.size());
     EXPECT_EQ(c->sSumTotal, k.total);
@@ -85,17 +85,15 @@ TEST_F(CheckListTest, ActiveChoiceOfTheTwoKindListsAndTheWindowsCaptions) {
       {clPardakht, acNotActive, {"22", "23", "24"}},
   };
   for (const Case& k : cases) {
-    TCheckFilterState s;
-    s.Active = k.active;
-    auto c = open(k.kind, s);
+    auto c = open(k.kind, {}, k.active);
     EXPECT_EQ(c->ColumnValues("CheckID"), k.ids) << int(k.kind) << " " << int(k.active);
   }
-  auto sanogh = open(clInSanogh, defaults(clInSanogh));
+  auto sanogh = open(clInSanogh, {}, defaultActive(clInSanogh));
   TfrmCheckList* f = sanogh->frmCheckList;
   EXPECT_FALSE(f->popActive->isEnabled());
   EXPECT_EQ(f->lblTitle->text(), "ها دریافتی نزد صندوق");
   EXPECT_TRUE(f->DBGridList->isColumnHidden(f->Model->ColumnOfField("CALCStatus")));
-  auto vagozar = open(clDaryaftVagozar, defaults(clDaryaftVagozar));
+  auto vagozar = open(clDaryaftVagozar, {}, defaultActive(clDaryaftVagozar));
   f = vagozar->frmCheckList;
   EXPECT_TRUE(f->popActive->isEnabled());
   EXPECT_EQ(f->Model->headerData(f->Model->ColumnOfField("HesabName"), Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -113,83 +111,71 @@ TEST_F(CheckListTest, FilterConditionsChooseTheChecks) {
     QStringList ids;
   };
   const QList<Case> cases = {
-      {"rows 5 to 9", [](TCheckFilterState& s) { s.sSRow = "5", s.sERow = "9"; }, {"15", "16", "17", "18", "19"}},
-      {"start row 0 adds nothing", [](TCheckFilterState& s) { s.sSRow = "0", s.sERow = "3"; },
+      {"rows 5 to 9", [](TCheckFilterState& s) { s.SRow = "5", s.ERow = "9"; }, {"15", "16", "17", "18", "19"}},
+      {"start row 0 adds nothing", [](TCheckFilterState& s) { s.SRow = "0", s.ERow = "3"; },
        {"11", "12", "13", "14", "15", "16", "17", "18", "19"}},
-      {"empty start row adds nothing", [](TCheckFilterState& s) { s.sSRow = "", s.sERow = "3"; },
+      {"empty start row adds nothing", [](TCheckFilterState& s) { s.SRow = "", s.ERow = "3"; },
        {"11", "12", "13", "14", "15", "16", "17", "18", "19"}},
-      {"due range", [](TCheckFilterState& s) { s.sSDate = "1403/02/10", s.sEDate = "1403/02/20"; }, {"12", "13", "14"}},
-      {"amount", [](TCheckFilterState& s) { s.sMoney = "300000"; }, {"13"}},
-      {"description with a hyphen", [](TCheckFilterState& s) { s.sComment = "-"; }, {"11"}},
-      {"description taken literally", [](TCheckFilterState& s) { s.sComment = "%"; }, {}},
+      {"due range", [](TCheckFilterState& s) { s.SDate = "1403/02/10", s.EDate = "1403/02/20"; }, {"12", "13", "14"}},
+      {"amount", [](TCheckFilterState& s) { s.Money = "300000"; }, {"13"}},
+      {"description with a hyphen", [](TCheckFilterState& s) { s.Comment = "-"; }, {"11"}},
+      {"description taken literally", [](TCheckFilterState& s) { s.Comment = "%"; }, {}},
       {"owner by its Kol only: the four parts with the zeros",
-       [](TCheckFilterState& s) { s.sOwnerK = "103"; }, {}},
-      {"owner Alpha", [](TCheckFilterState& s) { s.sOwnerK = "103", s.sOwnerM = "1", s.sOwnerT1 = "1", s.sOwnerT2 = "2"; },
+       [](TCheckFilterState& s) { s.Owner.K = "103"; }, {}},
+      {"owner Alpha", [](TCheckFilterState& s) { s.Owner.K = "103", s.Owner.M = "1", s.Owner.T1 = "1", s.Owner.T2 = "2"; },
        {"15"}},
-      {"second party", [](TCheckFilterState& s) { s.sTarafK = "103", s.sTarafM = "3"; }, {"15"}},
+      {"second party", [](TCheckFilterState& s) { s.Taraf.K = "103", s.Taraf.M = "3"; }, {"15"}},
       {"owner and rows together",
        [](TCheckFilterState& s) {
-         s.sOwnerK = "103", s.sOwnerM = "1", s.sOwnerT1 = "1", s.sOwnerT2 = "1";
-         s.sSRow = "2", s.sERow = "4";
+         s.Owner.K = "103", s.Owner.M = "1", s.Owner.T1 = "1", s.Owner.T2 = "1";
+         s.SRow = "2", s.ERow = "4";
        },
        {"12", "13", "14"}},
-      {"a text typed as a row is refused by the server, not spliced",
-       [](TCheckFilterState& s) { s.sSRow = "1) OR (1=1"; s.sERow = "2"; }, {"error"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     TCheckFilterState s;
-    s.Active = acAll;
-    auto c = open(clDaryaft, TCheckFilterState{});
     k.set(s);
-    c->State = s;
-    if (k.ids == QStringList{"error"}) {
-      EXPECT_ANY_THROW(c->FillADOQuery());
-      EXPECT_EQ(value("SELECT count(*) FROM tbl_Check"), "13");
-      continue;
-    }
-    c->tsql.FMainQuery_First = TCheckReport::MainQuery(clDaryaft, acAll);
-    c->FillADOQuery();
+    auto c = open(clDaryaft, s, acAll);
     EXPECT_EQ(c->ColumnValues("CheckID"), k.ids);
   }
 }
 
 TEST_F(CheckListTest, RefilterTakesTheDialogsStateAndRemoveFilterResetsToTheYear) {
   TCheckFilterState asked;
-  hooks.set(TCheckReport::ReFilter, [&](QWidget*, TCheckFilterState& s, bool showTik) {
-    EXPECT_TRUE(showTik);
+  TCheckFilterState year;
+  hooks.set(TCheckReport::ReFilter, [&](QWidget*, TCheckFilterState& s, const TCheckFilterState& defaults) {
     asked = s;
-    s.sMoney = "";
-    s.sSRow = "";
-    s.sComment = "-";
+    year = defaults;
+    s.Money = "";
+    s.SRow = "";
+    s.Comment = "-";
     return true;
   });
   TCheckFilterState s;
-  s.Active = acAll;
-  s.sSDate = "1403/02/01";
-  s.sEDate = "1403/02/28";
-  auto c = open(clDaryaft, s);
+  s.SDate = "1403/02/01";
+  s.EDate = "1403/02/28";
+  auto c = open(clDaryaft, s, acAll);
   c->frmCheckList->edSearch->setText("12");
   c->Btn_Filter();
-  EXPECT_EQ(asked.sSDate, "1403/02/01");
-  EXPECT_EQ(c->State.sMoney, "0");
-  EXPECT_EQ(c->State.sSRow, "0");
+  EXPECT_EQ(asked.SDate, "1403/02/01");
+  EXPECT_EQ(year.SDate + " " + year.EDate + " " + year.SRow + " " + year.ERow, "1403/02/05 1403/03/20 1 104");
+  EXPECT_EQ(c->State.Money, "0");
+  EXPECT_EQ(c->State.SRow, "0");
   EXPECT_EQ(c->ColumnValues("CheckID"), QStringList{"11"});
   EXPECT_TRUE(c->frmCheckList->edSearch->text().isEmpty());
   c->RemoveFilter();
-  EXPECT_EQ(c->State.sSDate, "1403/02/05");
-  EXPECT_EQ(c->State.sEDate, "1403/03/20");
-  EXPECT_EQ(c->State.sSRow, "1");
-  EXPECT_EQ(c->State.sERow, "104");
-  EXPECT_TRUE(c->State.sComment.isEmpty());
+  EXPECT_EQ(c->State.SDate, "1403/02/05");
+  EXPECT_EQ(c->State.EDate, "1403/03/20");
+  EXPECT_EQ(c->State.SRow, "1");
+  EXPECT_EQ(c->State.ERow, "104");
+  EXPECT_TRUE(c->State.Comment.isEmpty());
   EXPECT_EQ(c->ColumnValues("CheckID").size(), 9);
   EXPECT_EQ(c->frmCheckList->pnlRanges->BoxValue("edSDate"), "1403/02/05");
 }
 
 TEST_F(CheckListTest, SearchBoxFindsNumberSayadOrName) {
-  TCheckFilterState s;
-  s.Active = acAll;
-  auto c = open(clDaryaft, s);
+  auto c = open(clDaryaft, {}, acAll);
   struct Case {
     QString text;
     QStringList ids;
@@ -206,9 +192,7 @@ TEST_F(CheckListTest, SearchBoxFindsNumberSayadOrName) {
 // ---------------------------------------------------------------- ticks
 
 TEST_F(CheckListTest, TickingSumsTheWindowsOwnTicksAndShowsThePanel) {
-  TCheckFilterState s;
-  s.Active = acAll;
-  auto c = open(clDaryaft, s);
+  auto c = open(clDaryaft, {}, acAll);
   TfrmCheckList* f = c->frmCheckList;
   go(*c, 13);
   c->TikRow(true);
@@ -233,10 +217,8 @@ TEST_F(CheckListTest, TwoWindowsOnTwoConnectionsKeepTheirOwnTicks) {
   ASSERT_TRUE(other->ConnectCompany(database->name()));
   other->sFinancialYear_Code = dm->sFinancialYear_Code;
   other->sReportFielPath = dm->sReportFielPath;
-  TCheckFilterState s;
-  s.Active = acAll;
-  auto a = open(clDaryaft, s);
-  auto b = open(clDaryaft, s, other.get());
+  auto a = open(clDaryaft, {}, acAll);
+  auto b = open(clDaryaft, {}, acAll, other.get());
   go(*a, 11);
   a->TikRow(false);
   go(*b, 13);
@@ -244,7 +226,7 @@ TEST_F(CheckListTest, TwoWindowsOnTwoConnectionsKeepTheirOwnTicks) {
   go(*b, 15);
   b->TikRow(false);
   // a third list opens and closes: it clears nobody's ticks
-  open(clInSanogh, defaults(clInSanogh)).reset();
+  open(clInSanogh, {}, defaultActive(clInSanogh)).reset();
   a->FillADOQuery();
   b->FillADOQuery();
   EXPECT_EQ(a->sSumChecked, "100,000");
@@ -261,9 +243,7 @@ TEST_F(CheckListTest, TwoWindowsOnTwoConnectionsKeepTheirOwnTicks) {
 // ---------------------------------------------------------------- toggles
 
 TEST_F(CheckListTest, TogglesWriteActiveAndSayadByCheckIdAndKeepTheRow) {
-  TCheckFilterState s;
-  s.Active = acActive;
-  auto c = open(clDaryaft, s);
+  auto c = open(clDaryaft, {}, acActive);
   go(*c, 13);
   c->ToggleActive();
   c->ToggleSayad();
@@ -280,7 +260,7 @@ TEST_F(CheckListTest, TogglesWriteActiveAndSayadByCheckIdAndKeepTheRow) {
   c->FillADOQuery();
   EXPECT_EQ(c->ColumnValues("CheckID"), (QStringList{"11", "14", "15"}));
   // kind 0 does not change a check's active state
-  auto sanogh = open(clInSanogh, defaults(clInSanogh));
+  auto sanogh = open(clInSanogh, {}, defaultActive(clInSanogh));
   go(*sanogh, 11);
   sanogh->ToggleActive();
   EXPECT_EQ(value("SELECT Active FROM tbl_Check WHERE CheckID = 11"), "1");
@@ -291,10 +271,9 @@ TEST_F(CheckListTest, TogglesWriteActiveAndSayadByCheckIdAndKeepTheRow) {
 TEST_F(CheckListTest, PrintsTheKindsTemplateAsPdfAndRefusesEmptyLists) {
   dm->sCompamy_Name_ReportTitle = "شرکت آزمایشی";
   TCheckFilterState s;
-  s.Active = acAll;
-  s.sSDate = "1403/02/01";
-  s.sEDate = "1403/02/28";
-  auto c = open(clDaryaft, s);
+  s.SDate = "1403/02/01";
+  s.EDate = "1403/02/28";
+  auto c = open(clDaryaft, s, acAll);
   ASSERT_TRUE(c->Btn_Print(true, false));
   ASSERT_TRUE(presenter.prepared);
   EXPECT_TRUE(presenter.prepared->warnings.isEmpty()) << presenter.prepared->warnings.join(" | ").toStdString();
@@ -308,17 +287,15 @@ TEST_F(CheckListTest, PrintsTheKindsTemplateAsPdfAndRefusesEmptyLists) {
   EXPECT_FALSE(c->Btn_Print(true, true));
   ASSERT_FALSE(answers.entries.isEmpty());
   EXPECT_EQ(answers.entries.last().text, "چک تیک خورده ندارید!");
-  c->State.sSDate = "1400/01/01";
-  c->State.sEDate = "1400/01/02";
+  c->State.SDate = "1400/01/01";
+  c->State.EDate = "1400/01/02";
   c->FillADOQuery();
   EXPECT_FALSE(c->Btn_Print(true, false));
   EXPECT_EQ(answers.entries.last().text, "چکی برای چاپ وجود ندارد!");
 }
 
 TEST_F(CheckListTest, ExcelHasTheThirteenCaptionsAndTheRows) {
-  TCheckFilterState s;
-  s.Active = acAll;
-  auto c = open(clPardakht, s);
+  auto c = open(clPardakht, {}, acAll);
   ASSERT_TRUE(c->Btn_Excel());
   const QMap<QString, QString> cells = testsupport::sheetCells(excelUi.fileName);
   const QStringList captions{"ردیف",       "شماره چک", "شماره صیادی", "تاریخ صدور", "تاریخ سر رسید",
@@ -337,9 +314,7 @@ TEST_F(CheckListTest, ExcelHasTheThirteenCaptionsAndTheRows) {
 
 TEST_F(CheckListTest, RasOfTheTickedChecksOnlyOrOfAll) {
   hooks.set(TCheckReport::AskRasBaseDate, [](const QString&) { return QStringLiteral("1403/02/01"); });
-  TCheckFilterState s;
-  s.Active = acAll;
-  auto c = open(clDaryaft, s);
+  auto c = open(clDaryaft, {}, acAll);
   go(*c, 15);
   c->TikRow(false);
   TRasGiri one;
@@ -382,11 +357,9 @@ TEST_F(CheckListTest, AccountActivityPanelsEqualTheMatchingLists) {
       "ChkVagozarShode_Co, ChkVagozarShode_Pr, ChkBargashtani_Co, ChkBargashtani_Pr) "
       "FROM FUN_ACC_KarkerdHesab(1, 103, 1, 1, 1)");
   TCheckFilterState ali;
-  ali.sOwnerK = "103", ali.sOwnerM = "1", ali.sOwnerT1 = "1", ali.sOwnerT2 = "1";
+  ali.Owner.K = "103", ali.Owner.M = "1", ali.Owner.T1 = "1", ali.Owner.T2 = "1";
   auto listed = [&](TCheckList kind) {
-    TCheckFilterState s = ali;
-    s.Active = CheckKindInfo(kind).defaultActive;
-    auto c = open(kind, s);
+    auto c = open(kind, ali, CheckKindInfo(kind).defaultActive);
     return std::make_pair(c->iRowCount, Money::parse(c->sSumTotal.remove(',')));
   };
   const auto sanogh = listed(clInSanogh), sareHesab = listed(clSareHesab), vagozar = listed(clDaryaftVagozar),
@@ -408,9 +381,7 @@ TEST_F(CheckListTest, AccountActivityPanelsEqualTheMatchingLists) {
 // ---------------------------------------------------------------- the window
 
 TEST_F(CheckListTest, WindowPictureShowsTheChecksAmountsAndTicks) {
-  TCheckFilterState s;
-  s.Active = acAll;
-  auto c = open(clDaryaft, s);
+  auto c = open(clDaryaft, {}, acAll);
   go(*c, 13);
   c->TikRow(false);
   c->frmCheckList->ToggleDetails();

@@ -210,6 +210,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void(int)> ShowCheckList{"ShowCheckList", 0};
     TLauncherEntry<void()> Show_CheckList_CycleDaryaftPardakht{"Show_CheckList_CycleDaryaftPardakht", 0};
     TLauncherEntry<void()> Show_CheckList_CycleDaryaftPardakht_Month{"Show_CheckList_CycleDaryaftPardakht_Month", 0};
+    // treasury: the check action lists; the kind is the ordinal of TActionKind (0 to 12)
+    TLauncherEntry<void(int)> Show_CheckActionList{"Show_CheckActionList", 0};
     // sales books: production formulas, the parties book, the sales regions
     TLauncherEntry<void()> ShowFormolTolid{"ShowFormolTolid", 0};
     TLauncherEntry<void()> Show_Telephone{"Show_Telephone", 0};
@@ -320,6 +322,8 @@ class TMainClass : public QObject {
   void ShowCheckList(int kind);
   void Show_CheckList_CycleDaryaftPardakht();
   void Show_CheckList_CycleDaryaftPardakht_Month();
+  // The list of one check action (the ordinal of TActionKind).
+  void Show_CheckActionList(int chkKind);
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

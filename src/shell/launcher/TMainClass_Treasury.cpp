@@ -16,3 +16,5 @@ void TMainClass::Show_Payment_List_Pardakhty() { Entries.Show_Payment_List_Parda
 void TMainClass::ShowCheckList(int kind) { Entries.ShowCheckList(kind); }
 void TMainClass::Show_CheckList_CycleDaryaftPardakht() { Entries.Show_CheckList_CycleDaryaftPardakht(); }
 void TMainClass::Show_CheckList_CycleDaryaftPardakht_Month() { Entries.Show_CheckList_CycleDaryaftPardakht_Month(); }
+
+void TMainClass::Show_CheckActionList(int chkKind) { Entries.Show_CheckActionList(chkKind); }

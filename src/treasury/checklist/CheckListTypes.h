@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "checkfilter/CheckFilterState.h"
+
 // The check lists by kind and state; 13 and 14 are the check flow report's.
 enum TCheckList {
   clInSanogh = 0,
@@ -21,9 +23,6 @@ enum TCheckList {
 };
 
 enum TActivateCheck { acActive, acNotActive, acAll };
-enum TTikStatus { tsChecked, tsUnChecked, tsUnknown };
-enum TSayadiStatus { ssRegister, ssNoneRegister, ssAll };
-enum TOdatCheckType { octOdat, octNoneOdat, octAll };
 
 // What fixes one list kind: its condition on kind and status (program text,
 // no outside values), its captions and its print template.
@@ -44,20 +43,3 @@ struct TCheckKindInfo {
 
 // The kind's row; kinds outside 0-12 give the first kind's.
 const TCheckKindInfo& CheckKindInfo(TCheckList kind);
-
-// The list's filter state between filterings (texts as the dialogs hold them;
-// "0" or empty leaves a condition out).
-struct TCheckFilterState {
-  QString sSDate, sEDate;
-  QString sSRow = QStringLiteral("0"), sERow = QStringLiteral("0");
-  QString sMoney = QStringLiteral("0");
-  QString sComment;
-  QString sOwnerName, sOwnerK = QStringLiteral("0"), sOwnerM = QStringLiteral("0"),
-                      sOwnerT1 = QStringLiteral("0"), sOwnerT2 = QStringLiteral("0");
-  QString sTarafName, sTarafK = QStringLiteral("0"), sTarafM = QStringLiteral("0"),
-                      sTarafT1 = QStringLiteral("0"), sTarafT2 = QStringLiteral("0");
-  TActivateCheck Active = acAll;
-  TTikStatus Tik = tsUnknown;
-  TSayadiStatus Sayad = ssAll;
-  TOdatCheckType Odat = octAll;
-};

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTableView>
 
+#include "checkfilter/TfrmFilterCheckList.h"
 #include "checklist/TfrmCheckList.h"
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
@@ -47,7 +48,14 @@ bool sortable(const QString& field) {
 
 }  // namespace
 
-TCheckReport::TReFilter TCheckReport::ReFilter;
+TCheckReport::TReFilter TCheckReport::ReFilter = [](QWidget* parent, TCheckFilterState& state,
+                                                    const TCheckFilterState& defaults) {
+  TfrmFilterCheckList d(parent);
+  TCheckFilterDefaults y;
+  y.SDate = defaults.SDate, y.EDate = defaults.EDate, y.SRow = defaults.SRow, y.ERow = defaults.ERow;
+  d.SetDefaults(y);
+  return d.Execute(state);
+};
 std::function<QString(const QString&)> TCheckReport::AskRasBaseDate = [](const QString& title) {
   TfrmInputDate d;
   d.PrepareEdit(title, QStringLiteral(" تاریخ مبنا:"), false, true, QString());
@@ -132,40 +140,22 @@ TCheckFilterState TCheckReport::DefaultState() const {
                      "MAX(Check_ROW) AS ER FROM tbl_Check WHERE YearCode = :y"),
       dm().MainADOConnection, {{"y", num(dm().sFinancialYear_Code)}});
   if (!q.IsEmpty()) {
-    s.sSDate = q.FieldByName(QStringLiteral("SD")).AsString().trimmed();
-    s.sEDate = q.FieldByName(QStringLiteral("ED")).AsString().trimmed();
+    s.SDate = q.FieldByName(QStringLiteral("SD")).AsString().trimmed();
+    s.EDate = q.FieldByName(QStringLiteral("ED")).AsString().trimmed();
     const QString sr = q.FieldByName(QStringLiteral("SR")).AsString().trimmed();
     const QString er = q.FieldByName(QStringLiteral("ER")).AsString().trimmed();
-    s.sSRow = sr.isEmpty() ? QStringLiteral("0") : sr;
-    s.sERow = er.isEmpty() ? QStringLiteral("0") : er;
+    s.SRow = sr.isEmpty() ? QStringLiteral("0") : sr;
+    s.ERow = er.isEmpty() ? QStringLiteral("0") : er;
   }
   return s;
 }
 
 void TCheckReport::BuildFilter(TSQL& sql, const TCheckFilterState& s, const QSet<qint64>& ticks) {
   sql.ClearFilter();
-  // a side left empty stays open
-  if (!s.sSDate.trimmed().isEmpty())
-    sql.AddFilter(QStringLiteral("SarResid_Date >= :sdate"), {{"sdate", s.sSDate.trimmed()}});
-  if (!s.sSDate.trimmed().isEmpty() && !s.sEDate.trimmed().isEmpty())
-    sql.AddFilter(QStringLiteral("SarResid_Date <= :edate"), {{"edate", s.sEDate.trimmed()}});
-  // the row compared as text, as the register's row numbers are typed
-  if (!isZero(s.sSRow))
-    sql.AddFilter(QStringLiteral("Check_ROW BETWEEN :srow::bigint AND :erow::bigint"),
-                  {{"srow", s.sSRow.trimmed()}, {"erow", isZero(s.sERow) ? s.sSRow.trimmed() : s.sERow.trimmed()}});
-  if (!isZero(s.sMoney))
-    sql.AddFilter(QStringLiteral("Check_Money = :money::numeric"), {{"money", Money::parse(s.sMoney.trimmed()).toVariant()}});
-  if (!s.sComment.trimmed().isEmpty()) {
-    const auto c = TextSearch::contains(QStringLiteral("Comment"), s.sComment.trimmed(), QStringLiteral("comment"));
-    sql.AddFilter(c.sql, c.params);
-  }
-  if (!isZero(s.sOwnerK) || !isZero(s.sOwnerT2))
-    sql.AddFilter(QStringLiteral("Account_K = :ok AND Account_M = :om AND Account_Taf1 = :ot1 AND Account_Taf2 = :ot2"),
-                  {{"ok", num(s.sOwnerK)}, {"om", num(s.sOwnerM)}, {"ot1", num(s.sOwnerT1)}, {"ot2", num(s.sOwnerT2)}});
-  if (!isZero(s.sTarafK) || !isZero(s.sTarafT2))
-    sql.AddFilter(
-        QStringLiteral("TarafHesab_K = :tk AND TarafHesab_M = :tm AND TarafHesab_Taf1 = :tt1 AND TarafHesab_Taf2 = :tt2"),
-        {{"tk", num(s.sTarafK)}, {"tm", num(s.sTarafM)}, {"tt1", num(s.sTarafT1)}, {"tt2", num(s.sTarafT2)}});
+  const TCheckFilterSql f = CheckFilterConditions(s);
+  sql.FFilter = f.sql;
+  sql.FFilterParams = f.params;
+  // the ticks are this window's own, bound as an array
   QVariantList ids;
   for (qint64 id : ticks) ids << id;
   if (s.Tik == tsChecked) sql.AddFilter(QStringLiteral("CheckID = ANY(:tiks::bigint[])"), {{"tiks", ids}});
@@ -188,33 +178,33 @@ void TCheckReport::ShowCheckList(TCheckList AKind) {
   f->EnableInput(ieCheckRow, info.rowSection);
   if (!f->ShowFilter(QString(), QColor())) return;
   TCheckFilterState s;
-  f->GetCheckRow(s.sSRow, s.sERow);
-  f->GetCheckSaresid(s.sSDate, s.sEDate);
-  if (!info.rowSection) s.sSRow = s.sERow = QStringLiteral("0");
+  f->GetCheckRow(s.SRow, s.ERow);
+  f->GetCheckSaresid(s.SDate, s.EDate);
+  if (!info.rowSection) s.SRow = s.ERow = QStringLiteral("0");
+  TActivateCheck active = info.defaultActive;
   if (info.activeChoice) {
     QString a, n;
     f->GetCheckBox(a, 0);
     f->GetCheckBox(n, 1);
     const bool act = a == QLatin1String("1"), inact = n == QLatin1String("1");
-    s.Active = act && !inact ? acActive : (!act && inact ? acNotActive : acAll);
-  } else {
-    s.Active = info.defaultActive;
+    active = act && !inact ? acActive : (!act && inact ? acNotActive : acAll);
   }
-  if (!OpenList(AKind, s)) return;
+  if (!OpenList(AKind, s, active)) return;
   frmCheckList->showMaximized();
   frmCheckList->exec();
 }
 
-bool TCheckReport::OpenList(TCheckList AKind, const TCheckFilterState& AState) {
+bool TCheckReport::OpenList(TCheckList AKind, const TCheckFilterState& AState, TActivateCheck AActive) {
   Kind = AKind;
   State = AState;
+  Active = AActive;
   State.Tik = tsUnknown;
   State.Sayad = ssAll;
   State.Odat = octAll;
   bDocumentMode = false;
   lstTicked.clear();
   tsql = TSQL();
-  tsql.FMainQuery_First = MainQuery(Kind, State.Active);
+  tsql.FMainQuery_First = MainQuery(Kind, Active);
   tsql.FOrderBy = QStringLiteral("ORDER BY SarResid_Date, CheckID");
   delete frmCheckList.data();
   frmCheckList = new TfrmCheckList(this);
@@ -239,7 +229,7 @@ void TCheckReport::shapeWindow() {
   f->SetAccountColumnTitle(info.accountColumn);
   f->SetStatusColumnVisible(info.statusColumn);
   f->popActive->setEnabled(Kind != clInSanogh);
-  f->ShowRanges(State.sSDate, State.sEDate, State.sSRow, State.sERow);
+  f->ShowRanges(State.SDate, State.EDate, State.SRow, State.ERow);
 }
 
 void TCheckReport::readKeys(qint64 keepKey) {
@@ -371,12 +361,12 @@ void TCheckReport::ToggleSayad() {
 void TCheckReport::Btn_Filter() {
   if (!ReFilter || !frmCheckList) return;
   TCheckFilterState s = State;
-  if (!ReFilter(frmCheckList, s, true)) return;
-  if (isZero(s.sSRow)) s.sSRow = QStringLiteral("0");
-  if (isZero(s.sERow)) s.sERow = QStringLiteral("0");
-  if (s.sMoney.trimmed().isEmpty()) s.sMoney = QStringLiteral("0");
+  if (!ReFilter(frmCheckList, s, DefaultState())) return;
+  if (isZero(s.SRow)) s.SRow = QStringLiteral("0");
+  if (isZero(s.ERow)) s.ERow = QStringLiteral("0");
+  if (s.Money.trimmed().isEmpty()) s.Money = QStringLiteral("0");
   State = s;
-  frmCheckList->ShowRanges(State.sSDate, State.sEDate, State.sSRow, State.sERow);
+  frmCheckList->ShowRanges(State.SDate, State.EDate, State.SRow, State.ERow);
   FillADOQuery();
   // the box is emptied without a search: its condition stays until it changes again
   bCanSearch = false;
@@ -387,18 +377,17 @@ void TCheckReport::Btn_Filter() {
 void TCheckReport::RemoveFilter() {
   const TCheckFilterState d = DefaultState();
   TCheckFilterState s;
-  s.sSDate = d.sSDate;
-  s.sEDate = d.sEDate;
-  s.sSRow = d.sSRow;
-  s.sERow = d.sERow;
-  s.Active = State.Active;
+  s.SDate = d.SDate;
+  s.EDate = d.EDate;
+  s.SRow = d.SRow;
+  s.ERow = d.ERow;
   s.Tik = State.Tik;
   State = s;
   bCanSearch = false;
   if (frmCheckList) frmCheckList->edSearch->clear();
   bCanSearch = true;
   tsql.SetSearchBoxWhere(QString());
-  if (frmCheckList) frmCheckList->ShowRanges(State.sSDate, State.sEDate, State.sSRow, State.sERow);
+  if (frmCheckList) frmCheckList->ShowRanges(State.SDate, State.EDate, State.SRow, State.ERow);
   FillADOQuery();
 }
 
@@ -426,13 +415,13 @@ bool TCheckReport::Btn_Print(bool bPreview, bool bTik) {
   TReport& rep = form.frxReportMain;
   rep.SetDataSet(QStringLiteral("RPT_DSList"), form.ADOQList);
   rep.SetMemoLiteral(QStringLiteral("memoTitle"), dm().sCompamy_Name_ReportTitle);
-  rep.SetMemoLiteral(QStringLiteral("memoSDate"), State.sSDate);
-  rep.SetMemoLiteral(QStringLiteral("memoEDate"), State.sEDate);
+  rep.SetMemoLiteral(QStringLiteral("memoSDate"), State.SDate);
+  rep.SetMemoLiteral(QStringLiteral("memoEDate"), State.EDate);
   const QString today = Main_MethodsOBJ && Main_MethodsOBJ->DateOBJ ? Main_MethodsOBJ->DateOBJ->GetTodayShamsiDate()
                                                                       : TReport::Today();
   rep.SetMemoLiteral(QStringLiteral("memoToDay"), today);
-  rep.SetMemoLiteral(QStringLiteral("memoSRow"), State.sSRow);
-  rep.SetMemoLiteral(QStringLiteral("memoERow"), State.sERow);
+  rep.SetMemoLiteral(QStringLiteral("memoSRow"), State.SRow);
+  rep.SetMemoLiteral(QStringLiteral("memoERow"), State.ERow);
   if (bPreview) {
     rep.ShowReport(frmCheckList);
     return true;

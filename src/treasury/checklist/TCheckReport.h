@@ -27,10 +27,9 @@ class TCheckReport : public QObject {
   explicit TCheckReport(QObject* AOwner = nullptr, TDMMain* dm = nullptr);
   ~TCheckReport() override;
 
-  // The re-filter dialog: shows the state (the tick choice only with bShowTik),
-  // answers true with the changed state on OK. Installed by the dialog's area;
-  // without it the re-filter does nothing.
-  using TReFilter = std::function<bool(QWidget* parent, TCheckFilterState& state, bool bShowTik)>;
+  // The re-filter dialog over the state, with the year's defaults: true with
+  // the changed state on OK. The default is the check filter dialog.
+  using TReFilter = std::function<bool(QWidget* parent, TCheckFilterState& state, const TCheckFilterState& defaults)>;
   static TReFilter ReFilter;
   // The base date of an average due date; empty when cancelled. The default
   // asks with the one-date dialog.
@@ -38,6 +37,7 @@ class TCheckReport : public QObject {
 
   TCheckList Kind = clInSanogh;
   TCheckFilterState State;
+  TActivateCheck Active = acAll;
   TSQL tsql;
   QPointer<TfrmCheckList> frmCheckList;
   TMainFilter* FFilter_OBJ;
@@ -53,7 +53,7 @@ class TCheckReport : public QObject {
   // The menu's list: the report filter first (cancel: nothing), then the modal window.
   void ShowCheckList(TCheckList AKind);
   // The same up to the read list in its window, not shown, with a state given.
-  bool OpenList(TCheckList AKind, const TCheckFilterState& AState);
+  bool OpenList(TCheckList AKind, const TCheckFilterState& AState, TActivateCheck AActive);
   // The checks of one voucher (the voucher editor's list), modal.
   void ShowChecksInDocument(const QString& ASanadID, int iSanadHeight);
   bool OpenDocumentList(const QString& ASanadID);

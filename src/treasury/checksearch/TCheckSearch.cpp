@@ -114,7 +114,8 @@ void TCheckSearch::ShowAdvanced(bool bShow) {
 
 void TCheckSearch::run(const QString& sql, const SqlParams& params) {
   TfrmCheckSearch* f = frmCheckSearch;
-  f->OpenList(sql + kOrder, params);
+  dm().MainADOFun.FillADOQuery(f->ADOQList, sql + kOrder, dm().MainADOConnection, params);
+  f->RefreshList();
   f->edCheckHistory->setText(f->DBGridList->IsEmpty() ? QString()
                                                      : f->ADOQList.FieldByName(QStringLiteral("CheckHistory")).AsString());
 }
@@ -205,9 +206,11 @@ bool TCheckSearch::OpenDetails() {
   f->edKind->setText(bDaryaftCheck ? received() : issued());
   FormStyle::setTextColor(f->edKind, bDaryaftCheck ? QColor(0x00, 0x64, 0x00) : QColor(0x8B, 0x00, 0x00));
   f->setProperty("HesabName", v("HesabName"));
-  f->OpenList(QStringLiteral("SELECT \"ROW\", Sanad_Date, Sanad_Num, Comment, Action, Hesab FROM "
-                             "FUN_PM_CheckHistory(:guid) ORDER BY Sanad_Date, Sanad_Num, Action, Hesab"),
-              {{"guid", guid}});
+  dm().MainADOFun.FillADOQuery(f->ADOQList,
+                               QStringLiteral("SELECT \"ROW\", Sanad_Date, Sanad_Num, Comment, Action, Hesab FROM "
+                                              "FUN_PM_CheckHistory(:guid) ORDER BY Sanad_Date, Sanad_Num, Action, Hesab"),
+                               dm().MainADOConnection, {{"guid", guid}});
+  f->RefreshList();
   connect(f->popPrint, &QAction::triggered, this, [this] { Print(true); });
   connect(f->popDesign, &QAction::triggered, this, [this] { Print(false); });
   return true;

@@ -11,6 +11,7 @@
 #include "checklist/TCheckReport.h"
 #include "checklist/TfrmCheckList.h"
 #include "controls/TEditBox.h"
+#include "forms/THeaderBoxPanel.h"
 #include "forms/TPagedListModel.h"
 #include "ras/TRasGiri.h"
 #include "vouchers/TDocument.h"
@@ -344,7 +345,7 @@ TEST_F(CheckListTest, VoucherListShowsExactlyThatVouchersChecks) {
   EXPECT_TRUE(c.frmCheckList->pnlToolbar->isHidden());
   EXPECT_TRUE(c.frmCheckList->pnlFooter->isHidden());
   // the editor's hook opens it
-  hooks.set(TDocument::ShowChecksHook, {});
+  hooks.set(TDocument::ShowChecksHook, nullptr);
   CheckListEntries::Install();
   EXPECT_TRUE(bool(TDocument::ShowChecksHook));
 }

@@ -134,7 +134,7 @@ TEST_F(CheckSearchTest, OneAccountModeOpensFilledFromTheAccountActivity) {
              w->edAccountName->text() == "شرکت آلفا";
     w->close();
   });
-  hooks.set(TKarkardHesab::ShowCheckListHook, {});
+  hooks.set(TKarkardHesab::ShowCheckListHook, nullptr);
   CheckSearchEntries::Install();
   ASSERT_TRUE(bool(TKarkardHesab::ShowCheckListHook));
   TKarkardHesab karkard(nullptr, dm.get());
@@ -145,7 +145,7 @@ TEST_F(CheckSearchTest, OneAccountModeOpensFilledFromTheAccountActivity) {
 }
 
 TEST_F(CheckSearchTest, AccountActivityShowsItsCheckListButtonOnceInstalled) {
-  hooks.set(TKarkardHesab::ShowCheckListHook, {});
+  hooks.set(TKarkardHesab::ShowCheckListHook, nullptr);
   {
     TKarkardHesab k(nullptr, dm.get());
     TfrmKarkardHesab f(&k);

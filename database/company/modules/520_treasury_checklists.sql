@@ -101,15 +101,16 @@ RETURNS TABLE (ChkID bigint, ChkGUID bigint, YearCode integer, ChkROW bigint, Sa
                Mondeh numeric)
 LANGUAGE sql STABLE AS
 $$
+WITH B AS (SELECT FUN_GETHesabMande(FUN_PM_BalanceYear(iYearCode), COALESCE(Kol, 0), COALESCE(Moeen, 0),
+                                    COALESCE(Taf1, 0), COALESCE(Taf2, 0)) AS Balance)
 SELECT C.CheckID, C.CheckGUID, C.YearCode, C.Check_ROW, C.SarResid_Date::varchar, C.Check_Kind,
        C.Check_Number::varchar, C.Check_Money, C.BankName::varchar,
        (CASE WHEN C.Check_Kind = 1 THEN C.Check_Money ELSE 0 END)::numeric,
        (CASE WHEN C.Check_Kind = 2 THEN C.Check_Money ELSE 0 END)::numeric,
-       (FUN_GETHesabMande(FUN_PM_BalanceYear(iYearCode), COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(Taf1, 0),
-                          COALESCE(Taf2, 0))
+       (B.Balance
         + SUM(CASE WHEN C.Check_Kind = 1 THEN C.Check_Money ELSE -C.Check_Money END)
             OVER (ORDER BY C.SarResid_Date, C.Check_Kind, C.CheckID ROWS UNBOUNDED PRECEDING))::numeric
-FROM tbl_Check AS C
+FROM tbl_Check AS C CROSS JOIN B
 WHERE FUN_PM_CheckIsOpen(C.Check_Kind, C.Check_Status, C.Active)
   AND (COALESCE(SDate, '') = '' OR C.SarResid_Date >= SDate)
   AND (COALESCE(EDate, '') = '' OR C.SarResid_Date <= EDate)

@@ -112,7 +112,7 @@ const TCheckKindInfo& CheckKindInfo(TCheckList kind) {
     for (int k : {2, 10, 11, 12}) r[k].rowSection = false;
     return r;
   }();
-  return rows.value(int(kind) >= 0 && int(kind) <= 12 ? int(kind) : 0, rows[0]);
+  return rows[int(kind) >= 0 && int(kind) <= 12 ? int(kind) : 0];
 }
 
 TCheckReport::TCheckReport(QObject* AOwner, TDMMain* dm) : QObject(AOwner), m_dm(dm) {
@@ -334,7 +334,7 @@ void TCheckReport::TikRow(bool bNext) {
 
 void TCheckReport::ToggleActive() {
   TfrmCheckList* f = frmCheckList;
-  if (!f || Kind == clInSanogh && !bDocumentMode) return;
+  if (!f || (Kind == clInSanogh && !bDocumentMode)) return;
   const int row = f->CurrentRow();
   if (row < 0) return;
   const qint64 id = f->Model->Key(row);

@@ -4,6 +4,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "controls/TDBGrid.h"
@@ -80,5 +83,13 @@ TfrmCheckCycle::TfrmCheckCycle(QWidget* parent) : TfrmBaseViewData(parent) {
   popDesign = KeyboardNav::addCommand(this, QStringLiteral("popDesign"), QStringLiteral("طراحی گزارش"),
                                       {QKeySequence(Qt::CTRL | Qt::Key_D)}, Qt::WindowShortcut, [] {});
   PopupMain->addAction(popPrint);
+  auto* print = new QPushButton(QStringLiteral("چاپ"), Panel2);
+  print->setObjectName(QStringLiteral("btnPrint"));
+  print->setAutoDefault(false);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(print);
+  v->addLayout(row);
+  connect(print, &QPushButton::clicked, popPrint, &QAction::trigger);
   resize(1200, 640);
 }

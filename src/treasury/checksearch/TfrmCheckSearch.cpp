@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "checksearch/TCheckSearch.h"
@@ -139,7 +140,7 @@ TfrmCheckSearch::TfrmCheckSearch(TCheckSearch* controller, QWidget* parent)
   btnCycle->setAutoDefault(false);
   b->addWidget(btnCycle);
   FormStyle::setBackground(bottom, QColor(0xC8, 0xD0, 0xD8));
-  static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(StatusBar1), bottom);
+  static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(static_cast<QWidget*>(StatusBar1)), bottom);
 
   popExit->setEnabled(false);  // Esc is the form's own
   popSearch->setEnabled(false);

@@ -12,7 +12,9 @@
 #include "checkforward/TCheckForward.h"
 #include "checkforward/TfrmChecksForward.h"
 #include "controls/TEditBox.h"
+#include "TreasuryLauncher.h"
 #include "forms/TfrmBaseDialog.h"
+#include "launcher/TMainClass.h"
 
 namespace {
 
@@ -183,6 +185,31 @@ TEST_F(CheckCycleTest, SettingsMoveTheLimitsAndAMissingRowIsWritten) {
   EXPECT_EQ(rows("SELECT Title || '=' || Value FROM tbl_Setting WHERE Title IN ('iDaryaftCheckAlarm', "
                  "'iPardakhtCheckAlarm', 'bStartupAlarmCheck') ORDER BY Title"),
             (QStringList{"bStartupAlarmCheck=1", "iDaryaftCheckAlarm=3", "iPardakhtCheckAlarm=4"}));
+}
+
+TEST_F(CheckCycleTest, LauncherEntriesAreInstalledAndTheReminderAfterLoginFollowsTheSwitch) {
+  TMainClass launcher(nullptr, dm.get());
+  TreasuryLauncher::RegisterCheckEntries(launcher);
+  EXPECT_TRUE(launcher.Entries.ShowCheckList.Installed());
+  EXPECT_TRUE(launcher.Entries.Show_CheckList_CycleDaryaftPardakht.Installed());
+  EXPECT_TRUE(launcher.Entries.Show_CheckList_CycleDaryaftPardakht_Month.Installed());
+  EXPECT_TRUE(launcher.Entries.Show_CheckSearch.Installed());
+  EXPECT_TRUE(launcher.Entries.Show_CheckList_Forward.Installed());
+  exec("UPDATE tbl_Setting SET Value = '0' WHERE Title = 'bStartupAlarmCheck'");
+  int shown = 0;
+  auto t = whenShown<TfrmChecksForward>([&](TfrmChecksForward* w) {
+    ++shown;
+    w->close();
+  });
+  launcher.Show_CheckList_Forward(true);
+  EXPECT_EQ(shown, 0);
+  WidgetDriver::cancel(t);
+  auto u = whenShown<TfrmChecksForward>([&](TfrmChecksForward* w) {
+    ++shown;
+    w->close();
+  });
+  launcher.Show_CheckList_Forward(false);
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(CheckCycleTest, ReminderWindowPicture) {

@@ -346,7 +346,7 @@ TEST_F(CheckListTest, VoucherListShowsExactlyThatVouchersChecks) {
   EXPECT_TRUE(c.frmCheckList->pnlFooter->isHidden());
   // the editor's hook opens it
   hooks.set(TDocument::ShowChecksHook, nullptr);
-  CheckListEntries::Install();
+  CheckListEntries::Install(nullptr);
   EXPECT_TRUE(bool(TDocument::ShowChecksHook));
 }
 

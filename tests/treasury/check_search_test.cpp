@@ -135,7 +135,7 @@ TEST_F(CheckSearchTest, OneAccountModeOpensFilledFromTheAccountActivity) {
     w->close();
   });
   hooks.set(TKarkardHesab::ShowCheckListHook, nullptr);
-  CheckSearchEntries::Install();
+  CheckSearchEntries::Install(nullptr);
   ASSERT_TRUE(bool(TKarkardHesab::ShowCheckListHook));
   TKarkardHesab karkard(nullptr, dm.get());
   karkard.SetValues("103", "1", "1", "2", "شرکت آلفا");
@@ -151,7 +151,7 @@ TEST_F(CheckSearchTest, AccountActivityShowsItsCheckListButtonOnceInstalled) {
     TfrmKarkardHesab f(&k);
     EXPECT_TRUE(f.btnCheckList->isHidden());
   }
-  CheckSearchEntries::Install();
+  CheckSearchEntries::Install(nullptr);
   TKarkardHesab k(nullptr, dm.get());
   TfrmKarkardHesab f(&k);
   EXPECT_FALSE(f.btnCheckList->isHidden());

@@ -124,13 +124,13 @@ void TCheckCycle_DaryaftPardakht::Design() {
 
 namespace CheckCycleEntries {
 
-void Install() {
-  if (!MainClassOBJ) return;
-  MainClassOBJ->Entries.Show_CheckList_CycleDaryaftPardakht.Install([] {
+void Install(TMainClass* main) {
+  if (!main) return;
+  main->Entries.Show_CheckList_CycleDaryaftPardakht.Install([] {
     TCheckCycle_DaryaftPardakht c;
     c.ShowCheckCycle(clCycleDaryaftPardakht);
   });
-  MainClassOBJ->Entries.Show_CheckList_CycleDaryaftPardakht_Month.Install([] {
+  main->Entries.Show_CheckList_CycleDaryaftPardakht_Month.Install([] {
     TCheckCycle_DaryaftPardakht c;
     c.ShowCheckCycle(clCycleDaryaftPardakht_Month);
   });

@@ -7,6 +7,7 @@
 #include "db/TADOQuery.h"
 
 class TDMMain;
+class TMainClass;
 class TMainFilter;
 class TfrmPrintReports;
 
@@ -48,5 +49,5 @@ class TCheckCycle_DaryaftPardakht : public QObject {
 };
 
 namespace CheckCycleEntries {
-void Install();
+void Install(TMainClass* main);
 }

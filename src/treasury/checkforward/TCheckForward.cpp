@@ -194,9 +194,9 @@ void TCheckForward::ShowCheckDetail(TCheckType ChType) {
 
 namespace CheckForwardEntries {
 
-void Install() {
-  if (!MainClassOBJ) return;
-  MainClassOBJ->Entries.Show_CheckList_Forward.Install([](bool startup) {
+void Install(TMainClass* main) {
+  if (!main) return;
+  main->Entries.Show_CheckList_Forward.Install([](bool startup) {
     TCheckForward c;
     c.ShowCheckForwardList(startup);
   });

@@ -4,6 +4,7 @@
 #include <QString>
 
 class TDMMain;
+class TMainClass;
 class TfrmChecksForward;
 
 enum TCheckType { ctDaryaft, ctPardakht };
@@ -50,5 +51,5 @@ class TCheckForward : public QObject {
 };
 
 namespace CheckForwardEntries {
-void Install();
+void Install(TMainClass* main);
 }

@@ -8,9 +8,9 @@
 
 namespace CheckListEntries {
 
-void Install() {
-  if (MainClassOBJ)
-    MainClassOBJ->Entries.ShowCheckList.Install([](int kind) {
+void Install(TMainClass* main) {
+  if (main)
+    main->Entries.ShowCheckList.Install([](int kind) {
       if (kind < int(clInSanogh) || kind > int(clPardakhtBargashtani)) return;
       TCheckReport c;
       c.ShowCheckList(TCheckList(kind));
@@ -25,11 +25,11 @@ void Install() {
 
 namespace TreasuryLauncher {
 
-void RegisterCheckEntries(TMainClass&) {
-  CheckListEntries::Install();
-  CheckSearchEntries::Install();
-  CheckCycleEntries::Install();
-  CheckForwardEntries::Install();
+void RegisterCheckEntries(TMainClass& main) {
+  CheckListEntries::Install(&main);
+  CheckSearchEntries::Install(&main);
+  CheckCycleEntries::Install(&main);
+  CheckForwardEntries::Install(&main);
 }
 
 }  // namespace TreasuryLauncher

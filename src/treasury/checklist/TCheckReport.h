@@ -13,6 +13,7 @@
 
 class QWidget;
 class TDMMain;
+class TMainClass;
 class TExcelOprations_Thread;
 class TMainFilter;
 class TfrmCheckList;
@@ -106,5 +107,5 @@ class TCheckReport : public QObject {
 
 namespace CheckListEntries {
 // The check lists' launcher entry and the voucher editor's check list.
-void Install();
+void Install(TMainClass* main);
 }

@@ -125,9 +125,9 @@ void TCheckSearch::SearchAuto() {
   if (!f || (!bSingleAccount && f->AdvancedShown())) return;
   QString sql = sMainSQL;
   SqlParams p = MainParams;
-  addContains(sql, p, QStringLiteral("Check_ROW::text"), QStringLiteral("Check_ROW"), f->edRow->text(), QStringLiteral("qrow"));
-  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->text(), QStringLiteral("qsayad"));
-  addContains(sql, p, QStringLiteral("Check_Number"), QStringLiteral("Check_Number"), f->edNumber->text(), QStringLiteral("qnum"));
+  addContains(sql, p, QStringLiteral("Check_ROW::text"), QStringLiteral("Check_ROW"), f->edRow->Value(), QStringLiteral("qrow"));
+  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->Value(), QStringLiteral("qsayad"));
+  addContains(sql, p, QStringLiteral("Check_Number"), QStringLiteral("Check_Number"), f->edNumber->Value(), QStringLiteral("qnum"));
   run(sql, p);
 }
 
@@ -136,9 +136,9 @@ void TCheckSearch::SearchComplete() {
   if (!f) return;
   QString sql = sMainSQL;
   SqlParams p = MainParams;
-  addContains(sql, p, QStringLiteral("Check_ROW::text"), QStringLiteral("Check_ROW"), f->edRow->text(), QStringLiteral("qrow"));
-  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->text(), QStringLiteral("qsayad"));
-  addContains(sql, p, QStringLiteral("Check_Number"), QStringLiteral("Check_Number"), f->edNumber->text(), QStringLiteral("qnum"));
+  addContains(sql, p, QStringLiteral("Check_ROW::text"), QStringLiteral("Check_ROW"), f->edRow->Value(), QStringLiteral("qrow"));
+  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->Value(), QStringLiteral("qsayad"));
+  addContains(sql, p, QStringLiteral("Check_Number"), QStringLiteral("Check_Number"), f->edNumber->Value(), QStringLiteral("qnum"));
   const QString money = f->edMoney->Value().trimmed();
   if (!isZero(money)) {
     sql += QStringLiteral(" AND (Check_Money IS NULL OR Check_Money = :qmoney::numeric)");
@@ -232,7 +232,7 @@ bool TCheckSearch::Print(bool bPreview) {
   rep.SetDataSet(QStringLiteral("RPT_DSList"), f->ADOQList);
   rep.SetMemoLiteral(QStringLiteral("memoTitle"), dm().sCompamy_Name_ReportTitle);
   rep.SetMemoLiteral(QStringLiteral("memoName"), f->property("HesabName").toString());
-  rep.SetMemoLiteral(QStringLiteral("memoCheckNum"), f->edNumber->text());
+  rep.SetMemoLiteral(QStringLiteral("memoCheckNum"), f->edNumber->Value());
   rep.SetMemoLiteral(QStringLiteral("memoSarResid"), f->edSarResid->text());
   rep.SetMemoLiteral(QStringLiteral("memoKind"), bDaryaftCheck ? received() : issued());
   if (bPreview) {
@@ -244,9 +244,9 @@ bool TCheckSearch::Print(bool bPreview) {
 
 namespace CheckSearchEntries {
 
-void Install() {
-  if (MainClassOBJ)
-    MainClassOBJ->Entries.Show_CheckSearch.Install([] {
+void Install(TMainClass* main) {
+  if (main)
+    main->Entries.Show_CheckSearch.Install([] {
       TCheckSearch c;
       c.ShowCheckSearch(false);
     });

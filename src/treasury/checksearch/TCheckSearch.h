@@ -6,6 +6,7 @@
 #include "db/SqlParams.h"
 
 class TDMMain;
+class TMainClass;
 class TfrmCheckCycle;
 class TfrmCheckSearch;
 
@@ -54,5 +55,5 @@ class TCheckSearch : public QObject {
 
 namespace CheckSearchEntries {
 // The menu's check search and the account activity's check list.
-void Install();
+void Install(TMainClass* main);
 }

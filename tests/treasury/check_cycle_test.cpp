@@ -144,7 +144,7 @@ TEST_F(CheckCycleTest, StartupSwitchAndEmptyListsDecideWhetherTheReminderShows) 
   };
   for (const Case& k : cases) {
     exec("UPDATE tbl_Setting SET Value = :v WHERE Title = 'bStartupAlarmCheck'", {{"v", QString(k.startup)}});
-    exec("UPDATE tbl_Check SET SarResid_Date = CASE WHEN :any THEN '1403/02/05' ELSE '1403/09/09' END",
+    exec("UPDATE tbl_Check SET SarResid_Date = CASE WHEN :any::boolean THEN '1403/02/05' ELSE '1403/09/09' END",
          {{"any", k.anyDue}});
     TCheckForward c(nullptr, dm.get());
     EXPECT_EQ(c.OpenCheckForwardList(k.afterLogin), k.shown)

@@ -92,7 +92,7 @@ TEST_F(CheckListTest, ActiveChoiceOfTheTwoKindListsAndTheWindowsCaptions) {
   auto sanogh = open(clInSanogh, {}, defaultActive(clInSanogh));
   TfrmCheckList* f = sanogh->frmCheckList;
   EXPECT_FALSE(f->popActive->isEnabled());
-  EXPECT_EQ(f->lblTitle->text(), "ها دریافتی نزد صندوق");
+  EXPECT_EQ(f->lblTitle->text(), "دریافتی نزد صندوق");
   EXPECT_TRUE(f->DBGridList->isColumnHidden(f->Model->ColumnOfField("CALCStatus")));
   auto vagozar = open(clDaryaftVagozar, {}, defaultActive(clDaryaftVagozar));
   f = vagozar->frmCheckList;

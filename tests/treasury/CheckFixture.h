@@ -74,6 +74,8 @@ class CheckTest : public ledgertest::LedgerTest {
     exec("UPDATE tbl_Document_Detail SET CheckGUID = NULL");
     exec("DELETE FROM tbl_Check");
     for (const Chk& c : fixtureChecks()) addCheck(c);
+    // rows written later by the program take ids after the fixture's
+    exec("SELECT setval(pg_get_serial_sequence('tbl_check', 'checkid'), 1000)");
   }
   void TearDown() override {
     ReportUi::setDesignAccessCheck({});

@@ -232,7 +232,7 @@ bool TCheckSearch::Print(bool bPreview) {
   rep.SetDataSet(QStringLiteral("RPT_DSList"), f->ADOQList);
   rep.SetMemoLiteral(QStringLiteral("memoTitle"), dm().sCompamy_Name_ReportTitle);
   rep.SetMemoLiteral(QStringLiteral("memoName"), f->property("HesabName").toString());
-  rep.SetMemoLiteral(QStringLiteral("memoCheckNum"), f->edNumber->Value());
+  rep.SetMemoLiteral(QStringLiteral("memoCheckNum"), f->edNumber->text());
   rep.SetMemoLiteral(QStringLiteral("memoSarResid"), f->edSarResid->text());
   rep.SetMemoLiteral(QStringLiteral("memoKind"), bDaryaftCheck ? received() : issued());
   if (bPreview) {

@@ -138,6 +138,7 @@ TEST_F(CheckListWindowTest, TheActionDialogPresetsRefusesAndRuns) {
     EXPECT_TRUE(pic.NothingClipped());
     // another general account is refused, and one not in the chart
     d.edHesabAction->SetKolCode("101");
+    d.edHesabAction->SetMoeenCode("1");
     d.btnOKClick();
     EXPECT_FALSE(d.bResult);
     EXPECT_EQ(answers.last(), "حساب اسناد در جریان وصول را انتخاب بفرمایید");

@@ -88,7 +88,7 @@ BEGIN
    ORDER BY C.SarResid_Date, C.CheckID LIMIT 1;
   IF FOUND THEN
     RAISE EXCEPTION 'وضعیت چک شماره % تغییر کرده است و این عملیات روی آن ممکن نیست', btrim(vBad.Check_Number)
-      USING ERRCODE = 'serialization_failure';
+      USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
 
   SELECT H.Sanad_Num, H.MAXSanad_ID INTO Sanad_Num, MAXSanad_ID

@@ -87,10 +87,6 @@ void TCheckAction::ShowCheckList(bool show) {
     f->btnAction->hide();
     f->DBGridList->setColumnHidden(f->TickColumn(), true);
   }
-  if (actKind == actPas || actKind == actBargasht_Pardakht || actKind == actOdat_Pardakht || actKind == actEdit_Pardakhtany)
-    f->DBGridList->Model()->setHeaderData(f->DBGridList->Model()->columnOfField(QStringLiteral("HesabName")),
-                                          Qt::Horizontal, QStringLiteral("در وجه"));
-
   f->IsRowTicked = [this](int r) {
     const int fi = frmList ? frmList->ADOQList.FieldIndex(QStringLiteral("CheckID")) : -1;
     return fi >= 0 && m_ticks.contains(frmList->ADOQList.Value(r, fi).toLongLong());

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -113,7 +114,6 @@ TfrmCheckList_Action::TfrmCheckList_Action(QWidget* parent) : TfrmBaseViewData(p
     if (c != TickColumn()) return QIcon();
     return IsRowTicked && IsRowTicked(r) ? on : off;
   });
-  DBGridList->SetSelectedColors(QColor(Qt::black), QColor(Qt::white));
 
   popAction = KeyboardNav::addCommand(DBGridList, QStringLiteral("popAction"), QString(),
                                       {QKeySequence(Qt::Key_Return)}, Qt::WidgetWithChildrenShortcut,

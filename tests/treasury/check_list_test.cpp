@@ -249,9 +249,11 @@ TEST_F(CheckListTest, TogglesWriteActiveAndSayadByCheckIdAndKeepTheRow) {
   c->ToggleActive();
   c->ToggleSayad();
   EXPECT_EQ(value("SELECT Active || '|' || IsSabt FROM tbl_Check WHERE CheckID = 13"), "0|1");
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE IsSabt = 1 OR (Active = 0 AND Check_Status IN (1, 3, 7, 8) "
-                  "AND CheckID NOT IN (12, 13))"),
-            "1");
+  // only check 13 changed
+  QStringList flags;
+  for (const Chk& k : checktest::fixtureChecks())
+    flags << QString("%1:%2%3").arg(k.id).arg(k.id == 13 ? 0 : k.active).arg(k.id == 13 ? 1 : 0);
+  EXPECT_EQ(rows("SELECT CheckID || ':' || Active || IsSabt FROM tbl_Check ORDER BY CheckID"), flags);
   // still listed until the next filling, drawn with its new flags
   EXPECT_EQ(c->CurrentField("CheckID"), "13");
   EXPECT_EQ(c->CurrentField("Active"), "0");

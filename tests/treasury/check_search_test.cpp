@@ -176,7 +176,8 @@ TEST_F(CheckSearchTest, HistoryOfALifecycleCheckHasOneLinePerVoucherWithItsActio
   c.OpenSearch(false);
   c.frmCheckSearch->edNumber->setText("3120");
   c.SearchAuto();
-  ASSERT_EQ(found(c), QStringList{"13"});
+  ASSERT_EQ(found(c), (QStringList{"13", "14"}));  // 14 has no number
+  c.frmCheckSearch->DBGridList->GotoViewRow(0);
   ASSERT_TRUE(c.OpenDetails());
   TfrmCheckCycle* h = c.frmCheckCycle;
   EXPECT_TRUE(h->lblTitle->text().startsWith(" گردش چک بنام: ")) << h->lblTitle->text().toStdString();

@@ -190,7 +190,7 @@ void TCheckReport::ShowCheckList(TCheckList AKind) {
     active = act && !inact ? acActive : (!act && inact ? acNotActive : acAll);
   }
   if (!OpenList(AKind, s, active)) return;
-  frmCheckList->showMaximized();
+  frmCheckList->setWindowState(Qt::WindowMaximized);
   frmCheckList->exec();
 }
 

@@ -65,7 +65,7 @@ void TCheckSearch::OrgenizeFormForOneAccount(const QString& sK, const QString& s
 
 void TCheckSearch::ShowCheckSearch(bool ASingleAccount) {
   OpenSearch(ASingleAccount);
-  if (bSingleAccount) frmCheckSearch->showMaximized();
+  if (bSingleAccount) frmCheckSearch->setWindowState(Qt::WindowMaximized);
   frmCheckSearch->exec();
   delete frmCheckSearch.data();
 }

@@ -117,16 +117,16 @@ TfrmCheckList::TfrmCheckList(TCheckReport* controller, QWidget* parent) : QDialo
   Model->SetColumns({{QStringLiteral("Tik"), QStringLiteral(""), 30},
                      {QStringLiteral("Check_ROW"), QStringLiteral("ردیف"), 70},
                      {QStringLiteral("Check_Number"), QStringLiteral("شماره چک"), 130},
-                     {QStringLiteral("Sayad_Number"), QStringLiteral("شماره صیادی"), 170},
+                     {QStringLiteral("Sayad_Number"), QStringLiteral("شماره صیادی"), 160},
                      {QStringLiteral("IsSabt"), QStringLiteral("ثبت"), 40},
                      {QStringLiteral("SarResid_Date"), QStringLiteral("تاریخ سررسید"), 110},
                      {QStringLiteral("Check_Money"), QStringLiteral("مبلغ"), 140},
-                     {QStringLiteral("HesabName"), QStringLiteral("صاحب چک"), 330, true, Qt::AlignRight | Qt::AlignVCenter},
+                     {QStringLiteral("HesabName"), QStringLiteral("صاحب چک"), 400, true, Qt::AlignRight | Qt::AlignVCenter},
                      {QStringLiteral("CALCStatus"), QStringLiteral("وضعیت"), 130},
                      {QStringLiteral("Sodor_Date"), QStringLiteral("تاریخ صدور"), 110},
                      {QStringLiteral("Sanad_Num"), QStringLiteral("سند"), 70},
                      {QStringLiteral("Active"), QStringLiteral("!"), 35},
-                     {QStringLiteral("AccountNumber"), QStringLiteral("شماره حساب"), 150}});
+                     {QStringLiteral("AccountNumber"), QStringLiteral("شماره حساب"), 110}});
   Model->SetMoneyFields({QStringLiteral("Check_Money")});
   Model->SetIconField(QStringLiteral("Tik"), [this, c](int row) {
     const QIcon ticked = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
@@ -158,7 +158,8 @@ TfrmCheckList::TfrmCheckList(TCheckReport* controller, QWidget* parent) : QDialo
   DBGridList->setSelectionMode(QAbstractItemView::SingleSelection);
   DBGridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGridList->verticalHeader()->hide();
-  DBGridList->setTextElideMode(Qt::ElideLeft);
+  // a long account name keeps both its ends: the general account and the party
+  DBGridList->setTextElideMode(Qt::ElideMiddle);
   DBGridList->verticalHeader()->setDefaultSectionSize(26);
   DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
   DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));

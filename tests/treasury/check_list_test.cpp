@@ -388,6 +388,8 @@ TEST_F(CheckListTest, WindowPictureShowsTheChecksAmountsAndTicks) {
   go(*c, 13);
   c->TikRow(false);
   c->frmCheckList->ToggleDetails();
+  EXPECT_EQ(c->frmCheckList->edBank->text(), "ملت شعبه آزادی");
+  EXPECT_EQ(c->frmCheckList->edHistory->text(), "در جریان وصول");
   testsupport::PictureCheck pic(c->frmCheckList, QSize(1600, 1000));
   pic.save("treasury_check_list");
   EXPECT_TRUE(pic.ColumnsVisible(c->frmCheckList->DBGridList, {"ردیف", "شماره چک", "تاریخ سررسید", "مبلغ", "صاحب چک"}));

@@ -293,8 +293,9 @@ bool TfrmCheckList::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmCheckList::ToggleDetails() {
-  pnlDetails->setVisible(!pnlDetails->isVisible());
-  if (pnlDetails->isVisible()) FillDetails();
+  const bool show = pnlDetails->isHidden();
+  pnlDetails->setVisible(show);
+  if (show) FillDetails();
 }
 
 void TfrmCheckList::FillDetails() {
@@ -315,7 +316,7 @@ void TfrmCheckList::GotoRow(int row) {
   if (row < 0 || row >= Model->rowCount()) return;
   DBGridList->setCurrentIndex(Model->index(row, qMax(1, DBGridList->currentIndex().column())));
   DBGridList->scrollTo(Model->index(row, 0), QAbstractItemView::EnsureVisible);
-  if (pnlDetails->isVisible()) FillDetails();
+  if (!pnlDetails->isHidden()) FillDetails();
 }
 
 void TfrmCheckList::SetAccountColumnTitle(const QString& title) {

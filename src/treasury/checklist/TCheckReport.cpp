@@ -477,10 +477,16 @@ void TCheckReport::SearchCheck(const QString& text) {
   } else {
     const auto n = TextSearch::startsWith(QStringLiteral("Check_Number"), t, QStringLiteral("snum"));
     const auto s = TextSearch::startsWith(QStringLiteral("Sayad_Number"), t, QStringLiteral("ssayad"));
+    // the name through the chart's few matching accounts, not by naming every listed check
     const auto h = TextSearch::contains(QStringLiteral("HesabName"), t, QStringLiteral("sname"));
     SqlParams p = n.params;
     for (const auto& x : {s.params, h.params}) p.append(x);
-    tsql.SetSearchBoxWhere(n.sql + QStringLiteral(" OR ") + s.sql + QStringLiteral(" OR ") + h.sql, p);
+    tsql.SetSearchBoxWhere(n.sql + QStringLiteral(" OR ") + s.sql +
+                               QStringLiteral(" OR (Account_K, Account_M, Account_Taf1, Account_Taf2) IN "
+                                              "(SELECT N.Kol, N.Moeen, N.FirstTafsili, N.SecondTafsili FROM "
+                                              "VW_HCodeTotal AS N WHERE ") +
+                               h.sql + QStringLiteral(")"),
+                           p);
   }
   readKeys(-1);
   refreshSums();

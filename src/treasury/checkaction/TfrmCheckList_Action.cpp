@@ -106,8 +106,8 @@ TfrmCheckList_Action::TfrmCheckList_Action(QWidget* parent) : TfrmBaseViewData(p
                           {QStringLiteral("Sayad_Number"), QStringLiteral("شماره صیادی چک"), 160},
                           {QStringLiteral("Sanad_Num"), QStringLiteral("سند صدور"), 80},
                           {QStringLiteral("AccountNumber"), QStringLiteral("شماره حساب"), 110},
-                          {QStringLiteral("PayID"), QStringLiteral("شماره رسید"), 80},
-                          {QStringLiteral("Comment"), QStringLiteral("شرح چک"), 150}});
+                          {QStringLiteral("PayID"), QStringLiteral("شماره رسید"), 95},
+                          {QStringLiteral("Comment"), QStringLiteral("شرح چک"), 135}});
   const int money = DBGridList->Model()->columnOfField(QStringLiteral("Check_Money"));
   DBGridList->setItemDelegateForColumn(money, new TFormatDelegate(QStringLiteral("#,0"), DBGridList));
   DBGridList->Model()->setIconHook([this, on = checkIcon(true), off = checkIcon(false)](int r, int c) {

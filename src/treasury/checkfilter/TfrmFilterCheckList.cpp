@@ -125,6 +125,9 @@ TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(paren
                       QStringLiteral("حساب های تیک نخورده")},
                      grpTik);
   rgTik->setObjectName(QStringLiteral("rgTik"));
+  // nothing chosen there reads as every check
+  grpSayad->button(2)->setChecked(true);
+  grpOdat->button(2)->setChecked(true);
   Body()->addWidget(rgSayad);
   Body()->addWidget(rgOdat);
   Body()->addWidget(rgTik);

@@ -2,6 +2,7 @@
 // action lists, ticking with the count and sum, search, the dialog's presets
 // and refusals, the spent-check mode of a payment, and pictures of the windows.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "CheckActionFixture.h"
 #include "PictureCheck.h"
 #include "checkaction/TfrmCheckAction.h"
+#include "checkfilter/TfrmFilterCheckList.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
@@ -114,6 +116,29 @@ TEST_F(CheckActionListTest, TicksCountAndSumTheirChecksAndSearchNarrowsTheList) 
     EXPECT_EQ(listed(*c), s.numbers);
   }
   EXPECT_EQ(c->TickedIDs(), QList<qint64>{checkID("123456").toLongLong()});
+}
+
+TEST_F(CheckActionListTest, TheFilterNarrowsTheListAndItsRemovalShowsAllAgain) {
+  auto c = list(actVosol);
+  TfrmCheckList_Action* f = c->frmList;
+  whenShown<TfrmFilterCheckList>([](TfrmFilterCheckList* d) {
+    EXPECT_FALSE(d->rgTik->isVisible()) << "an action list has no tick choice";
+    d->edMoney->SetValue("1000");
+    d->btnOKClick();
+  });
+  f->sbtnFilter->click();
+  EXPECT_EQ(listed(*c), (QStringList{"R7", "R8"}));
+  EXPECT_EQ(f->edSumMondeh->text(), "2,000");
+  whenShown<TfrmFilterCheckList>([](TfrmFilterCheckList* d) {
+    EXPECT_EQ(d->edMoney->Value(), "1000") << "the dialog shows the filter in force";
+    d->edSDate->SetDateValue("1403/04/06");
+    d->edEDate->SetDateValue("1403/04/30");
+    d->btnOKClick();
+  });
+  f->sbtnFilter->click();
+  EXPECT_EQ(listed(*c), (QStringList{"R8"}));
+  f->sbtnDeleteFilter->click();
+  EXPECT_EQ(listed(*c), (QStringList{"123456", "654321", "R7", "R8"}));
 }
 
 TEST_F(CheckActionListTest, TheActionDialogPresetsRefusesAndRuns) {

@@ -2,6 +2,7 @@
 // action lists, ticking with the count and sum, search, the dialog's presets
 // and refusals, the spent-check mode of a payment, and pictures of the windows.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "CheckActionFixture.h"
 #include "PictureCheck.h"
 #include "checkaction/TfrmCheckAction.h"
+#include "checkfilter/TfrmFilterCheckList.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
@@ -19,7 +21,7 @@ using testsupport::PictureCheck;
 
 namespace {
 
-class CheckListWindowTest : public CheckActionTest {
+class CheckActionListTest : public CheckActionTest {
  protected:
   void SetUp() override {
     CheckActionTest::SetUp();
@@ -37,7 +39,7 @@ class CheckListWindowTest : public CheckActionTest {
   }
 };
 
-TEST_F(CheckListWindowTest, EachActionListsTheChecksItMayActOn) {
+TEST_F(CheckActionListTest, EachActionListsTheChecksItMayActOn) {
   struct Case {
     TActionKind kind;
     const char* title;
@@ -74,7 +76,7 @@ TEST_F(CheckListWindowTest, EachActionListsTheChecksItMayActOn) {
   }
 }
 
-TEST_F(CheckListWindowTest, TicksCountAndSumTheirChecksAndSearchNarrowsTheList) {
+TEST_F(CheckActionListTest, TicksCountAndSumTheirChecksAndSearchNarrowsTheList) {
   exec("UPDATE tbl_Check SET Check_Money = 1500000 WHERE Check_Number = 'R7'");
   auto c = list(actVosol);
   TfrmCheckList_Action* f = c->frmList;
@@ -116,9 +118,33 @@ TEST_F(CheckListWindowTest, TicksCountAndSumTheirChecksAndSearchNarrowsTheList) 
   EXPECT_EQ(c->TickedIDs(), QList<qint64>{checkID("123456").toLongLong()});
 }
 
-TEST_F(CheckListWindowTest, TheActionDialogPresetsRefusesAndRuns) {
+TEST_F(CheckActionListTest, TheFilterNarrowsTheListAndItsRemovalShowsAllAgain) {
+  auto c = list(actVosol);
+  TfrmCheckList_Action* f = c->frmList;
+  whenShown<TfrmFilterCheckList>([](TfrmFilterCheckList* d) {
+    EXPECT_FALSE(d->rgTik->isVisible()) << "an action list has no tick choice";
+    d->edMoney->SetValue("1000");
+    d->btnOKClick();
+  });
+  f->sbtnFilter->click();
+  EXPECT_EQ(listed(*c), (QStringList{"R7", "R8"}));
+  EXPECT_EQ(f->edSumMondeh->text(), "2,000");
+  whenShown<TfrmFilterCheckList>([](TfrmFilterCheckList* d) {
+    EXPECT_EQ(d->edMoney->Value(), "1000") << "the dialog shows the filter in force";
+    d->edSDate->SetDateValue("1403/04/06");
+    d->edEDate->SetDateValue("1403/04/30");
+    d->btnOKClick();
+  });
+  f->sbtnFilter->click();
+  EXPECT_EQ(listed(*c), (QStringList{"R8"}));
+  f->sbtnDeleteFilter->click();
+  EXPECT_EQ(listed(*c), (QStringList{"123456", "654321", "R7", "R8"}));
+}
+
+TEST_F(CheckActionListTest, TheActionDialogPresetsRefusesAndRuns) {
   auto c = list(actJaraynVosol);
   TfrmCheckList_Action* f = c->frmList;
+  const QString lastNumber = value("SELECT MAX(Sanad_Num) FROM tbl_Document_Header WHERE YearCode = 1");
   ASSERT_TRUE(c->TickCheck(checkID("R7").toLongLong()));
   ASSERT_TRUE(c->TickCheck(checkID("R8").toLongLong()));
   int shown = 0;
@@ -129,7 +155,7 @@ TEST_F(CheckListWindowTest, TheActionDialogPresetsRefusesAndRuns) {
     EXPECT_EQ(d.lbDate->text(), "تاریخ درجریان وصول : ");
     EXPECT_EQ(d.edHesabAction->GetCodeing(), "103-3-0-0");
     EXPECT_EQ(d.edHesbName->text(), value("SELECT FUN_PM_HesabName(103, 3, 0, 0)"));
-    EXPECT_EQ(d.edSanadNum->text(), "4") << "the year's largest voucher number";
+    EXPECT_EQ(d.edSanadNum->text(), lastNumber) << "the year's largest voucher number";
     EXPECT_EQ(d.edActionDate->GetDateValue(), "1403/02/01");
     d.show();
     PictureCheck pic(&d);
@@ -154,11 +180,14 @@ TEST_F(CheckListWindowTest, TheActionDialogPresetsRefusesAndRuns) {
   });
   f->btnAction->click();
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(answers.last(), "در سند حسابداری 5 با موفقیت ثبت شد");
+  EXPECT_EQ(c->sSanadNumber.toLongLong(), lastNumber.toLongLong() + 1);
+  EXPECT_EQ(answers.last(), "در سند حسابداری " + c->sSanadNumber + " با موفقیت ثبت شد");
   EXPECT_EQ(value("SELECT string_agg(Check_Status::text, ',' ORDER BY Check_Number) FROM tbl_Check "
                   "WHERE Check_Number IN ('R7', 'R8')"),
             "3,3");
-  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE Sanad_Num = 5 AND YearCode = 1"), "به جریان");
+  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE Sanad_Num = :n AND YearCode = 1",
+                  {{"n", c->sSanadNumber.toLongLong()}}),
+            "به جریان");
   EXPECT_EQ(listed(*c), (QStringList{"123456"})) << "the list again without the moved checks";
   EXPECT_FALSE(f->pnlTik->isVisibleTo(f));
 
@@ -174,7 +203,7 @@ TEST_F(CheckListWindowTest, TheActionDialogPresetsRefusesAndRuns) {
   EXPECT_EQ(state(checkID("777001").toLongLong()), "1|1|0-0-0-0|") << "cancelled: nothing ran";
 }
 
-TEST_F(CheckListWindowTest, SpentCheckModeCopiesTheTickedChecksOnce) {
+TEST_F(CheckActionListTest, SpentCheckModeCopiesTheTickedChecksOnce) {
   auto c = std::make_unique<TCheckAction>(nullptr, dm.get());
   c->actKind = act_Temp_Vagozary;
   c->sVagozaryTableSql = spentSql;
@@ -201,12 +230,11 @@ TEST_F(CheckListWindowTest, SpentCheckModeCopiesTheTickedChecksOnce) {
   EXPECT_EQ(value("SELECT string_agg(Check_Num, ',' ORDER BY ID) FROM " + spentSql), "123456,R7,R8");
 }
 
-TEST_F(CheckListWindowTest, PictureOfTheList) {
+TEST_F(CheckActionListTest, PictureOfTheList) {
   auto c = list(actVosol);
   TfrmCheckList_Action* f = c->frmList;
   ASSERT_TRUE(c->TickCheck(checkID("654321").toLongLong()));
   gotoRow(f->DBGridList, "Check_Number", "123456");
-  f->show();
   PictureCheck pic(f, QSize(1600, 1000));
   pic.save("check_action_list");
   EXPECT_TRUE(pic.Titled());

@@ -85,7 +85,10 @@ void TCheckAction::ShowCheckList(bool show) {
     f->popAction->setEnabled(false);
     f->popSelect->setEnabled(false);
     f->btnAction->hide();
-    f->DBGridList->setColumnHidden(f->TickColumn(), true);
+    QList<TGridColumn> cols = f->DBGridList->Model()->columns();
+    for (TGridColumn& c : cols)
+      if (c.field == QLatin1String("CheckBox")) c.visible = false;
+    f->DBGridList->SetColumns(cols);
   }
   f->IsRowTicked = [this](int r) {
     const int fi = frmList ? frmList->ADOQList.FieldIndex(QStringLiteral("CheckID")) : -1;
@@ -110,7 +113,10 @@ void TCheckAction::ShowCheckList(bool show) {
   sSQLMain = QStringLiteral("SELECT *,SUM(Check_Money) OVER() AS SumMoney FROM VW_Check WHERE ") + info.condition;
   open(QString(), {});
   refreshTickPanel();
-  if (show) f->exec();
+  if (show) {
+    f->setWindowState(f->windowState() | Qt::WindowMaximized);
+    f->exec();
+  }
 }
 
 void TCheckAction::open(const QString& extra, const SqlParams& params) {

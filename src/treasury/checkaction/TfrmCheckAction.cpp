@@ -31,6 +31,7 @@ TfrmCheckAction::TfrmCheckAction(QWidget* parent) : TfrmBaseDialog(parent) {
   FormControls::Row(g, 0, QStringLiteral("سند حسابداری :"), edSanadNum, 2);
   edActionDate = new TEditDate2(pnlMain);
   edActionDate->setObjectName(QStringLiteral("edActionDate"));
+  for (TEditDate2* e : {edSanadDate, edActionDate}) e->setMinimumHeight(30);
   lbDate = FormControls::Row(g, 1, QString(), edActionDate);
   lbDate->setObjectName(QStringLiteral("lbDate"));
   edHesabAction = new TTolvaneCoding(pnlMain);
@@ -55,10 +56,11 @@ TfrmCheckAction::TfrmCheckAction(QWidget* parent) : TfrmBaseDialog(parent) {
   g->addWidget(edSanadComment, 5, 1, 1, 3);
   g->setColumnStretch(1, 1);
   g->setColumnStretch(3, 1);
+  for (int r = 0; r <= 5; ++r) g->setRowMinimumHeight(r, 32);
   Body()->addLayout(g);
   Body()->addStretch(1);
   connect(edHesabAction, &TTolvaneCoding::CodeEdited, this, [this] { ShowAccountName(); });
-  resize(760, 380);
+  resize(760, 420);
 }
 
 void TfrmCheckAction::SetAccountShown(bool shown) {

@@ -101,13 +101,13 @@ TfrmCheckList_Action::TfrmCheckList_Action(QWidget* parent) : TfrmBaseViewData(p
                           {QStringLiteral("Sodor_Date"), QStringLiteral("تاریخ صدور"), 100},
                           {QStringLiteral("SarResid_Date"), QStringLiteral("تاریخ سررسید"), 110},
                           {QStringLiteral("Check_Money"), QStringLiteral("مبلغ چک"), 140},
-                          {QStringLiteral("HesabName"), QStringLiteral("صاحب چک"), 300},
-                          {QStringLiteral("BankName"), QStringLiteral("بانک"), 150},
-                          {QStringLiteral("Sayad_Number"), QStringLiteral("شماره صیادی چک"), 170},
+                          {QStringLiteral("HesabName"), QStringLiteral("صاحب چک"), 280},
+                          {QStringLiteral("BankName"), QStringLiteral("بانک"), 120},
+                          {QStringLiteral("Sayad_Number"), QStringLiteral("شماره صیادی چک"), 160},
                           {QStringLiteral("Sanad_Num"), QStringLiteral("سند صدور"), 80},
                           {QStringLiteral("AccountNumber"), QStringLiteral("شماره حساب"), 110},
-                          {QStringLiteral("PayID"), QStringLiteral("شماره رسید"), 80},
-                          {QStringLiteral("Comment"), QStringLiteral("شرح چک"), 200}});
+                          {QStringLiteral("PayID"), QStringLiteral("شماره رسید"), 95},
+                          {QStringLiteral("Comment"), QStringLiteral("شرح چک"), 135}});
   const int money = DBGridList->Model()->columnOfField(QStringLiteral("Check_Money"));
   DBGridList->setItemDelegateForColumn(money, new TFormatDelegate(QStringLiteral("#,0"), DBGridList));
   DBGridList->Model()->setIconHook([this, on = checkIcon(true), off = checkIcon(false)](int r, int c) {
@@ -126,7 +126,6 @@ TfrmCheckList_Action::TfrmCheckList_Action(QWidget* parent) : TfrmBaseViewData(p
     if (i.column() == TickColumn() && TickClicked) TickClicked();
   });
   connect(DBGridList, &TDBGrid::CurrentRecordChanged, this, [this](int) { ShowHistory(); });
-  setWindowState(windowState() | Qt::WindowMaximized);
   resize(1600, 900);
 }
 

@@ -63,6 +63,7 @@ TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(paren
   edSDate->setObjectName(QStringLiteral("edSDate"));
   edEDate = new TEditDate2(pnlMain);
   edEDate->setObjectName(QStringLiteral("edEDate"));
+  for (TEditDate2* e : {edSDate, edEDate}) e->setMinimumHeight(30);
   btnDefaultDate = smallButton(pnlMain, QStringLiteral("پیش فرض"), "btnDefaultDate");
   FormControls::Row(g, 0, QStringLiteral(" از تاریخ سر رسید:"), edSDate);
   FormControls::Row(g, 0, QStringLiteral(" تا تاریخ:"), edEDate, 2);
@@ -100,13 +101,14 @@ TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(paren
   edComment = new QLineEdit(pnlMain);
   edComment->setObjectName(QStringLiteral("edComment"));
   edComment->setMaxLength(250);
-  FormControls::Row(g, 5, QStringLiteral(" شرح چک:"), edComment);
+  g->addWidget(new QLabel(QStringLiteral(" شرح چک:"), pnlMain), 5, 0);
   g->addWidget(edComment, 5, 1, 1, 4);
   auto* note = new QLabel(QStringLiteral("با درج حرف  -  چکهای بدون شرح یافت می شوند."), pnlMain);
   note->setObjectName(QStringLiteral("lbCommentNote"));
   g->addWidget(note, 6, 1, 1, 4);
   g->setColumnStretch(1, 1);
   g->setColumnStretch(3, 1);
+  for (int r = 0; r <= 6; ++r) g->setRowMinimumHeight(r, 32);
   Body()->addLayout(g);
 
   rgSayad = radioGroup(pnlMain, QStringLiteral(" « چک های صیادی »"),
@@ -123,6 +125,9 @@ TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(paren
                       QStringLiteral("حساب های تیک نخورده")},
                      grpTik);
   rgTik->setObjectName(QStringLiteral("rgTik"));
+  // nothing chosen there reads as every check
+  grpSayad->button(2)->setChecked(true);
+  grpOdat->button(2)->setChecked(true);
   Body()->addWidget(rgSayad);
   Body()->addWidget(rgOdat);
   Body()->addWidget(rgTik);
@@ -142,7 +147,7 @@ TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(paren
   connect(btnClearTaraf, &QPushButton::clicked, this, [this] { setAccount(edTaraf, edTarafName, {}); });
   setAccount(edOwner, edOwnerName, {});
   setAccount(edTaraf, edTarafName, {});
-  resize(860, 520);
+  resize(900, 640);
 }
 
 void TfrmFilterCheckList::SetDefaults(const TCheckFilterDefaults& d) {

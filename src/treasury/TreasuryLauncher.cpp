@@ -8,6 +8,8 @@ void RegisterTreasury() {
   if (!MainClassOBJ) return;
   RegisterRasEntries(*MainClassOBJ);
   RegisterPaymentEntries(*MainClassOBJ);
+  RegisterCheckEntries(*MainClassOBJ);
+  RegisterCheckActionEntries(*MainClassOBJ);
 }
 
 }  // namespace TreasuryLauncher

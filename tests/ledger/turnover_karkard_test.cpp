@@ -53,18 +53,19 @@ class KarkardTest : public LedgerTest {
 };
 
 TEST_F(KarkardTest, RemainingCreditBelowZeroShowsRed) {
-  addCustomer("10000000");
+  addCustomer("9000000");
   TKarkardHesab k(nullptr, dm.get());
   k.SetValues("103", "1", "1", "6", "مشتری شش");
   bool ran = false;
   whenShown<TfrmKarkardHesab>([&](TfrmKarkardHesab* f) {
-    EXPECT_EQ(f->edCredit->text(), "10,000,000");
+    EXPECT_EQ(f->edCredit->text(), "9,000,000");
     EXPECT_EQ(f->edMondeh->text(), "4,000,000");
     EXPECT_EQ(f->edMandeType->text(), "بدهکار");
-    // not yet cashed: in hand, in collection, endorsed, back in hand = 7,000,000
-    EXPECT_EQ(f->edChkVosolNashode_Co->text(), "4");
-    EXPECT_EQ(f->edChkVosolNashode_Pr->text(), "7,000,000");
-    EXPECT_EQ(f->edMondeCredit->text(), "-1,000,000");
+    // not yet cashed: in hand, in collection, back in hand = 5,500,000 (an
+    // endorsed check is out of the company's hands: it counts as handed over)
+    EXPECT_EQ(f->edChkVosolNashode_Co->text(), "3");
+    EXPECT_EQ(f->edChkVosolNashode_Pr->text(), "5,500,000");
+    EXPECT_EQ(f->edMondeCredit->text(), "-500,000");
     EXPECT_EQ(f->edMondeCredit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
     EXPECT_EQ(f->edMondeCredit->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(f->edChkDaryaftani_Co->text(), "2");
@@ -86,7 +87,7 @@ TEST_F(KarkardTest, RemainingCreditOfZeroOrMoreShowsGreen) {
   TKarkardHesab k(nullptr, dm.get());
   k.SetValues("103", "1", "1", "6", "مشتری شش");
   whenShown<TfrmKarkardHesab>([&](TfrmKarkardHesab* f) {
-    EXPECT_EQ(f->edMondeCredit->text(), "9,000,000");
+    EXPECT_EQ(f->edMondeCredit->text(), "10,500,000");
     EXPECT_EQ(f->edMondeCredit->palette().color(QPalette::Base), QColor(0, 0x80, 0));
   });
   k.ShowKarkard(false);
@@ -115,7 +116,7 @@ TEST_F(KarkardTest, WithoutCeilingAndCodeBoxOrder) {
 }
 
 TEST_F(KarkardTest, TurnoverOpensForTodayAndPrintFillsTheRemainingCredit) {
-  addCustomer("10000000");
+  addCustomer("9000000");
   RecordingPresenter presenter;
   testsupport::HookGuard scoped;
   scoped.install(&ReportUi::setPresenter, &presenter);
@@ -132,9 +133,9 @@ TEST_F(KarkardTest, TurnoverOpensForTodayAndPrintFillsTheRemainingCredit) {
     });
     k.Button_ShowRizGardesh();
     k.Pop_Print(true);
-    EXPECT_TRUE(presenter.texts.contains("-1,000,000")) << presenter.texts.join(" | ").toStdString();
+    EXPECT_TRUE(presenter.texts.contains("-500,000")) << presenter.texts.join(" | ").toStdString();
     EXPECT_TRUE(presenter.texts.contains("مشتری شش"));
-    EXPECT_TRUE(presenter.texts.contains("7,000,000"));
+    EXPECT_TRUE(presenter.texts.contains("5,500,000"));
     Q_UNUSED(f);
   });
   k.ShowKarkard(false);

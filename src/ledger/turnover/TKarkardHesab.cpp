@@ -168,6 +168,15 @@ void TKarkardHesab::Button_ShowAccountCard() {
                                   FData[dkSDate], FData[dkEDate]);
 }
 
+std::function<void(const QString&, const QString&, const QString&, const QString&, const QString&)>
+    TKarkardHesab::ShowCheckListHook;
+
+void TKarkardHesab::Button_ShowCheckList() {
+  if (!ShowCheckListHook) return;
+  ShowCheckListHook(FData[dkAccKCode], FData[dkAccMCode], FData[dkAccT1Code], FData[dkAccT2Code],
+                    FData[dkAccountName]);
+}
+
 bool TKarkardHesab::KardexPersonOffered() {
   return MainClassOBJ && MainClassOBJ->Entries.ShowKardexPerson_ByData.Installed();
 }

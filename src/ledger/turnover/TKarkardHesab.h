@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "filter/TData.h"
 #include "filter/TSQL.h"
@@ -42,6 +43,13 @@ class TKarkardHesab : public QObject {
   // cards are installed in the launcher.
   void Button_ShowKardexPersion();
   static bool KardexPersonOffered();
+  // The checks of the report's account (the check search in its one-account
+  // mode, which the treasury installs): account parts and name. Offered once
+  // installed.
+  static std::function<void(const QString& K, const QString& M, const QString& T1, const QString& T2,
+                            const QString& name)>
+      ShowCheckListHook;
+  void Button_ShowCheckList();
   void Pop_ShowFilter();
   void Pop_Print(bool bPreview);
   // Reads the report into the window.

@@ -63,7 +63,7 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
   for (QPushButton* b : {btnAccountCard, btnKardex, btnRizGardesh, btnPrint, btnCheckList}) buttons->addWidget(b);
   // the party's goods card comes with the stock cards; the check list with the treasury
   btnKardex->setVisible(TKarkardHesab::KardexPersonOffered());
-  btnCheckList->hide();
+  btnCheckList->setVisible(bool(TKarkardHesab::ShowCheckListHook));
   main->addLayout(buttons);
 
   auto* body = new QGridLayout;
@@ -143,6 +143,7 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
   connect(btnRizGardesh, &QPushButton::clicked, this, [this] { m_c->Button_ShowRizGardesh(); });
   connect(btnAccountCard, &QPushButton::clicked, this, [this] { m_c->Button_ShowAccountCard(); });
   connect(btnKardex, &QPushButton::clicked, this, [this] { m_c->Button_ShowKardexPersion(); });
+  connect(btnCheckList, &QPushButton::clicked, this, [this] { m_c->Button_ShowCheckList(); });
   connect(btnPrint, &QPushButton::clicked, this, [this] { m_c->Pop_Print(true); });
   resize(1000, 520);
 }

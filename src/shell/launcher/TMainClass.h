@@ -206,6 +206,12 @@ class TMainClass : public QObject {
     TLauncherEntry<void(int, const QString&)> Show_Peyment_Edit{"Show_Peyment_Edit", 0};
     TLauncherEntry<void()> Show_Payment_List_Daryafty{"Show_Payment_List_Daryafty", 0};
     TLauncherEntry<void()> Show_Payment_List_Pardakhty{"Show_Payment_List_Pardakhty", 0};
+    // check lists (kind 0-12 of the check lists), the check flow report daily and monthly
+    TLauncherEntry<void(int)> ShowCheckList{"ShowCheckList", 0};
+    TLauncherEntry<void()> Show_CheckList_CycleDaryaftPardakht{"Show_CheckList_CycleDaryaftPardakht", 0};
+    TLauncherEntry<void()> Show_CheckList_CycleDaryaftPardakht_Month{"Show_CheckList_CycleDaryaftPardakht_Month", 0};
+    // treasury: the check action lists; the kind is the ordinal of TActionKind (0 to 12)
+    TLauncherEntry<void(int)> Show_CheckActionList{"Show_CheckActionList", 0};
     // sales books: production formulas, the parties book, the sales regions
     TLauncherEntry<void()> ShowFormolTolid{"ShowFormolTolid", 0};
     TLauncherEntry<void()> Show_Telephone{"Show_Telephone", 0};
@@ -312,6 +318,12 @@ class TMainClass : public QObject {
   // The lists of receipts and of payments, after their filter.
   void Show_Payment_List_Daryafty();
   void Show_Payment_List_Pardakhty();
+  // One check list by its kind (0-12); the check flow report, daily and monthly.
+  void ShowCheckList(int kind);
+  void Show_CheckList_CycleDaryaftPardakht();
+  void Show_CheckList_CycleDaryaftPardakht_Month();
+  // The list of one check action (the ordinal of TActionKind).
+  void Show_CheckActionList(int chkKind);
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

@@ -69,6 +69,14 @@ class TPayment : public QObject {
   // The list of receipts (1) or payments (2), after its filter dialog.
   void Show_Payment_List(int iPayKind);
 
+  // ---- checks without a document (TPayment_Checks.cpp)
+  // A new opening check, or the current row of q (an opening check of the
+  // register), through the check dialog; q is read again afterwards.
+  void Insert_Edit_AvalDore_Check(TOperationMode opMode, TADOQuery& q);
+  // Corrects a check of the register and every voucher line that carries it
+  // (SP_PM_EditCheck, one transaction). True only when it was stored.
+  bool EditCheck(const QString& CheckID);
+
   // ---- the document window's own actions
   void SearchParty();
   void PartyCodeEdited();

@@ -1,0 +1,106 @@
+#include "checkaction/TfrmCheckAction.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "controls/TTolvaneCoding.h"
+#include "controls/TTolvanePNLValue.h"
+#include "date/TEditDate2.h"
+#include "forms/FormControls.h"
+#include "forms/FormStyle.h"
+#include "gui/MessageService.h"
+
+TfrmCheckAction::TfrmCheckAction(QWidget* parent) : TfrmBaseDialog(parent) {
+  setObjectName(QStringLiteral("TfrmCheckAction"));
+  lblTitle = new QLabel(pnlMain);
+  lblTitle->setObjectName(QStringLiteral("lblTitle"));
+  lblTitle->setAlignment(Qt::AlignCenter);
+  lblTitle->setFixedHeight(41);
+  lblTitle->setFont(FormStyle::pixelFont(QStringLiteral("B Titr"), 18, true));
+  Body()->addWidget(lblTitle);
+
+  auto* g = new QGridLayout;
+  edSanadDate = new TEditDate2(pnlMain);
+  edSanadDate->setObjectName(QStringLiteral("edSanadDate"));
+  edSanadNum = new QLineEdit(pnlMain);
+  edSanadNum->setObjectName(QStringLiteral("edSanadNum"));
+  edSanadNum->setReadOnly(true);
+  edSanadNum->setFocusPolicy(Qt::NoFocus);
+  FormControls::Row(g, 0, QStringLiteral("تاریخ سند حسابداری :"), edSanadDate);
+  FormControls::Row(g, 0, QStringLiteral("سند حسابداری :"), edSanadNum, 2);
+  edActionDate = new TEditDate2(pnlMain);
+  edActionDate->setObjectName(QStringLiteral("edActionDate"));
+  for (TEditDate2* e : {edSanadDate, edActionDate}) e->setMinimumHeight(30);
+  lbDate = FormControls::Row(g, 1, QString(), edActionDate);
+  lbDate->setObjectName(QStringLiteral("lbDate"));
+  edHesabAction = new TTolvaneCoding(pnlMain);
+  edHesabAction->setObjectName(QStringLiteral("edHesabAction"));
+  lbHesab = FormControls::Row(g, 2, QString(), edHesabAction);
+  lbHesab->setObjectName(QStringLiteral("lbHesab"));
+  edHesbName = new QLineEdit(pnlMain);
+  edHesbName->setObjectName(QStringLiteral("edHesbName"));
+  edHesbName->setReadOnly(true);
+  edHesbName->setFocusPolicy(Qt::NoFocus);
+  lbHesabCaption = FormControls::Row(g, 3, QStringLiteral("نام حساب :"), edHesbName);
+  lbHesabCaption->setObjectName(QStringLiteral("lbHesabCaption"));
+  g->addWidget(edHesbName, 3, 1, 1, 3);
+  edCost = new TTolvanePNLValue(pnlMain);
+  edCost->setObjectName(QStringLiteral("edCost"));
+  FormControls::Row(g, 4, QStringLiteral("   مرکز هزینه :"), edCost);
+  g->addWidget(edCost, 4, 1, 1, 3);
+  edSanadComment = new QLineEdit(pnlMain);
+  edSanadComment->setObjectName(QStringLiteral("edSanadComment"));
+  edSanadComment->setMaxLength(255);
+  FormControls::Row(g, 5, QStringLiteral("شرح سند :"), edSanadComment);
+  g->addWidget(edSanadComment, 5, 1, 1, 3);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(3, 1);
+  for (int r = 0; r <= 5; ++r) g->setRowMinimumHeight(r, 32);
+  Body()->addLayout(g);
+  Body()->addStretch(1);
+  connect(edHesabAction, &TTolvaneCoding::CodeEdited, this, [this] { ShowAccountName(); });
+  resize(760, 420);
+}
+
+void TfrmCheckAction::SetAccountShown(bool shown) {
+  m_account = shown;
+  for (QWidget* w : std::initializer_list<QWidget*>{lbHesab, edHesabAction, lbHesabCaption, edHesbName})
+    w->setVisible(shown);
+}
+
+void TfrmCheckAction::ShowAccountName() {
+  if (!HesabName) return;
+  edHesbName->setText(HesabName(edHesabAction->KolCode(), edHesabAction->MoeenCode(), edHesabAction->Taf1Code(),
+                                edHesabAction->Taf2Code()));
+}
+
+void TfrmCheckAction::FormShow() {
+  TfrmBaseDialog::FormShow();
+  if (m_account) {
+    edHesabAction->edKolCode->setFocus();
+    edHesabAction->edKolCode->selectAll();
+  } else {
+    edActionDate->SetFocus();
+  }
+}
+
+void TfrmCheckAction::btnOKClick() {
+  if (!edSanadDate->IsCorrectValue(true)) return;
+  if (!edActionDate->IsCorrectValue(true)) return;
+  if (m_account) {
+    const QString k = edHesabAction->KolCode(), m = edHesabAction->MoeenCode(), t1 = edHesabAction->Taf1Code(),
+                  t2 = edHesabAction->Taf2Code();
+    if (!ValidateHesab || !ValidateHesab(k, m, t1, t2)) {
+      MessageService::alarm(QStringLiteral("حساب معتبر نیست"), ErrorMsg);
+      edHesabAction->edKolCode->setFocus();
+      return;
+    }
+    if (!RequiredKol.isEmpty() && k.trimmed() != RequiredKol.trimmed()) {
+      MessageService::alarm(QStringLiteral("حساب اسناد در جریان وصول را انتخاب بفرمایید"), ErrorMsg);
+      edHesabAction->edKolCode->setFocus();
+      return;
+    }
+  }
+  TfrmBaseDialog::btnOKClick();
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 
+#include "db/SqlParams.h"
 #include "db/TADOConnection.h"
 
 class TADOQuery;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,6 @@ QString TfrmConvertorSQL2000::LegacyPassword() {
 TfrmConvertorSQL2000::TfrmConvertorSQL2000(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
   setObjectName(QStringLiteral("frmConvertorSQL2000"));
   setWindowTitle(QStringLiteral("انتقال اطلـاعات از SQL2000"));
-  m_caption = windowTitle();
   btnCancel->hide();
   btnOK->setText(QStringLiteral("شروع عملیات انتقال"));
   btnOK->setFixedSize(200, 48);
@@ -85,6 +85,7 @@ TfrmConvertorSQL2000::TfrmConvertorSQL2000(QWidget* parent, TDMMain* dm) : TfrmB
   lbProgg = new QLabel(pnlMain);
   lbProgg->setObjectName(QStringLiteral("lbProgg"));
   lbProgg->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 16, true));
+  lbProgg->setMinimumHeight(QFontMetrics(lbProgg->font()).height() + 8);
   Body()->addWidget(lbProgg);
   ProgressBar = new QProgressBar(pnlMain);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -111,7 +112,16 @@ bool TfrmConvertorSQL2000::OpenLegacy(TADOConnection& conn, const QString& dbNam
   p.password = LegacyPassword();
   TDbError err;
   if (conn.open(p, &err)) return true;
-  if (err.sqlState == QLatin1String("28P01") || err.sqlState == QLatin1String("28000")) {
+  // The login is refused when the server answers the program's own login but
+  // not this one, on its maintenance database.
+  bool loginRefused = false;
+  {
+    TADOConnection probe;
+    TADOConnection::Params mp = p;
+    mp.database = QStringLiteral("postgres");
+    if (!probe.open(mp)) loginRefused = probe.open(dm().MainADOFun.instanceParams(QStringLiteral("postgres")));
+  }
+  if (loginRefused) {
     MessageService::alarm(QString::fromUtf8(kMsgBadLogin), ErrorMsg);
   } else {
     QString text = err.text().trimmed();
@@ -127,7 +137,7 @@ TDMMain& TfrmConvertorSQL2000::dm() const {
   return *d;
 }
 
-bool TfrmConvertorSQL2000::Running() const { return m_worker && !m_worker->isFinished(); }
+bool TfrmConvertorSQL2000::Running() const { return m_running; }
 
 void TfrmConvertorSQL2000::FormShow() {
   TfrmBaseDialog::FormShow();
@@ -187,6 +197,8 @@ void TfrmConvertorSQL2000::btnOKClick() {
     if (step >= 1 && step <= 6) panels[step - 1]->show();
   });
   connect(m_worker.get(), &QThread::finished, this, &TfrmConvertorSQL2000::workerFinished);
+  m_caption = windowTitle();
+  m_running = true;
   m_worker->start(QThread::LowestPriority);
 }
 
@@ -200,7 +212,7 @@ void TfrmConvertorSQL2000::ShowError(const QString& sErrorMessage) {
 }
 
 void TfrmConvertorSQL2000::workerFinished() {
-  lbProgg->clear();
+  m_running = false;
   setWindowTitle(m_caption);
   emit importEnded();
   if (m_closeWhenEnded) {

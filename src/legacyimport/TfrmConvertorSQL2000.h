@@ -45,7 +45,7 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   bool OpenLegacy(TADOConnection& conn, const QString& dbName);
   // Lists the older databases; without the login, the list stays empty.
   void ConnectToSQL2000_GetSALMALI();
-  // True while the worker runs.
+  // True from the start of the import until the dialog has heard its end.
   bool Running() const;
   // The worker of the import now running (tests); null otherwise.
   TEnteghalData* Worker() const { return m_worker.get(); }
@@ -77,6 +77,7 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   TDMMain* m_dm;
   std::unique_ptr<TEnteghalData> m_worker;
   bool m_closeWhenEnded = false;
+  bool m_running = false;
   QString m_caption;
 };
 

@@ -7,6 +7,7 @@
 
 #include "TestEnv.h"
 #include "TEnteghalData.h"
+#include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "legacy/LegacyDatabase.h"
 

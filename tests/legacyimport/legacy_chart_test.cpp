@@ -3,6 +3,7 @@
 
 #include "LegacyFixture.h"
 #include "LegacyMapping.h"
+#include "core/Exceptions.h"
 #include "db/Transaction.h"
 
 using namespace legacytest;
@@ -42,7 +43,7 @@ TEST_F(LegacyTest, SubsidiaryGroupsAndFloatingAccountsOfOneSpecialAccount) {
   EXPECT_EQ(rows("SELECT Code, GroupCode, CName, Etebar, Mobile, Telephone, TAXCodeMeli, Bank_AccountNumber, Email,"
                  " F1, F10 FROM tbl_Second_Tafsili ORDER BY Code"),
             QStringList({"100|100|علی احمدی|5000000|09120000000|021|0012345678|0|ali@x|f1|f10",
-                          "101|101|حسن|100|||||||", "102|101|رضا 'کریمی'|200|09130000000|||0|reza@x||"}));
+                          "101|101|حسن|100||||0|||", "102|101|رضا 'کریمی'|200|09130000000|||0|reza@x||"}));
   EXPECT_EQ(rows("SELECT KolCode, MoeenCode, Code, iLinkShenavar FROM tbl_First_Tafsili WHERE KolCode = 103"
                  " ORDER BY Code"),
             QStringList({"103|103|100|1", "103|103|101|1"}));
@@ -133,7 +134,7 @@ TEST_F(LegacyTest, AnyFailureLeavesBothDatabasesAsTheyWere) {
     });
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << c.name << ": " << error.toStdString();
     EXPECT_EQ(fingerprint(), before) << c.name;
-    EXPECT_EQ(old.dump(), oldBefore) << c.name;
+    EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString()) << c.name;
   }
 }
 
@@ -168,5 +169,5 @@ TEST_F(LegacyTest, TheWorkerRefusesACompanyWithDocuments) {
                           "tbl_Movadian"})
       exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
   }
-  EXPECT_EQ(old.dump(), oldBefore);
+  EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
 }

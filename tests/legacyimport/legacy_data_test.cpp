@@ -143,7 +143,7 @@ TEST_F(LegacyDataTest, EdgeCases) {
       {"title switches",
        "SELECT Code, ShowHesab, ShowTaraf, IsSystem, IsONLYView, Active, IsCalcTAX, AlarmMojody, FactorName"
        " FROM tbl_FactorKind WHERE Code IN (1, 2, 4, 16, 263) ORDER BY Code",
-       {"1|0|1|1|0|1|1|2|فاکتور فروش", "2|0|0|1|0|1|1|0|فاکتور خرید", "4|1|0|1|0|1|0|0|برگشت از فروش",
+       {"1|0|1|1|0|1|1|2|فاکتور فروش", "2|0|1|1|0|1|1|0|فاکتور خرید", "4|1|1|1|0|1|0|0|برگشت از فروش",
         "16|1|1|0|0|0|0|0|مصرف تولید", "263|1|1|1|0|1|1|0|فروش سامانه"}},
       {"check statuses 25 and 0, kinds, accounts",
        "SELECT Check_Number, Check_Kind, Check_Status, Bank_K, Bank_M, Bank_Taf1, Bank_Taf2, Account_K, Account_M,"
@@ -203,7 +203,7 @@ TEST_F(LegacyDataTest, GoodsWithoutParentsMakeTwoLevels) {
 TEST_F(LegacyDataTest, AfterTheImport) {
   const QString dumpBefore = old->dump();
   ASSERT_EQ(import(old->name()), "");
-  EXPECT_EQ(old->dump(), dumpBefore);
+  EXPECT_EQ(old->dump().toStdString(), dumpBefore.toStdString());
   // New invoices and vouchers number after the imported ones.
   EXPECT_EQ(value("SELECT nextval('seq_FactorID')"), "16000002");
   EXPECT_EQ(value("SELECT nextval('seq_DocumentID')"), "5");

@@ -116,7 +116,7 @@ TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
     exec("DELETE FROM tbl_Document_Header");
     exec("DELETE FROM tbl_Factor_Header");
   }
-  EXPECT_EQ(old.dump(), oldBefore);
+  EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
 }
 
 TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
@@ -136,9 +136,9 @@ TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
   EXPECT_EQ(d->windowTitle(), caption);
   EXPECT_EQ(d->ProgressBar->value(), d->ProgressBar->maximum());
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header"), "4");
-  EXPECT_EQ(old.dump(), oldBefore);
+  EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
 
-  d->lbProgg->setText(QStringLiteral("انتقال سابقه مودیان"));
+  EXPECT_EQ(d->lbProgg->text(), "انتقال سابقه مودیان");
   testsupport::PictureCheck pic(d.get(), QSize(1600, 1000));
   pic.save(QStringLiteral("legacy_import"));
   EXPECT_TRUE(pic.Titled());

@@ -65,7 +65,12 @@ QString dumpDatabase(const QString& database) {
     ADD_FAILURE() << "pg_dump of " << database.toStdString() << " failed: " << p.readAllStandardError().toStdString();
     return {};
   }
-  return QString::fromUtf8(p.readAllStandardOutput());
+  // pg_dump marks its script with a new random key each time; the key is no content.
+  QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+  lines.removeIf([](const QString& l) {
+    return l.startsWith(QLatin1String("\\restrict ")) || l.startsWith(QLatin1String("\\unrestrict "));
+  });
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace testsupport

@@ -81,7 +81,7 @@ INSERT INTO tbl_check (Row, Chk_Num, Chk_Kind, Vos_Pas, Money, RecDate, ExpDate,
 INSERT INTO tbl_NEWMovadian (Num, Status, Factor_Date, Serial, TaxID)
   SELECT i, CASE WHEN i % 10 = 0 THEN 'FAILED' ELSE 'SUCCESS' END, '1402/01/10', 5000000 + i, 'T' || i
   FROM generate_series(1, 3000) i;
-ANALYZE;
+ANALYZE tbl_kol, tbl_Moeen, tbl_Tafsili, tbl_Telephone, tbl_Goods, tbl_GoodsGroup, tbl_Unit, tbl_Factor, tbl_FactorKind, tbl_document, tbl_check, tbl_NEWMovadian;
 )SQL";
 
 bool run(TADOConnection& c, const QString& sql) {

@@ -126,6 +126,8 @@ TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
   std::atomic_int lastStep{0};
   d->WorkerAfterStep = [&](int step) { lastStep = step; };
   const QString caption = d->windowTitle();
+  QStringList captions;
+  QObject::connect(d.get(), &QWidget::windowTitleChanged, [&](const QString& t) { captions << t; });
   d->btnOK->click();
   EXPECT_FALSE(d->btnOK->isEnabled());
   ASSERT_TRUE(waitEnded(*d));
@@ -134,6 +136,9 @@ TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
   for (QFrame* p : panels(*d)) EXPECT_TRUE(p->isVisible()) << p->objectName().toStdString();
   EXPECT_FALSE(d->btnOK->isEnabled());
   EXPECT_EQ(d->windowTitle(), caption);
+  // The caption showed the invoice, invoice row and voucher being written.
+  for (const char* shown : {" - 1000001", " - 1000001 - 1", " - 4"})
+    EXPECT_TRUE(captions.contains(caption + QString::fromLatin1(shown))) << shown;
   EXPECT_EQ(d->ProgressBar->value(), d->ProgressBar->maximum());
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header"), "4");
   EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());

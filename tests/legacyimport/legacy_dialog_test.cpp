@@ -8,13 +8,16 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 
 #include <gtest/gtest.h>
 
 #include "LegacyFixture.h"
 #include "PictureCheck.h"
+#include "LegacyImportLauncher.h"
 #include "TfrmConvertorSQL2000.h"
+#include "launcher/TMainClass.h"
 #include "core/AppPaths.h"
 
 using namespace legacytest;
@@ -187,4 +190,24 @@ TEST_F(LegacyDialogTest, ClosingWhileRunningStopsAndRollsBack) {
   EXPECT_FALSE(d->Running());
   EXPECT_EQ(answers.texts(), QStringList({kAsk}));
   EXPECT_EQ(fingerprint(), before);
+}
+
+// The tools menu's entry opens the dialog modally, in the program-wide form
+// variable, and frees it when it closes.
+TEST_F(LegacyDialogTest, TheLauncherEntryOpensTheDialog) {
+  TMainClass launcher(nullptr, dm.get());
+  EXPECT_FALSE(launcher.Entries.ConvertFromSQL2000.Installed());
+  LegacyImportLauncher::RegisterLegacyImport(launcher);
+  ASSERT_TRUE(launcher.Entries.ConvertFromSQL2000.Installed());
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(frmConvertorSQL2000);
+    for (int i = 0; i < frmConvertorSQL2000->cmboSQL2000->count(); ++i)
+      seen << frmConvertorSQL2000->cmboSQL2000->itemText(i);
+    EXPECT_TRUE(frmConvertorSQL2000->isModal());
+    frmConvertorSQL2000->close();
+  });
+  launcher.ConvertFromSQL2000();
+  EXPECT_TRUE(seen.contains("1402")) << seen.join(',').toStdString();
+  EXPECT_EQ(frmConvertorSQL2000, nullptr);
 }

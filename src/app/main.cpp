@@ -16,6 +16,7 @@
 #include "treasury/TreasuryLauncher.h"
 #include "websync/WebSyncEntries.h"
 #include "taxsubmit/TaxSubmitEntries.h"
+#include "legacyimport/LegacyImportLauncher.h"
 
 // The program: the application object, the fonts, and the start-up, with the
 // ledger's lookups and the subsystems' launcher entries added to the shell's services.
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     if (MainClassOBJ) ReportsLauncher::RegisterReports(*MainClassOBJ);
     // the tax library's settings and the invoice's tax hook
     TaxSubmitLauncher::RegisterTaxSubmit();
+    if (MainClassOBJ) LegacyImportLauncher::RegisterLegacyImport(*MainClassOBJ);
   };
   try {
     return startup.Run();

@@ -171,6 +171,7 @@ QString TMainClass::GetValue(TValueKind valKind, const QString& CapLabel) {
 // ---- features of other subsystems
 
 void TMainClass::Show_CheckSearch() { Entries.Show_CheckSearch(); }
+void TMainClass::ConvertFromSQL2000() { Entries.ConvertFromSQL2000(); }
 
 void TMainClass::Show_CheckList_Forward(bool AIsStartup) { Entries.Show_CheckList_Forward(AIsStartup); }
 

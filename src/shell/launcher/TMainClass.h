@@ -216,6 +216,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> ShowFormolTolid{"ShowFormolTolid", 0};
     TLauncherEntry<void()> Show_Telephone{"Show_Telephone", 0};
     TLauncherEntry<void()> Show_Manategh{"Show_Manategh", 6006};
+    // the legacy import (the legacy import installs it)
+    TLauncherEntry<void()> ConvertFromSQL2000{"ConvertFromSQL2000", 0};
   } Entries;
 
   // ---- chart of accounts (TMainClass_Ledger.cpp)
@@ -324,6 +326,10 @@ class TMainClass : public QObject {
   void Show_CheckList_CycleDaryaftPardakht_Month();
   // The list of one check action (the ordinal of TActionKind).
   void Show_CheckActionList(int chkKind);
+
+  // ---- legacy import; the legacy import installs the body.
+  // The import dialog, without owner, modal, freed when it closes.
+  void ConvertFromSQL2000();
 
   // ---- launch patterns
   // Creates the entity, sets its title and scope, shows its list and frees it

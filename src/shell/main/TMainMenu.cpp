@@ -181,7 +181,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {2, "تغییر کلمه عبور", 0, {}, "ChangePASS", [](TMainClass& m) { m.ChangePASS(); }, false, false},
     {2, "دفتر تلفن", 0, {}, "Show_Telephone", [](TMainClass& m) { m.Show_Telephone(); }, false, false},
     {2, "ایجاد شرکت یا فروشگاه جدید (ویژه حسابدار ها)", 0, {}, "Show_CompaniuesList(True)", [](TMainClass& m) { QString db, name; m.Show_CompaniuesList(true, db, name); }, false, false},
-    {2, "انتقال اطلـاعات از SQL2000", 0, {}, "ConvertFromSQL2000", {}, false, false},
+    {2, "انتقال اطلـاعات از SQL2000", 0, {}, "ConvertFromSQL2000", [](TMainClass& m) { m.ConvertFromSQL2000(); }, false, false},
     {1, "تنظیمات", 10, {}, {}, {}, true, false},
     {2, "تغییر سال مالی", 0, "Alt+T", "Change_Year", [](TMainClass& m) { m.Change_Year(); }, false, false},
     {2, "تنظیم مشخصات شرکت یا فروشگاه", 0, {}, "ShowCompanyProp", [](TMainClass& m) { m.ShowCompanyProp(); }, false, false},

@@ -1,0 +1,85 @@
+#pragma once
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "db/TADOConnection.h"
+#include "forms/TfrmBaseDialog.h"
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QFrame;
+class TEnteghalData;
+class TDMMain;
+
+// The legacy import's dialog: the older databases on the program's server
+// ("db_" followed by the year), a status line, six step panels that appear as
+// their steps end, and a progress bar. The import itself runs in the worker
+// TEnteghalData; the confirm button is never enabled again, so one dialog
+// runs at most one import.
+class TfrmConvertorSQL2000 : public TfrmBaseDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmConvertorSQL2000(QWidget* parent = nullptr, TDMMain* dm = nullptr);
+  ~TfrmConvertorSQL2000() override;
+
+  // The older program's login on the server and its password (a setting,
+  // "SQL2000/PASSWORD" of the settings file, with the older program's default).
+  static QString LegacyLogin();
+  static QString LegacyPassword();
+
+  TADOConnection Connection_SQL2000;
+  QComboBox* cmboSQL2000;
+  QLabel* lbProgg;
+  QProgressBar* ProgressBar;
+  QFrame* pnlHesab;
+  QFrame* pnlGoods;
+  QFrame* pnlFactors;
+  QFrame* pnlDocument;
+  QFrame* pnlChecks;
+  QFrame* pnlMovadian;
+
+  // Opens a database of the program's server with the older program's login;
+  // shows why and answers false when it cannot.
+  bool OpenLegacy(TADOConnection& conn, const QString& dbName);
+  // Lists the older databases; without the login, the list stays empty.
+  void ConnectToSQL2000_GetSALMALI();
+  // True from the start of the import until the dialog has heard its end.
+  bool Running() const;
+  // The worker of the import now running (tests); null otherwise.
+  TEnteghalData* Worker() const { return m_worker.get(); }
+  // Test hook handed to the worker (TEnteghalData::AfterStep).
+  std::function<void(int step)> WorkerAfterStep;
+
+ public slots:
+  void btnOKClick() override;
+  void btnCancelClick() override;
+  // The end of the import, called by the worker on this thread.
+  void closeprog();
+  void ShowError(const QString& sErrorMessage);
+
+ signals:
+  // The worker has ended (committed, rolled back or stopped).
+  void importEnded();
+
+ protected:
+  void FormShow() override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  void workerFinished();
+  // Asks a running import to stop; the dialog closes once it has ended.
+  bool stopBeforeClosing();
+  TDMMain& dm() const;
+
+  TDMMain* m_dm;
+  std::unique_ptr<TEnteghalData> m_worker;
+  bool m_closeWhenEnded = false;
+  bool m_running = false;
+  QString m_caption;
+};
+
+// The dialog while it is open (the launcher's form variable).
+extern TfrmConvertorSQL2000* frmConvertorSQL2000;

@@ -1,0 +1,213 @@
+// The legacy import's dialog: its list, its refusals, the worker's run and
+// end messages, a stop on closing, and its picture.
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include "LegacyFixture.h"
+#include "PictureCheck.h"
+#include "LegacyImportLauncher.h"
+#include "TfrmConvertorSQL2000.h"
+#include "launcher/TMainClass.h"
+#include "core/AppPaths.h"
+
+using namespace legacytest;
+
+namespace {
+const char* const kAsk = "با انتقال سال مالی اطلاعات کدینگ و کالاها در سال مالی جاری حذف می شود ادامه می دهید";
+const char* const kDone = "عملیات با موفقیت انجام شد";
+const char* const kRemoved = "اطلاعات منتقل شده حذف شد";
+const char* const kBadLogin = "کلمه عبور براي اين نام کاربري نامعتبر است ";
+const char* const kVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
+
+class LegacyDialogTest : public LegacyTest {
+ protected:
+  std::unique_ptr<TfrmConvertorSQL2000> openDialog(const QString& year) {
+    auto d = std::make_unique<TfrmConvertorSQL2000>(nullptr, dm.get());
+    d->show();
+    const int i = d->cmboSQL2000->findText(year);
+    EXPECT_GE(i, 0) << year.toStdString();
+    d->cmboSQL2000->setCurrentIndex(i);
+    return d;
+  }
+  static bool waitEnded(TfrmConvertorSQL2000& d) {
+    return QTest::qWaitFor([&] { return !d.Running(); }, 120000);
+  }
+  QList<QFrame*> panels(TfrmConvertorSQL2000& d) {
+    return {d.pnlHesab, d.pnlGoods, d.pnlFactors, d.pnlDocument, d.pnlChecks, d.pnlMovadian};
+  }
+  void setLegacyPassword(const QString& pw) {
+    QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("SQL2000/PASSWORD"), pw);
+  }
+};
+}  // namespace
+
+TEST_F(LegacyDialogTest, ListsOnlyTheOlderYearDatabases) {
+  auto d = std::make_unique<TfrmConvertorSQL2000>(nullptr, dm.get());
+  d->show();
+  QStringList items;
+  for (int i = 0; i < d->cmboSQL2000->count(); ++i) items << d->cmboSQL2000->itemText(i);
+  EXPECT_TRUE(items.contains("1401")) << items.join(',').toStdString();
+  EXPECT_TRUE(items.contains("1402")) << items.join(',').toStdString();
+  const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  for (const QString& s : items) EXPECT_TRUE(digits.match(s).hasMatch()) << s.toStdString();
+  EXPECT_EQ(d->cmboSQL2000->currentIndex(), 0);
+  for (QFrame* p : panels(*d)) EXPECT_FALSE(p->isVisible());
+  EXPECT_FALSE(d->btnCancel->isVisible());
+  EXPECT_EQ(d->btnOK->text(), "شروع عملیات انتقال");
+
+  // Without the older program's login there is nothing to list.
+  setLegacyPassword("wrong");
+  answers.entries.clear();
+  auto refused = std::make_unique<TfrmConvertorSQL2000>(nullptr, dm.get());
+  refused->show();
+  EXPECT_EQ(refused->cmboSQL2000->count(), 0);
+  EXPECT_EQ(answers.texts(), QStringList({kBadLogin}));
+}
+
+TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
+  struct Case {
+    const char* name;
+    bool answer;
+    const char* companySql;  // made before, removed after
+    bool wrongPassword;
+    QStringList messages;  // after the question
+    bool buttonEnabled;
+  } cases[] = {
+      {"answered no", false, "", false, {}, true},
+      {"a voucher line",
+       true,
+       "INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num) VALUES (1, 1, 1);"
+       "INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Bed) VALUES (1, 1, 101, 0)",
+       false,
+       {kVoucherLines},
+       false},
+      {"a wrong password of the older login", true, "", true, {kBadLogin}, false},
+      {"an invoice (the worker's guard)",
+       true,
+       "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1, 1)",
+       false,
+       {"در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد",
+        kRemoved},
+       false},
+  };
+  LegacyDatabase old;
+  const QString oldBefore = old.dump();
+  for (const Case& c : cases) {
+    setLegacyPassword("5829");
+    for (const QString& s : QString::fromUtf8(c.companySql).split(';', Qt::SkipEmptyParts)) exec(s);
+    const QStringList before = fingerprint();
+    auto d = openDialog(old.year());
+    if (c.wrongPassword) setLegacyPassword("wrong");
+    answers.entries.clear();
+    answers.answers = {c.answer};
+    d->btnOK->click();
+    ASSERT_TRUE(waitEnded(*d)) << c.name;
+    EXPECT_EQ(answers.texts(), QStringList({kAsk}) + c.messages) << c.name;
+    EXPECT_EQ(d->btnOK->isEnabled(), c.buttonEnabled) << c.name;
+    EXPECT_EQ(fingerprint(), before) << c.name;
+    exec("DELETE FROM tbl_Document_Header");
+    exec("DELETE FROM tbl_Factor_Header");
+  }
+  EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
+}
+
+TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
+  LegacyDatabase old;
+  const QString oldBefore = old.dump();
+  auto d = openDialog(old.year());
+  std::atomic_int lastStep{0};
+  d->WorkerAfterStep = [&](int step) { lastStep = step; };
+  const QString caption = d->windowTitle();
+  QStringList captions;
+  QObject::connect(d.get(), &QWidget::windowTitleChanged, [&](const QString& t) { captions << t; });
+  d->btnOK->click();
+  EXPECT_FALSE(d->btnOK->isEnabled());
+  ASSERT_TRUE(waitEnded(*d));
+  EXPECT_EQ(lastStep.load(), 6);
+  EXPECT_EQ(answers.texts(), QStringList({kAsk, kDone}));
+  for (QFrame* p : panels(*d)) EXPECT_TRUE(p->isVisible()) << p->objectName().toStdString();
+  EXPECT_FALSE(d->btnOK->isEnabled());
+  EXPECT_EQ(d->windowTitle(), caption);
+  // The caption showed the invoice, invoice row and voucher being written.
+  for (const char* shown : {" - 1000001", " - 1000001 - 1", " - 4"})
+    EXPECT_TRUE(captions.contains(caption + QString::fromLatin1(shown))) << shown;
+  EXPECT_EQ(d->ProgressBar->value(), d->ProgressBar->maximum());
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header"), "4");
+  EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
+
+  EXPECT_EQ(d->lbProgg->text(), "انتقال سابقه مودیان");
+  testsupport::PictureCheck pic(d.get(), QSize(1600, 1000));
+  pic.save(QStringLiteral("legacy_import"));
+  EXPECT_TRUE(pic.Titled());
+  EXPECT_TRUE(pic.Readable(d->lbProgg));
+  for (QFrame* p : panels(*d)) EXPECT_TRUE(pic.Visible(p)) << p->objectName().toStdString();
+  EXPECT_TRUE(pic.NothingClipped());
+}
+
+TEST_F(LegacyDialogTest, AFailedStepShowsItsErrorAndKeepsNothing) {
+  LegacyDatabase old;
+  old.exec("UPDATE tbl_check SET Vos_Pas = 11 WHERE Chk_Num = '2001'");
+  const QStringList before = fingerprint();
+  auto d = openDialog(old.year());
+  d->btnOK->click();
+  ASSERT_TRUE(waitEnded(*d));
+  ASSERT_EQ(answers.entries.size(), 3) << answers.texts().join('\n').toStdString();
+  EXPECT_TRUE(answers.entries[1].text.contains("2001")) << answers.entries[1].text.toStdString();
+  EXPECT_TRUE(answers.entries[1].text.contains("(11)"));
+  EXPECT_EQ(answers.entries[1].kind, -1);
+  EXPECT_EQ(answers.entries[2].text, kRemoved);
+  for (QFrame* p : panels(*d)) EXPECT_FALSE(p->isVisible());
+  EXPECT_EQ(fingerprint(), before);
+}
+
+TEST_F(LegacyDialogTest, ClosingWhileRunningStopsAndRollsBack) {
+  LegacyDatabase old;
+  const QStringList before = fingerprint();
+  auto d = openDialog(old.year());
+  std::atomic_bool reached{false};
+  TfrmConvertorSQL2000* dialog = d.get();
+  d->WorkerAfterStep = [&](int step) {
+    if (step != 2) return;
+    reached = true;
+    while (!dialog->Worker()->stopRequested()) QThread::msleep(5);
+  };
+  d->btnOK->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reached.load(); }, 60000));
+  d->close();
+  // Closing asks the worker to stop; the dialog goes once it has ended.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }, 60000));
+  EXPECT_FALSE(d->Running());
+  EXPECT_EQ(answers.texts(), QStringList({kAsk}));
+  EXPECT_EQ(fingerprint(), before);
+}
+
+// The tools menu's entry opens the dialog modally, in the program-wide form
+// variable, and frees it when it closes.
+TEST_F(LegacyDialogTest, TheLauncherEntryOpensTheDialog) {
+  TMainClass launcher(nullptr, dm.get());
+  EXPECT_FALSE(launcher.Entries.ConvertFromSQL2000.Installed());
+  LegacyImportLauncher::RegisterLegacyImport(launcher);
+  ASSERT_TRUE(launcher.Entries.ConvertFromSQL2000.Installed());
+  QStringList seen;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(frmConvertorSQL2000);
+    for (int i = 0; i < frmConvertorSQL2000->cmboSQL2000->count(); ++i)
+      seen << frmConvertorSQL2000->cmboSQL2000->itemText(i);
+    EXPECT_TRUE(frmConvertorSQL2000->isModal());
+    frmConvertorSQL2000->close();
+  });
+  launcher.ConvertFromSQL2000();
+  EXPECT_TRUE(seen.contains("1402")) << seen.join(',').toStdString();
+  EXPECT_EQ(frmConvertorSQL2000, nullptr);
+}

@@ -175,3 +175,4 @@ void TMainClass::Show_CheckSearch() { Entries.Show_CheckSearch(); }
 void TMainClass::Show_CheckList_Forward(bool AIsStartup) { Entries.Show_CheckList_Forward(AIsStartup); }
 
 void TMainClass::ShowMobileReport() { Entries.ShowMobileReport(); }
+void TMainClass::ShowMoavdian() { Entries.ShowMoavdian(); }

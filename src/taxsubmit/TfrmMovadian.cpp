@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QFont>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -356,6 +358,12 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
     if (frmWaiting) frmWaiting->Repaint();
   };
   FormStyle::setBackground(DBGridMain, Qt::white);
+}
+
+TfrmMovadian::~TfrmMovadian() {
+  // the controller outlives the window
+  m_c->Progress = nullptr;
+  if (m_c->frmMovad == this) m_c->frmMovad = nullptr;
 }
 
 void TfrmMovadian::SetSubjectColor(const QColor& c) {

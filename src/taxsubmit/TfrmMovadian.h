@@ -61,6 +61,7 @@ class TfrmMovadian : public QDialog {
   Q_OBJECT
  public:
   explicit TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent = nullptr);
+  ~TfrmMovadian() override;
 
   QWidget* pnlHeader;
   QWidget* pnlFooter;

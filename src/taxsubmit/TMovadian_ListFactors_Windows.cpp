@@ -25,6 +25,7 @@
 #include "core/Money.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "db/ServerCall.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"

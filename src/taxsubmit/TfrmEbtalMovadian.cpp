@@ -1,11 +1,14 @@
 #include "TfrmEbtalMovadian.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "forms/FormControls.h"
 #include "gui/MessageService.h"
 

@@ -1,5 +1,7 @@
 #include "TfrmMoavdian_FilterFactor.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,6 +9,7 @@
 
 #include "TMovadian_ListFactors.h"
 #include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "forms/FormControls.h"
 #include "lookups/TMainMethods.h"
 

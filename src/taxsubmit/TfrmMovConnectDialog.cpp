@@ -1,5 +1,7 @@
 #include "TfrmMovConnectDialog.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,7 @@
 #include "TfrmMovadianErrors.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>

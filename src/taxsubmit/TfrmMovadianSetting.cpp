@@ -1,5 +1,7 @@
 #include "TfrmMovadianSetting.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>

@@ -1,5 +1,7 @@
 #include "TfrmMovadian_AdvancEdit.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 
 #include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"

@@ -1,5 +1,7 @@
 #include "TfrmMovadian_Edit.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>

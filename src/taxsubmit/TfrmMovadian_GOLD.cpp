@@ -1,5 +1,7 @@
 #include "TfrmMovadian_GOLD.h"
 
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QAction>
 #include <QGridLayout>
 #include <QLineEdit>

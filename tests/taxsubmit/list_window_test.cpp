@@ -17,6 +17,7 @@
 #include "TfrmMovadianErrors.h"
 #include "WidgetDriver.h"
 #include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "dialogs/TfrmWaiting.h"
 #include "launcher/TMainClass.h"
 

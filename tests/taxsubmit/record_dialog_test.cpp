@@ -27,6 +27,7 @@
 #include "WidgetDriver.h"
 #include "controls/TDBGrid.h"
 #include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -271,6 +272,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
     DBGridMain->setColumnHidden(i, !cols[i].visible);
   }
   DBGridMain->viewport()->installEventFilter(this);
+  DBGridMain->installEventFilter(this);
   layout->addWidget(DBGridMain, 1);
 
   pnlFooter = new QWidget(this);
@@ -400,8 +402,8 @@ void TfrmMovadian::GotoRow(int row) {
   if (Model->rowCount() == 0) return;
   row = qBound(0, row, Model->rowCount() - 1);
   const int col = TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status"));
+  // (selectRow would lose the current index in a right-to-left grid)
   DBGridMain->setCurrentIndex(Model->index(row, col));
-  DBGridMain->selectRow(row);
 }
 
 void TfrmMovadian::RefreshKeepRow() {
@@ -456,6 +458,14 @@ void TfrmMovadian::EstelamAll() {
 }
 
 bool TfrmMovadian::eventFilter(QObject* o, QEvent* e) {
+  // the grid takes Space for its own type-ahead search before any shortcut sees it
+  if (o == DBGridMain && e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      TikAndNext();
+      return true;
+    }
+  }
   if (o == DBGridMain->viewport() && e->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(e);
     const QModelIndex i = DBGridMain->indexAt(me->position().toPoint());

@@ -264,6 +264,7 @@ TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
        {{"ids", QVariantList{waiting[0].toLongLong(), waiting[1].toLongLong()}}});
   form->RefreshKeepRow();
   fake->ClearLog();
+  activate();
   form->GotoRow(rowOf(waiting[1]));
   QTest::keyClick(form->DBGridMain, Qt::Key_F3);
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 1u);

@@ -370,7 +370,8 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
   dlg.exec();
   if (!dlg.bResult) return;
-  const QString status = dlg.cmbStatus->currentIndex() < 0 ? QString() : dlg.cmbStatus->currentText();
+  // none chosen: an empty status, not NULL
+  const QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
   const QString serial = dlg.edSerial->text().trimmed();
   const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
   dm().MainADOFun.ExecuteSQLCmd(

@@ -87,6 +87,7 @@ TfrmMovadianSetting::TfrmMovadianSetting(QWidget* parent) : TfrmBaseDialog(paren
   lblKeyStored = new QLabel(QStringLiteral("کلید خصوصی ذخیره شده است؛ برای تغییر آن کلید تازه را وارد کنید"), pnlMain);
   lblKeyStored->setObjectName(QStringLiteral("lblKeyStored"));
   lblKeyStored->setStyleSheet(QStringLiteral("QLabel { color: #006000; }"));
+  lblKeyStored->setMinimumHeight(lblKeyStored->fontMetrics().height() + 6);
   lblKeyStored->hide();
   Body()->addWidget(lblKeyStored);
   section(QStringLiteral("درخواست گواهی (CSR) :"), memCSR, "memCSR", btnPasteCSR, "btnPasteCSR", btnFileCSR,
@@ -103,7 +104,7 @@ TfrmMovadianSetting::TfrmMovadianSetting(QWidget* parent) : TfrmBaseDialog(paren
     if (!path.isEmpty()) LoadTextFile(path, memCSR);
   });
   btnOK->setText(QStringLiteral("بررسی اتصال و ثبت تنظیمات"));
-  btnOK->setFixedSize(240, 48);
+  btnOK->setFixedSize(280, 48);
 }
 
 void TfrmMovadianSetting::SetKeyStored(bool stored) {

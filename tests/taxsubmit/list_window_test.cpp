@@ -359,7 +359,7 @@ TEST_F(ListWindowTest, AManualCancellationNeedsA22CharacterReferenceAndIsSentAsO
         EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("طول شماره مالیاتی مرجع باید 22 کاراکتر باشد")});
         EXPECT_TRUE(d->edMarja_TAXID->hasFocus());
         EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
-        PictureCheck pic(d, QSize(800, 500));
+        PictureCheck pic(d, d->sizeHint().expandedTo(QSize(700, 300)));
         pic.save("tax_manual_cancellation");
         EXPECT_TRUE(pic.NothingClipped());
         d->edMarja_TAXID->setText(" " + taxid + " ");

@@ -394,7 +394,8 @@ TEST_F(RecordDialogTest, TheRowsWindowShowsTheBuyerAndMarksCodesOfTheWrongLength
       EXPECT_EQ(pink(w->pnlCodePosti), !k.postiOK) << k.posti;
       EXPECT_FALSE(w->btnGold->isVisible());
       EXPECT_FALSE(w->btnSaderat->isVisible());
-      EXPECT_EQ(w->edSumKhales->text(), "420,000");
+      EXPECT_EQ(w->edSumKhales->text(), "462,000");  // 420,000 and its VAT
+      EXPECT_EQ(w->edSumTax->text(), "42,000");
     });
     c->Show_FactorDetail(id.toLongLong());
   }

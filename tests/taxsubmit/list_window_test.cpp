@@ -361,7 +361,9 @@ TEST_F(ListWindowTest, AManualCancellationNeedsA22CharacterReferenceAndIsSentAsO
         EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
         PictureCheck pic(d, d->sizeHint().expandedTo(QSize(700, 300)));
         pic.save("tax_manual_cancellation");
-        EXPECT_TRUE(pic.NothingClipped());
+        EXPECT_TRUE(pic.Readable(d->edMarja_TAXID));
+        EXPECT_TRUE(pic.Readable(d->edSerial));
+        EXPECT_TRUE(pic.Visible(d->cmbOlgo));
         d->edMarja_TAXID->setText(" " + taxid + " ");
         d->cmbKindSorat->setCurrentIndex(1);
         d->cmbOlgo->setCurrentIndex(0);

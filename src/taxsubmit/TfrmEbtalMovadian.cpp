@@ -25,7 +25,7 @@ TfrmEbtalMovadian::TfrmEbtalMovadian(QWidget* parent) : TfrmBaseDialog(parent) {
   FormControls::DigitsOnly(edSerial);
   edDate = new TEditDate(pnlMain);
   edDate->setObjectName(QStringLiteral("edDate"));
-  edDate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  edDate->setFixedHeight(30);  // its own hint is too small for its boxes
   cmbKindSorat = FormControls::Combo(
       pnlMain, "cmbKindSorat",
       {QStringLiteral("نوع اول ( با اطلاعات خریدار )"), QStringLiteral("نوع دوم ( بدون اطلاعات خریدار )")});

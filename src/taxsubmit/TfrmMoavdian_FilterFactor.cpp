@@ -19,10 +19,10 @@ TfrmMoavdian_FilterFactor::TfrmMoavdian_FilterFactor(QWidget* parent) : TfrmBase
   auto* grid = new QGridLayout;
   edFromDate = new TEditDate(pnlMain);
   edFromDate->setObjectName(QStringLiteral("edFromDate"));
-  edFromDate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  edFromDate->setFixedHeight(30);  // its own hint is too small for its boxes
   edToDate = new TEditDate(pnlMain);
   edToDate->setObjectName(QStringLiteral("edToDate"));
-  edToDate->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  edToDate->setFixedHeight(30);  // its own hint is too small for its boxes
   cmbMozo = FormControls::Combo(pnlMain, "cmbMozo",
                                 {QStringLiteral("اصلی"), QStringLiteral("اصلاحی"), QStringLiteral("ابطالی"),
                                  QStringLiteral("برگشت از فروش")});

@@ -47,7 +47,7 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
   edMarja_TAXID->setMinimumWidth(260);
   edEslahEbtal_Date = new TEditDate(pnlMarja);
   edEslahEbtal_Date->setObjectName(QStringLiteral("edEslahEbtal_Date"));
-  edEslahEbtal_Date->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  edEslahEbtal_Date->setFixedHeight(30);  // its own hint is too small for its boxes
   FormControls::Row(mg, 0, QStringLiteral("شماره مالیاتی مرجع :"), edMarja_TAXID);
   FormControls::Row(mg, 1, QStringLiteral("تاریخ صورت حساب اصلاحی / ابطالی :"), edEslahEbtal_Date);
   auto* dateNote = new QLabel(

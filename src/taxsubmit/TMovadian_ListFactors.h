@@ -10,6 +10,8 @@
 
 class TDMMain;
 class TADOConnection;
+class TfrmMovadian;
+class TfrmMovadian_Factor;
 
 // What the list window's filter dialog chose: subject (0 main, 1 correction,
 // 2 cancellation, 3 return), status (0 not sent successfully, 1 all, 2 ready,
@@ -87,9 +89,36 @@ class TMovadian_ListFactors : public QObject {
   QString GET_MAX_Serial_SoratHesab();
   void InsertFactorsIN_Movadian();
 
+  // ---- the windows (TMovadian_ListFactors_Windows.cpp)
+  TfrmMovadian* frmMovad = nullptr;
+  TfrmMovadian_Factor* frmFC = nullptr;
+  // The list window, modal; the filter dialog asks before each collection.
+  void Show_MoavdianForm();
+  // Colours and columns of the list window for the listed subject.
+  void Prepare_Forms();
+  // The record's JSON (with a stand-in seller code) or its validation messages.
+  QString PreviewJSON(qint64 movadianID);
+  void ShowError(qint64 movadianID);
+  // A cancellation of a main record sent elsewhere, typed in by the user.
+  void EbtalManualy();
+  // The invoice rows window of the listed record.
+  void Show_FactorDetail(qint64 movadianID);
+  // The gold and export editors of the rows window's current row.
+  void Edit_Gold();
+  void Edit_Saderat();
+  // Reads (bWrite false) or stores the wage VAT percentage of gold invoices.
+  void VAT_Gold_Read_Write(bool bWrite, QString& sVAT);
+  void Movadian_Edit(qint64 movadianID);
+  void Movadian_AdvanceEdit(qint64 movadianID);
+  // The tax settings dialog with its connection check.
+  void MovadianSetting();
+
   // The texts joined as a comma list, each text with a blank, comma or
   // double quote enclosed in double quotes (inner ones doubled).
   static QString CommaText(const QStringList& list);
+  // The pieces of a stored error list: a comma list as CommaText writes it,
+  // or the server's plain one.
+  static QStringList SplitCommaText(const QString& text);
 
  private:
   TDMMain& dm() const;

@@ -5,11 +5,18 @@
 #include "TMovadian_ListFactors.h"
 #include "TTaxLibrarySettings.h"
 #include "invoice/TFactors.h"
+#include "launcher/TMainClass.h"
 
 namespace TaxSubmitLauncher {
 
 void RegisterTaxSubmit(TDMMain* dm) {
   if (!TTaxLibrarySettings::Load().Apply()) qWarning("tax library: a setting was refused");
+  if (MainClassOBJ) {
+    MainClassOBJ->Entries.ShowMoavdian.Install([dm] {
+      TMovadian_ListFactors c(nullptr, dm);
+      c.Show_MoavdianForm();
+    });
+  }
   TFactors::MovadianHook = [dm](TMovadOperation op, const QString& sFactorID, QString& text, int& subject) {
     TMovadian_ListFactors c(nullptr, dm);
     switch (op) {

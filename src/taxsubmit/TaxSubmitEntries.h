@@ -7,7 +7,7 @@ namespace TaxSubmitLauncher {
 
 // Hands this computer's tax library settings to the library and installs the
 // invoice document's tax hook (corrections, cancellations, the invoice's
-// submission state). dm: null for the program-wide DMMain.
+// submission state) and the launcher's tax submission list. dm: null for the program-wide DMMain.
 void RegisterTaxSubmit(TDMMain* dm = nullptr);
 
 }  // namespace TaxSubmitLauncher

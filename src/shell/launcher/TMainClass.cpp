@@ -176,3 +176,4 @@ void TMainClass::ConvertFromSQL2000() { Entries.ConvertFromSQL2000(); }
 void TMainClass::Show_CheckList_Forward(bool AIsStartup) { Entries.Show_CheckList_Forward(AIsStartup); }
 
 void TMainClass::ShowMobileReport() { Entries.ShowMobileReport(); }
+void TMainClass::ShowMoavdian() { Entries.ShowMoavdian(); }

@@ -164,6 +164,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_TaxRate{"Show_TaxRate", 0};
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
+    // tax submission list (the tax submission installs it)
+    TLauncherEntry<void()> ShowMoavdian{"ShowMoavdian", 5001};
     // sales (the sales subsystem installs them)
     // the invoice window of a title; the role is the title's menu row's
     TLauncherEntry<void(int)> Show_Factor{"Show_Factor", [](int title) {
@@ -307,6 +309,7 @@ class TMainClass : public QObject {
   void Show_CheckList_Forward(bool AIsStartup);
   // The web reporting service's window (the ribbon's "پنل اندروید").
   void ShowMobileReport();
+  void ShowMoavdian();
 
   // ---- treasury (TMainClass_Treasury.cpp); the treasury installs the bodies.
   // The saved ras lists: a controller without owner shows its card browser

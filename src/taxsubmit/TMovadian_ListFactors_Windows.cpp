@@ -1,0 +1,446 @@
+// The controller's windows: the list window, the record dialogs, the invoice
+// rows window with its gold and export editors, and the tax settings.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "TMakeFactorJSON.h"
+#include "TMovadian_ListFactors.h"
+#include "TfrmEbtalMovadian.h"
+#include "TfrmMoavdian_FilterFactor.h"
+#include "TfrmMovadian.h"
+#include "TfrmMovadianErrors.h"
+#include "TfrmMovadianSetting.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "TfrmMovadian_Edit.h"
+#include "TfrmMovadian_Factor.h"
+#include "TfrmMovadian_GOLD.h"
+#include "TfrmMovadian_SADERAT.h"
+#include "controls/TDBGrid.h"
+#include "core/Money.h"
+#include "date/TDateCls.h"
+#include "date/TEditDate.h"
+#include "date/TfrmDate.h"
+#include "db/ServerCall.h"
+#include "db/TDMMain.h"
+#include "db/Transaction.h"
+#include "gui/MessageService.h"
+
+namespace {
+
+// The preview's stand-in for the seller's economic code: long enough for the
+// builder's checks, so the preview shows the JSON whatever the settings hold.
+const char* const kPreviewSellerCode = "10000000000000";
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+
+QVariant positionCode(int position) {
+  return position < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(position + 1);
+}
+
+QString amountText(const TFieldValue& v) { return v.IsNull() ? QStringLiteral("0") : Money::fromVariant(v.Value()).toString(); }
+
+}  // namespace
+
+QStringList TMovadian_ListFactors::SplitCommaText(const QString& text) {
+  QStringList out;
+  const QString s = text.trimmed();
+  if (s.isEmpty()) return out;
+  int i = 0;
+  const int n = int(s.size());
+  while (i <= n) {
+    QString piece;
+    if (i < n && s[i] == QLatin1Char('"')) {
+      // a quoted piece: doubled quotes stand for one, commas belong to it
+      ++i;
+      while (i < n) {
+        if (s[i] == QLatin1Char('"')) {
+          if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
+            piece += QLatin1Char('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        piece += s[i++];
+      }
+      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
+    } else {
+      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
+    }
+    out << piece.trimmed();
+    ++i;  // past the comma (or the end)
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- the list window
+
+void TMovadian_ListFactors::Show_MoavdianForm() {
+  TfrmMovadian form(this);
+  frmMovad = &form;
+  AskFilter = [this](TMovadianFilter& f) {
+    TfrmMoavdian_FilterFactor dlg(frmMovad);
+    dlg.exec();
+    if (!dlg.bResult) return false;
+    dlg.GetFilter(f);
+    return true;
+  };
+  struct Reset {
+    TMovadian_ListFactors* c;
+    ~Reset() {
+      c->frmMovad = nullptr;
+      c->AskFilter = nullptr;
+      c->Progress = nullptr;
+    }
+  } reset{this};
+  Prepare_Forms();
+  form.exec();
+}
+
+void TMovadian_ListFactors::Prepare_Forms() {
+  if (!frmMovad) return;
+  QColor colour;
+  bool marja = true;
+  switch (MozoType) {
+    case mAsli: colour = QColor(0x5C, 0x5C, 0x5C); marja = false; break;
+    case mEslahi: colour = QColor(0x40, 0x80, 0x80); break;
+    case mEbtali: colour = QColor(0x80, 0x40, 0x40); break;
+    case mBargasht: colour = QColor(0x80, 0x80, 0x40); break;
+  }
+  frmMovad->SetSubjectColor(colour);
+  frmMovad->DBGridMain->setColumnHidden(TMovadianListModel::ColumnOf(QStringLiteral("Marja_TAXID")), !marja);
+  if (MozoType != mBargasht) frmMovad->popEbtalManualy->setVisible(MozoType == mEbtali);
+}
+
+QString TMovadian_ListFactors::PreviewJSON(qint64 movadianID) {
+  TADOQuery rec;
+  rec.Open(conn(), QStringLiteral("SELECT YearCode FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
+  if (rec.IsEmpty()) return QString();
+  TMakeFactorJSON builder(conn());
+  builder.s_CodeEghtesadi_Foroshande = QString::fromLatin1(kPreviewSellerCode);
+  if (builder.MakeJason_Factor(QString::number(movadianID), rec.FieldByName("YearCode").AsString()))
+    return builder.sJSON_FACTOR;
+  return builder.ErrorList.join(QLatin1Char('\n'));
+}
+
+void TMovadian_ListFactors::ShowError(qint64 movadianID) {
+  TADOQuery rec;
+  rec.Open(conn(), QStringLiteral("SELECT Status, Error, IsServerError FROM tbl_Movadian WHERE ID = :id"),
+           {{"id", movadianID}});
+  if (rec.IsEmpty()) return;
+  if (rec.FieldByName("Status").AsString().trimmed() != QLatin1String("FAILED")) {
+    MessageService::alarm(QStringLiteral("این صورت حساب بدون خطا می باشد"), InfoMsg);
+    return;
+  }
+  TfrmMovadianErrors dlg(frmMovad);
+  dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
+  dlg.exec();
+}
+
+void TMovadian_ListFactors::EbtalManualy() {
+  TfrmEbtalMovadian dlg(frmMovad);
+  const QString preset = GET_MAX_Serial_SoratHesab();
+  dlg.edSerial->setText(preset);
+  dlg.edDate->SetValue(TDateCls().GetTodayShamsiDate());
+  dlg.exec();
+  if (!dlg.bResult) return;
+  TTransaction tr(conn());
+  // the serial shown may have been taken since; an unchanged box takes the next free one
+  QString serial = dlg.edSerial->text().trimmed();
+  if (serial == preset) serial = GET_MAX_Serial_SoratHesab();
+  else {
+    TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
+    lock.Exec();
+  }
+  const QString date = dlg.edDate->GetValue().trimmed();
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("INSERT INTO tbl_Movadian (YearCode, Mozo, Marja_TAXID, Serial, EslahEbtal_Date, KindSorat, "
+                     "Olgo, Tasvieh, TIK) VALUES (:y, 3, :m, :s::bigint, :d, :k::smallint, :o::smallint, 1, 0)"),
+      conn(),
+      {{"y", dm().sFinancialYear_Code.toInt()},
+       {"m", dlg.edMarja_TAXID->text().trimmed()},
+       {"s", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial)},
+       {"d", textOrNull(date)},
+       {"k", dlg.cmbKindSorat->currentIndex() + 1},
+       {"o", dlg.cmbOlgo->currentIndex() + 1}});
+  tr.Commit();
+  if (ADOQMovadian.Active()) ADOQMovadian.Requery();
+}
+
+// ---------------------------------------------------------------- the invoice rows window
+
+void TMovadian_ListFactors::Show_FactorDetail(qint64 movadianID) {
+  TADOQuery rec;
+  rec.Open(conn(), QStringLiteral("SELECT FactorID, Olgo, Mozo, Serial FROM tbl_Movadian WHERE ID = :id"),
+           {{"id", movadianID}});
+  // a manual cancellation has no invoice of its own
+  if (rec.IsEmpty() || rec.FieldByName("FactorID").IsNull()) return;
+  TfrmMovadian_Factor form(this, frmMovad);
+  frmFC = &form;
+  struct Reset {
+    TMovadian_ListFactors* c;
+    ~Reset() { c->frmFC = nullptr; }
+  } reset{this};
+  form.FactorID = rec.FieldByName("FactorID").AsInteger();
+  form.ADOQFactor.Open(conn(),
+                       QStringLiteral("SELECT F.ordinality AS RowNum, F.*, "
+                                      "(COALESCE(F.TotalRow_AfterDis, 0) + COALESCE(F.TaxGoods, 0) + "
+                                      "COALESCE(F.OtherTAX, 0)) + (COALESCE(F.GOLD_Sum, 0) + "
+                                      "COALESCE(F.GOLD_TAXOjrat, 0)) AS CALC_TotalRow "
+                                      "FROM FUN_SAL_MovadianFactor(:f) WITH ORDINALITY AS F ORDER BY F.ordinality"),
+                       {{"f", form.FactorID}});
+  form.DBGridFactor->RefreshData();
+  const TADOQuery& q = form.ADOQFactor;
+  const Tolgo olgo = MovadianType::GET_OLGOType(rec.FieldByName("Olgo").IsNull() ? QStringLiteral("1")
+                                                                                 : rec.FieldByName("Olgo").AsString());
+  const TMozo mozo = MovadianType::GET_MozoType(rec.FieldByName("Mozo").AsString());
+  auto money = [&q](const char* f) { return Money::fromVariant(q.FieldByName(QString::fromLatin1(f)).Value()).format(QStringLiteral("#,0")); };
+  if (olgo == oGold) {
+    form.edSumAfterDis->setText(money("Sum_GOLD_AfterDis"));
+    form.edSumTax->setText(money("SUM_Gold_TAX"));
+    form.edSumOtherTax->clear();
+    form.edSumKhales->setText(money("Sum_GOLD_Khales"));
+  } else {
+    form.edSumAfterDis->setText(money("Sum_AfterDis"));
+    form.edSumTax->setText(money("Sum_TaxGoods"));
+    form.edSumOtherTax->setText(money("Sum_OtherTAX"));
+    form.edSumKhales->setText(money("Sum_KHALES"));
+  }
+  form.sCodeMeli = q.FieldByName("TAXCodeMeli").AsString().trimmed();
+  form.sShenaseMeli = q.FieldByName("TAXShenaseMeli").AsString().trimmed();
+  form.sCodePosti = q.FieldByName("TAXCodePosti").AsString().trimmed();
+  form.myPersonType = MovadianType::GET_PersonType(q.FieldByName("TAXPersonType").AsString().trimmed());
+  form.pnlName->setText(QStringLiteral(" ") + q.FieldByName("HesabName").AsString());
+  form.pnlPersonType->setText(MovadianType::GET_PersonType_Name(form.myPersonType));
+  form.pnlCodeMeli->setText(QStringLiteral(" کد ملی : ") + form.sCodeMeli);
+  form.pnlCodeEco->setText(QStringLiteral(" کد اقتصادی : ") + form.sShenaseMeli);
+  form.pnlCodePosti->setText(QStringLiteral(" کد پستی : ") + form.sCodePosti);
+  form.setWindowTitle(QStringLiteral("فاکتور شماره  : ") + q.FieldByName("Factor_Num").AsString() +
+                      QStringLiteral("   ") + QStringLiteral("سریال فاکتور : ") + rec.FieldByName("Serial").AsString());
+  form.ShowPattern(olgo, mozo);
+  form.ColorBuyerPanels();
+  form.exec();
+}
+
+void TMovadian_ListFactors::VAT_Gold_Read_Write(bool bWrite, QString& sVAT) {
+  if (bWrite) {
+    Money vat;
+    if (!Money::tryParse(sVAT.trimmed(), &vat)) vat = Money();
+    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("UPDATE tbl_MovadianSetting SET VATGold = :v::numeric"), conn(),
+                                  {{"v", vat.toVariant()}});
+    return;
+  }
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT VATGold FROM tbl_MovadianSetting ORDER BY ID LIMIT 1"));
+  sVAT = q.IsEmpty() || q.FieldByName("VATGold").IsNull() ? QStringLiteral("0")
+                                                           : Money::fromVariant(q.FieldByName("VATGold").Value()).toString();
+}
+
+void TMovadian_ListFactors::Edit_Gold() {
+  if (!frmFC || frmFC->DBGridFactor->IsEmpty()) return;
+  TADOQuery& q = frmFC->ADOQFactor;
+  TfrmMovadian_GOLD dlg(frmFC);
+  dlg.edOjrat->setText(amountText(q.FieldByName("GOLD_Ojrat")));
+  dlg.edSod->setText(amountText(q.FieldByName("GOLD_Sod")));
+  dlg.edAmalkary->setText(amountText(q.FieldByName("GOLD_Amalkary")));
+  dlg.edSum->setText(amountText(q.FieldByName("GOLD_Sum")));
+  dlg.edTaxOjrat->setText(amountText(q.FieldByName("GOLD_TAXOjrat")));
+  QString vat;
+  VAT_Gold_Read_Write(false, vat);
+  dlg.edVAT->setText(vat);
+  const qint64 rowID = q.FieldByName("ID").AsInteger();
+  dlg.exec();
+  if (!dlg.bResult) return;
+  TTransaction tr(conn());
+  // this row only: each row of a gold invoice carries its own wage
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = :o::numeric, GOLD_Sod = :s::numeric, "
+                     "GOLD_Amalkary = :a::numeric, GOLD_Sum = :sum::numeric, GOLD_TAXOjrat = :t::numeric "
+                     "WHERE ID = :id AND FactorID = :f"),
+      conn(),
+      {{"o", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toVariant()},
+       {"s", TfrmMovadian_GOLD::Amount(dlg.edSod).toVariant()},
+       {"a", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toVariant()},
+       {"sum", TfrmMovadian_GOLD::Amount(dlg.edSum).toVariant()},
+       {"t", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toVariant()},
+       {"id", rowID},
+       {"f", frmFC->FactorID}});
+  vat = dlg.edVAT->text();
+  VAT_Gold_Read_Write(true, vat);
+  tr.Commit();
+  frmFC->Requery();
+}
+
+void TMovadian_ListFactors::Edit_Saderat() {
+  if (!frmFC || frmFC->DBGridFactor->IsEmpty()) return;
+  TADOQuery& q = frmFC->ADOQFactor;
+  TfrmMovadian_SADERAT dlg(frmFC);
+  dlg.edVazn->setText(amountText(q.FieldByName("SADERAT_Vazn")));
+  dlg.edArz->setText(amountText(q.FieldByName("SADERAT_Arz")));
+  dlg.SelectCurrency(q.FieldByName("SADERAT_ArzKind").AsString());
+  dlg.edArzRate->setText(amountText(q.FieldByName("SADERAT_ArzRate")));
+  const Money riali = Money::fromVariant(q.FieldByName("TotalRow_AfterDis").Value());
+  dlg.edArzeshRiali->setText(riali.toString());
+  dlg.edArzeshArzi->setText(amountText(q.FieldByName("SADERAT_ArzeshArzi")));
+  const qint64 rowID = q.FieldByName("ID").AsInteger();
+  dlg.exec();
+  if (!dlg.bResult) return;
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("UPDATE tbl_Factor_Detail SET SADERAT_Vazn = :w::numeric, SADERAT_Arz = :a::numeric, "
+                     "SADERAT_ArzKind = :k, SADERAT_ArzRate = :r::numeric, SADERAT_ArzeshRiali = :ri::numeric, "
+                     "SADERAT_ArzeshArzi = :ar::numeric WHERE ID = :id AND FactorID = :f"),
+      conn(),
+      {{"w", TfrmMovadian_GOLD::Amount(dlg.edVazn).toVariant()},
+       {"a", TfrmMovadian_GOLD::Amount(dlg.edArz).toVariant()},
+       {"k", dlg.cmbArzKind->currentText()},
+       {"r", TfrmMovadian_GOLD::Amount(dlg.edArzRate).toVariant()},
+       {"ri", riali.toVariant()},
+       {"ar", TfrmMovadian_GOLD::Amount(dlg.edArzeshArzi).toVariant()},
+       {"id", rowID},
+       {"f", frmFC->FactorID}});
+  frmFC->Requery();
+}
+
+// ---------------------------------------------------------------- record dialogs
+
+void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
+  TADOQuery r;
+  r.Open(conn(), QStringLiteral("SELECT * FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
+  if (r.IsEmpty()) return;
+  if (r.FieldByName("Status").AsString().trimmed() == QLatin1String("SUCCESS")) {
+    MessageService::alarm(QStringLiteral("صورت حساب ارسال شده امکان اصلاح وجود ندارد"), WarrningMsg);
+    return;
+  }
+  auto pos = [&r](const char* f) {
+    const TFieldValue v = r.FieldByName(QString::fromLatin1(f));
+    return v.IsNull() ? -1 : int(v.AsInteger()) - 1;
+  };
+  auto text = [&r](const char* f) { return r.FieldByName(QString::fromLatin1(f)).AsString().trimmed(); };
+  TfrmMovadian_Edit dlg(frmMovad);
+  dlg.cmbKindSorat->setCurrentIndex(qBound(-1, pos("KindSorat"), 1));
+  dlg.SetOlgo(qBound(-1, pos("Olgo"), int(TfrmMovadian_Edit::OlgoItems().size()) - 1));
+  dlg.cmbTasvieh->setCurrentIndex(qBound(-1, pos("Tasvieh"), 2));
+  dlg.edPeyman_Num->setText(text("Peyman_Num"));
+  dlg.edSaderat_Parvaneh->setText(text("Saderat_Parvaneh"));
+  dlg.edSaderat_Gomrok->setText(text("Saderat_Gomrok"));
+  dlg.edSaderat_KotajNum->setText(text("Saderat_KotajNum"));
+  dlg.edSaderat_KotajDate->setText(text("Saderat_KotajDate"));
+  dlg.cmbFlightKind->setCurrentIndex(qBound(-1, pos("Belit_FlightKind"), 1));
+  dlg.edBime_Num->setText(text("Bime_Num"));
+  dlg.edBime_Elhagh->setText(text("Bime_Elhagh"));
+  dlg.exec();
+  if (!dlg.bResult) return;
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("UPDATE tbl_Movadian SET KindSorat = :k::smallint, Olgo = :o::smallint, Tasvieh = :t::smallint, "
+                     "Belit_FlightKind = :b::smallint, Peyman_Num = :p, Saderat_Parvaneh = :sp, Saderat_Gomrok = :sg, "
+                     "Saderat_KotajNum = :sk, Saderat_KotajDate = :sd, Bime_Num = :bn, Bime_Elhagh = :be WHERE ID = :id"),
+      conn(),
+      {{"k", positionCode(dlg.cmbKindSorat->currentIndex())},
+       {"o", positionCode(dlg.cmbOlgo->currentIndex())},
+       {"t", positionCode(dlg.cmbTasvieh->currentIndex())},
+       {"b", positionCode(dlg.cmbFlightKind->currentIndex())},
+       {"p", dlg.edPeyman_Num->text().trimmed()},
+       {"sp", dlg.edSaderat_Parvaneh->text().trimmed()},
+       {"sg", dlg.edSaderat_Gomrok->text().trimmed()},
+       {"sk", dlg.edSaderat_KotajNum->text().trimmed()},
+       {"sd", dlg.edSaderat_KotajDate->text().trimmed()},
+       {"bn", dlg.edBime_Num->text().trimmed()},
+       {"be", dlg.edBime_Elhagh->text().trimmed()},
+       {"id", movadianID}});
+}
+
+void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
+  TADOQuery r;
+  r.Open(conn(), QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id"),
+         {{"id", movadianID}});
+  if (r.IsEmpty()) return;
+  TfrmMovadian_AdvancEdit dlg(frmMovad);
+  dlg.SetStatus(r.FieldByName("Status").AsString());
+  dlg.edSerial->setText(r.FieldByName("Serial").AsString());
+  dlg.ShowMarja(MozoType != mAsli);
+  dlg.edMarja_TAXID->setText(r.FieldByName("Marja_TAXID").AsString().trimmed());
+  dlg.edEslahEbtal_Date->SetValue(r.FieldByName("EslahEbtal_Date").AsString().trimmed());
+  dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
+  dlg.exec();
+  if (!dlg.bResult) return;
+  // none chosen: an empty status, not NULL
+  const QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
+  const QString serial = dlg.edSerial->text().trimmed();
+  const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
+                     "Marja_TAXID = :m, EslahEbtal_Date = :d, "
+                     "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
+      conn(),
+      {{"s", status},
+       {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial)},
+       {"m", dlg.edMarja_TAXID->text()},
+       {"d", textOrNull(date)},
+       {"id", movadianID}});
+  if (dlg.chkDelete->isChecked() &&
+      MessageService::alarm(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"), QuestionMsg)) {
+    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_Movadian WHERE ID = :id"), conn(),
+                                  {{"id", movadianID}});
+    if (ADOQMovadian.Active()) ADOQMovadian.Requery();
+  }
+}
+
+// ---------------------------------------------------------------- settings
+
+void TMovadian_ListFactors::MovadianSetting() {
+  TADOQuery r;
+  r.Open(conn(),
+         QStringLiteral("SELECT ID, Yekta, VerKind, OlgoDefault, TasviehDefault, CSR, "
+                        "(COALESCE(btrim(PrivateKey), '') <> '') AS HasKey FROM tbl_MovadianSetting ORDER BY ID LIMIT 1"));
+  TfrmMovadianSetting dlg(frmMovad);
+  auto pos = [&r](const char* f, int count) {
+    if (r.IsEmpty() || r.FieldByName(QString::fromLatin1(f)).IsNull()) return -1;
+    const int p = int(r.FieldByName(QString::fromLatin1(f)).AsInteger()) - 1;
+    return p >= 0 && p < count ? p : -1;
+  };
+  dlg.edYekta->setText(r.FieldByName("Yekta").AsString().trimmed());
+  dlg.cmbVerKind->setCurrentIndex(pos("VerKind", 2));
+  dlg.cmbOlgoDefault->setCurrentIndex(pos("OlgoDefault", int(TfrmMovadian_Edit::OlgoItems().size())));
+  dlg.cmbTasviehDefault->setCurrentIndex(pos("TasviehDefault", 3));
+  dlg.memCSR->setPlainText(r.FieldByName("CSR").AsString());
+  // the stored key stays in the database: the box starts empty, and the check
+  // reads the key only when the box was left so
+  dlg.SetKeyStored(!r.IsEmpty() && r.FieldByName("HasKey").AsBoolean());
+  dlg.StoredKey = [this] {
+    QString yekta, key, eco;
+    GET_MovadianSETTING(yekta, key, eco);
+    return key;
+  };
+  dlg.exec();
+  if (!dlg.bResult) return;
+  const QString typed = dlg.memPrivateKey->toPlainText();
+  SqlParams p{{"y", dlg.edYekta->text().trimmed()},
+              {"v", positionCode(dlg.cmbVerKind->currentIndex())},
+              {"o", positionCode(dlg.cmbOlgoDefault->currentIndex())},
+              {"t", positionCode(dlg.cmbTasviehDefault->currentIndex())},
+              {"csr", dlg.memCSR->toPlainText()},
+              {"eco", dlg.sCodeECO},
+              {"newkey", typed.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(typed)}};
+  TTransaction tr(conn());
+  if (r.IsEmpty()) {
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, CSR, "
+                       "CodeECO) VALUES (:y, :v::smallint, :o::smallint, :t::smallint, :newkey, :csr, :eco)"),
+        conn(), p);
+  } else {
+    p.add("id", r.FieldByName("ID").AsInteger());
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("UPDATE tbl_MovadianSetting SET Yekta = :y, VerKind = :v::smallint, OlgoDefault = :o::smallint, "
+                       "TasviehDefault = :t::smallint, PrivateKey = COALESCE(:newkey, PrivateKey), CSR = :csr, "
+                       "CodeECO = :eco WHERE ID = :id"),
+        conn(), p);
+  }
+  tr.Commit();
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "forms/TfrmBaseDialog.h"
+
+class QComboBox;
+class TEditDate;
+struct TMovadianFilter;
+
+// What the next collection lists: subject, status, dates and order.
+class TfrmMoavdian_FilterFactor : public TfrmBaseDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmMoavdian_FilterFactor(QWidget* parent = nullptr);
+
+  TEditDate* edFromDate;
+  TEditDate* edToDate;
+  QComboBox* cmbMozo;
+  QComboBox* cmbStatus;
+  QComboBox* cmbOrder;
+
+  // The dialog's choice.
+  void GetFilter(TMovadianFilter& f);
+
+ protected:
+  // The dates start at the first and last invoice date of the working year.
+  void FormShow() override;
+};

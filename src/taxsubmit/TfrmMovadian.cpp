@@ -1,0 +1,479 @@
+#include "TfrmMovadian.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QFont>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "MovadianType.h"
+#include "TMovadian_ListFactors.h"
+#include "core/Money.h"
+#include "db/TADOQuery.h"
+#include "dialogs/TfrmWaiting.h"
+#include "forms/FormControls.h"
+#include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
+#include "gui/MessageService.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("سامانه مودیان");
+const QString kNote = QStringLiteral(
+    "مودیان محترم : لطفا بعد از ارسال موفق صورت حساب حتما وارد کارپوشه خود  در سایت سازمان امورمالیاتی  شوید و از "
+    "صحت اطلاعات درج شده اطمینان حاصل فرمایید");
+
+bool isMoney(const QString& field) {
+  return field == QLatin1String("sum_AfterDis") || field == QLatin1String("sum_Tax") ||
+         field == QLatin1String("sum_OtherTax") || field == QLatin1String("CALC_Khales");
+}
+
+Money moneyOf(const TADOQuery& q, int row, const QString& field) {
+  const int at = q.FieldIndex(field);
+  if (at < 0) return Money();
+  const QVariant v = q.Value(row, at);
+  return Money::fromVariant(v);
+}
+
+// Ticked rows keep their own colour when selected; status text turns white there.
+class TMovadianDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(o, index);
+    const bool ticked = index.data(Qt::UserRole).toBool();
+    if (o->state & QStyle::State_Selected) {
+      o->palette.setColor(QPalette::Highlight, TMovadianListModel::RowBackground(ticked, true, index.row() + 1));
+      o->palette.setColor(QPalette::HighlightedText, ticked ? QColor(Qt::black) : QColor(Qt::white));
+      if (index.column() == TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status")))
+        o->palette.setColor(QPalette::HighlightedText, Qt::white);
+    }
+  }
+};
+
+QLabel* headerBox(QWidget* parent, QHBoxLayout* l, const QString& caption, const char* name, int width) {
+  auto* cap = new QLabel(caption, parent);
+  cap->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
+  l->addWidget(cap);
+  auto* v = new QLabel(parent);
+  v->setObjectName(QString::fromLatin1(name));
+  v->setMinimumWidth(width);
+  v->setAlignment(Qt::AlignCenter);
+  v->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid #707070; padding: 2px; }"));
+  l->addWidget(v);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the model
+
+const QList<TMovadianListModel::Column>& TMovadianListModel::Columns() {
+  static const QList<Column> cols = {
+      {QStringLiteral("ID"), QString(), 40, false},
+      {QStringLiteral("TIK"), QString(), 30, true},
+      {QStringLiteral("CALC_Status"), QStringLiteral("وضعیت"), 105, true},
+      {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ فاکتور"), 95, true},
+      {QStringLiteral("Factor_Num"), QStringLiteral("شماره فاکتور"), 100, true},
+      {QStringLiteral("Ersal_Date"), QStringLiteral("تاریخ ارسال"), 90, true},
+      {QStringLiteral("CALC_KindSorat"), QStringLiteral("نوع صورت حساب"), 120, true},
+      {QStringLiteral("Serial"), QStringLiteral("سریال"), 70, true},
+      {QStringLiteral("TAXID"), QStringLiteral("شماره مالیاتی"), 180, true},
+      {QStringLiteral("Marja_TAXID"), QStringLiteral("شماره مالیاتی مرجع"), 180, true},
+      {QStringLiteral("CALC_Olgo"), QStringLiteral("الگو"), 90, true},
+      {QStringLiteral("CALC_Mozo"), QStringLiteral("موضوع"), 70, true},
+      {QStringLiteral("CALC_Tasvieh"), QStringLiteral("نوع تسویه"), 85, true},
+      {QStringLiteral("sum_AfterDis"), QStringLiteral("جمع بعد از تخفیف"), 140, true},
+      {QStringLiteral("sum_Tax"), QStringLiteral("ارزش افزوده"), 105, true},
+      {QStringLiteral("sum_OtherTax"), QStringLiteral("سایر مالیات"), 90, true},
+      {QStringLiteral("CALC_Khales"), QStringLiteral("خالص فاکتور"), 120, true},
+      {QStringLiteral("HesabName"), QStringLiteral("مشتری"), 200, true},
+      {QStringLiteral("UID"), QStringLiteral("کد رهگیری"), 150, true},
+      {QStringLiteral("Ersal_Time"), QStringLiteral("زمان ارسال"), 80, true},
+      {QStringLiteral("Peyman_Num"), QStringLiteral("شماره قرارداد"), 100, false},
+      {QStringLiteral("Saderat_Parvaneh"), QStringLiteral("شماره پروانه"), 100, false},
+      {QStringLiteral("Saderat_Gomrok"), QStringLiteral("کد گمرک"), 100, false},
+      {QStringLiteral("Saderat_KotajNum"), QStringLiteral("شماره کوتاژ"), 100, false},
+      {QStringLiteral("Saderat_KotajDate"), QStringLiteral("تاریخ کوتاژ"), 100, false},
+      {QStringLiteral("Belit_FlightKind"), QStringLiteral("نوع پرواز"), 100, false},
+      {QStringLiteral("Belit_Passport"), QStringLiteral("شماره پاسپورت"), 100, false},
+      {QStringLiteral("Bime_Num"), QStringLiteral("شماره بیمه"), 100, false},
+      {QStringLiteral("Bime_Elhagh"), QStringLiteral("شماره بیمه الحاقیه"), 100, false},
+  };
+  return cols;
+}
+
+int TMovadianListModel::ColumnOf(const QString& field) {
+  const auto& cols = Columns();
+  for (int i = 0; i < cols.size(); ++i)
+    if (cols[i].field.compare(field, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void TMovadianListModel::setDataSet(TADOQuery* q) {
+  m_q = q;
+  reload();
+}
+
+void TMovadianListModel::reload() {
+  beginResetModel();
+  m_rows = m_q && m_q->Active() ? m_q->RecordCount() : 0;
+  endResetModel();
+}
+
+int TMovadianListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int TMovadianListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(Columns().size());
+}
+
+QString TMovadianListModel::Field(int row, const QString& field) const {
+  if (!m_q || row < 0 || row >= m_rows) return QString();
+  const int at = m_q->FieldIndex(field);
+  return at < 0 ? QString() : m_q->Value(row, at).toString();
+}
+
+bool TMovadianListModel::Ticked(int row) const { return Field(row, QStringLiteral("TIK")).toInt() != 0; }
+qint64 TMovadianListModel::RecordID(int row) const { return Field(row, QStringLiteral("ID")).toLongLong(); }
+
+QString TMovadianListModel::Text(int row, int column) const {
+  if (!m_q || row < 0 || row >= m_rows || column < 0 || column >= Columns().size()) return QString();
+  const QString& f = Columns()[column].field;
+  auto code = [&](const char* name) { return Field(row, QString::fromLatin1(name)).toInt(); };
+  if (f == QLatin1String("CALC_Status")) return MovadianType::StatusText(Field(row, QStringLiteral("Status")));
+  if (f == QLatin1String("CALC_KindSorat")) return MovadianType::KindSoratText(code("KindSorat"));
+  if (f == QLatin1String("CALC_Mozo")) return MovadianType::MozoText(code("Mozo"));
+  if (f == QLatin1String("CALC_Olgo")) return MovadianType::OlgoText(code("Olgo"));
+  if (f == QLatin1String("CALC_Tasvieh")) return MovadianType::TasviehText(code("Tasvieh"));
+  if (f == QLatin1String("CALC_Khales")) {
+    const Money k = moneyOf(*m_q, row, QStringLiteral("sum_AfterDis")) +
+                    moneyOf(*m_q, row, QStringLiteral("sum_Tax")) + moneyOf(*m_q, row, QStringLiteral("sum_OtherTax"));
+    return k.format(QStringLiteral("#,0"));
+  }
+  if (f == QLatin1String("TIK")) return QString();
+  if (isMoney(f)) {
+    if (Field(row, f).isEmpty()) return QString();
+    return moneyOf(*m_q, row, f).format(QStringLiteral("#,0"));
+  }
+  return Field(row, f).trimmed();
+}
+
+QColor TMovadianListModel::RowBackground(bool ticked, bool selected, int recNo) {
+  if (ticked) return selected ? QColor(0x64, 0xB9, 0xFF) : QColor(0xFB, 0xE2, 0x59);
+  if (selected) return QColor(0x2C, 0x9D, 0xF8);
+  return recNo % 2 ? QColor(0xEF, 0xEF, 0xDE) : QColor(0xFF, 0xFB, 0xF0);
+}
+
+QColor TMovadianListModel::StatusColor(const QString& status) {
+  const QString s = status.trimmed();
+  if (s == QLatin1String("SUCCESS")) return QColor(0x00, 0x80, 0x00);
+  if (s == QLatin1String("FAILED")) return QColor(0xFF, 0x00, 0x00);
+  if (s == QLatin1String("PENDING")) return QColor(0x00, 0x00, 0xFF);
+  if (s == QLatin1String("NOT_FOUND")) return QColor(0x80, 0x00, 0x00);
+  if (s == QLatin1String("IN_PROGRESS")) return QColor(0x80, 0x00, 0x80);
+  return QColor();
+}
+
+QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int row = index.row();
+  const int col = index.column();
+  const bool statusColumn = col == ColumnOf(QStringLiteral("CALC_Status"));
+  switch (role) {
+    case Qt::DisplayRole:
+      return Text(row, col);
+    case Qt::CheckStateRole:
+      if (col == ColumnOf(QStringLiteral("TIK"))) return Ticked(row) ? Qt::Checked : Qt::Unchecked;
+      return {};
+    case Qt::BackgroundRole:
+      return RowBackground(Ticked(row), false, row + 1);
+    case Qt::ForegroundRole:
+      if (statusColumn) {
+        const QColor c = StatusColor(Field(row, QStringLiteral("Status")));
+        if (c.isValid()) return c;
+      }
+      return QColor(Qt::black);
+    case Qt::FontRole:
+      if (statusColumn) {
+        QFont f = FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 14, true);
+        return f;
+      }
+      return {};
+    case Qt::TextAlignmentRole: {
+      const QString& f = Columns()[col].field;
+      if (f == QLatin1String("HesabName")) return int(Qt::AlignRight | Qt::AlignVCenter);
+      return int(Qt::AlignCenter);
+    }
+    case Qt::UserRole:
+      return Ticked(row);
+    default:
+      return {};
+  }
+}
+
+QVariant TMovadianListModel::headerData(int section, Qt::Orientation o, int role) const {
+  if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Columns().size())
+    return Columns()[section].title;
+  return QAbstractTableModel::headerData(section, o, role);
+}
+
+// ---------------------------------------------------------------- the window
+
+TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) : QDialog(parent), m_c(controller) {
+  setObjectName(QStringLiteral("frmMovadian"));
+  setWindowTitle(kTitle);
+  setLayoutDirection(Qt::RightToLeft);
+  setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 13));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  pnlHeader = new QWidget(this);
+  pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+  auto* head = new QHBoxLayout(pnlHeader);
+  head->setContentsMargins(8, 6, 8, 6);
+  lblFromDate = headerBox(pnlHeader, head, QStringLiteral("از تاریخ :"), "lblFromDate", 95);
+  lblToDate = headerBox(pnlHeader, head, QStringLiteral("تا تاریخ :"), "lblToDate", 95);
+  lblMozo = headerBox(pnlHeader, head, QStringLiteral("موضوع :"), "lblMozo", 110);
+  lblTedad = headerBox(pnlHeader, head, QStringLiteral("تعداد :"), "lblTedad", 70);
+  lblMablagh = headerBox(pnlHeader, head, QStringLiteral("مبلغ :"), "lblMablagh", 150);
+  lblStatus = headerBox(pnlHeader, head, QStringLiteral("وضعیت :"), "lblStatus", 190);
+  head->addStretch(1);
+  layout->addWidget(pnlHeader);
+
+  Model = new TMovadianListModel(this);
+  Model->setDataSet(&m_c->ADOQMovadian);
+  DBGridMain = new QTableView(this);
+  DBGridMain->setObjectName(QStringLiteral("DBGridMain"));
+  DBGridMain->setModel(Model);
+  DBGridMain->setItemDelegate(new TMovadianDelegate(DBGridMain));
+  DBGridMain->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGridMain->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGridMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGridMain->verticalHeader()->hide();
+  DBGridMain->verticalHeader()->setDefaultSectionSize(26);
+  DBGridMain->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 14));
+  DBGridMain->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 14, true));
+  DBGridMain->setContextMenuPolicy(Qt::CustomContextMenu);
+  const auto& cols = TMovadianListModel::Columns();
+  for (int i = 0; i < cols.size(); ++i) {
+    DBGridMain->setColumnWidth(i, cols[i].width);
+    DBGridMain->setColumnHidden(i, !cols[i].visible);
+  }
+  DBGridMain->viewport()->installEventFilter(this);
+  DBGridMain->installEventFilter(this);
+  layout->addWidget(DBGridMain, 1);
+
+  pnlFooter = new QWidget(this);
+  pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
+  auto* foot = new QVBoxLayout(pnlFooter);
+  foot->setContentsMargins(8, 4, 8, 4);
+  lblNote = new QLabel(kNote, pnlFooter);
+  lblNote->setObjectName(QStringLiteral("lblNote"));
+  lblNote->setWordWrap(true);
+  lblNote->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
+  lblNote->setStyleSheet(QStringLiteral("QLabel { color: #FFFF80; }"));
+  foot->addWidget(lblNote);
+  auto* buttons = new QHBoxLayout;
+  btnSend = FormControls::CommandButton(pnlFooter, buttons, QStringLiteral("ارسال صورت حساب"), "btnSend");
+  btnJamAvary = FormControls::CommandButton(pnlFooter, buttons, QStringLiteral("جمع آوری صورت حسابها"), "btnJamAvary");
+  btnSetting = FormControls::CommandButton(pnlFooter, buttons, QStringLiteral("تنظیمات اتصال"), "btnSetting");
+  for (QPushButton* b : {btnSend, btnJamAvary, btnSetting}) b->setMinimumSize(170, 38);
+  ProgressBar1 = new QProgressBar(pnlFooter);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->hide();
+  buttons->addWidget(ProgressBar1, 1);
+  buttons->addStretch(0);
+  foot->addLayout(buttons);
+  layout->addWidget(pnlFooter);
+
+  TMovadian_ListFactors* c = m_c;
+  connect(btnSend, &QPushButton::clicked, this, [this, c] {
+    c->SEND_SORATHESAB();
+    ShowList();
+  });
+  connect(btnJamAvary, &QPushButton::clicked, this, [this, c] {
+    if (c->JamAvaryFactors()) ShowList();
+  });
+  connect(btnSetting, &QPushButton::clicked, this, [c] { c->MovadianSetting(); });
+
+  PopupMenu1 = new QMenu(this);
+  auto command = [&](QMenu* menu, const char* name, const QString& caption, const QList<QKeySequence>& keys,
+                     std::function<void()> f) {
+    QAction* a = KeyboardNav::addCommand(DBGridMain, QString::fromLatin1(name), caption, keys,
+                                         Qt::WidgetWithChildrenShortcut, std::move(f));
+    menu->addAction(a);
+    return a;
+  };
+  // every record action needs a current record
+  auto onRecord = [this](std::function<void(qint64)> f) {
+    return [this, f] {
+      if (CurrentRow() >= 0) f(CurrentID());
+    };
+  };
+  popJson = command(PopupMenu1, "popJson", QStringLiteral("نمایش جیسون"), {}, onRecord([this, c](qint64 id) {
+                      const QString text = c->PreviewJSON(id);
+                      MessageService::alarm(text, InfoMsg);
+                    }));
+  popTik = command(PopupMenu1, "popTik", QStringLiteral("انتخاب صورت حساب"), {Qt::Key_Space}, [this] { TikAndNext(); });
+  popEdit = command(PopupMenu1, "popEdit", QStringLiteral("اصلـاح صورت حساب"), {Qt::Key_F2},
+                    onRecord([this, c](qint64 id) {
+                      c->Movadian_Edit(id);
+                      RefreshKeepRow();
+                    }));
+  popDetail = command(PopupMenu1, "popDetail", QStringLiteral("نمایش جزئیات فاکتور"), {Qt::Key_Return, Qt::Key_Enter},
+                      onRecord([c](qint64 id) { c->Show_FactorDetail(id); }));
+  popEstelam = command(PopupMenu1, "popEstelam", QStringLiteral("استعلـــــام صورت حساب"), {Qt::Key_F3},
+                       [this] { EstelamCurrent(); });
+  popEstelamAll = command(PopupMenu1, "popEstelamAll", QStringLiteral("استعلـام گروهی صورت حساب ها"),
+                          {QKeySequence(Qt::CTRL | Qt::Key_F3)}, [this] { EstelamAll(); });
+  popErrors = command(PopupMenu1, "popErrors", QStringLiteral("نمایش خطاها"), {Qt::Key_F1},
+                      onRecord([c](qint64 id) { c->ShowError(id); }));
+  popAdvanceEdit = command(PopupMenu1, "popAdvanceEdit", QStringLiteral("ویرایش پیشرفته صورت حساب"), {Qt::Key_F10},
+                           onRecord([this, c](qint64 id) {
+                             c->Movadian_AdvanceEdit(id);
+                             RefreshKeepRow();
+                           }));
+  mnuAdvanced = PopupMenu1->addMenu(QStringLiteral("امکانات پیشرفته"));
+  popEbtalManualy = command(mnuAdvanced, "popEbtalManualy", QStringLiteral("ابطال صورت حساب به صورت دستی"), {},
+                            [this, c] {
+                              c->EbtalManualy();
+                              RefreshKeepRow();
+                            });
+  connect(DBGridMain, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->popup(DBGridMain->viewport()->mapToGlobal(p)); });
+
+  c->Progress = [this](int position, int maximum) {
+    ProgressBar1->setMaximum(qMax(1, maximum));
+    ProgressBar1->setValue(qMin(position + 1, qMax(1, maximum)));
+    if (frmWaiting) frmWaiting->Repaint();
+  };
+  FormStyle::setBackground(DBGridMain, Qt::white);
+}
+
+TfrmMovadian::~TfrmMovadian() {
+  // the controller outlives the window
+  m_c->Progress = nullptr;
+  if (m_c->frmMovad == this) m_c->frmMovad = nullptr;
+}
+
+void TfrmMovadian::SetSubjectColor(const QColor& c) {
+  FormStyle::setBackground(pnlHeader, c);
+  FormStyle::setBackground(pnlFooter, c);
+}
+
+void TfrmMovadian::ShowList() {
+  const TMovadianFilter& f = m_c->Filter;
+  lblFromDate->setText(f.FromDate);
+  lblToDate->setText(f.ToDate);
+  lblMozo->setText(MovadianType::MozoText(f.MozoIndex + 1));
+  static const QStringList statuses = {
+      QStringLiteral("همه بجز ارسال های موفق"), QStringLiteral("همه وضعیت ها"), QStringLiteral("آماده ارسال"),
+      QStringLiteral("خطا در ارسال"),           QStringLiteral("منتظر استعلام"), QStringLiteral("پیدا نشده"),
+      QStringLiteral("ارسال های موفق")};
+  lblStatus->setText(statuses.value(f.StatusIndex));
+  lblTedad->setText(QString::number(m_c->sumTedad));
+  lblMablagh->setText(m_c->sumKhales.format(QStringLiteral("#,0")));
+  m_c->Prepare_Forms();
+  Model->reload();
+  if (Model->rowCount() > 0) GotoRow(0);
+}
+
+int TfrmMovadian::CurrentRow() const {
+  const QModelIndex i = DBGridMain->currentIndex();
+  if (Model->rowCount() == 0) return -1;
+  return i.isValid() ? i.row() : 0;
+}
+
+qint64 TfrmMovadian::CurrentID() const { return Model->RecordID(CurrentRow()); }
+
+void TfrmMovadian::GotoRow(int row) {
+  if (Model->rowCount() == 0) return;
+  row = qBound(0, row, Model->rowCount() - 1);
+  const int col = TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status"));
+  // (selectRow would lose the current index in a right-to-left grid)
+  DBGridMain->setCurrentIndex(Model->index(row, col));
+}
+
+void TfrmMovadian::RefreshKeepRow() {
+  const int row = CurrentRow();
+  if (m_c->ADOQMovadian.Active()) m_c->ADOQMovadian.Requery();
+  Model->reload();
+  GotoRow(row);
+}
+
+void TfrmMovadian::TikAndNext() {
+  const int row = CurrentRow();
+  if (row < 0) return;
+  m_c->TIK_Factor(Model->RecordID(row), !Model->Ticked(row));
+  RefreshKeepRow();
+  GotoRow(row + 1);
+}
+
+void TfrmMovadian::ToggleTikHere() {
+  const int row = CurrentRow();
+  if (row < 0) return;
+  m_c->TIK_Factor(Model->RecordID(row), !Model->Ticked(row));
+  RefreshKeepRow();
+}
+
+void TfrmMovadian::EstelamCurrent() {
+  if (CurrentRow() < 0) return;
+  TfrmWaiting* w = WaitingWindow();
+  w->ShowAndPaint();
+  try {
+    m_c->ESTELAM_SORATHESAB(CurrentID());
+  } catch (...) {
+    w->hide();
+    throw;
+  }
+  w->hide();
+  RefreshKeepRow();
+}
+
+void TfrmMovadian::EstelamAll() {
+  if (CurrentRow() < 0) return;
+  TfrmWaiting* w = WaitingWindow();
+  w->ShowAndPaint();
+  try {
+    m_c->ESTELAM_List();
+  } catch (...) {
+    w->hide();
+    throw;
+  }
+  w->hide();
+  Model->reload();
+  GotoRow(0);
+}
+
+bool TfrmMovadian::eventFilter(QObject* o, QEvent* e) {
+  // the grid takes Space for its own type-ahead search before any shortcut sees it
+  if (o == DBGridMain && e->type() == QEvent::KeyPress) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      TikAndNext();
+      return true;
+    }
+  }
+  if (o == DBGridMain->viewport() && e->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    const QModelIndex i = DBGridMain->indexAt(me->position().toPoint());
+    if (me->button() == Qt::LeftButton && i.isValid() && i.column() == TMovadianListModel::ColumnOf(QStringLiteral("TIK"))) {
+      GotoRow(i.row());
+      ToggleTikHere();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}

@@ -1,0 +1,115 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TADOQuery;
+class TMovadian_ListFactors;
+
+// The submission records of the list with their display texts, the tick box
+// and the colours by tick, record number and status.
+class TMovadianListModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  struct Column {
+    QString field;  // a field of the list, or one of the CALC_ texts
+    QString title;
+    int width;
+    bool visible;
+  };
+  static const QList<Column>& Columns();
+  static int ColumnOf(const QString& field);
+
+  explicit TMovadianListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  void setDataSet(TADOQuery* q);
+  // Call after the list was read again.
+  void reload();
+
+  // The cell's text as the grid shows it (money as "#,0").
+  QString Text(int row, int column) const;
+  bool Ticked(int row) const;
+  qint64 RecordID(int row) const;
+  QString Field(int row, const QString& field) const;
+
+  // Background of a row: ticked rows have their own colour, selected or not;
+  // the others alternate by record number (from 1).
+  static QColor RowBackground(bool ticked, bool selected, int recNo);
+  // Colour of the status text; invalid for a status without one.
+  static QColor StatusColor(const QString& status);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+ private:
+  TADOQuery* m_q = nullptr;
+  int m_rows = 0;
+};
+
+// The tax submission's list window over the controller's list.
+class TfrmMovadian : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent = nullptr);
+  ~TfrmMovadian() override;
+
+  QWidget* pnlHeader;
+  QWidget* pnlFooter;
+  QLabel* lblFromDate;
+  QLabel* lblToDate;
+  QLabel* lblMozo;
+  QLabel* lblTedad;
+  QLabel* lblMablagh;
+  QLabel* lblStatus;
+  QLabel* lblNote;
+  QTableView* DBGridMain;
+  TMovadianListModel* Model;
+  QPushButton* btnSend;
+  QPushButton* btnJamAvary;
+  QPushButton* btnSetting;
+  QProgressBar* ProgressBar1;
+  QMenu* PopupMenu1;
+  QMenu* mnuAdvanced;
+  QAction* popJson;
+  QAction* popTik;
+  QAction* popEdit;
+  QAction* popDetail;
+  QAction* popEstelam;
+  QAction* popEstelamAll;
+  QAction* popErrors;
+  QAction* popAdvanceEdit;
+  QAction* popEbtalManualy;
+
+  // Fills the header from the controller's last collection and shows its list.
+  void ShowList();
+  // Reads the list again and stays on the same row number.
+  void RefreshKeepRow();
+  // The dataset row of the current grid row; -1 when the list is empty.
+  int CurrentRow() const;
+  qint64 CurrentID() const;
+  void GotoRow(int row);
+  // Header and footer colour.
+  void SetSubjectColor(const QColor& c);
+
+  // The menu's actions on the current record.
+  void TikAndNext();
+  void ToggleTikHere();
+  void EstelamCurrent();
+  void EstelamAll();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  TMovadian_ListFactors* m_c;
+};

@@ -1,0 +1,399 @@
+// The tax submission list window against the fake tax authority: collecting
+// through the filter dialog, the header, the colours, ticking by key and by
+// click, inquiries, the error list and the manual cancellation.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "PictureCheck.h"
+#include "TaxSubmitFixture.h"
+#include "TfrmEbtalMovadian.h"
+#include "TfrmMoavdian_FilterFactor.h"
+#include "TfrmMovadian.h"
+#include "TfrmMovadianErrors.h"
+#include "WidgetDriver.h"
+#include "date/TEditDate.h"
+#include "date/TfrmDate.h"
+#include "dialogs/TfrmWaiting.h"
+#include "launcher/TMainClass.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+using testsupport::PictureCheck;
+using testsupport::WidgetDriver;
+
+class ListWindowTest : public TaxSubmitTest {
+ protected:
+  void TearDown() override {
+    form.reset();
+    list.reset();
+    TaxSubmitTest::TearDown();
+  }
+  // The list of every main record of the year in a shown window.
+  TfrmMovadian* openWindow(int mozoIndex = 0) {
+    form.reset();
+    list = std::make_unique<TMovadian_ListFactors>(nullptr, dm.get());
+    collect(*list, mozoIndex);
+    form = std::make_unique<TfrmMovadian>(list.get());
+    list->frmMovad = form.get();
+    form->resize(1600, 1000);
+    form->ShowList();
+    form->show();
+    activate();
+    return form.get();
+  }
+  void activate() {
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->DBGridMain->setFocus();
+  }
+  int rowOf(const QString& id) const {
+    for (int r = 0; r < form->Model->rowCount(); ++r)
+      if (form->Model->RecordID(r) == id.toLongLong()) return r;
+    return -1;
+  }
+  QVariant cell(int row, const char* field, int role) const {
+    return form->Model->index(row, TMovadianListModel::ColumnOf(QString::fromLatin1(field))).data(role);
+  }
+
+  std::unique_ptr<TMovadian_ListFactors> list;
+  std::unique_ptr<TfrmMovadian> form;
+};
+
+TEST_F(ListWindowTest, TheLauncherEntryCollectsWithTheFilterDefaultsAndShowsTheYearsMainRecords) {
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01");
+  const QString f = factorID(n, 1);
+  // a record of another year is not listed
+  exec("INSERT INTO tbl_Movadian (YearCode, Mozo, Serial, Factor_Date, KindSorat, Olgo, Tasvieh, TIK) "
+       "VALUES (2, 1, 9000, '1404/01/10', 1, 1, 1, 0)");
+  const QString firstDate = value("SELECT MIN(Factor_Date) FROM tbl_Factor_Header WHERE YearCode = 1");
+  const QString lastDate = value("SELECT MAX(Factor_Date) FROM tbl_Factor_Header WHERE YearCode = 1");
+  ASSERT_EQ(lastDate, "1403/02/01");
+
+  TMainClass launcher(nullptr, dm.get());
+  ASSERT_EQ(MainClassOBJ, &launcher);
+  TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
+  bool shown = false, asked = false;
+  WidgetDriver::whenShown<TfrmMovadian>(
+      [&](TfrmMovadian* w) {
+        WidgetDriver::whenShown<TfrmMoavdian_FilterFactor>(
+            [&](TfrmMoavdian_FilterFactor* d) {
+              EXPECT_EQ(d->edFromDate->GetValue(), firstDate);
+              EXPECT_EQ(d->edToDate->GetValue(), lastDate);
+              EXPECT_EQ(d->cmbMozo->currentText(), QStringLiteral("اصلی"));
+              EXPECT_EQ(d->cmbStatus->currentText(), QStringLiteral("همه بجز ارسال های موفق"));
+              EXPECT_EQ(d->cmbOrder->currentText(), QStringLiteral("بر اساس تاریخ"));
+              WidgetDriver::key(Qt::Key_F2);
+            },
+            &asked);
+        w->btnJamAvary->click();
+        EXPECT_TRUE(asked);
+        // the year's sales: the three seeded ones and this one
+        const QStringList sales = rows(
+            "SELECT H.FactorID::text FROM tbl_Factor_Header AS H JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
+            "WHERE H.YearCode = 1 AND K.FactorKind = 1 ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID");
+        ASSERT_EQ(w->Model->rowCount(), sales.size());
+        QStringList listed;
+        Money sum;
+        for (int r = 0; r < w->Model->rowCount(); ++r) {
+          listed << w->Model->Field(r, "FactorID");
+          EXPECT_EQ(w->Model->Text(r, TMovadianListModel::ColumnOf("CALC_Mozo")), QStringLiteral("اصلی"));
+          sum += Money::parse(w->Model->Text(r, TMovadianListModel::ColumnOf("CALC_Khales")).remove(','));
+        }
+        EXPECT_EQ(listed, sales);
+        EXPECT_EQ(w->lblFromDate->text(), firstDate);
+        EXPECT_EQ(w->lblToDate->text(), lastDate);
+        EXPECT_EQ(w->lblTedad->text(), QString::number(sales.size()));
+        EXPECT_EQ(w->lblMablagh->text(), sum.format("#,0"));
+        // this invoice: 2 x 210000 with 42000 VAT
+        const int mine = listed.indexOf(f);
+        ASSERT_GE(mine, 0);
+        EXPECT_EQ(w->Model->Text(mine, TMovadianListModel::ColumnOf("sum_AfterDis")), "420,000");
+        EXPECT_EQ(w->Model->Text(mine, TMovadianListModel::ColumnOf("CALC_Khales")), "462,000");
+        EXPECT_EQ(w->Model->Text(mine, TMovadianListModel::ColumnOf("CALC_Status")), QStringLiteral("آماده ارسال"));
+        // main lists: no reference tax id column, grey header
+        EXPECT_TRUE(w->DBGridMain->isColumnHidden(TMovadianListModel::ColumnOf("Marja_TAXID")));
+        EXPECT_EQ(w->pnlHeader->palette().color(QPalette::Window), QColor(0x5C, 0x5C, 0x5C));
+        EXPECT_FALSE(w->popEbtalManualy->isVisible());
+
+        w->resize(1600, 1000);
+        PictureCheck pic(w, QSize(1600, 1000));
+        pic.save("tax_submission_list");
+        EXPECT_TRUE(pic.Titled());
+        EXPECT_TRUE(pic.ColumnsVisible(w->DBGridMain, {QStringLiteral("وضعیت"), QStringLiteral("شماره فاکتور"),
+                                                       QStringLiteral("جمع بعد از تخفیف"),
+                                                       QStringLiteral("خالص فاکتور")}));
+        EXPECT_TRUE(pic.RightAligned(w->DBGridMain, QStringLiteral("مشتری")));
+        EXPECT_TRUE(pic.Readable(w->lblMablagh));
+        EXPECT_TRUE(pic.Readable(w->lblNote));
+        shown = true;
+      });
+  launcher.ShowMoavdian();
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 4);
+  struct Case {
+    const char* status;  // nullptr: NULL
+    QColor ink;
+  };
+  const QList<Case> cases = {{"SUCCESS", QColor(0x00, 0x80, 0x00)},    {"FAILED", QColor(0xFF, 0x00, 0x00)},
+                             {"PENDING", QColor(0x00, 0x00, 0xFF)},    {"NOT_FOUND", QColor(0x80, 0x00, 0x00)},
+                             {"IN_PROGRESS", QColor(0x80, 0x00, 0x80)}, {nullptr, QColor(Qt::black)}};
+  const qint64 first = form->Model->RecordID(0);
+  for (const Case& c : cases) {
+    exec("UPDATE tbl_Movadian SET Status = :s WHERE ID = :id",
+         {{"s", c.status ? QVariant(QString::fromLatin1(c.status)) : QVariant(QMetaType(QMetaType::QString))},
+          {"id", first}});
+    form->RefreshKeepRow();
+    EXPECT_EQ(cell(0, "CALC_Status", Qt::ForegroundRole).value<QColor>(), c.ink) << (c.status ? c.status : "NULL");
+    EXPECT_TRUE(cell(0, "CALC_Status", Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(TMovadianListModel::StatusColor(c.status ? c.status : ""), c.status ? c.ink : QColor());
+  }
+  // unticked rows alternate by record number; ticked ones have their own colour
+  exec("UPDATE tbl_Movadian SET Status = NULL, TIK = 0");
+  form->GotoRow(0);
+  form->TikAndNext();  // the first row
+  form->RefreshKeepRow();
+  EXPECT_EQ(cell(0, "Factor_Date", Qt::BackgroundRole).value<QColor>(), QColor(0xFB, 0xE2, 0x59));
+  EXPECT_EQ(cell(1, "Factor_Date", Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFB, 0xF0));
+  EXPECT_EQ(cell(2, "Factor_Date", Qt::BackgroundRole).value<QColor>(), QColor(0xEF, 0xEF, 0xDE));
+  EXPECT_EQ(cell(0, "TIK", Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_EQ(cell(1, "TIK", Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  struct Back {
+    bool ticked, selected;
+    int recNo;
+    QColor colour;
+  };
+  for (const Back& b : {Back{true, true, 1, QColor(0x64, 0xB9, 0xFF)}, Back{true, false, 2, QColor(0xFB, 0xE2, 0x59)},
+                        Back{false, false, 1, QColor(0xEF, 0xEF, 0xDE)}, Back{false, false, 2, QColor(0xFF, 0xFB, 0xF0)}})
+    EXPECT_EQ(TMovadianListModel::RowBackground(b.ticked, b.selected, b.recNo), b.colour)
+        << b.ticked << b.selected << b.recNo;
+  // the picture: the ticked row, selected, is drawn in its own blue
+  form->GotoRow(0);
+  PictureCheck pic(form.get(), QSize(1600, 1000));
+  pic.save("tax_submission_list_ticked");
+  const QRect r = form->DBGridMain->visualRect(form->Model->index(0, TMovadianListModel::ColumnOf("Serial")));
+  const QPoint at = form->DBGridMain->viewport()->mapTo(form.get(), r.topLeft() + QPoint(3, 3));
+  EXPECT_EQ(pic.Image().pixelColor(at), QColor(0x64, 0xB9, 0xFF));
+}
+
+TEST_F(ListWindowTest, SpaceTicksASendableRecordKeepsASentOneAndMovesOn) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  const qint64 sent = form->Model->RecordID(0);
+  const qint64 ready = form->Model->RecordID(1);
+  exec("UPDATE tbl_Movadian SET Status = 'SUCCESS', TIK = 1 WHERE ID = :id", {{"id", sent}});
+  form->RefreshKeepRow();
+  form->GotoRow(0);
+  activate();
+  QTest::keyClick(form->DBGridMain, Qt::Key_Space);
+  EXPECT_EQ(field(QString::number(sent), "TIK"), "1");  // unchanged
+  EXPECT_EQ(form->CurrentRow(), 1);
+  QTest::keyClick(form->DBGridMain, Qt::Key_Space);
+  EXPECT_EQ(field(QString::number(ready), "TIK"), "1");
+  EXPECT_EQ(form->CurrentRow(), 2);
+  // a ticked ready record is unticked again
+  form->GotoRow(1);
+  QTest::keyClick(form->DBGridMain, Qt::Key_Space);
+  EXPECT_EQ(field(QString::number(ready), "TIK"), "0");
+  EXPECT_EQ(form->CurrentRow(), 2);
+}
+
+TEST_F(ListWindowTest, AClickOnTheTickColumnTogglesThatRecordWithoutMovingOn) {
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  const qint64 id = form->Model->RecordID(1);
+  auto clickTick = [&](int row) {
+    const QRect r = form->DBGridMain->visualRect(form->Model->index(row, TMovadianListModel::ColumnOf("TIK")));
+    QTest::mouseClick(form->DBGridMain->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  clickTick(1);
+  EXPECT_EQ(field(QString::number(id), "TIK"), "1");
+  EXPECT_EQ(form->CurrentRow(), 1);
+  EXPECT_EQ(cell(1, "TIK", Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  clickTick(1);
+  EXPECT_EQ(field(QString::number(id), "TIK"), "0");
+  EXPECT_EQ(form->CurrentRow(), 1);
+  // a click elsewhere only moves
+  const QRect other = form->DBGridMain->visualRect(form->Model->index(2, TMovadianListModel::ColumnOf("Serial")));
+  QTest::mouseClick(form->DBGridMain->viewport(), Qt::LeftButton, {}, other.center());
+  EXPECT_EQ(form->CurrentRow(), 2);
+  EXPECT_EQ(field(QString::number(form->Model->RecordID(2)), "TIK"), "0");
+}
+
+TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  saleTo(seeded::kPartyAli, "1403/02/02");
+  openWindow();
+  // two records sent and waiting
+  QStringList waiting;
+  for (int r : {0, 1}) {
+    list->TIK_Factor(form->Model->RecordID(r), true);
+    waiting << QString::number(form->Model->RecordID(r));
+  }
+  list->SEND_SORATHESAB();
+  for (const QString& id : waiting) ASSERT_EQ(field(id, "Status"), "SUCCESS");
+  exec("UPDATE tbl_Movadian SET Status = 'PENDING' WHERE ID = ANY(:ids::bigint[])",
+       {{"ids", QVariantList{waiting[0].toLongLong(), waiting[1].toLongLong()}}});
+  collect(*list);
+  form->ShowList();
+  fake->ClearLog();
+  activate();
+  form->GotoRow(2);
+  QTest::keyClick(form->DBGridMain, Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 2u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  for (const QString& id : waiting) EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_FALSE(frmWaiting && frmWaiting->isVisible());
+  const int r = rowOf(waiting[0]);
+  ASSERT_GE(r, 0);
+  EXPECT_EQ(form->Model->Text(r, TMovadianListModel::ColumnOf("CALC_Status")), QStringLiteral("ارسال موفق"));
+  // F3 asks for the current record only
+  exec("UPDATE tbl_Movadian SET Status = 'PENDING' WHERE ID = ANY(:ids::bigint[])",
+       {{"ids", QVariantList{waiting[0].toLongLong(), waiting[1].toLongLong()}}});
+  form->RefreshKeepRow();
+  fake->ClearLog();
+  activate();
+  form->GotoRow(rowOf(waiting[1]));
+  QTest::keyClick(form->DBGridMain, Qt::Key_F3);
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 1u);
+  EXPECT_EQ(field(waiting[1], "Status"), "SUCCESS");
+  EXPECT_EQ(field(waiting[0], "Status"), "PENDING");
+}
+
+TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 1);
+  const qint64 id = form->Model->RecordID(0);
+  struct Case {
+    const char* status;
+    QString error;
+    int server;
+    QStringList lines;  // empty: the information message instead
+    QString header;
+    QColor back;
+  };
+  const QString server = QStringLiteral("خطاهای سمت سرور مالیاتی");
+  const QString program = QStringLiteral("خطاهای سمت نرم افزار");
+  const QList<Case> cases = {
+      {"FAILED", QStringLiteral("کد اقتصادی خریدار نامعتبر است"), 1,
+       {QStringLiteral("❌ خطای 1 - کد اقتصادی خریدار نامعتبر است"), QString()}, server, QColor(0xFF, 0xFF, 0xC4)},
+      {"FAILED", QStringLiteral("E1:first,E2:second"), 1,
+       {QStringLiteral("❌ خطای 1 - E1:first"), QString(), QStringLiteral("❌ خطای 2 - E2:second"), QString()}, server,
+       QColor(0xFF, 0xFF, 0xC4)},
+      // the program's own list, as the send stores it
+      {"FAILED",
+       TMovadian_ListFactors::CommaText({QStringLiteral("شناسه کالا وارد نشده"), QStringLiteral("تاریخ، نامعتبر")}), 0,
+       {QStringLiteral("❌ خطای 1 - شناسه کالا وارد نشده"), QString(), QStringLiteral("❌ خطای 2 - تاریخ، نامعتبر"),
+        QString()},
+       program, QColor(0xBB, 0xE9, 0xFF)},
+      {"SUCCESS", QStringLiteral("x"), 1, {}, QString(), QColor()},
+      {"PENDING", QStringLiteral("x,y"), 1, {}, QString(), QColor()},
+  };
+  for (const Case& c : cases) {
+    exec("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = :i WHERE ID = :id",
+         {{"s", QString::fromLatin1(c.status)}, {"e", c.error}, {"i", c.server}, {"id", id}});
+    form->RefreshKeepRow();
+    form->GotoRow(0);
+    activate();
+    answers.entries.clear();
+    bool shown = false;
+    auto t = WidgetDriver::whenShown<TfrmMovadianErrors>(
+        [&](TfrmMovadianErrors* d) {
+          QStringList got;
+          for (int i = 0; i < d->lstErrors->count(); ++i) got << d->lstErrors->item(i)->text();
+          EXPECT_EQ(got, c.lines);
+          EXPECT_EQ(d->lblHeader->text(), c.header);
+          EXPECT_EQ(d->lstErrors->palette().color(QPalette::Base), c.back);
+          PictureCheck pic(d, QSize(900, 600));
+          pic.save(QStringLiteral("tax_submission_errors_%1").arg(c.server));
+          EXPECT_TRUE(pic.Readable(d->lblHeader));
+        },
+        &shown);
+    QTest::keyClick(form->DBGridMain, Qt::Key_F1);
+    if (c.lines.isEmpty()) {
+      WidgetDriver::cancel(t);
+      EXPECT_FALSE(shown);
+      EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("این صورت حساب بدون خطا می باشد")}) << c.status;
+    } else {
+      EXPECT_TRUE(shown) << c.error.toStdString();
+      EXPECT_TRUE(answers.texts().isEmpty());
+    }
+  }
+}
+
+TEST_F(ListWindowTest, AManualCancellationNeedsA22CharacterReferenceAndIsSentAsOne) {
+  // a main record sent elsewhere: its tax id is what the user types in
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01");
+  const QString f = factorID(n, 1);
+  openWindow();
+  list->TIK_Factor(record(f).toLongLong(), true);
+  list->SEND_SORATHESAB();
+  const QString taxid = field(record(f), "TAXID");
+  ASSERT_EQ(taxid.size(), 22);
+
+  openWindow(2);  // the cancellation list
+  EXPECT_TRUE(form->popEbtalManualy->isVisible());
+  EXPECT_EQ(form->pnlHeader->palette().color(QPalette::Window), QColor(0x80, 0x40, 0x40));
+  EXPECT_FALSE(form->DBGridMain->isColumnHidden(TMovadianListModel::ColumnOf("Marja_TAXID")));
+  const QString before = value("SELECT count(*) FROM tbl_Movadian");
+  const QString nextSerial = value("SELECT (MAX(Serial) + 1)::text FROM tbl_Movadian");
+  bool shown = false;
+  WidgetDriver::whenShown<TfrmEbtalMovadian>(
+      [&](TfrmEbtalMovadian* d) {
+        EXPECT_EQ(d->edSerial->text(), nextSerial);
+        d->edMarja_TAXID->setText(taxid.left(21) + "  ");
+        WidgetDriver::key(Qt::Key_F2);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("طول شماره مالیاتی مرجع باید 22 کاراکتر باشد")});
+        EXPECT_TRUE(d->edMarja_TAXID->hasFocus());
+        EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
+        PictureCheck pic(d, d->sizeHint().expandedTo(QSize(700, 300)));
+        pic.save("tax_manual_cancellation");
+        EXPECT_TRUE(pic.Readable(d->edMarja_TAXID));
+        EXPECT_TRUE(pic.Readable(d->edSerial));
+        EXPECT_TRUE(pic.Visible(d->cmbOlgo));
+        d->edMarja_TAXID->setText(" " + taxid + " ");
+        d->cmbKindSorat->setCurrentIndex(1);
+        d->cmbOlgo->setCurrentIndex(0);
+        d->edDate->SetValue("1403/03/20");
+        WidgetDriver::key(Qt::Key_F2);
+        EXPECT_FALSE(d->isVisible());
+      },
+      &shown);
+  form->popEbtalManualy->trigger();
+  ASSERT_TRUE(shown);
+  const QString id = value("SELECT ID::text FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
+  ASSERT_FALSE(id.isEmpty());
+  EXPECT_EQ(field(id, "FactorID"), "");
+  EXPECT_EQ(field(id, "YearCode"), "1");
+  EXPECT_EQ(field(id, "Serial"), nextSerial);
+  EXPECT_EQ(field(id, "KindSorat"), "2");
+  EXPECT_EQ(field(id, "Olgo"), "1");
+  EXPECT_EQ(field(id, "Tasvieh"), "1");
+  EXPECT_EQ(field(id, "EslahEbtal_Date"), "1403/03/20");
+  ASSERT_GE(rowOf(id), 0);  // in the list at once
+
+  fake->ClearLog();
+  list->TIK_Factor(id.toLongLong(), true);
+  list->SEND_SORATHESAB();
+  const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_EQ(log[0].invoice["header"]["ins"], 3);
+  EXPECT_EQ(log[0].invoice["header"]["irtaxid"], taxid.toStdString());
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+}
+
+}  // namespace

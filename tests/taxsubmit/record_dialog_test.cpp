@@ -1,0 +1,530 @@
+// The dialogs that change submission records and what they send: the record
+// edit and advanced edit, the invoice rows window with the gold and export
+// editors, and the tax settings with their check at the fake tax authority.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "PictureCheck.h"
+#include "TMakeFactorJSON.h"
+#include "TaxSubmitFixture.h"
+#include "TfrmMovConnectDialog.h"
+#include "TfrmMovadianSetting.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "TfrmMovadian_Edit.h"
+#include "TfrmMovadian_Factor.h"
+#include "TfrmMovadian_GOLD.h"
+#include "TfrmMovadian_SADERAT.h"
+#include "WidgetDriver.h"
+#include "controls/TDBGrid.h"
+#include "date/TEditDate.h"
+#include "date/TfrmDate.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+using testsupport::PictureCheck;
+using testsupport::WidgetDriver;
+
+const QString kNotActive = QStringLiteral("این الگو فعال نیست");
+const QString kNoSettlement = QStringLiteral("این روش تسویه را انتخاب نکنید");
+
+class RecordDialogTest : public TaxSubmitTest {
+ protected:
+  void SetUp() override {
+    TaxSubmitTest::SetUp();
+    if (HasFatalFailure()) return;
+    c = std::make_unique<TMovadian_ListFactors>(nullptr, dm.get());
+  }
+  void TearDown() override {
+    c.reset();
+    TaxSubmitTest::TearDown();
+  }
+  // The main record of a fresh sale, collected.
+  QString mainRecord(const QList<salestest::Row>& rows = {{"1002", "2", "210000", "0", "42000"}}) {
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01", rows);
+    f = factorID(n, 1);
+    collect(*c);
+    return record(f);
+  }
+  static void save(QWidget* d, const QString& name) {
+    PictureCheck pic(d, d->sizeHint().expandedTo(QSize(640, 360)));
+    pic.save(name);
+    EXPECT_TRUE(pic.NothingClipped()) << name.toStdString();
+  }
+  QString detail(const QString& rowID, const QString& column) {
+    return value("SELECT " + column + "::text FROM tbl_Factor_Detail WHERE ID = :id", {{"id", rowID.toLongLong()}});
+  }
+
+  std::unique_ptr<TMovadian_ListFactors> c;
+  QString f;
+};
+
+// ---------------------------------------------------------------- edit
+
+TEST_F(RecordDialogTest, ASentRecordCannotBeEdited) {
+  const QString id = mainRecord();
+  exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  bool shown = false;
+  auto t = WidgetDriver::whenShown<TfrmMovadian_Edit>([](TfrmMovadian_Edit*) {}, &shown);
+  c->Movadian_Edit(id.toLongLong());
+  WidgetDriver::cancel(t);
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].text, QStringLiteral("صورت حساب ارسال شده امکان اصلاح وجود ندارد"));
+  EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+}
+
+TEST_F(RecordDialogTest, PatternsAndSettlementsTheAuthorityDoesNotTakeAreRefused) {
+  const QString id = mainRecord();
+  struct Case {
+    int olgo, tasvieh;
+    QString refusal;  // empty: stored
+  };
+  QList<Case> cases;
+  for (int p = 0; p < 13; ++p) {
+    const bool refused = p == 1 || p == 4 || (p >= 7 && p <= 11);
+    cases << Case{p, 0, refused ? kNotActive : QString()};
+  }
+  cases << Case{0, 1, QString()} << Case{0, 2, kNoSettlement} << Case{5, 2, kNoSettlement} << Case{1, 2, kNotActive};
+  for (const Case& k : cases) {
+    answers.entries.clear();
+    bool closed = false;
+    WidgetDriver::whenShown<TfrmMovadian_Edit>([&](TfrmMovadian_Edit* d) {
+      d->cmbOlgo->setCurrentIndex(k.olgo);
+      d->cmbTasvieh->setCurrentIndex(k.tasvieh);
+      WidgetDriver::key(Qt::Key_F2);
+      closed = !d->isVisible();
+    });
+    exec("UPDATE tbl_Movadian SET Olgo = 1, Tasvieh = 1 WHERE ID = :id", {{"id", id.toLongLong()}});
+    c->Movadian_Edit(id.toLongLong());
+    if (k.refusal.isEmpty()) {
+      EXPECT_TRUE(closed) << k.olgo << "/" << k.tasvieh;
+      EXPECT_TRUE(answers.texts().isEmpty()) << k.olgo;
+      EXPECT_EQ(field(id, "Olgo"), QString::number(k.olgo + 1));
+      EXPECT_EQ(field(id, "Tasvieh"), QString::number(k.tasvieh + 1));
+    } else {
+      EXPECT_FALSE(closed) << k.olgo << "/" << k.tasvieh;
+      EXPECT_EQ(answers.texts(), QStringList{k.refusal}) << k.olgo << "/" << k.tasvieh;
+      EXPECT_EQ(field(id, "Olgo"), "1");
+      EXPECT_EQ(field(id, "Tasvieh"), "1");
+    }
+  }
+}
+
+TEST_F(RecordDialogTest, EditPresetsThePatternPanelClearsItOnAChangeAndStoresPositionsPlusOne) {
+  const QString id = mainRecord();
+  exec("UPDATE tbl_Movadian SET KindSorat = 2, Olgo = 4, Tasvieh = 2, Peyman_Num = 'P-77', Belit_FlightKind = 2 "
+       "WHERE ID = :id",
+       {{"id", id.toLongLong()}});
+  bool shown = false;
+  WidgetDriver::whenShown<TfrmMovadian_Edit>(
+      [&](TfrmMovadian_Edit* d) {
+        EXPECT_EQ(d->cmbKindSorat->currentIndex(), 1);
+        EXPECT_EQ(d->cmbOlgo->currentText(), QStringLiteral("قرارداد پیمانکاری"));
+        EXPECT_EQ(d->cmbTasvieh->currentIndex(), 1);
+        EXPECT_EQ(d->edPeyman_Num->text(), "P-77");
+        EXPECT_TRUE(d->pnlPeyman->isVisible());
+        EXPECT_FALSE(d->pnlSaderat->isVisible());
+        save(d, "tax_record_edit");
+        // another pattern: the contract id goes, the export panel comes
+        d->cmbOlgo->setCurrentIndex(6);
+        EXPECT_EQ(d->edPeyman_Num->text(), "");
+        EXPECT_EQ(d->cmbFlightKind->currentIndex(), -1);
+        EXPECT_FALSE(d->pnlPeyman->isVisible());
+        EXPECT_TRUE(d->pnlSaderat->isVisible());
+        EXPECT_FALSE(d->pnlBelit->isVisible());
+        EXPECT_FALSE(d->pnlBime->isVisible());
+        d->edSaderat_Parvaneh->setText("  PR-1 ");
+        d->edSaderat_Gomrok->setText("50100");
+        d->edSaderat_KotajNum->setText("KT-9");
+        d->edSaderat_KotajDate->setText("1403/02/05");
+        d->cmbKindSorat->setCurrentIndex(0);
+        d->cmbTasvieh->setCurrentIndex(0);
+        WidgetDriver::key(Qt::Key_F2);
+        EXPECT_FALSE(d->isVisible());
+      },
+      &shown);
+  c->Movadian_Edit(id.toLongLong());
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+  const QStringList got = rows(
+      "SELECT concat_ws('|', KindSorat, Olgo, Tasvieh, Peyman_Num, Saderat_Parvaneh, Saderat_Gomrok, Saderat_KotajNum, "
+      "Saderat_KotajDate, COALESCE(Belit_FlightKind::text, 'NULL')) FROM tbl_Movadian WHERE ID = :id",
+      {{"id", id.toLongLong()}});
+  EXPECT_EQ(got, QStringList{"1|7|1||PR-1|50100|KT-9|1403/02/05|NULL"});
+}
+
+// ---------------------------------------------------------------- advanced edit
+
+TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextSerialOnCtrlS) {
+  const QString id = mainRecord();
+  ASSERT_EQ(field(id, "Status"), "");
+  exec("UPDATE tbl_Movadian SET TIK = 1 WHERE ID = :id", {{"id", id.toLongLong()}});
+  const QString next = value("SELECT (MAX(Serial) + 1)::text FROM tbl_Movadian");
+  bool shown = false;
+  WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>(
+      [&](TfrmMovadian_AdvancEdit* d) {
+        EXPECT_EQ(d->cmbStatus->currentIndex(), -1);
+        EXPECT_TRUE(d->edSerial->isReadOnly());
+        EXPECT_EQ(d->edSerial->text(), field(id, "Serial"));
+        EXPECT_FALSE(d->pnlMarja->isVisible());  // a main list
+        save(d, "tax_record_advanced_edit");
+        WidgetDriver::key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(d->edSerial->text(), next);
+        WidgetDriver::key(Qt::Key_F2);
+      },
+      &shown);
+  c->Movadian_AdvanceEdit(id.toLongLong());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("بزرگترین سریال اختصاص یابد ؟")});
+  EXPECT_EQ(value("SELECT Status IS NOT NULL AND Status = '' FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}}),
+            "true");
+  EXPECT_EQ(field(id, "Serial"), next);
+  EXPECT_EQ(field(id, "TIK"), "1");  // not a success: the tick stays
+
+  // a status chosen as SUCCESS unticks; a correction list shows the reference
+  c->MozoType = mEslahi;
+  WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+    EXPECT_TRUE(d->pnlMarja->isVisible());
+    d->cmbStatus->setCurrentIndex(0);
+    d->edMarja_TAXID->setText("A1B2C3D4E5F6G7H8I9J0KL");
+    d->edEslahEbtal_Date->SetValue("1403/03/01");
+    WidgetDriver::key(Qt::Key_F2);
+  });
+  c->Movadian_AdvanceEdit(id.toLongLong());
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(field(id, "Marja_TAXID"), "A1B2C3D4E5F6G7H8I9J0KL");
+  EXPECT_EQ(field(id, "EslahEbtal_Date"), "1403/03/01");
+}
+
+TEST_F(RecordDialogTest, TheDeleteBoxRemovesTheRecordOnlyAfterYes) {
+  const QString id = mainRecord();
+  for (bool yes : {false, true}) {
+    answers.entries.clear();
+    answers.answers = {yes};
+    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      d->chkDelete->setChecked(true);
+      EXPECT_FALSE(d->cmbStatus->isEnabled());
+      EXPECT_FALSE(d->edSerial->isEnabled());
+      EXPECT_FALSE(d->pnlMarja->isEnabled());
+      WidgetDriver::key(Qt::Key_F2);
+    });
+    c->Movadian_AdvanceEdit(id.toLongLong());
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟")});
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}}), yes ? "0" : "1");
+  }
+}
+
+// ---------------------------------------------------------------- invoice rows, gold and export
+
+TEST_F(RecordDialogTest, TheGoldEditorChangesTheCurrentRowOnlyAndKeepsTheWageVat) {
+  const QString id = mainRecord({{"1001", "1", "5000000", "0", "0"}, {"1002", "2", "3000000", "0", "0"}});
+  exec("UPDATE tbl_Movadian SET Olgo = 3 WHERE ID = :id", {{"id", id.toLongLong()}});
+  const QStringList rowIDs = rows("SELECT ID::text FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
+                                  {{"f", f.toLongLong()}});
+  ASSERT_EQ(rowIDs.size(), 2);
+  struct Case {
+    const char* vat;  // nullptr: the stored one, unchanged
+    const char* tax;
+    const char* stored;
+  };
+  // (1000000 + 200000 + 33333) x VAT / 100, cut to a whole number
+  const QList<Case> cases = {{nullptr, "123333", "10"}, {"9", "110999", "9"}, {"9.5", "117166", "9.5"}};
+  for (const Case& k : cases) {
+    exec("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = NULL, GOLD_Sod = NULL, GOLD_Amalkary = NULL, GOLD_Sum = NULL, "
+         "GOLD_TAXOjrat = NULL WHERE FactorID = :f",
+         {{"f", f.toLongLong()}});
+    exec("UPDATE tbl_MovadianSetting SET VATGold = 10");
+    bool shown = false, edited = false;
+    WidgetDriver::whenShown<TfrmMovadian_Factor>(
+        [&](TfrmMovadian_Factor* w) {
+          DataSetModel* m = w->DBGridFactor->Model();
+          EXPECT_FALSE(w->DBGridFactor->isColumnHidden(m->columnOfField("GOLD_Ojrat")));
+          EXPECT_TRUE(w->DBGridFactor->isColumnHidden(m->columnOfField("SADERAT_Arz")));
+          EXPECT_TRUE(w->btnGold->isVisible());
+          EXPECT_FALSE(w->btnSaderat->isVisible());
+          EXPECT_TRUE(w->btnMoshtary->isVisible());
+          w->DBGridFactor->GotoViewRow(1);
+          WidgetDriver::whenShown<TfrmMovadian_GOLD>(
+              [&](TfrmMovadian_GOLD* d) {
+                EXPECT_EQ(d->edVAT->text(), "10");
+                EXPECT_TRUE(d->edVAT->isReadOnly());
+                d->edOjrat->setText("1000000");
+                d->edSod->setText("200000");
+                d->edAmalkary->setText("33333");
+                if (k.vat) {
+                  d->actChangeVAT->trigger();
+                  EXPECT_FALSE(d->edVAT->isReadOnly());
+                  d->edVAT->setText(QString::fromLatin1(k.vat));
+                }
+                if (!k.vat) save(d, "tax_gold_editor");
+                WidgetDriver::key(Qt::Key_F2);
+              },
+              &edited);
+          w->btnGold->click();
+          EXPECT_EQ(w->DBGridFactor->CurrentViewRow(), 1);
+          EXPECT_EQ(w->DBGridFactor->model()->index(1, m->columnOfField("GOLD_TAXOjrat")).data().toString().remove(','),
+                    QString::fromLatin1(k.tax));
+          if (!k.vat) {
+            w->resize(1600, 1000);
+            PictureCheck pic(w, QSize(1600, 1000));
+            pic.save("tax_invoice_rows_gold");
+            EXPECT_TRUE(pic.Titled());
+            EXPECT_TRUE(pic.ColumnsVisible(w->DBGridFactor, {QStringLiteral("اجرت"), QStringLiteral("مالیات اجرت"),
+                                                            QStringLiteral("مبلغ کل خالص")}));
+          }
+        },
+        &shown);
+    c->Show_FactorDetail(id.toLongLong());
+    ASSERT_TRUE(shown && edited);
+    EXPECT_EQ(detail(rowIDs[1], "GOLD_Ojrat"), "1000000");
+    EXPECT_EQ(detail(rowIDs[1], "GOLD_Sod"), "200000");
+    EXPECT_EQ(detail(rowIDs[1], "GOLD_Amalkary"), "33333");
+    EXPECT_EQ(detail(rowIDs[1], "GOLD_Sum"), "1233333");
+    EXPECT_EQ(detail(rowIDs[1], "GOLD_TAXOjrat"), QString::fromLatin1(k.tax));
+    // the other row of the invoice keeps its own wage
+    for (const char* col : {"GOLD_Ojrat", "GOLD_Sum", "GOLD_TAXOjrat"}) EXPECT_EQ(detail(rowIDs[0], col), "") << col;
+    EXPECT_EQ(value("SELECT VATGold::float8::text FROM tbl_MovadianSetting"), QString::fromLatin1(k.stored));
+  }
+}
+
+TEST_F(RecordDialogTest, TheExportEditorWritesTheCurrentRowsFiguresAndTheInvoicePassesTheCurrencyCheck) {
+  const QString id = mainRecord({{"1001", "1", "5000000", "0", "0"}, {"1002", "2", "3000000", "100000", "0"}});
+  exec("UPDATE tbl_Movadian SET Olgo = 7 WHERE ID = :id", {{"id", id.toLongLong()}});
+  const QStringList rowIDs = rows("SELECT ID::text FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
+                                  {{"f", f.toLongLong()}});
+  ASSERT_EQ(rowIDs.size(), 2);
+  const QString currencyCheck = QStringLiteral("مشخصات ارزی کالا وارد نشده");
+  auto builderErrors = [&] {
+    TMakeFactorJSON b(dm->MainADOConnection);
+    b.s_CodeEghtesadi_Foroshande = kSellerCode;
+    b.MakeJason_Factor(id, "1");
+    return b.ErrorList;
+  };
+  EXPECT_TRUE(builderErrors().contains(currencyCheck));
+  struct Edit {
+    int row;
+    const char* vazn, *arz, *kind, *rate, *arzi;
+    const char* riali;  // the row's amount after discount
+  };
+  const QList<Edit> edits = {{0, "12.5", "100", "EUR", "600000", "100", "5000000"},
+                             {1, "3", "90.25", "USD", "650000", "90.25", "5900000"}};
+  for (const Edit& e : edits) {
+    WidgetDriver::whenShown<TfrmMovadian_Factor>([&](TfrmMovadian_Factor* w) {
+      EXPECT_TRUE(w->btnSaderat->isVisible());
+      EXPECT_FALSE(w->btnGold->isVisible());
+      w->DBGridFactor->GotoViewRow(e.row);
+      WidgetDriver::whenShown<TfrmMovadian_SADERAT>([&](TfrmMovadian_SADERAT* d) {
+        EXPECT_EQ(d->cmbArzKind->itemText(0), "USD");
+        EXPECT_EQ(d->cmbArzKind->currentText(), "USD");  // nothing stored yet
+        EXPECT_EQ(d->edArzeshRiali->text(), QString::fromLatin1(e.riali));
+        EXPECT_TRUE(d->edArzeshRiali->isReadOnly());
+        d->edVazn->setText(e.vazn);
+        d->edArz->setText(e.arz);
+        d->cmbArzKind->setCurrentIndex(d->cmbArzKind->findText(e.kind));
+        d->edArzRate->setText(e.rate);
+        d->edArzeshArzi->setText(e.arzi);
+        if (e.row == 0) save(d, "tax_export_editor");
+        WidgetDriver::key(Qt::Key_F2);
+      });
+      w->btnSaderat->click();
+      EXPECT_EQ(w->DBGridFactor->CurrentViewRow(), e.row);
+    });
+    c->Show_FactorDetail(id.toLongLong());
+    const QString r = rowIDs[e.row];
+    EXPECT_EQ(value("SELECT concat_ws('|', SADERAT_Vazn::float8, SADERAT_Arz::float8, SADERAT_ArzKind, "
+                    "SADERAT_ArzRate, SADERAT_ArzeshRiali, SADERAT_ArzeshArzi::float8) FROM tbl_Factor_Detail "
+                    "WHERE ID = :id",
+                    {{"id", r.toLongLong()}}),
+              QStringList({e.vazn, e.arz, e.kind, e.rate, e.riali, e.arzi}).join('|'));
+    if (e.row == 0) {
+      EXPECT_EQ(detail(rowIDs[1], "SADERAT_Arz"), "");  // the other row untouched
+      EXPECT_TRUE(builderErrors().contains(currencyCheck));
+    }
+  }
+  EXPECT_FALSE(builderErrors().contains(currencyCheck)) << builderErrors().join('|').toStdString();
+  // the stored currency is preset the next time
+  WidgetDriver::whenShown<TfrmMovadian_Factor>([&](TfrmMovadian_Factor* w) {
+    WidgetDriver::whenShown<TfrmMovadian_SADERAT>([&](TfrmMovadian_SADERAT* d) {
+      EXPECT_EQ(d->cmbArzKind->currentText(), "EUR");
+      WidgetDriver::key(Qt::Key_Escape);
+    });
+    w->btnSaderat->click();
+  });
+  c->Show_FactorDetail(id.toLongLong());
+}
+
+TEST_F(RecordDialogTest, TheRowsWindowShowsTheBuyerAndMarksCodesOfTheWrongLength) {
+  const QString id = mainRecord();
+  struct Case {
+    int personType;
+    const char* meli, *eco, *posti;
+    bool meliOK, ecoOK, postiOK;
+  };
+  const QList<Case> cases = {{1, "0012345678", "", "1234567890", true, true, true},
+                             {1, "001234567", "12345678901234", "123", false, true, false},
+                             {2, "10101010101", "10101010101", "", false, true, true},
+                             {3, "10101010101", "1010101010", "", true, false, true},
+                             {1, "0012345678", "10101010101", "", true, false, true}};
+  const QString white = QColor(Qt::white).name();
+  for (const Case& k : cases) {
+    exec("UPDATE tbl_Second_Tafsili SET TAXPersonType = :t, TAXCodeMeli = :m, TAXShenaseMeli = :e, TAXCodePosti = :p "
+         "WHERE Code = :c",
+         {{"t", k.personType}, {"m", k.meli}, {"e", k.eco}, {"p", k.posti}, {"c", seeded::kPartyAli}});
+    WidgetDriver::whenShown<TfrmMovadian_Factor>([&](TfrmMovadian_Factor* w) {
+      EXPECT_EQ(w->pnlCodeMeli->text(), QStringLiteral(" کد ملی : ") + k.meli);
+      EXPECT_EQ(w->pnlCodeEco->text(), QStringLiteral(" کد اقتصادی : ") + k.eco);
+      EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("فاکتور شماره  : ")));
+      EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("   سریال فاکتور : ") + field(id, "Serial")));
+      auto pink = [](QLabel* l) { return l->styleSheet().contains(TfrmMovadian_Factor::Pink().name()); };
+      EXPECT_EQ(pink(w->pnlCodeMeli), !k.meliOK) << k.meli;
+      EXPECT_EQ(pink(w->pnlCodeEco), !k.ecoOK) << k.eco;
+      EXPECT_EQ(pink(w->pnlCodePosti), !k.postiOK) << k.posti;
+      EXPECT_FALSE(w->btnGold->isVisible());
+      EXPECT_FALSE(w->btnSaderat->isVisible());
+      EXPECT_EQ(w->edSumKhales->text(), "462,000");  // 420,000 and its VAT
+      EXPECT_EQ(w->edSumTax->text(), "42,000");
+    });
+    c->Show_FactorDetail(id.toLongLong());
+  }
+}
+
+// ---------------------------------------------------------------- settings
+
+class SettingsDialogTest : public RecordDialogTest {
+ protected:
+  void SetUp() override {
+    RecordDialogTest::SetUp();
+    if (HasFatalFailure()) return;
+    exec("UPDATE tbl_MovadianSetting SET Yekta = NULL, PrivateKey = NULL, CSR = NULL, CodeECO = NULL, VerKind = 1, "
+         "OlgoDefault = 1, TasviehDefault = 1");
+    fake->SetFiscalAnswer("ACTIVE", "41234567890");
+    csrFile = tmp.path() + "/request.csr";
+    QFile out(csrFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("-----BEGIN CERTIFICATE REQUEST-----\nTUlJQ1ZqQ0NBVDRDQVFBd0VURVBNQTBH\n-----END CERTIFICATE REQUEST-----\n");
+    out.close();
+    hooks.set(TfrmMovadianSetting::PickTextFile, std::function<QString(QWidget*)>([this](QWidget*) { return csrFile; }));
+  }
+  QString setting(const char* column) { return value(QStringLiteral("SELECT %1::text FROM tbl_MovadianSetting").arg(column)); }
+  // Fills the dialog with the fiscal id and a key and confirms; the outcome shown.
+  void fillAndConfirm(TfrmMovadianSetting* d, const std::string& keyPem, TKind& kind, QString& shownText) {
+    EXPECT_FALSE(d->edYekta->isReadOnly());
+    d->edYekta->setText(kFiscalId);
+    QApplication::clipboard()->setText(QString::fromStdString(keyPem));
+    d->memPrivateKey->setPlainText("old text that the paste replaces");
+    d->btnPasteKey->click();
+    EXPECT_EQ(d->memPrivateKey->toPlainText(), QString::fromStdString(keyPem));
+    d->btnFileCSR->click();
+    d->cmbVerKind->setCurrentIndex(1);
+    d->cmbOlgoDefault->setCurrentIndex(2);
+    d->cmbTasviehDefault->setCurrentIndex(1);
+    WidgetDriver::whenShown<TfrmMovConnectDialog>([&](TfrmMovConnectDialog* r) {
+      kind = r->Kind;
+      shownText = r->lblMessage->text() + "|" + r->lblMessage->styleSheet();
+      save(r, r->Kind == tOK ? "tax_connect_ok" : "tax_connect_failed");
+      WidgetDriver::key(Qt::Key_F2);
+    });
+    WidgetDriver::key(Qt::Key_F2);
+  }
+  QTemporaryDir tmp;
+  QString csrFile;
+};
+
+TEST_F(SettingsDialogTest, TheRegisteredKeyIsCheckedAndStoredWithTheAuthoritysEconomicCode) {
+  TKind kind = tNO;
+  QString shown;
+  bool closed = false;
+  WidgetDriver::whenShown<TfrmMovadianSetting>([&](TfrmMovadianSetting* d) {
+    EXPECT_EQ(d->btnPasteKey->toolTip(), QStringLiteral("چسباندن کلید خصوصی از حافظه"));
+    EXPECT_EQ(d->btnFileKey->toolTip(), QStringLiteral("انتخاب فایل کلید خصوصی"));
+    EXPECT_FALSE(d->lblKeyStored->isVisible());
+    fillAndConfirm(d, keys->privatePem, kind, shown);
+    closed = !d->isVisible();
+  });
+  c->MovadianSetting();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(kind, tOK);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("با موفقیت به سرور متصل شد|"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("#008040"));
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kFiscal).size(), 1u);
+  EXPECT_EQ(setting("Yekta"), kFiscalId);
+  EXPECT_EQ(setting("VerKind"), "2");
+  EXPECT_EQ(setting("OlgoDefault"), "3");
+  EXPECT_EQ(setting("TasviehDefault"), "2");
+  EXPECT_EQ(setting("PrivateKey"), QString::fromStdString(keys->privatePem));
+  EXPECT_EQ(setting("CSR"), "-----BEGIN CERTIFICATE REQUEST-----\nTUlJQ1ZqQ0NBVDRDQVFBd0VURVBNQTBH\n"
+                            "-----END CERTIFICATE REQUEST-----");
+  EXPECT_EQ(setting("CodeECO"), "41234567890");
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+
+  // reopened: the key is not shown; confirming with the box empty checks and keeps it
+  fake->ClearLog();
+  fake->SetFiscalAnswer("ACTIVE", "41234567891");
+  bool reopened = false;
+  WidgetDriver::whenShown<TfrmMovadianSetting>(
+      [&](TfrmMovadianSetting* d) {
+        EXPECT_TRUE(d->edYekta->isReadOnly());
+        EXPECT_EQ(d->memPrivateKey->toPlainText(), "");
+        EXPECT_TRUE(d->lblKeyStored->isVisible());
+        EXPECT_EQ(d->cmbOlgoDefault->currentIndex(), 2);
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+          const QVariant t = w->property("text");
+          if (t.isValid()) EXPECT_FALSE(t.toString().contains("PRIVATE KEY")) << w->objectName().toStdString();
+        }
+        save(d, "tax_settings");
+        WidgetDriver::whenShown<TfrmMovConnectDialog>([&](TfrmMovConnectDialog* r) {
+          EXPECT_EQ(r->Kind, tOK);
+          WidgetDriver::key(Qt::Key_F2);
+        });
+        WidgetDriver::key(Qt::Key_F2);
+        EXPECT_FALSE(d->isVisible());
+      },
+      &reopened);
+  c->MovadianSetting();
+  ASSERT_TRUE(reopened);
+  const auto log = fake->Log(FakeTaxAuthority::kFiscal);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log[0].signatureVerified);
+  EXPECT_EQ(setting("PrivateKey"), QString::fromStdString(keys->privatePem));
+  EXPECT_EQ(setting("CodeECO"), "41234567891");
+}
+
+TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNothing) {
+  const taxtest::RsaKeyPair stranger = taxtest::MakeRsaKeyPair();
+  TKind kind = tOK;
+  QString shown;
+  bool open = false;
+  WidgetDriver::whenShown<TfrmMovadianSetting>([&](TfrmMovadianSetting* d) {
+    fillAndConfirm(d, stranger.privatePem, kind, shown);
+    open = d->isVisible();
+    WidgetDriver::key(Qt::Key_Escape);
+  });
+  c->MovadianSetting();
+  EXPECT_TRUE(open);
+  EXPECT_EQ(kind, tNO);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("کلید خصوصی یا یکتا اشتباه است|"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("#800000"));
+  // then the library's own text
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
+  EXPECT_FALSE(answers.entries[0].text.isEmpty());
+  EXPECT_FALSE(answers.entries[0].text.contains("PRIVATE KEY"));
+  for (const char* col : {"Yekta", "PrivateKey", "CSR", "CodeECO"}) EXPECT_EQ(setting(col), "") << col;
+  EXPECT_EQ(setting("VerKind"), "1");
+  EXPECT_EQ(setting("OlgoDefault"), "1");
+}
+
+}  // namespace

@@ -234,8 +234,6 @@ TEST_F(WebTableTest, TheReportWindowsWebPrintShowsTheReportsRows) {
   QString page;
   run(rk_INV_MojodyGoodsInStore, d, [&](TFactoreReport&, TfrmReportView* w) {
     whenShown<TfrmWebTable>([&](TfrmWebTable*) {
-      auto* table = w->findChild<TWebTable*>();
-      (void)table;
       ASSERT_TRUE(QTest::qWaitFor(
           [&] {
             const QStringList files = QDir(programDir->path() + "/ReportFiles").entryList({"*.html"}, QDir::Files);

@@ -1,6 +1,9 @@
 #include "creator/TReportCreator.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <algorithm>
 #include <QSet>
 
@@ -68,7 +71,8 @@ const QString kSumsBlock = QStringLiteral(
     "AS Total_Mojody, "
     "SUM(CASE WHEN F.FactorKind = 9 THEN 0 WHEN F.IO = 1 THEN F.TedadFari WHEN F.IO = 2 THEN -F.TedadFari "
     "ELSE 0 END) AS Total_MojodyFari_Saved "
-    "FROM VW_Factor AS F WHERE F.YearCode = :YearCode::bigint %1 GROUP BY F.GoodsCode) AS Sums "
+    "FROM VW_Factor AS F WHERE (:YearCode::bigint = 0 OR F.YearCode = :YearCode::bigint) %1 "
+    "GROUP BY F.GoodsCode) AS Sums "
     "ON Sums.GoodsCode = G.Code ");
 
 // The newest sale (purchase) row of each goods item over every year: by
@@ -130,8 +134,9 @@ TReportCreator::TReportCreator(QObject* AOwner, TDMMain* dm) : QObject(AOwner), 
 }
 
 TReportCreator::~TReportCreator() {
-  delete FForm_ReportView;
+  // the chooser first: it may be a child of the window
   delete FForm_ChooseColumn_Filter;
+  delete FForm_ReportView;
   delete FFilter_OBJ;
 }
 
@@ -196,18 +201,18 @@ void TReportCreator::fillExtraColumns() {
       FExtraColumns << TExtraColumn{key, QStringLiteral("COALESCE(Sums.%1, 0) AS %1").arg(key), QStringLiteral("Sums")};
     }
     FExtraColumns << TExtraColumn{"Last_Price_Sale", "COALESCE(LastSale.Price, 0) AS Last_Price_Sale", "LastSale"}
-                  << TExtraColumn{"Last_Date_Sale", "COALESCE(LastSale.Factor_Date, '-') AS Last_Date_Sale", "LastSale"}
+                  << TExtraColumn{"Last_Date_Sale", "COALESCE(LastSale.Factor_Date::varchar, '-') AS Last_Date_Sale", "LastSale"}
                   << TExtraColumn{"Last_Price_Purchase", "COALESCE(LastPurchase.Price, 0) AS Last_Price_Purchase",
                                   "LastPurchase"}
-                  << TExtraColumn{"Last_Date_Purchase", "COALESCE(LastPurchase.Factor_Date, '-') AS Last_Date_Purchase",
+                  << TExtraColumn{"Last_Date_Purchase", "COALESCE(LastPurchase.Factor_Date::varchar, '-') AS Last_Date_Purchase",
                                   "LastPurchase"};
     return;
   }
   FExtraColumns << TExtraColumn{"Gardesh_Bed", "COALESCE(Turnover.Gardesh_Bed, 0) AS Gardesh_Bed", "Turnover"}
                 << TExtraColumn{"Gardesh_Bes", "COALESCE(Turnover.Gardesh_Bes, 0) AS Gardesh_Bes", "Turnover"}
-                << TExtraColumn{"LastDate_Bed", "COALESCE(LastBed.Sanad_Date, '-') AS LastDate_Bed", "LastBed"}
+                << TExtraColumn{"LastDate_Bed", "COALESCE(LastBed.Sanad_Date::varchar, '-') AS LastDate_Bed", "LastBed"}
                 << TExtraColumn{"LastMoney_Bed", "COALESCE(LastBed.Amount, 0) AS LastMoney_Bed", "LastBed"}
-                << TExtraColumn{"LastDate_Bes", "COALESCE(LastBes.Sanad_Date, '-') AS LastDate_Bes", "LastBes"}
+                << TExtraColumn{"LastDate_Bes", "COALESCE(LastBes.Sanad_Date::varchar, '-') AS LastDate_Bes", "LastBes"}
                 << TExtraColumn{"LastMoney_Bes", "COALESCE(LastBes.Amount, 0) AS LastMoney_Bes", "LastBes"}
                 << TExtraColumn{"LastFactor", "COALESCE(LF.LastFactor, '') AS LastFactor", "LF"}
                 << TExtraColumn{"SumCheckDaryaftMoney", "COALESCE(CD.SumCheckDaryaftMoney, 0) AS SumCheckDaryaftMoney",
@@ -436,7 +441,7 @@ void TReportCreator::GetExtraColumns_Goods(const TADOQuery& AChooser, QString& A
     QVariantList codes;
     for (qint64 c : stores) codes << c;
     AJoins += QStringLiteral("LEFT JOIN (SELECT S.GoodsCode, %1 FROM VW_INV_StockMove AS S "
-                             "WHERE S.YearCode = :YearCode::bigint AND S.StoreCode = ANY(:Stores::bigint[]) "
+                             "WHERE (:YearCode::bigint = 0 OR S.YearCode = :YearCode::bigint) AND S.StoreCode = ANY(:Stores::bigint[]) "
                              "GROUP BY S.GoodsCode) AS Stores ON Stores.GoodsCode = G.Code ")
                   .arg(sums.join(QStringLiteral(", ")));
     AParams.add(QStringLiteral("Stores"), codes);
@@ -509,7 +514,7 @@ void TReportCreator::GetExtraColumns_Account(const TADOQuery& AChooser, QString&
   if (blocks.contains(QStringLiteral("LF")))
     AJoins += QStringLiteral("LEFT JOIN (SELECT DISTINCT ON (FH.Hesab_K, FH.Hesab_M, FH.Hesab_T1, FH.Hesab_T2) "
                              "FH.Hesab_K, FH.Hesab_M, FH.Hesab_T1, FH.Hesab_T2, "
-                             "concat(FH.Factor_Date, ' - (', FH.Factor_Num, ') ', FK.FactorName) AS LastFactor "
+                             "concat(FH.Factor_Date::varchar, ' - (', FH.Factor_Num, ') ', FK.FactorName) AS LastFactor "
                              "FROM tbl_Factor_Header AS FH LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode "
                              "ORDER BY FH.Hesab_K, FH.Hesab_M, FH.Hesab_T1, FH.Hesab_T2, FH.Factor_Date DESC, "
                              "FH.FactorID DESC) AS LF ") +
@@ -556,7 +561,8 @@ TSQLStatement TReportCreator::BuildStatement() {
     const QString where = accountFilter(accounts, docs, docConds);
     FSQL.FMainQuery_First =
         QStringLiteral("WITH FilteredDocs AS (SELECT D.ID, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.Bed, D.Bes, "
-                       "D.Sanad_Date, D.Sanad_Num FROM VW_Document AS D WHERE D.YearCode = :YearCode::bigint ") +
+                       "D.Sanad_Date, D.Sanad_Num FROM VW_Document AS D "
+                       "WHERE (:YearCode::bigint = 0 OR D.YearCode = :YearCode::bigint) ") +
         docConds + QStringLiteral(") ") + kAccountHead + select +
         QStringLiteral(":YearCode::bigint AS YearCode, 0 AS RecType, 1 AS ID FROM VW_HCodeTotal AS H ") + joins +
         QStringLiteral("WHERE (1=1)");

@@ -312,6 +312,7 @@ TEST_F(ReportCreatorTest, ExcelTakesTheChosenColumns) {
             (QStringList{"1001", "شیر پاستوریزه", "8"}));
   EXPECT_EQ(cells.value("A4"), "S01");
   // nothing chosen: nothing to write
+  answers.entries.clear();
   tick(1, {});
   ui.fileName = dir.filePath("none.xlsx");
   run(rctFactorGoods, nullptr, [&](TReportCreator& creator, TfrmReportView*) { creator.ExportToExcel(); });

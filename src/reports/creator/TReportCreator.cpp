@@ -244,6 +244,7 @@ bool TReportCreator::OrgenizeReport() {
     const QString hint = goods ? QStringLiteral("نام کالـا") : QStringLiteral("نام حساب");
     w->SearchBox->setToolTip(hint);
     w->SearchBox->setPlaceholderText(hint);
+    w->pnlFooter->setVisible(w->FReadingMode == rmAdvance);
     w->FReportName = goods ? QStringLiteral("ReportCreator_Goods") : QStringLiteral("ReportCreator_Accounts");
     if (goods) {
       s->SetPressEnter(opGoodsKardex);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -22,6 +23,7 @@
 namespace {
 
 int g_repeat = 3;
+bool g_explain = false;
 
 struct Figure {
   QString name;
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     else if (a == "--invoices" && more) invoices = args[++i].toLong();
     else if (a == "--rows" && more) rowsPer = args[++i].toLong();
     else if (a == "--repeat" && more) g_repeat = std::max(1, args[++i].toInt());
+    else if (a == "--explain") g_explain = true;
     else {
       std::fprintf(stderr, "usage: bench_report_creator --conn conn.env --database NAME [--invoices N] [--rows R] "
                            "[--repeat N]\n");
@@ -114,6 +117,15 @@ int main(int argc, char** argv) {
   };
   const auto builder = [&] {
     const TSQLStatement st = creator.BuildStatement();
+    if (g_explain) {
+      static QSet<QString> shown;  // each statement's plan once
+      if (!shown.contains(st.sql)) {
+        shown.insert(st.sql);
+        TADOQuery plan;
+        ado.FillADOQuery(plan, "EXPLAIN (ANALYZE, BUFFERS) " + st.sql, conn, st.params);
+        for (int r = 0; r < plan.RecordCount(); ++r) std::fprintf(stderr, "%s\n", qPrintable(plan.Value(r, 0).toString()));
+      }
+    }
     TADOQuery q;
     ado.FillADOQuery(q, st.sql, conn, st.params);
     return long(q.RecordCount());
@@ -132,7 +144,7 @@ int main(int argc, char** argv) {
            "'Total_Mojody')");
   measure("goods builder, the seeded ticks (sums and stock)", builder);
   tickOnly("IsStore = 0 AND FieldName NOT LIKE 'SUM%' AND FieldName NOT LIKE 'Total%' AND FieldName NOT LIKE 'Last%'");
-  measure("goods builder, base columns only", builder);
+  measure("goods builder, every base column, no sums", builder);
   tickOnly("true");
   measure("goods builder, every column and every store", builder);
   // put the ticks back and the invoices away

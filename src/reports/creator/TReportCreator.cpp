@@ -22,28 +22,35 @@
 
 namespace {
 
-// The goods statement's own columns, in their order.
-const QStringList kGoodsBase = {
-    "GoodsCode", "GoodsName", "GoodsLatinName", "IsService", "G1Code", "G1Name", "G2Code", "G2Name", "G3Code",
-    "G3Name", "Unit1Code", "Unit1Name", "Unit2Code", "Unit2Name", "IsUnitFormulVar", "UnitFormul", "ShenaseTAX",
-    "GoodsTax", "GoodsOtherTax", "PhysicalAddress", "FaniNum", "Vazn", "Barcode", "OrderPoint_Min", "OrderPoint_Max",
-    "Takhfif_Forosh", "Takhfif_Kharid", "Naghd_Darsad", "Porsant_Darsad", "Price_1", "Price_2", "Price_3", "Price_4",
-    "Price_5", "Darsad_1", "Darsad_2", "Darsad_3", "Darsad_4", "Darsad_5", "Other_1", "Other_2", "Other_3", "Other_4",
-    "Other_5", "Kol", "Moeen", "Taf1", "Taf2", "isACTIVE"};
+// A base column of a statement: its result name and its expression.
+struct TBaseColumn {
+  const char* key;
+  const char* expression;
+};
 
-const QString kGoodsHead = QStringLiteral(
-    "SELECT G.Code AS GoodsCode, G.CName AS GoodsName, G.CLatin AS GoodsLatinName, G.IsService, "
-    "G.G1Code, G1.CName AS G1Name, G.G2Code, G2.CName AS G2Name, G.G3Code, G3.CName AS G3Name, "
-    "G.UnitCode AS Unit1Code, U1.CName AS Unit1Name, G.Unit2Code AS Unit2Code, U2.CName AS Unit2Name, "
-    "G.IsUnitFormulVar, G.UnitFormul, G.ShenaseTAX, G.Tax AS GoodsTax, G.OtherTAXMoney AS GoodsOtherTax, "
-    "G.PhysicalAddress, G.FaniNum, G.Vazn, G.BarCode AS Barcode, G.OrderPoint_Min, G.OrderPoint_Max, "
-    "G.Takhfif_Forosh, G.Takhfif_Kharid, G.Naghd_Darsad, G.Porsant_Darsad, "
-    "G.Price_1, G.Price_2, G.Price_3, G.Price_4, G.Price_5, G.Darsad_1, G.Darsad_2, G.Darsad_3, G.Darsad_4, "
-    "G.Darsad_5, G.Other_1, G.Other_2, G.Other_3, G.Other_4, G.Other_5, G.Kol, G.Moeen, G.Taf1, G.Taf2, "
-    "CASE COALESCE(G.isACTIVE, 0) WHEN 0 THEN 'فعال' ELSE 'غیر فعال' END AS isACTIVE, ");
+// The goods statement's own columns, in their order.
+const TBaseColumn kGoodsBase[] = {
+    {"GoodsCode", "G.Code AS GoodsCode"}, {"GoodsName", "G.CName AS GoodsName"},
+    {"GoodsLatinName", "G.CLatin AS GoodsLatinName"}, {"IsService", "G.IsService"}, {"G1Code", "G.G1Code"},
+    {"G1Name", "G1.CName AS G1Name"}, {"G2Code", "G.G2Code"}, {"G2Name", "G2.CName AS G2Name"},
+    {"G3Code", "G.G3Code"}, {"G3Name", "G3.CName AS G3Name"}, {"Unit1Code", "G.UnitCode AS Unit1Code"},
+    {"Unit1Name", "U1.CName AS Unit1Name"}, {"Unit2Code", "G.Unit2Code AS Unit2Code"},
+    {"Unit2Name", "U2.CName AS Unit2Name"}, {"IsUnitFormulVar", "G.IsUnitFormulVar"}, {"UnitFormul", "G.UnitFormul"},
+    {"ShenaseTAX", "G.ShenaseTAX"}, {"GoodsTax", "G.Tax AS GoodsTax"}, {"GoodsOtherTax", "G.OtherTAXMoney AS GoodsOtherTax"},
+    {"PhysicalAddress", "G.PhysicalAddress"}, {"FaniNum", "G.FaniNum"}, {"Vazn", "G.Vazn"},
+    {"Barcode", "G.BarCode AS Barcode"}, {"OrderPoint_Min", "G.OrderPoint_Min"}, {"OrderPoint_Max", "G.OrderPoint_Max"},
+    {"Takhfif_Forosh", "G.Takhfif_Forosh"}, {"Takhfif_Kharid", "G.Takhfif_Kharid"}, {"Naghd_Darsad", "G.Naghd_Darsad"},
+    {"Porsant_Darsad", "G.Porsant_Darsad"}, {"Price_1", "G.Price_1"}, {"Price_2", "G.Price_2"}, {"Price_3", "G.Price_3"},
+    {"Price_4", "G.Price_4"}, {"Price_5", "G.Price_5"}, {"Darsad_1", "G.Darsad_1"}, {"Darsad_2", "G.Darsad_2"},
+    {"Darsad_3", "G.Darsad_3"}, {"Darsad_4", "G.Darsad_4"}, {"Darsad_5", "G.Darsad_5"}, {"Other_1", "G.Other_1"},
+    {"Other_2", "G.Other_2"}, {"Other_3", "G.Other_3"}, {"Other_4", "G.Other_4"}, {"Other_5", "G.Other_5"},
+    {"Kol", "G.Kol"}, {"Moeen", "G.Moeen"}, {"Taf1", "G.Taf1"}, {"Taf2", "G.Taf2"},
+    {"isACTIVE", "CASE COALESCE(G.isACTIVE, 0) WHEN 0 THEN 'فعال' ELSE 'غیر فعال' END AS isACTIVE"}};
+// What the window's row actions and search read, whatever is ticked.
+const QStringList kGoodsAlways = {"GoodsCode", "GoodsName"};
 
 const QString kGoodsFrom = QStringLiteral(
-    " :YearCode::bigint AS YearCode, 0 AS RecType, 1 AS ID "
+    ":YearCode::bigint AS YearCode, 0 AS RecType, 1 AS ID "
     "FROM tbl_Goods AS G "
     "LEFT JOIN tbl_GoodsGroup AS G1 ON G1.G1Code = G.G1Code AND G1.G2Code = 0 AND G1.G3Code = 0 "
     "AND G1.IsService = G.IsService "
@@ -71,7 +78,13 @@ const QString kSumsBlock = QStringLiteral(
     "AS Total_Mojody, "
     "SUM(CASE WHEN F.FactorKind = 9 THEN 0 WHEN F.IO = 1 THEN F.TedadFari WHEN F.IO = 2 THEN -F.TedadFari "
     "ELSE 0 END) AS Total_MojodyFari_Saved "
-    "FROM VW_Factor AS F WHERE (:YearCode::bigint = 0 OR F.YearCode = :YearCode::bigint) %1 "
+    "FROM (SELECT D.GoodsCode, K.FactorKind, D.IO, D.Tedad, D.TedadFari, D.GoodsDiscont, H.TotalDiscont, "
+    "trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0)) AS TotRow_BeforDis, "
+    "trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0)) - COALESCE(D.GoodsDiscont, 0) AS TotalRow_AfterDis, "
+    "H.Factor_Date, H.Factor_Num, D.CostCode, H.TitleCode, D.StoreCode, H.UserID_REG, D.YearCode "
+    "FROM tbl_Factor_Detail AS D JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID "
+    "LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode) AS F "
+    "WHERE (:YearCode::bigint = 0 OR F.YearCode = :YearCode::bigint) %1 "
     "GROUP BY F.GoodsCode) AS Sums "
     "ON Sums.GoodsCode = G.Code ");
 
@@ -83,16 +96,41 @@ const QString kLastBlock = QStringLiteral(
     "JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode WHERE FK.FactorKind = %1 "
     "ORDER BY FD.GoodsCode, FH.Factor_Date DESC, FH.Factor_Num DESC, FD.ID DESC) AS %2 ON %2.GoodsCode = G.Code ");
 
-const QStringList kAccountBase = {
-    "KolCode", "MoeenCode", "Taf1Code", "Taf2Code", "HCode", "HesabName", "MantagheID", "Etebar", "EtebarCheck",
-    "PorsantPercent", "PriceNumber", "Mobile", "Telephone", "Address", "Comment", "TAXPersonType", "TAXCodeMeli",
-    "TAXShenaseMeli", "TAXCodePosti", "TAXCodeShobe", "Email"};
+const TBaseColumn kAccountBase[] = {
+    {"KolCode", "H.Kol AS KolCode"}, {"MoeenCode", "H.Moeen AS MoeenCode"}, {"Taf1Code", "H.FirstTafsili AS Taf1Code"},
+    {"Taf2Code", "H.SecondTafsili AS Taf2Code"}, {"HCode", "H.HCode"}, {"HesabName", "H.HesabName"},
+    {"MantagheID", "H.MantagheID"}, {"Etebar", "H.Etebar"}, {"EtebarCheck", "H.EtebarCheck"},
+    {"PorsantPercent", "H.PorsantPercent"}, {"PriceNumber", "H.PriceNumber"}, {"Mobile", "H.Mobile"},
+    {"Telephone", "H.Telephone"}, {"Address", "H.Address"}, {"Comment", "H.Comment"},
+    {"TAXPersonType", "H.TAXPersonType"}, {"TAXCodeMeli", "H.TAXCodeMeli"}, {"TAXShenaseMeli", "H.TAXShenaseMeli"},
+    {"TAXCodePosti", "H.TAXCodePosti"}, {"TAXCodeShobe", "H.TAXCodeShobe"}, {"Email", "H.Email"}};
+const QStringList kAccountAlways = {"KolCode", "MoeenCode", "Taf1Code", "Taf2Code", "HesabName"};
 
-const QString kAccountHead = QStringLiteral(
-    "SELECT H.Kol AS KolCode, H.Moeen AS MoeenCode, H.FirstTafsili AS Taf1Code, H.SecondTafsili AS Taf2Code, "
-    "H.HCode, H.HesabName, H.MantagheID, H.Etebar, H.EtebarCheck, H.PorsantPercent, H.PriceNumber, H.Mobile, "
-    "H.Telephone, H.Address, H.Comment, H.TAXPersonType, H.TAXCodeMeli, H.TAXShenaseMeli, H.TAXCodePosti, "
-    "H.TAXCodeShobe, H.Email, ");
+// The base columns ticked (and those always read), in the statement's order.
+template <size_t N>
+QString baseSelect(const TBaseColumn (&cols)[N], const QStringList& always, const QSet<QString>& ticked) {
+  QString out;
+  for (const TBaseColumn& c : cols) {
+    const QString key = QString::fromLatin1(c.key);
+    if (ticked.contains(key.toLower()) || always.contains(key)) out += QString::fromUtf8(c.expression) + QStringLiteral(", ");
+  }
+  return out;
+}
+
+// The field names of the ticked rows that are not storehouse rows, folded.
+QSet<QString> tickedNames(const TADOQuery& q) {
+  QSet<QString> out;
+  const int fn = q.FieldIndex(QStringLiteral("FieldName")), tik = q.FieldIndex(QStringLiteral("Tik"));
+  const int st = q.FieldIndex(QStringLiteral("IsStore"));
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    if (fn < 0 || tik < 0) break;
+    const QString t = q.Value(r, tik).toString().trimmed();
+    if (q.Value(r, tik).isNull() || t.isEmpty() || t == QLatin1String("0")) continue;
+    if (st >= 0 && q.Value(r, st).toString().trimmed() == QLatin1String("1")) continue;
+    out.insert(q.Value(r, fn).toString().trimmed().toLower());
+  }
+  return out;
+}
 
 // An account's own block: the four parts of its code equal the row's.
 QString onAccount(const QString& alias, const char* k, const char* m, const char* t1, const char* t2) {
@@ -223,7 +261,11 @@ void TReportCreator::fillExtraColumns() {
 }
 
 QStringList TReportCreator::KnownColumns() const {
-  QStringList out = FType == rctFactorGoods ? kGoodsBase : kAccountBase;
+  QStringList out;
+  if (FType == rctFactorGoods)
+    for (const TBaseColumn& c : kGoodsBase) out << QString::fromLatin1(c.key);
+  else
+    for (const TBaseColumn& c : kAccountBase) out << QString::fromLatin1(c.key);
   for (const TExtraColumn& c : FExtraColumns) out << c.key;
   return out;
 }
@@ -549,7 +591,8 @@ TSQLStatement TReportCreator::BuildStatement() {
     SqlParams goodsOnly, invoiceParams;
     QString invoiceConds;
     const QString goods = goodsFilter(goodsOnly, invoiceParams, invoiceConds);
-    FSQL.FMainQuery_First = kGoodsHead + select + kGoodsFrom + joins + QStringLiteral("WHERE (1=1)");
+    FSQL.FMainQuery_First = QStringLiteral("SELECT ") + baseSelect(kGoodsBase, kGoodsAlways, tickedNames(chooser)) +
+                            select + kGoodsFrom + joins + QStringLiteral("WHERE (1=1)");
     FSQL.FMainQuery_FirstParams = extra;
     FSQL.FMainQuery_FirstParams.add(QStringLiteral("YearCode"), year);
     FSQL.FFilter = goods;
@@ -564,7 +607,7 @@ TSQLStatement TReportCreator::BuildStatement() {
         QStringLiteral("WITH FilteredDocs AS (SELECT D.ID, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.Bed, D.Bes, "
                        "D.Sanad_Date, D.Sanad_Num FROM VW_Document AS D "
                        "WHERE (:YearCode::bigint = 0 OR D.YearCode = :YearCode::bigint) ") +
-        docConds + QStringLiteral(") ") + kAccountHead + select +
+        docConds + QStringLiteral(") SELECT ") + baseSelect(kAccountBase, kAccountAlways, tickedNames(chooser)) + select +
         QStringLiteral(":YearCode::bigint AS YearCode, 0 AS RecType, 1 AS ID FROM VW_HCodeTotal AS H ") + joins +
         QStringLiteral("WHERE (1=1)");
     FSQL.FMainQuery_FirstParams = docs;

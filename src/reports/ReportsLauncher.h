@@ -2,7 +2,8 @@
 
 class TMainClass;
 
-// What the launcher opens of the reports: the inventory and sales report window.
+// What the launcher opens of the reports: the inventory and sales report window
+// (with its web print) and the management report builder.
 namespace ReportsLauncher {
 
 // One report: a controller without owner runs it and goes when it returns.

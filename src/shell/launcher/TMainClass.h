@@ -6,6 +6,7 @@
 #include "dialogs/TfrmValue.h"
 #include "launcher/TBaseDataKind.h"
 #include "launcher/TLauncherEntry.h"
+#include "launcher/TReportCreatorType.h"
 #include "launcher/TReportKind.h"
 
 class Exception;
@@ -202,6 +203,9 @@ class TMainClass : public QObject {
     // reports: the inventory and sales report window (the reports install it)
     TLauncherEntry<void(TReportKind)> ShowFactorReports{
         "ShowFactorReports", [](const TReportKind& k) { return ReportKindRoleTag(k); }};
+    // reports: the management report builder of goods or of accounts (the reports install it)
+    TLauncherEntry<void(TReportCreatorType)> ShowReportCreator{
+        "ShowReportCreator", [](const TReportCreatorType& t) { return t == rctFactorGoods ? 1011 : 4012; }};
     // treasury: receipts and payments (the treasury installs them); the kind is
     // the ordinal of TPayKind: 0 receipt, 1 payment
     TLauncherEntry<void(int)> Show_Peyment_Insert{"Show_Peyment_Insert", 0};
@@ -302,6 +306,8 @@ class TMainClass : public QObject {
   // ---- reports (TMainClass_Reports.cpp); the reports install the body.
   // One inventory or sales report: its filter, then its window.
   void ShowFactorReports(TReportKind aReportType);
+  // The management report builder: its column chooser, then its window.
+  void ShowReportCreator(TReportCreatorType AType);
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();

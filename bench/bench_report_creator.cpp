@@ -1,0 +1,162 @@
+// Times the goods builder of the management report builder over a million
+// invoice rows on a company filled by bench_ledger_generate (with its goods
+// catalog): the statement the builder composes for the seeded ticks, for the
+// base columns alone and for every column (last prices and per-store stock
+// included), every row read into a dataset as the window reads them.
+//   bench_report_creator --conn DIR/conn.env --database NAME [--invoices N] [--rows R] [--repeat 3]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "BenchConnection.h"
+#include "BenchTiming.h"
+#include "creator/TReportCreator.h"
+#include "db/TADO.h"
+#include "db/TDMMain.h"
+#include "tools/TfrmFilterChoosColumn.h"
+
+namespace {
+
+int g_repeat = 3;
+bool g_explain = false;
+
+struct Figure {
+  QString name;
+  double best = 0, median = 0;
+  long rows = 0;
+};
+std::vector<Figure> g_figures;
+
+void measure(const QString& name, const std::function<long()>& body) {
+  const bench::Timing t = bench::Time(body, g_repeat);
+  g_figures.push_back({name, t.best, t.median, t.rows});
+  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
+}
+
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // the column chooser is a window: it holds the ticked rows the statement is made from
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QString connFile, database;
+  long invoices = 50000, rowsPer = 20;
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool more = i + 1 < args.size();
+    if (a == "--conn" && more) connFile = args[++i];
+    else if (a == "--database" && more) database = args[++i];
+    else if (a == "--invoices" && more) invoices = args[++i].toLong();
+    else if (a == "--rows" && more) rowsPer = args[++i].toLong();
+    else if (a == "--repeat" && more) g_repeat = std::max(1, args[++i].toInt());
+    else if (a == "--explain") g_explain = true;
+    else {
+      std::fprintf(stderr, "usage: bench_report_creator --conn conn.env --database NAME [--invoices N] [--rows R] "
+                           "[--repeat N]\n");
+      return 2;
+    }
+  }
+  TDMMain dm;
+  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
+  TADO& ado = dm.MainADOFun;
+  TADOConnection& conn = dm.MainADOConnection;
+  dm.sFinancialYear_Code = QStringLiteral("1");
+
+  // The same invoices as the inventory benchmark: a third purchases, the rest
+  // sales, over the year, rows spread over the catalog and two stores.
+  QElapsedTimer gen;
+  gen.start();
+  const SqlParams np{{"n", qlonglong(invoices)}, {"r", qlonglong(rowsPer)}};
+  ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
+  ado.ExecuteSQLCmd(
+      "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode) "
+      "SELECT 900000000 + g, 1, 900000000 + g, '1405/' || lpad(((g % 12) + 1)::text, 2, '0') || '/' || "
+      "lpad(((g % 28) + 1)::text, 2, '0'), CASE WHEN g % 3 = 0 THEN 2 ELSE 1 END "
+      "FROM generate_series(1, :n::bigint) AS g",
+      conn, np);
+  ado.ExecuteSQLCmd(
+      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+      "WITH K AS MATERIALIZED (SELECT row_number() OVER (ORDER BY Code) - 1 AS n, Code FROM tbl_Goods "
+      "WHERE COALESCE(IsService, 0) = 0), N AS (SELECT count(*) AS c FROM K) "
+      "SELECT 900000000 + g, 1, 1 + (g + r) % 2, 0, K.Code, CASE WHEN g % 3 = 0 THEN 1 ELSE 2 END, 1 + r % 5, "
+      "1000 + g % 500 "
+      "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "
+      "JOIN K ON K.n = (g * :r::bigint + r) % N.c",
+      conn, np);
+  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Header", conn);
+  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);
+  TADOQuery count;
+  ado.FillADOQuery(count, "SELECT count(*) AS c FROM tbl_Factor_Detail", conn);
+  std::fprintf(stderr, "report builder: %s invoice rows (made in %.1f s)\n",
+               qPrintable(count.FieldByName("c").AsString()), double(gen.elapsed()) / 1000.0);
+
+  TReportCreator creator(nullptr, &dm);
+  creator.FType = rctFactorGoods;
+  creator.FData[dkYearCode] = QStringLiteral("1");
+  creator.SyncStoreHouses();
+  creator.FForm_ChooseColumn_Filter = new TfrmFilterChoosColumn;
+  TADOQuery saved;
+  ado.FillADOQuery(saved, "SELECT FieldName, Tik FROM tbl_ReportCreatorFields WHERE ReportType = 1", conn);
+  const auto tickOnly = [&](const QString& where) {
+    ado.ExecuteSQLCmd("UPDATE tbl_ReportCreatorFields SET Tik = CASE WHEN " + where + " THEN 1 ELSE 0 END "
+                      "WHERE ReportType = 1",
+                      conn);
+    creator.FForm_ChooseColumn_Filter->OpenColumns(conn, 1);
+  };
+  const auto builder = [&] {
+    const TSQLStatement st = creator.BuildStatement();
+    if (g_explain) {
+      static QSet<QString> shown;  // each statement's plan once
+      if (!shown.contains(st.sql)) {
+        shown.insert(st.sql);
+        TADOQuery plan;
+        ado.FillADOQuery(plan, "EXPLAIN (ANALYZE, BUFFERS) " + st.sql, conn, st.params);
+        for (int r = 0; r < plan.RecordCount(); ++r) std::fprintf(stderr, "%s\n", qPrintable(plan.Value(r, 0).toString()));
+      }
+    }
+    TADOQuery q;
+    ado.FillADOQuery(q, st.sql, conn, st.params);
+    return long(q.RecordCount());
+  };
+
+  const QString loadBefore = loadAverage();
+  measure("reference: stock per goods item in plain SQL", [&] {
+    TADOQuery q;
+    ado.FillADOQuery(q,
+                     "SELECT GoodsCode, SUM(CASE IO WHEN 1 THEN Tedad WHEN 2 THEN -Tedad ELSE 0 END) AS Mojody "
+                     "FROM tbl_Factor_Detail WHERE YearCode = :YearCode::bigint GROUP BY GoodsCode ORDER BY GoodsCode",
+                     conn, SqlParams{{"YearCode", 1}});
+    return long(q.RecordCount());
+  });
+  tickOnly("FieldName IN ('GoodsCode', 'GoodsName', 'Unit1Name', 'SUM_AfterDis_Sale', 'SUM_AfterDis_Purchase', "
+           "'Total_Mojody')");
+  measure("goods builder, the seeded ticks (sums and stock)", builder);
+  tickOnly("IsStore = 0 AND FieldName NOT LIKE 'SUM%' AND FieldName NOT LIKE 'Total%' AND FieldName NOT LIKE 'Last%'");
+  measure("goods builder, every base column, no sums", builder);
+  tickOnly("true");
+  measure("goods builder, every column and every store", builder);
+  // put the ticks back and the invoices away
+  for (saved.First(); !saved.Eof(); saved.Next())
+    ado.ExecuteSQLCmd("UPDATE tbl_ReportCreatorFields SET Tik = :t WHERE ReportType = 1 AND FieldName = :f", conn,
+                      SqlParams{{"t", saved.FieldByName("Tik").AsInteger()}, {"f", saved.FieldByName("FieldName").AsString()}});
+  ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
+  std::printf("\nload average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
+              qPrintable(loadAverage()));
+  std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
+  const double ref = g_figures.empty() ? 1 : g_figures.front().best;
+  for (const Figure& fg : g_figures)
+    std::printf("| %s | %.1f | %.1f | %.2f | %ld |\n", qPrintable(fg.name), fg.best, fg.median, fg.best / ref, fg.rows);
+  return 0;
+}

@@ -5,11 +5,18 @@
 #include "TMovadian_ListFactors.h"
 #include "TTaxLibrarySettings.h"
 #include "invoice/TFactors.h"
+#include "launcher/TMainClass.h"
 
 namespace TaxSubmitLauncher {
 
+void ShowMovadianCSR() {
+  TMovadian_ListFactors c;
+  c.Show_CSRMovadian();
+}
+
 void RegisterTaxSubmit(TDMMain* dm) {
   if (!TTaxLibrarySettings::Load().Apply()) qWarning("tax library: a setting was refused");
+  if (MainClassOBJ) MainClassOBJ->Entries.ShowMovadianCSR.Install([] { ShowMovadianCSR(); });
   TFactors::MovadianHook = [dm](TMovadOperation op, const QString& sFactorID, QString& text, int& subject) {
     TMovadian_ListFactors c(nullptr, dm);
     switch (op) {

@@ -141,10 +141,10 @@ TWriteResult WriteAll(const QString& folder, const QList<TOutFile>& files) {
     QByteArray target, temp, backup;
     bool placed = false;
   };
-  QList<Slot> slots;
+  QList<Slot> pending;
   TWriteResult result;
-  auto cleanUp = [&slots] {
-    for (const Slot& s : slots) {
+  auto cleanUp = [&pending] {
+    for (const Slot& s : pending) {
       if (!s.temp.isEmpty()) ::unlink(s.temp.constData());
       if (!s.backup.isEmpty()) ::unlink(s.backup.constData());
     }
@@ -159,7 +159,7 @@ TWriteResult WriteAll(const QString& folder, const QList<TOutFile>& files) {
     bool ok = !s.temp.isEmpty();
     int err = errno;
     if (ok) {
-      slots.append(s);
+      pending.append(s);
       ok = (f.OwnerOnly || ::fchmod(fd, 0644) == 0) && writeAllBytes(fd, *f.Data);
       err = errno;
       ok = (::close(fd) == 0) && ok;
@@ -171,9 +171,9 @@ TWriteResult WriteAll(const QString& folder, const QList<TOutFile>& files) {
   }
 
   // 2. the old files aside, the new ones in their place; undone on a failure
-  auto undo = [&slots] {
-    for (int i = int(slots.size()) - 1; i >= 0; --i) {
-      Slot& s = slots[i];
+  auto undo = [&pending] {
+    for (int i = int(pending.size()) - 1; i >= 0; --i) {
+      Slot& s = pending[i];
       if (!s.backup.isEmpty()) {
         // an old file that cannot go back keeps its aside name: never removed
         ::rename(s.backup.constData(), s.target.constData());
@@ -183,8 +183,8 @@ TWriteResult WriteAll(const QString& folder, const QList<TOutFile>& files) {
       }
     }
   };
-  for (int i = 0; i < slots.size(); ++i) {
-    Slot& s = slots[i];
+  for (int i = 0; i < pending.size(); ++i) {
+    Slot& s = pending[i];
     struct stat st;
     int err = 0;
     bool ok = true;

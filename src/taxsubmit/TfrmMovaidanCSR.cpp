@@ -110,7 +110,7 @@ TfrmMovaidanCSR::TfrmMovaidanCSR(QWidget* parent) : TfrmBaseTolvane(parent) {
                        this);
   lblNote->setObjectName(QStringLiteral("lblNote"));
   lblNote->setWordWrap(true);
-  lblNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblNote->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
   FormStyle::setTextColor(lblNote, QColor(160, 0, 0));
   outer->addWidget(lblNote);
   outer->addStretch(1);

@@ -54,6 +54,9 @@ class TMovadian_ListFactors : public QObject {
   // The pause after each record that went to the library (1000 ms).
   static std::function<void(int ms)> Pause;
 
+  // The key pair and certificate request window, modal (TfrmMovaidanCSR.cpp).
+  void Show_CSRMovadian();
+
   // The text of the invoice's latest successful submission and its subject
   // (0 when none: "آماده ارسال").
   QString checkStatus_INFactor(const QString& factorID, int& iMozo);

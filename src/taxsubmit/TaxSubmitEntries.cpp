@@ -9,6 +9,11 @@
 
 namespace TaxSubmitLauncher {
 
+void ShowMovadianCSR() {
+  TMovadian_ListFactors c;
+  c.Show_CSRMovadian();
+}
+
 void RegisterTaxSubmit(TDMMain* dm) {
   if (!TTaxLibrarySettings::Load().Apply()) qWarning("tax library: a setting was refused");
   if (MainClassOBJ) {
@@ -16,6 +21,7 @@ void RegisterTaxSubmit(TDMMain* dm) {
       TMovadian_ListFactors c(nullptr, dm);
       c.Show_MoavdianForm();
     });
+    MainClassOBJ->Entries.ShowMovadianCSR.Install([] { ShowMovadianCSR(); });
   }
   TFactors::MovadianHook = [dm](TMovadOperation op, const QString& sFactorID, QString& text, int& subject) {
     TMovadian_ListFactors c(nullptr, dm);

@@ -10,4 +10,8 @@ namespace TaxSubmitLauncher {
 // submission state) and the launcher's tax submission list. dm: null for the program-wide DMMain.
 void RegisterTaxSubmit(TDMMain* dm = nullptr);
 
+// The key pair and certificate request window, through the controller (the
+// launcher entry ShowMovadianCSR).
+void ShowMovadianCSR();
+
 }  // namespace TaxSubmitLauncher

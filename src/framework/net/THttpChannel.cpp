@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -28,28 +29,27 @@ class TNoCookieJar : public QNetworkCookieJar {
   bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
-// The system's authorities plus the settings' CA file, TLS 1.2 or later. Made
-// once per CA file (and its change time): reading the system's store is slow.
-// key tells which one it is.
-QSslConfiguration tlsConfiguration(QString* key) {
+// The system's authorities plus the settings' CA file and the channel's own,
+// TLS 1.2 or later. Made once per set of CA files (and their change times):
+// reading the system's store is slow. key tells which one it is.
+QSslConfiguration tlsConfiguration(const QString& channelCaFile, QString* key) {
   static QMutex mutex;
-  static QString cachedFor;
-  static QSslConfiguration cached;
-  static bool made = false;
-  const QString caFile = NetworkSettings::ExtraCaFile();
-  *key = caFile + QLatin1Char('|') +
-         (caFile.isEmpty() ? QString() : QFileInfo(caFile).lastModified().toString(Qt::ISODateWithMs));
+  static QHash<QString, QSslConfiguration> cache;
+  QStringList files;
+  if (const QString f = NetworkSettings::ExtraCaFile(); !f.isEmpty()) files << f;
+  if (!channelCaFile.isEmpty()) files << channelCaFile;
+  key->clear();
+  for (const QString& f : files)
+    *key += f + QLatin1Char('|') + QFileInfo(f).lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('|');
   QMutexLocker lock(&mutex);
-  if (made && *key == cachedFor) return cached;
+  if (auto it = cache.constFind(*key); it != cache.constEnd()) return *it;
   QSslConfiguration c = QSslConfiguration::defaultConfiguration();
   c.setProtocol(QSsl::TlsV1_2OrLater);
   c.setPeerVerifyMode(QSslSocket::VerifyPeer);
   QList<QSslCertificate> cas = QSslConfiguration::systemCaCertificates();
-  if (!caFile.isEmpty()) cas += QSslCertificate::fromPath(caFile, QSsl::Pem);
+  for (const QString& f : files) cas += QSslCertificate::fromPath(f, QSsl::Pem);
   c.setCaCertificates(cas);
-  cached = c;
-  cachedFor = *key;
-  made = true;
+  cache.insert(*key, c);
   return c;
 }
 
@@ -207,7 +207,7 @@ THttpChannel::TRequest* THttpChannel::send(const QByteArray& method, const QStri
   QNetworkRequest request{QUrl(url)};
   if (request.url().scheme() == QLatin1String("https")) {
     QString tlsKey;
-    request.setSslConfiguration(tlsConfiguration(&tlsKey));
+    request.setSslConfiguration(tlsConfiguration(ExtraCaFile, &tlsKey));
     // a kept connection would go on with the authorities it was made with
     if (tlsKey != m_tlsKey) m_nam->clearConnectionCache();
     m_tlsKey = tlsKey;

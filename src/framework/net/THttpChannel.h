@@ -67,6 +67,9 @@ class THttpChannel : public QObject {
   QByteArray AcceptCharset;  // empty: not sent
   bool FollowRedirects = false;
   QByteArray UserAgent;      // empty: DefaultUserAgent()
+  // A PEM file of CA certificates this channel trusts beside the system's and
+  // the settings' (a service with an authority of its own); empty: none.
+  QString ExtraCaFile;
 
   // Headers sent with every later request (a name set again replaces its value).
   void SetHeader(const QByteArray& name, const QByteArray& value);

@@ -167,6 +167,8 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
     // tax submission list (the tax submission installs it)
     TLauncherEntry<void()> ShowMoavdian{"ShowMoavdian", 5001};
+    // tax submission: the key pair and certificate request (taxsubmit installs it)
+    TLauncherEntry<void()> ShowMovadianCSR{"ShowMovadianCSR", 5002};
     // sales (the sales subsystem installs them)
     // the invoice window of a title; the role is the title's menu row's
     TLauncherEntry<void(int)> Show_Factor{"Show_Factor", [](int title) {
@@ -316,6 +318,8 @@ class TMainClass : public QObject {
   // The web reporting service's window (the ribbon's "پنل اندروید").
   void ShowMobileReport();
   void ShowMoavdian();
+  // The tax authority's key pair and certificate request window.
+  void ShowMovadianCSR();
 
   // ---- treasury (TMainClass_Treasury.cpp); the treasury installs the bodies.
   // The saved ras lists: a controller without owner shows its card browser

@@ -52,3 +52,4 @@ void TMainClass::Show_PrintHesabs() { Entries.Show_PrintHesabs(); }
 void TMainClass::Show_ExportExcelHesabs() { Entries.Show_ExportExcelHesabs(); }
 void TMainClass::Show_AvalDore() { Entries.Show_AvalDore(); }
 void TMainClass::ShowDafater() { Entries.ShowDafater(); }
+void TMainClass::ShowMovadianCSR() { Entries.ShowMovadianCSR(); }

@@ -163,7 +163,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {1, "سامانه های مالیاتی", 5, {}, {}, {}, true, false},
     {2, "سامانه مودیان", 5001, {}, "ShowMoavdian", [](TMainClass& m) { m.ShowMoavdian(); }, false, false},
     {2, "راه اندازی اولیه سامانه مودیان", 5002, {}, {}, {}, true, false},
-    {3, "تولید کلید خصوصی و عمومی", 0, {}, "ShowMovadianCSR", {}, false, false},
+    {3, "تولید کلید خصوصی و عمومی", 0, {}, "ShowMovadianCSR", [](TMainClass& m) { m.ShowMovadianCSR(); }, false, false},
     {2, "سامانه دفاتر تجاری الکترونیک", 5003, {}, "ShowDafater", [](TMainClass& m) { m.ShowDafater(); }, false, false},
     {2, "سامانه تجارت", 5004, {}, {}, {}, false, false},
     {1, "اطلـاعات پایه", 6, {}, {}, {}, true, false},

@@ -395,7 +395,7 @@ void FakeTaxAuthority::Handle(const std::string& path, const std::map<std::strin
       CheckKeys(log, req.value("packet", ordered_json()), kPacketKeys, "the packet");
       if (header("accept") != "*/*") log.problems.push_back("Accept is " + header("accept"));
       const std::string code = req.at("packet").at("data").at("economicCode").get<std::string>();
-      answer = {{"result", {{"data", {{"economicCode", code}, {"nameTrade", "فروشگاه نمونه"}, {"taxpayerStatus", "ACTIVE"}}}}}};
+      answer = Economic(code);
     } else {
       log.problems.push_back("unknown path");
     }
@@ -413,6 +413,30 @@ void FakeTaxAuthority::Handle(const std::string& path, const std::map<std::strin
   }
   log.replyStatus = status;
   log_.push_back(std::move(log));
+}
+
+void FakeTaxAuthority::SetTaxpayerName(const std::string& id, const std::string& nameTrade) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  taxpayerNames_[id] = nameTrade;
+}
+
+// As the service answers: status 200 also for an id it does not know.
+ordered_json FakeTaxAuthority::Economic(const std::string& id) {
+  ordered_json result = {{"uid", nullptr}};
+  auto it = taxpayerNames_.find(id);
+  if (it == taxpayerNames_.end()) {
+    result["packetType"] = "ERROR";
+    result["data"] = ordered_json::array({{{"code", "010"}, {"msg", kUnknownTaxpayerMessage}, {"errorCode", "010"}}});
+  } else {
+    result["packetType"] = "GET_ECONOMIC_CODE_INFORMATION";
+    result["data"] = {{"economicCode", id},       {"nameTrade", it->second},  {"taxpayerStatus", "ACTIVE"},
+                      {"taxpayerType", "LEGAL"},   {"postalcodeTaxpayer", "1511111111"},
+                      {"addressTaxpayer", "تهران"}};
+  }
+  result["encryptionKeyId"] = nullptr;
+  result["symmetricKey"] = nullptr;
+  result["iv"] = nullptr;
+  return {{"signature", nullptr}, {"signatureKeyId", nullptr}, {"timestamp", NowMs()}, {"result", result}};
 }
 
 ordered_json FakeTaxAuthority::ServerInformation() {

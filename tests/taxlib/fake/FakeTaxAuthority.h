@@ -68,6 +68,10 @@ class FakeTaxAuthority {
   // error list (an array of {code, message}).
   void SetInquiryAnswer(const std::string& status, const ordered_json& errors);
   void SetFiscalAnswer(const std::string& fiscalStatus, const std::string& economicCode);
+  // The registered name the taxpayer lookup answers for an id; an id without
+  // one is answered with packet type "ERROR" and kUnknownTaxpayerMessage.
+  void SetTaxpayerName(const std::string& id, const std::string& nameTrade);
+  static constexpr const char* kUnknownTaxpayerMessage = "اطلاعات مودی یافت نشد";
 
   std::vector<LoggedRequest> Log() const;
   std::vector<LoggedRequest> Log(const std::string& path) const;
@@ -96,6 +100,7 @@ class FakeTaxAuthority {
   ordered_json Enqueue(LoggedRequest& log, const ordered_json& req);
   ordered_json Inquiry(LoggedRequest& log, const ordered_json& req, bool byUid);
   ordered_json Fiscal(LoggedRequest& log, const ordered_json& req);
+  ordered_json Economic(const std::string& id);
   // Checks the sign string against the request's signature with the key of the
   // (trimmed) fiscal id.
   void VerifySignature(LoggedRequest& log, const std::string& fiscalId, const std::string& signText,
@@ -120,6 +125,7 @@ class FakeTaxAuthority {
   ordered_json inquiryErrors_ = ordered_json::array();
   std::string fiscalStatus_ = "ACTIVE";
   std::string economicCode_ = "10101010101";
+  std::map<std::string, std::string> taxpayerNames_ = {{"14003778990", "فروشگاه نمونه"}};
   long long counter_ = 0;
 };
 

@@ -129,10 +129,12 @@ $$;
 -- One row: the account's received checks by state, its contact data and credit
 -- ceiling (second detail account), its balance in the year and the profit made
 -- on its sales (net sale value less returns, at the year's average purchase
--- price). Check states of received checks: still to be collected = in hand
--- (new, back from collection or endorsement); not yet cashed = every check that
--- still stands (in hand, in collection, endorsed); handed over = endorsed;
--- bounced = bounced.
+-- price). Each check panel equals a check list over the same account: to
+-- collect = in the cash box (status 1, 7, 8, active); not yet cashed = still
+-- with the company (in the cash box or in collection: 1, 3, 7, 8, active);
+-- handed over and not cashed = endorsed (4); bounced = 5. Like the lists, the
+-- panels take the checks of every year: a check still in hand from an earlier
+-- year is still to be collected.
 CREATE OR REPLACE FUNCTION FUN_ACC_KarkerdHesab(YearCode bigint, Kol bigint, Moeen bigint, Taf1 bigint, Taf2 bigint)
 RETURNS TABLE (ChkDaryaftani_Co bigint, ChkDaryaftani_Pr numeric, ChkVosolNashode_Co bigint,
                ChkVosolNashode_Pr numeric, ChkVagozarShode_Co bigint, ChkVagozarShode_Pr numeric,
@@ -153,16 +155,18 @@ BEGIN
   IF Taf2 <> 0 THEN chk := chk || ' AND C.Account_Taf2 = $5'; fac := fac || ' AND H.Hesab_T2 = $5'; END IF;
 
   EXECUTE
-  'SELECT COUNT(*) FILTER (WHERE C.Check_Status IN (1, 7, 8)) AS c1,
-          COALESCE(SUM(C.Check_Money) FILTER (WHERE C.Check_Status IN (1, 7, 8)), 0) AS p1,
-          COUNT(*) FILTER (WHERE C.Check_Status IN (1, 3, 4, 7, 8)) AS c2,
-          COALESCE(SUM(C.Check_Money) FILTER (WHERE C.Check_Status IN (1, 3, 4, 7, 8)), 0) AS p2,
+  'SELECT COUNT(*) FILTER (WHERE C.Check_Status IN (1, 7, 8) AND COALESCE(C.Active, 1) = 1) AS c1,
+          COALESCE(SUM(C.Check_Money) FILTER (WHERE C.Check_Status IN (1, 7, 8) AND COALESCE(C.Active, 1) = 1),
+                   0) AS p1,
+          COUNT(*) FILTER (WHERE C.Check_Status IN (1, 3, 7, 8) AND COALESCE(C.Active, 1) = 1) AS c2,
+          COALESCE(SUM(C.Check_Money) FILTER (WHERE C.Check_Status IN (1, 3, 7, 8) AND COALESCE(C.Active, 1) = 1),
+                   0) AS p2,
           COUNT(*) FILTER (WHERE C.Check_Status = 4) AS c3,
           COALESCE(SUM(C.Check_Money) FILTER (WHERE C.Check_Status = 4), 0) AS p3,
           COUNT(*) FILTER (WHERE C.Check_Status = 5) AS c4,
           COALESCE(SUM(C.Check_Money) FILTER (WHERE C.Check_Status = 5), 0) AS p4
    FROM tbl_Check AS C
-   WHERE C.Check_Kind = 1 AND C.YearCode = $1' || chk
+   WHERE C.Check_Kind = 1' || chk
     INTO c
     USING YearCode, Kol, Moeen, Taf1, Taf2;
 

@@ -2,6 +2,8 @@
 // The timing loop every benchmark shares: one warm-up run, then `repeat` runs,
 // the best and the median of them, and the rows the last run read.
 #include <QElapsedTimer>
+#include <QFile>
+#include <QString>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -27,6 +29,13 @@ inline Timing Time(const std::function<long()>& body, int repeat) {
   t.best = ms.front();
   t.median = ms[ms.size() / 2];
   return t;
+}
+
+// The machine's load (1, 5 and 15 minutes), printed beside the figures.
+inline QString LoadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
 }  // namespace bench

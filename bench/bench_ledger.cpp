@@ -183,11 +183,6 @@ QString thousands(long n) {
   return s;
 }
 
-QString loadAverage() {
-  QFile f(QStringLiteral("/proc/loadavg"));
-  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-  return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 }  // namespace
 
@@ -238,7 +233,7 @@ int main(int argc, char** argv) {
   const long busyLines = b.Value(0, 4).toLongLong();
   const TADOQuery yr = run({QStringLiteral("SELECT StartDate, EndDate FROM tbl_FinancialYears WHERE Code = ?"), {year}});
   const QString sDate = yr.Value(0, 0).toString(), eDate = yr.Value(0, 1).toString();
-  const QString loadBefore = loadAverage();
+  const QString loadBefore = bench::LoadAverage();
   std::printf("company %s, year %d (%s .. %s): %ld vouchers, %ld lines; busiest account %s-%s-%s-%s with %ld lines\n",
               qPrintable(database), year, qPrintable(sDate), qPrintable(eDate), vouchers, lines,
               qPrintable(bk.toString()), qPrintable(bm.toString()), qPrintable(bt1.toString()),
@@ -493,7 +488,7 @@ int main(int argc, char** argv) {
   std::printf("%s, %d cores, load average %s before and %s after (1, 5, 15 min); busiest account %s-%s-%s-%s with "
               "%s lines.\n\n",
               qPrintable(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"))),
-              QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadAverage()),
+              QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(bench::LoadAverage()),
               qPrintable(bk.toString()), qPrintable(bm.toString()), qPrintable(bt1.toString()),
               qPrintable(bt2.toString()), qPrintable(thousands((busyLines))));
   std::printf("| measure | best ms | median ms | × ref | rows |\n|---|---:|---:|---:|---:|\n");

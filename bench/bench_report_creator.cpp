@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchConnection.h"
+#include "BenchInvoices.h"
 #include "BenchTiming.h"
 #include "creator/TReportCreator.h"
 #include "db/TADO.h"
@@ -38,11 +39,6 @@ void measure(const QString& name, const std::function<long()>& body) {
   std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
 }
 
-QString loadAverage() {
-  QFile f(QStringLiteral("/proc/loadavg"));
-  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-  return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
-}
 
 }  // namespace
 
@@ -78,29 +74,9 @@ int main(int argc, char** argv) {
   // sales, over the year, rows spread over the catalog and two stores.
   QElapsedTimer gen;
   gen.start();
-  const SqlParams np{{"n", qlonglong(invoices)}, {"r", qlonglong(rowsPer)}};
-  ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
-  ado.ExecuteSQLCmd(
-      "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode) "
-      "SELECT 900000000 + g, 1, 900000000 + g, '1405/' || lpad(((g % 12) + 1)::text, 2, '0') || '/' || "
-      "lpad(((g % 28) + 1)::text, 2, '0'), CASE WHEN g % 3 = 0 THEN 2 ELSE 1 END "
-      "FROM generate_series(1, :n::bigint) AS g",
-      conn, np);
-  ado.ExecuteSQLCmd(
-      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
-      "WITH K AS MATERIALIZED (SELECT row_number() OVER (ORDER BY Code) - 1 AS n, Code FROM tbl_Goods "
-      "WHERE COALESCE(IsService, 0) = 0), N AS (SELECT count(*) AS c FROM K) "
-      "SELECT 900000000 + g, 1, 1 + (g + r) % 2, 0, K.Code, CASE WHEN g % 3 = 0 THEN 1 ELSE 2 END, 1 + r % 5, "
-      "1000 + g % 500 "
-      "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "
-      "JOIN K ON K.n = (g * :r::bigint + r) % N.c",
-      conn, np);
-  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Header", conn);
-  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);
-  TADOQuery count;
-  ado.FillADOQuery(count, "SELECT count(*) AS c FROM tbl_Factor_Detail", conn);
+  const QString rowsMade = bench::AddStockInvoices(ado, conn, invoices, rowsPer);
   std::fprintf(stderr, "report builder: %s invoice rows (made in %.1f s)\n",
-               qPrintable(count.FieldByName("c").AsString()), double(gen.elapsed()) / 1000.0);
+               qPrintable(rowsMade), double(gen.elapsed()) / 1000.0);
 
   TReportCreator creator(nullptr, &dm);
   creator.FType = rctFactorGoods;
@@ -131,7 +107,7 @@ int main(int argc, char** argv) {
     return long(q.RecordCount());
   };
 
-  const QString loadBefore = loadAverage();
+  const QString loadBefore = bench::LoadAverage();
   measure("reference: stock per goods item in plain SQL", [&] {
     TADOQuery q;
     ado.FillADOQuery(q,
@@ -153,7 +129,7 @@ int main(int argc, char** argv) {
                       SqlParams{{"t", saved.FieldByName("Tik").AsInteger()}, {"f", saved.FieldByName("FieldName").AsString()}});
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
   std::printf("\nload average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
-              qPrintable(loadAverage()));
+              qPrintable(bench::LoadAverage()));
   std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
   const double ref = g_figures.empty() ? 1 : g_figures.front().best;
   for (const Figure& fg : g_figures)

@@ -118,14 +118,9 @@ TEST_F(MenuTest, TenTopLevelEntriesWithTheirTagsAndEntriesUnderEach) {
   for (QAction* a : window->pnlRibbon->actions()) ribbon << TMainMenu::Caption(a);
   EXPECT_EQ(ribbon, QStringList({"فاکتور فروش", "رسید دریافت", "کارت حساب", "ریزگردش حساب", "جستجوی چک",
                                  "سامانه مودیان", "سند حسابداری", "رسید پرداخت", "پنل اندروید"}));
-  // features of subsystems not built yet are listed, not wired
+  // every feature of the menu is wired now
   const QStringList pending = TMainMenu::PendingEntries();
-  EXPECT_FALSE(pending.isEmpty());
-  // the invoice list and the stock cards are wired
-  for (const QString& s : pending)
-    EXPECT_FALSE(s.contains("Show_FactorList") || s.contains("ShowKardex")) << s.toStdString();
-  for (const QString& s : pending) EXPECT_FALSE(s.contains("Show_Factor(")) << s.toStdString();
-  for (const QString& s : pending) EXPECT_FALSE(s.contains("Show_AccountCard")) << s.toStdString();
+  EXPECT_TRUE(pending.isEmpty()) << pending.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST_F(MenuTest, EntriesAndRibbonCallTheLauncher) {

@@ -30,6 +30,7 @@
 #include "excel/TExcelOprations_Thread.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
+#include "forms/ListGrid.h"
 #include "forms/KeyboardNav.h"
 #include "lookups/TMainMethods.h"
 #include "report/TfrmPrintReports.h"
@@ -162,25 +163,8 @@ TfrmDocument_List::TfrmDocument_List(TDocumentList* controller, QWidget* parent)
     st.foreground = Qt::white;
   });
 
-  DBGridList = new QTableView(this);
-  DBGridList->setObjectName(QStringLiteral("DBGridList"));
-  DBGridList->setModel(Model);
+  DBGridList = MakeListGrid(this, Model, QStringLiteral("DBGridList"), QColor(0x2C, 0x9D, 0xF8));
   DBGridList->setItemDelegateForColumn(0, new TKindDelegate(DBGridList));
-  DBGridList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGridList->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGridList->verticalHeader()->hide();
-  DBGridList->verticalHeader()->setDefaultSectionSize(26);
-  DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
-  DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
-  for (int c = 0; c < Model->Columns().size(); ++c) DBGridList->setColumnWidth(c, Model->Columns()[c].width);
-  {
-    QPalette p = DBGridList->palette();
-    p.setColor(QPalette::Highlight, QColor(0x2C, 0x9D, 0xF8));
-    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x2C, 0x9D, 0xF8));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    DBGridList->setPalette(p);
-  }
   layout->addWidget(DBGridList, 1);
   // the kind cell of the row left and of the row reached change colour
   connect(DBGridList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -19,6 +19,7 @@
 #include "factorlist/TFactoreList.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
+#include "forms/ListGrid.h"
 #include "forms/KeyboardNav.h"
 #include "forms/THeaderBoxPanel.h"
 #include "forms/TPagedListModel.h"
@@ -118,26 +119,9 @@ TfrmFactorr_List::TfrmFactorr_List(TFactoreList* controller, QWidget* parent)
     st.foreground = Qt::black;
   });
 
-  DBGridList = new QTableView(this);
-  DBGridList->setObjectName(QStringLiteral("DBGridList"));
-  DBGridList->setModel(Model);
-  DBGridList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGridList->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGridList->verticalHeader()->hide();
+  DBGridList = MakeListGrid(this, Model, QStringLiteral("DBGridList"), QColor(0x2C, 0x9D, 0xF8));
   // a long account name keeps its end, the party's own name
   DBGridList->setTextElideMode(Qt::ElideLeft);
-  DBGridList->verticalHeader()->setDefaultSectionSize(26);
-  DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
-  DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
-  for (int i = 0; i < Model->Columns().size(); ++i) DBGridList->setColumnWidth(i, Model->Columns()[i].width);
-  {
-    QPalette p = DBGridList->palette();
-    p.setColor(QPalette::Highlight, QColor(0x2C, 0x9D, 0xF8));
-    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x2C, 0x9D, 0xF8));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    DBGridList->setPalette(p);
-  }
   layout->addWidget(DBGridList, 1);
 
   pnlTik = new QWidget(this);

@@ -19,6 +19,7 @@
 #include "controls/TEditBox.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
+#include "forms/ListGrid.h"
 #include "forms/KeyboardNav.h"
 #include "forms/THeaderBoxPanel.h"
 #include "forms/TPagedListModel.h"
@@ -118,24 +119,7 @@ TfrmKardexGoodsPerson::TfrmKardexGoodsPerson(TKardexGoodsPerson* controller, QWi
     st.foreground = Qt::black;
   });
 
-  GridList = new QTableView(this);
-  GridList->setObjectName(QStringLiteral("GridList"));
-  GridList->setModel(Model);
-  GridList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  GridList->setSelectionMode(QAbstractItemView::SingleSelection);
-  GridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GridList->verticalHeader()->hide();
-  GridList->verticalHeader()->setDefaultSectionSize(26);
-  GridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
-  GridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
-  for (int i = 0; i < Model->Columns().size(); ++i) GridList->setColumnWidth(i, Model->Columns()[i].width);
-  {
-    QPalette p = GridList->palette();
-    p.setColor(QPalette::Highlight, QColor(0x2C, 0x9D, 0xF8));
-    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x2C, 0x9D, 0xF8));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    GridList->setPalette(p);
-  }
+  GridList = MakeListGrid(this, Model, QStringLiteral("GridList"), QColor(0x2C, 0x9D, 0xF8));
   layout->addWidget(GridList, 1);
 
   pnlDetails = new QWidget(this);

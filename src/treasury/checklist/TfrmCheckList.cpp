@@ -19,6 +19,7 @@
 #include "controls/TEditBox.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
+#include "forms/ListGrid.h"
 #include "forms/KeyboardNav.h"
 #include "forms/THeaderBoxPanel.h"
 #include "forms/TPagedListModel.h"
@@ -151,26 +152,9 @@ TfrmCheckList::TfrmCheckList(TCheckReport* controller, QWidget* parent) : QDialo
     st.background = row % 2 ? QColor(0xFF, 0xFB, 0xF0) : QColor(0xEA, 0xF2, 0xEA);
   });
 
-  DBGridList = new QTableView(this);
-  DBGridList->setObjectName(QStringLiteral("DBGridList"));
-  DBGridList->setModel(Model);
-  DBGridList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGridList->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGridList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGridList->verticalHeader()->hide();
+  DBGridList = MakeListGrid(this, Model, QStringLiteral("DBGridList"), QColor(0x10, 0x10, 0x10));
   // a long account name keeps both its ends: the general account and the party
   DBGridList->setTextElideMode(Qt::ElideMiddle);
-  DBGridList->verticalHeader()->setDefaultSectionSize(26);
-  DBGridList->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
-  DBGridList->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
-  for (int i = 0; i < Model->Columns().size(); ++i) DBGridList->setColumnWidth(i, Model->Columns()[i].width);
-  {
-    QPalette p = DBGridList->palette();
-    p.setColor(QPalette::Highlight, QColor(0x10, 0x10, 0x10));
-    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x10, 0x10, 0x10));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    DBGridList->setPalette(p);
-  }
   layout->addWidget(DBGridList, 1);
 
   lblShowDetails = new QLabel(QStringLiteral("مشاهده جزئیات"), this);

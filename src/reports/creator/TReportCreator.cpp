@@ -164,6 +164,18 @@ QString decimalArg(const QString& text) {
   return t;
 }
 
+enum class ArgKind { Code, Text, Decimal };
+
+// One filter box as a condition with its bound value; "0" and empty add none.
+void addCondition(QString& conds, SqlParams& params, const QString& value, const char* cond, const char* name,
+                  ArgKind kind) {
+  if (!filled(value)) return;
+  conds += QStringLiteral(" AND (%1) ").arg(QLatin1String(cond));
+  params.add(QString::fromLatin1(name), kind == ArgKind::Text      ? QVariant(value.trimmed())
+                                        : kind == ArgKind::Decimal ? QVariant(decimalArg(value))
+                                                                   : QVariant(LookupArgs::code(value)));
+}
+
 }  // namespace
 
 TReportCreator::TReportCreator(QObject* AOwner, TDMMain* dm) : QObject(AOwner), m_dm(dm) {
@@ -396,14 +408,10 @@ QString TReportCreator::goodsFilter(SqlParams& p, SqlParams& invoiceParams, QStr
   QString goods;
   invoiceConds.clear();
   const auto inv = [&](TDataKind k, const char* cond, const char* name, bool text) {
-    if (!filled(d[k])) return;
-    invoiceConds += QStringLiteral("AND (%1) ").arg(QLatin1String(cond));
-    invoiceParams.add(QString::fromLatin1(name), text ? QVariant(d[k].trimmed()) : QVariant(LookupArgs::code(d[k])));
+    addCondition(invoiceConds, invoiceParams, d[k], cond, name, text ? ArgKind::Text : ArgKind::Code);
   };
   const auto dec = [&](TDataKind k, const char* cond, const char* name) {
-    if (!filled(d[k])) return;
-    invoiceConds += QStringLiteral("AND (%1) ").arg(QLatin1String(cond));
-    invoiceParams.add(QString::fromLatin1(name), decimalArg(d[k]));
+    addCondition(invoiceConds, invoiceParams, d[k], cond, name, ArgKind::Decimal);
   };
   inv(dkSFactDate, "F.Factor_Date >= :SFactDate", "SFactDate", true);
   inv(dkEFactDate, "F.Factor_Date <= :EFactDate", "EFactDate", true);
@@ -418,9 +426,7 @@ QString TReportCreator::goodsFilter(SqlParams& p, SqlParams& invoiceParams, QStr
   dec(dkEMoney, "F.TotalRow_AfterDis <= :EMoney::numeric", "EMoney");
   inv(dkUserID, "F.UserID_REG = :UserID::bigint", "UserID", false);
   const auto g = [&](TDataKind k, const char* cond, const char* name, bool text) {
-    if (!filled(d[k])) return;
-    goods += QStringLiteral(" AND (%1) ").arg(QLatin1String(cond));
-    p.add(QString::fromLatin1(name), text ? QVariant(d[k].trimmed()) : QVariant(LookupArgs::code(d[k])));
+    addCondition(goods, p, d[k], cond, name, text ? ArgKind::Text : ArgKind::Code);
   };
   g(dkAccKCode, "G.Kol = :AccKCode::bigint", "AccKCode", false);
   g(dkAccMCode, "G.Moeen = :AccMCode::bigint", "AccMCode", false);
@@ -496,9 +502,7 @@ QString TReportCreator::accountFilter(SqlParams& p, SqlParams& docParams, QStrin
   const TData& d = FData;
   docConds.clear();
   const auto doc = [&](TDataKind k, const char* cond, const char* name, bool text) {
-    if (!filled(d[k])) return;
-    docConds += QStringLiteral("AND (%1) ").arg(QLatin1String(cond));
-    docParams.add(QString::fromLatin1(name), text ? QVariant(d[k].trimmed()) : QVariant(LookupArgs::code(d[k])));
+    addCondition(docConds, docParams, d[k], cond, name, text ? ArgKind::Text : ArgKind::Code);
   };
   doc(dkSDocDate, "D.Sanad_Date >= :SDocDate", "SDocDate", true);
   doc(dkEDocDate, "D.Sanad_Date <= :EDocDate", "EDocDate", true);
@@ -507,9 +511,7 @@ QString TReportCreator::accountFilter(SqlParams& p, SqlParams& docParams, QStrin
   doc(dkCostCode, "D.CostCode = :CostCode::bigint", "CostCode", false);
   QString where;
   const auto lvl = [&](TDataKind k, const char* cond, const char* name) {
-    if (!filled(d[k])) return;
-    where += QStringLiteral(" AND (%1) ").arg(QLatin1String(cond));
-    p.add(QString::fromLatin1(name), LookupArgs::code(d[k]));
+    addCondition(where, p, d[k], cond, name, ArgKind::Code);
   };
   lvl(dkHesabKCode, "H.Kol = :HKol::bigint", "HKol");
   lvl(dkHesabMCode, "H.Moeen = :HMoeen::bigint", "HMoeen");

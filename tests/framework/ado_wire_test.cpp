@@ -323,3 +323,54 @@ TEST_F(AdoWireTest, ForwardReadingHoldsOneBlockAndEndsItsOwnTransaction) {
   EXPECT_TRUE(empty.Eof());
   EXPECT_TRUE(empty.AllRead());
 }
+
+TEST_F(AdoWireTest, CellsReadLateAgreeWithConvertedRowsAndCopiesOutliveTheirSource) {
+  const QString sql =
+      "SELECT g AS n, 'ردیف ' || g AS name, (g * 1.50)::numeric(10,2) AS amount, "
+      "CASE WHEN g % 2 = 0 THEN NULL ELSE DATE '2026-03-21' + g END AS d "
+      "FROM generate_series(1, :last) AS g ORDER BY g";
+  TADOQuery q;
+  q.Open(conn(), sql, {{"last", 5}});
+  ASSERT_EQ(q.RecordCount(), 5);
+  // a cell read before its row was converted is the converted row's cell
+  QVector<QVariant> early;
+  for (int c = 0; c < 4; ++c) early << q.Value(2, c);
+  EXPECT_EQ(q.Row(2), early);
+  EXPECT_EQ(q.Value(2, 1).toString(), QStringLiteral("ردیف 3"));
+  EXPECT_EQ(q.Value(2, 2).toString(), QStringLiteral("4.50"));
+  EXPECT_TRUE(q.Value(1, 3).isNull());
+  EXPECT_EQ(q.Value(1, 3).typeId(), QMetaType::QDate);  // a null keeps its type
+  EXPECT_THROW(q.Value(0, 4), Exception);
+  // a change to a row not yet converted keeps its other cells
+  q.SetValue(3, 1, QStringLiteral("تغییر"));
+  EXPECT_EQ(q.Value(3, 1).toString(), QStringLiteral("تغییر"));
+  EXPECT_EQ(q.Value(3, 2).toString(), QStringLiteral("6.00"));
+  q.SetRecNo(3);
+  EXPECT_EQ(q.FieldByName("name").AsString(), QStringLiteral("تغییر"));
+
+  // a copy keeps its rows when the original is closed or read again
+  TADOQuery copy(q);
+  TADOQuery more;
+  more.Open(conn(), sql, {{"last", 2}});
+  ASSERT_TRUE(copy.AppendRows(more));
+  q.Close();
+  more.Close();
+  ASSERT_EQ(copy.RecordCount(), 7);
+  EXPECT_EQ(copy.Value(3, 1).toString(), QStringLiteral("تغییر"));
+  EXPECT_EQ(copy.Value(4, 2).toString(), QStringLiteral("7.50"));
+  EXPECT_EQ(copy.Value(6, 1).toString(), QStringLiteral("ردیف 2"));
+
+  // forward reading: a copy taken on the way keeps its block after the original moved on
+  TADOConnection own;
+  ASSERT_TRUE(own.open(conn().params()));
+  TADOQuery fwd;
+  fwd.OpenForward(own, sql, {{"last", 30}}, 10);
+  for (int i = 0; i < 12; ++i) fwd.Next();
+  const TADOQuery held(fwd);
+  fwd.SetRecNo(29);
+  EXPECT_EQ(fwd.FirstHeldRow(), 20);
+  EXPECT_EQ(fwd.Value(29, 0).toLongLong(), 30);
+  ASSERT_EQ(held.FirstHeldRow(), 10);
+  EXPECT_EQ(held.Value(12, 1).toString(), QStringLiteral("ردیف 13"));
+  EXPECT_EQ(held.Row(19).at(0).toLongLong(), 20);
+}

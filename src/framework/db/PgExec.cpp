@@ -403,33 +403,3 @@ QVariant PgExec::value(const pg_result* r, int row, int column) {
   }
 }
 
-void PgExec::appendRows(const pg_result* r, QVector<QVector<QVariant>>& rows) {
-  const int n = PQntuples(r), cols = PQnfields(r);
-  rows.reserve(rows.size() + n);
-  // A column often holds its previous row's value again (a voucher's date and
-  // description on each of its lines, an account's name down a card): the
-  // converted value is shared instead of decoded and allocated once more.
-  std::vector<const char*> lastText(static_cast<size_t>(cols), nullptr);
-  std::vector<int> lastLength(static_cast<size_t>(cols), -1);
-  std::vector<QVariant> lastValue(static_cast<size_t>(cols));
-  for (int i = 0; i < n; ++i) {
-    QVector<QVariant> row(cols);
-    for (int c = 0; c < cols; ++c) {
-      if (PQgetisnull(r, i, c)) {
-        row[c] = value(r, i, c);
-        continue;
-      }
-      const char* v = PQgetvalue(r, i, c);
-      const int len = PQgetlength(r, i, c);
-      if (len == lastLength[size_t(c)] && std::memcmp(v, lastText[size_t(c)], size_t(len)) == 0) {
-        row[c] = lastValue[size_t(c)];
-        continue;
-      }
-      row[c] = value(r, i, c);
-      lastText[size_t(c)] = v;
-      lastLength[size_t(c)] = len;
-      lastValue[size_t(c)] = row[c];
-    }
-    rows.append(std::move(row));
-  }
-}

@@ -56,8 +56,7 @@ class PgExec {
   static std::vector<PgResult> pipeline(TADOConnection& conn, const std::vector<Step>& steps);
 
   static QStringList fieldNames(const pg_result* r);
-  // Appends the result's rows, typed by their columns (see README.md).
-  static void appendRows(const pg_result* r, QVector<QVector<QVariant>>& rows);
+  // One cell, typed by its column (see README.md).
   static QVariant value(const pg_result* r, int row, int column);
 
   // The connection's session, or an EDatabaseError when it is not open.

@@ -56,6 +56,8 @@ TADOQuery::TADOQuery(const TADOQuery& o)
       m_row(o.m_row),
       m_fields(o.m_fields),
       m_index(o.m_index),
+      m_results(o.m_results),
+      m_src(o.m_src),
       m_rows(o.m_rows),
       m_base(o.m_base),
       m_blockRows(o.m_blockRows) {}
@@ -88,6 +90,8 @@ void TADOQuery::OpenForward(TADOConnection& conn, const QString& sql, const SqlP
 
 bool TADOQuery::AppendRows(const TADOQuery& more) {
   if (!m_active || IsForward() || more.m_fields.size() != m_fields.size()) return false;
+  m_results.insert(m_results.end(), more.m_results.begin(), more.m_results.end());
+  m_src += more.m_src;
   m_rows += more.m_rows;
   return true;
 }
@@ -99,6 +103,8 @@ void TADOQuery::Close() {
   m_base = 0;
   m_fields.clear();
   m_index.clear();
+  m_results.clear();
+  m_src.clear();
   m_rows.clear();
 }
 
@@ -115,6 +121,8 @@ void TADOQuery::Requery() {
   if (!m_conn) throw Exception(QStringLiteral("Missing Connection or ConnectionString"), QStringLiteral("EADOError"));
   m_cursor.reset();
   m_active = false;
+  m_results.clear();
+  m_src.clear();
   m_rows.clear();
   m_base = 0;
   m_row = 0;
@@ -122,10 +130,10 @@ void TADOQuery::Requery() {
     if (m_blockRows > 0) {
       openCursor();
     } else {
-      const PgResult r = PgExec::exec(*m_conn, m_sql, m_params);
+      PgResult r = PgExec::exec(*m_conn, m_sql, m_params);
       if (r.hasRows()) {
         setFields(PgExec::fieldNames(r.get()));
-        PgExec::appendRows(r.get(), m_rows);
+        takeRows(std::move(r));
       } else {
         setFields({});
       }
@@ -141,7 +149,7 @@ void TADOQuery::openCursor() {
   PgResult first;
   auto cursor = std::make_unique<TDbCursor>(*m_conn, m_sql, m_params, m_blockRows, first);
   setFields(PgExec::fieldNames(first.get()));
-  PgExec::appendRows(first.get(), m_rows);
+  takeRows(std::move(first));
   if (cursor->isOpen()) m_cursor = std::move(cursor);
 }
 
@@ -149,28 +157,74 @@ bool TADOQuery::AllRead() const { return !m_cursor; }
 
 bool TADOQuery::FetchMore() {
   if (!m_cursor) return false;
-  const int before = int(m_rows.size());
+  const int before = int(m_src.size());
   try {
-    const PgResult r = m_cursor->fetch();
-    if (r.get()) PgExec::appendRows(r.get(), m_rows);
+    PgResult r = m_cursor->fetch();
+    if (r.get()) takeRows(std::move(r));
   } catch (...) {
     m_cursor.reset();
     throw;
   }
   if (!m_cursor->isOpen()) m_cursor.reset();
-  return int(m_rows.size()) > before;
+  return int(m_src.size()) > before;
+}
+
+void TADOQuery::takeRows(PgResult&& r) {
+  const int n = PQntuples(r.get());
+  if (n <= 0) return;
+  auto kept = std::make_shared<const PgResult>(std::move(r));
+  const pg_result* res = kept->get();
+  m_results.push_back(std::move(kept));
+  m_src.reserve(m_src.size() + n);
+  for (int i = 0; i < n; ++i) m_src.append(RowSource{res, i});
+  m_rows.resize(m_src.size());
+}
+
+void TADOQuery::dropUnusedResults() {
+  // rows go from the front, so the results before the first held row's are done with
+  const pg_result* first = m_src.isEmpty() ? nullptr : m_src.front().result;
+  auto keep = m_results.begin();
+  while (keep != m_results.end() && (*keep)->get() != first) ++keep;
+  m_results.erase(m_results.begin(), keep);
+}
+
+QVariant TADOQuery::cell(int i, int column) const {
+  const QVector<QVariant>& done = m_rows.at(i);
+  if (!done.isEmpty()) return done.at(column);
+  if (column < 0 || column >= m_fields.size())
+    throw Exception(QStringLiteral("Column %1 is not in the dataset").arg(column), QStringLiteral("EDatabaseError"));
+  const RowSource& s = m_src.at(i);
+  return PgExec::value(s.result, s.row, column);
+}
+
+const QVector<QVariant>& TADOQuery::converted(int i) const {
+  QVector<QVariant>& row = m_rows[i];
+  if (row.isEmpty() && !m_fields.isEmpty()) {
+    const RowSource& s = m_src.at(i);
+    row.resize(m_fields.size());
+    for (int c = 0; c < m_fields.size(); ++c) row[c] = PgExec::value(s.result, s.row, c);
+  }
+  return row;
+}
+
+void TADOQuery::SetValue(int row, int column, const QVariant& v) {
+  const int i = heldIndex(row);
+  converted(i);
+  m_rows[i][column] = v;
 }
 
 void TADOQuery::ReleaseBefore(int row) {
-  const int drop = qBound(0, row - m_base, int(m_rows.size()));
+  const int drop = qBound(0, row - m_base, int(m_src.size()));
   if (drop <= 0) return;
+  m_src.remove(0, drop);
   m_rows.remove(0, drop);
   m_base += drop;
+  dropUnusedResults();
 }
 
 int TADOQuery::heldIndex(int row) const {
   const int i = row - m_base;
-  if (i < 0 || i >= m_rows.size())
+  if (i < 0 || i >= m_src.size())
     throw Exception(QStringLiteral("Row %1 is not held by the dataset").arg(row), QStringLiteral("EDatabaseError"));
   return i;
 }
@@ -186,7 +240,7 @@ void TADOQuery::Last() {
     ReleaseBefore(RecordCount() - 1);
     FetchMore();
   }
-  m_row = m_rows.isEmpty() ? m_base : RecordCount() - 1;
+  m_row = m_src.isEmpty() ? m_base : RecordCount() - 1;
 }
 
 void TADOQuery::Next() {
@@ -219,6 +273,6 @@ TFieldValue TADOQuery::FieldByName(const QString& name) const {
   const int i = m_index.value(name.toLower(), -1);
   if (i < 0) throw Exception(QStringLiteral("Field '%1' not found").arg(name), QStringLiteral("EDatabaseError"));
   const int r = m_row - m_base;
-  if (r < 0 || r >= m_rows.size()) return TFieldValue();
-  return TFieldValue(m_rows.at(r).at(i));
+  if (r < 0 || r >= m_src.size()) return TFieldValue();
+  return TFieldValue(cell(r, i));
 }

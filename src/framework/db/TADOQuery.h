@@ -5,11 +5,14 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 #include "db/SqlParams.h"
 
 class TADOConnection;
 class TDbCursor;
+class PgResult;
+struct pg_result;
 
 // One field of the current row, read in the ways callers need.
 class TFieldValue {
@@ -34,6 +37,12 @@ class TFieldValue {
 // server-side cursor in blocks, as the caller moves on: the first rows are
 // there before the last has been read, and only the rows not yet passed are
 // held. Rows keep their numbers from the start of the result in both modes.
+//
+// Rows are held as the server sent them and a cell becomes a QVariant when it
+// is read: a window over a hundred thousand rows converts the screenful it
+// paints, not every cell first. Row() and SetValue() keep a converted copy of
+// their row. Value() and FieldByName() change nothing, so two threads may read
+// one dataset; Row(), SetValue() and the moving calls belong to one thread.
 class TADOQuery {
  public:
   TADOQuery();
@@ -72,7 +81,7 @@ class TADOQuery {
 
   bool IsEmpty() const { return RecordCount() == 0; }
   // Rows read so far (all of them, except in forward mode before AllRead()).
-  int RecordCount() const { return m_base + int(m_rows.size()); }
+  int RecordCount() const { return m_base + int(m_src.size()); }
   bool Eof() const { return m_row >= RecordCount(); }
   bool Bof() const { return m_row <= 0; }
   void First();
@@ -88,17 +97,25 @@ class TADOQuery {
   int FieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
   const QStringList& FieldNames() const { return m_fields; }
   // Rows by their number; in forward mode only the rows held.
-  QVariant Value(int row, int column) const { return held(row).at(column); }
-  const QVector<QVariant>& Row(int row) const { return held(row); }
-  void SetValue(int row, int column, const QVariant& v) { m_rows[heldIndex(row)][column] = v; }
+  QVariant Value(int row, int column) const { return cell(heldIndex(row), column); }
+  const QVector<QVariant>& Row(int row) const { return converted(heldIndex(row)); }
+  void SetValue(int row, int column, const QVariant& v);
 
   const QString& SQL() const { return m_sql; }
   const SqlParams& Params() const { return m_params; }
   TADOConnection* Connection() const { return m_conn; }
 
  private:
+  // Where a held row's cells are in the results kept.
+  struct RowSource {
+    const pg_result* result = nullptr;
+    int row = 0;
+  };
   int heldIndex(int row) const;
-  const QVector<QVariant>& held(int row) const { return m_rows.at(heldIndex(row)); }
+  QVariant cell(int i, int column) const;
+  const QVector<QVariant>& converted(int i) const;
+  void takeRows(PgResult&& r);
+  void dropUnusedResults();
   void setFields(const QStringList& fields);
   void openCursor();
 
@@ -109,7 +126,12 @@ class TADOQuery {
   int m_row = 0;
   QStringList m_fields;
   QHash<QString, int> m_index;
-  QVector<QVector<QVariant>> m_rows;
+  // The results the held rows come from, shared with copies (a result does
+  // not change once read); per held row its source and, once converted or
+  // changed, its values (empty until then).
+  std::vector<std::shared_ptr<const PgResult>> m_results;
+  QVector<RowSource> m_src;
+  mutable QVector<QVector<QVariant>> m_rows;
   int m_base = 0;       // number of m_rows[0]
   int m_blockRows = 0;  // forward mode when > 0
   std::unique_ptr<TDbCursor> m_cursor;

@@ -146,6 +146,36 @@ void measure(const QString& name, const std::function<long()>& body, const QStri
 
 void skip(const QString& name, const QString& why) { g_figures.push_back({name, -1, -1, 0, why}); }
 
+// The best time of the first figure whose name starts so; -1 when missing.
+double best(const QString& start) {
+  for (const Figure& fg : g_figures)
+    if (fg.name.startsWith(start)) return fg.bestMs;
+  return -1;
+}
+
+// What the ledger's reads are held to, worked out from this run's figures.
+void printTargets() {
+  const auto ms = [](double v) { return QString::number(qRound64(v)) + QStringLiteral(" ms"); };
+  const auto row = [](const char* target, bool known, bool met, const QString& figure) {
+    std::printf("| %s | %s | %s |\n", target, qPrintable(figure), !known ? "-" : met ? "yes" : "no");
+  };
+  std::printf("\n| target | this run | met |\n|---|---|---|\n");
+  const double ref = best("reference"), kol = best("trial balance, Kol"), first = best("trial balance, first"),
+               second = best("trial balance, second"), card = best("account card, busiest"),
+               stand = best("stand-in: busiest account's card"), riz = best("detailed turnover"),
+               group = best("group card"), journal = best("journal, general-account level, year: first");
+  row("Kol-level trial balance within 3× of the reference", kol > 0 && ref > 0, kol <= 3 * ref,
+      QStringLiteral("%1×").arg(kol / ref, 0, 'f', 2));
+  row("first detail level no slower than the second detail level", first > 0 && second > 0, first <= second,
+      ms(first) + QStringLiteral(" / ") + ms(second));
+  row("account card within 1.3× of its plain-SQL stand-in", card > 0 && stand > 0, card <= 1.3 * stand,
+      QStringLiteral("%1× (%2 / %3)").arg(card / stand, 0, 'f', 2).arg(ms(card), ms(stand)));
+  row("account card of the busiest account under 1 s", card > 0, card < 1000, ms(card));
+  row("detailed turnover of the busiest account under 1 s", riz > 0, riz < 1000, ms(riz));
+  row("group card of a busy group: first screen under 1 s", group > 0, group < 1000, ms(group));
+  row("journal per voucher over the year: first screen under 1 s", journal > 0, journal < 1000, ms(journal));
+}
+
 long fetchQuery(const Bound& b) { return run(b).RecordCount(); }
 
 // The first screen of a list: one screenful read with LIMIT, the rest never
@@ -500,5 +530,6 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.2f | %s |\n", qPrintable(fg.name), fg.bestMs, fg.medianMs, fg.bestMs / ref,
                 qPrintable(thousands((fg.rows))));
   }
+  printTargets();
   return 0;
 }

@@ -69,10 +69,11 @@ void TReportGridModel::rebuild() {
     order = DataSetModel::sortedRows(*m_q, sortIndex, m_sortDesc);
     // total rows stay after the detail rows, whatever the column
     const int rec = m_q->FieldIndex(QStringLiteral("RecType"));
-    if (rec >= 0)
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return m_q->Value(a, rec).toLongLong() < m_q->Value(b, rec).toLongLong();
-      });
+    if (rec >= 0) {
+      QVector<qint64> recType(n);
+      for (int i = 0; i < n; ++i) recType[i] = m_q->Value(i, rec).toLongLong();
+      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return recType[a] < recType[b]; });
+    }
   } else {
     order.resize(n);
     for (int i = 0; i < n; ++i) order[i] = i;

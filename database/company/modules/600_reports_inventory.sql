@@ -55,6 +55,9 @@ $$;
 -- unit out takes what is left). Stock below zero is carried at the last
 -- average; the next priced goods-in starts again from its own price.
 -- bEachMove: one row per movement, else one row per goods item (its end state).
+-- The end states read only what the valuation needs, and order the goods by
+-- their bytes: any order keeps each item's movements together, and a
+-- byte-wise comparison sorts the million movements of a year far faster.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                             iEDate varchar, bEachMove boolean)
 RETURNS TABLE (GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint, Tedad numeric,
@@ -70,6 +73,50 @@ DECLARE
   mv numeric;
   pending boolean := false;
 BEGIN
+  IF NOT bEachMove THEN
+    -- The same steps as below with the move's amount folded into the value.
+    FOR r IN
+      SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
+      FROM VW_INV_Move AS M
+      WHERE M.IO IN (1, 2)
+        AND (iYearCode = 0 OR M.YearCode = iYearCode)
+        AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+        AND (iGoodsCodes IS NULL OR M.GoodsCode = ANY (iGoodsCodes))
+        AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+      ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
+    LOOP
+      IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
+        IF pending THEN
+          GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+          RETURN NEXT;
+        END IF;
+        pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
+      END IF;
+      IF r.IO = 2 THEN
+        v := v - CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
+                      WHEN q > 0 THEN v + round((r.Tedad - q) * a)
+                      ELSE round(r.Tedad * a) END;
+        q := q - r.Tedad;
+      ELSIF r.Priced THEN
+        IF q < 0 THEN
+          q := q + r.Tedad;
+          v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
+        ELSE
+          q := q + r.Tedad;
+          v := v + trunc(r.Tedad * r.Price);
+        END IF;
+        a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
+      ELSE
+        v := v + round(r.Tedad * a);
+        q := q + r.Tedad;
+      END IF;
+    END LOOP;
+    IF pending THEN
+      GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+      RETURN NEXT;
+    END IF;
+    RETURN;
+  END IF;
   FOR r IN
     SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
     FROM VW_INV_Move AS M
@@ -81,14 +128,8 @@ BEGIN
     ORDER BY M.GoodsCode, M.Factor_Date, M.FactorID, M.ID, M.IO DESC
   LOOP
     IF cur IS DISTINCT FROM r.GoodsCode THEN
-      IF pending AND NOT bEachMove THEN
-        GoodsCode := cur; MoveID := NULL; Leg := NULL; Factor_Date := NULL; IO := NULL; Tedad := NULL;
-        MoveMoney := NULL; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-        RETURN NEXT;
-      END IF;
       cur := r.GoodsCode; q := 0; v := 0; a := 0;
     END IF;
-    pending := true;
     IF r.IO = 1 AND r.Priced THEN
       mv := r.Amount;
       IF q < 0 THEN
@@ -110,17 +151,10 @@ BEGIN
       q := q - r.Tedad;
       v := v - mv;
     END IF;
-    IF bEachMove THEN
-      GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
-      Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-      RETURN NEXT;
-    END IF;
-  END LOOP;
-  IF pending AND NOT bEachMove THEN
-    GoodsCode := cur; MoveID := NULL; Leg := NULL; Factor_Date := NULL; IO := NULL; Tedad := NULL;
-    MoveMoney := NULL; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+    GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
+    Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
     RETURN NEXT;
-  END IF;
+  END LOOP;
 END
 $$;
 

@@ -543,7 +543,10 @@ $$;
 
 -- Stock value at the periodic weighted average: the year's priced goods-in
 -- (purchases, opening stock, production) in the store, amount over quantity.
--- One grouped pass over the movements gives the stock and the priced sums.
+-- One grouped pass over the invoice rows gives the stock and the priced sums:
+-- the movements of VW_INV_Move read straight from the rows, a transfer's row
+-- counting once more at its destination store, and only the invoices that
+-- price or transfer looked up; the planner then knows how many goods there are.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
@@ -551,12 +554,24 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE AS
 $$
 WITH S AS (
-  SELECT M.GoodsCode, SUM(CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END) AS Mojody,
-         SUM(M.Amount) FILTER (WHERE M.Priced) AS Amount, SUM(M.Tedad) FILTER (WHERE M.Priced) AS Q
-  FROM VW_INV_Move AS M
-  WHERE M.IO IN (1, 2)
-    AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-  GROUP BY M.GoodsCode
+  SELECT D.GoodsCode,
+         SUM(CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
+                  THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
+                            THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
+                            ELSE D.Tedad END
+                  ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END) AS Mojody,
+         SUM(trunc(D.Tedad * D.Price)) FILTER (WHERE X.Priced AND D.IO = 1
+                                                 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS Amount,
+         SUM(D.Tedad) FILTER (WHERE X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS Q
+  FROM tbl_Factor_Detail AS D
+  LEFT JOIN (SELECT H.FactorID, H.StoreMaghsad, K.FactorKind = 9 AS Leg, K.FactorKind IN (2, 5, 12) AS Priced
+             FROM tbl_Factor_Header AS H
+             JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+             WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
+  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
+    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+         OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+  GROUP BY D.GoodsCode
 ), R AS MATERIALIZED (
   SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody,
@@ -576,7 +591,8 @@ SELECT 0, NULL, 'جمع کل', NULL, SUM(R.Mojody), NULL, SUM(R.TotalMoney), 1, 
 $$;
 
 -- Stock value at the last price of a priced goods-in (purchase, production,
--- opening stock) of the year in the store.
+-- opening stock) of the year in the store. The goods are told apart by their
+-- bytes (the same items as by the default collation, sorted far faster).
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_LastPrice(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
@@ -584,10 +600,10 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE AS
 $$
 WITH L AS (
-  SELECT DISTINCT ON (M.GoodsCode) M.GoodsCode, M.Price
+  SELECT DISTINCT ON (M.GoodsCode COLLATE "C") M.GoodsCode, M.Price
   FROM VW_INV_Move AS M
   WHERE M.Priced AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-  ORDER BY M.GoodsCode, M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
+  ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
 ), R AS MATERIALIZED (
   SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.UnitName, W.Mojody, COALESCE(L.Price, 0) AS LastPrice,
          round(W.Mojody * COALESCE(L.Price, 0)) AS TotalMoney

@@ -163,6 +163,8 @@ $$;
 -- Quantity turnover per goods item between two dates of a year: brought
 -- forward (before the start date), in, out and what remains; bWithoutZero 1
 -- leaves out goods without movement between the dates. A total row closes it.
+-- The invoice dates are looked up only when a date is given (every movement
+-- has its invoice, so the outer join loses nothing).
 CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_Tedad(iYearCode bigint, iSDate varchar, iEDate varchar,
     iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, PreviousMondeh numeric,
@@ -176,7 +178,8 @@ WITH T AS (
          SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 1 THEN M.Tedad ELSE 0 END) AS InQ,
          SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 2 THEN M.Tedad ELSE 0 END) AS OutQ
   FROM VW_INV_StockMove AS M
-  JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+  LEFT JOIN tbl_Factor_Header AS H
+    ON H.FactorID = M.FactorID AND (COALESCE(iSDate, '') <> '' OR COALESCE(iEDate, '') <> '')
   WHERE M.IO IN (1, 2)
     AND (iYearCode = 0 OR M.YearCode = iYearCode)
     AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)

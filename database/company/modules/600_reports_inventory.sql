@@ -55,6 +55,9 @@ $$;
 -- unit out takes what is left). Stock below zero is carried at the last
 -- average; the next priced goods-in starts again from its own price.
 -- bEachMove: one row per movement, else one row per goods item (its end state).
+-- The end states read only what the valuation needs, and order the goods by
+-- their bytes: any order keeps each item's movements together, and a
+-- byte-wise comparison sorts the million movements of a year far faster.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                             iEDate varchar, bEachMove boolean)
 RETURNS TABLE (GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint, Tedad numeric,
@@ -70,6 +73,50 @@ DECLARE
   mv numeric;
   pending boolean := false;
 BEGIN
+  IF NOT bEachMove THEN
+    -- The same steps as below with the move's amount folded into the value.
+    FOR r IN
+      SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
+      FROM VW_INV_Move AS M
+      WHERE M.IO IN (1, 2)
+        AND (iYearCode = 0 OR M.YearCode = iYearCode)
+        AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+        AND (iGoodsCodes IS NULL OR M.GoodsCode = ANY (iGoodsCodes))
+        AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+      ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
+    LOOP
+      IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
+        IF pending THEN
+          GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+          RETURN NEXT;
+        END IF;
+        pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
+      END IF;
+      IF r.IO = 2 THEN
+        v := v - CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
+                      WHEN q > 0 THEN v + round((r.Tedad - q) * a)
+                      ELSE round(r.Tedad * a) END;
+        q := q - r.Tedad;
+      ELSIF r.Priced THEN
+        IF q < 0 THEN
+          q := q + r.Tedad;
+          v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
+        ELSE
+          q := q + r.Tedad;
+          v := v + trunc(r.Tedad * r.Price);
+        END IF;
+        a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
+      ELSE
+        v := v + round(r.Tedad * a);
+        q := q + r.Tedad;
+      END IF;
+    END LOOP;
+    IF pending THEN
+      GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+      RETURN NEXT;
+    END IF;
+    RETURN;
+  END IF;
   FOR r IN
     SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
     FROM VW_INV_Move AS M
@@ -81,14 +128,8 @@ BEGIN
     ORDER BY M.GoodsCode, M.Factor_Date, M.FactorID, M.ID, M.IO DESC
   LOOP
     IF cur IS DISTINCT FROM r.GoodsCode THEN
-      IF pending AND NOT bEachMove THEN
-        GoodsCode := cur; MoveID := NULL; Leg := NULL; Factor_Date := NULL; IO := NULL; Tedad := NULL;
-        MoveMoney := NULL; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-        RETURN NEXT;
-      END IF;
       cur := r.GoodsCode; q := 0; v := 0; a := 0;
     END IF;
-    pending := true;
     IF r.IO = 1 AND r.Priced THEN
       mv := r.Amount;
       IF q < 0 THEN
@@ -110,17 +151,10 @@ BEGIN
       q := q - r.Tedad;
       v := v - mv;
     END IF;
-    IF bEachMove THEN
-      GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
-      Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-      RETURN NEXT;
-    END IF;
-  END LOOP;
-  IF pending AND NOT bEachMove THEN
-    GoodsCode := cur; MoveID := NULL; Leg := NULL; Factor_Date := NULL; IO := NULL; Tedad := NULL;
-    MoveMoney := NULL; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+    GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
+    Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
     RETURN NEXT;
-  END IF;
+  END LOOP;
 END
 $$;
 
@@ -129,6 +163,8 @@ $$;
 -- Quantity turnover per goods item between two dates of a year: brought
 -- forward (before the start date), in, out and what remains; bWithoutZero 1
 -- leaves out goods without movement between the dates. A total row closes it.
+-- The invoice dates are looked up only when a date is given (every movement
+-- has its invoice, so the outer join loses nothing).
 CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_Tedad(iYearCode bigint, iSDate varchar, iEDate varchar,
     iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, PreviousMondeh numeric,
@@ -142,7 +178,8 @@ WITH T AS (
          SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 1 THEN M.Tedad ELSE 0 END) AS InQ,
          SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 2 THEN M.Tedad ELSE 0 END) AS OutQ
   FROM VW_INV_StockMove AS M
-  JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+  LEFT JOIN tbl_Factor_Header AS H
+    ON H.FactorID = M.FactorID AND (COALESCE(iSDate, '') <> '' OR COALESCE(iEDate, '') <> '')
   WHERE M.IO IN (1, 2)
     AND (iYearCode = 0 OR M.YearCode = iYearCode)
     AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
@@ -509,7 +546,10 @@ $$;
 
 -- Stock value at the periodic weighted average: the year's priced goods-in
 -- (purchases, opening stock, production) in the store, amount over quantity.
--- One grouped pass over the movements gives the stock and the priced sums.
+-- One grouped pass over the invoice rows gives the stock and the priced sums:
+-- the movements of VW_INV_Move read straight from the rows, a transfer's row
+-- counting once more at its destination store, and only the invoices that
+-- price or transfer looked up; the planner then knows how many goods there are.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
@@ -517,12 +557,24 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE AS
 $$
 WITH S AS (
-  SELECT M.GoodsCode, SUM(CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END) AS Mojody,
-         SUM(M.Amount) FILTER (WHERE M.Priced) AS Amount, SUM(M.Tedad) FILTER (WHERE M.Priced) AS Q
-  FROM VW_INV_Move AS M
-  WHERE M.IO IN (1, 2)
-    AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-  GROUP BY M.GoodsCode
+  SELECT D.GoodsCode,
+         SUM(CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
+                  THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
+                            THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
+                            ELSE D.Tedad END
+                  ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END) AS Mojody,
+         SUM(trunc(D.Tedad * D.Price)) FILTER (WHERE X.Priced AND D.IO = 1
+                                                 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS Amount,
+         SUM(D.Tedad) FILTER (WHERE X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS Q
+  FROM tbl_Factor_Detail AS D
+  LEFT JOIN (SELECT H.FactorID, H.StoreMaghsad, K.FactorKind = 9 AS Leg, K.FactorKind IN (2, 5, 12) AS Priced
+             FROM tbl_Factor_Header AS H
+             JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+             WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
+  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
+    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+         OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+  GROUP BY D.GoodsCode
 ), R AS MATERIALIZED (
   SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody,
@@ -542,7 +594,8 @@ SELECT 0, NULL, 'جمع کل', NULL, SUM(R.Mojody), NULL, SUM(R.TotalMoney), 1, 
 $$;
 
 -- Stock value at the last price of a priced goods-in (purchase, production,
--- opening stock) of the year in the store.
+-- opening stock) of the year in the store. The goods are told apart by their
+-- bytes (the same items as by the default collation, sorted far faster).
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_LastPrice(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
@@ -550,10 +603,10 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE AS
 $$
 WITH L AS (
-  SELECT DISTINCT ON (M.GoodsCode) M.GoodsCode, M.Price
+  SELECT DISTINCT ON (M.GoodsCode COLLATE "C") M.GoodsCode, M.Price
   FROM VW_INV_Move AS M
   WHERE M.Priced AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-  ORDER BY M.GoodsCode, M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
+  ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
 ), R AS MATERIALIZED (
   SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.UnitName, W.Mojody, COALESCE(L.Price, 0) AS LastPrice,
          round(W.Mojody * COALESCE(L.Price, 0)) AS TotalMoney

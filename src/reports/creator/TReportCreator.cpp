@@ -93,9 +93,15 @@ const char* const kSumsAggregates =
 
 // The newest sale (purchase) row of each goods item over every year: by
 // invoice date, then number, then row; the largest of the rows' (date,
-// number, row, price) is that row, a missing date counting as the newest.
+// number, row, price) is that row, a missing date counting as the newest
+// (max compares arrays of rows, not rows).
 const char* const kLastAggregate =
-    "max(ARRAY[ROW(F.Factor_Date, F.Factor_Num, F.ID, F.Price)]) FILTER (WHERE F.FactorKind = %1) AS %2";
+    "max(ARRAY[ROW(F.Factor_Date, F.Factor_Num, F.ID, F.Price)]) FILTER (WHERE F.FactorKind = %1) AS %2Row";
+// That row's fields, once per goods item: the one-element array unnested
+// (LIMIT 1 tells the planner it is one row, not ten).
+const char* const kLastRow =
+    "LEFT JOIN LATERAL (SELECT * FROM unnest(Inv.%1Row) AS U(Factor_Date bpchar, Factor_Num bigint, ID bigint, "
+    "Price numeric) LIMIT 1) AS %1 ON true ";
 
 const TBaseColumn kAccountBase[] = {
     {"KolCode", "H.Kol AS KolCode"}, {"MoeenCode", "H.Moeen AS MoeenCode"}, {"Taf1Code", "H.FirstTafsili AS Taf1Code"},
@@ -259,18 +265,12 @@ void TReportCreator::fillExtraColumns() {
     sums("SUM_TotalDiscount_Purchase", "COALESCE(Inv.TotalDiscount_Purchase, 0) AS SUM_TotalDiscount_Purchase");
     sums("Total_Mojody", "COALESCE(Inv.Mojody, 0) AS Total_Mojody");
     sums("Total_MojodyFari_Saved", "COALESCE(Inv.MojodyFari, 0) AS Total_MojodyFari_Saved");
-    // the newest row's price and date, read back from the chosen (date, number, row, price)
-    for (const char* kind : {"Sale", "Purchase"}) {
-      const QString k = QString::fromLatin1(kind);
-      FExtraColumns << TExtraColumn{QStringLiteral("Last_Price_") + k,
-                                    QStringLiteral("COALESCE((to_json(Inv.Last%1[1])->>'f4')::numeric, 0) AS Last_Price_%1").arg(k),
-                                    QStringLiteral("Last") + k}
-                    << TExtraColumn{QStringLiteral("Last_Date_") + k,
-                                    QStringLiteral("COALESCE(rtrim(to_json(Inv.Last%1[1])->>'f1', ' ')::varchar, '-') "
-                                                   "AS Last_Date_%1")
-                                        .arg(k),
-                                    QStringLiteral("Last") + k};
-    }
+    FExtraColumns << TExtraColumn{"Last_Price_Sale", "COALESCE(LastSale.Price, 0) AS Last_Price_Sale", "LastSale"}
+                  << TExtraColumn{"Last_Date_Sale", "COALESCE(LastSale.Factor_Date::varchar, '-') AS Last_Date_Sale", "LastSale"}
+                  << TExtraColumn{"Last_Price_Purchase", "COALESCE(LastPurchase.Price, 0) AS Last_Price_Purchase",
+                                  "LastPurchase"}
+                  << TExtraColumn{"Last_Date_Purchase", "COALESCE(LastPurchase.Factor_Date::varchar, '-') AS Last_Date_Purchase",
+                                  "LastPurchase"};
     return;
   }
   FExtraColumns << TExtraColumn{"Gardesh_Bed", "COALESCE(Turnover.Gardesh_Bed, 0) AS Gardesh_Bed", "Turnover"}
@@ -525,6 +525,8 @@ void TReportCreator::GetExtraColumns_Goods(const TADOQuery& AChooser, QString& A
     AJoins += QStringLiteral("LEFT JOIN (SELECT F.GoodsCode, ") + aggregates.join(QStringLiteral(", ")) +
               QStringLiteral(" ") + kInvoiceRows + where +
               QStringLiteral("GROUP BY F.GoodsCode) AS Inv ON Inv.GoodsCode = G.Code ");
+    for (const char* last : {"LastSale", "LastPurchase"})
+      if (blocks.contains(QLatin1String(last))) AJoins += QString::fromLatin1(kLastRow).arg(QLatin1String(last));
   }
   for (const QString& i : items) ASelect += i + QStringLiteral(", ");
 }

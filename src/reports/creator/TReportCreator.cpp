@@ -510,17 +510,17 @@ void TReportCreator::GetExtraColumns_Goods(const TADOQuery& AChooser, QString& A
     if (blocks.contains(QStringLiteral("LastPurchase")))
       aggregates << QString::fromLatin1(kLastAggregate).arg(QStringLiteral("2"), QStringLiteral("LastPurchase"));
     // each chosen store's stock of the year, unfiltered: its rows in and out,
-    // and the transfers into it
+    // and what a transfer brings into it
     for (int i = 0; i < stores.size(); ++i) {
       const QString arg = QStringLiteral("Store%1").arg(i);
-      aggregates << QStringLiteral("SUM(CASE WHEN F.StoreCode = :%1::bigint THEN CASE F.IO WHEN 1 THEN F.Tedad WHEN 2 "
-                                   "THEN -F.Tedad END END)%2 AS %1_Net, "
-                                   "SUM(F.Tedad) FILTER (WHERE F.FactorKind = 9 AND F.StoreMaghsad = :%1::bigint%3) "
-                                   "AS %1_Moved")
-                        .arg(arg, yearOwn, wantLast ? QStringLiteral(" AND ") + kYearCond : QString());
+      aggregates << QStringLiteral("SUM(CASE WHEN F.FactorKind = 9 AND F.StoreMaghsad = :%1::bigint "
+                                   "THEN CASE WHEN F.StoreCode = :%1::bigint THEN CASE F.IO WHEN 1 THEN F.Tedad WHEN 2 "
+                                   "THEN -F.Tedad ELSE 0 END ELSE 0 END + F.Tedad "
+                                   "WHEN F.StoreCode = :%1::bigint THEN CASE F.IO WHEN 1 THEN F.Tedad WHEN 2 "
+                                   "THEN -F.Tedad END END)%2 AS %1")
+                        .arg(arg, yearOwn);
       AParams.add(arg, stores[i]);
-      items << QStringLiteral("COALESCE(Inv.%1_Net, 0) + COALESCE(Inv.%1_Moved, 0) AS %2")
-                   .arg(arg, TADO::quoteIdentifierPart(QString::number(stores[i])));
+      items << QStringLiteral("COALESCE(Inv.%1, 0) AS %2").arg(arg, TADO::quoteIdentifierPart(QString::number(stores[i])));
     }
     AJoins += QStringLiteral("LEFT JOIN (SELECT F.GoodsCode, ") + aggregates.join(QStringLiteral(", ")) +
               QStringLiteral(" ") + kInvoiceRows + where +

@@ -61,40 +61,47 @@ const QString kGoodsFrom = QStringLiteral(
     "LEFT JOIN tbl_Units AS U1 ON U1.Code = G.UnitCode "
     "LEFT JOIN tbl_Units AS U2 ON U2.Code = G.Unit2Code ");
 
-// The invoice rows of the year and the filter, summed per goods item. Stock
-// counts goods in (IO 1) less goods out (IO 2); a transfer between stores
-// moves nothing in total, and rows without a stock direction move nothing.
-const QString kSumsBlock = QStringLiteral(
-    "LEFT JOIN (SELECT F.GoodsCode, "
-    "SUM(CASE WHEN F.FactorKind = 1 THEN F.TotRow_BeforDis END) AS SUM_BeforDis_Sale, "
-    "SUM(CASE WHEN F.FactorKind = 1 THEN F.TotalRow_AfterDis END) AS SUM_AfterDis_Sale, "
-    "SUM(CASE WHEN F.FactorKind = 1 THEN F.GoodsDiscont END) AS SUM_RowsDiscount_Sale, "
-    "SUM(CASE WHEN F.FactorKind = 1 THEN F.TotalDiscont END) AS SUM_TotalDiscount_Sale, "
-    "SUM(CASE WHEN F.FactorKind = 2 THEN F.TotRow_BeforDis END) AS SUM_BeforDis_Purchase, "
-    "SUM(CASE WHEN F.FactorKind = 2 THEN F.TotalRow_AfterDis END) AS SUM_AfterDis_Purchase, "
-    "SUM(CASE WHEN F.FactorKind = 2 THEN F.GoodsDiscont END) AS SUM_RowsDiscount_Purchase, "
-    "SUM(CASE WHEN F.FactorKind = 2 THEN F.TotalDiscont END) AS SUM_TotalDiscount_Purchase, "
-    "SUM(CASE WHEN F.FactorKind = 9 THEN 0 WHEN F.IO = 1 THEN F.Tedad WHEN F.IO = 2 THEN -F.Tedad ELSE 0 END) "
-    "AS Total_Mojody, "
-    "SUM(CASE WHEN F.FactorKind = 9 THEN 0 WHEN F.IO = 1 THEN F.TedadFari WHEN F.IO = 2 THEN -F.TedadFari "
-    "ELSE 0 END) AS Total_MojodyFari_Saved "
-    "FROM (SELECT D.GoodsCode, K.FactorKind, D.IO, D.Tedad, D.TedadFari, D.GoodsDiscont, H.TotalDiscont, "
+// Every figure of the invoice rows comes from one grouped pass over the rows
+// (joined to their invoice and its kind), each aggregate keeping only its own
+// rows with a FILTER: the sums take the year and the filter's conditions,
+// the per-store stock the year alone, the newest sale and purchase every year.
+// One ordered pass instead of a scan and a sort per column group.
+const QString kInvoiceRows = QStringLiteral(
+    "FROM (SELECT D.ID, D.GoodsCode, K.FactorKind, D.IO, D.Tedad, D.TedadFari, D.GoodsDiscont, H.TotalDiscont, D.Price, "
     "trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0)) AS TotRow_BeforDis, "
     "trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0)) - COALESCE(D.GoodsDiscont, 0) AS TotalRow_AfterDis, "
-    "H.Factor_Date, H.Factor_Num, D.CostCode, H.TitleCode, D.StoreCode, H.UserID_REG, D.YearCode "
+    "H.Factor_Date, H.Factor_Num, D.CostCode, H.TitleCode, D.StoreCode, H.StoreMaghsad, H.UserID_REG, D.YearCode "
     "FROM tbl_Factor_Detail AS D JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID "
-    "LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode) AS F "
-    "WHERE (:YearCode::bigint = 0 OR F.YearCode = :YearCode::bigint) %1 "
-    "GROUP BY F.GoodsCode) AS Sums "
-    "ON Sums.GoodsCode = G.Code ");
+    "LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode) AS F ");
+const QString kYearCond = QStringLiteral("(:YearCode::bigint = 0 OR F.YearCode = :YearCode::bigint)");
+
+// The sums of sale (kind 1) or purchase (kind 2) rows; the sum after the row
+// discounts is the sum before them less the discounts, so it is not summed again.
+// Stock counts goods in (IO 1) less goods out (IO 2); a transfer between stores
+// moves nothing in total, and rows without a stock direction move nothing.
+const char* const kSumsAggregates =
+    "SUM(F.TotRow_BeforDis) FILTER (WHERE F.FactorKind = 1%1) AS BeforDis_Sale, "
+    "SUM(F.GoodsDiscont) FILTER (WHERE F.FactorKind = 1%1) AS RowsDiscount_Sale, "
+    "SUM(F.TotalDiscont) FILTER (WHERE F.FactorKind = 1%1) AS TotalDiscount_Sale, "
+    "SUM(F.TotRow_BeforDis) FILTER (WHERE F.FactorKind = 2%1) AS BeforDis_Purchase, "
+    "SUM(F.GoodsDiscont) FILTER (WHERE F.FactorKind = 2%1) AS RowsDiscount_Purchase, "
+    "SUM(F.TotalDiscont) FILTER (WHERE F.FactorKind = 2%1) AS TotalDiscount_Purchase, "
+    "SUM(CASE WHEN F.FactorKind = 9 THEN NULL WHEN F.IO = 1 THEN F.Tedad WHEN F.IO = 2 THEN -F.Tedad END)%2 "
+    "AS Mojody, "
+    "SUM(CASE WHEN F.FactorKind = 9 THEN NULL WHEN F.IO = 1 THEN F.TedadFari WHEN F.IO = 2 THEN -F.TedadFari END)%2 "
+    "AS MojodyFari";
 
 // The newest sale (purchase) row of each goods item over every year: by
-// invoice date, then number, then row.
-const QString kLastBlock = QStringLiteral(
-    "LEFT JOIN (SELECT DISTINCT ON (FD.GoodsCode) FD.GoodsCode, FD.Price, FH.Factor_Date "
-    "FROM tbl_Factor_Detail AS FD JOIN tbl_Factor_Header AS FH ON FH.FactorID = FD.FactorID "
-    "JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode WHERE FK.FactorKind = %1 "
-    "ORDER BY FD.GoodsCode, FH.Factor_Date DESC, FH.Factor_Num DESC, FD.ID DESC) AS %2 ON %2.GoodsCode = G.Code ");
+// invoice date, then number, then row; the largest of the rows' (date,
+// number, row, price) is that row, a missing date counting as the newest
+// (max compares arrays of rows, not rows).
+const char* const kLastAggregate =
+    "max(ARRAY[ROW(F.Factor_Date, F.Factor_Num, F.ID, F.Price)]) FILTER (WHERE F.FactorKind = %1) AS %2Row";
+// That row's fields, once per goods item: the one-element array unnested
+// (LIMIT 1 tells the planner it is one row, not ten).
+const char* const kLastRow =
+    "LEFT JOIN LATERAL (SELECT * FROM unnest(Inv.%1Row) AS U(Factor_Date bpchar, Factor_Num bigint, ID bigint, "
+    "Price numeric) LIMIT 1) AS %1 ON true ";
 
 const TBaseColumn kAccountBase[] = {
     {"KolCode", "H.Kol AS KolCode"}, {"MoeenCode", "H.Moeen AS MoeenCode"}, {"Taf1Code", "H.FirstTafsili AS Taf1Code"},
@@ -244,12 +251,20 @@ bool TReportCreator::OrgenizeFilter() {
 void TReportCreator::fillExtraColumns() {
   FExtraColumns.clear();
   if (FType == rctFactorGoods) {
-    for (const char* k : {"SUM_BeforDis_Sale", "SUM_AfterDis_Sale", "SUM_RowsDiscount_Sale", "SUM_TotalDiscount_Sale",
-                          "SUM_BeforDis_Purchase", "SUM_AfterDis_Purchase", "SUM_RowsDiscount_Purchase",
-                          "SUM_TotalDiscount_Purchase", "Total_Mojody", "Total_MojodyFari_Saved"}) {
-      const QString key = QString::fromLatin1(k);
-      FExtraColumns << TExtraColumn{key, QStringLiteral("COALESCE(Sums.%1, 0) AS %1").arg(key), QStringLiteral("Sums")};
-    }
+    const auto sums = [&](const char* key, const char* expression) {
+      FExtraColumns << TExtraColumn{QString::fromLatin1(key), QString::fromLatin1(expression), QStringLiteral("Sums")};
+    };
+    sums("SUM_BeforDis_Sale", "COALESCE(Inv.BeforDis_Sale, 0) AS SUM_BeforDis_Sale");
+    sums("SUM_AfterDis_Sale", "COALESCE(Inv.BeforDis_Sale - COALESCE(Inv.RowsDiscount_Sale, 0), 0) AS SUM_AfterDis_Sale");
+    sums("SUM_RowsDiscount_Sale", "COALESCE(Inv.RowsDiscount_Sale, 0) AS SUM_RowsDiscount_Sale");
+    sums("SUM_TotalDiscount_Sale", "COALESCE(Inv.TotalDiscount_Sale, 0) AS SUM_TotalDiscount_Sale");
+    sums("SUM_BeforDis_Purchase", "COALESCE(Inv.BeforDis_Purchase, 0) AS SUM_BeforDis_Purchase");
+    sums("SUM_AfterDis_Purchase",
+         "COALESCE(Inv.BeforDis_Purchase - COALESCE(Inv.RowsDiscount_Purchase, 0), 0) AS SUM_AfterDis_Purchase");
+    sums("SUM_RowsDiscount_Purchase", "COALESCE(Inv.RowsDiscount_Purchase, 0) AS SUM_RowsDiscount_Purchase");
+    sums("SUM_TotalDiscount_Purchase", "COALESCE(Inv.TotalDiscount_Purchase, 0) AS SUM_TotalDiscount_Purchase");
+    sums("Total_Mojody", "COALESCE(Inv.Mojody, 0) AS Total_Mojody");
+    sums("Total_MojodyFari_Saved", "COALESCE(Inv.MojodyFari, 0) AS Total_MojodyFari_Saved");
     FExtraColumns << TExtraColumn{"Last_Price_Sale", "COALESCE(LastSale.Price, 0) AS Last_Price_Sale", "LastSale"}
                   << TExtraColumn{"Last_Date_Sale", "COALESCE(LastSale.Factor_Date::varchar, '-') AS Last_Date_Sale", "LastSale"}
                   << TExtraColumn{"Last_Price_Purchase", "COALESCE(LastPurchase.Price, 0) AS Last_Price_Purchase",
@@ -467,33 +482,51 @@ void TReportCreator::GetExtraColumns_Goods(const TADOQuery& AChooser, QString& A
   }
   QString invoiceConds;
   SqlParams goodsParams, invoiceParams;
-  goodsFilter(goodsParams, invoiceParams, invoiceConds);  // the conditions on invoice rows go into the sums' block
-  if (blocks.contains(QStringLiteral("Sums"))) {
-    AJoins += kSumsBlock.arg(invoiceConds);
-    AParams.append(invoiceParams);
-  }
-  if (blocks.contains(QStringLiteral("LastSale"))) AJoins += kLastBlock.arg(QStringLiteral("1"), QStringLiteral("LastSale"));
-  if (blocks.contains(QStringLiteral("LastPurchase")))
-    AJoins += kLastBlock.arg(QStringLiteral("2"), QStringLiteral("LastPurchase"));
-  if (!stores.isEmpty()) {
-    // every chosen store's stock of the year, unfiltered, in one pass over the movements
-    QStringList sums;
-    for (int i = 0; i < stores.size(); ++i) {
-      const QString col = TADO::quoteIdentifierPart(QString::number(stores[i]));
-      const QString arg = QStringLiteral("Store%1").arg(i);
-      sums << QStringLiteral("SUM(CASE WHEN S.StoreCode = :%1::bigint THEN CASE S.IO WHEN 1 THEN S.Tedad WHEN 2 "
-                             "THEN -S.Tedad ELSE 0 END ELSE 0 END) AS %2")
-                  .arg(arg, col);
-      AParams.add(arg, stores[i]);
-      items << QStringLiteral("COALESCE(Stores.%1, 0) AS %1").arg(col);
+  goodsFilter(goodsParams, invoiceParams, invoiceConds);  // the conditions on invoice rows go into the pass
+  const bool wantSums = blocks.contains(QStringLiteral("Sums"));
+  const bool wantLast = blocks.contains(QStringLiteral("LastSale")) || blocks.contains(QStringLiteral("LastPurchase"));
+  if (wantSums || wantLast || !stores.isEmpty()) {
+    // what every aggregate shares goes into the WHERE: the year unless the
+    // newest rows (every year) are read, the filter when only the sums are
+    QString where, sumsOwn, yearOwn;
+    if (wantLast) {
+      sumsOwn = QStringLiteral(" AND ") + kYearCond + invoiceConds;
+      yearOwn = QStringLiteral(" FILTER (WHERE ") + kYearCond + QStringLiteral(")");
+    } else if (!stores.isEmpty()) {
+      where = QStringLiteral("WHERE ") + kYearCond + QStringLiteral(" ");
+      sumsOwn = invoiceConds;
+    } else {
+      where = QStringLiteral("WHERE ") + kYearCond + invoiceConds + QStringLiteral(" ");
     }
-    QVariantList codes;
-    for (qint64 c : stores) codes << c;
-    AJoins += QStringLiteral("LEFT JOIN (SELECT S.GoodsCode, %1 FROM VW_INV_StockMove AS S "
-                             "WHERE (:YearCode::bigint = 0 OR S.YearCode = :YearCode::bigint) AND S.StoreCode = ANY(:Stores::bigint[]) "
-                             "GROUP BY S.GoodsCode) AS Stores ON Stores.GoodsCode = G.Code ")
-                  .arg(sums.join(QStringLiteral(", ")));
-    AParams.add(QStringLiteral("Stores"), codes);
+    QStringList aggregates;
+    if (wantSums) {
+      aggregates << QString::fromLatin1(kSumsAggregates)
+                        .arg(sumsOwn, sumsOwn.isEmpty() ? QString()
+                                                        : QStringLiteral(" FILTER (WHERE ") + sumsOwn.mid(5) + QStringLiteral(")"));
+      AParams.append(invoiceParams);
+    }
+    if (blocks.contains(QStringLiteral("LastSale")))
+      aggregates << QString::fromLatin1(kLastAggregate).arg(QStringLiteral("1"), QStringLiteral("LastSale"));
+    if (blocks.contains(QStringLiteral("LastPurchase")))
+      aggregates << QString::fromLatin1(kLastAggregate).arg(QStringLiteral("2"), QStringLiteral("LastPurchase"));
+    // each chosen store's stock of the year, unfiltered: its rows in and out,
+    // and what a transfer brings into it
+    for (int i = 0; i < stores.size(); ++i) {
+      const QString arg = QStringLiteral("Store%1").arg(i);
+      aggregates << QStringLiteral("SUM(CASE WHEN F.FactorKind = 9 AND F.StoreMaghsad = :%1::bigint "
+                                   "THEN CASE WHEN F.StoreCode = :%1::bigint THEN CASE F.IO WHEN 1 THEN F.Tedad WHEN 2 "
+                                   "THEN -F.Tedad ELSE 0 END ELSE 0 END + F.Tedad "
+                                   "WHEN F.StoreCode = :%1::bigint THEN CASE F.IO WHEN 1 THEN F.Tedad WHEN 2 "
+                                   "THEN -F.Tedad END END)%2 AS %1")
+                        .arg(arg, yearOwn);
+      AParams.add(arg, stores[i]);
+      items << QStringLiteral("COALESCE(Inv.%1, 0) AS %2").arg(arg, TADO::quoteIdentifierPart(QString::number(stores[i])));
+    }
+    AJoins += QStringLiteral("LEFT JOIN (SELECT F.GoodsCode, ") + aggregates.join(QStringLiteral(", ")) +
+              QStringLiteral(" ") + kInvoiceRows + where +
+              QStringLiteral("GROUP BY F.GoodsCode) AS Inv ON Inv.GoodsCode = G.Code ");
+    for (const char* last : {"LastSale", "LastPurchase"})
+      if (blocks.contains(QLatin1String(last))) AJoins += QString::fromLatin1(kLastRow).arg(QLatin1String(last));
   }
   for (const QString& i : items) ASelect += i + QStringLiteral(", ");
 }

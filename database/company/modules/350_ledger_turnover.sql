@@ -236,14 +236,14 @@ BEGIN
     RAISE EXCEPTION 'سطح حساب نامعتبر است';
   END IF;
 
-  -- The accounts' totals come from one aggregate over their lines (the line
-  -- index covers what it reads), which also leaves out the settled accounts
-  -- before any line is sorted and gives each account the number of rows
-  -- before it, so a row's number in the whole result is that offset plus its
-  -- number in the account. Every window of the lines is then the same one
-  -- (the account, in date order) and is computed in a single pass over one
-  -- sort; the date sorts by its bytes (dates like 1405/01/02 sort alike in
-  -- every collation). The account's key and name are made once per account.
+  -- The accounts' totals come from one aggregate over their lines, which
+  -- also leaves out the settled accounts before any line is sorted and gives
+  -- each account the number of rows before it, so a row's number in the
+  -- whole result is that offset plus its number in the account. Every window
+  -- of the lines is then the same one (the account, in date order) and is
+  -- computed in a single pass over one sort; the date sorts by its bytes
+  -- (dates like 1405/01/02 sort alike in every collation). The account's key
+  -- and name are made once per account.
   RETURN QUERY EXECUTE
   'SELECT T.Ofs + row_number() OVER w, T.HesabKey, L.K, L.M, L.T1, L.T2, T.HesabName,
           row_number() OVER w, L.SanadID, L.Sanad_Num, L.Sanad_Date::varchar, L.Comment::varchar, L.Bed, L.Bes,

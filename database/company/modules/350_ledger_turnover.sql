@@ -217,60 +217,52 @@ DECLARE
   kM text := 'D.Moeen';
   kT1 text := '0::bigint';
   kT2 text := '0::bigint';
-  -- the parts of the account's name row that the level fixes are constants,
-  -- so only the name rows of that level are made
-  nT text := ' AND N.FirstTafsili = 0::bigint AND N.SecondTafsili = 0::bigint';
+  acc text;
 BEGIN
+  -- acc: the one part of the account that varies inside the group (the others
+  -- are fixed by the condition), so the order below is the windows' own sort
   IF iLevel = 1 THEN
     cond := ' AND D.Moeen BETWEEN $5 AND $6';
+    acc := 'A.M';
   ELSIF iLevel = 2 THEN
     cond := ' AND D.Moeen = $5 AND D.FirstTaf BETWEEN $7 AND $8';
     kT1 := 'D.FirstTaf';
-    nT := ' AND N.FirstTafsili = G.T1 AND N.SecondTafsili = 0::bigint';
+    acc := 'A.T1';
   ELSIF iLevel = 3 THEN
     cond := ' AND D.Moeen = $5 AND D.FirstTaf = $7 AND D.SecondTaf BETWEEN $9 AND $10';
     kT1 := 'D.FirstTaf';
     kT2 := 'D.SecondTaf';
-    nT := ' AND N.FirstTafsili = G.T1 AND N.SecondTafsili = G.T2';
+    acc := 'A.T2';
   ELSE
     RAISE EXCEPTION 'سطح حساب نامعتبر است';
   END IF;
 
-  -- The accounts' totals come from one aggregate over their lines, which
-  -- also leaves out the settled accounts before any line is sorted and gives
-  -- each account the number of rows before it, so a row's number in the
-  -- whole result is that offset plus its number in the account. Every window
-  -- of the lines is then the same one (the account, in date order) and is
-  -- computed in a single pass over one sort; the date sorts by its bytes
-  -- (dates like 1405/01/02 sort alike in every collation). The account's key
-  -- and name are made once per account.
+  -- One sort serves every window and the order of the result: the account's
+  -- totals over its partition, the row number and running balance in its
+  -- order, then the row ids over the rows kept, which arrive in that order.
   RETURN QUERY EXECUTE
-  'SELECT T.Ofs + row_number() OVER w, T.HesabKey, L.K, L.M, L.T1, L.T2, T.HesabName,
-          row_number() OVER w, L.SanadID, L.Sanad_Num, L.Sanad_Date::varchar, L.Comment::varchar, L.Bed, L.Bes,
-          SUM(L.Bed - L.Bes) OVER w, T.SB, T.SS, T.SB - T.SS
-   FROM (SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
-                D.SanadID, H.Sanad_Num, H.Sanad_Date COLLATE "C" AS Sanad_Date, D.Comment, D.Bed, D.Bes
-         FROM tbl_Document_Detail AS D
-         JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-         WHERE D.YearCode = $1 AND D.Kol = $4' || cond || ') AS L
-   JOIN (SELECT G.K, G.M, G.T1, G.T2, G.SB, G.SS,
-                COALESCE(SUM(G.N) OVER (ORDER BY G.K, G.M, G.T1, G.T2
-                                        ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0)::bigint AS Ofs,
-                concat_ws(''-'', G.K, G.M, NULLIF(G.T1, 0), NULLIF(G.T2, 0))::varchar AS HesabKey,
-                COALESCE(N.HesabName, concat_ws(''-'', G.K, G.M, NULLIF(G.T1, 0), NULLIF(G.T2, 0)))::varchar
-                  AS HesabName
-         FROM (SELECT D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
-                      SUM(D.Bed) AS SB, SUM(D.Bes) AS SS, count(*) AS N
+  'SELECT row_number() OVER (ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID),
+          concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0))::varchar,
+          A.K, A.M, A.T1, A.T2,
+          COALESCE(A.HesabName, concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0)))::varchar,
+          A.Radif, A.SanadID, A.Sanad_Num, A.Sanad_Date::varchar, A.Comment::varchar, A.Bed, A.Bes, A.Mondeh,
+          A.SB, A.SS, A.SB - A.SS
+   FROM (SELECT L.*,
+                SUM(L.Bed) OVER p AS SB, SUM(L.Bes) OVER p AS SS,
+                row_number() OVER w AS Radif, SUM(L.Bed - L.Bes) OVER w AS Mondeh
+         FROM (SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
+                      D.SanadID, H.Sanad_Num, H.Sanad_Date, D.Comment, D.Bed, D.Bes, N.HesabName
                FROM tbl_Document_Detail AS D
-               WHERE D.YearCode = $1 AND D.Kol = $4' || cond || '
-               GROUP BY 1, 2, 3, 4) AS G
-         LEFT JOIN VW_HCodeTotal AS N
-                ON N.Kol = $4 AND N.Moeen = G.M' || nT || '
-         WHERE $2 = 0 OR G.SB <> G.SS) AS T
-     ON T.K = L.K AND T.M = L.M AND T.T1 = L.T1 AND T.T2 = L.T2
-   WINDOW w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
-                ROWS UNBOUNDED PRECEDING)
-   ORDER BY L.K, L.M, L.T1, L.T2, L.Sanad_Date, L.Sanad_Num, L.LineID'
+               JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+               LEFT JOIN VW_HCodeTotal AS N
+                      ON N.Kol = D.Kol AND N.Moeen = ' || kM || ' AND N.FirstTafsili = ' || kT1 || '
+                     AND N.SecondTafsili = ' || kT2 || '
+               WHERE D.YearCode = $1 AND D.Kol = $4' || cond || ') AS L
+         WINDOW p AS (PARTITION BY L.K, L.M, L.T1, L.T2),
+                w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
+                      ROWS UNBOUNDED PRECEDING)) AS A
+   WHERE $2 = 0 OR A.SB <> A.SS
+   ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID'
   USING iYearCode, iNoZero, iLevel, iKol, iA1, iA2, iA3, iA4, iA5, iA6;
 END;
 $$;

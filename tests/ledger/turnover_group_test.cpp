@@ -150,6 +150,84 @@ TEST_F(GroupCardTest, EachPanelCallsTheProcedure) {
             (QStringList{"103-1-1-1", "103-1-1-2"}));
 }
 
+// The rows of each level, with and without the settled accounts: numbered
+// 1..n over the whole result, in account then date and voucher order, each
+// account's rows numbered from 1 with its running balance and its totals.
+// Leaving out a settled account changes only the numbering of the rows after it.
+TEST_F(GroupCardTest, RowsAreNumberedAndBalancedPerAccount) {
+  // a second voucher on the date of voucher 3 for party 2, and one for the cash
+  exec("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date) VALUES (1, 6, '1403/01/10')");
+  exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, Bed, Bes) "
+       "SELECT 1, SanadID, 103, 1, 1, 2, 300000, 0 FROM tbl_Document_Header WHERE Sanad_Num = 6 UNION ALL "
+       "SELECT 1, SanadID, 101, 1, 0, 0, 0, 300000 FROM tbl_Document_Header WHERE Sanad_Num = 6");
+  struct Case {
+    const char* args;  // level, Kol and the range
+    QStringList keysKept;  // the accounts left with the settled ones left out
+  };
+  const Case cases[] = {{"1, 101, 1, 2", {"101-1", "101-2"}},
+                        {"2, 103, 1, 0, 1, 1", {"103-1-1"}},
+                        {"3, 103, 1, 0, 1, 0, 1, 2", {"103-1-1-2"}}};
+  auto read = [&](const char* args, int noZero) {
+    return rows(QStringLiteral("SELECT ID, HesabKey, Kol, Moeen, FirstTaf, SecondTaf, Radif, Sanad_Date, Sanad_Num, "
+                               "Bed, Bes, Mondeh, SumBed, SumBes, HesabMondeh FROM SP_ACC_AccountCardGroup(1, %1, %2)")
+                    .arg(noZero)
+                    .arg(QLatin1String(args)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const QStringList all = read(c.args, 0), kept = read(c.args, 1);
+    ASSERT_FALSE(all.isEmpty());
+    QStringList keptExpected, keys;
+    for (const bool withSettled : {true, false}) {
+      const QStringList& got = withSettled ? all : kept;
+      QString key, lastOrder;
+      qint64 radif = 0, running = 0, bed = 0, bes = 0;
+      QStringList account;  // this account's rows, checked against its totals when it ends
+      auto endAccount = [&] {
+        for (const QString& r : account) {
+          const QStringList f = r.split('|');
+          EXPECT_EQ(f[12].toLongLong(), bed);
+          EXPECT_EQ(f[13].toLongLong(), bes);
+          EXPECT_EQ(f[14].toLongLong(), bed - bes);
+        }
+        if (withSettled && bed != bes)
+          for (const QString& r : account) keptExpected << r.section('|', 1);
+        account.clear();
+      };
+      for (int i = 0; i < got.size(); ++i) {
+        const QStringList f = got[i].split('|');
+        EXPECT_EQ(f[0].toLongLong(), i + 1);
+        const QString accountOrder = QStringLiteral("%1.%2.%3.%4")
+                                         .arg(f[2].toLongLong(), 9, 10, QLatin1Char('0'))
+                                         .arg(f[3].toLongLong(), 9, 10, QLatin1Char('0'))
+                                         .arg(f[4].toLongLong(), 9, 10, QLatin1Char('0'))
+                                         .arg(f[5].toLongLong(), 9, 10, QLatin1Char('0'));
+        if (f[1] != key) {
+          endAccount();
+          EXPECT_LT(key.isEmpty() ? QString() : lastOrder.left(39), accountOrder);
+          key = f[1];
+          radif = running = bed = bes = 0;
+          if (!withSettled) keys << key;
+        }
+        const QString order = accountOrder + f[7] + QStringLiteral("%1").arg(f[8].toLongLong(), 9, 10, QLatin1Char('0'));
+        EXPECT_LE(lastOrder, order);
+        lastOrder = order;
+        EXPECT_EQ(f[6].toLongLong(), ++radif);
+        running += f[9].toLongLong() - f[10].toLongLong();
+        bed += f[9].toLongLong();
+        bes += f[10].toLongLong();
+        EXPECT_EQ(f[11].toLongLong(), running);
+        account << got[i];
+      }
+      endAccount();
+    }
+    EXPECT_EQ(keys, c.keysKept);
+    QStringList keptRest;
+    for (const QString& r : kept) keptRest << r.section('|', 1);
+    EXPECT_EQ(keptRest, keptExpected);
+  }
+}
+
 TEST_F(GroupCardTest, IncompleteRangeIsRefusedAndCollapsedPanelsDisableOk) {
   TfrmAccountCardGroup d;
   d.show();

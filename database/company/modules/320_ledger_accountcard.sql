@@ -15,8 +15,15 @@
 -- empty date drops its condition and the rest reach the line and header
 -- indexes; callers that run the card's text again and again ask for such plans
 -- (plan_cache_mode), since one plan for every account would read every line.
+-- The date carries the byte-order collation: the card sorts its rows by it,
+-- and dates written as 1405/01/02 sort alike in every collation, only faster
+-- in this one.
 -- The full account name costs more than reading a line, so it is built once
--- per account (the accounts come from the account index alone) and joined.
+-- per account: the name is a lateral lookup by the line's account parts (kept
+-- apart by OFFSET 0), which the planner caches per account (Memoize) as the
+-- lines stream by. A join to the distinct accounts of the lines instead read
+-- the account's index a second time and was planned as a merge join that
+-- sorted every line by its second detail before the card's own sort.
 CREATE OR REPLACE FUNCTION FUN_ACC_AccoutnCard(iYearCode bigint, iKol bigint, iMoeen bigint, iTaf1 bigint,
                                                iTaf2 bigint, iCostCode bigint, iSDate varchar, iEDate varchar)
 RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Bed numeric, Bes numeric,
@@ -25,7 +32,7 @@ RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Bed numeri
                TIK smallint, FactorID bigint, YearCode integer, ID bigint, SanadID bigint)
 LANGUAGE sql STABLE AS
 $$
-  SELECT btrim(iSDate)::varchar, 0::bigint, 'مانده از قبل'::varchar,
+  SELECT btrim(iSDate)::varchar COLLATE "C", 0::bigint, 'مانده از قبل'::varchar,
          GREATEST(B.M, 0), GREATEST(-B.M, 0), NULL::bigint, NULL::bigint, NULL::varchar,
          iKol::integer, iMoeen::integer, iTaf1, iTaf2, NULL::varchar, NULL::varchar, NULLIF(iCostCode, 0)::integer,
          0::smallint, NULL::bigint, iYearCode::integer, 0::bigint, 0::bigint
@@ -39,27 +46,20 @@ $$
              AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)) AS B
    WHERE B.N > 0
   UNION ALL
-  SELECT H.Sanad_Date::varchar, H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
+  SELECT H.Sanad_Date::varchar COLLATE "C", H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
          C.CName::varchar, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, A.HesabName, H.SanadComment::varchar,
          D.CostCode, (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint, H.FactorID, D.YearCode,
          D.ID, D.SanadID
     FROM tbl_Document_Detail AS D
     JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-    LEFT JOIN (SELECT X.Kol, X.Moeen, X.FirstTaf, X.SecondTaf,
-                      FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
-                 FROM (SELECT DISTINCT E.Kol, E.Moeen, E.FirstTaf, E.SecondTaf
-                         FROM tbl_Document_Detail AS E
-                        WHERE (COALESCE(iYearCode, 0) = 0 OR E.YearCode = iYearCode)
-                          AND (COALESCE(iKol, 0) = 0 OR E.Kol = iKol)
-                          AND (COALESCE(iMoeen, 0) = 0 OR E.Moeen = iMoeen)
-                          AND (COALESCE(iTaf1, 0) = 0 OR E.FirstTaf = iTaf1)
-                          AND (COALESCE(iTaf2, 0) = 0 OR E.SecondTaf = iTaf2)) AS X
-                 LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
-                 LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
-                 LEFT JOIN tbl_First_Tafsili AS F
-                        ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
-                 LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf) AS A
-           ON A.Kol = D.Kol AND A.Moeen = D.Moeen AND A.FirstTaf = D.FirstTaf AND A.SecondTaf = D.SecondTaf
+    LEFT JOIN LATERAL (SELECT FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
+                         FROM (SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf) AS X
+                         LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
+                         LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
+                         LEFT JOIN tbl_First_Tafsili AS F
+                                ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
+                         LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf
+                       OFFSET 0) AS A ON true
     LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
     LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
    WHERE (COALESCE(iYearCode, 0) = 0 OR D.YearCode = iYearCode)

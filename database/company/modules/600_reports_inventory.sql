@@ -48,6 +48,22 @@ WHERE M.IO IN (1, 2)
 GROUP BY M.GoodsCode
 $$;
 
+-- The movements that move stock (in and out), in a year (0: all) and a store
+-- (0: all), of the given goods (NULL: all), up to a date (empty: the end).
+-- A plain SQL function: its caller's query takes it in, columns and order.
+CREATE OR REPLACE FUNCTION FUN_INV_StockMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                              iEDate varchar)
+RETURNS SETOF VW_INV_Move
+LANGUAGE sql STABLE AS
+$$
+SELECT M.* FROM VW_INV_Move AS M
+WHERE M.IO IN (1, 2)
+  AND (iYearCode = 0 OR M.YearCode = iYearCode)
+  AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
+  AND (iGoodsCodes IS NULL OR M.GoodsCode = ANY (iGoodsCodes))
+  AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+$$;
+
 -- The perpetual weighted average, movement by movement, per goods item in a
 -- year (0: all) and store (0: all), up to a date (empty: the end). A priced
 -- goods-in adds its amount to the value; every other movement moves stock at
@@ -77,12 +93,7 @@ BEGIN
     -- The same steps as below with the move's amount folded into the value.
     FOR r IN
       SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
-      FROM VW_INV_Move AS M
-      WHERE M.IO IN (1, 2)
-        AND (iYearCode = 0 OR M.YearCode = iYearCode)
-        AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-        AND (iGoodsCodes IS NULL OR M.GoodsCode = ANY (iGoodsCodes))
-        AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+      FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
       ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
     LOOP
       IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
@@ -119,12 +130,7 @@ BEGIN
   END IF;
   FOR r IN
     SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
-    FROM VW_INV_Move AS M
-    WHERE M.IO IN (1, 2)
-      AND (iYearCode = 0 OR M.YearCode = iYearCode)
-      AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-      AND (iGoodsCodes IS NULL OR M.GoodsCode = ANY (iGoodsCodes))
-      AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
+    FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
     ORDER BY M.GoodsCode, M.Factor_Date, M.FactorID, M.ID, M.IO DESC
   LOOP
     IF cur IS DISTINCT FROM r.GoodsCode THEN

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchConnection.h"
 #include "BenchTiming.h"
 #include "db/TADO.h"
@@ -43,23 +44,17 @@ void readScreen(const TPagedListModel* m, const QString& field) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QString connFile, database;
-  long invoices = 100000, rowsPer = 10;
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--conn" && more) connFile = args[++i];
-    else if (a == "--database" && more) database = args[++i];
-    else if (a == "--invoices" && more) invoices = args[++i].toLong();
-    else if (a == "--rows" && more) rowsPer = args[++i].toLong();
-    else if (a == "--repeat" && more) g_repeat = std::max(1, args[++i].toInt());
-    else {
-      std::fprintf(stderr, "usage: bench_factorlist --conn conn.env --database NAME [--invoices N] [--rows R] "
-                           "[--repeat N]\n");
-      return 2;
-    }
+  bench::InvoiceArgs opt;
+  opt.invoices = 100000;
+  opt.rowsPer = 10;
+  if (!bench::ReadInvoiceArgs(app.arguments(), &opt)) {
+    std::fprintf(stderr, "usage: bench_factorlist --conn conn.env --database NAME [--invoices N] [--rows R] "
+                         "[--repeat N]\n");
+    return 2;
   }
+  const QString connFile = opt.connFile, database = opt.database;
+  const long invoices = opt.invoices, rowsPer = opt.rowsPer;
+  g_repeat = opt.repeat;
   TDMMain dm;
   if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
   dm.sFinancialYear_Code = "1";

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchArgs.h"
 #include "BenchConnection.h"
 #include "BenchTiming.h"
 #include "chart/TChart.h"
@@ -33,23 +34,15 @@ void measure(const QString& name, const std::function<long()>& body) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QString connFile, database;
-  long invoices = 50000, rowsPer = 20;
-  const QStringList args = app.arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    const QString& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--conn" && more) connFile = args[++i];
-    else if (a == "--database" && more) database = args[++i];
-    else if (a == "--invoices" && more) invoices = args[++i].toLong();
-    else if (a == "--rows" && more) rowsPer = args[++i].toLong();
-    else if (a == "--repeat" && more) g_repeat = std::max(1, args[++i].toInt());
-    else {
-      std::fprintf(stderr, "usage: bench_sales_chart --conn conn.env --database NAME [--invoices N] [--rows R] "
-                           "[--repeat N]\n");
-      return 2;
-    }
+  bench::InvoiceArgs opt;
+  if (!bench::ReadInvoiceArgs(app.arguments(), &opt)) {
+    std::fprintf(stderr, "usage: bench_sales_chart --conn conn.env --database NAME [--invoices N] [--rows R] "
+                         "[--repeat N]\n");
+    return 2;
   }
+  const QString connFile = opt.connFile, database = opt.database;
+  const long invoices = opt.invoices, rowsPer = opt.rowsPer;
+  g_repeat = opt.repeat;
   TDMMain dm;
   if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
   TADO& ado = dm.MainADOFun;

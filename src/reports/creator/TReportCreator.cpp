@@ -500,9 +500,11 @@ void TReportCreator::GetExtraColumns_Goods(const TADOQuery& AChooser, QString& A
     }
     QStringList aggregates;
     if (wantSums) {
-      aggregates << QString::fromLatin1(kSumsAggregates)
-                        .arg(sumsOwn, sumsOwn.isEmpty() ? QString()
-                                                        : QStringLiteral(" FILTER (WHERE ") + sumsOwn.mid(5) + QStringLiteral(")"));
+      // the sums add their conditions to their own FILTER; the stock sums,
+      // which have none, take them as one (the conditions come as " AND …")
+      const QString stockFilter =
+          sumsOwn.isEmpty() ? QString() : QStringLiteral(" FILTER (WHERE TRUE") + sumsOwn + QStringLiteral(")");
+      aggregates << QString::fromLatin1(kSumsAggregates).arg(sumsOwn, stockFilter);
       AParams.append(invoiceParams);
     }
     if (blocks.contains(QStringLiteral("LastSale")))

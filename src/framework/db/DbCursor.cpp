@@ -20,14 +20,7 @@ TDbCursor::TDbCursor(TADOConnection& conn, const QString& sql, const SqlParams& 
   m_ownTransaction = !TTransaction::InTransaction(conn);
   std::vector<PgExec::Step> steps;
   if (m_ownTransaction) steps.push_back({QStringLiteral("BEGIN"), {}, false, {}});
-  // A forward read is there to show its first rows soon; compiling the plan's
-  // expressions (JIT) before the first block costs more than it saves. The
-  // plan is made at DECLARE, so the setting is put back right after it.
-  steps.push_back({QStringLiteral("SELECT set_config('kelvaro.jit', current_setting('jit'), true), "
-                                  "set_config('jit', 'off', true)"),
-                   {}, false, {}});
   steps.push_back({sql, params, true, "DECLARE " + m_name + " NO SCROLL CURSOR FOR "});
-  steps.push_back({QStringLiteral("SELECT set_config('jit', current_setting('kelvaro.jit'), true)"), {}, false, {}});
   steps.push_back({QString::fromLatin1("FETCH FORWARD %1 FROM %2").arg(m_blockRows).arg(QLatin1String(m_name)),
                    {}, false, {}});
   try {

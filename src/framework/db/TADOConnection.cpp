@@ -72,9 +72,12 @@ bool TADOConnection::open(const Params& params, TDbError* error) {
   path << QStringLiteral("public");
   // Session settings travel with the start-up packet: no statement, no round trip.
   // A cursor is planned as its statement is (to read every row), so reading
-  // forward never changes a query's plan.
+  // forward never changes a query's plan. No JIT: compiling a report's
+  // expressions costs more than it saves on the hundreds of thousands of rows
+  // the program reads at most, and delays a cursor's first rows and every
+  // parallel worker.
   const QString options = QStringLiteral("-c search_path=%1 -c client_min_messages=warning -c DateStyle=ISO "
-                                         "-c cursor_tuple_fraction=1")
+                                         "-c cursor_tuple_fraction=1 -c jit=off")
                               .arg(optionValue(path.join(QLatin1Char(','))));
   const QByteArray host = ServerHost(params).toUtf8();
   const QByteArray port = QByteArray::number(params.port);

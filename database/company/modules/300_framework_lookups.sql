@@ -261,7 +261,7 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, 
                G1Code integer, G1_Name varchar, G2Code integer, G2_Name varchar, G3Code integer, G3_Name varchar,
                IsUnitFormulVar smallint, Tax numeric, UnitCode integer, Unit2Code integer, UnitNameFari varchar,
                OrderPoint_Min integer, OrderPoint_Max integer, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, COALESCE(S.Mojody, 0), G.UnitName::varchar,
        COALESCE(S.MojodyFari, 0),
@@ -298,7 +298,7 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_SAL_GoodsPrice(iYearCode bigint, iSDate varchar, iEDate varchar)
 RETURNS TABLE (GoodsCode varchar, LastPrice numeric, LastPriceDate varchar, LastFactorID bigint,
                AVGPrice_Advari numeric, SumTedad numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH P AS NOT MATERIALIZED (
   SELECT D.ID, D.GoodsCode, D.Tedad, D.Price, H.Factor_Date, H.FactorID

@@ -15,7 +15,7 @@ $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.SanadNumber'), iYearCode::inte
 -- The number a new voucher of the year takes: one above the largest.
 CREATE OR REPLACE FUNCTION FUN_GETMAX_SanadNumber(iYearCode bigint)
 RETURNS bigint
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT COALESCE(MAX(Sanad_Num), 0) + 1 FROM tbl_Document_Header WHERE YearCode = iYearCode $$;
 
 -- ---------------------------------------------------------------- account check
@@ -25,7 +25,7 @@ $$ SELECT COALESCE(MAX(Sanad_Num), 0) + 1 FROM tbl_Document_Header WHERE YearCod
 -- detail account).
 CREATE OR REPLACE FUNCTION FUN_ACC_HesabExists(K bigint, M bigint, T1 bigint, T2 bigint)
 RETURNS boolean
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT CASE
   WHEN COALESCE(K, 0) = 0 THEN false
@@ -349,7 +349,7 @@ RETURNS TABLE (ID bigint, Sanad_Num bigint, Kol integer, Moeen integer, FirstTaf
                Sanad_Date char(10), Comment varchar, SanadComment varchar, YearCode integer, KolName varchar,
                SanadTaraz_Farsi varchar, SumBedKol numeric, SumBesKol numeric, IsBedehkar integer,
                UserName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT D.ID, H.Sanad_Num, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.Bed, D.Bes, N.HesabName, C.CName, D.CostCode,
        H.Sanad_Date, D.Comment, H.SanadComment, H.YearCode, KL.CName,
@@ -372,7 +372,7 @@ RETURNS TABLE (ID bigint, Sanad_Num bigint, Kol integer, Moeen integer, FirstTaf
                Bed numeric, Bes numeric, HesabName varchar, CostName varchar, CostCode integer,
                Sanad_Date char(10), Comment varchar, SanadComment varchar, YearCode integer, KolName varchar,
                SanadTaraz_Farsi varchar, IsBedehkar integer, UserName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.Sanad_Num, P.Kol, P.Moeen, P.FirstTaf, P.SecondTaf, P.Bed, P.Bes, P.HesabName, P.CostName,
        P.CostCode, P.Sanad_Date, P.Comment, P.SanadComment, P.YearCode, P.KolName, P.SanadTaraz_Farsi,
@@ -387,7 +387,7 @@ RETURNS TABLE (Sanad_Num bigint, Kol integer, Moeen integer, FirstTaf bigint, Se
                Bed numeric, Bes numeric, HesabName varchar, Sanad_Date char(10), SanadComment varchar,
                YearCode integer, KolName varchar, SanadTaraz_Farsi varchar, SumBedKol numeric, SumBesKol numeric,
                IsBedehkar integer, UserName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT G.Sanad_Num, G.Kol, G.Moeen, 0::bigint, 0::bigint, G.Bed, G.Bes, N.HesabName, G.Sanad_Date, G.SanadComment,
        G.YearCode, KL.CName, G.SanadTaraz_Farsi,

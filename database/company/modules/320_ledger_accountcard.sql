@@ -30,7 +30,7 @@ RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Bed numeri
                FactorNumber bigint, PayID bigint, CostName varchar, Kol integer, Moeen integer,
                FirstTaf bigint, SecondTaf bigint, HesabName varchar, SanadComment varchar, CostCode integer,
                TIK smallint, FactorID bigint, YearCode integer, ID bigint, SanadID bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT btrim(iSDate)::varchar COLLATE "C", 0::bigint, 'مانده از قبل'::varchar,
          GREATEST(B.M, 0), GREATEST(-B.M, 0), NULL::bigint, NULL::bigint, NULL::varchar,

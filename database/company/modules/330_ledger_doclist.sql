@@ -15,7 +15,7 @@ RETURNS TABLE (Sanad_Num bigint, Sanad_Date char(10), SanadTaraz_Farsi varchar, 
                FactorNum bigint, Check_Number varchar, Editable smallint, YearCode integer, FactorID bigint,
                CheckGUID bigint, UserID_REG integer, DateTime_REG char(10), UserTime varchar,
                SanadTaraz smallint, TIK smallint, ID bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT H.Sanad_Num, H.Sanad_Date,
        (CASE WHEN H.SanadTaraz = 1 THEN 'تراز' ELSE 'یادداشت' END)::varchar,
@@ -45,7 +45,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_ArticleLines(iYearCode bigint)
 RETURNS TABLE (Sanad_Num bigint, Sanad_Date char(10), Kol integer, Moeen integer, FirstTaf bigint,
                SecondTaf bigint, Bed numeric, Bes numeric, Comment varchar, CostCode integer,
                SanadTaraz smallint, TIK smallint, ID bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT H.Sanad_Num, H.Sanad_Date, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.Bed, D.Bes, D.Comment, D.CostCode,
        H.SanadTaraz, COALESCE(D.TIK, 0)::smallint, D.ID

@@ -144,7 +144,7 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_Kol(YearCode bigint, CostCode bigint, WithoutZero bigint,
                                                SSanad bigint, ESanad bigint, SDate text, EDate text)
 RETURNS TABLE (KolCode integer, KolName varchar, Bed numeric, Bes numeric, MondehBed numeric, MondehBes numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.Kol, K.CName::varchar, R.Bed, R.Bes, GREATEST(R.Bed - R.Bes, 0), GREATEST(R.Bes - R.Bed, 0)
   FROM FUN_ACC_TarazAz_Rows($1, $2, $3, 0, 0, 0, $4, $5, $6, $7, 1) AS R
@@ -155,7 +155,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_Moeen(YearCode bigint, CostCode bigin
                                                  SSanad bigint, ESanad bigint, SDate text, EDate text)
 RETURNS TABLE (MoeenCode integer, KolCode integer, MoeenName varchar, Bed numeric, Bes numeric,
                MondehBed numeric, MondehBes numeric, CountChildren bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.Moeen, R.Kol, (CASE WHEN R.Moeen = 0 THEN K.CName ELSE M.CName END)::varchar,
          R.Bed, R.Bes, GREATEST(R.Bed - R.Bes, 0), GREATEST(R.Bes - R.Bed, 0), R.CountChildren
@@ -169,7 +169,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_FirstTaf(YearCode bigint, CostCode bi
                                                     SDate text, EDate text)
 RETURNS TABLE (FirstTafCode bigint, MoeenCode integer, KolCode integer, FirstTafName varchar, Bed numeric,
                Bes numeric, MondehBed numeric, MondehBes numeric, CountChildren bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.FirstTaf, R.Moeen, R.Kol,
          (CASE WHEN R.FirstTaf <> 0 THEN F.CName WHEN R.Moeen <> 0 THEN M.CName ELSE K.CName END)::varchar,
@@ -185,7 +185,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_SecondTaf(YearCode bigint, CostCode b
                                                      ESanad bigint, SDate text, EDate text)
 RETURNS TABLE (SecondTafCode bigint, FirstTafCode bigint, MoeenCode integer, KolCode integer,
                SecondTafName varchar, Bed numeric, Bes numeric, MondehBed numeric, MondehBes numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.SecondTaf, R.FirstTaf, R.Moeen, R.Kol,
          (CASE WHEN R.SecondTaf <> 0 THEN S.CName WHEN R.FirstTaf <> 0 THEN F.CName
@@ -206,7 +206,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_Moeen_RptPrint(YearCode bigint, CostC
                                                           SSanad bigint, ESanad bigint, SDate text, EDate text)
 RETURNS TABLE (KolCode integer, MoeenCode integer, KolName varchar, MoeenName varchar, Bed numeric, Bes numeric,
                MondehBed numeric, MondehBes numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.Kol, R.Moeen, K.CName::varchar, (CASE WHEN R.Moeen = 0 THEN K.CName ELSE M.CName END)::varchar,
          R.Bed, R.Bes, GREATEST(R.Bed - R.Bes, 0), GREATEST(R.Bes - R.Bed, 0)
@@ -220,7 +220,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_FirstTaf_RptPrint(YearCode bigint, Co
 RETURNS TABLE (KolCode integer, MoeenCode integer, FirstTafCode bigint, KolName varchar, MoeenName varchar,
                FirstTafName varchar, CostCode integer, Bed numeric, Bes numeric, MondehBed numeric,
                MondehBes numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.Kol, R.Moeen, R.FirstTaf, K.CName::varchar,
          (CASE WHEN R.Moeen = 0 THEN K.CName ELSE M.CName END)::varchar,
@@ -238,7 +238,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_TarazAz_SecondTaf_RptPrint(YearCode bigint, C
 RETURNS TABLE (KolCode integer, MoeenCode integer, FirstTafCode bigint, SecondTafCode bigint, KolName varchar,
                MoeenName varchar, FirstTafName varchar, SecondTafName varchar, CostCode integer, Bed numeric,
                Bes numeric, MondehBed numeric, MondehBes numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT R.Kol, R.Moeen, R.FirstTaf, R.SecondTaf, K.CName::varchar,
          (CASE WHEN R.Moeen = 0 THEN K.CName ELSE M.CName END)::varchar,

@@ -129,7 +129,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_DRooznameKolLvl_Doc(YearCode bigint, SNum big
                                                        EDate text)
 RETURNS TABLE (ID bigint, Sanad_Num bigint, Sanad_Date char(10), KolCode integer, KolName varchar, Bed numeric,
                Bes numeric, isComment smallint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT H.SanadID * 1048576 + R.N, H.Sanad_Num, H.Sanad_Date, R.Kol, R.T, R.B, R.C, R.IC
     FROM tbl_Document_Header AS H

@@ -41,7 +41,7 @@ $$;
 -- Subsidiary accounts with their general account's name.
 CREATE OR REPLACE FUNCTION FUN_ACC_PrintMoeen()
 RETURNS TABLE (KolCode integer, KolName varchar, Code integer, CName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT M.KolCode, K.CName::varchar, M.Code, M.CName::varchar
 FROM tbl_Moeen AS M
@@ -51,7 +51,7 @@ $$;
 -- First detail accounts with the names of their general and subsidiary accounts.
 CREATE OR REPLACE FUNCTION FUN_ACC_PrintFirstTafisili()
 RETURNS TABLE (KolCode integer, KolName varchar, MoeenCode integer, MoeenName varchar, Code bigint, CName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT F.KolCode, K.CName::varchar, F.MoeenCode, M.CName::varchar, F.Code::bigint, F.CName::varchar
 FROM tbl_First_Tafsili AS F
@@ -65,7 +65,7 @@ CREATE OR REPLACE FUNCTION FUN_ACC_PrintSecondTafisili()
 RETURNS TABLE (KolCode integer, KolName varchar, MoeenCode integer, MoeenName varchar, FirstTafCode bigint,
                FirstTafName varchar, Code bigint, HesabName varchar, Mobile varchar, Telephone varchar,
                Address varchar, Comment varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT F.KolCode, K.CName::varchar, F.MoeenCode, M.CName::varchar, F.Code::bigint, F.CName::varchar,
        S.Code::bigint, S.CName::varchar, S.Mobile::varchar, S.Telephone::varchar, S.Address::varchar,

@@ -18,7 +18,7 @@ $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.FactorNumber'), hashtext(iYear
 -- above the largest of the year.
 CREATE OR REPLACE FUNCTION FUN_GETMAX_FactorNum(iYearCode bigint, iTitleCode bigint)
 RETURNS bigint
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT COALESCE(MAX(Factor_Num), 0) + 1 FROM tbl_Factor_Header
    WHERE YearCode = iYearCode AND TitleCode = iTitleCode $$;
 
@@ -27,7 +27,7 @@ $$ SELECT COALESCE(MAX(Factor_Num), 0) + 1 FROM tbl_Factor_Header
 -- Called under FUN_SAL_LockFactorNumber.
 CREATE OR REPLACE FUNCTION FUN_SAL_FreeFactorNum(iYearCode bigint, iTitleCode bigint, iWanted bigint)
 RETURNS bigint
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT CASE
   WHEN COALESCE(iWanted, 0) <= 0 THEN FUN_GETMAX_FactorNum(iYearCode, iTitleCode)

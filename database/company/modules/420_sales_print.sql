@@ -17,7 +17,7 @@ RETURNS TABLE (FactorID bigint, Factor_Num bigint, Factor_Date varchar, TitleCod
                TotalPrice numeric, GoodsComment varchar,
                SumBeforDiscont numeric, SumGoodsDiscont numeric, DiscontPercent numeric, TotalDiscont numeric,
                SumAfterDiscont numeric, SumTAX numeric, Khales numeric, SumTedad numeric, UserName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH R AS (
   SELECT D.ID, D.StoreCode, D.GoodsCode, D.TedadFari, D.Tedad, D.Price, D.PercentDiscont,

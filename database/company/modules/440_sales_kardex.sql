@@ -20,7 +20,7 @@ RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, F
                Hesab_T1 bigint, Hesab_T2 bigint, PurchTedad numeric, SaleTedad numeric, Price numeric,
                Mondeh numeric, Khordeh numeric, UnitName varchar, UnitNameFari varchar, StoreCode integer,
                IO smallint, FactorComment varchar, GoodsComment varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH Mv AS (
   SELECT D.ID, L.Leg, H.FactorID, H.Factor_Date::varchar AS Factor_Date, H.Factor_Num, K.FactorKind, H.TitleCode,
@@ -95,7 +95,7 @@ RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, F
                TitleCode integer, FactorName varchar, GoodsCode varchar, GoodsName varchar, PurchTedad numeric,
                SaleTedad numeric, Price numeric, Mondeh numeric, StoreCode integer, IO smallint,
                FactorComment varchar, GoodsComment varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH Mv AS (
   SELECT D.ID, L.Leg, H.FactorID, H.Factor_Date::varchar AS Factor_Date, H.Factor_Num, K.FactorKind, H.TitleCode,

@@ -12,7 +12,7 @@ CREATE FUNCTION FUN_ACC_Telephone()
 RETURNS TABLE (Code text, CName varchar, Mobile varchar, Telephone varchar, Email varchar, Address varchar,
                Comment varchar, HesabType varchar, F1 varchar, F2 varchar, F3 varchar, F4 varchar, F5 varchar,
                F6 varchar, F7 varchar, F8 varchar, F9 varchar, F10 varchar, TAXPersonType integer, ID bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT S.Code::text, S.CName, S.Mobile, S.Telephone, S.Email, S.Address, S.Comment,
          (CASE COALESCE(NULLIF(S.TAXPersonType, 0), 1)

@@ -9,7 +9,7 @@
 -- The full name of an account (any level), or its code when it has none.
 CREATE OR REPLACE FUNCTION FUN_PM_HesabName(K bigint, M bigint, T1 bigint, T2 bigint)
 RETURNS varchar
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT COALESCE((SELECT H.HesabName FROM VW_HCodeTotal AS H
                   WHERE H.Kol = K AND H.Moeen = COALESCE(M, 0) AND H.FirstTafsili = COALESCE(T1, 0)
@@ -21,7 +21,7 @@ $$;
 -- action, " به شماره ", the number, " سررسید ", the due date and the account.
 CREATE OR REPLACE FUNCTION FUN_PM_CheckLineText(sAction text, sNumber text, sDue text, sAccount text)
 RETURNS varchar
-LANGUAGE sql IMMUTABLE AS
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT LEFT(sAction || ' به شماره ' || COALESCE(btrim(sNumber), '') || ' سررسید ' || COALESCE(btrim(sDue), '')
                || ' ' || COALESCE(sAccount, ''), 255)::varchar $$;
 
@@ -486,7 +486,7 @@ RETURNS TABLE (Radif bigint, PayID bigint, PayKind smallint, ResidTitle varchar,
                HesabName varchar, CheckNumber varchar, SarResid_Date varchar, BankName varchar, LineMoney numeric,
                LineComment varchar, Discont numeric, SumCash numeric, SumPOS numeric, SumCheck numeric,
                SumTotal numeric, CompanyName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH H AS (
   SELECT P.*, (SELECT D.Sanad_Num FROM tbl_Document_Header AS D WHERE D.PayID = P.PayID

@@ -12,7 +12,7 @@
 -- Status 0 is read as 1 (a check nothing has happened to).
 CREATE OR REPLACE FUNCTION FUN_PM_CheckActionAllows(ActKind integer, Check_Kind integer, Check_Status integer)
 RETURNS boolean
-LANGUAGE sql IMMUTABLE AS
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT CASE
   WHEN ActKind IN (0, 3) THEN Check_Kind = 1 AND COALESCE(NULLIF(Check_Status, 0), 1) IN (1, 3, 7, 8)

@@ -15,7 +15,7 @@ $$ SELECT COALESCE(Active, 1) = 1
 -- The year a balance is taken in: the one given, else the newest year with vouchers.
 CREATE OR REPLACE FUNCTION FUN_PM_BalanceYear(iYearCode bigint)
 RETURNS bigint
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT CASE WHEN COALESCE(iYearCode, 0) <> 0 THEN iYearCode
                ELSE COALESCE((SELECT max(H.YearCode) FROM tbl_Document_Header AS H), 0) END::bigint $$;
 
@@ -36,7 +36,7 @@ RETURNS TABLE (CheckID bigint, CheckGUID bigint, YearCode integer, PayID bigint,
                IsSabt smallint, TIK smallint, Active smallint, HesabName varchar, Sanad_Num bigint,
                Actrive_Fars varchar, CheckHistory varchar, CodingHesab varchar, CodingActHesab varchar,
                ActHesabName varchar, CALCStatus varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT C.CheckID, C.CheckGUID, C.YearCode, C.PayID, C.PayID_Vagozary, C.Check_ROW, C.Check_Number::varchar,
        C.Sayad_Number::varchar, C.Check_Kind, C.Check_Status, C.Check_Money, C.SarResid_Date::varchar,
@@ -67,7 +67,7 @@ $$;
 -- what follows the due date; either is empty where its text does not occur.
 CREATE OR REPLACE FUNCTION FUN_PM_CheckHistory(iCheckGUID bigint)
 RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Hesab varchar, Action varchar, "ROW" bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH K AS (SELECT btrim(COALESCE(C.SarResid_Date, '')) AS D, btrim(COALESCE(C.Check_Number, '')) AS N
            FROM tbl_Check AS C WHERE C.CheckGUID = iCheckGUID LIMIT 1),
@@ -99,7 +99,7 @@ CREATE FUNCTION FUN_PM_CycleCheck_DaryaftPardakht(Kol bigint, Moeen bigint, Taf1
 RETURNS TABLE (ChkID bigint, ChkGUID bigint, YearCode integer, ChkROW bigint, SarResid varchar, ChkKind integer,
                ChkNumber varchar, ChkMoney numeric, BankName varchar, Daryaft numeric, Pardakht numeric,
                Mondeh numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH B AS (SELECT FUN_GETHesabMande(FUN_PM_BalanceYear(iYearCode), COALESCE(Kol, 0), COALESCE(Moeen, 0),
                                     COALESCE(Taf1, 0), COALESCE(Taf2, 0)) AS Balance)
@@ -127,7 +127,7 @@ RETURNS TABLE (CheckID bigint, CheckGUID bigint, Check_Number varchar, SarResid_
                Comment varchar, BankName varchar, AccountNumber varchar, TarafName varchar, TarafHesab_K integer,
                TarafHesab_M integer, TarafHesab_Taf1 bigint, TarafHesab_Taf2 bigint, SumTotal numeric,
                Account_K integer, Account_M integer, Account_Taf1 bigint, Account_Taf2 bigint, TAXCodeMeli varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT C.CheckID, C.CheckGUID, C.Check_Number::varchar, C.SarResid_Date::varchar, C.Check_Money,
        FUN_PM_HesabName(C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2), C.Check_Status, C.Check_ROW,
@@ -159,7 +159,7 @@ RETURNS TABLE (CheckID bigint, CheckGUID bigint, Check_Number varchar, SarResid_
                TarafHesab_M integer, TarafHesab_Taf1 bigint, TarafHesab_Taf2 bigint, SumTotal numeric,
                Account_K integer, Account_M integer, Account_Taf1 bigint, Account_Taf2 bigint, TAXCodeMeli varchar,
                Warrning numeric, Bank_K integer, Bank_M integer, Bank_Taf1 bigint, Bank_Taf2 bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH O AS (
   SELECT C.*,

@@ -38,7 +38,7 @@ WHERE K.FactorKind = 9;
 -- Stock of every goods item that moved, in a year (0: all) and a store (0: all).
 CREATE OR REPLACE FUNCTION FUN_INV_GoodsStock(iYearCode bigint, iStoreCode bigint)
 RETURNS TABLE (GoodsCode varchar, Mojody numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT M.GoodsCode::varchar, SUM(CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END)
 FROM VW_INV_StockMove AS M
@@ -54,7 +54,7 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_INV_StockMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                               iEDate varchar)
 RETURNS SETOF VW_INV_Move
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT M.* FROM VW_INV_Move AS M
 WHERE M.IO IN (1, 2)
@@ -90,42 +90,9 @@ DECLARE
   pending boolean := false;
 BEGIN
   IF NOT bEachMove THEN
-    -- The same steps as below with the move's amount folded into the value.
-    FOR r IN
-      SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
-      FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
-      ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
-    LOOP
-      IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
-        IF pending THEN
-          GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-          RETURN NEXT;
-        END IF;
-        pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
-      END IF;
-      IF r.IO = 2 THEN
-        v := v - CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
-                      WHEN q > 0 THEN v + round((r.Tedad - q) * a)
-                      ELSE round(r.Tedad * a) END;
-        q := q - r.Tedad;
-      ELSIF r.Priced THEN
-        IF q < 0 THEN
-          q := q + r.Tedad;
-          v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
-        ELSE
-          q := q + r.Tedad;
-          v := v + trunc(r.Tedad * r.Price);
-        END IF;
-        a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
-      ELSE
-        v := v + round(r.Tedad * a);
-        q := q + r.Tedad;
-      END IF;
-    END LOOP;
-    IF pending THEN
-      GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-      RETURN NEXT;
-    END IF;
+    RETURN QUERY SELECT P.GoodsCode, NULL::bigint, NULL::integer, NULL::varchar, NULL::smallint, NULL::numeric,
+                        NULL::numeric, P.MojoodiTedad, P.AVGPrice, P.MojoodiPriceTotal
+                 FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 0, 1) AS P;
     RETURN;
   END IF;
   FOR r IN
@@ -164,6 +131,76 @@ BEGIN
 END
 $$;
 
+-- The end state of FUN_INV_AvgMoves's walk for the goods whose code hashes to
+-- iPart of iParts: FUN_INV_AvgEnd has the server's parallel workers walk the
+-- shares side by side, each sorting and walking its own. The cost tells the
+-- planner that a share is worth a worker.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgMovesPart(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                                iEDate varchar, iPart integer, iParts integer)
+RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+LANGUAGE plpgsql STABLE PARALLEL SAFE COST 100000000 ROWS 30000 AS
+$$
+DECLARE
+  r record;
+  cur varchar;
+  q numeric := 0;
+  v numeric := 0;
+  a numeric := 0;
+  pending boolean := false;
+BEGIN
+  -- The steps of FUN_INV_AvgMoves with the move's amount folded into the value.
+  FOR r IN
+    SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
+    FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
+    WHERE iParts = 1 OR (hashtext(M.GoodsCode)::bigint + 2147483648) % iParts = iPart
+    ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
+  LOOP
+    IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
+      IF pending THEN
+        GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+        RETURN NEXT;
+      END IF;
+      pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
+    END IF;
+    IF r.IO = 2 THEN
+      v := v - CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
+                    WHEN q > 0 THEN v + round((r.Tedad - q) * a)
+                    ELSE round(r.Tedad * a) END;
+      q := q - r.Tedad;
+    ELSIF r.Priced THEN
+      IF q < 0 THEN
+        q := q + r.Tedad;
+        v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
+      ELSE
+        q := q + r.Tedad;
+        v := v + trunc(r.Tedad * r.Price);
+      END IF;
+      a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
+    ELSE
+      v := v + round(r.Tedad * a);
+      q := q + r.Tedad;
+    END IF;
+  END LOOP;
+  IF pending THEN
+    GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+    RETURN NEXT;
+  END IF;
+END
+$$;
+
+-- Every goods item's end state of the perpetual average, in three shares.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgEnd(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                          iEDate varchar)
+RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 0, 3)
+UNION ALL
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 1, 3)
+UNION ALL
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 2, 3)
+$$;
+
 -- ---------------------------------------------------------------- kind 0: turnover
 
 -- Quantity turnover per goods item between two dates of a year: brought
@@ -175,7 +212,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_Tedad(iYearCode bigint, iS
     iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, PreviousMondeh numeric,
                Varedeh numeric, Sadereh numeric, Mondeh numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH T AS (
   SELECT M.GoodsCode,
@@ -218,7 +255,7 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, PreviousMondehTe
                PreviousMondehMoney numeric, SumVaredehTedad numeric, SumVaredehMoney numeric,
                SumSaderehTedad numeric, SumSaderehMoney numeric, MondehTedad numeric, MondehMoney numeric,
                RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH A AS MATERIALIZED (
   SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, NULL, iEDate, true)
@@ -268,7 +305,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_NetSalePurches(iYearCode b
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, MojodyAvalye numeric, Varedeh numeric,
                Sadereh numeric, LastPurchasePrice numeric, AvgPricePurchase numeric,
                SumPricePurchaseBSale numeric, SumPriceSaleBPurchase numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH M AS NOT MATERIALIZED (
   SELECT * FROM VW_INV_Move AS M
@@ -319,7 +356,7 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_INV_GoodsWithStock(iYearCode bigint, iStoreCode bigint)
 RETURNS TABLE (GoodsID bigint, GoodsCode varchar, GoodsName varchar, G1Code integer, G2Code integer,
                G3Code integer, UnitName varchar, FaniNum varchar, OrderPoint_Min integer, Mojody numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, G.G1Code, G.G2Code, G.G3Code, G.UnitName::varchar,
        G.FaniNum::varchar, G.OrderPoint_Min, COALESCE(S.Mojody, 0)
@@ -331,7 +368,7 @@ $$;
 -- A number range of 0 to 0 restricts nothing.
 CREATE OR REPLACE FUNCTION FUN_INV_InNumberRange(x numeric, iSNumber numeric, iENumber numeric)
 RETURNS boolean
-LANGUAGE sql IMMUTABLE AS
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT (COALESCE(iSNumber, 0) = 0 AND COALESCE(iENumber, 0) = 0) OR x BETWEEN COALESCE(iSNumber, 0) AND COALESCE(iENumber, 0) $$;
 
 -- Level 1: the first-level goods groups with their stock, their goods and sub-groups.
@@ -339,7 +376,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_1(iYearCode bigint, iSto
                                                           iENumber numeric)
 RETURNS TABLE (ID bigint, GG1Code integer, GG1Name varchar, MojodyTedad numeric, GoodsTedad bigint,
                SubgroupTedad bigint, YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH W AS MATERIALIZED (SELECT * FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode)),
 R AS MATERIALIZED (
@@ -361,7 +398,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_2(iYearCode bigint, iG1C
     iStoreCode bigint, iSNumber numeric, iENumber numeric)
 RETURNS TABLE (ID bigint, GG2Code integer, GG2Name varchar, MojodyTedad numeric, GoodsTedad bigint,
                SubgroupTedad bigint, GG1Code integer, GG1Name varchar, YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH W AS MATERIALIZED (SELECT * FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W WHERE W.G1Code = iG1Code),
 R AS MATERIALIZED (
@@ -386,7 +423,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_3(iYearCode bigint, iG1C
     iG2Code bigint, iG2Name varchar, iStoreCode bigint, iSNumber numeric, iENumber numeric)
 RETURNS TABLE (ID bigint, GG3Code integer, GG3Name varchar, MojodyTedad numeric, GoodsTedad bigint,
                GG2Code integer, GG2Name varchar, GG1Code integer, GG1Name varchar, YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH W AS MATERIALIZED (
   SELECT * FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W WHERE W.G1Code = iG1Code AND W.G2Code = iG2Code
@@ -412,7 +449,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GoodsMojody_InLevels_4(iYearCode bigint, iG1C
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, MojodyTedad numeric, GG3Code integer,
                GG3Name varchar, GG2Code integer, GG2Name varchar, GG1Code integer, GG1Name varchar,
                YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH R AS MATERIALIZED (
   SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.Mojody AS MojodyTedad, W.G3Code AS GG3Code,
@@ -435,7 +472,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_GoodsWithMojodyZero(iYearCode bigint, iStoreC
                                                        iG2Code bigint, iG3Code bigint)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, UnitName varchar,
                FaniNum varchar, YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT W.GoodsID, W.GoodsCode, W.GoodsName, W.Mojody, W.UnitName, W.FaniNum, iYearCode, 0
 FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
@@ -449,7 +486,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_ListMojodyManfi(iYearCode bigint, iStoreCode 
                                                    iG2Code bigint, iG3Code bigint)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, UnitName varchar,
                FaniNum varchar, YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH R AS MATERIALIZED (
   SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.Mojody, W.UnitName, W.FaniNum
@@ -469,7 +506,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_MojodyUnderOrderPoint(iYearCode bigint, iStor
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Mojody numeric, OrderPoint_Min integer,
                UnitName varchar, FaniNum varchar, YearCode bigint, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT W.GoodsID, W.GoodsCode, W.GoodsName, W.Mojody, W.OrderPoint_Min, W.UnitName, W.FaniNum, iYearCode, 0
 FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
@@ -525,11 +562,11 @@ CREATE OR REPLACE FUNCTION SP_INV_MojodyRialy_AVGDaemi(iYearCode bigint, iStoreC
     iG2Code bigint, iG3Code bigint, iGoodsList varchar[], bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, MojoodiTedad numeric, AVGPrice numeric,
                MojoodiPriceTotal numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH A AS MATERIALIZED (
-  SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode,
-                                 CASE WHEN cardinality(iGoodsList) > 0 THEN iGoodsList END, NULL, false)
+  SELECT * FROM FUN_INV_AvgEnd(iYearCode, iStoreCode, CASE WHEN cardinality(iGoodsList) > 0 THEN iGoodsList END,
+                               NULL)
 ), R AS MATERIALIZED (
   SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          COALESCE(A.MojoodiTedad, 0) AS MojoodiTedad, COALESCE(A.AVGPrice, 0) AS AVGPrice,
@@ -560,7 +597,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStor
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
                Price_AVGMozonAdvary numeric, TotalMoney numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT D.GoodsCode,
@@ -606,7 +643,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_LastPrice(iYearCode bigint, iStor
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
                LastPrice numeric, TotalMoney numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH L AS (
   SELECT DISTINCT ON (M.GoodsCode COLLATE "C") M.GoodsCode, M.Price
@@ -641,7 +678,7 @@ RETURNS TABLE (ID bigint, FactorNumber bigint, Factor_Date varchar, FactorName v
                Tedad numeric, Price numeric, TotalRow_AfterDis numeric, MojoodiTedad numeric, AVGPrice numeric,
                MojoodiPriceTotal numeric, IO smallint, FactorID bigint, TitleCode integer, FactorKind integer,
                RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT row_number() OVER (ORDER BY M.Factor_Date, M.FactorID, M.ID, M.IO DESC)::bigint, M.Factor_Num,
        M.Factor_Date::varchar, M.FactorName::varchar,
@@ -671,7 +708,7 @@ RETURNS TABLE (ID bigint, FactorNumber bigint, Factor_Date varchar, FactorName v
                Tedad numeric, Price numeric, TotalRow_AfterDis numeric, MojoodiTedad numeric, AVGPrice numeric,
                MojoodiPriceTotal numeric, IO smallint, FactorID bigint, TitleCode integer, FactorKind integer,
                RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT * FROM SP_INV_WarehouseCard(iYearCode, iSFactDate, iEFactDate, iGoodsCode, iG1Code, iG2Code, iG3Code,
                                    iStoreCode, iAccKCode, iAccMCode, iAccT1Code, iAccT2Code, iCostCode)

@@ -84,7 +84,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_Forosh_Kharid_etc_Goods(iYearCode bigint, iSD
 RETURNS TABLE (ID bigint, Code varchar, GoodsCode varchar, GoodsName varchar, SumTedad numeric, UnitName varchar,
                SumTedadFari numeric, UnitNameFari varchar, SumTaxGoods numeric, SumTotalDiscount numeric,
                SumTotal_AfterDisTax numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.GoodsCode, SUM(R.Tedad) AS Q, SUM(R.TedadFari) AS QF, SUM(R.T) AS T, SUM(R.R) AS Dis,
@@ -125,7 +125,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_Forosh_Rozaneh(iYearCode bigint, iSDate varch
     iG1Code bigint, iG2Code bigint, iG3Code bigint)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, Tedad numeric, TedadFari_WithoutFormul numeric,
                TedadFari_Main numeric, TedadFari_Khordeh numeric, SumPrice numeric, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.GoodsCode, SUM(R.Tedad) AS Q, SUM(R.TedadFari) AS QF, SUM(R.G) AS Money
@@ -159,7 +159,7 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_SAL_Forosh_Rozaneh_SumMoney(iYearCode bigint, iSDate varchar, iEDate varchar,
     iG1Code bigint, iG2Code bigint, iG3Code bigint)
 RETURNS TABLE (Sum_Cash numeric, Sum_Dis numeric, Sum_POS numeric, Sum_Tax numeric, RecType integer)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH F AS MATERIALIZED (
   SELECT R.FactorID, SUM(R.T) AS T, SUM(R.R) AS Dis
@@ -192,7 +192,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_Goods_GroupForPeople(iYearCode bigint, iSDate
     iG1Code bigint, iG2Code bigint, iG3Code bigint, iGoodsCodes varchar[])
 RETURNS TABLE (ID bigint, HesabCode varchar, HesabName varchar, SumTedad numeric, SumMoneyAfterDis numeric,
                KolCode bigint, MoeenCode bigint, Taf1Code bigint, Taf2Code bigint, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.Hesab_K, R.Hesab_M, R.Hesab_T1, R.Hesab_T2, SUM(R.Tedad) AS Q, SUM(R.G - R.R) AS Money
@@ -234,7 +234,7 @@ CREATE OR REPLACE FUNCTION FUN_INV_ListAmaniGoods(iYearCode bigint, iSDate varch
 RETURNS TABLE (ID bigint, HCode varchar, HesabName varchar, GoodsCode varchar, GoodsName varchar,
                TedadDaryaft numeric, TedadPardakht numeric, ResultTedad numeric, TedadDescription varchar,
                G1Code bigint, G2Code bigint, G3Code bigint, RecType integer, GroupingID bigint, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.Hesab_K, R.Hesab_M, R.Hesab_T1, R.Hesab_T2, R.GoodsCode,
@@ -289,7 +289,7 @@ RETURNS TABLE (ID bigint, XDate varchar, XNumber varchar, XComment varchar, Hesa
                UnitPrice numeric, Bed numeric, Bes numeric, Comment_Goods varchar, KolCode bigint, MoeenCode bigint,
                Taf1Code bigint, Taf2Code bigint, Kind integer, XID bigint, RecType integer, YearCode bigint,
                SanadID bigint, FactorID bigint, PayID bigint, Sanad_Num bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH X AS (
   SELECT R.Factor_Date::varchar AS XDate, R.Factor_Num::varchar AS XNumber, G.CName::varchar AS XComment,
@@ -350,7 +350,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_NetSaleFactorPeople(iYearCode bigint, iSDate 
 RETURNS TABLE (ID bigint, HesabCode varchar, HesabName varchar, SumUnNetSale numeric, SumAllDiscount numeric,
                SumBackSale numeric, NetSale numeric, CountSale bigint, CountBackSale bigint, CountNet bigint,
                KolCode bigint, MoeenCode bigint, Taf1Code bigint, Taf2Code bigint, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT F.YearCode, F.Hesab_K, F.Hesab_M, F.Hesab_T1, F.Hesab_T2,
@@ -397,7 +397,7 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, GroupName varcha
                PurchesNumber numeric, SumMoney_Purch numeric, ReturnNumber_Purch numeric, NetNum_Purch numeric,
                NetMoney_Purch numeric, TotalSum_Sale numeric, TotalSum_Purch numeric, RecType integer,
                YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.GoodsCode,
@@ -449,7 +449,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_PersonNoFactor(iYearCode bigint, iSDate varch
 RETURNS TABLE (ID bigint, HesabCode varchar, HesabName varchar, Mobile varchar, Telephone varchar,
                TAXCodeMeli varchar, Address varchar, KolCode bigint, MoeenCode bigint, Taf1Code bigint,
                Taf2Code bigint, RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT row_number() OVER (ORDER BY A.Kol, A.Moeen, A.FirstTafsili, A.SecondTafsili), A.HCode, A.HesabName,
        A.Mobile, A.Telephone, A.TAXCodeMeli, A.Address, A.Kol::bigint, A.Moeen::bigint, A.FirstTafsili,
@@ -478,7 +478,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_PriceOf_Goods_InFactor(iYearCode bigint, iSDa
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, TotalTedad numeric, Price numeric,
                TotalDiscount numeric, TotalTax numeric, TotalRow_AfterDisTax numeric, RecType integer,
                GroupingID bigint, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.GoodsCode, R.Price, SUM(R.Tedad) AS Q, SUM(R.R) AS Dis, SUM(R.T) AS T,
@@ -520,7 +520,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_PurchasedGoods_ByPerson(iYearCode bigint, iSD
     iAccK bigint, iAccM bigint, iAccT1 bigint, iAccT2 bigint)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, NetBuy numeric, NetSale numeric, Mondeh numeric,
                RecType integer, YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH R AS MATERIALIZED (
   SELECT R.* FROM VW_SAL_Row AS R
@@ -563,7 +563,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_ReportPersonGoods(iYearCode bigint, iAccK big
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, SumTedad numeric, SumTedadFari_Formul numeric,
                Khordeh numeric, SumTedadFari_WithoutFormul numeric, SumMoney numeric, RecType integer,
                YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT R.YearCode, R.GoodsCode, SUM(R.Tedad) AS Q, SUM(R.TedadFari) AS QF, SUM(R.G - R.R) AS Money
@@ -602,7 +602,7 @@ CREATE OR REPLACE FUNCTION FUN_SAL_RizForosh_Rozaneh(iYearCode bigint, iTitleCod
 RETURNS TABLE (ID bigint, Factor_Date varchar, FTedad bigint, UnNetPrice numeric, SumDisCount numeric,
                SumMoneyCash numeric, SumMoneyPOS numeric, NumCheck bigint, SumMoneyChk numeric, RecType integer,
                YearCode bigint, TitleCode bigint, FactorName varchar)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH F AS (
   SELECT F.*, COALESCE(P.Cash, 0) AS Cash, COALESCE(P.POS, 0) AS POS, COALESCE(P.NumCheck, 0) AS NC,
@@ -642,7 +642,7 @@ RETURNS TABLE (ID bigint, HesabCode varchar, HesabName varchar, Mobile varchar, 
                UnNetPrice numeric, Discount_TotalAndRow numeric, NetPrice numeric, TAXCodeMeli varchar,
                Address varchar, KolCode bigint, MoeenCode bigint, Taf1Code bigint, Taf2Code bigint, RecType integer,
                YearCode bigint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
   SELECT F.YearCode, F.Hesab_K, F.Hesab_M, F.Hesab_T1, F.Hesab_T2, count(*) AS N, SUM(F.G) AS Gross,

@@ -92,7 +92,7 @@ RETURNS TABLE (
   Sum_BeforDis numeric, Sum_GoodsDiscont numeric, Sum_AfterDis numeric, Sum_TaxGoods numeric, Sum_OtherTAX numeric,
   Sum_KHALES numeric, Sum_SADERAT_Vazn numeric, Sum_SADERAT_Arzi numeric, Sum_SADERAT_Riali numeric,
   Sum_GOLD_Khales numeric, Sum_GOLD_AfterDis numeric, SUM_Gold_TAX numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH R AS (
   SELECT D.*, trunc(D.Tedad * D.Price) AS Gross,

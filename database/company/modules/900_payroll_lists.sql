@@ -6,7 +6,7 @@
 -- The user's message for the key that refused a delete.
 CREATE OR REPLACE FUNCTION FUN_PAR_DeleteRefusal(ConstraintName text)
 RETURNS text
-LANGUAGE sql IMMUTABLE AS
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT CASE lower(ConstraintName)
   WHEN 'fk_tbl_wpersonel_kargah' THEN 'برای این کارگاه پرسنل تعریف شده است، امکان حذف وجود ندارد'

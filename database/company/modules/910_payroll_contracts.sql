@@ -11,7 +11,7 @@
 -- can have (31 in months 1-6, 30 after).
 CREATE OR REPLACE FUNCTION FUN_PAR_IsSolarDate(D text)
 RETURNS boolean
-LANGUAGE sql IMMUTABLE AS
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT COALESCE(D ~ '^[0-9]{4}/(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])$'
                 AND (substr(D, 6, 2)::integer <= 6 OR substr(D, 9, 2) <> '31'), false)
@@ -29,7 +29,7 @@ $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.WContractPerson'), $1) $$;
 -- contract being edited, 0 for none) is left out.
 CREATE OR REPLACE FUNCTION FUN_PAR_ContractOverlaps(PersonelID integer, SDate text, EDate text, ContractID integer)
 RETURNS boolean
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT EXISTS (SELECT 1 FROM tbl_WContract AS C
                 WHERE C.PersonelID = $1 AND C.ID <> COALESCE($4, 0)
@@ -178,7 +178,7 @@ RETURNS TABLE (
   CostName text, StartDate char(10), EndDate char(10), Ins7 numeric(5,2), Ins20 numeric(5,2), Ins3 numeric(5,2),
   KasrBimeAzTax smallint, KasrBimeAzTaxName text, ItemKind integer, KindName text, ElemntID integer,
   ElementName varchar(50), Value numeric(25,2), SumMazaya numeric, SumKosorat numeric, Khales numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT C.ID, C.Number, C.PersonelID, P.WorkerCode,
        COALESCE(P.FName, '') || ' ' || COALESCE(P.LName, ''), P.Father, P.CodeMeli, P.BimeCode,

@@ -9,7 +9,7 @@
 -- grid's columns and of an imported sheet's columns).
 CREATE OR REPLACE FUNCTION FUN_PAR_MonthItems()
 RETURNS TABLE (ID integer, ElementName varchar(50), KarkerdType smallint)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT E.ID, E.ElementName, E.KarkerdType FROM tbl_WElement AS E WHERE E.Kind = 3 OR E.Class = 3 ORDER BY E.ID
 $$;

@@ -57,7 +57,7 @@ $$;
 -- the rows of every workshop; 0 when there is none.
 CREATE OR REPLACE FUNCTION FUN_PAR_MonthValue(PersonelID integer, ElemntID integer, iYear integer, iMonth integer)
 RETURNS numeric
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT COALESCE(SUM(FUN_PAR_WorkQuantity(M.EValue, COALESCE(M.KarkerdType, E.KarkerdType)::integer)), 0)
     FROM tbl_WMonthlyData AS M
@@ -142,7 +142,7 @@ $$;
 -- month's insured benefits, unrounded.
 CREATE OR REPLACE FUNCTION FUN_PAR_InsuredShare(PersonelID integer, ContractID integer, iYear integer, iMonth integer)
 RETURNS numeric
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT COALESCE((SELECT C.Ins7 FROM tbl_WContract AS C WHERE C.ID = $2), 0) / 100
          * FUN_PAR_BenefitSum($1, $2, $3, $4, true, NULL)
@@ -212,14 +212,14 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_PAR_CalcElement(
   PersonelID integer, ElemntID integer, ContractID integer, iYear integer, iMonth integer)
 RETURNS numeric
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT FUN_PAR_ElementValue($1, $2, $3, $4, $5) $$;
 
 -- Computed and manual-entry elements (classes 2 and 3).
 CREATE OR REPLACE FUNCTION FUN_PAR_CalcElementMohasebati(
   PersonelID integer, ElemntID integer, ContractID integer, iYear integer, iMonth integer)
 RETURNS numeric
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT FUN_PAR_ElementValue($1, $2, $3, $4, $5) $$;
 
 -- Serialises the calculation of one month of a workshop until the end of the
@@ -271,7 +271,7 @@ CREATE FUNCTION FUN_PAR_ViewCalculationList(AYear integer, AMonth integer, AKarg
 RETURNS TABLE (PersonelID integer, iYear integer, iMonth integer, C integer, FullName varchar(511),
                Father varchar(255), CodeMeli text, KhlesPardakht numeric(38,2), Sanad_Num bigint,
                Sanad_Date char(10))
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
   SELECT P.ID, $1, $2, COALESCE(R.C, 0)::integer,
          (btrim(COALESCE(P.FName, '') || ' ' || COALESCE(P.LName, '')))::varchar(511),

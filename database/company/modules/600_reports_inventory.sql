@@ -637,28 +637,48 @@ SELECT 0, NULL, 'جمع کل', NULL, SUM(R.Mojody), NULL, SUM(R.TotalMoney), 1, 
 $$;
 
 -- Stock value at the last price of a priced goods-in (purchase, production,
--- opening stock) of the year in the store. The goods are told apart by their
--- bytes (the same items as by the default collation, sorted far faster).
+-- opening stock) of the year in the store. One grouped pass over the invoice
+-- rows, as the periodic average reads them, gives the stock and the newest
+-- priced goods-in (by date, invoice and row), kept as the largest of one-row
+-- arrays whose price is read back per goods item.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_LastPrice(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
                LastPrice numeric, TotalMoney numeric, RecType integer, YearCode bigint)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-WITH L AS (
-  SELECT DISTINCT ON (M.GoodsCode COLLATE "C") M.GoodsCode, M.Price
-  FROM VW_INV_Move AS M
-  WHERE M.Priced AND (iYearCode = 0 OR M.YearCode = iYearCode) AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-  ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
+WITH S AS (
+  SELECT D.GoodsCode,
+         SUM(CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
+                  THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
+                            THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
+                            ELSE D.Tedad END
+                  ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END) AS Mojody,
+         max(ARRAY[ROW(X.Factor_Date, D.FactorID, D.ID, D.Price)])
+           FILTER (WHERE X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS LastRow
+  FROM tbl_Factor_Detail AS D
+  LEFT JOIN (SELECT H.FactorID, H.Factor_Date, H.StoreMaghsad, K.FactorKind = 9 AS Leg,
+                    K.FactorKind IN (2, 5, 12) AS Priced
+             FROM tbl_Factor_Header AS H
+             JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+             WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
+  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
+    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+         OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+  GROUP BY D.GoodsCode
 ), R AS MATERIALIZED (
-  SELECT W.GoodsID AS ID, W.GoodsCode, W.GoodsName, W.UnitName, W.Mojody, COALESCE(L.Price, 0) AS LastPrice,
-         round(W.Mojody * COALESCE(L.Price, 0)) AS TotalMoney
-  FROM FUN_INV_GoodsWithStock(iYearCode, iStoreCode) AS W
-  LEFT JOIN L ON L.GoodsCode = W.GoodsCode
-  WHERE (iG1Code = 0 OR W.G1Code = iG1Code)
-    AND (iG2Code = 0 OR W.G2Code = iG2Code)
-    AND (iG3Code = 0 OR W.G3Code = iG3Code)
-    AND (COALESCE(bWithoutZero, 0) = 0 OR W.Mojody <> 0)
+  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+         G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody, COALESCE(L.Price, 0) AS LastPrice,
+         round(COALESCE(S.Mojody, 0) * COALESCE(L.Price, 0)) AS TotalMoney
+  FROM VW_Goods AS G
+  LEFT JOIN S ON S.GoodsCode = G.Code
+  LEFT JOIN LATERAL (SELECT U.Price FROM unnest(S.LastRow) AS U(Factor_Date bpchar, FactorID bigint, ID bigint,
+                                                               Price numeric) LIMIT 1) AS L ON true
+  WHERE COALESCE(G.IsService, 0) = 0
+    AND (iG1Code = 0 OR G.G1Code = iG1Code)
+    AND (iG2Code = 0 OR G.G2Code = iG2Code)
+    AND (iG3Code = 0 OR G.G3Code = iG3Code)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(S.Mojody, 0) <> 0)
 )
 SELECT R.*, 0, iYearCode FROM R
 UNION ALL

@@ -87,7 +87,6 @@ DECLARE
   v numeric := 0;
   a numeric := 0;
   mv numeric;
-  pending boolean := false;
 BEGIN
   IF NOT bEachMove THEN
     RETURN QUERY SELECT P.GoodsCode, NULL::bigint, NULL::integer, NULL::varchar, NULL::smallint, NULL::numeric,
@@ -587,12 +586,39 @@ SELECT * FROM (
 ) AS X ORDER BY X.RecType, X.GoodsCode
 $$;
 
+-- The invoice rows of a year (0: all) that move stock in a store (0: all), for
+-- the stock values' one grouped pass: the movements of VW_INV_Move read
+-- straight from the rows, a transfer's row counting once more at its
+-- destination store, and only the invoices that price or transfer looked up,
+-- so the planner knows how many goods there are. Per row: its signed quantity
+-- in the store and whether it is a priced goods-in there.
+CREATE OR REPLACE FUNCTION FUN_INV_StockRows(iYearCode bigint, iStoreCode bigint)
+RETURNS TABLE (GoodsCode varchar, StockTedad numeric, PricedIn boolean, Tedad numeric, Price numeric,
+               Factor_Date bpchar, FactorID bigint, ID bigint)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT D.GoodsCode,
+       CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
+            THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
+                      THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
+                      ELSE D.Tedad END
+            ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END,
+       COALESCE(X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode), false),
+       D.Tedad, D.Price, X.Factor_Date, D.FactorID, D.ID
+FROM tbl_Factor_Detail AS D
+LEFT JOIN (SELECT H.FactorID, H.Factor_Date, H.StoreMaghsad, K.FactorKind = 9 AS Leg,
+                  K.FactorKind IN (2, 5, 12) AS Priced
+           FROM tbl_Factor_Header AS H
+           JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+           WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
+WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
+  AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+       OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+$$;
+
+
 -- Stock value at the periodic weighted average: the year's priced goods-in
 -- (purchases, opening stock, production) in the store, amount over quantity.
--- One grouped pass over the invoice rows gives the stock and the priced sums:
--- the movements of VW_INV_Move read straight from the rows, a transfer's row
--- counting once more at its destination store, and only the invoices that
--- price or transfer looked up; the planner then knows how many goods there are.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
@@ -600,29 +626,16 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
-  SELECT D.GoodsCode,
-         SUM(CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
-                  THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
-                            THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
-                            ELSE D.Tedad END
-                  ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END) AS Mojody,
-         SUM(trunc(D.Tedad * D.Price)) FILTER (WHERE X.Priced AND D.IO = 1
-                                                 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS Amount,
-         SUM(D.Tedad) FILTER (WHERE X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS Q
-  FROM tbl_Factor_Detail AS D
-  LEFT JOIN (SELECT H.FactorID, H.StoreMaghsad, K.FactorKind = 9 AS Leg, K.FactorKind IN (2, 5, 12) AS Priced
-             FROM tbl_Factor_Header AS H
-             JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-             WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
-  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
-    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-         OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
-  GROUP BY D.GoodsCode
+  SELECT M.GoodsCode, SUM(M.StockTedad) AS Mojody,
+         SUM(trunc(M.Tedad * M.Price)) FILTER (WHERE M.PricedIn) AS PricedAmount,
+         SUM(M.Tedad) FILTER (WHERE M.PricedIn) AS PricedTedad
+  FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
+  GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
   SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody,
-         COALESCE(round(S.Amount / NULLIF(S.Q, 0), 2), 0) AS Price_AVGMozonAdvary,
-         COALESCE(round(COALESCE(S.Mojody, 0) * S.Amount / NULLIF(S.Q, 0)), 0) AS TotalMoney
+         COALESCE(round(S.PricedAmount / NULLIF(S.PricedTedad, 0), 2), 0) AS Price_AVGMozonAdvary,
+         COALESCE(round(COALESCE(S.Mojody, 0) * S.PricedAmount / NULLIF(S.PricedTedad, 0)), 0) AS TotalMoney
   FROM VW_Goods AS G
   LEFT JOIN S ON S.GoodsCode = G.Code
   WHERE COALESCE(G.IsService, 0) = 0
@@ -637,10 +650,8 @@ SELECT 0, NULL, 'جمع کل', NULL, SUM(R.Mojody), NULL, SUM(R.TotalMoney), 1, 
 $$;
 
 -- Stock value at the last price of a priced goods-in (purchase, production,
--- opening stock) of the year in the store. One grouped pass over the invoice
--- rows, as the periodic average reads them, gives the stock and the newest
--- priced goods-in (by date, invoice and row), kept as the largest of one-row
--- arrays whose price is read back per goods item.
+-- opening stock) of the year in the store: the newest (by date, invoice and
+-- row) is kept as the largest of one-row arrays and its price read back.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_LastPrice(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
     iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, Mojody numeric,
@@ -648,24 +659,10 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
-  SELECT D.GoodsCode,
-         SUM(CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
-                  THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
-                            THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
-                            ELSE D.Tedad END
-                  ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END) AS Mojody,
-         max(ARRAY[ROW(X.Factor_Date, D.FactorID, D.ID, D.Price)])
-           FILTER (WHERE X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)) AS LastRow
-  FROM tbl_Factor_Detail AS D
-  LEFT JOIN (SELECT H.FactorID, H.Factor_Date, H.StoreMaghsad, K.FactorKind = 9 AS Leg,
-                    K.FactorKind IN (2, 5, 12) AS Priced
-             FROM tbl_Factor_Header AS H
-             JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-             WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
-  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
-    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-         OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
-  GROUP BY D.GoodsCode
+  SELECT M.GoodsCode, SUM(M.StockTedad) AS Mojody,
+         max(ARRAY[ROW(M.Factor_Date, M.FactorID, M.ID, M.Price)]) FILTER (WHERE M.PricedIn) AS LastRow
+  FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
+  GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
   SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody, COALESCE(L.Price, 0) AS LastPrice,

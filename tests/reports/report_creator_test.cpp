@@ -4,6 +4,7 @@
 // that persist, a cancelled chooser, the filter's conditions and the columns
 // a ticked row may name, the persons builder on a worked example, and the
 // Excel export of the chosen columns.
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -321,3 +322,32 @@ TEST_F(ReportCreatorTest, ExcelTakesTheChosenColumns) {
 }
 
 }  // namespace
+
+// The goods builder's chooser lists more columns than its grid shows at once:
+// the tick and the whole title of a row stay in sight, with no sideways scroll,
+// and the Persian title stands at the right of its cell.
+TEST_F(ReportCreatorTest, ChooserGridShowsTickAndTitleWithAVerticalScrollBar) {
+  run(rctFactorGoods,
+      [](TfrmFilterChoosColumn* c) {
+        QApplication::processEvents();
+        QTableView* g = c->DBGridColumns;
+        ASSERT_TRUE(g->verticalScrollBar()->isVisible());  // the case that went wrong
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        const QRect view = g->viewport()->rect();
+        for (int col : {0, 1}) {
+          const QRect cell = g->visualRect(g->model()->index(0, col));
+          EXPECT_TRUE(view.contains(cell)) << "column " << col;
+        }
+        const QString title = g->model()->index(0, 1).data().toString();
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(title) + 8, g->visualRect(g->model()->index(0, 1)).width());
+        // a title's text sits at the right of its cell, beside the tick
+        const QImage img = g->viewport()->grab().toImage();
+        const QRect cell = g->visualRect(g->model()->index(2, 1));
+        int leftmostInk = cell.right();
+        for (int x = cell.left(); x <= cell.right(); ++x)
+          for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (qGray(img.pixel(x, y)) < 100) leftmostInk = qMin(leftmostInk, x);
+        EXPECT_GT(leftmostInk, cell.center().x());
+      },
+      [](TReportCreator&, TfrmReportView*) {}, false);
+}

@@ -92,7 +92,7 @@ class TColumnChooserModel : public QAbstractTableModel {
     if (index.column() == 1 && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
       return m_title >= 0 ? m_q->Value(r, m_title).toString() : QString();
     if (role == Qt::TextAlignmentRole)
-      return int(index.column() == 0 ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
+      return int(index.column() == 0 ? Qt::AlignCenter : (Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter));
     return {};
   }
 
@@ -198,9 +198,9 @@ TfrmFilterChoosColumn::TfrmFilterChoosColumn(QWidget* parent)
   DBGridColumns->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
   DBGridColumns->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
   DBGridColumns->horizontalHeader()->setSectionsClickable(false);
-  DBGridColumns->horizontalHeader()->setStretchLastSection(true);
-  DBGridColumns->setColumnWidth(0, 26);
-  DBGridColumns->setColumnWidth(1, 287);
+  // the titles take what the tick column leaves: never wider than the grid
+  DBGridColumns->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fitColumns();
   DBGridColumns->verticalHeader()->setDefaultSectionSize(DBGridColumns->fontMetrics().height() + 8);
   {
     QPalette p = DBGridColumns->palette();
@@ -328,11 +328,18 @@ void TfrmFilterChoosColumn::OpenColumns(TADOConnection& conn, int reportType) {
 
 void TfrmFilterChoosColumn::DataSetChanged() { refreshGrid(); }
 
+void TfrmFilterChoosColumn::fitColumns() {
+  QHeaderView* h = DBGridColumns->horizontalHeader();
+  if (h->count() < 2) return;
+  h->setSectionResizeMode(0, QHeaderView::Fixed);
+  h->setSectionResizeMode(1, QHeaderView::Stretch);
+  DBGridColumns->setColumnWidth(0, 26);
+}
+
 void TfrmFilterChoosColumn::refreshGrid() {
   const int current = CurrentRecord();
   m_model->reload();
-  DBGridColumns->setColumnWidth(0, 26);
-  DBGridColumns->setColumnWidth(1, 287);
+  fitColumns();
   if (m_model->rowCount() == 0) return;
   GotoRecord(m_model->viewRow(current) >= 0 ? current : m_model->datasetRow(0));
 }

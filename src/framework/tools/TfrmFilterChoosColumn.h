@@ -109,6 +109,7 @@ class TfrmFilterChoosColumn : public TfrmBaseDialog {
   int rowOfItem(const QListWidgetItem* item) const;
   QListWidgetItem* newItem(int row) const;
   void refreshGrid();
+  void fitColumns();
 
   TColumnChooserModel* m_model;
 };

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -29,6 +30,15 @@ inline bool ReadInvoiceArgs(const QStringList& args, InvoiceArgs* a, bool explai
     else return false;
   }
   return true;
+}
+
+// ReadInvoiceArgs, with the program's usage on standard error when it fails.
+inline bool ReadInvoiceArgsOrUsage(const QStringList& args, const char* program, InvoiceArgs* a,
+                                   bool explainOffered = false) {
+  if (ReadInvoiceArgs(args, a, explainOffered)) return true;
+  std::fprintf(stderr, "usage: %s --conn conn.env --database NAME [--invoices N] [--rows R] [--repeat N]%s\n",
+               program, explainOffered ? " [--explain]" : "");
+  return false;
 }
 
 }  // namespace bench

@@ -47,16 +47,10 @@ int main(int argc, char** argv) {
   bench::InvoiceArgs opt;
   opt.invoices = 100000;
   opt.rowsPer = 10;
-  if (!bench::ReadInvoiceArgs(app.arguments(), &opt)) {
-    std::fprintf(stderr, "usage: bench_factorlist --conn conn.env --database NAME [--invoices N] [--rows R] "
-                         "[--repeat N]\n");
-    return 2;
-  }
-  const QString connFile = opt.connFile, database = opt.database;
-  const long invoices = opt.invoices, rowsPer = opt.rowsPer;
+  if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_factorlist", &opt)) return 2;
   g_repeat = opt.repeat;
   TDMMain dm;
-  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
+  if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   dm.sFinancialYear_Code = "1";
   TMainMethods methods;
   TADO& ado = dm.MainADOFun;
@@ -64,7 +58,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer gen;
   gen.start();
-  const SqlParams np{{"n", qlonglong(invoices)}, {"r", qlonglong(rowsPer)}};
+  const SqlParams np{{"n", qlonglong(opt.invoices)}, {"r", qlonglong(opt.rowsPer)}};
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 800000000", conn);
   ado.ExecuteSQLCmd("INSERT INTO tbl_Goods (Code, CName, G1Code, UnitCode) VALUES ('BUSY', 'کالای پرگردش', 1, 1) "
                     "ON CONFLICT (Code) DO NOTHING",
@@ -91,7 +85,7 @@ int main(int argc, char** argv) {
   ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);
   TADOQuery count;
   ado.FillADOQuery(count, "SELECT count(*) AS c FROM tbl_Factor_Detail", conn);
-  std::fprintf(stderr, "invoice list and stock cards: %ld invoices, %s invoice rows (made in %.1f s)\n", invoices,
+  std::fprintf(stderr, "invoice list and stock cards: %ld invoices, %s invoice rows (made in %.1f s)\n", opt.invoices,
                qPrintable(count.FieldByName("c").AsString()), double(gen.elapsed()) / 1000.0);
 
   TData list;

@@ -44,16 +44,10 @@ void measure(const QString& name, const std::function<long()>& body) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   bench::InvoiceArgs opt;
-  if (!bench::ReadInvoiceArgs(app.arguments(), &opt)) {
-    std::fprintf(stderr, "usage: bench_inventory_reports --conn conn.env --database NAME [--invoices N] "
-                         "[--rows R] [--repeat N]\n");
-    return 2;
-  }
-  const QString connFile = opt.connFile, database = opt.database;
-  const long invoices = opt.invoices, rowsPer = opt.rowsPer;
+  if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_inventory_reports", &opt)) return 2;
   g_repeat = opt.repeat;
   TDMMain dm;
-  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
+  if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
   TADOConnection& conn = dm.MainADOConnection;
 
@@ -61,7 +55,7 @@ int main(int argc, char** argv) {
   // its rows spread over the goods catalog and two stores.
   QElapsedTimer gen;
   gen.start();
-  const QString rowsMade = bench::AddStockInvoices(ado, conn, invoices, rowsPer);
+  const QString rowsMade = bench::AddStockInvoices(ado, conn, opt.invoices, opt.rowsPer);
   std::fprintf(stderr, "inventory reports: %s invoice rows (made in %.1f s)\n",
                qPrintable(rowsMade), double(gen.elapsed()) / 1000.0);
 

@@ -48,17 +48,11 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   bench::InvoiceArgs opt;
-  if (!bench::ReadInvoiceArgs(app.arguments(), &opt, true)) {
-    std::fprintf(stderr, "usage: bench_report_creator --conn conn.env --database NAME [--invoices N] [--rows R] "
-                         "[--repeat N]\n");
-    return 2;
-  }
-  const QString connFile = opt.connFile, database = opt.database;
-  const long invoices = opt.invoices, rowsPer = opt.rowsPer;
+  if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_report_creator", &opt, true)) return 2;
   g_repeat = opt.repeat;
   g_explain = opt.explain;
   TDMMain dm;
-  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
+  if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
   TADOConnection& conn = dm.MainADOConnection;
   dm.sFinancialYear_Code = QStringLiteral("1");
@@ -67,7 +61,7 @@ int main(int argc, char** argv) {
   // sales, over the year, rows spread over the catalog and two stores.
   QElapsedTimer gen;
   gen.start();
-  const QString rowsMade = bench::AddStockInvoices(ado, conn, invoices, rowsPer);
+  const QString rowsMade = bench::AddStockInvoices(ado, conn, opt.invoices, opt.rowsPer);
   std::fprintf(stderr, "report builder: %s invoice rows (made in %.1f s)\n",
                qPrintable(rowsMade), double(gen.elapsed()) / 1000.0);
 

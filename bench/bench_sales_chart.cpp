@@ -35,16 +35,10 @@ void measure(const QString& name, const std::function<long()>& body) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   bench::InvoiceArgs opt;
-  if (!bench::ReadInvoiceArgs(app.arguments(), &opt)) {
-    std::fprintf(stderr, "usage: bench_sales_chart --conn conn.env --database NAME [--invoices N] [--rows R] "
-                         "[--repeat N]\n");
-    return 2;
-  }
-  const QString connFile = opt.connFile, database = opt.database;
-  const long invoices = opt.invoices, rowsPer = opt.rowsPer;
+  if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_sales_chart", &opt)) return 2;
   g_repeat = opt.repeat;
   TDMMain dm;
-  if (const int rc = bench::OpenCompany(connFile, database, dm)) return rc;
+  if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
   TADOConnection& conn = dm.MainADOConnection;
 
@@ -52,7 +46,7 @@ int main(int argc, char** argv) {
   // to the generated parties, rows spread over the goods catalog.
   QElapsedTimer gen;
   gen.start();
-  const SqlParams np{{"n", qlonglong(invoices)}, {"r", qlonglong(rowsPer)}};
+  const SqlParams np{{"n", qlonglong(opt.invoices)}, {"r", qlonglong(opt.rowsPer)}};
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 910000000", conn);
   ado.ExecuteSQLCmd("INSERT INTO tbl_FinancialYears (Code, YearName, Title) VALUES (2, 1406, 'سال مالی 1406') "
                     "ON CONFLICT (Code) DO NOTHING",

@@ -117,7 +117,7 @@ TEST_F(InventoryKindsTest, PerpetualAverageOfManyGoodsIsTheEndOfEachWalk) {
            "WHERE RecType = 0 AND GoodsCode IN (SELECT GoodsCode FROM tbl_Factor_Detail) ORDER BY GoodsCode");
   const QStringList walked =
       rows("SELECT DISTINCT ON (W.GoodsCode) W.GoodsCode || '|' || W.MojoodiTedad || '|' || W.AVGPrice || '|' || "
-           "W.MojoodiPriceTotal FROM FUN_INV_AvgMoves(1, 0, NULL, NULL, true) WITH ORDINALITY AS W "
+           "W.MojoodiPriceTotal FROM FUN_INV_AvgMoves(1, 0, NULL, NULL) WITH ORDINALITY AS W "
            "ORDER BY W.GoodsCode, W.ordinality DESC");
   EXPECT_EQ(QString::number(valued.size()), value("SELECT count(DISTINCT GoodsCode) FROM tbl_Factor_Detail"));
   EXPECT_GE(valued.size(), 41);  // the forty, V1 and the fixture's other goods

@@ -70,12 +70,10 @@ $$;
 -- the average of the moment (an out takes its share of the value, so the last
 -- unit out takes what is left). Stock below zero is carried at the last
 -- average; the next priced goods-in starts again from its own price.
--- bEachMove: one row per movement, else one row per goods item (its end state).
--- The end states read only what the valuation needs, and order the goods by
--- their bytes: any order keeps each item's movements together, and a
--- byte-wise comparison sorts the million movements of a year far faster.
+-- One row per movement; FUN_INV_AvgEnd gives every item's end state.
+DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar, boolean);
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
-                                            iEDate varchar, bEachMove boolean)
+                                            iEDate varchar)
 RETURNS TABLE (GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint, Tedad numeric,
                MoveMoney numeric, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
 LANGUAGE plpgsql STABLE AS
@@ -88,12 +86,6 @@ DECLARE
   a numeric := 0;
   mv numeric;
 BEGIN
-  IF NOT bEachMove THEN
-    RETURN QUERY SELECT P.GoodsCode, NULL::bigint, NULL::integer, NULL::varchar, NULL::smallint, NULL::numeric,
-                        NULL::numeric, P.MojoodiTedad, P.AVGPrice, P.MojoodiPriceTotal
-                 FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 0, 1) AS P;
-    RETURN;
-  END IF;
   FOR r IN
     SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
     FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
@@ -133,7 +125,9 @@ $$;
 -- The end state of FUN_INV_AvgMoves's walk for the goods whose code hashes to
 -- iPart of iParts: FUN_INV_AvgEnd has the server's parallel workers walk the
 -- shares side by side, each sorting and walking its own. The cost tells the
--- planner that a share is worth a worker.
+-- planner that a share is worth a worker. It reads only what the valuation
+-- needs and orders the goods by their bytes: any order keeps each item's
+-- movements together, and a byte-wise comparison sorts far faster.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMovesPart(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                                 iEDate varchar, iPart integer, iParts integer)
 RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
@@ -151,7 +145,7 @@ BEGIN
   FOR r IN
     SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
     FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
-    WHERE iParts = 1 OR (hashtext(M.GoodsCode)::bigint + 2147483648) % iParts = iPart
+    WHERE (hashtext(M.GoodsCode)::bigint + 2147483648) % iParts = iPart
     ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
   LOOP
     IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
@@ -257,7 +251,7 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, PreviousMondehTe
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH A AS MATERIALIZED (
-  SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, NULL, iEDate, true)
+  SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, NULL, iEDate)
 ), P AS (
   SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
   FROM A WHERE COALESCE(iSDate, '') <> '' AND A.Factor_Date < iSDate
@@ -701,7 +695,7 @@ SELECT row_number() OVER (ORDER BY M.Factor_Date, M.FactorID, M.ID, M.IO DESC)::
        M.Factor_Date::varchar, M.FactorName::varchar,
        (CASE M.IO WHEN 1 THEN 'ورود' ELSE 'خروج' END)::varchar, M.Tedad, M.Price, M.TotalRow_AfterDis,
        A.MojoodiTedad, A.AVGPrice, A.MojoodiPriceTotal, M.IO, M.FactorID, M.TitleCode, M.FactorKind, 0, iYearCode
-FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, ARRAY[iGoodsCode]::varchar[], NULL, true) AS A
+FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, ARRAY[iGoodsCode]::varchar[], NULL) AS A
 JOIN VW_INV_Move AS M ON M.ID = A.MoveID AND M.Leg = A.Leg
 JOIN tbl_Goods AS G ON G.Code = M.GoodsCode
 WHERE (COALESCE(iSFactDate, '') = '' OR M.Factor_Date >= iSFactDate)

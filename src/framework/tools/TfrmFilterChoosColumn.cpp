@@ -331,6 +331,7 @@ void TfrmFilterChoosColumn::DataSetChanged() { refreshGrid(); }
 void TfrmFilterChoosColumn::fitColumns() {
   QHeaderView* h = DBGridColumns->horizontalHeader();
   if (h->count() < 2) return;
+  h->setMinimumSectionSize(26);  // the style's minimum follows the header font
   h->setSectionResizeMode(0, QHeaderView::Fixed);
   h->setSectionResizeMode(1, QHeaderView::Stretch);
   DBGridColumns->setColumnWidth(0, 26);

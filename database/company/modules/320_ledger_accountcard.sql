@@ -15,9 +15,12 @@
 -- empty date drops its condition and the rest reach the line and header
 -- indexes; callers that run the card's text again and again ask for such plans
 -- (plan_cache_mode), since one plan for every account would read every line.
--- The date carries the byte-order collation: the card sorts its rows by it,
--- and dates written as 1405/01/02 sort alike in every collation, only faster
--- in this one.
+-- The lines come sorted by date (byte-order collation), voucher and line,
+-- sorted before the account names and cost centres are added so the sort
+-- moves narrow rows and can be shared among parallel workers. A caller that
+-- orders by Sanad_Date COLLATE "C", SanadID, ID (the card window does) then
+-- merges the brought-forward row in front of them instead of sorting every
+-- row again; dates written as 1405/01/02 sort alike in every collation.
 -- The full account name costs more than reading a line, so it is built once
 -- per account: the name is a lateral lookup by the line's account parts (kept
 -- apart by OFFSET 0), which the planner caches per account (Memoize) as the
@@ -46,7 +49,7 @@ $$
              AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)) AS B
    WHERE B.N > 0
   UNION ALL
-  SELECT H.Sanad_Date::varchar COLLATE "C", H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
+  (SELECT H.Sanad_Date::varchar COLLATE "C", H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
          C.CName::varchar, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, A.HesabName, H.SanadComment::varchar,
          D.CostCode, (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint, H.FactorID, D.YearCode,
          D.ID, D.SanadID
@@ -68,4 +71,5 @@ $$
      AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)
      AND (NULLIF(btrim(iSDate), '') IS NULL OR H.Sanad_Date >= btrim(iSDate)::char(10))
      AND (NULLIF(btrim(iEDate), '') IS NULL OR H.Sanad_Date <= btrim(iEDate)::char(10))
+   ORDER BY 1, D.SanadID, D.ID)
 $$;

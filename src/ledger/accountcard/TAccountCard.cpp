@@ -88,7 +88,9 @@ QList<TfrmAccountCard*> TAccountCard::Windows() const {
 }
 
 QString TAccountCard::OrderClause(TReportSORTKind sort) {
-  return sort == srtSanad ? QStringLiteral(" ORDER BY Sanad_Num,ID") : QStringLiteral(" ORDER BY Sanad_Date,SanadID,ID");
+  // in the byte order the card function sorts its lines in, so they are not sorted again
+  return sort == srtSanad ? QStringLiteral(" ORDER BY Sanad_Num,ID")
+                          : QStringLiteral(" ORDER BY Sanad_Date COLLATE \"C\",SanadID,ID");
 }
 
 QString TAccountCard::CardSelect(TReportSORTKind sort) {

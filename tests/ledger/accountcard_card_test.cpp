@@ -139,6 +139,42 @@ TEST_F(AccountCardTest, BroughtForwardRowForAMidYearStart) {
   EXPECT_FALSE(card->TIK(false, w));
 }
 
+// Vouchers entered out of date order: the card runs by date (then voucher and
+// line), its brought-forward row first, and by number when asked; the running
+// balance follows whichever order the rows are in.
+TEST_F(AccountCardTest, RowsRunInDateOrderWhateverOrderTheVouchersWereEntered) {
+  // number 6 is dated before number 4; number 7 shares number 4's date
+  exec("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date) VALUES (1, 6, '1403/01/07'), "
+       "(1, 7, '1403/01/12')");
+  exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, Comment, Bed, Bes) "
+       "SELECT 1, H.SanadID, L.K, 1, L.C, L.Bed, L.Bes FROM (VALUES (6, 101, 'برداشت', 0, 3000000), "
+       "(6, 301, 'برداشت', 3000000, 0), (7, 101, 'واریز', 250000, 0), (7, 301, 'واریز', 0, 250000)) "
+       "AS L (N, K, C, Bed, Bes) JOIN tbl_Document_Header AS H ON H.YearCode = 1 AND H.Sanad_Num = L.N");
+  struct Case {
+    TReportSORTKind sort;
+    QStringList rows;  // number:date:running balance
+  };
+  const Case cases[] = {
+      {srtDate,
+       {"0:1403/01/06:480000000", "6:1403/01/07:477000000", "4:1403/01/12:478650000", "7:1403/01/12:478900000",
+        "5:1403/01/25:479000000"}},
+      {srtSanad,
+       {"0:1403/01/06:480000000", "4:1403/01/12:481650000", "5:1403/01/25:481750000", "6:1403/01/07:478750000",
+        "7:1403/01/12:479000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sort == srtDate ? "by date" : "by number");
+    card->SortReport = c.sort;
+    TfrmAccountCard* w = open("101", "1", "0", "0", "1403/01/06");
+    ASSERT_TRUE(w);
+    QStringList rows;
+    for (int r = 0; r < w->ADOQList.RecordCount(); ++r)
+      rows << QStringList{field(w, r, "Sanad_Num"), field(w, r, "Sanad_Date"), field(w, r, "Mande")}.join(':');
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(field(w, 4, "Radif"), "5");
+  }
+}
+
 // A 0 part covers every account under the others, and a subsidiary account
 // without detail accounts is opened at (K, M, 0, 0).
 TEST_F(AccountCardTest, ZeroPartCoversEveryChild) {

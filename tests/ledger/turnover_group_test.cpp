@@ -228,6 +228,32 @@ TEST_F(GroupCardTest, RowsAreNumberedAndBalancedPerAccount) {
   }
 }
 
+// Each row is named after its own account at every level (the chart's full
+// name), and an account the chart does not know goes by its code.
+TEST_F(GroupCardTest, EachRowCarriesItsOwnAccountsName) {
+  exec("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date) VALUES (1, 6, '1403/01/10')");
+  exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, Bed, Bes) "
+       "SELECT 1, SanadID, 101, 9, 0, 0, 5000, 0 FROM tbl_Document_Header WHERE Sanad_Num = 6");
+  const char* cases[] = {"1, 101, 1, 9", "2, 103, 1, 0, 1, 1", "3, 103, 1, 0, 1, 0, 1, 2"};
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    const QStringList got =
+        rows(QStringLiteral("SELECT G.HesabKey, CASE WHEN G.HesabName = COALESCE(N.HesabName, G.HesabKey) "
+                            "THEN 'same' ELSE G.HesabName END "
+                            "FROM SP_ACC_AccountCardGroup(1, 0, %1) AS G LEFT JOIN VW_HCodeTotal AS N "
+                            "ON N.Kol = G.Kol AND N.Moeen = G.Moeen AND N.FirstTafsili = G.FirstTaf "
+                            "AND N.SecondTafsili = G.SecondTaf GROUP BY 1, 2 ORDER BY 1, 2")
+                 .arg(QLatin1String(args)));
+    ASSERT_FALSE(got.isEmpty());
+    for (const QString& r : got) EXPECT_TRUE(r.endsWith(QLatin1String("|same"))) << r.toStdString();
+  }
+  // the unknown subsidiary account 101-9 is named by its key
+  EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT HesabName FROM SP_ACC_AccountCardGroup(1, 0, 1, 101, 9, 9)")),
+            QStringLiteral("101-9"));
+  EXPECT_NE(value(QStringLiteral("SELECT DISTINCT HesabName FROM SP_ACC_AccountCardGroup(1, 0, 1, 101, 1, 1)")),
+            QStringLiteral("101-1"));
+}
+
 TEST_F(GroupCardTest, IncompleteRangeIsRefusedAndCollapsedPanelsDisableOk) {
   TfrmAccountCardGroup d;
   d.show();

@@ -218,19 +218,23 @@ DECLARE
   kT1 text := '0::bigint';
   kT2 text := '0::bigint';
   acc text;
+  part text;
   nm text;
 BEGIN
   -- acc: the one part of the account that varies inside the group (the others
-  -- are fixed by the condition), so the order below is the windows' own sort
+  -- are fixed by the condition), so the order below is the windows' own sort;
+  -- part: the same part of a line
   IF iLevel = 1 THEN
     cond := ' AND D.Moeen BETWEEN $5 AND $6';
     acc := 'A.M';
+    part := 'D.Moeen';
     nm := 'V.Moeen AS Acc, V.HesabName FROM VW_HCodeTotal AS V
            WHERE V.Kol = $4 AND V.FirstTafsili = 0 AND V.SecondTafsili = 0';
   ELSIF iLevel = 2 THEN
     cond := ' AND D.Moeen = $5 AND D.FirstTaf BETWEEN $7 AND $8';
     kT1 := 'D.FirstTaf';
     acc := 'A.T1';
+    part := 'D.FirstTaf';
     nm := 'V.FirstTafsili AS Acc, V.HesabName FROM VW_HCodeTotal AS V
            WHERE V.Kol = $4 AND V.Moeen = $5 AND V.SecondTafsili = 0';
   ELSIF iLevel = 3 THEN
@@ -238,37 +242,41 @@ BEGIN
     kT1 := 'D.FirstTaf';
     kT2 := 'D.SecondTaf';
     acc := 'A.T2';
+    part := 'D.SecondTaf';
     nm := 'V.SecondTafsili AS Acc, V.HesabName FROM VW_HCodeTotal AS V
            WHERE V.Kol = $4 AND V.Moeen = $5 AND V.FirstTafsili = $7';
   ELSE
     RAISE EXCEPTION 'سطح حساب نامعتبر است';
   END IF;
 
-  -- One sort serves every window and the order of the result: the account's
-  -- totals over its partition, the row number and running balance in its
-  -- order, then the row ids over the rows kept, which arrive in that order.
-  -- The account names join last, by the one varying part, so the sort moves
-  -- narrow rows and the join keeps their order.
+  -- One sort serves every window and the order of the result: the row number
+  -- and running balance in the account's order, then the row ids over the
+  -- rows kept, which arrive in that order. The account's totals (summed from
+  -- the account index alone: every line has its voucher) and its name join
+  -- after the sort by the one varying part, so the sort moves narrow rows, the
+  -- joins keep their order and the settled accounts drop out there.
   RETURN QUERY EXECUTE
   'SELECT row_number() OVER (ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID),
           concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0))::varchar,
           A.K, A.M, A.T1, A.T2,
           COALESCE(N.HesabName, concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0)))::varchar,
           A.Radif, A.SanadID, A.Sanad_Num, A.Sanad_Date::varchar, A.Comment::varchar, A.Bed, A.Bes, A.Mondeh,
-          A.SB, A.SS, A.SB - A.SS
+          T.SB, T.SS, T.SB - T.SS
    FROM (SELECT L.*,
-                SUM(L.Bed) OVER p AS SB, SUM(L.Bes) OVER p AS SS,
                 row_number() OVER w AS Radif, SUM(L.Bed - L.Bes) OVER w AS Mondeh
          FROM (SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
                       D.SanadID, H.Sanad_Num, H.Sanad_Date, D.Comment, D.Bed, D.Bes
                FROM tbl_Document_Detail AS D
                JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
                WHERE D.YearCode = $1 AND D.Kol = $4' || cond || ') AS L
-         WINDOW p AS (PARTITION BY L.K, L.M, L.T1, L.T2),
-                w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
+         WINDOW w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
                       ROWS UNBOUNDED PRECEDING)) AS A
+   JOIN (SELECT ' || part || ' AS Acc, SUM(D.Bed) AS SB, SUM(D.Bes) AS SS
+         FROM tbl_Document_Detail AS D
+         WHERE D.YearCode = $1 AND D.Kol = $4' || cond || '
+         GROUP BY 1
+         HAVING $2 = 0 OR SUM(D.Bed) <> SUM(D.Bes)) AS T ON T.Acc = ' || acc || '
    LEFT JOIN (SELECT ' || nm || ') AS N ON N.Acc = ' || acc || '
-   WHERE $2 = 0 OR A.SB <> A.SS
    ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID'
   USING iYearCode, iNoZero, iLevel, iKol, iA1, iA2, iA3, iA4, iA5, iA6;
 END;

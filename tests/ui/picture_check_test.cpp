@@ -1,5 +1,6 @@
 // The picture checks themselves: each finds the fault it is meant to find on a
 // small window that has it, and passes the same window without it.
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -90,7 +91,9 @@ TEST(PictureCheckTest, FindsWhatAPictureShows) {
 
   s.window.setWindowTitle(QStringLiteral("کارت حساب"));
   EXPECT_TRUE(pic.Titled());
-  const QString path = pic.save(QStringLiteral("picture_check_sample"));
+  // the sample has one size under every screen size the suite runs it at, and
+  // those runs go side by side: each saves under its own name
+  const QString path = pic.save(QStringLiteral("picture_check_sample_%1").arg(QCoreApplication::applicationPid()));
   EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
   QFile::remove(path);
 }

@@ -348,6 +348,7 @@ int main(int argc, char** argv) {
     const SqlParams cardParams = TAccountCard::CardParams(cp);
     measure("account card, busiest account", [&] {
       TADOQuery q;
+      TAccountCard::AddBalanceViews(q);
       TADO ado;
       TAccountCard::ReadCard(ado, *g_conn, q, cardSql, cardParams);
       return long(q.RecordCount());

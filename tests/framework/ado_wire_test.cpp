@@ -374,3 +374,41 @@ TEST_F(AdoWireTest, CellsReadLateAgreeWithConvertedRowsAndCopiesOutliveTheirSour
   EXPECT_EQ(held.Value(12, 1).toString(), QStringLiteral("ردیف 13"));
   EXPECT_EQ(held.Row(19).at(0).toLongLong(), 20);
 }
+
+TEST_F(AdoWireTest, CalculatedFieldsFollowTheirRowThroughEveryWayOfReading) {
+  const QString sql = "SELECT g AS n, (g * 1.50 - 4)::numeric(10,2) AS amount FROM generate_series(1, :last) AS g ORDER BY g";
+  TADOQuery q;
+  // the side of the amount, as a window's calculated column shows it
+  q.AddCalcField("Side", [](const TADOQuery& d, int row) {
+    return QVariant(d.Value(row, d.FieldIndex("amount")).toString().startsWith('-') ? "-" : "+");
+  });
+  q.AddCalcField("Twice", [](const TADOQuery& d, int row) { return QVariant(d.Value(row, 0).toLongLong() * 2); });
+  q.Open(conn(), sql, {{"last", 4}});
+  EXPECT_EQ(q.FieldNames(), QStringList({"n", "amount", "Side", "Twice"}));
+  EXPECT_EQ(q.Value(1, 2).toString(), "-");  // -1.00
+  EXPECT_EQ(q.Value(2, 2).toString(), "+");  // 0.50
+  EXPECT_EQ(q.Row(3).at(3).toLongLong(), 8);
+  q.SetRecNo(0);
+  EXPECT_EQ(q.FieldByName("side").AsString(), "-");
+  // a change to the row it reads is seen, in the converted row too
+  q.SetValue(0, 1, QStringLiteral("3.00"));
+  EXPECT_EQ(q.Value(0, 2).toString(), "+");
+  EXPECT_EQ(q.Row(0).at(2).toString(), "+");
+
+  // the fields stay through another query, after its own fields; a copy keeps them
+  q.Open(conn(), "SELECT 7 AS n, -2.5 AS amount, 'x' AS extra", {});
+  EXPECT_EQ(q.FieldNames(), QStringList({"n", "amount", "extra", "Side", "Twice"}));
+  const TADOQuery copy(q);
+  q.Close();
+  EXPECT_EQ(copy.Value(0, 3).toString(), "-");
+  EXPECT_EQ(copy.Value(0, 4).toLongLong(), 14);
+
+  // forward reading: a row keeps its number from the start of the result
+  TADOConnection own;
+  ASSERT_TRUE(own.open(conn().params()));
+  q.OpenForward(own, sql, {{"last", 30}}, 10);
+  q.SetRecNo(25);
+  ASSERT_GT(q.FirstHeldRow(), 0);
+  EXPECT_EQ(q.FieldByName("Twice").AsInteger(), 52);
+  EXPECT_EQ(q.Value(25, 2).toString(), "+");
+}

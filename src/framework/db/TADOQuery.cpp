@@ -56,6 +56,8 @@ TADOQuery::TADOQuery(const TADOQuery& o)
       m_row(o.m_row),
       m_fields(o.m_fields),
       m_index(o.m_index),
+      m_resultFields(o.m_resultFields),
+      m_calc(o.m_calc),
       m_results(o.m_results),
       m_src(o.m_src),
       m_rows(o.m_rows),
@@ -102,17 +104,25 @@ void TADOQuery::Close() {
   m_row = 0;
   m_base = 0;
   m_fields.clear();
+  m_resultFields = 0;
   m_index.clear();
   m_results.clear();
   m_src.clear();
   m_rows.clear();
 }
 
+void TADOQuery::AddCalcField(const QString& name, CalcField calc) {
+  m_calc.append({name, std::move(calc)});
+}
+
 void TADOQuery::setFields(const QStringList& fields) {
   m_fields = fields;
+  m_resultFields = int(fields.size());
+  if (!fields.isEmpty())
+    for (const auto& c : m_calc) m_fields << c.first;
   m_index.clear();
-  for (int i = 0; i < fields.size(); ++i) {
-    const QString key = fields[i].toLower();
+  for (int i = 0; i < m_fields.size(); ++i) {
+    const QString key = m_fields[i].toLower();
     if (!m_index.contains(key)) m_index.insert(key, i);
   }
 }
@@ -193,16 +203,23 @@ QVariant TADOQuery::cell(int i, int column) const {
   if (!done.isEmpty()) return done.at(column);
   if (column < 0 || column >= m_fields.size())
     throw Exception(QStringLiteral("Column %1 is not in the dataset").arg(column), QStringLiteral("EDatabaseError"));
+  if (column >= m_resultFields) return calculated(i, column);
   const RowSource& s = m_src.at(i);
   return PgExec::value(s.result, s.row, column);
+}
+
+QVariant TADOQuery::calculated(int i, int column) const {
+  return m_calc.at(column - m_resultFields).second(*this, m_base + i);
 }
 
 const QVector<QVariant>& TADOQuery::converted(int i) const {
   QVector<QVariant>& row = m_rows[i];
   if (row.isEmpty() && !m_fields.isEmpty()) {
     const RowSource& s = m_src.at(i);
-    row.resize(m_fields.size());
-    for (int c = 0; c < m_fields.size(); ++c) row[c] = PgExec::value(s.result, s.row, c);
+    QVector<QVariant> values(m_fields.size());
+    for (int c = 0; c < m_resultFields; ++c) values[c] = PgExec::value(s.result, s.row, c);
+    for (int c = m_resultFields; c < m_fields.size(); ++c) values[c] = calculated(i, c);
+    row = std::move(values);
   }
   return row;
 }
@@ -211,6 +228,9 @@ void TADOQuery::SetValue(int row, int column, const QVariant& v) {
   const int i = heldIndex(row);
   converted(i);
   m_rows[i][column] = v;
+  // the calculated fields follow the changed row
+  for (int c = m_resultFields; c < m_fields.size(); ++c)
+    if (c != column) m_rows[i][c] = calculated(i, c);
 }
 
 void TADOQuery::ReleaseBefore(int row) {

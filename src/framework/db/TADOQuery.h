@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,13 @@ class TADOQuery {
   int RecNo() const { return m_row; }
   void SetRecNo(int row);
 
+  // A calculated field: worked out from the other fields of its row when it is
+  // read, never sent by the server. It follows the result's own fields and
+  // stays through Close, Open and Requery. The function reads the row through
+  // Value(row, ...) and changes nothing.
+  using CalcField = std::function<QVariant(const TADOQuery& q, int row)>;
+  void AddCalcField(const QString& name, CalcField calc);
+
   TFieldValue FieldByName(const QString& name) const;
   bool HasField(const QString& name) const { return m_index.contains(name.toLower()); }
   int FieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
@@ -117,6 +125,7 @@ class TADOQuery {
   void takeRows(PgResult&& r);
   void dropUnusedResults();
   void setFields(const QStringList& fields);
+  QVariant calculated(int i, int column) const;
   void openCursor();
 
   TADOConnection* m_conn = nullptr;
@@ -124,8 +133,10 @@ class TADOQuery {
   SqlParams m_params;
   bool m_active = false;
   int m_row = 0;
-  QStringList m_fields;
+  QStringList m_fields;  // the result's own, then the calculated
   QHash<QString, int> m_index;
+  int m_resultFields = 0;
+  QVector<QPair<QString, CalcField>> m_calc;
   // The results the held rows come from, shared with copies (a result does
   // not change once read); per held row its source and, once converted or
   // changed, its values (empty until then).

@@ -95,15 +95,25 @@ QString TAccountCard::OrderClause(TReportSORTKind sort) {
 
 QString TAccountCard::CardSelect(TReportSORTKind sort) {
   const QString order = OrderClause(sort);
-  const QString mande = QStringLiteral("SUM(Bed-Bes) OVER (") + order + QStringLiteral(")");
-  // MandeView and StatusView are what the grid shows of the running balance.
   return QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (") + order +
-         QStringLiteral(") AS Radif,") + mande + QStringLiteral(" AS Mande, ") +
+         QStringLiteral(") AS Radif,") + QStringLiteral("SUM(Bed-Bes) OVER (") + order + QStringLiteral(") AS Mande, ") +
          QStringLiteral("FactorNumber, PayID, CostName, Kol, Moeen, FirstTaf, SecondTaf, ") +
-         QStringLiteral("HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, ID, SanadID, ") +
-         QStringLiteral("ABS(") + mande + QStringLiteral(") AS MandeView, CASE WHEN ") + mande +
-         QStringLiteral(" > 0 THEN 'بدهکار' ELSE 'بستانکار' END AS StatusView ") +
+         QStringLiteral("HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, ID, SanadID ") +
          QStringLiteral("FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, :cT2, :cCost, :cSDate, :cEDate) ");
+}
+
+void TAccountCard::AddBalanceViews(TADOQuery& q) {
+  // Worked out as a row is shown instead of sent with every row: a busy
+  // account's card is hundreds of thousands of rows.
+  const auto mande = [](const TADOQuery& d, int row) { return d.Value(row, d.FieldIndex(QStringLiteral("Mande"))); };
+  q.AddCalcField(QStringLiteral("MandeView"), [mande](const TADOQuery& d, int row) {
+    const QVariant m = mande(d, row);
+    return m.isNull() ? m : money(m.toString()).abs().toVariant();
+  });
+  q.AddCalcField(QStringLiteral("StatusView"), [mande](const TADOQuery& d, int row) {
+    const Money m = money(mande(d, row).toString());
+    return QVariant(!m.isNegative() && !m.isZero() ? QStringLiteral("بدهکار") : QStringLiteral("بستانکار"));
+  });
 }
 
 SqlParams TAccountCard::CardParams(const TAccountCardParams& p) {

@@ -87,6 +87,10 @@ class TAccountCard : public QObject {
   static QString CardSelect(TReportSORTKind sort);
   static QString OrderClause(TReportSORTKind sort);
   static SqlParams CardParams(const TAccountCardParams& p);
+  // The grid's views of the running balance as calculated fields of the card's
+  // rows: MandeView its absolute value, StatusView "بدهکار" above 0 and
+  // "بستانکار" otherwise.
+  static void AddBalanceViews(TADOQuery& q);
   // Runs a query over FUN_ACC_AccoutnCard into `into` as the card reads it
   // (TADO::FillReportQuery: planned for these arguments, sorts in memory).
   static void ReadCard(TADO& ado, TADOConnection& conn, TADOQuery& into, const QString& sql,

@@ -137,6 +137,7 @@ TfrmAccountCard::TfrmAccountCard(TAccountCard* owner) : QDialog(nullptr), Owner(
   QFont gf = DBGridList->font();
   gf.setPointSize(11);
   DBGridList->setFont(gf);
+  TAccountCard::AddBalanceViews(ADOQList);
   DBGridList->SetDataSet(&ADOQList);
   DBGridList->SetColumns({
       {QStringLiteral("YearCode"), QString(), 0, true},

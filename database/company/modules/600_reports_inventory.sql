@@ -64,6 +64,45 @@ WHERE M.IO IN (1, 2)
   AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
 $$;
 
+-- The perpetual weighted average's rule, used by both of its walks below.
+-- Plain SQL expressions: a PL/pgSQL expression that calls one takes its body
+-- in when it is planned, so the walks' loops pay no call per movement.
+
+-- What an out of iTedad units takes from iQ units worth iV at the average iA:
+-- its share of the value (the last unit out takes what is left); from stock
+-- at or below zero, the average.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgOutMoney(iQ numeric, iV numeric, iA numeric, iTedad numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iQ > 0 AND iTedad < iQ THEN round(iV * iTedad / iQ)
+            WHEN iQ > 0 THEN iV + round((iTedad - iQ) * iA)
+            ELSE round(iTedad * iA) END
+$$;
+
+-- The value of the stock after a priced goods-in of iTedad units at iPrice
+-- joins iQ units worth iV at the average iA: its amount is added; over stock
+-- below zero, what is left afterwards is valued at the new price (at the old
+-- average while still below zero).
+CREATE OR REPLACE FUNCTION FUN_INV_AvgPricedInValue(iQ numeric, iV numeric, iA numeric, iTedad numeric,
+                                                    iPrice numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iQ >= 0 THEN iV + trunc(iTedad * iPrice)
+            WHEN iQ + iTedad > 0 THEN round((iQ + iTedad) * iPrice)
+            ELSE round((iQ + iTedad) * iA) END
+$$;
+
+-- The average after a priced goods-in left iQ units worth iV: the price itself
+-- while there is no stock.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgAfterPricedIn(iQ numeric, iV numeric, iPrice numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iQ > 0 THEN iV / iQ ELSE iPrice END
+$$;
+
 -- The perpetual weighted average, movement by movement, per goods item in a
 -- year (0: all) and store (0: all), up to a date (empty: the end). A priced
 -- goods-in adds its amount to the value; every other movement moves stock at
@@ -96,22 +135,15 @@ BEGIN
     END IF;
     IF r.IO = 1 AND r.Priced THEN
       mv := r.Amount;
-      IF q < 0 THEN
-        q := q + r.Tedad;
-        v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
-      ELSE
-        q := q + r.Tedad;
-        v := v + mv;
-      END IF;
-      a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
+      v := FUN_INV_AvgPricedInValue(q, v, a, r.Tedad, r.Price);
+      q := q + r.Tedad;
+      a := FUN_INV_AvgAfterPricedIn(q, v, r.Price);
     ELSIF r.IO = 1 THEN
       mv := round(r.Tedad * a);
       q := q + r.Tedad;
       v := v + mv;
     ELSE
-      mv := CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
-                 WHEN q > 0 THEN v + round((r.Tedad - q) * a)
-                 ELSE round(r.Tedad * a) END;
+      mv := FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
       q := q - r.Tedad;
       v := v - mv;
     END IF;
@@ -141,7 +173,7 @@ DECLARE
   a numeric := 0;
   pending boolean := false;
 BEGIN
-  -- The steps of FUN_INV_AvgMoves with the move's amount folded into the value.
+  -- The steps of FUN_INV_AvgMoves without the move's own amount.
   FOR r IN
     SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
     FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
@@ -156,19 +188,12 @@ BEGIN
       pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
     END IF;
     IF r.IO = 2 THEN
-      v := v - CASE WHEN q > 0 AND r.Tedad < q THEN round(v * r.Tedad / q)
-                    WHEN q > 0 THEN v + round((r.Tedad - q) * a)
-                    ELSE round(r.Tedad * a) END;
+      v := v - FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
       q := q - r.Tedad;
     ELSIF r.Priced THEN
-      IF q < 0 THEN
-        q := q + r.Tedad;
-        v := CASE WHEN q > 0 THEN round(q * r.Price) ELSE round(q * a) END;
-      ELSE
-        q := q + r.Tedad;
-        v := v + trunc(r.Tedad * r.Price);
-      END IF;
-      a := CASE WHEN q > 0 THEN v / q ELSE r.Price END;
+      v := FUN_INV_AvgPricedInValue(q, v, a, r.Tedad, r.Price);
+      q := q + r.Tedad;
+      a := FUN_INV_AvgAfterPricedIn(q, v, r.Price);
     ELSE
       v := v + round(r.Tedad * a);
       q := q + r.Tedad;

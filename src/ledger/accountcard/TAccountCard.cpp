@@ -94,9 +94,11 @@ QString TAccountCard::OrderClause(TReportSORTKind sort) {
 }
 
 QString TAccountCard::CardSelect(TReportSORTKind sort) {
-  const QString order = OrderClause(sort);
-  return QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (") + order +
-         QStringLiteral(") AS Radif,") + QStringLiteral("SUM(Bed-Bes) OVER (") + order + QStringLiteral(") AS Mande, ") +
+  // The line id ends either order, so no two rows are peers and a frame of
+  // rows gives the same running balance without the server looking for peers.
+  const QString window = OrderClause(sort) + QStringLiteral(" ROWS UNBOUNDED PRECEDING");
+  return QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (") + window +
+         QStringLiteral(") AS Radif,") + QStringLiteral("SUM(Bed-Bes) OVER (") + window + QStringLiteral(") AS Mande, ") +
          QStringLiteral("FactorNumber, PayID, CostName, Kol, Moeen, FirstTaf, SecondTaf, ") +
          QStringLiteral("HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, ID, SanadID ") +
          QStringLiteral("FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, :cT2, :cCost, :cSDate, :cEDate) ");

@@ -16,11 +16,13 @@
 -- indexes; callers that run the card's text again and again ask for such plans
 -- (plan_cache_mode), since one plan for every account would read every line.
 -- The lines come sorted by date (byte-order collation), voucher and line,
--- sorted before the account names and cost centres are added so the sort
--- moves narrow rows and can be shared among parallel workers. A caller that
--- orders by Sanad_Date COLLATE "C", SanadID, ID (the card window does) then
--- merges the brought-forward row in front of them instead of sorting every
--- row again; dates written as 1405/01/02 sort alike in every collation.
+-- sorted in a subquery of their own before the account names and cost centres
+-- are added (a sorted subquery is planned apart, and the look-ups after it keep
+-- its order), so the sort moves narrow rows and can be shared among parallel
+-- workers. A caller that orders by Sanad_Date COLLATE "C", SanadID, ID (the
+-- card window does) then merges the brought-forward row in front of them
+-- instead of sorting every row again; dates written as 1405/01/02 sort alike
+-- in every collation.
 -- The full account name costs more than reading a line, so it is built once
 -- per account: the name is a lateral lookup by the line's account parts (kept
 -- apart by OFFSET 0), which the planner caches per account (Memoize) as the
@@ -49,27 +51,32 @@ $$
              AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)) AS B
    WHERE B.N > 0
   UNION ALL
-  (SELECT H.Sanad_Date::varchar COLLATE "C", H.Sanad_Num, D.Comment::varchar, D.Bed, D.Bes, FH.Factor_Num, H.PayID,
-         C.CName::varchar, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, A.HesabName, H.SanadComment::varchar,
-         D.CostCode, (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint, H.FactorID, D.YearCode,
-         D.ID, D.SanadID
-    FROM tbl_Document_Detail AS D
-    JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-    LEFT JOIN LATERAL (SELECT FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
-                         FROM (SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf) AS X
-                         LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
-                         LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
-                         LEFT JOIN tbl_First_Tafsili AS F
-                                ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
-                         LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf
-                       OFFSET 0) AS A ON true
-    LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
-    LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
-   WHERE (COALESCE(iYearCode, 0) = 0 OR D.YearCode = iYearCode)
-     AND (COALESCE(iKol, 0) = 0 OR D.Kol = iKol) AND (COALESCE(iMoeen, 0) = 0 OR D.Moeen = iMoeen)
-     AND (COALESCE(iTaf1, 0) = 0 OR D.FirstTaf = iTaf1) AND (COALESCE(iTaf2, 0) = 0 OR D.SecondTaf = iTaf2)
-     AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)
-     AND (NULLIF(btrim(iSDate), '') IS NULL OR H.Sanad_Date >= btrim(iSDate)::char(10))
-     AND (NULLIF(btrim(iEDate), '') IS NULL OR H.Sanad_Date <= btrim(iEDate)::char(10))
-   ORDER BY 1, D.SanadID, D.ID)
+  (SELECT L.Sanad_Date, L.Sanad_Num, L.Comment, L.Bed, L.Bes, L.Factor_Num, L.PayID, C.CName::varchar,
+          L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf, A.HesabName, L.SanadComment, L.CostCode, L.TIK, L.FactorID,
+          L.YearCode, L.ID, L.SanadID
+     FROM (SELECT H.Sanad_Date::varchar COLLATE "C" AS Sanad_Date, H.Sanad_Num, D.Comment::varchar AS Comment,
+                  D.Bed, D.Bes, FH.Factor_Num, H.PayID, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf,
+                  H.SanadComment::varchar AS SanadComment, D.CostCode,
+                  (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint AS TIK, H.FactorID, D.YearCode,
+                  D.ID, D.SanadID
+             FROM tbl_Document_Detail AS D
+             JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+             LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
+            WHERE (COALESCE(iYearCode, 0) = 0 OR D.YearCode = iYearCode)
+              AND (COALESCE(iKol, 0) = 0 OR D.Kol = iKol) AND (COALESCE(iMoeen, 0) = 0 OR D.Moeen = iMoeen)
+              AND (COALESCE(iTaf1, 0) = 0 OR D.FirstTaf = iTaf1) AND (COALESCE(iTaf2, 0) = 0 OR D.SecondTaf = iTaf2)
+              AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)
+              AND (NULLIF(btrim(iSDate), '') IS NULL OR H.Sanad_Date >= btrim(iSDate)::char(10))
+              AND (NULLIF(btrim(iEDate), '') IS NULL OR H.Sanad_Date <= btrim(iEDate)::char(10))
+            ORDER BY 1, D.SanadID, D.ID) AS L
+     LEFT JOIN LATERAL (SELECT FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
+                          FROM (SELECT L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf) AS X
+                          LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
+                          LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
+                          LEFT JOIN tbl_First_Tafsili AS F
+                                 ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
+                          LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf
+                        OFFSET 0) AS A ON true
+     LEFT JOIN tbl_CostCenter AS C ON C.Code = L.CostCode
+    ORDER BY L.Sanad_Date, L.SanadID, L.ID)
 $$;

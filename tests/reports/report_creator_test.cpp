@@ -4,8 +4,8 @@
 // that persist, a cancelled chooser, the filter's conditions and the columns
 // a ticked row may name, the persons builder on a worked example, and the
 // Excel export of the chosen columns.
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "ReportsFixture.h"

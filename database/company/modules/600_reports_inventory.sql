@@ -635,7 +635,6 @@ WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
        OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
 $$;
 
-
 -- Stock value at the periodic weighted average: the year's priced goods-in
 -- (purchases, opening stock, production) in the store, amount over quantity.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,

@@ -113,8 +113,7 @@ void TAccountCard::AddBalanceViews(TADOQuery& q) {
     return m.isNull() ? m : money(m.toString()).abs().toVariant();
   });
   q.AddCalcField(QStringLiteral("StatusView"), [mande](const TADOQuery& d, int row) {
-    const Money m = money(mande(d, row).toString());
-    return QVariant(!m.isNegative() && !m.isZero() ? QStringLiteral("بدهکار") : QStringLiteral("بستانکار"));
+    return QVariant(money(mande(d, row).toString()) > Money() ? QStringLiteral("بدهکار") : QStringLiteral("بستانکار"));
   });
 }
 

@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
     cp.sCost = QStringLiteral("0");
     cp.sStartDate = sDate;
     cp.sEndDate = eDate;
-    const QString cardSql = TAccountCard::CardSelect(srtDate) + TAccountCard::OrderClause(srtDate);
+    const QString cardSql = TAccountCard::GridSelect(srtDate) + TAccountCard::OrderClause(srtDate);
     const SqlParams cardParams = TAccountCard::CardParams(cp);
     measure("account card, busiest account", [&] {
       TADOQuery q;
@@ -355,8 +355,8 @@ int main(int argc, char** argv) {
     });
     const Bound card{QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (%1) AS Radif, "
                                     "SUM(Bed-Bes) OVER (%1) AS Mande, FactorNumber, PayID, CostName, Kol, Moeen, "
-                                    "FirstTaf, SecondTaf, HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, "
-                                    "ID, SanadID FROM FUN_ACC_AccoutnCard(?, ?, ?, ?, ?, ?, ?, ?) %1")
+                                    "FirstTaf, SecondTaf, TIK, FactorID, YearCode, ID, SanadID "
+                                    "FROM FUN_ACC_AccoutnCard(?, ?, ?, ?, ?, ?, ?, ?) %1")
                          .arg(order),
                      {year, bk, bm, bt1, bt2, zero, sDate, eDate}};
     explain("account card", card);

@@ -201,10 +201,20 @@ TEST_F(AccountCardTest, ZeroPartCoversEveryChild) {
     want.sort();
     EXPECT_EQ(got, want);
   }
-  // each line names its own account
+  // The print reads the grid's rows with every column of the card: there
+  // each line names its own account.
   TfrmAccountCard* w = open("103", "1", "1", "0");
+  TADOQuery printed;
+  TADO ado;
+  TAccountCard::ReadCard(ado, dm->MainADOConnection, printed, w->CardQueryText(), w->CardQueryParams());
+  ASSERT_EQ(printed.RecordCount(), w->ADOQList.RecordCount());
+  EXPECT_LT(w->ADOQList.FieldIndex(QStringLiteral("HesabName")), 0);
   QSet<QString> names;
-  for (int r = 0; r < w->ADOQList.RecordCount(); ++r) names.insert(field(w, r, "HesabName"));
+  for (int r = 0; r < printed.RecordCount(); ++r) {
+    for (const char* f : {"ID", "Radif", "Mande", "CostName", "Kol", "SecondTaf"})
+      EXPECT_EQ(printed.Value(r, printed.FieldIndex(QString::fromLatin1(f))).toString(), field(w, r, f)) << f;
+    names.insert(printed.Value(r, printed.FieldIndex(QStringLiteral("HesabName"))).toString());
+  }
   EXPECT_EQ(names.size(), 2);
   // year "0" reads every year
   exec("INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num, Sanad_Date) VALUES (900, 2, 1, '1404/01/02')");

@@ -16,19 +16,20 @@
 -- indexes; callers that run the card's text again and again ask for such plans
 -- (plan_cache_mode), since one plan for every account would read every line.
 -- The lines come sorted by date (byte-order collation), voucher and line,
--- sorted in a subquery of their own before the account names and cost centres
--- are added (a sorted subquery is planned apart, and the look-ups after it keep
--- its order), so the sort moves narrow rows and can be shared among parallel
--- workers. A caller that orders by Sanad_Date COLLATE "C", SanadID, ID (the
--- card window does) then merges the brought-forward row in front of them
--- instead of sorting every row again; dates written as 1405/01/02 sort alike
--- in every collation.
+-- sorted in a subquery of their own with their cost centre's name, so the sort
+-- can be shared among parallel workers, and the account names are added after
+-- it (cached look-ups that keep its order). A caller that orders by Sanad_Date
+-- COLLATE "C", SanadID, ID (the card window does) then merges the
+-- brought-forward row in front of them instead of sorting every row again;
+-- dates written as 1405/01/02 sort alike in every collation.
 -- The full account name costs more than reading a line, so it is built once
--- per account: the name is a lateral lookup by the line's account parts (kept
--- apart by OFFSET 0), which the planner caches per account (Memoize) as the
--- lines stream by. A join to the distinct accounts of the lines instead read
--- the account's index a second time and was planned as a merge join that
--- sorted every line by its second detail before the card's own sort.
+-- per account: the name is a lateral lookup by the line's account parts, which
+-- the planner caches per account (Memoize) as the lines stream by. The lookup
+-- is an aggregate, one row whatever it finds, so a caller that does not ask for
+-- the name (the card window) has the join left out. A join to the distinct
+-- accounts of the lines instead read the account's index a second time and was
+-- planned as a merge join that sorted every line by its second detail before
+-- the card's own sort.
 CREATE OR REPLACE FUNCTION FUN_ACC_AccoutnCard(iYearCode bigint, iKol bigint, iMoeen bigint, iTaf1 bigint,
                                                iTaf2 bigint, iCostCode bigint, iSDate varchar, iEDate varchar)
 RETURNS TABLE (Sanad_Date varchar, Sanad_Num bigint, Comment varchar, Bed numeric, Bes numeric,
@@ -51,17 +52,19 @@ $$
              AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)) AS B
    WHERE B.N > 0
   UNION ALL
-  (SELECT L.Sanad_Date, L.Sanad_Num, L.Comment, L.Bed, L.Bes, L.Factor_Num, L.PayID, C.CName::varchar,
+  (SELECT L.Sanad_Date, L.Sanad_Num, L.Comment, L.Bed, L.Bes, L.Factor_Num, L.PayID, L.CostName,
           L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf, A.HesabName, L.SanadComment, L.CostCode, L.TIK, L.FactorID,
           L.YearCode, L.ID, L.SanadID
      FROM (SELECT H.Sanad_Date::varchar COLLATE "C" AS Sanad_Date, H.Sanad_Num, D.Comment::varchar AS Comment,
-                  D.Bed, D.Bes, FH.Factor_Num, H.PayID, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf,
+                  D.Bed, D.Bes, FH.Factor_Num, H.PayID, C.CName::varchar AS CostName,
+                  D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf,
                   H.SanadComment::varchar AS SanadComment, D.CostCode,
                   (CASE WHEN COALESCE(D.TIK, 0) = 0 THEN 0 ELSE 1 END)::smallint AS TIK, H.FactorID, D.YearCode,
                   D.ID, D.SanadID
              FROM tbl_Document_Detail AS D
              JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
              LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
+             LEFT JOIN tbl_CostCenter AS C ON C.Code = D.CostCode
             WHERE (COALESCE(iYearCode, 0) = 0 OR D.YearCode = iYearCode)
               AND (COALESCE(iKol, 0) = 0 OR D.Kol = iKol) AND (COALESCE(iMoeen, 0) = 0 OR D.Moeen = iMoeen)
               AND (COALESCE(iTaf1, 0) = 0 OR D.FirstTaf = iTaf1) AND (COALESCE(iTaf2, 0) = 0 OR D.SecondTaf = iTaf2)
@@ -69,14 +72,12 @@ $$
               AND (NULLIF(btrim(iSDate), '') IS NULL OR H.Sanad_Date >= btrim(iSDate)::char(10))
               AND (NULLIF(btrim(iEDate), '') IS NULL OR H.Sanad_Date <= btrim(iEDate)::char(10))
             ORDER BY 1, D.SanadID, D.ID) AS L
-     LEFT JOIN LATERAL (SELECT FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName)::varchar AS HesabName
+     LEFT JOIN LATERAL (SELECT min(FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName))::varchar AS HesabName
                           FROM (SELECT L.Kol, L.Moeen, L.FirstTaf, L.SecondTaf) AS X
                           LEFT JOIN tbl_Kol AS K ON K.Code = X.Kol
                           LEFT JOIN tbl_Moeen AS M ON M.KolCode = X.Kol AND M.Code = X.Moeen
                           LEFT JOIN tbl_First_Tafsili AS F
                                  ON F.KolCode = X.Kol AND F.MoeenCode = X.Moeen AND F.Code = X.FirstTaf
-                          LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf
-                        OFFSET 0) AS A ON true
-     LEFT JOIN tbl_CostCenter AS C ON C.Code = L.CostCode
+                          LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = X.SecondTaf) AS A ON true
     ORDER BY L.Sanad_Date, L.SanadID, L.ID)
 $$;

@@ -93,15 +93,28 @@ QString TAccountCard::OrderClause(TReportSORTKind sort) {
                           : QStringLiteral(" ORDER BY Sanad_Date COLLATE \"C\",SanadID,ID");
 }
 
-QString TAccountCard::CardSelect(TReportSORTKind sort) {
+namespace {
+QString cardSelectOf(TReportSORTKind sort, const QString& columns) {
   // The line id ends either order, so no two rows are peers and a frame of
   // rows gives the same running balance without the server looking for peers.
-  const QString window = OrderClause(sort) + QStringLiteral(" ROWS UNBOUNDED PRECEDING");
+  const QString window = TAccountCard::OrderClause(sort) + QStringLiteral(" ROWS UNBOUNDED PRECEDING");
   return QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (") + window +
          QStringLiteral(") AS Radif,") + QStringLiteral("SUM(Bed-Bes) OVER (") + window + QStringLiteral(") AS Mande, ") +
-         QStringLiteral("FactorNumber, PayID, CostName, Kol, Moeen, FirstTaf, SecondTaf, ") +
-         QStringLiteral("HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, ID, SanadID ") +
-         QStringLiteral("FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, :cT2, :cCost, :cSDate, :cEDate) ");
+         columns + QStringLiteral("FROM FUN_ACC_AccoutnCard(:cYear, :cK, :cM, :cT1, :cT2, :cCost, :cSDate, :cEDate) ");
+}
+}  // namespace
+
+QString TAccountCard::CardSelect(TReportSORTKind sort) {
+  return cardSelectOf(sort, QStringLiteral("FactorNumber, PayID, CostName, Kol, Moeen, FirstTaf, SecondTaf, "
+                                           "HesabName, SanadComment, CostCode, TIK, FactorID, YearCode, ID, SanadID "));
+}
+
+QString TAccountCard::GridSelect(TReportSORTKind sort) {
+  // Without the account's full name, the voucher's comment and the cost
+  // centre's code: the server then skips the name look-up and sends a third
+  // less per row.
+  return cardSelectOf(sort, QStringLiteral("FactorNumber, PayID, CostName, Kol, Moeen, FirstTaf, SecondTaf, "
+                                           "TIK, FactorID, YearCode, ID, SanadID "));
 }
 
 void TAccountCard::AddBalanceViews(TADOQuery& q) {
@@ -244,6 +257,7 @@ void TAccountCard::AccountCard_Simple() {
   sSQL_AccountCard_SORT = OrderClause(p.SortReport);
   sSQL_AccountCard = CardSelect(p.SortReport);
   w->sSQL = sSQL_AccountCard;
+  w->sGridSQL = GridSelect(p.SortReport);
   try {
     w->OpenCard();
   } catch (...) {
@@ -431,7 +445,7 @@ bool TAccountCard::ExportToExcel(TfrmAccountCard* w) {
   w = target(w);
   if (!w) return false;
   TExcelOprations_Thread excel(this);
-  return excel.Start(w->CardQueryText(), w->CardQueryParams(), QStringLiteral("کارت حساب"),
+  return excel.Start(w->GridQueryText(), w->CardQueryParams(), QStringLiteral("کارت حساب"),
                      {QStringLiteral("تاریخ سند"), QStringLiteral("شماره سند"), QStringLiteral("شرح"),
                       QStringLiteral("بدهکار"), QStringLiteral("بستانکار"), QStringLiteral("مانده"),
                       QStringLiteral("فاکتور"), QStringLiteral("رسید")},

@@ -83,8 +83,12 @@ class TAccountCard : public QObject {
   void View_Checks(const QString& sK, const QString& sM, const QString& sT1, const QString& sT2,
                    TfrmAccountCard* w = nullptr);
 
-  // The card's query text and its bound values (the window's account).
+  // The card's query text and its bound values (the window's account). The
+  // card query names every column of the card function, for the print and
+  // reports designed on it; the grid's query only those the window and its
+  // Excel sheet read, as a busy account's card is hundreds of thousands of rows.
   static QString CardSelect(TReportSORTKind sort);
+  static QString GridSelect(TReportSORTKind sort);
   static QString OrderClause(TReportSORTKind sort);
   static SqlParams CardParams(const TAccountCardParams& p);
   // The grid's views of the running balance as calculated fields of the card's

@@ -301,6 +301,10 @@ QString TfrmAccountCard::CardQueryText() const {
   return sSQL + sCondition + TAccountCard::OrderClause(Params.SortReport);
 }
 
+QString TfrmAccountCard::GridQueryText() const {
+  return sGridSQL + sCondition + TAccountCard::OrderClause(Params.SortReport);
+}
+
 SqlParams TfrmAccountCard::CardQueryParams() const {
   SqlParams p = TAccountCard::CardParams(Params);
   p.append(ConditionParams);
@@ -309,7 +313,7 @@ SqlParams TfrmAccountCard::CardQueryParams() const {
 
 void TfrmAccountCard::OpenCard(const QString& keepField, const QString& keepValue) {
   TDMMain& d = Owner->dm();
-  TAccountCard::ReadCard(d.MainADOFun, d.MainADOConnection, ADOQList, CardQueryText(), CardQueryParams());
+  TAccountCard::ReadCard(d.MainADOFun, d.MainADOConnection, ADOQList, GridQueryText(), CardQueryParams());
   DBGridList->RefreshData();
   DataSetModel* m = DBGridList->Model();
   FormStyle::widenColumnsToContents(DBGridList, {m->columnOfField(QStringLiteral("Sanad_Date")),

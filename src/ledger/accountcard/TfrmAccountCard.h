@@ -25,6 +25,7 @@ class TfrmAccountCard : public QDialog {
   TAccountCard* Owner;
   TAccountCardParams Params;
   QString sSQL;                // the card query without condition and order
+  QString sGridSQL;            // the grid's query (fewer columns), likewise
   QString sCondition;          // the in-card filter's condition (empty: none)
   SqlParams ConditionParams;   // its bound values
   TADOQuery ADOQList;          // the card's rows
@@ -66,8 +67,10 @@ class TfrmAccountCard : public QDialog {
   QAction* popDesign;
   QAction* popExit;
 
-  // The card query now: the query, the condition and the order clause.
+  // The card query now: the query, the condition and the order clause; the
+  // grid's query the same rows with the columns the window reads.
   QString CardQueryText() const;
+  QString GridQueryText() const;
   SqlParams CardQueryParams() const;
   // Runs the card query and shows its rows; keeps the current row's place
   // when a field and value are given and found, else goes to the last row.

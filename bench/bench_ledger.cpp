@@ -354,9 +354,8 @@ int main(int argc, char** argv) {
       return long(q.RecordCount());
     });
     const Bound card{QStringLiteral("SELECT Sanad_Date, Sanad_Num, Comment, Bed, Bes, ROW_Number() OVER (%1) AS Radif, "
-                                    "SUM(Bed-Bes) OVER (%1) AS Mande, FactorNumber, PayID, CostName, Kol, Moeen, "
-                                    "FirstTaf, SecondTaf, TIK, FactorID, YearCode, ID, SanadID "
-                                    "FROM FUN_ACC_AccoutnCard(?, ?, ?, ?, ?, ?, ?, ?) %1")
+                                    "SUM(Bed-Bes) OVER (%1) AS Mande, FactorNumber, PayID, CostName, TIK, FactorID, "
+                                    "YearCode, ID, SanadID FROM FUN_ACC_AccoutnCard(?, ?, ?, ?, ?, ?, ?, ?) %1")
                          .arg(order),
                      {year, bk, bm, bt1, bt2, zero, sDate, eDate}};
     explain("account card", card);

@@ -211,7 +211,7 @@ TEST_F(AccountCardTest, ZeroPartCoversEveryChild) {
   EXPECT_LT(w->ADOQList.FieldIndex(QStringLiteral("HesabName")), 0);
   QSet<QString> names;
   for (int r = 0; r < printed.RecordCount(); ++r) {
-    for (const char* f : {"ID", "Radif", "Mande", "CostName", "Kol", "SecondTaf"})
+    for (const char* f : {"ID", "Radif", "Mande", "CostName", "TIK"})
       EXPECT_EQ(printed.Value(r, printed.FieldIndex(QString::fromLatin1(f))).toString(), field(w, r, f)) << f;
     names.insert(printed.Value(r, printed.FieldIndex(QStringLiteral("HesabName"))).toString());
   }
@@ -497,19 +497,39 @@ TEST_F(AccountCardTest, VoucherOfARowOpensOnItsLineAndTheCardFollows) {
 }
 
 TEST_F(AccountCardTest, ChecksOfTheRowsAccount) {
-  TfrmAccountCard* w = open("103", "1", "1", "2");
-  ASSERT_TRUE(w);
-  w->DBGridList->GotoViewRow(0);
-  bool shown = false;
-  whenShown<TfrmViewCheckInHesabCard>(
-      [&](TfrmViewCheckInHesabCard* f) {
-        EXPECT_EQ(f->pnlHeader->text(), "نمایش چک های حساب");
-        ASSERT_EQ(f->ADOQList.RecordCount(), 1);
-        EXPECT_EQ(f->ADOQList.FieldByName("Check_Number").AsString(), "123456");
-      },
-      &shown);
-  w->popChecks->trigger();
-  EXPECT_TRUE(shown);
+  // The checks of the row's own account, also on a card of its whole group
+  // (the grid's rows do not carry their accounts) and on a brought-forward
+  // row, which stands for the card's account.
+  const QString line = value(QStringLiteral("SELECT min(ID)::text FROM tbl_Document_Detail "
+                                            "WHERE Kol = 103 AND Moeen = 1 AND FirstTaf = 1 AND SecondTaf = 2"));
+  struct Case {
+    const char* t2;
+    const char* from;
+    bool broughtForward;
+  };
+  const Case cases[] = {{"2", "1403/01/01", false}, {"0", "1403/01/01", false}, {"2", "1403/12/01", true}};
+  TfrmAccountCard* w = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 from %2").arg(c.t2, c.from).toStdString());
+    w = open("103", "1", "1", c.t2, c.from);
+    ASSERT_TRUE(w);
+    if (c.broughtForward) {
+      w->DBGridList->GotoViewRow(0);
+      ASSERT_EQ(w->CurrentField("ID"), "0");
+    } else {
+      ASSERT_TRUE(w->DBGridList->Locate("ID", line));
+    }
+    bool shown = false;
+    whenShown<TfrmViewCheckInHesabCard>(
+        [&](TfrmViewCheckInHesabCard* f) {
+          EXPECT_EQ(f->pnlHeader->text(), "نمایش چک های حساب");
+          ASSERT_EQ(f->ADOQList.RecordCount(), 1);
+          EXPECT_EQ(f->ADOQList.FieldByName("Check_Number").AsString(), "123456");
+        },
+        &shown);
+    w->popChecks->trigger();
+    EXPECT_TRUE(shown);
+  }
   // the invoice and receipt windows are not part of the program yet
   EXPECT_FALSE(w->popFactor->isVisible());
   EXPECT_FALSE(w->btnResid->isVisibleTo(w));

@@ -110,11 +110,24 @@ QString TAccountCard::CardSelect(TReportSORTKind sort) {
 }
 
 QString TAccountCard::GridSelect(TReportSORTKind sort) {
-  // Without the account's full name, the voucher's comment and the cost
-  // centre's code: the server then skips the name look-up and sends a third
-  // less per row.
-  return cardSelectOf(sort, QStringLiteral("FactorNumber, PayID, CostName, Kol, Moeen, FirstTaf, SecondTaf, "
-                                           "TIK, FactorID, YearCode, ID, SanadID "));
+  // What the grid shows and the keys of its rows; the rest of a row is read
+  // when a command asks for it (RowAccount). The server then skips the name
+  // look-up and sends a third less per row.
+  return cardSelectOf(sort, QStringLiteral("FactorNumber, PayID, CostName, TIK, FactorID, YearCode, ID, SanadID "));
+}
+
+QStringList TAccountCard::RowAccount(TfrmAccountCard* w) {
+  const QString id = w->CurrentField(QStringLiteral("ID"));
+  if (id.isEmpty()) return {QString(), QString(), QString(), QString()};
+  // the brought-forward row stands for the card's own account
+  if (id == QLatin1String("0")) return {w->Params.sK, w->Params.sM, w->Params.sT1, w->Params.sT2};
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(
+      q, QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail WHERE ID = :id"),
+      dm().MainADOConnection, {{QStringLiteral("id"), id.toLongLong()}});
+  if (q.IsEmpty()) return {QString(), QString(), QString(), QString()};
+  return {q.FieldByName(QStringLiteral("Kol")).AsString(), q.FieldByName(QStringLiteral("Moeen")).AsString(),
+          q.FieldByName(QStringLiteral("FirstTaf")).AsString(), q.FieldByName(QStringLiteral("SecondTaf")).AsString()};
 }
 
 void TAccountCard::AddBalanceViews(TADOQuery& q) {
@@ -503,11 +516,12 @@ void TAccountCard::View_Sanad(TfrmAccountCard* w) {
   if (!w) return;
   const QString num = w->CurrentField(QStringLiteral("Sanad_Num"));
   if (num.isEmpty() || num == QLatin1String("0")) return;
+  const QStringList account = RowAccount(w);
   auto* doc = new TDocument(this, m_dm);
-  doc->sSelArticle_K = w->CurrentField(QStringLiteral("Kol"));
-  doc->sSelArticle_M = w->CurrentField(QStringLiteral("Moeen"));
-  doc->sSelArticle_T1 = w->CurrentField(QStringLiteral("FirstTaf"));
-  doc->sSelArticle_T2 = w->CurrentField(QStringLiteral("SecondTaf"));
+  doc->sSelArticle_K = account[0];
+  doc->sSelArticle_M = account[1];
+  doc->sSelArticle_T1 = account[2];
+  doc->sSelArticle_T2 = account[3];
   doc->sSelArticle_BED = w->CurrentField(QStringLiteral("Bed"));
   doc->sSelArticle_BES = w->CurrentField(QStringLiteral("Bes"));
   try {

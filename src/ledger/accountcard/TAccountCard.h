@@ -85,12 +85,16 @@ class TAccountCard : public QObject {
 
   // The card's query text and its bound values (the window's account). The
   // card query names every column of the card function, for the print and
-  // reports designed on it; the grid's query only those the window and its
-  // Excel sheet read, as a busy account's card is hundreds of thousands of rows.
+  // reports designed on it; the grid's query only those the grid shows (the
+  // Excel sheet's among them) and its rows' keys, as a busy account's card is
+  // hundreds of thousands of rows.
   static QString CardSelect(TReportSORTKind sort);
   static QString GridSelect(TReportSORTKind sort);
   static QString OrderClause(TReportSORTKind sort);
   static SqlParams CardParams(const TAccountCardParams& p);
+  // The current row's account (Kol, Moeen, FirstTaf, SecondTaf; empty
+  // without a row), read by its line id, as the grid does not carry it.
+  QStringList RowAccount(TfrmAccountCard* w);
   // The grid's views of the running balance as calculated fields of the card's
   // rows: MandeView its absolute value, StatusView "بدهکار" above 0 and
   // "بستانکار" otherwise.

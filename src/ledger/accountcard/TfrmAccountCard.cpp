@@ -258,9 +258,9 @@ void TfrmAccountCard::buildActions() {
     if (popResid->isVisible()) Owner->View_Resid(CurrentField(QStringLiteral("PayID")), this);
   });
   connect(popChecks, &QAction::triggered, this, [this] {
-    if (!CurrentField(QStringLiteral("ID")).isEmpty())
-      Owner->View_Checks(CurrentField(QStringLiteral("Kol")), CurrentField(QStringLiteral("Moeen")),
-                         CurrentField(QStringLiteral("FirstTaf")), CurrentField(QStringLiteral("SecondTaf")), this);
+    if (CurrentField(QStringLiteral("ID")).isEmpty()) return;
+    const QStringList account = Owner->RowAccount(this);
+    Owner->View_Checks(account[0], account[1], account[2], account[3], this);
   });
   connect(popTik, &QAction::triggered, this, [this] { Owner->TIK(true, this); });
   connect(popFilter, &QAction::triggered, this, [this] { Owner->Filter(this); });

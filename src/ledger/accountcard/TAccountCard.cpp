@@ -119,8 +119,13 @@ QString TAccountCard::GridSelect(TReportSORTKind sort) {
 QStringList TAccountCard::RowAccount(TfrmAccountCard* w) {
   const QString id = w->CurrentField(QStringLiteral("ID"));
   if (id.isEmpty()) return {QString(), QString(), QString(), QString()};
-  // the brought-forward row stands for the card's own account
-  if (id == QLatin1String("0")) return {w->Params.sK, w->Params.sM, w->Params.sT1, w->Params.sT2};
+  // the brought-forward row stands for the card's own account, as the card read it
+  if (id == QLatin1String("0")) {
+    const TAccountCardParams& p = w->Params;
+    QStringList parts;
+    for (const QString* part : {&p.sK, &p.sM, &p.sT1, &p.sT2}) parts << QString::number(LedgerDb::Code(*part));
+    return parts;
+  }
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(
       q, QStringLiteral("SELECT Kol, Moeen, FirstTaf, SecondTaf FROM tbl_Document_Detail WHERE ID = :id"),

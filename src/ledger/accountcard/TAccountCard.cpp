@@ -275,7 +275,6 @@ void TAccountCard::AccountCard_Simple() {
   sSQL_AccountCard_SORT = OrderClause(p.SortReport);
   sSQL_AccountCard = CardSelect(p.SortReport);
   w->sSQL = sSQL_AccountCard;
-  w->sGridSQL = GridSelect(p.SortReport);
   try {
     w->OpenCard();
   } catch (...) {

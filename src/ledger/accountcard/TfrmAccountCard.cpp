@@ -302,7 +302,7 @@ QString TfrmAccountCard::CardQueryText() const {
 }
 
 QString TfrmAccountCard::GridQueryText() const {
-  return sGridSQL + sCondition + TAccountCard::OrderClause(Params.SortReport);
+  return TAccountCard::GridSelect(Params.SortReport) + sCondition + TAccountCard::OrderClause(Params.SortReport);
 }
 
 SqlParams TfrmAccountCard::CardQueryParams() const {

@@ -25,7 +25,6 @@ class TfrmAccountCard : public QDialog {
   TAccountCard* Owner;
   TAccountCardParams Params;
   QString sSQL;                // the card query without condition and order
-  QString sGridSQL;            // the grid's query (fewer columns), likewise
   QString sCondition;          // the in-card filter's condition (empty: none)
   SqlParams ConditionParams;   // its bound values
   TADOQuery ADOQList;          // the card's rows

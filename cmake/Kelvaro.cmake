@@ -20,26 +20,62 @@ function(kelvaro_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_definitions(${name} PUBLIC KELVARO_VERSION="${PROJECT_VERSION}")
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/QtPrecompiled.h")
 endfunction()
 
-# kelvaro_tests(DEPS a b c): one test program per *_test.cpp in the current folder;
-# each GoogleTest case is its own CTest test, run offscreen, needing the database fixture.
+# kelvaro_tests(DEPS a b c): one test program for every *_test.cpp in the current
+# folder (a file with its own main() gets a program of its own); each GoogleTest
+# case is its own CTest test, run offscreen, needing the database fixture.
+# INCLUDES adds include folders; SCREENS (suffix=platform pairs) runs every case
+# once per offscreen screen, its name ending in "@suffix".
 function(kelvaro_tests)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;INCLUDES;SCREENS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" prefix "${rel}")
+  set(shared "")
+  set(programs "")
   foreach(t IN LISTS tests)
-    get_filename_component(base "${t}" NAME_WE)
-    set(exe "${prefix}_${base}")
-    add_executable(${exe} "${t}")
+    file(STRINGS "${t}" own_main REGEX "^int main\\(")
+    if(own_main)
+      get_filename_component(base "${t}" NAME_WE)
+      add_executable(${prefix}_${base} "${t}")
+      list(APPEND programs ${prefix}_${base})
+    else()
+      list(APPEND shared "${t}")
+    endif()
+  endforeach()
+  if(shared)
+    add_executable(${prefix}_tests ${shared})
+    list(APPEND programs ${prefix}_tests)
+  endif()
+  foreach(exe IN LISTS programs)
     target_link_libraries(${exe} PRIVATE testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        FIXTURES_REQUIRED pgserver
-        TIMEOUT 300)
+    target_include_directories(${exe} PRIVATE ${ARG_INCLUDES})
+    target_precompile_headers(${exe} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/TestPrecompiled.h")
+    if(ARG_SCREENS)
+      foreach(screen IN LISTS ARG_SCREENS)
+        string(FIND "${screen}" "=" eq)
+        string(SUBSTRING "${screen}" 0 ${eq} suffix)
+        math(EXPR eq "${eq} + 1")
+        string(SUBSTRING "${screen}" ${eq} -1 platform)
+        gtest_discover_tests(${exe}
+          DISCOVERY_MODE PRE_TEST
+          DISCOVERY_TIMEOUT 60
+          TEST_SUFFIX "@${suffix}"
+          PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
+            FIXTURES_REQUIRED pgserver
+            TIMEOUT 300)
+      endforeach()
+    else()
+      gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+          FIXTURES_REQUIRED pgserver
+          TIMEOUT 300)
+    endif()
   endforeach()
 endfunction()

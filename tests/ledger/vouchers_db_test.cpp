@@ -294,7 +294,11 @@ TEST_F(PostingTest, VoucherDatesMustBeSolarDatesOfTheYear) {
   const QString before = value(counts);
   scratch({"101,1,0,0,10,0", "301,1,0,0,0,10"});
   // the voucher editor's save: a date outside the year or no date at all
-  for (const char* d : {"", "abc", "1403/13/01", "1404/01/05", "1402/12/29"}) {
+  const QString notADate = QStringLiteral("تاریخ سند معتبر نیست");
+  const QString outOfYear = QStringLiteral("تاریخ سند در محدوده سال مالی نیست");
+  const QList<QPair<const char*, QString>> dates = {
+      {"", notADate}, {"abc", notADate}, {"1403/13/01", notADate}, {"1404/01/05", outOfYear}, {"1402/12/29", outOfYear}};
+  for (const auto& [d, expected] : dates) {
     SCOPED_TRACE(d);
     try {
       TServerCall call(dm->MainADOConnection, QStringLiteral("SP_ACC_SaveDocument"));
@@ -306,7 +310,7 @@ TEST_F(PostingTest, VoucherDatesMustBeSolarDatesOfTheYear) {
       call.Exec();
       ADD_FAILURE() << "the date was not refused";
     } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.message(), QStringLiteral("تاریخ سند در محدوده سال مالی نیست"));
+      EXPECT_EQ(e.message(), expected);
     }
     // the posting of other subsystems too
     EXPECT_THROW(header(1, d), EDatabaseError);

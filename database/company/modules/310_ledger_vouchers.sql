@@ -47,22 +47,9 @@ $$;
 -- A voucher dated outside its year falls out of every date-ranged report.
 CREATE OR REPLACE FUNCTION FUN_ACC_CheckSanadDate(iYearCode bigint, Sanad_Date text)
 RETURNS void
-LANGUAGE plpgsql STABLE AS
+LANGUAGE sql STABLE AS
 $$
-DECLARE
-  d text := rtrim(Sanad_Date);
-  y record;
-BEGIN
-  SELECT COALESCE(NULLIF(rtrim(F.StartDate), ''), F.YearName || '/01/01') AS lo,
-         COALESCE(NULLIF(rtrim(F.EndDate), ''), F.YearName || '/12/30') AS hi
-    INTO y FROM tbl_FinancialYears AS F WHERE F.Code = iYearCode;
-  IF NOT FOUND THEN
-    RAISE EXCEPTION 'سال مالی وجود ندارد' USING ERRCODE = 'foreign_key_violation';
-  END IF;
-  IF NOT FUN_IsSolarDate(d) OR d < y.lo OR d > y.hi THEN
-    RAISE EXCEPTION 'تاریخ سند در محدوده سال مالی نیست' USING ERRCODE = 'check_violation';
-  END IF;
-END
+  SELECT FUN_CheckYearDate(iYearCode, Sanad_Date, 'تاریخ سند')
 $$;
 
 -- ---------------------------------------------------------------- load

@@ -29,6 +29,7 @@ StatementLog::StatementLog(const QString& dbName) {
     p.port = port.toInt();
     p.user = QStringLiteral("postgres");
     p.database = QStringLiteral("postgres");
+    p.applicationName = QStringLiteral("KelvaroFixture");
     TDbError err;
     if (su.open(p, &err)) {
       m_error = tryExec(su, QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(TADO::quoteIdentifier(dbName)));

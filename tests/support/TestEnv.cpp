@@ -47,6 +47,12 @@ TADOConnection::Params TestServer::params(const QString& database) const {
   return p;
 }
 
+TADOConnection::Params TestServer::fixtureParams(const QString& database) const {
+  TADOConnection::Params p = params(database);
+  p.applicationName = QStringLiteral("KelvaroFixture");
+  return p;
+}
+
 QString tryExec(TADOConnection& conn, const QString& sql, const SqlParams& params) {
   try {
     TADO().ExecuteSQLCmd(sql, conn, params);
@@ -78,7 +84,7 @@ QAtomicInt g_dbCounter;
 void maintenanceExec(const QString& sql) {
   TADOConnection c;
   TDbError err;
-  if (!c.open(TestServer::get().params(QStringLiteral("postgres")), &err)) {
+  if (!c.open(TestServer::get().fixtureParams(QStringLiteral("postgres")), &err)) {
     ADD_FAILURE() << "cannot reach the test server: " << err.text().toStdString();
     return;
   }
@@ -119,22 +125,27 @@ void DbTest::SetUp() {
   dm = std::make_unique<TDMMain>();
   dm->MainADOFun.SQLSYSTEMADMIN = TestServer::get().password;
   ASSERT_TRUE(dm->ConnectCompany(database->name())) << answers.last().toStdString();
+  fixture = std::make_unique<TADOConnection>();
+  TDbError error;
+  ASSERT_TRUE(fixture->open(TestServer::get().fixtureParams(database->name()), &error))
+      << error.message.toStdString();
 }
 
 void DbTest::TearDown() {
   hooks.Restore();
+  fixture.reset();
   dm.reset();
   database.reset();
   programDir.reset();
 }
 
 void DbTest::exec(const QString& sql, const SqlParams& p) {
-  dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p);
+  dm->MainADOFun.ExecuteSQLCmd(sql, *fixture, p);
 }
 
 QStringList DbTest::rows(const QString& sql, const SqlParams& p) {
   TADOQuery q;
-  dm->MainADOFun.FillADOQuery(q, sql, dm->MainADOConnection, p);
+  dm->MainADOFun.FillADOQuery(q, sql, *fixture, p);
   QStringList out;
   for (q.First(); !q.Eof(); q.Next()) {
     QStringList f;

@@ -21,6 +21,9 @@ struct TestServer {
   QString password;
   static const TestServer& get();
   TADOConnection::Params params(const QString& database) const;
+  // The same, under the tests' own name, so the server's statement log tells
+  // a fixture's SQL from the program's (tests/support/pglogcheck).
+  TADOConnection::Params fixtureParams(const QString& database) const;
 };
 
 // Runs one statement on a connection: empty when it ran, else the error's text.
@@ -66,7 +69,8 @@ class DbTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs one statement on the company connection.
+  // Runs one statement on the fixture's own connection to the company database
+  // (committed at once; the program's connections see it).
   void exec(const QString& sql, const SqlParams& p = {});
   // The rows of a query, each row's fields joined with "|"; value() is the first.
   QStringList rows(const QString& sql, const SqlParams& p = {});
@@ -79,6 +83,9 @@ class DbTest : public ::testing::Test {
   std::unique_ptr<QTemporaryDir> programDir;
   std::unique_ptr<TestDatabase> database;
   std::unique_ptr<TDMMain> dm;
+  // The test's own connection to the company database, for setting up and
+  // reading back; never the program's.
+  std::unique_ptr<TADOConnection> fixture;
   RecordingAnswerer answers;
 };
 

@@ -83,12 +83,13 @@ bool TADOConnection::open(const Params& params, TDbError* error) {
   const QByteArray port = QByteArray::number(params.port);
   const QByteArray user = params.user.toUtf8(), password = params.password.toUtf8();
   const QByteArray dbname = params.database.toUtf8(), opts = options.toUtf8();
+  const QByteArray appName = params.applicationName.toUtf8();
   const QByteArray timeout = QByteArray::number(qMax(1, params.connectTimeoutSeconds));
   const char* keys[] = {"host",           "port",    "user",    "password",         "dbname", "connect_timeout",
                         "client_encoding", "options", "application_name", nullptr};
   const char* values[] = {host.constData(),    port.constData(),   user.constData(),
                           password.constData(), dbname.constData(), timeout.constData(),
-                          "UTF8",               opts.constData(),   "Kelvaro",
+                          "UTF8",               opts.constData(),   appName.constData(),
                           nullptr};
   PGconn* c = PQconnectdbParams(keys, values, 0);
   if (!c || PQstatus(c) != CONNECTION_OK) {

@@ -32,6 +32,8 @@ class TADOConnection : public QObject {
     QString database;
     QStringList searchPath;  // schemas put first on the search path
     int connectTimeoutSeconds = 10;
+    // What the server's logs and activity lists show for the session.
+    QString applicationName = QStringLiteral("Kelvaro");
   };
 
   explicit TADOConnection(QObject* parent = nullptr);

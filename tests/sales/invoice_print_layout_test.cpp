@@ -44,6 +44,8 @@ class InvoicePrintLayoutTest : public InvoiceTest {
 };
 
 TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
+  // the templates' font names stand for the installed fonts before anything is laid out, as in the program
+  ReportFonts::ensureSubstitutions();
   TPrintFactor p(nullptr, dm.get());
   p.sFactorID = saleWithLongCodeAndComment();
   p.sFactorTitleCode = "1";
@@ -56,8 +58,6 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   EXPECT_TRUE(prepared->warnings.isEmpty()) << prepared->warnings.join("\n").toStdString();
 
   // every text of the page fits its box: no word wider than the box, no line below its bottom
-  // (measured in the fonts the page is drawn in)
-  ReportFonts::ensureSubstitutions();
   for (const auto& i : prepared->pages[0].items) {
     if (i.object->kind() != TReportObjectKind::Memo || i.text.isEmpty()) continue;
     const auto* m = static_cast<const TReportMemo*>(i.object);

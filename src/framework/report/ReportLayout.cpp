@@ -4,7 +4,6 @@
 #include <QTime>
 #include <map>
 
-#include "report/ReportFonts.h"
 #include "report/TReport.h"
 
 namespace reportlayout {
@@ -577,8 +576,6 @@ std::shared_ptr<TPreparedReport> TReport::PrepareReport() const {
 
 TReportPreparation::TReportPreparation(const TReport& report)
     : m_layouter(std::make_unique<ReportLayouter>(report, std::make_shared<const TReportTemplate>(report.Template()))) {
-  // texts are measured in the fonts they will be drawn in (the templates' font names stand for installed ones)
-  ReportFonts::ensureSubstitutions();
   m_layouter->begin();
 }
 

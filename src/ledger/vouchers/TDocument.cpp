@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "core/Exceptions.h"
+#include "date/DocumentDate.h"
 #include "date/TDateCls.h"
 #include "db/DbErrors.h"
 #include "db/ServerCall.h"
@@ -157,10 +158,7 @@ void TDocument::ClearDocumentForm() {
   Header.sKindName = GET_SanadKIND_Name(1);
   // Today, or the working year's nearest day when the year is another one (last
   // year's vouchers entered after the new year): a date the save accepts.
-  Header.sDate = today();
-  const QString start = dm().sFinancailYear_StartDATE.trimmed(), end = dm().sFinancailYear_EndDATE.trimmed();
-  if (!start.isEmpty() && Header.sDate < start) Header.sDate = start;
-  if (!end.isEmpty() && Header.sDate > end) Header.sDate = end;
+  Header.sDate = DocumentDate::Nearest(today(), DocumentDate::Bounds(dm()));
   Header.sTarazName.clear();
   Header.sComment.clear();
   Header.sUserReg.clear();
@@ -282,10 +280,8 @@ bool TDocument::Validate_BeforSave() {
 }
 
 bool TDocument::CheckSanadDate(const QString& sSanadDate) {
-  const QString d = sSanadDate.trimmed();
-  const QString start = dm().sFinancailYear_StartDATE.trimmed(), end = dm().sFinancailYear_EndDATE.trimmed();
-  // the server checks the year's bounds again; a year without them is its business
-  if (!TDateCls::IsSolarDate(d) || (!start.isEmpty() && d < start) || (!end.isEmpty() && d > end)) {
+  // the server checks the same again
+  if (DocumentDate::Check(sSanadDate, DocumentDate::Bounds(dm())) != DocumentDate::Fault::None) {
     MessageService::alarm(kMsgDateOutOfYear, ErrorMsg);
     return false;
   }

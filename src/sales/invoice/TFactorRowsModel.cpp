@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <limits>
 
 #include "core/Exceptions.h"
 #include "db/TADO.h"
@@ -24,7 +25,21 @@ int decimalsOf(TFactorField f) {
     default: return 0;
   }
 }
+// Whole digits each numeric column holds (numeric(18,3), numeric(25,2), ...).
+int wholeDigitsOf(TFactorField f) {
+  switch (f) {
+    case ffTedadFari:
+    case ffTedad: return 15;
+    case ffPrice: return 23;
+    case ffPercentDiscont: return 3;
+    default: return 25;
+  }
+}
 bool isCode(TFactorField f) { return f == ffStoreCode || f == ffCostCode; }
+bool sameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  return a.toString() == b.toString();
+}
 }  // namespace
 
 TFactorRowsModel::TFactorRowsModel(TADO& ado, TADOConnection& conn, const QString& sqlTable, QObject* parent)
@@ -92,8 +107,9 @@ Qt::ItemFlags TFactorRowsModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const int field = FieldOfColumn(index.column());
-  // names, units and the other tax come from the goods, never typed
-  if (m_cellEditing && field >= 0 && field != ffGoodsName && field != ffGoodsUnit && field != ffOtherTAX)
+  // names, units and both taxes follow from the goods and the row, never typed
+  if (m_cellEditing && field >= 0 && field != ffGoodsName && field != ffGoodsUnit && field != ffTAXGoods &&
+      field != ffOtherTAX)
     f |= Qt::ItemIsEditable;
   return f;
 }
@@ -138,11 +154,41 @@ bool TFactorRowsModel::setData(const QModelIndex& index, const QVariant& value, 
   return true;
 }
 
-QVariant TFactorRowsModel::normalised(TFactorField f, const QVariant& v) {
+QString TFactorRowsModel::BoxName(TFactorField f) {
+  switch (f) {
+    case ffStoreCode: return QStringLiteral("انبار");
+    case ffCostCode: return QStringLiteral("هزینه");
+    case ffGoodsCode: return QStringLiteral("کد کالا");
+    case ffGoodsName: return QStringLiteral("نام کالا");
+    case ffGoodsUnit: return QStringLiteral("واحد");
+    case ffTedadFari: return QStringLiteral("تعداد فرعی");
+    case ffTedad: return QStringLiteral("تعداد");
+    case ffPrice: return QStringLiteral("قیمت");
+    case ffPercentDiscont: return QStringLiteral("درصد تخفیف");
+    case ffGoodsDiscont: return QStringLiteral("تخفیف");
+    case ffTAXGoods: return QStringLiteral("مالیات");
+    case ffOtherTAX: return QStringLiteral("سایر مالیات");
+    case ffGoodsComment: return QStringLiteral("شرح");
+    case ffCount: break;
+  }
+  return QString();
+}
+
+int TFactorRowsModel::MaxLength(TFactorField f) { return f == ffGoodsUnit ? 100 : 255; }
+
+QVariant TFactorRowsModel::Checked(TFactorField f, const QVariant& v, int rowNo) {
   if (v.isNull()) return v;
-  if (!IsNumberField(f)) return v.toString();
+  // the server's words for the same refusals: "<box> ردیف <n> ..."
+  const QString box = BoxName(f) + QStringLiteral(" ردیف ") + QString::number(rowNo);
+  if (!IsNumberField(f)) {
+    const QString t = v.toString();
+    if (t.size() > MaxLength(f))
+      throw EConvertError(QStringLiteral("%1 بیش از %2 حرف است").arg(box).arg(MaxLength(f)));
+    return t;
+  }
   QString s = v.toString().trimmed();
   s.remove(QLatin1Char(','));
+  s.replace(QChar(0x066B), QLatin1Char('.'));  // the Persian decimal mark
   // Persian and Arabic digits count as digits
   for (QChar& ch : s)
     if (ch.isDigit() && ch.unicode() > 127) ch = QChar('0' + ch.digitValue());
@@ -150,12 +196,20 @@ QVariant TFactorRowsModel::normalised(TFactorField f, const QVariant& v) {
   if (isCode(f)) {
     bool ok = false;
     const qlonglong n = s.toLongLong(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("'%1' عدد صحیح معتبری نیست").arg(s));
+    if (!ok || n < 0 || n > std::numeric_limits<int>::max())
+      throw EConvertError(box + QStringLiteral(" معتبر نیست"));
     return n;
   }
   Money m;
-  if (!Money::tryParse(s, &m)) throw EConvertError(QStringLiteral("'%1' عدد معتبری نیست").arg(s));
-  return m.toFixed(decimalsOf(f));
+  if (!Money::tryParse(s, &m)) throw EConvertError(box + QStringLiteral(" معتبر نیست"));
+  if (m.isNegative()) throw EConvertError(box + QStringLiteral(" نمی تواند منفی باشد"));
+  if (f == ffPercentDiscont && m > Money(100))
+    throw EConvertError(box + QStringLiteral(" نمی تواند بیشتر از 100 باشد"));
+  // the column's own rounding, so what the grid shows is what the table holds
+  const QString fixed = m.toFixed(decimalsOf(f), Money::Rounding::HalfAwayFromZero);
+  if (Money::parse(fixed) >= Money::parse(QStringLiteral("1") + QString(wholeDigitsOf(f), QLatin1Char('0'))))
+    throw EConvertError(box + QStringLiteral(" بیش از حد بزرگ است"));
+  return fixed;
 }
 
 void TFactorRowsModel::Requery() {
@@ -220,47 +274,87 @@ bool TFactorRowsModel::IsBlank(const TFactorRow& r) {
 
 void TFactorRowsModel::SetFields(int row, const QList<QPair<TFactorField, QVariant>>& values) {
   if (row < 0 || row >= m_rows.size() || values.isEmpty()) return;
-  QStringList sets;
-  SqlParams p;
-  QList<QPair<TFactorField, QVariant>> clean;
-  int i = 0;
+  TFactorRow next = m_rows[row];
+  unsigned changed = 0;
   for (const auto& [f, v] : values) {
-    const QVariant nv = normalised(f, v);
-    clean.append({f, nv});
-    const QString ph = QStringLiteral("v%1").arg(i++);
-    const bool amount = IsNumberField(f) && !isCode(f);
-    sets << FieldName(f) + QStringLiteral(" = :") + ph + (amount ? QStringLiteral("::numeric") : QString());
-    p.add(ph, nv);
+    const QVariant nv = Checked(f, v, row + 1);
+    if (!sameValue(next.v[f], nv)) changed |= Bit(f);
+    next.v[f] = nv;
   }
-  p.add(QStringLiteral("id"), m_rows[row].ID);
-  m_ado.ExecuteSQLCmd(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(", ") +
-                          QStringLiteral(" WHERE ID = :id"),
-                      m_conn, p);
-  for (const auto& [f, v] : clean) m_rows[row].v[f] = v;
-  emit dataChanged(index(row, 0), index(row, cColumnCount - 1));
-  emit rowsChanged();
+  if (changed) applyRule(next, changed, row + 1);
+  write(row, next);
 }
 
 void TFactorRowsModel::SetField(int row, TFactorField f, const QVariant& value) { SetFields(row, {{f, value}}); }
 
+void TFactorRowsModel::Recalc(int row, unsigned changed) {
+  if (row < 0 || row >= m_rows.size()) return;
+  TFactorRow next = m_rows[row];
+  applyRule(next, changed, row + 1);
+  write(row, next);
+}
+
+void TFactorRowsModel::applyRule(TFactorRow& r, unsigned changed, int rowNo) const {
+  if (!m_rule) return;
+  const TFactorRow before = r;
+  try {
+    m_rule(r, changed);
+  } catch (const EOverflow&) {
+    throw EConvertError(QStringLiteral("مبلغ ردیف ") + QString::number(rowNo) + QStringLiteral(" بیش از حد بزرگ است"));
+  }
+  // what the rule worked out is held as the table holds it
+  for (int f = 0; f < ffCount; ++f)
+    if (!sameValue(before.v[f], r.v[f])) r.v[f] = Checked(TFactorField(f), r.v[f], rowNo);
+}
+
+void TFactorRowsModel::write(int row, const TFactorRow& next) {
+  QStringList sets;
+  SqlParams p;
+  int i = 0;
+  for (int k = 0; k < ffCount; ++k) {
+    const auto f = TFactorField(k);
+    if (sameValue(m_rows[row].v[f], next.v[f])) continue;
+    const QString ph = QStringLiteral("v%1").arg(i++);
+    const bool amount = IsNumberField(f) && !isCode(f);
+    sets << FieldName(f) + QStringLiteral(" = :") + ph + (amount ? QStringLiteral("::numeric") : QString());
+    p.add(ph, next.v[f]);
+  }
+  if (sets.isEmpty()) return;
+  p.add(QStringLiteral("id"), m_rows[row].ID);
+  m_ado.ExecuteSQLCmd(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(", ") +
+                          QStringLiteral(" WHERE ID = :id"),
+                      m_conn, p);
+  const qint64 id = m_rows[row].ID;
+  m_rows[row] = next;
+  m_rows[row].ID = id;
+  emit dataChanged(index(row, 0), index(row, cColumnCount - 1));
+  emit rowsChanged();
+}
+
 void TFactorRowsModel::RestoreRow(int row, const TFactorRow& saved) {
-  QList<QPair<TFactorField, QVariant>> all;
-  for (int f = 0; f < ffCount; ++f) all.append({TFactorField(f), saved.v[f]});
-  SetFields(row, all);
+  if (row < 0 || row >= m_rows.size()) return;
+  write(row, saved);
 }
 
 int TFactorRowsModel::AppendRow(const QList<QPair<TFactorField, QVariant>>& values) {
+  const int row = int(m_rows.size());
+  TFactorRow r;
+  unsigned changed = 0;
+  for (const auto& [f, v] : values) {
+    r.v[f] = Checked(f, v, row + 1);
+    if (!r.v[f].isNull()) changed |= Bit(f);
+  }
+  if (changed) applyRule(r, changed, row + 1);
   QStringList cols, phs;
   SqlParams p;
-  TFactorRow r;
   int i = 0;
-  for (const auto& [f, v] : values) {
-    const QVariant nv = normalised(f, v);
+  for (int k = 0; k < ffCount; ++k) {
+    const auto f = TFactorField(k);
+    if (r.v[f].isNull()) continue;
     const QString ph = QStringLiteral("v%1").arg(i++);
     cols << FieldName(f);
     phs << QStringLiteral(":") + ph + ((IsNumberField(f) && !isCode(f)) ? QStringLiteral("::numeric") : QString());
-    p.add(ph, nv);
-    r.v[f] = nv;
+    p.add(ph, r.v[f]);
   }
   const QString sql = cols.isEmpty()
                           ? QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" DEFAULT VALUES RETURNING ID")
@@ -269,7 +363,6 @@ int TFactorRowsModel::AppendRow(const QList<QPair<TFactorField, QVariant>>& valu
   TADOQuery q;
   m_ado.FillADOQuery(q, sql, m_conn, p);
   r.ID = q.Value(0, 0).toLongLong();
-  const int row = int(m_rows.size());
   beginInsertRows({}, row, row);
   m_rows.append(r);
   endInsertRows();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 #include "core/Money.h"
 
@@ -71,8 +72,20 @@ class TFactorRowsModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Cell editing writes the row; a value that is not a number is refused with a message.
+  // Cell editing writes the row; a value the row cannot take (not a number,
+  // negative, too large, too long) is refused with a message and false.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // What follows from a change of a row: given the row as the change leaves
+  // it and the fields the change set (bits of Bit()), it sets the fields that
+  // follow (the row discount from its percent, the taxes, the goods name).
+  // Every change of a row, however it comes, passes it before the row is
+  // written, so the grid and the table never hold a row whose taxes lag.
+  using TRowRule = std::function<void(TFactorRow& row, unsigned changed)>;
+  void SetRowRule(TRowRule rule) { m_rule = std::move(rule); }
+  static constexpr unsigned Bit(TFactorField f) { return 1u << f; }
+  // Runs the rule on a stored row as if `changed` had just been set.
+  void Recalc(int row, unsigned changed);
 
   // Reads the table again (entry order).
   void Requery();
@@ -85,6 +98,9 @@ class TFactorRowsModel : public QAbstractTableModel {
   QString Text(int row, TFactorField f) const;
   // The field's value as money (NULL and blank give 0).
   Money Amount(int row, TFactorField f) const;
+  // Set and write fields of a row (the rule adds what follows). A value the
+  // row cannot take raises EConvertError with a Persian message naming the
+  // column and the row; nothing is written then.
   void SetField(int row, TFactorField f, const QVariant& value);
   void SetFields(int row, const QList<QPair<TFactorField, QVariant>>& values);
   // Writes a whole row back as it was (a cancelled row edit).
@@ -101,6 +117,13 @@ class TFactorRowsModel : public QAbstractTableModel {
   static bool IsBlank(const TFactorRow& r);
 
   static QString FieldName(TFactorField f);
+  // The column as the messages name it ("تعداد", "درصد تخفیف").
+  static QString BoxName(TFactorField f);
+  // The most characters a text field holds.
+  static int MaxLength(TFactorField f);
+  // The value as the work table stores it; raises EConvertError with the
+  // column's and the row's name (row counted from 1) when it cannot be.
+  static QVariant Checked(TFactorField f, const QVariant& v, int rowNo);
   // The field a column shows; -1 for the calculated and hidden columns.
   static int FieldOfColumn(int column);
   static int ColumnOfField(TFactorField f);
@@ -115,10 +138,14 @@ class TFactorRowsModel : public QAbstractTableModel {
   void rowsChanged();
 
  private:
-  static QVariant normalised(TFactorField f, const QVariant& v);
+  // Writes the fields in which `next` differs from the stored row.
+  void write(int row, const TFactorRow& next);
+  // Runs the rule and holds what it worked out as the table would.
+  void applyRule(TFactorRow& r, unsigned changed, int rowNo) const;
   TADO& m_ado;
   TADOConnection& m_conn;
   QString m_table;
   QVector<TFactorRow> m_rows;
   bool m_cellEditing = false;
+  TRowRule m_rule;
 };

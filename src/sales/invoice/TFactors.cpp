@@ -12,6 +12,7 @@
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
 #include "core/Exceptions.h"
+#include "date/DocumentDate.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
 #include "db/DbErrors.h"
@@ -68,6 +69,7 @@ TFactors::TFactors(QObject* owner, TDMMain* dm, const QString& factorTable, cons
   if (m_dealerTable.isEmpty())
     m_dealerTable = TempTable_OBJ ? TempTable_OBJ->sTEMPDealer : "[" + computer + "Dealer]";
   m_rows = new TFactorRowsModel(this->dm().MainADOFun, this->dm().TEMPADOConnection, FactorTableSql(), this);
+  m_rows->SetRowRule([this](TFactorRow& row, unsigned changed) { Calc_Row(row, changed); });
   connect(m_rows, &TFactorRowsModel::rowsChanged, this, [this] {
     if (!m_loading) m_dirty = true;
     CALC_SUM_Factor();
@@ -352,7 +354,8 @@ void TFactors::ClearFactorForm() {
   TfrmFactor_Detail* f = frmFactor;
   if (!f) return;
   f->edFactor_Num->setEnabled(true);
-  f->edFactor_Date->SetDateValue(today());
+  // today, or the working year's nearest day when the year is another one: a date the save accepts
+  f->edFactor_Date->SetDateValue(DocumentDate::Nearest(today(), DocumentDate::Bounds(dm())));
   for (QLineEdit* e : {f->edSanad_Num, f->edFactorComment, f->edNumber, f->edHesabName, f->edMobile, f->edAddress,
                        f->edMande, f->edPercent, f->edTotalDiscont, f->edRowDiscont, f->edAfterDiscont, f->edKhales,
                        f->edUserReg, f->edUserEdit, f->edDateReg, f->edDateEdit})
@@ -546,26 +549,65 @@ Money TFactors::Calc_Tedad_From_Fari(const QString& sGoodsCode, const Money& cTe
   return (cTedadFari * Money::fromVariant(q.FieldByName("UnitFormul").Value())).rounded(4);
 }
 
-void TFactors::RecalcAllRowsTAX() {
-  for (int r = 0; r < m_rows->rowCount(); ++r) {
-    const QString goods = m_rows->Text(r, ffGoodsCode).trimmed();
-    if (goods.isEmpty()) continue;
-    Money tax, other;
-    Calc_TAXGoods(goods, m_rows->Amount(r, ffPrice), m_rows->Amount(r, ffGoodsDiscont), m_rows->Amount(r, ffTedad), tax,
-                  other);
-    if (tax != m_rows->Amount(r, ffTAXGoods) || other != m_rows->Amount(r, ffOtherTAX))
-      m_rows->SetFields(r, {{ffTAXGoods, tax.toString()}, {ffOtherTAX, other.toString()}});
+void TFactors::Calc_Row(TFactorRow& r, unsigned changed) {
+  using M = TFactorRowsModel;
+  auto amount = [&r](TFactorField f) {
+    Money m;
+    return Money::tryParse(r.v[f].toString().trimmed(), &m) ? m : Money();
+  };
+  const QString goods = r.v[ffGoodsCode].toString().trimmed();
+  // a row names its goods item as the catalog does (a given name stays: a pasted row)
+  if ((changed & M::Bit(ffGoodsCode)) && !(changed & M::Bit(ffGoodsName))) {
+    QString name, unit, price1;
+    const bool found = !goods.isEmpty() && Main_MethodsOBJ && Main_MethodsOBJ->GET_GoodsInfo(goods, name, unit, price1);
+    r.v[ffGoodsName] = found ? QVariant(name) : QVariant();
+    r.v[ffGoodsUnit] = found ? QVariant(unit) : QVariant();
   }
+  // the sub-unit quantity gives the quantity, unless the goods' formula is variable
+  if ((changed & M::Bit(ffTedadFari)) && !(changed & M::Bit(ffTedad)) && !goods.isEmpty()) {
+    const Money t = Calc_Tedad_From_Fari(goods, amount(ffTedadFari));
+    if (!t.isZero()) r.v[ffTedad] = t.toString();
+  }
+  const unsigned inputs = M::Bit(ffGoodsCode) | M::Bit(ffTedadFari) | M::Bit(ffTedad) | M::Bit(ffPrice) |
+                          M::Bit(ffPercentDiscont) | M::Bit(ffGoodsDiscont);
+  if (changed & inputs) {
+    if ((changed & M::Bit(ffGoodsDiscont)) && !(changed & M::Bit(ffPercentDiscont))) {
+      // a discount typed as an amount is no longer the percent's
+      if (!amount(ffPercentDiscont).isZero()) r.v[ffPercentDiscont] = QStringLiteral("0");
+    } else if (amount(ffPercentDiscont) > Money()) {
+      // whole Rials, as the table's column holds it, so the tax is worked out on what is stored
+      r.v[ffGoodsDiscont] = Money::mulDiv(amount(ffPercentDiscont), amount(ffPrice) * amount(ffTedad), Money(100))
+                                .rounded(4)
+                                .rounded(0, Money::Rounding::HalfAwayFromZero)
+                                .toString();
+    }
+  }
+  if (!(changed & (inputs | M::Bit(ffTAXGoods)))) return;
+  Money tax, other;
+  Calc_TAXGoods(goods, amount(ffPrice), amount(ffGoodsDiscont), amount(ffTedad), tax, other);
+  r.v[ffTAXGoods] = tax.toString();
+  r.v[ffOtherTAX] = other.toString();
+}
+
+void TFactors::RecalcAllRowsTAX() {
+  for (int r = 0; r < m_rows->rowCount(); ++r) m_rows->Recalc(r, TFactorRowsModel::Bit(ffTAXGoods));
 }
 
 // ---------------------------------------------------------------- save and delete
 
-bool TFactors::Validate_Factor_BeforSaving() {
+bool TFactors::Validate_Factor_BeforSaving(const QString& sFactorDate) {
   TfrmFactor_Detail* f = frmFactor;
   const bool isNew = FactorDataMode == fInsertMode;
   if (Security_OBJ && RoleTag() != QLatin1String("0") &&
       !Security_OBJ->Check_Grant_Modify(RoleTag(), isNew ? gdNew : gdEdit, true))
     return false;
+  // the rule the server holds every document to; the rows stay as typed
+  const auto fault = DocumentDate::Check(sFactorDate, DocumentDate::Bounds(dm()));
+  if (fault != DocumentDate::Fault::None) {
+    MessageService::alarm(DocumentDate::Message(fault, QStringLiteral("تاریخ فاکتور")), ErrorMsg);
+    if (f) f->edFactor_Date->SetFocus();
+    return false;
+  }
   auto valid = [](TTolvaneCoding* c) {
     try {
       return Main_MethodsOBJ &&
@@ -607,8 +649,10 @@ bool TFactors::Validate_Factor_BeforSaving() {
 
 bool TFactors::Save_Factor(TFactorSaveValues v) {
   m_rows->Requery();  // the checks and totals see what the table holds
+  // every row's taxes as the title's rule gives them now, as the server works them out
+  RecalcAllRowsTAX();
   CALC_SUM_Factor();
-  if (!Validate_Factor_BeforSaving()) return false;
+  if (!Validate_Factor_BeforSaving(v.sFactorDate)) return false;
   TfrmFactor_Detail* f = frmFactor;
   if (f && !f->pnlTaraf->isVisible()) {
     v.Taraf_K = sDEF_Taraf_K, v.Taraf_M = sDEF_Taraf_M, v.Taraf_T1 = sDEF_Taraf_T1, v.Taraf_T2 = sDEF_Taraf_T2;
@@ -682,12 +726,14 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
   }
   m_dirty = false;
   if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
-  if (int(FactorKind) > int(fkBakBuy)) {
+  if (isEdit) {
+    // the edit is said to be saved and stays in sight as stored
     MessageService::alarm(QStringLiteral("فاکتور با موفقیت ذخیره شد"), InfoMsg);
-    NewFactor(true);
+    Fill_Factor(QString::number(saved));
     return true;
   }
-  if (isEdit) {
+  if (int(FactorKind) > int(fkBakBuy)) {
+    MessageService::alarm(QStringLiteral("فاکتور با موفقیت ذخیره شد"), InfoMsg);
     NewFactor(true);
     return true;
   }
@@ -716,7 +762,12 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (FactorDataMode != fEditMode || FactorViewMode != fEditableMode) return false;
   if (Security_OBJ && RoleTag() != QLatin1String("0") && !Security_OBJ->Check_Grant_Modify(RoleTag(), gdDelete, true))
     return false;
-  if (!MessageService::alarm(QStringLiteral("از حذف فاکتور اطمینان دارید ؟"), QuestionMsg)) return false;
+  QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
+  if (SentToTax())
+    question = QStringLiteral("این فاکتور با موفقیت به سامانه مودیان ارسال شده است و با حذف آن صورت حساب ابطالی "
+                              "صادر می شود.\n") +
+               question;
+  if (!MessageService::alarm(question, QuestionMsg)) return false;
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
   QString taxNotice;
@@ -752,7 +803,8 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
 // ---------------------------------------------------------------- other commands
 
 void TFactors::Daryaft_Pardakht() {
-  if (FactorDataMode == fInsertMode) {
+  // a settlement takes the stored invoice's net: unsaved rows would not be in it
+  if (FactorDataMode == fInsertMode || HasUnsavedRows()) {
     MessageService::alarm(QStringLiteral("بعد از ثبت فاکتور اقدام به تسویه نمایید"), InfoMsg);
     return;
   }
@@ -777,6 +829,15 @@ void TFactors::Daryaft_Pardakht() {
 void TFactors::MakeFactor_Editable(bool bEditable) {
   FactorViewMode = bEditable ? fEditableMode : fViewMode;
   emit editableChanged(bEditable);
+}
+
+bool TFactors::SentToTax() {
+  if (!MovadianHook || sFactorID.isEmpty()) return false;
+  QString text;
+  int subject = 0;
+  MovadianHook(opCheckStatus, sFactorID, text, subject);
+  // the last accepted record of the invoice is its main one or a correction
+  return subject == 1 || subject == 2;
 }
 
 QString TFactors::Moavdian_Operation(TMovadOperation op) {

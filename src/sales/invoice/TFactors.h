@@ -10,6 +10,7 @@
 
 class TDMMain;
 class TFactorRowsModel;
+struct TFactorRow;
 class TfrmFactor_Detail;
 
 enum TFactorDataMode { fInsertMode = 0, fEditMode };
@@ -95,9 +96,16 @@ class TFactors : public QObject {
   void Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, const Money& cDiscont, const Money& cTedad,
                      Money& cTAX, Money& cOtherTAX);
   Money Calc_Tedad_From_Fari(const QString& sGoodsCode, const Money& cTedadFari);
-  // Recomputes every row's taxes (the tax switch changed).
+  // What follows from a change of a row, worked out where the rows change
+  // (the rows model runs it for every change, however it comes): the goods
+  // name and unit from the goods item, the quantity from the sub-unit
+  // quantity, the row discount from its percent, and the taxes.
+  void Calc_Row(TFactorRow& row, unsigned changed);
+  // Recomputes every row's taxes (the tax switch changed, a save).
   void RecalcAllRowsTAX();
-  bool Validate_Factor_BeforSaving();
+  // The checks before a save, each refusal with its message; sFactorDate is
+  // the date box's value.
+  bool Validate_Factor_BeforSaving(const QString& sFactorDate);
   // True only when the server stored the invoice.
   bool Save_Factor(TFactorSaveValues v);
   bool Delete_Factor_Manulay(const QString& sFactorNumber);
@@ -124,6 +132,10 @@ class TFactors : public QObject {
   // Asks before typed rows are dropped; true to go on.
   bool ConfirmDiscard();
   void MarkSaved();
+
+  // True when the loaded invoice was sent to the tax authority and accepted,
+  // so that deleting it issues a cancellation and editing it a correction.
+  bool SentToTax();
 
   // The title's stored base code (tbl_FactorKind.FactorKind).
   int StoredKind() const;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
@@ -62,53 +63,95 @@ bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 }  // namespace
 
-// The grid's cell editor: Enter stores the cell and runs the row entry's step,
-// Esc and Tab drop the row's pending changes.
+// The grid's cell editor: Enter stores the cell and runs the row entry's
+// step, Tab stores it and ends the row's entry, Esc drops the row's pending
+// changes. A value the row cannot take keeps the editor open with the text
+// as typed.
 class TFactorCellDelegate : public QStyledItemDelegate {
  public:
   QPointer<QWidget> editor;
-  // Stores and closes an open editor (a command that leaves the cell).
-  void finish() {
+  explicit TFactorCellDelegate(TfrmFactor_Detail* form) : QStyledItemDelegate(form), m_form(form) {}
+
+  // Stores an open editor's text; false when the row refused it (the editor
+  // stays open, its text selected for correction).
+  bool commit() {
+    QWidget* e = editor;
+    if (!e) return true;
+    m_accepted = true;
+    emit commitData(e);
+    if (m_accepted) return true;
+    if (auto* le = qobject_cast<QLineEdit*>(e)) {
+      le->setFocus();
+      le->selectAll();
+    }
+    return false;
+  }
+  // Closes an open editor without storing it.
+  void close() {
     if (QWidget* e = editor) {
       editor = nullptr;
-      emit commitData(e);
       emit closeEditor(e, QAbstractItemDelegate::NoHint);
     }
   }
-  explicit TFactorCellDelegate(TfrmFactor_Detail* form) : QStyledItemDelegate(form), m_form(form) {}
+  // Stores and closes an open editor; false (still open) when refused.
+  bool finish() {
+    if (!commit()) return false;
+    close();
+    return true;
+  }
+
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setAlignment(Qt::AlignCenter);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->setAlignment(Qt::AlignCenter);
+      // a text is never cut silently: the box takes what its column holds
+      const int f = TFactorRowsModel::FieldOfColumn(index.column());
+      if (f >= 0 && !TFactorRowsModel::IsNumberField(TFactorField(f)))
+        e->setMaxLength(TFactorRowsModel::MaxLength(TFactorField(f)));
+    }
     const_cast<TFactorCellDelegate*>(this)->editor = w;
     return w;
+  }
+  // the view closed the editor itself (another cell made current)
+  void destroyEditor(QWidget* e, const QModelIndex& index) const override {
+    if (editor == e) const_cast<TFactorCellDelegate*>(this)->editor = nullptr;
+    QStyledItemDelegate::destroyEditor(e, index);
+  }
+  void setModelData(QWidget* e, QAbstractItemModel* model, const QModelIndex& index) const override {
+    auto* le = qobject_cast<QLineEdit*>(e);
+    m_accepted = le ? model->setData(index, le->text(), Qt::EditRole) : true;
+    if (!le) QStyledItemDelegate::setModelData(e, model, index);
   }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    auto* editor = qobject_cast<QWidget*>(o);
-    if (editor && e->type() == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && e->type() == QEvent::KeyPress) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // the window's commands (Ctrl+S, F5, PgUp ...) reach it from inside a cell too
+      if (m_form->EditorCommandKey(k)) return true;
       if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
-        this->editor = nullptr;
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        m_form->EnterStep();
+        if (finish()) m_form->EnterStep();
         return true;
       }
-      if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-        this->editor = nullptr;
-        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+      if (k->key() == Qt::Key_Escape) {
         m_form->CancelRowEdit();
+        return true;
+      }
+      if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+        m_form->ToRowSelection();
         return true;
       }
       if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) return true;
     }
-    if (editor && e->type() == QEvent::FocusOut) return false;  // leaving the cell keeps what was typed
+    // leaving the cell for another box keeps what was typed; the commands store it
+    if (w && e->type() == QEvent::FocusOut) return false;
     return QStyledItemDelegate::eventFilter(o, e);
   }
 
  private:
   TfrmFactor_Detail* m_form;
+  mutable bool m_accepted = true;
 };
 
 std::function<bool(QString&)> TfrmFactor_Detail::GoodsLookup = [](QString& code) {
@@ -188,8 +231,11 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   edSanad_Num = readOnlyBox(head);
   edSanad_Num->setMaximumWidth(90);
   edFactorComment = new QLineEdit(head);
+  // the boxes take what their columns hold, so nothing typed is cut on saving
+  edFactorComment->setMaxLength(500);
   lblNumber = label(QStringLiteral("شماره :"), head);
   edNumber = new QLineEdit(head);
+  edNumber->setMaxLength(100);
   edNumber->setMaximumWidth(110);
   hl->addWidget(label(QStringLiteral("فاکتور :"), head));
   hl->addWidget(edFactor_Num);
@@ -459,13 +505,18 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   connect(edTotalDiscont, &QLineEdit::editingFinished, this, [this] { m_factor->CALC_SUM_Factor(); });
 
   connect(m_factor, &TFactors::editableChanged, this, [this](bool editable) {
-    ToRowSelection();
+    // a pending row edit ends: what can be stored is, the rest is dropped
+    if (!ToRowSelection()) CancelRowEdit();
     for (QAction* a : m_editOnly) a->setEnabled(editable && !m_factor->bIsONLYView);
     for (QWidget* w : {static_cast<QWidget*>(edFactor_Date), static_cast<QWidget*>(edFactorComment),
                        static_cast<QWidget*>(edNumber), static_cast<QWidget*>(pnlHesab), static_cast<QWidget*>(pnlTaraf),
                        static_cast<QWidget*>(pnlStore), static_cast<QWidget*>(pnlMaghsad), static_cast<QWidget*>(pnlCost),
-                       static_cast<QWidget*>(pnlFooter)})
+                       static_cast<QWidget*>(edPercent), static_cast<QWidget*>(edTotalDiscont),
+                       static_cast<QWidget*>(btnVizitor)})
       w->setEnabled(editable);
+    tglTAX->setEnabled(editable && m_factor->bCalc_TAX_FactorKIND);
+    // the settlement of a saved invoice needs no editing first (its own checks say when it cannot)
+    btnTasvieh->setEnabled(true);
     actPasteRow->setEnabled(editable && !lstClipboard.isEmpty());
     const QColor grid = editable ? QColor(0xEC, 0xE9, 0xD8) : palette().color(QPalette::Button);
     const QColor window = editable ? m_factor->formColor : QColor(0xC0, 0xC0, 0xC0);
@@ -480,9 +531,11 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
   connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateWaterMark(); });
   connect(DBGridFactor->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+  // a click on another cell ends the row's entry with what was typed stored;
+  // a value the row refuses keeps its editor and the click is dropped
+  DBGridFactor->viewport()->installEventFilter(this);
   connect(DBGridFactor, &QAbstractItemView::clicked, this, [this] {
-    // a click on a cell drops a pending row edit
-    if (bCellEditing) CancelRowEdit();
+    if (bCellEditing) ToRowSelection();
   });
 }
 
@@ -501,7 +554,17 @@ void TfrmFactor_Detail::showEvent(QShowEvent* e) {
 }
 
 void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
-  // closed by Esc (after its question), by the window's button or by the program
+  // closed by the window's button or by the program: asked as Esc asks, after
+  // what is being typed was stored
+  if (!m_closed && !m_closeConfirmed) {
+    if (!ToRowSelection() ||
+        (m_rows->rowCount() > 0 &&
+         !MessageService::alarm(QStringLiteral("آیا از فاکتور خارج می شوید ؟"), QuestionMsg))) {
+      e->ignore();
+      return;
+    }
+  }
+  m_closeConfirmed = false;
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = false;
   // a loaded invoice's pending changes go; a new one's rows stay for next time
   if (!m_closed && m_factor->FactorDataMode == fEditMode) m_factor->Clear_FactorMemory();
@@ -515,6 +578,7 @@ void TfrmFactor_Detail::reject() {
     return;
   }
   if (!MessageService::alarm(QStringLiteral("آیا از فاکتور خارج می شوید ؟"), QuestionMsg)) return;
+  m_closeConfirmed = true;
   close();
 }
 
@@ -577,10 +641,19 @@ void TfrmFactor_Detail::StartCellEditing() {
   SelectColumn(C::cGoodsCode);
   rowChanged();
   edMojody->setText(QStringLiteral("0"));
+  EditColumn(C::cGoodsCode);
 }
 
-void TfrmFactor_Detail::ToRowSelection() {
-  m_delegate->finish();
+void TfrmFactor_Detail::EditColumn(int column) {
+  SelectColumn(column);
+  if (!bCellEditing) return;
+  const QModelIndex i = DBGridFactor->currentIndex();
+  if (!i.isValid() || !(m_rows->flags(i) & Qt::ItemIsEditable) || m_delegate->editor) return;
+  DBGridFactor->setFocus();
+  DBGridFactor->edit(i);
+}
+
+void TfrmFactor_Detail::endCellEditing() {
   // a row appended for entry that holds nothing goes, as a cancelled insert
   const int row = m_rows->RowOfID(m_editRowID);
   if (bCellEditing && row >= 0 && m_editRowNew && TFactorRowsModel::IsBlank(m_rows->Row(row)) &&
@@ -595,7 +668,14 @@ void TfrmFactor_Detail::ToRowSelection() {
   ShowMojody();
 }
 
+bool TfrmFactor_Detail::ToRowSelection() {
+  if (!m_delegate->finish()) return false;
+  endCellEditing();
+  return true;
+}
+
 void TfrmFactor_Detail::CancelRowEdit() {
+  m_delegate->close();
   const int row = m_rows->RowOfID(m_editRowID);
   if (bCellEditing && row >= 0) {
     if (m_editRowNew) {
@@ -608,7 +688,7 @@ void TfrmFactor_Detail::CancelRowEdit() {
     }
     m_editRowID = 0;
   }
-  ToRowSelection();
+  endCellEditing();
 }
 
 void TfrmFactor_Detail::readCodes() {
@@ -649,6 +729,8 @@ int TfrmFactor_Detail::NextColumnAfter(int column) const {
 void TfrmFactor_Detail::EnterStep() {
   const int row = CurrentRow();
   if (row < 0 || !bCellEditing) return;
+  // a cell still open is stored first (a step started by a command, not by its editor)
+  if (!m_delegate->finish()) return;
   readCodes();
   try {
     switch (CurrentColumn()) {
@@ -656,13 +738,13 @@ void TfrmFactor_Detail::EnterStep() {
       case C::cCostCode:
       case C::cStoreCode: codeStep(CurrentColumn()); return;
       case C::cTedadFari: {
+        // the row worked the quantity out; a variable formula leaves it to the user
         const Money t = m_factor->Calc_Tedad_From_Fari(sGoodsCode, m_rows->Amount(row, ffTedadFari));
-        m_rows->SetField(row, ffTedad, t.toString());
-        SelectColumn(!t.isZero() ? (ColumnVisible(C::cPrice) ? C::cPrice : C::cGoodsComment) : C::cTedad);
+        EditColumn(!t.isZero() ? (ColumnVisible(C::cPrice) ? C::cPrice : C::cGoodsComment) : C::cTedad);
         return;
       }
       case C::cTedad:
-        if (ValidateColumn()) SelectColumn(NextColumnAfter(C::cTedad));
+        if (ValidateColumn()) EditColumn(NextColumnAfter(C::cTedad));
         return;
       case C::cPrice: {
         if (zeroOrEmpty(m_rows->Text(row, ffPrice))) {
@@ -670,23 +752,22 @@ void TfrmFactor_Detail::EnterStep() {
           if (PriceLookup && PriceLookup(this, sGoodsCode, price) && !price.isEmpty())
             m_rows->SetField(row, ffPrice, price);
         }
-        SelectColumn(NextColumnAfter(C::cPrice));
+        EditColumn(NextColumnAfter(C::cPrice));
         return;
       }
+      // the row discount and the taxes follow the row by themselves
       case C::cPercentDiscont:
-        CalcRowDiscont();
-        SelectColumn(C::cGoodsDiscont);
+        EditColumn(C::cGoodsDiscont);
         return;
       case C::cGoodsDiscont:
-        CalcRowDiscont();
-        CalcTAXGoods();
-        SelectColumn(C::cGoodsComment);
+        EditColumn(C::cGoodsComment);
         return;
       default:
         rowEnd();
     }
   } catch (const EConvertError& e) {
     MessageService::alarm(e.message(), ErrorMsg);
+    EditColumn(CurrentColumn());
   }
 }
 
@@ -694,19 +775,21 @@ void TfrmFactor_Detail::goodsStep() {
   const int row = CurrentRow();
   QString code = sGoodsCode;
   if (code.isEmpty() || code == QLatin1String("0")) {
-    if (!GoodsLookup || !GoodsLookup(code)) return;
+    if (!GoodsLookup || !GoodsLookup(code)) {
+      EditColumn(C::cGoodsCode);
+      return;
+    }
     m_rows->SetField(row, ffGoodsCode, code);
   }
   QString name, unit, price1;
   if (!Main_MethodsOBJ || !Main_MethodsOBJ->GET_GoodsInfo(code, name, unit, price1)) {
+    // the code stays as typed, to be corrected
     MessageService::alarm(QStringLiteral("کد کالا یافت نشد!"), ErrorMsg);
-    m_rows->SetField(row, ffGoodsCode, QStringLiteral("0"));
-    SelectColumn(C::cGoodsCode);
+    EditColumn(C::cGoodsCode);
     return;
   }
-  QList<QPair<TFactorField, QVariant>> set{{ffGoodsCode, code}, {ffGoodsName, name}, {ffGoodsUnit, unit}};
-  if (zeroOrEmpty(m_rows->Text(row, ffPrice))) set.append({ffPrice, GET_Price(code, price1)});
-  m_rows->SetFields(row, set);
+  // the row took the name and unit from the goods item when its code changed
+  if (zeroOrEmpty(m_rows->Text(row, ffPrice))) m_rows->SetField(row, ffPrice, GET_Price(code, price1));
   sGoodsCode = code;
   const qint64 id = m_rows->RowID(row);
   bool twice = false;
@@ -714,10 +797,10 @@ void TfrmFactor_Detail::goodsStep() {
     if (r.ID != id && r.v[ffGoodsCode].toString().trimmed() == code) twice = true;
   if (twice && !MessageService::alarm(QStringLiteral("کالایی با این کد در فاکتور وجود دارد  ادامه می دهید ؟"),
                                       QuestionMsg)) {
-    SelectColumn(C::cGoodsCode);
+    EditColumn(C::cGoodsCode);
     return;
   }
-  SelectColumn(NextColumnAfter(C::cGoodsCode));
+  EditColumn(NextColumnAfter(C::cGoodsCode));
 }
 
 void TfrmFactor_Detail::codeStep(int column) {
@@ -728,12 +811,12 @@ void TfrmFactor_Detail::codeStep(int column) {
   if (!code.isEmpty() && code != QLatin1String("0")) {
     const bool exists = Main_MethodsOBJ && (cost ? Main_MethodsOBJ->CheckCostExist(code) : Main_MethodsOBJ->CheckAnbarExist(code));
     if (exists) {
-      SelectColumn(NextColumnAfter(column));
+      EditColumn(NextColumnAfter(column));
     } else {
       MessageService::alarm(cost ? QStringLiteral("این مرکز هزینه وجود ندارد") : QStringLiteral("این کد انبار وجود ندارد"),
                             ErrorMsg);
       m_rows->SetField(row, field, QVariant());
-      SelectColumn(column);
+      EditColumn(column);
     }
     return;
   }
@@ -746,7 +829,7 @@ void TfrmFactor_Detail::codeStep(int column) {
     else
       m_rows->SetField(row, ffStoreCode, picked);
   }
-  SelectColumn(NextColumnAfter(column));
+  EditColumn(NextColumnAfter(column));
 }
 
 void TfrmFactor_Detail::rowEnd() {
@@ -759,6 +842,7 @@ void TfrmFactor_Detail::rowEnd() {
     DBGridFactor->setCurrentIndex(m_rows->index(row + 1, C::cGoodsCode));
   }
   rowChanged();
+  EditColumn(C::cGoodsCode);
 }
 
 QString TfrmFactor_Detail::GET_Price(const QString& goods, const QString& sPrice_1) {
@@ -782,7 +866,7 @@ bool TfrmFactor_Detail::ValidateColumn() {
   const Money qty = m_rows->Amount(row, ffTedad);
   if (qty.isZero()) {
     MessageService::alarm(QStringLiteral("تعداد نمی تواند صفر باشد"), ErrorMsg);
-    SelectColumn(C::cTedad);
+    EditColumn(C::cTedad);
     return false;
   }
   if (m_factor->InOut != 2 || !Main_MethodsOBJ || sGoodsCode.isEmpty()) return true;
@@ -811,28 +895,11 @@ bool TfrmFactor_Detail::ValidateColumn() {
       return true;
     case 3:
       MessageService::alarm(msg, ErrorMsg);
-      SelectColumn(C::cTedad);
+      EditColumn(C::cTedad);
       return false;
     default:
       return true;
   }
-}
-
-void TfrmFactor_Detail::CalcRowDiscont() {
-  const int row = CurrentRow();
-  const Money percent = m_rows->Amount(row, ffPercentDiscont);
-  if (percent > Money()) {
-    const Money base = m_rows->Amount(row, ffPrice) * m_rows->Amount(row, ffTedad);
-    m_rows->SetField(row, ffGoodsDiscont, Money::mulDiv(percent, base, Money(100)).rounded(4).toString());
-  }
-}
-
-void TfrmFactor_Detail::CalcTAXGoods() {
-  const int row = CurrentRow();
-  Money tax, other;
-  m_factor->Calc_TAXGoods(sGoodsCode, m_rows->Amount(row, ffPrice), m_rows->Amount(row, ffGoodsDiscont),
-                          m_rows->Amount(row, ffTedad), tax, other);
-  m_rows->SetFields(row, {{ffTAXGoods, tax.toString()}, {ffOtherTAX, other.toString()}});
 }
 
 // ---------------------------------------------------------------- boxes
@@ -906,6 +973,10 @@ void TfrmFactor_Detail::TaxSwitchChanged(bool on) {
 // ---------------------------------------------------------------- keys
 
 bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
+  if (o == DBGridFactor->viewport() && e->type() == QEvent::MouseButtonPress && m_delegate->editor) {
+    // the open cell is stored before the click moves on; a refused value keeps it
+    if (!m_delegate->commit()) return true;
+  }
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (commandKey(k)) return true;
@@ -944,6 +1015,20 @@ bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
     if (edFactor_Num->isEnabled() && edFactor_Num->isModified()) NumberBoxExit();
   }
   return QDialog::eventFilter(o, e);
+}
+
+bool TfrmFactor_Detail::EditorCommandKey(QKeyEvent* k) {
+  const int key = k->key();
+  const bool fkey = key >= Qt::Key_F1 && key <= Qt::Key_F12;
+  const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+  // Ctrl with the keys of text editing stays the cell's (copy, paste, undo, word moves)
+  static const int textKeys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Y, Qt::Key_Z,
+                                 Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace,
+                                 Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt};
+  const bool ctrl = (k->modifiers() & Qt::ControlModifier) && std::find(std::begin(textKeys), std::end(textKeys), key) ==
+                                                                   std::end(textKeys);
+  if (!fkey && !page && !ctrl) return false;
+  return commandKey(k) || gridKey(k);
 }
 
 bool TfrmFactor_Detail::commandKey(QKeyEvent* k) {
@@ -1004,7 +1089,7 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
   if (bCellEditing && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down))
     return true;
   if (bCellEditing && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
-    CancelRowEdit();
+    ToRowSelection();
     return true;
   }
   return false;
@@ -1013,14 +1098,14 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
 // ---------------------------------------------------------------- commands
 
 void TfrmFactor_Detail::NewCommand() {
-  ToRowSelection();
+  if (!ToRowSelection()) return;
   if (!m_factor->ConfirmDiscard()) return;
   m_factor->NewFactor(true);
 }
 
 void TfrmFactor_Detail::SaveCommand() {
   if (m_factor->FactorViewMode != fEditableMode || m_factor->bIsONLYView) return;
-  ToRowSelection();
+  if (!ToRowSelection()) return;
   TFactorSaveValues v;
   v.sFactor_Number = edFactor_Num->text();
   v.sFactorDate = edFactor_Date->GetDateValue();
@@ -1066,7 +1151,7 @@ void TfrmFactor_Detail::NavigateInFactors(bool bNext) {
     MessageService::alarm(QStringLiteral("به اولین فاکتور رسیدین !"), InfoMsg);
     return;
   }
-  ToRowSelection();
+  if (!ToRowSelection()) return;
   if (!m_factor->ConfirmDiscard()) return;
   edFactor_Num->setText(QString::number(n));
   m_factor->Clear_FactorMemory();
@@ -1091,12 +1176,10 @@ void TfrmFactor_Detail::NumberBoxExit() {
 
 void TfrmFactor_Detail::AddRow() {
   if (m_factor->FactorViewMode != fEditableMode || m_factor->bIsONLYView) return;
-  ToRowSelection();
+  if (!ToRowSelection()) return;
   const int r = m_rows->AppendRow();
   DBGridFactor->setCurrentIndex(m_rows->index(r, C::cGoodsCode));
   StartCellEditing();
-  SelectRow(r);
-  SelectColumn(C::cGoodsCode);
 }
 
 void TfrmFactor_Detail::DeleteRowCommand() {

@@ -131,14 +131,19 @@ class TfrmFactor_Detail : public QDialog {
 
   // Row entry
   void StartCellEditing();
+  // Selects the column of the current row and, while the row is entered,
+  // opens its cell for typing (the value shown selected: typing replaces it,
+  // Enter keeps it).
+  void EditColumn(int column);
   void EnterStep();
+  // Esc: the row back as it was when its entry began (a new row goes).
   void CancelRowEdit();
-  // Row selection (no pending edit).
-  void ToRowSelection();
+  // Ends the row's entry with what was typed stored (Tab, a click, a
+  // command). False when the open cell's value was refused: the entry and
+  // the typed text stay.
+  bool ToRowSelection();
   // The quantity check of the row; false keeps the column.
   bool ValidateColumn();
-  void CalcRowDiscont();
-  void CalcTAXGoods();
   // The suggested price of a goods item given its first sale price.
   QString GET_Price(const QString& sGoodsCode, const QString& sPrice_1);
   // The column that follows a step (table of the row entry).
@@ -169,6 +174,9 @@ class TfrmFactor_Detail : public QDialog {
   // Collects the header boxes for a save.
   void UpdateWaterMark();
 
+  // A window command typed inside an open cell; true when it was one (and ran).
+  bool EditorCommandKey(QKeyEvent* k);
+
   // Lookups and pop-ups, replaceable by tests.
   static std::function<bool(QString& code)> GoodsLookup;
   static std::function<bool(QWidget* parent, QString& code, QString& name)> CostLookup;
@@ -191,6 +199,8 @@ class TfrmFactor_Detail : public QDialog {
   void goodsStep();
   void rowEnd();
   void rowChanged();
+  // The grid back to whole-row selection, the row as it stands.
+  void endCellEditing();
 
   TFactors* m_factor;
   TFactorRowsModel* m_rows;
@@ -202,4 +212,6 @@ class TfrmFactor_Detail : public QDialog {
   QList<QAction*> m_editOnly;
   bool m_updating = false;
   bool m_closed = false;
+  // Esc asked already: the close that follows asks nothing more.
+  bool m_closeConfirmed = false;
 };

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "chart/TfrmSearchGroupTafsili.h"
@@ -12,6 +13,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
+#include "core/TextSearch.h"
 #include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
@@ -20,13 +22,22 @@
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "invoice/TFactors.h"
+#include "lookups/PartyTaxIds.h"
 #include "lookups/TMainMethods.h"
+
+namespace {
+// Where the chart, its detail groups and their links are kept (the menu's words).
+const char* const kChartWindow = "تعریف کدینگ (کل، معین، تفصیلی)";
+}  // namespace
 
 TfrmNewMoshtaryInFactor::TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* parent)
     : TfrmBaseDialog(parent), m_factor(factor) {
   setWindowTitle(QStringLiteral("مشتری جدید"));
   auto* form = new QFormLayout;
+  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   edGroup = new TTolvanePNLValue(pnlMain);
+  edGroup->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);  // one line, however tall the dialog
   edCode = new QLineEdit(pnlMain);
   edCode->setReadOnly(true);
   edName = new QLineEdit(pnlMain);
@@ -41,9 +52,23 @@ TfrmNewMoshtaryInFactor::TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* pare
   edCodeShobe = new QLineEdit(pnlMain);
   edEtebar = new QLineEdit(pnlMain);
   edComment = new QLineEdit(pnlMain);
-  edComment->setMaxLength(255);
   mmoAddress = new QPlainTextEdit(pnlMain);
   mmoAddress->setMaximumHeight(60);
+  // each box takes what its column holds; the tax codes take digits only
+  edName->setMaxLength(255);
+  edComment->setMaxLength(255);
+  for (QLineEdit* e : {edMobile, edTel})
+    e->setMaxLength(50);
+  const QRegularExpression digits(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*"));
+  for (QLineEdit* e : {edCodeMeli, edShenaseMeli, edCodePosti, edCodeShobe}) {
+    e->setMaxLength(50);
+    e->setValidator(new QRegularExpressionValidator(digits, e));
+    e->setLayoutDirection(Qt::LeftToRight);
+  }
+  edCodeMeli->setMaxLength(12);
+  edShenaseMeli->setMaxLength(14);
+  edCodePosti->setMaxLength(10);
+  edEtebar->setMaxLength(30);
   form->addRow(QStringLiteral("گروه تفصیلی :"), edGroup);
   form->addRow(QStringLiteral("کد :"), edCode);
   form->addRow(QStringLiteral("نام مشتری:"), edName);
@@ -85,35 +110,94 @@ void TfrmNewMoshtaryInFactor::FormShow() {
   edName->setFocus();
 }
 
+bool TfrmNewMoshtaryInFactor::refuse(const QString& message, QWidget* box) {
+  MessageService::alarm(message, ErrorMsg);
+  if (box) box->setFocus();
+  return false;
+}
+
+bool TfrmNewMoshtaryInFactor::checkGroup(qint64& group) {
+  TDMMain& dm = m_factor->dm();
+  TADOQuery q;
+  bool ok = false;
+  group = edGroup->sCodeValue.trimmed().toLongLong(&ok);
+  if (!ok || group <= 0) {
+    dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Second_Tafsili_Group WHERE iType = 1 LIMIT 1"),
+                               dm.MainADOConnection);
+    if (q.IsEmpty())
+      return refuse(QStringLiteral("هیچ گروه تفصیلی اشخاص تعریف نشده است؛ آن را در «%1» تعریف نمایید")
+                        .arg(QString::fromUtf8(kChartWindow)),
+                    edGroup->edValue);
+    return refuse(QStringLiteral("گروه تفصیلی را انتخاب نمایید"), edGroup->edValue);
+  }
+  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT CName FROM tbl_Second_Tafsili_Group WHERE Code = :g"),
+                             dm.MainADOConnection, {{"g", group}});
+  if (q.IsEmpty()) return refuse(QStringLiteral("گروه تفصیلی وجود ندارد"), edGroup->edValue);
+  const QString groupName = q.FieldByName("CName").AsString();
+  // a party is an account only where its group hangs under one
+  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_HesabRelation WHERE TafGroupCode = :g LIMIT 1"),
+                             dm.MainADOConnection, {{"g", group}});
+  if (q.IsEmpty())
+    return refuse(QStringLiteral("گروه تفصیلی «%1» زیر هیچ حسابی تعریف نشده است؛ آن را در «%2» به یک حساب وصل نمایید")
+                      .arg(groupName, QString::fromUtf8(kChartWindow)),
+                  edGroup->edValue);
+  return true;
+}
+
 void TfrmNewMoshtaryInFactor::btnOKClick() {
+  // everything is checked before anything is written
   const QString name = edName->text().trimmed();
   if (name.isEmpty()) {
-    MessageService::alarm(QStringLiteral("لطفا نام حساب را کامل وارد کنید."), ErrorMsg);
-    edName->setFocus();
+    refuse(QStringLiteral("لطفا نام حساب را کامل وارد کنید."), edName);
     return;
   }
-  TDMMain& dm = m_factor->dm();
-  auto text = [](const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); };
+  qint64 group = 0;
+  if (!checkGroup(group)) return;
+  const int personType = cmboType->currentIndex() + 1;
+  const QString taxFault =
+      PartyTaxIds::Check(personType, edCodeMeli->text(), edShenaseMeli->text(), edCodePosti->text(), edCodeShobe->text());
+  if (!taxFault.isEmpty()) {
+    QLineEdit* box = taxFault.startsWith(QStringLiteral("شناسه ملی")) ? edShenaseMeli
+                     : taxFault.startsWith(QStringLiteral("کد پستی")) ? edCodePosti
+                     : taxFault.startsWith(QStringLiteral("کد شعبه")) ? edCodeShobe
+                                                                     : edCodeMeli;
+    refuse(taxFault, box);
+    return;
+  }
   Money credit;
-  QString c = edEtebar->text().trimmed();
+  QString c = PartyTaxIds::Digits(edEtebar->text(), nullptr);
   c.remove(QLatin1Char(','));
-  if (!c.isEmpty() && !Money::tryParse(c, &credit)) {
-    MessageService::alarm(QStringLiteral("سقف اعتبار معتبر نیست"), ErrorMsg);
-    edEtebar->setFocus();
+  // a whole amount its numeric(25,0) column holds
+  if ((!c.isEmpty() && !Money::tryParse(c, &credit)) || credit.isNegative() ||
+      credit >= Money::parse(QStringLiteral("1") + QString(25, QLatin1Char('0')))) {
+    refuse(QStringLiteral("سقف اعتبار معتبر نیست"), edEtebar);
     return;
   }
+  const QString address = mmoAddress->toPlainText().trimmed();
+  if (address.size() > 500) {
+    refuse(QStringLiteral("آدرس بیش از 500 حرف است"), mmoAddress);
+    return;
+  }
+  auto text = [](const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s.trimmed()); };
+  auto digits = [&text](const QLineEdit* e) { return text(PartyTaxIds::Digits(e->text(), nullptr)); };
+
+  TDMMain& dm = m_factor->dm();
   qint64 code = 0;
+  QString k, m, t1;
   try {
     TTransaction tr(dm.MainADOConnection);
     // the code is the largest + 1, taken so that two computers never share it
     dm.MainADOFun.ExecuteSQLCmd(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('tbl_Second_Tafsili'))"),
                                 dm.MainADOConnection);
+    // a party of that name already, also one written another way (Arabic kaf and yeh)
     TADOQuery q;
-    dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT HesabName FROM VW_HCode WHERE RealName = :n LIMIT 1"),
-                               dm.MainADOConnection, {{"n", name}});
+    dm.MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT 1 FROM VW_HCode WHERE FUN_FoldPersian(btrim(RealName)) = :n "
+                                              "UNION ALL SELECT 1 FROM tbl_Second_Tafsili "
+                                              "WHERE FUN_FoldPersian(btrim(CName)) = :n LIMIT 1"),
+                               dm.MainADOConnection, {{"n", TextSearch::fold(name)}});
     if (!q.IsEmpty()) {
-      MessageService::alarm(QStringLiteral("این نام حساب تکراری است!"), ErrorMsg);
-      edName->setFocus();
+      refuse(QStringLiteral("این نام حساب تکراری است!"), edName);
       return;
     }
     dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(MAX(Code), 0) + 1 AS C FROM tbl_Second_Tafsili"),
@@ -126,18 +210,34 @@ void TfrmNewMoshtaryInFactor::btnOKClick() {
                        ":address, :comment, :ptype)"),
         dm.MainADOConnection,
         {{"code", code},
-         {"grp", edGroup->sCodeValue.trimmed().isEmpty() ? QVariant() : QVariant(edGroup->sCodeValue.toLongLong())},
+         {"grp", group},
          {"name", name},
          {"etebar", credit.toString()},
          {"mobile", text(edMobile->text())},
          {"tel", text(edTel->text())},
-         {"meli", text(edCodeMeli->text())},
-         {"shenase", text(edShenaseMeli->text())},
-         {"posti", text(edCodePosti->text())},
-         {"shobe", text(edCodeShobe->text())},
-         {"address", text(mmoAddress->toPlainText())},
+         {"meli", digits(edCodeMeli)},
+         {"shenase", digits(edShenaseMeli)},
+         {"posti", digits(edCodePosti)},
+         {"shobe", digits(edCodeShobe)},
+         {"address", text(address)},
          {"comment", text(edComment->text())},
-         {"ptype", cmboType->currentIndex() + 1}});
+         {"ptype", personType}});
+    // the account the invoice takes: the first one the group hangs under
+    dm.MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT Kol, Moeen, FirstTafsili FROM VW_HCodeTotal "
+                                              "WHERE SecondTafsili = :c AND GroupCode = :g "
+                                              "ORDER BY Kol, Moeen, FirstTafsili LIMIT 1"),
+                               dm.MainADOConnection, {{"c", code}, {"g", group}});
+    if (q.IsEmpty()) {
+      // the group lost its link meanwhile: nothing is kept
+      refuse(QStringLiteral("گروه تفصیلی زیر هیچ حسابی تعریف نشده است؛ آن را در «%1» به یک حساب وصل نمایید")
+                 .arg(QString::fromUtf8(kChartWindow)),
+             edGroup->edValue);
+      return;
+    }
+    k = q.FieldByName("Kol").AsString();
+    m = q.FieldByName("Moeen").AsString();
+    t1 = q.FieldByName("FirstTafsili").AsString();
     tr.Commit();
   } catch (const EConnectionLost&) {
     throw;
@@ -146,7 +246,9 @@ void TfrmNewMoshtaryInFactor::btnOKClick() {
     return;
   }
   sCode = QString::number(code);
+  sK = k;
+  sM = m;
+  sT1 = t1;
   edCode->setText(sCode);
-  if (Main_MethodsOBJ) Main_MethodsOBJ->Get_KolMoeenTaf1_From_Taf2Code(sCode, edGroup->sCodeValue, sK, sM, sT1);
   TfrmBaseDialog::btnOKClick();
 }

@@ -8,8 +8,12 @@ class TFactors;
 class TTolvanePNLValue;
 
 // A new customer from inside the invoice: a second detail account of a
-// customer group, its contact and tax details. The code is taken under a lock
-// and the name check and the insert are one transaction.
+// customer group, its contact and tax details. Everything is checked before
+// anything is written (a group that hangs under an account, a name no account
+// has, tax codes of digits of the person type's length); the code is taken
+// under a lock, and the name check, the insert and the account the invoice
+// takes are one transaction, so a refusal leaves nothing and a retry adds one
+// party.
 class TfrmNewMoshtaryInFactor : public TfrmBaseDialog {
   Q_OBJECT
  public:
@@ -39,5 +43,9 @@ class TfrmNewMoshtaryInFactor : public TfrmBaseDialog {
   void FormShow() override;
 
  private:
+  // Shows the refusal, puts the focus on the box; false.
+  bool refuse(const QString& message, QWidget* box);
+  // The chosen detail group, which must exist and hang under an account.
+  bool checkGroup(qint64& group);
   TFactors* m_factor;
 };

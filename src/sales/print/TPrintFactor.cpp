@@ -69,7 +69,13 @@ void TPrintFactor::SET_DefaultFactorFormat(const QString& id) {
 }
 
 void TPrintFactor::FillQuery() {
-  dm().MainADOFun.FillADOQuery(ADOQFactor, QStringLiteral("SELECT * FROM FUN_SAL_PrintFactor(:f::bigint)"),
+  // GoodsLine: the goods' name with the row's comment on a line of its own
+  // below it, for templates that print both in one cell
+  dm().MainADOFun.FillADOQuery(ADOQFactor,
+                               QStringLiteral("SELECT P.*, COALESCE(P.GoodsName, '') || CASE WHEN "
+                                              "btrim(COALESCE(P.GoodsComment, '')) <> '' THEN chr(10) || "
+                                              "btrim(P.GoodsComment) ELSE '' END AS GoodsLine "
+                                              "FROM FUN_SAL_PrintFactor(:f::bigint) AS P"),
                                dm().MainADOConnection, {{"f", sFactorID.toLongLong()}});
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FileName FROM tbl_FactorPrint WHERE ID = :id"),

@@ -1,0 +1,131 @@
+// The printed invoice as its reader sees it: a long goods code whole in its
+// cell, the row's comment on a line of its own that wraps, every label beside
+// its value. Checked on the prepared page and on a picture of the PDF.
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "InvoiceFixture.h"
+#include "PdfText.h"
+#include "PictureCheck.h"
+#include "print/TPrintFactor.h"
+#include "report/ReportFonts.h"
+#include "report/TReport.h"
+
+using namespace salestest;
+using testsupport::PictureCheck;
+
+namespace {
+
+const QString kLongCode = QStringLiteral("100100001");
+const QString kComment =
+    QStringLiteral("تحویل در انبار مشتری، بسته بندی کارتنی دوازده عددی با برچسب تاریخ تولید و تاریخ انقضا");
+
+class InvoicePrintLayoutTest : public InvoiceTest {
+ protected:
+  // A sale of a goods item with a nine-digit code and a long row comment; its FactorID.
+  QString saleWithLongCodeAndComment() {
+    exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1) VALUES "
+         "(:c, 'روغن آفتابگردان سرخ کردنی دو لیتری', 1, 1, 1, 10, 0)",
+         {{"c", kLongCode}});
+    put({{kLongCode, "12", "1250000", "0", "1500000"}, {seeded::kGoodsMilk, "1", "600000", "0", "60000"}});
+    exec("UPDATE " + factorSql + " SET GoodsComment = :t WHERE GoodsCode = :c", {{"t", kComment}, {"c", kLongCode}});
+    Header h;
+    return factorID(save(h), 1);
+  }
+  // The memo of a name on the first page whose text holds `part`.
+  static const TPreparedItem* item(const TPreparedReport& r, const QString& name, const QString& part = QString()) {
+    for (const auto& i : r.pages[0].items)
+      if (i.object->Name == name && i.text.contains(part)) return &i;
+    return nullptr;
+  }
+};
+
+TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
+  // the templates' font names stand for the installed fonts before anything is laid out, as in the program
+  ReportFonts::ensureSubstitutions();
+  TPrintFactor p(nullptr, dm.get());
+  p.sFactorID = saleWithLongCodeAndComment();
+  p.sFactorTitleCode = "1";
+  p.sPrintID = "1";
+  TReport report;
+  QString error;
+  ASSERT_TRUE(p.LoadReport(report, &error)) << error.toStdString();
+  const auto prepared = report.PrepareReport();
+  ASSERT_GE(prepared->pageCount(), 1);
+  EXPECT_TRUE(prepared->warnings.isEmpty()) << prepared->warnings.join("\n").toStdString();
+
+  // every text of the page fits its box: no word wider than the box, no line below its bottom
+  for (const auto& i : prepared->pages[0].items) {
+    if (i.object->kind() != TReportObjectKind::Memo || i.text.isEmpty()) continue;
+    const auto* m = static_cast<const TReportMemo*>(i.object);
+    const QFontMetricsF fm(m->Font.toQFont(96));
+    const QRectF inner = i.rect.adjusted(m->Padding, m->Padding, -m->Padding, -m->Padding);
+    for (const QString& word : i.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      EXPECT_LE(fm.horizontalAdvance(word), inner.width() + 0.5)
+          << m->Name.toStdString() << ": " << word.toStdString() << " is wider than its box";
+    // a text of more than one line needs the height of all its lines
+    if (!i.text.contains('\n') && fm.horizontalAdvance(i.text) <= inner.width()) continue;
+    const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, i.text);
+    EXPECT_LE(need.height(), inner.height() + 1) << m->Name.toStdString() << ": " << i.text.toStdString();
+  }
+
+  // the comment on a line of its own under the goods' name
+  const TPreparedItem* goods = item(*prepared, "memoGoodsName", kComment);
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(goods->text, QStringLiteral("روغن آفتابگردان سرخ کردنی دو لیتری\n") + kComment);
+  // the rest of its row as tall as it, so the row's frame stays whole
+  const TPreparedItem* code = item(*prepared, "memoGoodsCode", kLongCode);
+  ASSERT_NE(code, nullptr);
+  EXPECT_DOUBLE_EQ(code->rect.height(), goods->rect.height());
+  EXPECT_GT(goods->rect.height(), 22);
+
+  // "کد :" beside the party's code, the phone's label beside the phone
+  for (const auto& [label, value] : {std::pair{"lblPartyCode", "memoPartyCode"}, std::pair{"lblTel", "memoTel"}}) {
+    const TPreparedItem* l = item(*prepared, label);
+    const TPreparedItem* v = item(*prepared, value);
+    ASSERT_TRUE(l && v) << label;
+    const auto* lm = static_cast<const TReportMemo*>(l->object);
+    const auto* vm = static_cast<const TReportMemo*>(v->object);
+    const double labelInk = l->rect.left() + lm->Padding;  // its text starts at its left edge
+    const double valueInk = v->rect.right() - vm->Padding;  // the value's ends at its right edge
+    EXPECT_LE(labelInk - valueInk, 8) << label;
+  }
+
+  // the PDF: the code read whole, the comment's words after the name's
+  const QString pdf = PictureCheck::PictureDir() + QStringLiteral("/invoice_print.pdf");
+  QFile::remove(pdf);
+  hooks.set(TPrintFactor::PdfFileChooser, [pdf](QWidget*, const QString&) { return pdf; });
+  ASSERT_TRUE(p.PrintFactor(acPDF));
+  const QStringList lines = testsupport::PdfLinesRightToLeft(pdf);
+  const QString all = lines.join('\n');
+  EXPECT_TRUE(all.contains(kLongCode)) << all.toStdString();
+  int nameLine = -1, commentLine = -1;
+  for (int i = 0; i < lines.size(); ++i) {
+    if (nameLine < 0 && lines[i].contains(QStringLiteral("آفتابگردان"))) nameLine = i;
+    if (commentLine < 0 && lines[i].contains(QStringLiteral("انبار مشتری"))) commentLine = i;
+  }
+  EXPECT_GE(nameLine, 0) << all.toStdString();
+  EXPECT_GT(commentLine, nameLine) << all.toStdString();
+
+  // the picture: the code's ink inside its cell, clear of both borders; ink under the name
+  const QString png = PictureCheck::PictureDir() + QStringLiteral("/invoice_print");
+  QProcess ppm;
+  ppm.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+            {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+  ASSERT_TRUE(ppm.waitForFinished(30000));
+  const QImage page(png + QStringLiteral(".png"));
+  ASSERT_FALSE(page.isNull());
+  const QRect cell = code->rect.toAlignedRect().adjusted(2, 2, -2, -2);
+  const QRect ink = PictureCheck::InkBounds(page, cell);
+  ASSERT_FALSE(ink.isEmpty()) << "no code printed";
+  EXPECT_GT(ink.left(), cell.left() + 1) << "the code runs into the cell's left border";
+  EXPECT_LT(ink.right(), cell.right() - 1) << "the code runs into the cell's right border";
+  const QRect name = goods->rect.toAlignedRect();
+  const QRect lower(name.left() + 3, name.top() + 24, name.width() - 6, name.height() - 27);
+  EXPECT_FALSE(PictureCheck::InkBounds(page, lower).isEmpty()) << "no comment under the goods' name";
+}
+
+}  // namespace

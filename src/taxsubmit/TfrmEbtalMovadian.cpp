@@ -51,5 +51,6 @@ void TfrmEbtalMovadian::btnOKClick() {
     edMarja_TAXID->setFocus();
     return;
   }
+  if (!SerialAccepted(edSerial, CheckSerial)) return;
   TfrmBaseDialog::btnOKClick();
 }

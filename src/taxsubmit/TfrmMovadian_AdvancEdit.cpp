@@ -81,6 +81,12 @@ void TfrmMovadian_AdvancEdit::SetStatus(const QString& status) {
   cmbStatus->setCurrentIndex(cmbStatus->findText(status.trimmed()));
 }
 
+void TfrmMovadian_AdvancEdit::btnOKClick() {
+  // the serial box is out of use while the record is to be deleted
+  if (!chkDelete->isChecked() && !SerialAccepted(edSerial, CheckSerial)) return;
+  TfrmBaseDialog::btnOKClick();
+}
+
 void TfrmMovadian_AdvancEdit::ShowMarja(bool show) { pnlMarja->setVisible(show); }
 
 void TfrmMovadian_AdvancEdit::deleteToggled(bool on) {

@@ -245,9 +245,13 @@ void TMovadian_ListFactors::openView() {
   sSQL_MainParams = p;
   const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY F.Factor_Num, M.ID")
                                                : QStringLiteral(" ORDER BY M.Factor_Date, F.Factor_Num, M.ID");
+  m_where = where;
   ADOQMovadian.Open(conn(), sSQL_Main + order, sSQL_MainParams);
+  readTotals(where, p);
   if (ListChanged) ListChanged();
+}
 
+void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p) {
   TADOQuery t;
   t.Open(conn(),
          QStringLiteral("SELECT SUM(COALESCE(F.sum_AfterDis, 0) + COALESCE(F.Sum_Tax, 0)) AS sumKhales, "
@@ -320,6 +324,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   const QList<qint64> cutOff = SendingRecords();
   // from now on the list shows the ticked records only
   ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
+  readTotals(m_where + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
   if (ListChanged) ListChanged();
   QList<qint64> ids = cutOff;
   const int at = ADOQMovadian.FieldIndex("ID");

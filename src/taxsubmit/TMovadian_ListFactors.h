@@ -182,6 +182,9 @@ class TMovadian_ListFactors : public QObject {
   void openView();
   // The states of the given records, counted.
   TMovadianResult countStates(const QVariantList& ids);
+  // The header's count and amount of the records the condition lists.
+  void readTotals(const QString& where, const SqlParams& p);
+  QString m_where;  // the condition of the list query, from " WHERE" on
   // A correction (2) or cancellation (3) of the invoice's successful main record.
   bool addFollowUp(const QString& factorID, int mozo);
   QString statusCondition(int index, SqlParams& p) const;

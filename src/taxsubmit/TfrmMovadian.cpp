@@ -376,7 +376,10 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
     w->lbMessage->setText(QStringLiteral("صورت حساب %1 از %2").arg(current).arg(count));
     w->Repaint();
   };
-  c->ListChanged = [this] { Model->reload(); };
+  c->ListChanged = [this] {
+    Model->reload();
+    ShowHeader();
+  };
   c->WorkEnd = [this] {
     if (frmWaiting) frmWaiting->hide();
     ProgressBar1->hide();

@@ -335,6 +335,7 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
     int value, maximum;
     QString message;
     int paints;
+    QString count;
   };
   QList<Seen> seen;
   int paints = 0;
@@ -353,7 +354,12 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (fake->Waiting() != 1 || fake->HeldArrivals() <= seen.size() || paints == 0) return;
     seen << Seen{frmWaiting && frmWaiting->isVisible(), form->ProgressBar1->isVisible(), form->ProgressBar1->value(),
-                 form->ProgressBar1->maximum(), frmWaiting ? frmWaiting->lbMessage->text() : QString(), paints};
+                 form->ProgressBar1->maximum(), frmWaiting ? frmWaiting->lbMessage->text() : QString(), paints,
+                 form->lblTedad->text()};
+    if (seen.size() == 1) {
+      form->grab().save(PictureCheck::PictureDir() + "/tax_submission_sending_1600x1000.png");
+      if (frmWaiting) frmWaiting->grab().save(PictureCheck::PictureDir() + "/tax_submission_sending_waiting.png");
+    }
     paints = 0;
     fake->Release();
   });
@@ -373,6 +379,7 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
     EXPECT_EQ(seen[i].maximum, 3);
     EXPECT_EQ(seen[i].message, QStringLiteral("صورت حساب %1 از 3").arg(i + 1));
     EXPECT_GT(seen[i].paints, 0);  // the window repainted while it waited
+    EXPECT_EQ(seen[i].count, "3");   // the header counts the ticked records it lists then
   }
   EXPECT_FALSE(frmWaiting && frmWaiting->isVisible());
   EXPECT_FALSE(form->ProgressBar1->isVisible());

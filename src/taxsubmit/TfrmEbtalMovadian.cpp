@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/Exceptions.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
 #include "forms/FormControls.h"
@@ -52,5 +53,12 @@ void TfrmEbtalMovadian::btnOKClick() {
     return;
   }
   if (!SerialAccepted(edSerial, CheckSerial)) return;
+  // a date typed wrong is said so now (the box warns and ends with EAbort),
+  // with the dialog and what was typed still there
+  try {
+    edDate->GetValue();
+  } catch (const EAbort&) {
+    return;
+  }
   TfrmBaseDialog::btnOKClick();
 }

@@ -280,6 +280,24 @@ TEST_F(RecordDialogTest, AnEmptiedSerialBoxKeepsTheSerialAndOneThatCannotBeTaken
     EXPECT_EQ(field(made, "Serial"), k.typed.isEmpty() ? next : k.typed);
     exec("DELETE FROM tbl_Movadian WHERE ID = :id", {{"id", made.toLongLong()}});
   }
+  // a date typed wrong is said so while the dialog still holds what was typed
+  answers.entries.clear();
+  const QString before = value("SELECT count(*) FROM tbl_Movadian");
+  bool stayed = false;
+  WidgetDriver::whenShown<TfrmEbtalMovadian>([&](TfrmEbtalMovadian* d) {
+    d->edMarja_TAXID->setText(reference);
+    d->edDate->Clear();
+    d->edDate->EditSal->setText("1403");
+    WidgetDriver::key(Qt::Key_F2);
+    stayed = d->isVisible();
+    EXPECT_EQ(d->edMarja_TAXID->text(), reference);
+    WidgetDriver::key(Qt::Key_Escape);
+  });
+  c->EbtalManualy();
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
 }
 
 TEST_F(RecordDialogTest, TheDeleteBoxRemovesTheRecordOnlyAfterYes) {

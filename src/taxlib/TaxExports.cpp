@@ -79,7 +79,7 @@ TAX_API int32_t send(const char16_t* crt, const char16_t* privateKey, const char
   try {
     key = In(privateKey);
     invoice = In(invoiceJson);
-    tax::TForm1 form(tax::CurrentOptions());
+    tax::TForm1 form(tax::TakeSendOptions());
     const tax::TsendResult r = form.send(invoice, In(date), In(inno), key, In(uniqueFiscalId));
     out.Set(0, r.s_TAXID);
     out.Set(1, r.s_Status);

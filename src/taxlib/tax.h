@@ -54,6 +54,11 @@ TAX_API void tax_free_string(TaxString s);
  *   "token_pin"           the token's user PIN
  *   "workbook_file"       the workbook send_excel submits (its file chooser); empty:
  *                          send_excel has nothing to open and returns at once
+ *   "packet_uid"          the packet uid of the next send only, a GUID text
+ *                          (8-4-4-4-12 hex digits); that send forgets it. Empty: a
+ *                          new random uid, as every other packet gets. A caller
+ *                          that records the uid before sending can inquire by it
+ *                          (get_result_by_uid) when the send's answer was lost.
  */
 TAX_API int32_t tax_set_option(const char16_t* name, const char16_t* value);
 

@@ -123,7 +123,8 @@ std::unique_ptr<TEconomicResult> TEconomicSendInfoAction::GetEconomicInformation
   if (!reply.Answered) throw ESocketError(reply.ErrorText);
   if (!reply.Ok())
     throw EHttpProtocolError(reply.Status,
-                             QStringLiteral("HTTP/1.1 %1 %2").arg(reply.Status).arg(reply.ReasonPhrase).trimmed());
+                             QStringLiteral("HTTP/1.1 %1 %2").arg(reply.Status).arg(reply.ReasonPhrase).trimmed(),
+                             reply.Body);
 
   std::unique_ptr<TEconomicResult> result = TEconomicResult::FromJson(reply.Body);
   if (result->result && result->result->packetType == QLatin1String("ERROR")) {

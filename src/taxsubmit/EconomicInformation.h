@@ -85,11 +85,13 @@ class ESocketError : public Exception {
  public:
   explicit ESocketError(QString m) : Exception(std::move(m), QStringLiteral("ESocketError")) {}
 };
-// The service answered with an HTTP error status.
+// The service answered with an HTTP error status (its body kept for its words).
 class EHttpProtocolError : public Exception {
  public:
-  EHttpProtocolError(int status, QString m) : Exception(std::move(m), QStringLiteral("EHttpProtocolError")), Status(status) {}
+  EHttpProtocolError(int status, QString m, QByteArray body = {})
+      : Exception(std::move(m), QStringLiteral("EHttpProtocolError")), Status(status), Body(std::move(body)) {}
   int Status;
+  QByteArray Body;
 };
 // The answer is not the JSON that was expected.
 class EJsonError : public Exception {

@@ -100,5 +100,7 @@ QString MovadianType::StatusText(const QString& status) {
   if (s == QLatin1String("PENDING")) return QStringLiteral("منتظر استعلام");
   if (s == QLatin1String("NOT_FOUND")) return QStringLiteral("پیدا نشد");
   if (s == QLatin1String("IN_PROGRESS")) return QStringLiteral("درحال بررسی");
+  // ours: sent, its answer not stored; it is asked about, not sent again
+  if (s == QLatin1String("SENDING")) return QStringLiteral("در حال ارسال");
   return s;
 }

@@ -113,7 +113,20 @@ bool TMakeFactorJSON::MakeJason_Factor(const QString& s_MoavdianID, const QStrin
     sJSON_FACTOR = Make_EbtalJSON();
     return true;
   }
+  // an invoice that is gone or has no rows is never sent with an empty body
+  if (s_Factor_ID.trimmed().isEmpty()) {
+    ErrorList << QStringLiteral("این صورت حساب به هیچ فاکتوری وابسته نیست");
+    return false;
+  }
   readInvoice();
+  if (ADOQ_Factor.IsEmpty()) {
+    TADOQuery header;
+    header.Open(m_conn, QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"),
+                {{"f", s_Factor_ID.trimmed().toLongLong()}});
+    ErrorList << (header.IsEmpty() ? QStringLiteral("فاکتور این صورت حساب حذف شده است")
+                                   : QStringLiteral("فاکتور این صورت حساب هیچ ردیف کالا یا خدماتی ندارد"));
+    return false;
+  }
   if (!Validate_Data()) return false;
   TJsonWriter w(TJsonWriter::jeUtf8);
   Make_Header(w);

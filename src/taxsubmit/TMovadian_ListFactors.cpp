@@ -1,26 +1,29 @@
 #include "TMovadian_ListFactors.h"
 
-#include <QThread>
+#include <QUuid>
 
 #include "TMakeFactorJSON.h"
 #include "TMoavdianSEND.h"
+#include "TaxErrorText.h"
 #include "core/Exceptions.h"
+#include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "db/ServerCall.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
 
-std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { QThread::msleep(ulong(ms)); };
+// the windows keep painting through the pause
+std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSEND::WaitPainting(ms); };
 
 namespace {
 
 const QString kSuccess = QStringLiteral("SUCCESS");
 const QString kFailed = QStringLiteral("FAILED");
 const QString kPending = QStringLiteral("PENDING");
-// Stored when the library could not run a call and said nothing (no connection,
-// an unreadable reply): the library empties every answer then.
-const QString kNoAnswer = QStringLiteral("ارتباط با سرور سازمان امور مالیاتی برقرار نشد");
+// Our own state: committed before the request, replaced by the answer. A
+// record left in it lost its answer and is asked about, never sent again.
+const QString kSending = QStringLiteral("SENDING");
 
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
 // every tax, Sum_OtherTax the other-tax part of it).
@@ -30,6 +33,55 @@ bool sendable(const QString& status) {
   const QString s = status.trimmed();
   return s.isEmpty() || s == kFailed;
 }
+
+// Keeps a record to this session while it is sent or asked about, so another
+// computer's send leaves it alone; let go however the work ends (a lost
+// session lets go by itself).
+class TSendLock {
+ public:
+  TSendLock(TADOConnection& conn, qint64 id) : m_conn(conn), m_id(id) {}
+  ~TSendLock() {
+    if (!m_held) return;
+    try {
+      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_SendUnlock"));
+      call.Arg("iID", m_id, "bigint");
+      call.Exec();
+    } catch (...) {
+    }
+  }
+  TSendLock(const TSendLock&) = delete;
+  TSendLock& operator=(const TSendLock&) = delete;
+  bool Take() {
+    TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
+    call.Arg("iID", m_id, "bigint");
+    call.Exec();
+    m_held = call.Scalar().toBool();
+    return m_held;
+  }
+
+ private:
+  TADOConnection& m_conn;
+  qint64 m_id;
+  bool m_held = false;
+};
+
+// WorkBegin now, WorkEnd however the work ends.
+class TWork {
+ public:
+  TWork(const TMovadian_ListFactors& c, int count) : m_c(c) {
+    if (m_c.WorkBegin) m_c.WorkBegin(count);
+  }
+  ~TWork() {
+    if (m_c.WorkEnd) m_c.WorkEnd();
+  }
+  TWork(const TWork&) = delete;
+  TWork& operator=(const TWork&) = delete;
+
+ private:
+  const TMovadian_ListFactors& m_c;
+};
+
+QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
 
 }  // namespace
 
@@ -81,6 +133,21 @@ QString TMovadian_ListFactors::GET_MAX_Serial_SoratHesab() {
   return QString::number(call.Scalar().toLongLong());
 }
 
+QString TMovadian_ListFactors::SerialProblem(const QString& typed, qint64 ownID) {
+  const QString t = typed.trimmed();
+  if (t.isEmpty()) return {};
+  bool ok = false;
+  const qint64 n = t.toLongLong(&ok);
+  if (!ok || n <= 0) return QStringLiteral("سریال باید عددی بزرگتر از صفر باشد");
+  // the tax id carries the serial in ten hexadecimal digits
+  if (n > 0xFFFFFFFFFFLL) return QStringLiteral("سریال بزرگتر از حد مجاز سامانه مودیان است");
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Movadian WHERE Serial = :s AND ID <> :id LIMIT 1"),
+         {{"s", n}, {"id", ownID}});
+  if (!q.IsEmpty()) return QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(n);
+  return {};
+}
+
 // ---------------------------------------------------------------- collecting and listing
 
 void TMovadian_ListFactors::InsertFactorsIN_Movadian() {
@@ -108,14 +175,26 @@ bool TMovadian_ListFactors::JamAvaryFactors() {
   return true;
 }
 
+void TMovadian_ListFactors::GET_MIN_MAX_Dates(QString& first, QString& last) {
+  TADOQuery q;
+  q.Open(conn(),
+         QStringLiteral("SELECT MIN(D) AS MN, MAX(D) AS MX FROM (SELECT Factor_Date AS D FROM tbl_Factor_Header "
+                        "WHERE YearCode = :y UNION ALL SELECT Factor_Date FROM tbl_Movadian WHERE YearCode = :y) AS T "
+                        "WHERE btrim(D) <> ''"),
+         {{"y", dm().sFinancialYear_Code.toInt()}});
+  first = q.FieldByName("MN").AsString().trimmed();
+  last = q.FieldByName("MX").AsString().trimmed();
+}
+
 QString TMovadian_ListFactors::statusCondition(int index, SqlParams& p) const {
   switch (index) {
     case 0: p.add("st0", kSuccess); return QStringLiteral("(M.Status <> :st0 OR M.Status IS NULL)");
     case 2: return QStringLiteral("M.Status IS NULL");
     case 3: p.add("st3", kFailed); return QStringLiteral("M.Status = :st3");
     case 4:
-      p.add("st4a", kPending).add("st4b", QStringLiteral("IN_PROGRESS"));
-      return QStringLiteral("(M.Status = :st4a OR M.Status = :st4b)");
+      // a record whose answer was not stored waits for an inquiry too
+      p.add("st4a", kPending).add("st4b", QStringLiteral("IN_PROGRESS")).add("st4c", kSending);
+      return QStringLiteral("(M.Status = :st4a OR M.Status = :st4b OR M.Status = :st4c)");
     case 5: p.add("st5", QStringLiteral("NOT_FOUND")); return QStringLiteral("M.Status = :st5");
     case 6: p.add("st6", kSuccess); return QStringLiteral("M.Status = :st6");
     default: return QStringLiteral("(1=1)");
@@ -123,27 +202,56 @@ QString TMovadian_ListFactors::statusCondition(int index, SqlParams& p) const {
 }
 
 QString TMovadian_ListFactors::dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const {
-  p.add("dFrom", f.FromDate).add("dTo", f.ToDate);
-  return QStringLiteral("(COALESCE(%1, '4444/44/44') >= :dFrom AND COALESCE(%1, '1111/11/11') <= :dTo)").arg(field);
+  // a record without a date (a cancellation typed in) passes either bound
+  QStringList parts;
+  if (!f.FromDate.trimmed().isEmpty()) {
+    p.add("dFrom", f.FromDate.trimmed());
+    parts << QStringLiteral("COALESCE(%1, '4444/44/44') >= :dFrom").arg(field);
+  }
+  if (!f.ToDate.trimmed().isEmpty()) {
+    p.add("dTo", f.ToDate.trimmed());
+    parts << QStringLiteral("COALESCE(%1, '1111/11/11') <= :dTo").arg(field);
+  }
+  return parts.isEmpty() ? QStringLiteral("(1=1)") : QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 void TMovadian_ListFactors::OpenList(const TMovadianFilter& f) {
   Filter = f;
-  const int mozo = qBound(0, f.MozoIndex, 3);
+  ListedIDs.clear();
+  openView();
+}
+
+void TMovadian_ListFactors::RefreshList() {
+  // nothing listed yet: nothing to read again
+  if (!sSQL_Main.isEmpty()) openView();
+}
+
+void TMovadian_ListFactors::openView() {
+  const int mozo = qBound(0, Filter.MozoIndex, 3);
   MozoType = TMozo(mozo);
   SqlParams p;
   p.add("mozo", mozo + 1).add("year", dm().sFinancialYear_Code.toInt());
-  const QString where = QStringLiteral(" WHERE M.Mozo = :mozo AND M.YearCode = :year AND ") +
-                        statusCondition(f.StatusIndex, p) + QStringLiteral(" AND ") +
-                        dateCondition(QStringLiteral("M.Factor_Date"), f, p);
+  QString where = QStringLiteral(" WHERE M.Mozo = :mozo AND M.YearCode = :year AND ");
+  if (!ListedIDs.isEmpty()) {
+    p.add("listed", ListedIDs);
+    where += QStringLiteral("M.ID = ANY(:listed::bigint[])");
+  } else {
+    where += statusCondition(Filter.StatusIndex, p) + QStringLiteral(" AND ") +
+             dateCondition(QStringLiteral("M.Factor_Date"), Filter, p);
+  }
   sSQL_Main = QStringLiteral("SELECT M.*, F.Factor_Num, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
                              "F.Sum_OtherTax AS sum_OtherTax, F.HesabName") +
               QString::fromLatin1(kListFrom) + where;
   sSQL_MainParams = p;
-  const QString order = f.OrderIndex == 1 ? QStringLiteral(" ORDER BY F.Factor_Num, M.ID")
-                                          : QStringLiteral(" ORDER BY M.Factor_Date, F.Factor_Num, M.ID");
+  const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY F.Factor_Num, M.ID")
+                                               : QStringLiteral(" ORDER BY M.Factor_Date, F.Factor_Num, M.ID");
+  m_where = where;
   ADOQMovadian.Open(conn(), sSQL_Main + order, sSQL_MainParams);
+  readTotals(where, p);
+  if (ListChanged) ListChanged();
+}
 
+void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p) {
   TADOQuery t;
   t.Open(conn(),
          QStringLiteral("SELECT SUM(COALESCE(F.sum_AfterDis, 0) + COALESCE(F.Sum_Tax, 0)) AS sumKhales, "
@@ -178,13 +286,25 @@ bool TMovadian_ListFactors::Check_Multiple_ROW() {
   return !q.IsEmpty();
 }
 
+QList<qint64> TMovadian_ListFactors::SendingRecords() {
+  QList<qint64> ids;
+  if (sSQL_Main.isEmpty()) return ids;
+  TADOQuery q;
+  q.Open(conn(),
+         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year AND Status = :s ORDER BY ID"),
+         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}, {"s", kSending}});
+  for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
+  return ids;
+}
+
 bool TMovadian_ListFactors::ValidateBeforSEND() {
   if (sSQL_Main.isEmpty() || ADOQMovadian.IsEmpty()) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی وجود ندارد"), ErrorMsg);
     JamAvaryFactors();
     return false;
   }
-  if (Check_Rows_Tiked()) {
+  // a record whose answer was lost is work enough: it is asked about
+  if (Check_Rows_Tiked() && SendingRecords().isEmpty()) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی انتخاب  نشده است"), ErrorMsg);
     return false;
   }
@@ -197,124 +317,275 @@ bool TMovadian_ListFactors::ValidateBeforSEND() {
 
 // ---------------------------------------------------------------- sending and inquiry
 
-void TMovadian_ListFactors::SEND_SORATHESAB() {
-  if (!ValidateBeforSEND()) return;
+TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
+  if (!ValidateBeforSEND()) return {};
   QString yekta, key, eco;
   GET_MovadianSETTING(yekta, key, eco);
+  const QList<qint64> cutOff = SendingRecords();
   // from now on the list shows the ticked records only
   ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
-  QList<qint64> ids;
-  for (int r = 0; r < ADOQMovadian.RecordCount(); ++r) ids << ADOQMovadian.Value(r, ADOQMovadian.FieldIndex("ID")).toLongLong();
-  if (Progress) Progress(0, int(ids.size()));
-  int done = 0;
-  QVariantList handled;
-  for (qint64 id : ids) {
-    if (sendOne(id, yekta, key, eco) && Pause) Pause(1000);
-    handled << id;
-    if (Progress) Progress(++done, int(ids.size()));
+  readTotals(m_where + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
+  if (ListChanged) ListChanged();
+  QList<qint64> ids = cutOff;
+  const int at = ADOQMovadian.FieldIndex("ID");
+  for (int r = 0; r < ADOQMovadian.RecordCount(); ++r) {
+    const qint64 id = ADOQMovadian.Value(r, at).toLongLong();
+    if (!ids.contains(id)) ids << id;
   }
-  // the records of this send with their new states (they are no longer ticked)
-  SqlParams p = sSQL_MainParams;
-  p.add("handled", handled);
-  ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.ID = ANY(:handled::bigint[])"), p);
+  QVariantList handled;
+  {
+    TWork work(*this, int(ids.size()));
+    for (int i = 0; i < ids.size(); ++i) {
+      if (Progress) Progress(i + 1, int(ids.size()));
+      const qint64 id = ids[i];
+      const bool called = cutOff.contains(id) ? inquireOne(id, yekta, key).Asked : sendOne(id, yekta, key, eco);
+      handled << id;
+      if (called && Pause && i + 1 < ids.size()) Pause(1000);
+    }
+  }
+  // the records of this send with their new states, whatever the filter
+  ListedIDs = handled;
+  openView();
+  TMovadianResult r = countStates(handled);
+  r.Handled = int(handled.size());
+  return r;
 }
 
 bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco) {
-  TTransaction tr(conn());
-  // another computer may have sent it since the list was read: it waits here
-  // for that send to end and then finds it sent
-  TADOQuery rec;
-  rec.Open(conn(),
-           QStringLiteral("SELECT YearCode, Mozo, Status, TIK, Serial, Factor_Date, Ersal_Date, EslahEbtal_Date "
-                          "FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
-           {{"id", id}});
-  if (rec.IsEmpty() || !sendable(rec.FieldByName("Status").AsString()) || rec.FieldByName("TIK").AsInteger() != 1) {
-    tr.Commit();
-    return false;
-  }
-  TMakeFactorJSON builder(conn());
-  builder.s_CodeEghtesadi_Foroshande = eco;
-  if (!builder.MakeJason_Factor(QString::number(id), rec.FieldByName("YearCode").AsString())) {
-    // the program's own messages; the record stays ticked and nothing is sent
+  TSendLock lock(conn(), id);
+  QString json, serial, date;
+  const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  {
+    TTransaction tr(conn());
+    // another computer may have sent it since the list was read: it waits here
+    // for that mark to commit and then finds it being sent
+    TADOQuery rec;
+    rec.Open(conn(),
+             QStringLiteral("SELECT YearCode, Mozo, Status, TIK, Serial, Factor_Date, Ersal_Date, EslahEbtal_Date "
+                            "FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
+             {{"id", id}});
+    if (rec.IsEmpty() || !sendable(rec.FieldByName("Status").AsString()) || rec.FieldByName("TIK").AsInteger() != 1 ||
+        !lock.Take()) {
+      tr.Commit();
+      return false;
+    }
+    TMakeFactorJSON builder(conn());
+    builder.s_CodeEghtesadi_Foroshande = eco;
+    if (!builder.MakeJason_Factor(QString::number(id), rec.FieldByName("YearCode").AsString())) {
+      // the program's own messages; the record stays ticked and nothing is sent
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), conn(),
+          {{"e", CommaText(builder.ErrorList)}, {"s", kFailed}, {"id", id}});
+      tr.Commit();
+      return false;
+    }
+    json = builder.sJSON_FACTOR;
+    serial = rec.FieldByName("Serial").AsString();
+    const int mozo = int(rec.FieldByName("Mozo").AsInteger());
+    if (mozo == 2 || mozo == 3) {
+      // a correction or cancellation goes with the date the user gave it, else today
+      date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
+      if (date.isEmpty()) date = rec.FieldByName("Ersal_Date").AsString().trimmed();
+      if (date.isEmpty()) date = TDateCls().GetTodayShamsiDate();
+    } else {
+      date = rec.FieldByName("Factor_Date").AsString().trimmed();
+    }
+    // committed before the request: whatever happens to the answer, this
+    // record is asked about from now on, never sent a second time
     dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), conn(),
-        {{"e", CommaText(builder.ErrorList)}, {"s", kFailed}, {"id", id}});
+        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, UID = :uid, REFID = NULL, TAXID = NULL, Error = NULL, "
+                       "IsServerError = 1, TIK = 0 WHERE ID = :id"),
+        conn(), {{"s", kSending}, {"uid", uid}, {"id", id}});
     tr.Commit();
-    return false;
   }
-  const int mozo = int(rec.FieldByName("Mozo").AsInteger());
-  QString date;
-  if (mozo == 2 || mozo == 3) {
-    // a correction or cancellation goes with the date the user gave it, else today
-    date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
-    if (date.isEmpty()) date = rec.FieldByName("Ersal_Date").AsString().trimmed();
-    if (date.isEmpty()) date = TDateCls().GetTodayShamsiDate();
-  } else {
-    date = rec.FieldByName("Factor_Date").AsString().trimmed();
-  }
-  QString taxid, status, errors, refid, uid, error;
-  const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), key, builder.sJSON_FACTOR,
-                                                  rec.FieldByName("Serial").AsString(), date, yekta, taxid, status,
-                                                  errors, refid, uid, error);
+
+  const QString sentOn = TDateCls().GetTodayShamsiDate();
+  const QString sentAt = nowTime();
+  QString taxid, status, errors, refid, answeredUid, error;
+  const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), key, json, serial, date, yekta, taxid, status, errors,
+                                                  refid, answeredUid, error, uid);
   status = status.trimmed();
   QString stored = errors.trimmed();
   if (status.isEmpty()) {
-    if (ran && !refid.trimmed().isEmpty()) {
-      // queued, but its state is not known yet: inquired later, never sent twice
-      status = kPending;
-    } else {
-      status = kFailed;
-    }
-    if (stored.isEmpty()) stored = error.trimmed();
-    if (stored.isEmpty()) stored = kNoAnswer;
+    // queued with its state not known yet: inquired later; else it never got
+    // into the queue (no connection, a refused request) and may go again
+    status = ran && !refid.trimmed().isEmpty() ? kPending : kFailed;
+    if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
   }
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET Status = :s, TAXID = :taxid, REFID = :refid, UID = :uid, Error = :e, "
-                     "IsServerError = 1, TIK = 0 WHERE ID = :id"),
-      conn(),
-      {{"s", status}, {"taxid", taxid}, {"refid", refid}, {"uid", uid}, {"e", stored}, {"id", id}});
-  tr.Commit();
+  try {
+    TTransaction tr(conn());
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, TAXID = :taxid, REFID = :refid, UID = :uid, Error = :e, "
+                       "IsServerError = 1, TIK = 0, "
+                       "Ersal_Date = CASE WHEN :s = 'FAILED' THEN Ersal_Date ELSE :d END, "
+                       "Ersal_Time = CASE WHEN :s = 'FAILED' THEN Ersal_Time ELSE :t END WHERE ID = :id"),
+        conn(),
+        {{"s", status},
+         {"taxid", taxid},
+         {"refid", refid},
+         {"uid", answeredUid.trimmed().isEmpty() ? uid : answeredUid},
+         {"e", stored},
+         {"d", sentOn},
+         {"t", sentAt},
+         {"id", id}});
+    tr.Commit();
+  } catch (const EConnectionLost&) {
+    MessageService::alarm(
+        QStringLiteral("ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %1 ثبت نشد.\n"
+                       "این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.")
+            .arg(serial),
+        ErrorMsg);
+    throw;
+  }
   return true;
 }
 
-void TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
+TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yekta, const QString& key) {
+  TMovadianInquiry r;
   TADOQuery rec;
-  rec.Open(conn(), QStringLiteral("SELECT Status, REFID FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
-  if (rec.IsEmpty()) return;
-  const QString was = rec.FieldByName("Status").AsString().trimmed();
+  rec.Open(conn(), QStringLiteral("SELECT Status, REFID, UID FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
+  if (rec.IsEmpty()) return r;
+  r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
+  // final states and records never sent have nothing to ask about
+  if (r.Before == kSuccess || sendable(r.Before)) return r;
+  TSendLock lock(conn(), id);
+  if (!lock.Take()) {
+    r.Busy = true;
+    return r;
+  }
+  rec.Requery();
+  r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
+  if (r.Before == kSuccess || sendable(r.Before)) return r;
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
-  // final states and records never queued have nothing to ask about
-  if (was == kSuccess || was == kFailed || refid.isEmpty()) return;
-  QString yekta, key, eco;
-  GET_MovadianSETTING(yekta, key, eco);
+  const QString uid = rec.FieldByName("UID").AsString().trimmed();
+  if (refid.isEmpty() && uid.isEmpty()) {
+    r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
+    return r;
+  }
   QString status, errors, error;
-  const bool ran = TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error);
+  const bool ran = refid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error)
+                                   : TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error);
+  r.Asked = true;
   status = status.trimmed();
   if (ran && !status.isEmpty()) {
+    // a record another computer changed meanwhile keeps that change
     dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = 1, TIK = 0 WHERE ID = :id"),
-        conn(), {{"s", status}, {"e", errors.trimmed()}, {"id", movadianID}});
+        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = 1, TIK = 0, "
+                       "Ersal_Date = CASE WHEN :s <> 'FAILED' AND COALESCE(btrim(Ersal_Date), '') = '' THEN :d "
+                       "ELSE Ersal_Date END, "
+                       "Ersal_Time = CASE WHEN :s <> 'FAILED' AND COALESCE(btrim(Ersal_Date), '') = '' THEN :t "
+                       "ELSE Ersal_Time END WHERE ID = :id AND Status = :before"),
+        conn(),
+        {{"s", status},
+         {"e", errors.trimmed()},
+         {"d", TDateCls().GetTodayShamsiDate()},
+         {"t", nowTime()},
+         {"id", id},
+         {"before", r.Before}});
+    r.After = status;
   } else {
     // no answer: the record keeps waiting, with the reason
-    QString reason = errors.trimmed().isEmpty() ? error.trimmed() : errors.trimmed();
-    if (reason.isEmpty()) reason = kNoAnswer;
+    r.Reason = errors.trimmed().isEmpty() ? TaxErrorText::Describe(error) : errors.trimmed();
     dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1, TIK = 0 WHERE ID = :id"), conn(),
-        {{"e", reason}, {"id", movadianID}});
+        QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1, TIK = 0 WHERE ID = :id AND Status = :before"),
+        conn(), {{"e", CommaText({r.Reason})}, {"id", id}, {"before", r.Before}});
   }
+  return r;
 }
 
-void TMovadian_ListFactors::ESTELAM_List() {
-  QList<qint64> ids;
+TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
+  QString yekta, key, eco;
+  GET_MovadianSETTING(yekta, key, eco);
+  return inquireOne(movadianID, yekta, key);
+}
+
+TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
+  QVariantList listed;
   const int at = ADOQMovadian.FieldIndex("ID");
-  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) ids << ADOQMovadian.Value(r, at).toLongLong();
-  int done = 0;
-  if (Progress) Progress(0, int(ids.size()));
-  for (qint64 id : ids) {
-    ESTELAM_SORATHESAB(id);
-    if (Progress) Progress(++done, int(ids.size()));
+  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) listed << ADOQMovadian.Value(r, at).toLongLong();
+  TMovadianResult result;
+  if (listed.isEmpty()) return result;
+  QString yekta, key, eco;
+  GET_MovadianSETTING(yekta, key, eco);
+  QVariantList asked;
+  {
+    TWork work(*this, int(listed.size()));
+    for (int i = 0; i < listed.size(); ++i) {
+      if (Progress) Progress(i + 1, int(listed.size()));
+      const TMovadianInquiry one = inquireOne(listed[i].toLongLong(), yekta, key);
+      if (!one.Asked) continue;
+      asked << listed[i];
+      if (one.After != one.Before) ++result.Changed;
+    }
   }
-  if (ADOQMovadian.Active()) ADOQMovadian.Requery();
+  // the list keeps the records it showed, with their new states
+  ListedIDs = listed;
+  openView();
+  const int changed = result.Changed;
+  result = countStates(asked);
+  result.Handled = int(asked.size());
+  result.Changed = changed;
+  return result;
+}
+
+TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
+  TMovadianResult r;
+  if (ids.isEmpty()) return r;
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT COALESCE(btrim(Status), '') AS S FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[])"),
+         {{"ids", ids}});
+  for (int i = 0; i < q.RecordCount(); ++i) {
+    const QString s = q.Value(i, 0).toString();
+    if (s == kSuccess) ++r.Succeeded;
+    else if (s == kFailed) ++r.Failed;
+    else if (s.isEmpty()) ++r.NotSent;
+    else ++r.Waiting;
+  }
+  return r;
+}
+
+namespace {
+
+QString countLines(const TMovadianResult& r) {
+  QStringList lines;
+  if (r.Succeeded) lines << QStringLiteral("ارسال موفق : %1").arg(r.Succeeded);
+  if (r.Failed) lines << QStringLiteral("خطا در ارسال : %1").arg(r.Failed);
+  if (r.Waiting) lines << QStringLiteral("منتظر استعلام : %1").arg(r.Waiting);
+  if (r.NotSent) lines << QStringLiteral("ارسال نشده : %1").arg(r.NotSent);
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
+  QString text = QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
+  if (r.Failed) text += QStringLiteral("\nبرای دیدن خطاهای هر صورت حساب کلید F1 را بزنید");
+  return text;
+}
+
+QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
+  if (!r.Handled) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
+  QString text = QStringLiteral("نتیجه استعلام %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
+  if (!r.Changed) text += QStringLiteral("\nوضعیت هیچ صورت حسابی تغییر نکرد");
+  return text;
+}
+
+QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
+  const QString now = MovadianType::StatusText(r.After);
+  if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال است");
+  if (!r.Asked) {
+    QString text = QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now);
+    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    return text;
+  }
+  if (r.After == r.Before) {
+    QString text = QStringLiteral("وضعیت صورت حساب تغییر نکرد : %1").arg(now);
+    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    return text;
+  }
+  QString text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
+  if (r.After == kFailed) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
+  return text;
 }
 
 // ---------------------------------------------------------------- the invoice document's requests

@@ -1,6 +1,8 @@
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 #include "MovadianType.h"
@@ -15,8 +17,8 @@ class TfrmMovadian_Factor;
 
 // What the list window's filter dialog chose: subject (0 main, 1 correction,
 // 2 cancellation, 3 return), status (0 not sent successfully, 1 all, 2 ready,
-// 3 failed, 4 waiting, 5 not found, 6 successful), the two dates and the
-// order (0 by date and number, 1 by number).
+// 3 failed, 4 waiting, 5 not found, 6 successful), the two dates (an empty
+// date bounds nothing) and the order (0 by date and number, 1 by number).
 struct TMovadianFilter {
   int MozoIndex = 0;
   int StatusIndex = 0;
@@ -25,11 +27,26 @@ struct TMovadianFilter {
   int OrderIndex = 0;
 };
 
-// The tax submission controller: collects the year's sale invoices into
-// submission records, lists them by subject, status and date, sends the
-// ticked records to the tax authority through the tax library, inquires
-// their state, and makes the correction and cancellation records the
-// invoice document asks for. The windows are the list window's own.
+// What a send or an inquiry of several records came to, by the records'
+// states afterwards.
+struct TMovadianResult {
+  int Handled = 0;    // records sent or asked about
+  int Succeeded = 0;  // "SUCCESS"
+  int Failed = 0;     // "FAILED"
+  int Waiting = 0;    // a waiting state, or being sent with its answer not stored
+  int NotSent = 0;    // left ready (unticked or taken meanwhile)
+  int Changed = 0;    // inquiries: records whose state changed
+};
+
+// One record's inquiry: its state before and after, and why nothing was
+// learnt when the authority did not answer.
+struct TMovadianInquiry {
+  bool Asked = false;  // the authority was asked
+  bool Busy = false;   // another computer is sending it right now
+  QString Before, After;
+  QString Reason;
+};
+
 class TMovadian_ListFactors : public QObject {
   Q_OBJECT
  public:
@@ -49,8 +66,14 @@ class TMovadian_ListFactors : public QObject {
   // The list window's filter dialog; false when cancelled. Without one the
   // current Filter is used.
   std::function<bool(TMovadianFilter&)> AskFilter;
-  // Progress of a send or group inquiry: done so far and the count.
-  std::function<void(int position, int maximum)> Progress;
+  // A send or group inquiry over count records begins; the current one
+  // (from 1) is being handled; the work is over (also after a failure).
+  std::function<void(int count)> WorkBegin;
+  std::function<void(int current, int count)> Progress;
+  std::function<void()> WorkEnd;
+  // The listed records were read again (the window's model follows at once:
+  // it repaints while a send runs).
+  std::function<void()> ListChanged;
   // The pause after each record that went to the library (1000 ms).
   static std::function<void(int ms)> Pause;
 
@@ -71,12 +94,27 @@ class TMovadian_ListFactors : public QObject {
   bool JamAvaryFactors();
   // Lists the records of the filter (the list query and its totals).
   void OpenList(const TMovadianFilter& f);
-  // Sends the ticked records of the list.
-  void SEND_SORATHESAB();
-  // Inquires one record (a waiting one; others are left alone).
-  void ESTELAM_SORATHESAB(qint64 movadianID);
-  // Inquires every listed record, then reads the list again.
-  void ESTELAM_List();
+  // Reads the list and its totals again, as they were last chosen.
+  void RefreshList();
+  // After a send or group inquiry the list holds the records it handled,
+  // whatever their state now; empty: the filter's records.
+  QVariantList ListedIDs;
+  // The first and last date of the year's invoices and submission records
+  // (a deleted invoice's records keep its date); empty when there are none.
+  void GET_MIN_MAX_Dates(QString& first, QString& last);
+
+  // Sends the ticked records of the list, and first asks about the listed
+  // subject's records whose send was cut off before its answer was stored.
+  TMovadianResult SEND_SORATHESAB();
+  // Inquires one record (a waiting one, or one being sent whose answer was
+  // not stored, by its reference number or else its packet uid).
+  TMovadianInquiry ESTELAM_SORATHESAB(qint64 movadianID);
+  // Inquires every listed record; the list then holds them with their states.
+  TMovadianResult ESTELAM_List();
+  // What the window says after a send, a group inquiry and one inquiry.
+  static QString SendSummary(const TMovadianResult& r);
+  static QString InquirySummary(const TMovadianResult& r);
+  static QString InquiryText(const TMovadianInquiry& r);
   // Ticks or unticks a record that may be sent (ready or failed).
   void TIK_Factor(qint64 movadianID, bool bTik);
   void ALLTIKs_OFF();
@@ -85,11 +123,17 @@ class TMovadian_ListFactors : public QObject {
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
   bool ValidateBeforSEND();
+  // The listed subject's records of the year whose send was cut off.
+  QList<qint64> SendingRecords();
 
   void GET_MovadianSETTING(QString& YEKTA, QString& PrivateKEY, QString& CodeEghtesadi);
   void GET_Default_OLGO_Tasvieh(QString& sOLGO, QString& sTasvieh);
   // The next serial as text; inside a transaction, under the serial lock.
   QString GET_MAX_Serial_SoratHesab();
+  // Why a typed serial cannot be given to record ownID (0: a new record):
+  // not a whole number above zero, or another record's; empty when it can
+  // (an empty box too: the record keeps its serial, a new one takes the next).
+  QString SerialProblem(const QString& typed, qint64 ownID);
   void InsertFactorsIN_Movadian();
 
   // ---- the windows (TMovadian_ListFactors_Windows.cpp)
@@ -99,8 +143,11 @@ class TMovadian_ListFactors : public QObject {
   void Show_MoavdianForm();
   // Colours and columns of the list window for the listed subject.
   void Prepare_Forms();
-  // The record's JSON (with a stand-in seller code) or its validation messages.
-  QString PreviewJSON(qint64 movadianID);
+  // The record's JSON (with a stand-in seller code), true; or false with its
+  // validation messages one per line.
+  bool PreviewJSON(qint64 movadianID, QString& text);
+  // The preview window of the record's JSON.
+  void ShowJSON(qint64 movadianID);
   void ShowError(qint64 movadianID);
   // A cancellation of a main record sent elsewhere, typed in by the user.
   void EbtalManualy();
@@ -126,8 +173,18 @@ class TMovadian_ListFactors : public QObject {
  private:
   TDMMain& dm() const;
   TADOConnection& conn() const;
-  // Sends one record; false when it was skipped (sent meanwhile, or untick).
+  // Sends one record; false when it did not reach the library (sent
+  // meanwhile, unticked, or refused by the checks).
   bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco);
+  // Asks the authority about a record that waits or whose send was cut off.
+  TMovadianInquiry inquireOne(qint64 id, const QString& yekta, const QString& key);
+  // Reads the list query and totals of the filter or of ListedIDs.
+  void openView();
+  // The states of the given records, counted.
+  TMovadianResult countStates(const QVariantList& ids);
+  // The header's count and amount of the records the condition lists.
+  void readTotals(const QString& where, const SqlParams& p);
+  QString m_where;  // the condition of the list query, from " WHERE" on
   // A correction (2) or cancellation (3) of the invoice's successful main record.
   bool addFollowUp(const QString& factorID, int mozo);
   QString statusCondition(int index, SqlParams& p) const;

@@ -15,6 +15,7 @@
 #include "TfrmMoavdian_FilterFactor.h"
 #include "TfrmMovadian.h"
 #include "TfrmMovadianErrors.h"
+#include "TfrmMovadianJson.h"
 #include "TfrmMovadianSetting.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "TfrmMovadian_Edit.h"
@@ -87,6 +88,8 @@ void TMovadian_ListFactors::Show_MoavdianForm() {
   frmMovad = &form;
   AskFilter = [this](TMovadianFilter& f) {
     TfrmMoavdian_FilterFactor dlg(frmMovad);
+    // the year's records too: a deleted invoice's cancellation keeps its date
+    dlg.DateRange = [this](QString& first, QString& last) { GET_MIN_MAX_Dates(first, last); };
     dlg.exec();
     if (!dlg.bResult) return false;
     dlg.GetFilter(f);
@@ -97,7 +100,10 @@ void TMovadian_ListFactors::Show_MoavdianForm() {
     ~Reset() {
       c->frmMovad = nullptr;
       c->AskFilter = nullptr;
+      c->WorkBegin = nullptr;
       c->Progress = nullptr;
+      c->WorkEnd = nullptr;
+      c->ListChanged = nullptr;
     }
   } reset{this};
   Prepare_Forms();
@@ -119,15 +125,29 @@ void TMovadian_ListFactors::Prepare_Forms() {
   if (MozoType != mBargasht) frmMovad->popEbtalManualy->setVisible(MozoType == mEbtali);
 }
 
-QString TMovadian_ListFactors::PreviewJSON(qint64 movadianID) {
+bool TMovadian_ListFactors::PreviewJSON(qint64 movadianID, QString& text) {
+  text.clear();
   TADOQuery rec;
   rec.Open(conn(), QStringLiteral("SELECT YearCode FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
-  if (rec.IsEmpty()) return QString();
+  if (rec.IsEmpty()) return false;
   TMakeFactorJSON builder(conn());
   builder.s_CodeEghtesadi_Foroshande = QString::fromLatin1(kPreviewSellerCode);
-  if (builder.MakeJason_Factor(QString::number(movadianID), rec.FieldByName("YearCode").AsString()))
-    return builder.sJSON_FACTOR;
-  return builder.ErrorList.join(QLatin1Char('\n'));
+  if (builder.MakeJason_Factor(QString::number(movadianID), rec.FieldByName("YearCode").AsString())) {
+    text = builder.sJSON_FACTOR;
+    return true;
+  }
+  text = builder.ErrorList.join(QLatin1Char('\n'));
+  return false;
+}
+
+void TMovadian_ListFactors::ShowJSON(qint64 movadianID) {
+  QString text;
+  const bool json = PreviewJSON(movadianID, text);
+  if (text.isEmpty()) return;
+  TfrmMovadianJson dlg(frmMovad);
+  if (json) dlg.SetJson(text);
+  else dlg.SetMessages(text);
+  dlg.exec();
 }
 
 void TMovadian_ListFactors::ShowError(qint64 movadianID) {
@@ -149,29 +169,42 @@ void TMovadian_ListFactors::EbtalManualy() {
   const QString preset = GET_MAX_Serial_SoratHesab();
   dlg.edSerial->setText(preset);
   dlg.edDate->SetValue(TDateCls().GetTodayShamsiDate());
-  dlg.exec();
-  if (!dlg.bResult) return;
-  TTransaction tr(conn());
-  // the serial shown may have been taken since; an unchanged box takes the next free one
-  QString serial = dlg.edSerial->text().trimmed();
-  if (serial == preset) serial = GET_MAX_Serial_SoratHesab();
-  else {
-    TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
-    lock.Exec();
+  dlg.CheckSerial = [this](const QString& typed) { return SerialProblem(typed, 0); };
+  for (;;) {
+    dlg.exec();
+    if (!dlg.bResult) return;
+    TTransaction tr(conn());
+    // the serial shown may have been taken since; an unchanged or emptied box
+    // takes the next free one
+    QString serial = dlg.edSerial->text().trimmed();
+    if (serial.isEmpty() || serial == preset) {
+      serial = GET_MAX_Serial_SoratHesab();
+    } else {
+      TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
+      lock.Exec();
+      // taken by another computer since the dialog checked it: nothing is written, the dialog comes back
+      const QString problem = SerialProblem(serial, 0);
+      if (!problem.isEmpty()) {
+        tr.Rollback();
+        MessageService::alarm(problem, ErrorMsg);
+        continue;
+      }
+    }
+    const QString date = dlg.edDate->GetValue().trimmed();
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("INSERT INTO tbl_Movadian (YearCode, Mozo, Marja_TAXID, Serial, EslahEbtal_Date, KindSorat, "
+                       "Olgo, Tasvieh, TIK) VALUES (:y, 3, :m, :s::bigint, :d, :k::smallint, :o::smallint, 1, 0)"),
+        conn(),
+        {{"y", dm().sFinancialYear_Code.toInt()},
+         {"m", dlg.edMarja_TAXID->text().trimmed()},
+         {"s", serial.toLongLong()},
+         {"d", textOrNull(date)},
+         {"k", dlg.cmbKindSorat->currentIndex() + 1},
+         {"o", dlg.cmbOlgo->currentIndex() + 1}});
+    tr.Commit();
+    break;
   }
-  const QString date = dlg.edDate->GetValue().trimmed();
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("INSERT INTO tbl_Movadian (YearCode, Mozo, Marja_TAXID, Serial, EslahEbtal_Date, KindSorat, "
-                     "Olgo, Tasvieh, TIK) VALUES (:y, 3, :m, :s::bigint, :d, :k::smallint, :o::smallint, 1, 0)"),
-      conn(),
-      {{"y", dm().sFinancialYear_Code.toInt()},
-       {"m", dlg.edMarja_TAXID->text().trimmed()},
-       {"s", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial)},
-       {"d", textOrNull(date)},
-       {"k", dlg.cmbKindSorat->currentIndex() + 1},
-       {"o", dlg.cmbOlgo->currentIndex() + 1}});
-  tr.Commit();
-  if (ADOQMovadian.Active()) ADOQMovadian.Requery();
+  RefreshList();
 }
 
 // ---------------------------------------------------------------- the invoice rows window
@@ -361,34 +394,54 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   r.Open(conn(), QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
   if (r.IsEmpty()) return;
+  const QString was = r.FieldByName("Status").AsString().trimmed();
   TfrmMovadian_AdvancEdit dlg(frmMovad);
-  dlg.SetStatus(r.FieldByName("Status").AsString());
+  dlg.SetStatus(was);
   dlg.edSerial->setText(r.FieldByName("Serial").AsString());
   dlg.ShowMarja(MozoType != mAsli);
   dlg.edMarja_TAXID->setText(r.FieldByName("Marja_TAXID").AsString().trimmed());
   dlg.edEslahEbtal_Date->SetValue(r.FieldByName("EslahEbtal_Date").AsString().trimmed());
   dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
-  dlg.exec();
-  if (!dlg.bResult) return;
-  // none chosen: an empty status, not NULL
-  const QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
-  const QString serial = dlg.edSerial->text().trimmed();
-  const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
-                     "Marja_TAXID = :m, EslahEbtal_Date = :d, "
-                     "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
-      conn(),
-      {{"s", status},
-       {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial)},
-       {"m", dlg.edMarja_TAXID->text()},
-       {"d", textOrNull(date)},
-       {"id", movadianID}});
+  dlg.CheckSerial = [this, movadianID](const QString& typed) { return SerialProblem(typed, movadianID); };
+  for (;;) {
+    dlg.exec();
+    if (!dlg.bResult) return;
+    // none chosen: an empty status, not NULL; a record whose send was cut off
+    // (a state the list does not offer) keeps it
+    QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
+    if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
+    // an emptied serial box keeps the record's serial
+    const QString serial = dlg.edSerial->text().trimmed();
+    const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
+    TTransaction tr(conn());
+    if (!serial.isEmpty()) {
+      TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
+      lock.Exec();
+      const QString problem = SerialProblem(serial, movadianID);
+      if (!problem.isEmpty()) {
+        tr.Rollback();
+        MessageService::alarm(problem, ErrorMsg);
+        continue;
+      }
+    }
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
+                       "Marja_TAXID = :m, EslahEbtal_Date = :d, "
+                       "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
+        conn(),
+        {{"s", status},
+         {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial.toLongLong())},
+         {"m", dlg.edMarja_TAXID->text()},
+         {"d", textOrNull(date)},
+         {"id", movadianID}});
+    tr.Commit();
+    break;
+  }
   if (dlg.chkDelete->isChecked() &&
       MessageService::alarm(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"), QuestionMsg)) {
     dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_Movadian WHERE ID = :id"), conn(),
                                   {{"id", movadianID}});
-    if (ADOQMovadian.Active()) ADOQMovadian.Requery();
+    RefreshList();
   }
 }
 

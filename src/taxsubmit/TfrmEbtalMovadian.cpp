@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/Exceptions.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
 #include "forms/FormControls.h"
@@ -49,6 +50,14 @@ void TfrmEbtalMovadian::btnOKClick() {
   if (edMarja_TAXID->text().trimmed().length() != 22) {
     MessageService::alarm(QStringLiteral("طول شماره مالیاتی مرجع باید 22 کاراکتر باشد"), ErrorMsg);
     edMarja_TAXID->setFocus();
+    return;
+  }
+  if (!SerialAccepted(edSerial, CheckSerial)) return;
+  // a date typed wrong is said so now (the box warns and ends with EAbort),
+  // with the dialog and what was typed still there
+  try {
+    edDate->GetValue();
+  } catch (const EAbort&) {
     return;
   }
   TfrmBaseDialog::btnOKClick();

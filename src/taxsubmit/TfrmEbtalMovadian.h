@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "TaxSerialBox.h"
 #include "forms/TfrmBaseDialog.h"
 
 class QComboBox;
@@ -18,7 +21,10 @@ class TfrmEbtalMovadian : public TfrmBaseDialog {
   QComboBox* cmbKindSorat;
   QComboBox* cmbOlgo;
 
+  // Why the typed serial cannot be taken (empty when it can).
+  TSerialCheck CheckSerial;
+
  public slots:
-  // A reference tax id is 22 characters long.
+  // A reference tax id is 22 characters long; a serial must be free.
   void btnOKClick() override;
 };

@@ -47,13 +47,19 @@ TfrmMoavdian_FilterFactor::TfrmMoavdian_FilterFactor(QWidget* parent) : TfrmBase
 
 void TfrmMoavdian_FilterFactor::FormShow() {
   TfrmBaseDialog::FormShow();
+  QString first, last;
+  if (DateRange) {
+    DateRange(first, last);
+    edFromDate->SetValue(first);
+    edToDate->SetValue(last);
+    return;
+  }
   std::unique_ptr<TMainMethods> own;
   TMainMethods* mm = Main_MethodsOBJ;
   if (!mm) {
     own = std::make_unique<TMainMethods>();
     mm = own.get();
   }
-  QString first, last;
   mm->GET_MIN_MAX_Factore_Date(first, last);
   edFromDate->SetValue(first);
   edToDate->SetValue(last);

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "forms/TfrmBaseDialog.h"
 
 class QComboBox;
@@ -20,7 +22,10 @@ class TfrmMoavdian_FilterFactor : public TfrmBaseDialog {
   // The dialog's choice.
   void GetFilter(TMovadianFilter& f);
 
+  // The first and last date the boxes start at; without it the first and last
+  // invoice date of the working year.
+  std::function<void(QString& first, QString& last)> DateRange;
+
  protected:
-  // The dates start at the first and last invoice date of the working year.
   void FormShow() override;
 };

@@ -1,7 +1,10 @@
 #include "TfrmMovadian.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,36 +84,39 @@ QLabel* headerBox(QWidget* parent, QHBoxLayout* l, const QString& caption, const
 // ---------------------------------------------------------------- the model
 
 const QList<TMovadianListModel::Column>& TMovadianListModel::Columns() {
+  // Long titles take two lines, so the columns can be as narrow as what they
+  // hold: at 1600 pixels every column up to the customer is in sight, at 1280
+  // every one up to the other taxes.
   static const QList<Column> cols = {
       {QStringLiteral("ID"), QString(), 40, false},
       {QStringLiteral("TIK"), QString(), 30, true},
-      {QStringLiteral("CALC_Status"), QStringLiteral("وضعیت"), 105, true},
-      {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ فاکتور"), 95, true},
-      {QStringLiteral("Factor_Num"), QStringLiteral("شماره فاکتور"), 100, true},
-      {QStringLiteral("Ersal_Date"), QStringLiteral("تاریخ ارسال"), 90, true},
-      {QStringLiteral("CALC_KindSorat"), QStringLiteral("نوع صورت حساب"), 120, true},
-      {QStringLiteral("Serial"), QStringLiteral("سریال"), 70, true},
-      {QStringLiteral("TAXID"), QStringLiteral("شماره مالیاتی"), 180, true},
-      {QStringLiteral("Marja_TAXID"), QStringLiteral("شماره مالیاتی مرجع"), 180, true},
-      {QStringLiteral("CALC_Olgo"), QStringLiteral("الگو"), 90, true},
-      {QStringLiteral("CALC_Mozo"), QStringLiteral("موضوع"), 70, true},
-      {QStringLiteral("CALC_Tasvieh"), QStringLiteral("نوع تسویه"), 85, true},
-      {QStringLiteral("sum_AfterDis"), QStringLiteral("جمع بعد از تخفیف"), 140, true},
-      {QStringLiteral("sum_Tax"), QStringLiteral("ارزش افزوده"), 105, true},
-      {QStringLiteral("sum_OtherTax"), QStringLiteral("سایر مالیات"), 90, true},
-      {QStringLiteral("CALC_Khales"), QStringLiteral("خالص فاکتور"), 120, true},
-      {QStringLiteral("HesabName"), QStringLiteral("مشتری"), 200, true},
-      {QStringLiteral("UID"), QStringLiteral("کد رهگیری"), 150, true},
-      {QStringLiteral("Ersal_Time"), QStringLiteral("زمان ارسال"), 80, true},
+      {QStringLiteral("CALC_Status"), QStringLiteral("وضعیت"), 108, true},
+      {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ\nفاکتور"), 88, true},
+      {QStringLiteral("Factor_Num"), QStringLiteral("شماره\nفاکتور"), 72, true},
+      {QStringLiteral("Ersal_Date"), QStringLiteral("تاریخ\nارسال"), 88, true},
+      {QStringLiteral("CALC_KindSorat"), QStringLiteral("نوع\nصورت حساب"), 102, true},
+      {QStringLiteral("Serial"), QStringLiteral("سریال"), 72, true},
+      {QStringLiteral("TAXID"), QStringLiteral("شماره مالیاتی"), 186, true},
+      {QStringLiteral("Marja_TAXID"), QStringLiteral("شماره مالیاتی\nمرجع"), 186, true},
+      {QStringLiteral("CALC_Olgo"), QStringLiteral("الگو"), 76, true},
+      {QStringLiteral("CALC_Mozo"), QStringLiteral("موضوع"), 60, true},
+      {QStringLiteral("CALC_Tasvieh"), QStringLiteral("نوع\nتسویه"), 74, true},
+      {QStringLiteral("sum_AfterDis"), QStringLiteral("جمع بعد\nاز تخفیف"), 112, true},
+      {QStringLiteral("sum_Tax"), QStringLiteral("ارزش\nافزوده"), 104, true},
+      {QStringLiteral("sum_OtherTax"), QStringLiteral("سایر\nمالیات"), 92, true},
+      {QStringLiteral("CALC_Khales"), QStringLiteral("خالص\nفاکتور"), 112, true},
+      {QStringLiteral("HesabName"), QStringLiteral("مشتری"), 190, true},
+      {QStringLiteral("UID"), QStringLiteral("کد رهگیری"), 275, true},
+      {QStringLiteral("Ersal_Time"), QStringLiteral("زمان\nارسال"), 72, true},
       {QStringLiteral("Peyman_Num"), QStringLiteral("شماره قرارداد"), 100, false},
       {QStringLiteral("Saderat_Parvaneh"), QStringLiteral("شماره پروانه"), 100, false},
       {QStringLiteral("Saderat_Gomrok"), QStringLiteral("کد گمرک"), 100, false},
       {QStringLiteral("Saderat_KotajNum"), QStringLiteral("شماره کوتاژ"), 100, false},
       {QStringLiteral("Saderat_KotajDate"), QStringLiteral("تاریخ کوتاژ"), 100, false},
       {QStringLiteral("Belit_FlightKind"), QStringLiteral("نوع پرواز"), 100, false},
-      {QStringLiteral("Belit_Passport"), QStringLiteral("شماره پاسپورت"), 100, false},
+      {QStringLiteral("Belit_Passport"), QStringLiteral("شماره پاسپورت"), 110, false},
       {QStringLiteral("Bime_Num"), QStringLiteral("شماره بیمه"), 100, false},
-      {QStringLiteral("Bime_Elhagh"), QStringLiteral("شماره بیمه الحاقیه"), 100, false},
+      {QStringLiteral("Bime_Elhagh"), QStringLiteral("شماره بیمه الحاقیه"), 140, false},
   };
   return cols;
 }
@@ -182,6 +188,7 @@ QColor TMovadianListModel::StatusColor(const QString& status) {
   if (s == QLatin1String("PENDING")) return QColor(0x00, 0x00, 0xFF);
   if (s == QLatin1String("NOT_FOUND")) return QColor(0x80, 0x00, 0x00);
   if (s == QLatin1String("IN_PROGRESS")) return QColor(0x80, 0x00, 0x80);
+  if (s == QLatin1String("SENDING")) return QColor(0xC0, 0x60, 0x00);
   return QColor();
 }
 
@@ -212,7 +219,8 @@ QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::TextAlignmentRole: {
       const QString& f = Columns()[col].field;
-      if (f == QLatin1String("HesabName")) return int(Qt::AlignRight | Qt::AlignVCenter);
+      // Persian names start at the right, as the grid reads
+      if (f == QLatin1String("HesabName")) return int(Qt::AlignLeading | Qt::AlignVCenter);
       return int(Qt::AlignCenter);
     }
     case Qt::UserRole:
@@ -223,8 +231,11 @@ QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TMovadianListModel::headerData(int section, Qt::Orientation o, int role) const {
-  if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Columns().size())
-    return Columns()[section].title;
+  if (o == Qt::Horizontal && section >= 0 && section < Columns().size()) {
+    if (role == Qt::DisplayRole) return Columns()[section].title;
+    // the title on one line, also where the header breaks it
+    if (role == Qt::ToolTipRole) return Columns()[section].title.simplified();
+  }
   return QAbstractTableModel::headerData(section, o, role);
 }
 
@@ -299,10 +310,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   layout->addWidget(pnlFooter);
 
   TMovadian_ListFactors* c = m_c;
-  connect(btnSend, &QPushButton::clicked, this, [this, c] {
-    c->SEND_SORATHESAB();
-    ShowList();
-  });
+  connect(btnSend, &QPushButton::clicked, this, [this] { SendTicked(); });
   connect(btnJamAvary, &QPushButton::clicked, this, [this, c] {
     if (c->JamAvaryFactors()) ShowList();
   });
@@ -322,10 +330,8 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
       if (CurrentRow() >= 0) f(CurrentID());
     };
   };
-  popJson = command(PopupMenu1, "popJson", QStringLiteral("نمایش جیسون"), {}, onRecord([this, c](qint64 id) {
-                      const QString text = c->PreviewJSON(id);
-                      MessageService::alarm(text, InfoMsg);
-                    }));
+  popJson = command(PopupMenu1, "popJson", QStringLiteral("نمایش جیسون"), {},
+                    onRecord([c](qint64 id) { c->ShowJSON(id); }));
   popTik = command(PopupMenu1, "popTik", QStringLiteral("انتخاب صورت حساب"), {Qt::Key_Space}, [this] { TikAndNext(); });
   popEdit = command(PopupMenu1, "popEdit", QStringLiteral("اصلـاح صورت حساب"), {Qt::Key_F2},
                     onRecord([this, c](qint64 id) {
@@ -354,17 +360,45 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   connect(DBGridMain, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenu1->popup(DBGridMain->viewport()->mapToGlobal(p)); });
 
-  c->Progress = [this](int position, int maximum) {
-    ProgressBar1->setMaximum(qMax(1, maximum));
-    ProgressBar1->setValue(qMin(position + 1, qMax(1, maximum)));
-    if (frmWaiting) frmWaiting->Repaint();
+  // a send or group inquiry: the waiting window, and the bar at the record being handled
+  c->WorkBegin = [this](int count) {
+    m_busy = true;
+    ProgressBar1->setMaximum(qMax(1, count));
+    ProgressBar1->setValue(0);
+    ProgressBar1->setFormat(QStringLiteral("%v از %m"));
+    ProgressBar1->show();
+    WaitingWindow()->ShowAndPaint();
+  };
+  c->Progress = [this](int current, int count) {
+    ProgressBar1->setMaximum(qMax(1, count));
+    ProgressBar1->setValue(qMin(current, qMax(1, count)));
+    TfrmWaiting* w = WaitingWindow();
+    w->lbMessage->setText(QStringLiteral("صورت حساب %1 از %2").arg(current).arg(count));
+    w->Repaint();
+  };
+  c->ListChanged = [this] {
+    Model->reload();
+    ShowHeader();
+  };
+  c->WorkEnd = [this] {
+    if (frmWaiting) frmWaiting->hide();
+    ProgressBar1->hide();
+    m_busy = false;
   };
   FormStyle::setBackground(DBGridMain, Qt::white);
+  // opens at the size of the screen it shows on, so the main columns are seen
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QSize avail = s->availableGeometry().size();
+    resize(qMin(avail.width(), 1600), qMin(avail.height(), 1000));
+  }
 }
 
 TfrmMovadian::~TfrmMovadian() {
   // the controller outlives the window
+  m_c->WorkBegin = nullptr;
   m_c->Progress = nullptr;
+  m_c->WorkEnd = nullptr;
+  m_c->ListChanged = nullptr;
   if (m_c->frmMovad == this) m_c->frmMovad = nullptr;
 }
 
@@ -373,7 +407,7 @@ void TfrmMovadian::SetSubjectColor(const QColor& c) {
   FormStyle::setBackground(pnlFooter, c);
 }
 
-void TfrmMovadian::ShowList() {
+void TfrmMovadian::ShowHeader() {
   const TMovadianFilter& f = m_c->Filter;
   lblFromDate->setText(f.FromDate);
   lblToDate->setText(f.ToDate);
@@ -382,12 +416,39 @@ void TfrmMovadian::ShowList() {
       QStringLiteral("همه بجز ارسال های موفق"), QStringLiteral("همه وضعیت ها"), QStringLiteral("آماده ارسال"),
       QStringLiteral("خطا در ارسال"),           QStringLiteral("منتظر استعلام"), QStringLiteral("پیدا نشده"),
       QStringLiteral("ارسال های موفق")};
-  lblStatus->setText(statuses.value(f.StatusIndex));
+  // after a send or group inquiry the list holds what it handled, whatever their state
+  lblStatus->setText(m_c->ListedIDs.isEmpty() ? statuses.value(f.StatusIndex)
+                                              : QStringLiteral("ارسال یا استعلام شده ها"));
   lblTedad->setText(QString::number(m_c->sumTedad));
   lblMablagh->setText(m_c->sumKhales.format(QStringLiteral("#,0")));
+}
+
+void TfrmMovadian::ShowList() {
+  ShowHeader();
   m_c->Prepare_Forms();
   Model->reload();
   if (Model->rowCount() > 0) GotoRow(0);
+}
+
+void TfrmMovadian::SendTicked() {
+  const TMovadianResult r = m_c->SEND_SORATHESAB();
+  ShowList();
+  if (r.Handled > 0)
+    MessageService::alarm(TMovadian_ListFactors::SendSummary(r), r.Failed || r.NotSent ? WarrningMsg : InfoMsg);
+}
+
+void TfrmMovadian::reject() {
+  if (m_busy) return;
+  QDialog::reject();
+}
+
+void TfrmMovadian::closeEvent(QCloseEvent* e) {
+  // the send goes on to its end: its records must get their answers
+  if (m_busy) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }
 
 int TfrmMovadian::CurrentRow() const {
@@ -408,7 +469,8 @@ void TfrmMovadian::GotoRow(int row) {
 
 void TfrmMovadian::RefreshKeepRow() {
   const int row = CurrentRow();
-  if (m_c->ADOQMovadian.Active()) m_c->ADOQMovadian.Requery();
+  m_c->RefreshList();
+  ShowHeader();
   Model->reload();
   GotoRow(row);
 }
@@ -430,31 +492,33 @@ void TfrmMovadian::ToggleTikHere() {
 
 void TfrmMovadian::EstelamCurrent() {
   if (CurrentRow() < 0) return;
-  TfrmWaiting* w = WaitingWindow();
-  w->ShowAndPaint();
-  try {
-    m_c->ESTELAM_SORATHESAB(CurrentID());
-  } catch (...) {
-    w->hide();
-    throw;
+  TMovadianInquiry r;
+  {
+    struct Busy {
+      TfrmMovadian* f;
+      explicit Busy(TfrmMovadian* w) : f(w) {
+        f->m_busy = true;
+        WaitingWindow()->ShowAndPaint();
+      }
+      ~Busy() {
+        if (frmWaiting) frmWaiting->hide();
+        f->m_busy = false;
+      }
+    } busy(this);
+    r = m_c->ESTELAM_SORATHESAB(CurrentID());
   }
-  w->hide();
   RefreshKeepRow();
+  // what the authority said, also when it changed nothing
+  MessageService::alarm(TMovadian_ListFactors::InquiryText(r), InfoMsg);
 }
 
 void TfrmMovadian::EstelamAll() {
   if (CurrentRow() < 0) return;
-  TfrmWaiting* w = WaitingWindow();
-  w->ShowAndPaint();
-  try {
-    m_c->ESTELAM_List();
-  } catch (...) {
-    w->hide();
-    throw;
-  }
-  w->hide();
+  const TMovadianResult r = m_c->ESTELAM_List();
+  ShowHeader();
   Model->reload();
   GotoRow(0);
+  MessageService::alarm(TMovadian_ListFactors::InquirySummary(r), InfoMsg);
 }
 
 bool TfrmMovadian::eventFilter(QObject* o, QEvent* e) {

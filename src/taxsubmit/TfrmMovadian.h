@@ -92,6 +92,13 @@ class TfrmMovadian : public QDialog {
 
   // Fills the header from the controller's last collection and shows its list.
   void ShowList();
+  // The header's dates, subject, status, count and amount as now listed.
+  void ShowHeader();
+  // Sends the ticked records behind the waiting window and the progress bar,
+  // then says how many succeeded, failed or wait.
+  void SendTicked();
+  // True while a send or inquiry runs (the window does not close then).
+  bool Busy() const { return m_busy; }
   // Reads the list again and stays on the same row number.
   void RefreshKeepRow();
   // The dataset row of the current grid row; -1 when the list is empty.
@@ -107,9 +114,14 @@ class TfrmMovadian : public QDialog {
   void EstelamCurrent();
   void EstelamAll();
 
+ public slots:
+  void reject() override;
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   TMovadian_ListFactors* m_c;
+  bool m_busy = false;
 };

@@ -1,10 +1,12 @@
 #include "TfrmMovadianErrors.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "TMovadian_ListFactors.h"
 #include "forms/FormStyle.h"
@@ -21,6 +23,7 @@ TfrmMovadianErrors::TfrmMovadianErrors(QWidget* parent) : TfrmBaseDialog(parent)
   lstErrors->setObjectName(QStringLiteral("lstErrors"));
   lstErrors->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
   lstErrors->setWordWrap(true);
+  lstErrors->setIconSize(QSize(20, 20));
   lstErrors->setMinimumSize(760, 380);
   Body()->addWidget(lstErrors, 1);
   btnCancel->hide();
@@ -31,17 +34,38 @@ QStringList TfrmMovadianErrors::Lines(const QString& error) {
   QStringList out;
   const QStringList pieces = TMovadian_ListFactors::SplitCommaText(error);
   for (int i = 0; i < pieces.size(); ++i) {
-    out << QStringLiteral("❌ خطای ") + QString::number(i + 1) + QStringLiteral(" - ") + pieces[i];
+    out << QStringLiteral("خطای ") + QString::number(i + 1) + QStringLiteral(" - ") + pieces[i];
     out << QString();
   }
   return out;
+}
+
+QIcon TfrmMovadianErrors::ErrorMark() {
+  // drawn, not a font's glyph: no installed font has the cross mark
+  static const QIcon icon = [] {
+    QPixmap p(40, 40);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0xD3, 0x2F, 0x2F));
+    g.drawEllipse(QRectF(2, 2, 36, 36));
+    g.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
+    g.drawLine(QPointF(13, 13), QPointF(27, 27));
+    g.drawLine(QPointF(27, 13), QPointF(13, 27));
+    return QIcon(p);
+  }();
+  return icon;
 }
 
 void TfrmMovadianErrors::SetErrors(const QString& error, bool isServerError) {
   const QColor back = isServerError ? QColor(0xFF, 0xFF, 0xC4) : QColor(0xBB, 0xE9, 0xFF);
   lblHeader->setText(isServerError ? QStringLiteral("خطاهای سمت سرور مالیاتی") : QStringLiteral("خطاهای سمت نرم افزار"));
   lstErrors->clear();
-  lstErrors->addItems(Lines(error));
+  for (const QString& line : Lines(error)) {
+    auto* item = new QListWidgetItem(line, lstErrors);
+    if (!line.isEmpty()) item->setIcon(ErrorMark());
+  }
   QPalette p = lstErrors->palette();
   p.setColor(QPalette::Base, back);
   p.setColor(QPalette::Text, Qt::black);

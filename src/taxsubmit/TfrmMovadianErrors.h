@@ -1,6 +1,7 @@
 #pragma once
 #include "forms/TfrmBaseDialog.h"
 
+class QIcon;
 class QLabel;
 class QListWidget;
 
@@ -17,4 +18,6 @@ class TfrmMovadianErrors : public TfrmBaseDialog {
   void SetErrors(const QString& error, bool isServerError);
   // The lines shown for an error text: each piece numbered, an empty line after it.
   static QStringList Lines(const QString& error);
+  // The red cross beside each numbered line.
+  static QIcon ErrorMark();
 };

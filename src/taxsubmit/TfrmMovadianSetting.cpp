@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "TMoavdianSEND.h"
+#include "TaxErrorText.h"
 #include "TfrmMovConnectDialog.h"
 #include "TfrmMovadian_Edit.h"
 #include "dialogs/TfrmWaiting.h"
@@ -155,7 +156,7 @@ void TfrmMovadianSetting::btnOKClick() {
   result.SetKind(ok ? tOK : tNO);
   result.exec();
   if (!ok) {
-    MessageService::alarm(error, ErrorMsg);
+    MessageService::alarm(TaxErrorText::Describe(error), ErrorMsg);
     return;
   }
   sCheckedKey = key;

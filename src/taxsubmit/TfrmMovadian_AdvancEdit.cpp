@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/Exceptions.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
 #include "forms/FormControls.h"
@@ -79,6 +80,19 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
 
 void TfrmMovadian_AdvancEdit::SetStatus(const QString& status) {
   cmbStatus->setCurrentIndex(cmbStatus->findText(status.trimmed()));
+}
+
+void TfrmMovadian_AdvancEdit::btnOKClick() {
+  // the serial box is out of use while the record is to be deleted
+  if (!chkDelete->isChecked() && !SerialAccepted(edSerial, CheckSerial)) return;
+  // a date typed wrong is said so now (the box warns and ends with EAbort),
+  // with the dialog and what was typed still there
+  try {
+    if (pnlMarja->isVisible()) edEslahEbtal_Date->GetValue();
+  } catch (const EAbort&) {
+    return;
+  }
+  TfrmBaseDialog::btnOKClick();
 }
 
 void TfrmMovadian_AdvancEdit::ShowMarja(bool show) { pnlMarja->setVisible(show); }

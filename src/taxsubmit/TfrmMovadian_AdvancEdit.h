@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "TaxSerialBox.h"
 #include "forms/TfrmBaseDialog.h"
 
 class QAction;
@@ -29,11 +30,17 @@ class TfrmMovadian_AdvancEdit : public TfrmBaseDialog {
 
   // The next free serial, asked for by Ctrl+S.
   std::function<QString()> NextSerial;
+  // Why the typed serial cannot be taken (empty when it can).
+  TSerialCheck CheckSerial;
 
   // Presets the status list; no selection for a status not in it.
   void SetStatus(const QString& status);
   // Shows the reference boxes (correction, cancellation and return lists).
   void ShowMarja(bool show);
+
+ public slots:
+  // A serial that cannot be taken keeps the dialog open.
+  void btnOKClick() override;
 
  private:
   void deleteToggled(bool on);

@@ -13,6 +13,7 @@
 #include "CsrGenerator.h"
 #include "EconomicInformation.h"
 #include "TMovadian_ListFactors.h"
+#include "TaxErrorText.h"
 #include "app/ErrorRouting.h"
 #include "forms/FormStyle.h"
 #include "gui/DesktopService.h"
@@ -174,8 +175,16 @@ void TfrmMovaidanCSR::dxButton2Click() {
       edtShenase->setFocus();
       return;
     }
-    BusyCursor busy;
-    edtNameFarsi->setText(GetName(edtShenase->text()));
+    QString name;
+    try {
+      BusyCursor busy;
+      name = GetName(edtShenase->text());
+    } catch (const Exception& e) {
+      // the service's words or what most likely went wrong, in Persian; the box keeps its text
+      MessageService::alarm(TaxErrorText::Describe(e), ErrorMsg);
+      return;
+    }
+    edtNameFarsi->setText(name);
   });
 }
 

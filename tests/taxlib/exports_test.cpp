@@ -362,6 +362,35 @@ TEST_F(TaxExportsTest, OptionsAreChecked) {
   EXPECT_EQ(fake->AllProblems(), "");
 }
 
+TEST_F(TaxExportsTest, AChosenPacketUidGoesWithTheNextSendOnlyAndCanBeInquired) {
+  for (const char* bad : {"not-a-guid", "0f8fad5b-d9cb-469f-a165-70867728950", "0f8fad5b-d9cb-469f-a165-70867728950ez",
+                          "0f8fad5bxd9cb-469f-a165-70867728950e"})
+    EXPECT_EQ(SetOption("packet_uid", bad), 0) << bad;
+  const std::string uid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  ASSERT_EQ(SetOption("packet_uid", uid), -1);
+  // a fiscal request between does not use it up
+  EXPECT_EQ(CallFiscal(kFiscalId, keys->privatePem).result, "ok");
+  const SendResult first = Send("56790");
+  ASSERT_EQ(first.rc, -1) << first.ERROR;
+  EXPECT_EQ(first.UID, uid);
+  const SendResult second = Send("56791");
+  ASSERT_EQ(second.rc, -1) << second.ERROR;
+  EXPECT_NE(second.UID, uid);
+  EXPECT_EQ(second.UID.size(), 36u);
+  const auto enq = fake->Log(Fake::kEnqueue);
+  ASSERT_EQ(enq.size(), 2u);
+  EXPECT_EQ(enq[0].uid, uid);
+  EXPECT_EQ(fake->AllProblems(), "");
+  // the uid alone finds the invoice again
+  const InquiryResult byUid = CallInquiry(true, uid, keys->privatePem, kFiscalId);
+  EXPECT_EQ(byUid.rc, -1);
+  EXPECT_EQ(byUid.Status, "SUCCESS");
+  // an empty value goes back to a new uid per packet
+  ASSERT_EQ(SetOption("packet_uid", uid), -1);
+  ASSERT_EQ(SetOption("packet_uid", ""), -1);
+  EXPECT_NE(Send("56792").UID, uid);
+}
+
 TEST(TaxExportNames, ExportsUnderTheirOwnNamesWithoutTakingTheSocketCall) {
   void* lib = dlopen(TAX_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
   ASSERT_NE(lib, nullptr);

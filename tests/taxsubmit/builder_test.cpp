@@ -8,6 +8,7 @@
 
 #include "TMakeFactorJSON.h"
 #include "TTaxLibrarySettings.h"
+#include "TfrmMovadianJson.h"
 #include "TaxSubmitFixture.h"
 #include "core/AppPaths.h"
 #include "core/TSecretStore.h"
@@ -209,6 +210,21 @@ TEST(MovadianTypeTest, CodesMapToTheirKinds) {
   EXPECT_EQ(MovadianType::GET_PersonType_Name(pHoghoghi), QStringLiteral("حقوقی"));
   EXPECT_THROW(MovadianType::GET_MozoType("x"), EConvertError);
   EXPECT_EQ(TMovadian_ListFactors::CommaText({"a", "b c", "d,e", "f\"g"}), QStringLiteral("a,\"b c\",\"d,e\",\"f\"\"g\""));
+}
+
+TEST(TaxJsonPreview, TheTextIsIndentedByItsStructureWithStringsAndPlaceholdersKept) {
+  struct Case {
+    QString in, out;
+  };
+  const QList<Case> cases = {
+      {"{\"a\":1,\"b\":[1,2],\"c\":{}}", "{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ],\n  \"c\": {}\n}"},
+      // placeholders the library fills are not JSON and stay as they are
+      {"{\"indatim\":fdate_,\"body\":[]}", "{\n  \"indatim\": fdate_,\n  \"body\": []\n}"},
+      // what stands inside a string is not structure
+      {"{\"sstt\":\"a, b: {c} [d] \\\"e\\\"\"}", "{\n  \"sstt\": \"a, b: {c} [d] \\\"e\\\"\"\n}"},
+      {"[{\"x\":null},{\"y\":\"کالا\"}]", "[\n  {\n    \"x\": null\n  },\n  {\n    \"y\": \"کالا\"\n  }\n]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TfrmMovadianJson::Pretty(c.in), c.out) << c.in.toStdString();
 }
 
 }  // namespace

@@ -147,37 +147,45 @@ TEST_F(EconomicInfoTest, TheNameIsAskedOnlyOverAVerifiedConnection) {
   EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEconomic).empty());
 }
 
-TEST_F(EconomicInfoTest, TheWindowsLookupFillsThePersianNameOrHandsTheFailureOn) {
+TEST_F(EconomicInfoTest, TheWindowsLookupFillsThePersianNameOrSaysInPersianWhyNot) {
   fake->SetTaxpayerName("10861234567", "فروشگاه  آزمایشی");
   TfrmMovaidanCSR frm;
   frm.edtShenase->setText("10861234567");
   frm.dxButton2->click();
   EXPECT_EQ(frm.edtNameFarsi->text(), QStringLiteral("فروشگاه  آزمایشی"));
-  EXPECT_EQ(handled, QStringList());
+  EXPECT_EQ(answers.texts(), QStringList());
 
-  // an unknown id: the server's words reach the application's handler, the box keeps its text
+  // an unknown id: the server's words and the hint, in a message of their own
   frm.edtShenase->setText("99999999999");
   frm.dxButton2->click();
-  EXPECT_EQ(handled, QStringList{"Exception : " + q(FakeTaxAuthority::kUnknownTaxpayerMessage) + kHint});
+  EXPECT_EQ(answers.texts(), QStringList{q(FakeTaxAuthority::kUnknownTaxpayerMessage) + kHint});
+  EXPECT_EQ(answers.entries.last().kind, int(ErrorMsg));
   EXPECT_EQ(frm.edtNameFarsi->text(), QStringLiteral("فروشگاه  آزمایشی"));
 
-  // a service that is not there: the socket error reaches the handler
-  handled.clear();
+  // an HTTP refusal with the service's own words in its body, and a service that is not there
+  answers.entries.clear();
+  fake->FailNext(FakeTaxAuthority::kEconomic, 400, R"({"timestamp":1,"errors":[{"code":"11","message":"شناسه نامعتبر"}]})");
+  frm.edtShenase->setText("10861234567");
+  frm.dxButton2->click();
   {
     taxtest::TempDir gone;
     FakeTaxAuthority stopped(gone.path());
     stopped.Start();
     pointAt(q(stopped.baseUrl()), q(stopped.caFile()));
     stopped.Stop();
-    frm.edtShenase->setText("10861234567");
     frm.dxButton2->click();
   }
-  ASSERT_EQ(handled.size(), 1);
-  EXPECT_TRUE(handled[0].startsWith("ESocketError : ")) << handled[0].toStdString();
+  EXPECT_EQ(answers.texts(),
+            QStringList({QStringLiteral("پاسخ سازمان امور مالیاتی : شناسه نامعتبر (کد 11)\n"
+                                        "سازمان امور مالیاتی درخواست را نپذیرفت (کد 400)"),
+                         QStringLiteral("ارتباط با سرور سازمان امور مالیاتی برقرار نشد؛ اتصال اینترنت و نشانی "
+                                        "سامانه مودیان را بررسی کنید")}));
   EXPECT_EQ(frm.edtNameFarsi->text(), QStringLiteral("فروشگاه  آزمایشی"));
+  // nothing reaches the application's handler, so no "Exception :" and no English
+  EXPECT_EQ(handled, QStringList());
 
   // no id: nothing is asked
-  handled.clear();
+  answers.entries.clear();
   fake->ClearLog();
   frm.edtShenase->clear();
   frm.dxButton2->click();

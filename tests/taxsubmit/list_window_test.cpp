@@ -3,11 +3,20 @@
 // click, inquiries, the error list and the manual cancellation.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
 
 #include "PictureCheck.h"
 #include "TaxSubmitFixture.h"
@@ -15,6 +24,7 @@
 #include "TfrmMoavdian_FilterFactor.h"
 #include "TfrmMovadian.h"
 #include "TfrmMovadianErrors.h"
+#include "TfrmMovadianJson.h"
 #include "WidgetDriver.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
@@ -126,9 +136,9 @@ TEST_F(ListWindowTest, TheLauncherEntryCollectsWithTheFilterDefaultsAndShowsTheY
         PictureCheck pic(w, QSize(1600, 1000));
         pic.save("tax_submission_list");
         EXPECT_TRUE(pic.Titled());
-        EXPECT_TRUE(pic.ColumnsVisible(w->DBGridMain, {QStringLiteral("وضعیت"), QStringLiteral("شماره فاکتور"),
-                                                       QStringLiteral("جمع بعد از تخفیف"),
-                                                       QStringLiteral("خالص فاکتور")}));
+        EXPECT_TRUE(pic.ColumnsVisible(w->DBGridMain, {QStringLiteral("وضعیت"), QStringLiteral("شماره\nفاکتور"),
+                                                       QStringLiteral("جمع بعد\nاز تخفیف"),
+                                                       QStringLiteral("خالص\nفاکتور")}));
         EXPECT_TRUE(pic.RightAligned(w->DBGridMain, QStringLiteral("مشتری")));
         EXPECT_TRUE(pic.Readable(w->lblMablagh));
         EXPECT_TRUE(pic.Readable(w->lblNote));
@@ -251,7 +261,9 @@ TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
   fake->ClearLog();
   activate();
   form->GotoRow(2);
+  answers.entries.clear();
   QTest::keyClick(form->DBGridMain, Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("نتیجه استعلام 2 صورت حساب :\nارسال موفق : 2")});
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 2u);
   EXPECT_EQ(fake->AllProblems(), "");
   for (const QString& id : waiting) EXPECT_EQ(field(id, "Status"), "SUCCESS");
@@ -266,10 +278,304 @@ TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
   fake->ClearLog();
   activate();
   form->GotoRow(rowOf(waiting[1]));
+  answers.entries.clear();
   QTest::keyClick(form->DBGridMain, Qt::Key_F3);
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 1u);
   EXPECT_EQ(field(waiting[1], "Status"), "SUCCESS");
   EXPECT_EQ(field(waiting[0], "Status"), "PENDING");
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("وضعیت صورت حساب : ارسال موفق")});
+
+  // an answer that changes nothing, and records there is nothing to ask about, are said so too
+  const QString ready = waiting[1];
+  exec("UPDATE tbl_Movadian SET Status = NULL WHERE ID = :id", {{"id", ready.toLongLong()}});
+  // no reference number, and a packet uid the authority does not know
+  const QString stillWaiting = waiting[0];
+  exec("UPDATE tbl_Movadian SET Status = 'NOT_FOUND', REFID = NULL, UID = '6f1c1b7e-0d3a-4c5e-9a51-3b2f4d6e8a90' "
+       "WHERE ID = :id",
+       {{"id", stillWaiting.toLongLong()}});
+  form->RefreshKeepRow();
+  struct Case {
+    QString id;
+    QString said;
+    size_t asked;
+  };
+  const QList<Case> cases = {
+      {ready, QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : آماده ارسال)"), 0},
+      // asked by the packet's uid; the authority still does not find it
+      {stillWaiting, QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد"), 1},
+  };
+  for (const Case& c : cases) {
+    fake->ClearLog();
+    answers.entries.clear();
+    activate();
+    form->GotoRow(rowOf(c.id));
+    QTest::keyClick(form->DBGridMain, Qt::Key_F3);
+    EXPECT_EQ(answers.texts(), QStringList{c.said});
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), c.asked);
+  }
+  EXPECT_EQ(fake->AllProblems(), "");
+}
+
+TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSaysHowItWent) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  const QString first = QString::number(form->Model->RecordID(0));
+  const QString second = QString::number(form->Model->RecordID(1));
+  const QString refused = QString::number(form->Model->RecordID(2));
+  for (const QString& id : {first, second, refused}) list->TIK_Factor(id.toLongLong(), true);
+  // one record the checks refuse: no request for it
+  exec("UPDATE tbl_Movadian SET Tasvieh = 3 WHERE ID = :id", {{"id", refused.toLongLong()}});
+  form->RefreshKeepRow();
+  EXPECT_FALSE(form->ProgressBar1->isVisible());
+
+  // the authority keeps each invoice a while: what the window shows meanwhile
+  struct Seen {
+    bool waitingWindow, bar;
+    int value, maximum;
+    QString message;
+    int paints;
+    QString count;
+  };
+  QList<Seen> seen;
+  int paints = 0;
+  struct PaintCounter : QObject {
+    int* n;
+    explicit PaintCounter(int* c) : n(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*n;
+      return false;
+    }
+  } counter(&paints);
+  form->ProgressBar1->installEventFilter(&counter);
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (fake->Waiting() != 1 || fake->HeldArrivals() <= seen.size() || paints == 0) return;
+    seen << Seen{frmWaiting && frmWaiting->isVisible(), form->ProgressBar1->isVisible(), form->ProgressBar1->value(),
+                 form->ProgressBar1->maximum(), frmWaiting ? frmWaiting->lbMessage->text() : QString(), paints,
+                 form->lblTedad->text()};
+    if (seen.size() == 1) {
+      form->grab().save(PictureCheck::PictureDir() + "/tax_submission_sending_1600x1000.png");
+      if (frmWaiting) frmWaiting->grab().save(PictureCheck::PictureDir() + "/tax_submission_sending_waiting.png");
+    }
+    paints = 0;
+    fake->Release();
+  });
+  watch.start();
+  answers.entries.clear();
+  form->btnSend->click();
+  watch.stop();
+  fake->StopHolding();
+  form->ProgressBar1->removeEventFilter(&counter);
+
+  ASSERT_EQ(seen.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(seen[i].waitingWindow);
+    EXPECT_TRUE(seen[i].bar);
+    EXPECT_EQ(seen[i].value, i + 1);
+    EXPECT_EQ(seen[i].maximum, 3);
+    EXPECT_EQ(seen[i].message, QStringLiteral("صورت حساب %1 از 3").arg(i + 1));
+    EXPECT_GT(seen[i].paints, 0);  // the window repainted while it waited
+    EXPECT_EQ(seen[i].count, "3");   // the header counts the ticked records it lists then
+  }
+  EXPECT_FALSE(frmWaiting && frmWaiting->isVisible());
+  EXPECT_FALSE(form->ProgressBar1->isVisible());
+  EXPECT_EQ(answers.texts(),
+            QStringList{QStringLiteral("نتیجه ارسال 3 صورت حساب :\nارسال موفق : 2\nخطا در ارسال : 1\n"
+                                       "برای دیدن خطاهای هر صورت حساب کلید F1 را بزنید")});
+  EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+  // the list holds what was sent, the header counts exactly that, a sent row shows its date
+  ASSERT_EQ(form->Model->rowCount(), 3);
+  EXPECT_EQ(form->lblTedad->text(), "3");
+  Money sum;
+  for (int r = 0; r < 3; ++r)
+    sum += Money::parse(form->Model->Text(r, TMovadianListModel::ColumnOf("CALC_Khales")).remove(','));
+  EXPECT_EQ(form->lblMablagh->text(), sum.format("#,0"));
+  EXPECT_EQ(form->lblStatus->text(), QStringLiteral("ارسال یا استعلام شده ها"));
+  for (const QString& id : {first, second}) {
+    EXPECT_EQ(form->Model->Text(rowOf(id), TMovadianListModel::ColumnOf("CALC_Status")), QStringLiteral("ارسال موفق"));
+    EXPECT_EQ(form->Model->Text(rowOf(id), TMovadianListModel::ColumnOf("Ersal_Date")), "1403/03/21");
+    EXPECT_FALSE(form->Model->Text(rowOf(id), TMovadianListModel::ColumnOf("Ersal_Time")).isEmpty());
+  }
+  EXPECT_EQ(form->Model->Text(rowOf(refused), TMovadianListModel::ColumnOf("Ersal_Date")), "");
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 2u);
+  EXPECT_EQ(fake->AllProblems(), "");
+}
+
+TEST_F(ListWindowTest, TheCancellationOfTheYearsOnlyInvoiceIsCollectedThroughTheDialogAndSent) {
+  exec("DELETE FROM tbl_Factor_Header WHERE YearCode = 1");
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/10");
+  const QString f = factorID(n, 1);
+  {
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    c.TIK_Factor(record(f).toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(record(f), "Status"), "SUCCESS");
+  }
+  const QString mainTaxId = field(record(f), "TAXID");
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n)));
+  factor.reset();
+  const QString cancel = record(f, 3);
+  ASSERT_FALSE(cancel.isEmpty());
+  fake->ClearLog();
+
+  TMainClass launcher(nullptr, dm.get());
+  TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
+  pointLibraryAtFake();  // the registration set this computer's own tax settings
+  bool shown = false, asked = false;
+  WidgetDriver::whenShown<TfrmMovadian>([&](TfrmMovadian* w) {
+    WidgetDriver::whenShown<TfrmMoavdian_FilterFactor>(
+        [&](TfrmMoavdian_FilterFactor* d) {
+          // the deleted invoice's date, though no invoice of the year is left
+          EXPECT_EQ(d->edFromDate->GetValue(), "1403/02/10");
+          EXPECT_EQ(d->edToDate->GetValue(), "1403/02/10");
+          d->cmbMozo->setCurrentIndex(2);
+          WidgetDriver::key(Qt::Key_F2);
+        },
+        &asked);
+    w->btnJamAvary->click();
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(w->Model->rowCount(), 1);
+    EXPECT_EQ(w->Model->RecordID(0), cancel.toLongLong());
+    EXPECT_EQ(w->lblTedad->text(), "1");
+    QApplication::setActiveWindow(w);
+    w->DBGridMain->setFocus();
+    w->GotoRow(0);
+    QTest::keyClick(w->DBGridMain, Qt::Key_Space);
+    ASSERT_EQ(field(cancel, "TIK"), "1");
+    answers.entries.clear();
+    w->btnSend->click();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("نتیجه ارسال 1 صورت حساب :\nارسال موفق : 1")});
+    shown = true;
+  });
+  launcher.ShowMoavdian();
+  ASSERT_TRUE(shown);
+  const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_EQ(log[0].invoice["header"]["ins"], 3);
+  EXPECT_EQ(log[0].invoice["header"]["irtaxid"], mainTaxId.toStdString());
+  EXPECT_EQ(field(cancel, "Status"), "SUCCESS");
+}
+
+TEST_F(ListWindowTest, TheListOpensAtTheScreensSizeWithItsMainColumnsInSight) {
+  for (int i = 0; i < 4; ++i) saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(i + 1));
+  openWindow();
+  // at its opening the window takes the screen, up to 1600 x 1000
+  {
+    TMovadian_ListFactors other(nullptr, dm.get());
+    TfrmMovadian fresh(&other);
+    const QSize avail = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(fresh.size(), QSize(qMin(avail.width(), 1600), qMin(avail.height(), 1000)));
+  }
+  exec("UPDATE tbl_Movadian SET Status = 'SUCCESS', TAXID = 'A11216053F200000000208', Ersal_Date = '1403/03/01', "
+       "Ersal_Time = '10:15:00' WHERE ID = :id",
+       {{"id", form->Model->RecordID(0)}});
+  form->RefreshKeepRow();
+  // the submission's state and identity and its amounts; at 1600 pixels the net and the customer too
+  const QStringList main = {QStringLiteral("وضعیت"),          QStringLiteral("تاریخ\nفاکتور"),
+                            QStringLiteral("شماره\nفاکتور"),   QStringLiteral("تاریخ\nارسال"),
+                            QStringLiteral("سریال"),          QStringLiteral("شماره مالیاتی"),
+                            QStringLiteral("جمع بعد\nاز تخفیف"), QStringLiteral("ارزش\nافزوده"),
+                            QStringLiteral("سایر\nمالیات")};
+  for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
+    SCOPED_TRACE(size.width());
+    PictureCheck pic(form.get(), size);
+    pic.save("tax_submission_list_main");
+    EXPECT_TRUE(pic.Titled());
+    EXPECT_TRUE(pic.ColumnsVisible(form->DBGridMain, main));
+    if (size.width() >= 1600) {
+      EXPECT_TRUE(pic.ColumnsVisible(form->DBGridMain, {QStringLiteral("خالص\nفاکتور"), QStringLiteral("مشتری")}));
+      EXPECT_TRUE(pic.RightAligned(form->DBGridMain, QStringLiteral("مشتری")));
+    }
+    // every header title is read whole, on one line or two
+    QHeaderView* h = form->DBGridMain->horizontalHeader();
+    for (int c = 0; c < form->Model->columnCount(); ++c) {
+      if (form->DBGridMain->isColumnHidden(c)) continue;
+      const QString title = form->Model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      int widest = 0;
+      for (const QString& line : title.split('\n')) widest = qMax(widest, h->fontMetrics().horizontalAdvance(line));
+      EXPECT_LE(widest + 8, h->sectionSize(c)) << title.toStdString();
+      EXPECT_GE(h->height(), h->fontMetrics().height() * title.count('\n') + h->fontMetrics().height()) << title.toStdString();
+    }
+    for (QLabel* l : {form->lblFromDate, form->lblToDate, form->lblTedad, form->lblMablagh, form->lblStatus})
+      EXPECT_TRUE(pic.Readable(l));
+    EXPECT_TRUE(pic.Visible(form->btnSend));
+    EXPECT_TRUE(pic.NotClipped(form->btnJamAvary));
+  }
+}
+
+TEST_F(ListWindowTest, TheJsonPreviewIsAScrollableLeftToRightMonospaceText) {
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 2);
+  const qint64 good = form->Model->RecordID(0);
+  const qint64 bad = form->Model->RecordID(1);
+  exec("UPDATE tbl_Movadian SET Tasvieh = 3 WHERE ID = :id", {{"id", bad}});
+  form->RefreshKeepRow();
+  answers.entries.clear();
+  bool shown = false;
+  WidgetDriver::whenShown<TfrmMovadianJson>(
+      [&](TfrmMovadianJson* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("نمایش جیسون"));
+        EXPECT_EQ(d->memJson->layoutDirection(), Qt::LeftToRight);
+        // every line is laid out left to right, the one with the Persian goods name too
+        int persian = 0;
+        for (QTextBlock b = d->memJson->document()->begin(); b.isValid(); b = b.next()) {
+          EXPECT_EQ(b.textDirection(), Qt::LeftToRight) << b.text().toStdString();
+          if (b.text().contains(QStringLiteral("شیر"))) ++persian;
+        }
+        EXPECT_GT(persian, 0);
+        EXPECT_TRUE(QFontInfo(d->memJson->font()).fixedPitch());
+        EXPECT_TRUE(d->memJson->isReadOnly());
+        const QString text = d->memJson->toPlainText();
+        EXPECT_TRUE(text.startsWith("{\n  \"header\": {\n    \"taxid\": \"taxid_\",\n    \"indatim\": fdate_,"))
+            << text.left(200).toStdString();
+        // the whole invoice is there, down to its last member
+        EXPECT_TRUE(text.endsWith("\"extension\": null\n}")) << text.right(80).toStdString();
+        for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
+          PictureCheck pic(d, size);
+          pic.save("tax_json_preview");
+          EXPECT_TRUE(pic.Titled());
+          EXPECT_TRUE(pic.Visible(d->memJson));
+          EXPECT_TRUE(pic.NotClipped(d->btnOK));
+          // more lines than the box shows: it scrolls
+          EXPECT_GT(d->memJson->verticalScrollBar()->maximum(), 0);
+          // dark on white, starting at the box's left edge
+          const QRect box(d->memJson->viewport()->mapTo(d, QPoint(0, 0)), d->memJson->viewport()->size());
+          EXPECT_GT(PictureCheck::MaxContrast(pic.Image(), box), 7.0);
+          const QRect ink = PictureCheck::InkBounds(pic.Image(), box);
+          ASSERT_FALSE(ink.isEmpty());
+          EXPECT_LT(ink.left() - box.left(), 20);
+        }
+      },
+      &shown);
+  form->GotoRow(0);
+  ASSERT_EQ(form->CurrentID(), good);
+  form->popJson->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(answers.texts().isEmpty());
+
+  // a record the checks refuse shows its messages, right to left
+  shown = false;
+  WidgetDriver::whenShown<TfrmMovadianJson>(
+      [&](TfrmMovadianJson* d) {
+        EXPECT_EQ(d->memJson->layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(d->memJson->document()->begin().textDirection(), Qt::RightToLeft);
+        EXPECT_EQ(d->memJson->toPlainText(), QStringLiteral("نوع تسویه رو نقد یا نسیه انتخاب کنید"));
+        PictureCheck pic(d, QSize(1280, 800));
+        pic.save("tax_json_preview_refused");
+        EXPECT_TRUE(pic.Readable(d->lblHeader));
+      },
+      &shown);
+  form->GotoRow(1);
+  form->popJson->trigger();
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
@@ -288,14 +594,14 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
   const QString program = QStringLiteral("خطاهای سمت نرم افزار");
   const QList<Case> cases = {
       {"FAILED", QStringLiteral("کد اقتصادی خریدار نامعتبر است"), 1,
-       {QStringLiteral("❌ خطای 1 - کد اقتصادی خریدار نامعتبر است"), QString()}, server, QColor(0xFF, 0xFF, 0xC4)},
+       {QStringLiteral("خطای 1 - کد اقتصادی خریدار نامعتبر است"), QString()}, server, QColor(0xFF, 0xFF, 0xC4)},
       {"FAILED", QStringLiteral("E1:first,E2:second"), 1,
-       {QStringLiteral("❌ خطای 1 - E1:first"), QString(), QStringLiteral("❌ خطای 2 - E2:second"), QString()}, server,
+       {QStringLiteral("خطای 1 - E1:first"), QString(), QStringLiteral("خطای 2 - E2:second"), QString()}, server,
        QColor(0xFF, 0xFF, 0xC4)},
       // the program's own list, as the send stores it
       {"FAILED",
        TMovadian_ListFactors::CommaText({QStringLiteral("شناسه کالا وارد نشده"), QStringLiteral("تاریخ، نامعتبر")}), 0,
-       {QStringLiteral("❌ خطای 1 - شناسه کالا وارد نشده"), QString(), QStringLiteral("❌ خطای 2 - تاریخ، نامعتبر"),
+       {QStringLiteral("خطای 1 - شناسه کالا وارد نشده"), QString(), QStringLiteral("خطای 2 - تاریخ، نامعتبر"),
         QString()},
        program, QColor(0xBB, 0xE9, 0xFF)},
       {"SUCCESS", QStringLiteral("x"), 1, {}, QString(), QColor()},
@@ -312,13 +618,27 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
     auto t = WidgetDriver::whenShown<TfrmMovadianErrors>(
         [&](TfrmMovadianErrors* d) {
           QStringList got;
-          for (int i = 0; i < d->lstErrors->count(); ++i) got << d->lstErrors->item(i)->text();
+          for (int i = 0; i < d->lstErrors->count(); ++i) {
+            got << d->lstErrors->item(i)->text();
+            // each numbered line has the drawn cross, whatever fonts are installed
+            EXPECT_EQ(d->lstErrors->item(i)->icon().isNull(), d->lstErrors->item(i)->text().isEmpty()) << i;
+          }
           EXPECT_EQ(got, c.lines);
           EXPECT_EQ(d->lblHeader->text(), c.header);
           EXPECT_EQ(d->lstErrors->palette().color(QPalette::Base), c.back);
           PictureCheck pic(d, QSize(900, 600));
           pic.save(QStringLiteral("tax_submission_errors_%1").arg(c.server));
           EXPECT_TRUE(pic.Readable(d->lblHeader));
+          // the mark is drawn red beside the first line
+          const QRect line = d->lstErrors->visualItemRect(d->lstErrors->item(0));
+          const QRect inWindow(d->lstErrors->viewport()->mapTo(d, line.topLeft()), line.size());
+          bool red = false;
+          for (int x = inWindow.left(); x <= inWindow.right() && !red; ++x)
+            for (int y = inWindow.top(); y <= inWindow.bottom() && !red; ++y) {
+              const QColor px = pic.Image().pixelColor(x, y);
+              red = px.red() > 180 && px.green() < 90 && px.blue() < 90;
+            }
+          EXPECT_TRUE(red);
         },
         &shown);
     QTest::keyClick(form->DBGridMain, Qt::Key_F1);

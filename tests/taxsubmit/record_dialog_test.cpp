@@ -17,6 +17,7 @@
 #include "PictureCheck.h"
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
+#include "TfrmEbtalMovadian.h"
 #include "TfrmMovConnectDialog.h"
 #include "TfrmMovadianSetting.h"
 #include "TfrmMovadian_AdvancEdit.h"
@@ -207,6 +208,96 @@ TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextS
   EXPECT_EQ(field(id, "TIK"), "0");
   EXPECT_EQ(field(id, "Marja_TAXID"), "A1B2C3D4E5F6G7H8I9J0KL");
   EXPECT_EQ(field(id, "EslahEbtal_Date"), "1403/03/01");
+}
+
+TEST_F(RecordDialogTest, AnEmptiedSerialBoxKeepsTheSerialAndOneThatCannotBeTakenKeepsTheDialogOpen) {
+  const QString id = mainRecord();
+  const QString own = field(id, "Serial");
+  const QString taken = field(record(QString::number(seeded::kFactorSale1)), "Serial");
+  const QString free = QString::number(value("SELECT MAX(Serial) FROM tbl_Movadian").toLongLong() + 50);
+  struct Case {
+    QString typed;
+    QString refused;  // empty: taken as it is (an empty box keeps the serial)
+    QString after;
+  };
+  const QList<Case> cases = {
+      {QString(), QString(), own},
+      {taken, QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(taken), own},
+      {"0", QStringLiteral("سریال باید عددی بزرگتر از صفر باشد"), own},
+      {"1099511627776", QStringLiteral("سریال بزرگتر از حد مجاز سامانه مودیان است"), own},
+      {free, QString(), free},
+  };
+  // the advanced edit
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed.toStdString());
+    answers.entries.clear();
+    bool open = false;
+    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      d->actEditSerial->trigger();
+      d->edSerial->setText(k.typed);
+      d->edMarja_TAXID->setText("typed");
+      WidgetDriver::key(Qt::Key_F2);
+      open = d->isVisible();
+      if (open) {
+        EXPECT_EQ(d->edSerial->text(), k.typed);  // what was typed stays
+        EXPECT_TRUE(d->edSerial->hasFocus());
+        WidgetDriver::key(Qt::Key_Escape);
+      }
+    });
+    c->Movadian_AdvanceEdit(id.toLongLong());
+    EXPECT_EQ(open, !k.refused.isEmpty());
+    EXPECT_EQ(answers.texts(), k.refused.isEmpty() ? QStringList() : QStringList{k.refused});
+    EXPECT_EQ(field(id, "Serial"), k.after);
+    EXPECT_EQ(field(id, "Marja_TAXID"), k.refused.isEmpty() ? "typed" : "");
+    exec("UPDATE tbl_Movadian SET Serial = :s, Marja_TAXID = NULL WHERE ID = :id",
+         {{"s", own.toLongLong()}, {"id", id.toLongLong()}});
+  }
+  // a cancellation typed in: an emptied box takes the next free serial
+  const QString reference = QStringLiteral("A11216053F200000000208");
+  for (const Case& k : cases) {
+    SCOPED_TRACE("manual " + k.typed.toStdString());
+    answers.entries.clear();
+    const QString next = c->GET_MAX_Serial_SoratHesab();
+    const QString before = value("SELECT count(*) FROM tbl_Movadian");
+    bool open = false;
+    WidgetDriver::whenShown<TfrmEbtalMovadian>([&](TfrmEbtalMovadian* d) {
+      d->edMarja_TAXID->setText(reference);
+      d->edSerial->setText(k.typed);
+      WidgetDriver::key(Qt::Key_F2);
+      open = d->isVisible();
+      if (open) WidgetDriver::key(Qt::Key_Escape);
+    });
+    c->EbtalManualy();
+    EXPECT_EQ(answers.texts(), k.refused.isEmpty() ? QStringList() : QStringList{k.refused});
+    if (!k.refused.isEmpty()) {
+      EXPECT_TRUE(open);
+      EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
+      continue;
+    }
+    const QString made = value("SELECT ID::text FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :m ORDER BY ID DESC "
+                               "LIMIT 1",
+                               {{"m", reference}});
+    EXPECT_EQ(field(made, "Serial"), k.typed.isEmpty() ? next : k.typed);
+    exec("DELETE FROM tbl_Movadian WHERE ID = :id", {{"id", made.toLongLong()}});
+  }
+  // a date typed wrong is said so while the dialog still holds what was typed
+  answers.entries.clear();
+  const QString before = value("SELECT count(*) FROM tbl_Movadian");
+  bool stayed = false;
+  WidgetDriver::whenShown<TfrmEbtalMovadian>([&](TfrmEbtalMovadian* d) {
+    d->edMarja_TAXID->setText(reference);
+    d->edDate->Clear();
+    d->edDate->EditSal->setText("1403");
+    WidgetDriver::key(Qt::Key_F2);
+    stayed = d->isVisible();
+    EXPECT_EQ(d->edMarja_TAXID->text(), reference);
+    WidgetDriver::key(Qt::Key_Escape);
+  });
+  c->EbtalManualy();
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
 }
 
 TEST_F(RecordDialogTest, TheDeleteBoxRemovesTheRecordOnlyAfterYes) {
@@ -517,11 +608,12 @@ TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNo
   EXPECT_EQ(kind, tNO);
   EXPECT_TRUE(shown.startsWith(QStringLiteral("کلید خصوصی یا یکتا اشتباه است|"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains("#800000"));
-  // then the library's own text
+  // then what the authority said, in a Persian sentence
   ASSERT_EQ(answers.entries.size(), 1);
   EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
-  EXPECT_FALSE(answers.entries[0].text.isEmpty());
-  EXPECT_FALSE(answers.entries[0].text.contains("PRIVATE KEY"));
+  const QString said = answers.entries[0].text;
+  EXPECT_TRUE(said.startsWith(QStringLiteral("پاسخ سازمان امور مالیاتی : the signature does not match"))) << said.toStdString();
+  for (const char* raw : {"ERROR&", "{", "timestamp", "PRIVATE KEY"}) EXPECT_FALSE(said.contains(QLatin1String(raw))) << raw;
   for (const char* col : {"Yekta", "PrivateKey", "CSR", "CodeECO"}) EXPECT_EQ(setting(col), "") << col;
   EXPECT_EQ(setting("VerKind"), "1");
   EXPECT_EQ(setting("OlgoDefault"), "1");

@@ -2,10 +2,12 @@
 // correction and cancellation records the invoice document asks for.
 #include <QDateTime>
 #include <QTimeZone>
+#include <chrono>
 #include <thread>
 
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
+#include "TestEnv.h"
 #include "invoice/TfrmFactor_Detail.h"
 
 namespace {
@@ -214,9 +216,16 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   c.Filter.StatusIndex = 4;  // the waiting ones
   c.OpenList(c.Filter);
   ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
-  c.ESTELAM_List();
+  const TMovadianResult asked = c.ESTELAM_List();
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
-  EXPECT_EQ(c.ADOQMovadian.RecordCount(), 0);
+  EXPECT_EQ(asked.Handled, 1);
+  EXPECT_EQ(asked.Succeeded, 1);
+  EXPECT_EQ(asked.Changed, 1);
+  // the list keeps what it asked about, with its new state and the date it was sent
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  EXPECT_EQ(c.ADOQMovadian.FieldByName("Status").AsString(), "SUCCESS");
+  EXPECT_EQ(c.sumTedad, 1);
+  EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
 
   // the authority unreachable: failed with the library's text, sent after a restart
@@ -224,8 +233,9 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   stopFake();
   const QString id2 = sendMain(f2);
   EXPECT_EQ(field(id2, "Status"), "FAILED");
-  EXPECT_FALSE(field(id2, "Error").isEmpty());
+  EXPECT_TRUE(field(id2, "Error").contains(QStringLiteral("سازمان امور مالیاتی"))) << field(id2, "Error").toStdString();
   EXPECT_FALSE(field(id2, "Error").contains("PRIVATE KEY"));
+  EXPECT_EQ(field(id2, "Ersal_Date"), "");
   EXPECT_EQ(field(id2, "IsServerError"), "1");
   fake->Start();
   running = true;
@@ -245,6 +255,143 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   EXPECT_EQ(field(id3, "Error"), QStringLiteral("\"شناسه کالا صحیح نمی باشد\""));
   EXPECT_EQ(field(id3, "TIK"), "1");
   EXPECT_TRUE(fake->Log().empty());
+}
+
+TEST_F(TaxSubmitFlowTest, ARecordWhoseInvoiceIsGoneOrEmptyIsRefusedBeforeAnyRequest) {
+  struct Case {
+    const char* what;
+    const char* statement;  // run on the invoice after its record was made
+    QString message;
+  };
+  const QList<Case> cases = {
+      {"its rows removed", "DELETE FROM tbl_Factor_Detail WHERE FactorID = :f",
+       QStringLiteral("فاکتور این صورت حساب هیچ ردیف کالا یا خدماتی ندارد")},
+      {"the invoice removed", "DELETE FROM tbl_Factor_Header WHERE FactorID = :f",
+       QStringLiteral("فاکتور این صورت حساب حذف شده است")},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    ASSERT_FALSE(id.isEmpty());
+    // a type-2 record passes every buyer check: only the invoice itself can stop it
+    exec("UPDATE tbl_Movadian SET KindSorat = 2 WHERE ID = :id", {{"id", id.toLongLong()}});
+    exec(k.statement, {{"f", f.toLongLong()}});
+    fake->ClearLog();
+    c.TIK_Factor(id.toLongLong(), true);
+    const TMovadianResult r = c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log().empty());  // not even a token was asked for
+    EXPECT_EQ(field(id, "Status"), "FAILED");
+    EXPECT_EQ(field(id, "IsServerError"), "0");
+    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), QStringList{k.message});
+    EXPECT_EQ(field(id, "TIK"), "1");
+    EXPECT_EQ(r.Failed, 1);
+    // the preview says the same instead of showing an invoice without a body
+    QString text;
+    EXPECT_FALSE(c.PreviewJSON(id.toLongLong(), text));
+    EXPECT_EQ(text, k.message);
+  }
+}
+
+TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNotToASecondSend) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  const QString id = record(f);
+  c.TIK_Factor(id.toLongLong(), true);
+  const int pid = value("SELECT pg_backend_pid()").toInt();
+  // the invoice is queued; before the authority answers the send's own inquiry
+  // this computer's connection to the database breaks
+  fake->Hold(FakeTaxAuthority::kByRef);
+  std::thread breaker([&] {
+    for (int i = 0; i < 1000 && fake->HeldArrivals() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TADOConnection other;
+    EXPECT_TRUE(other.open(testsupport::TestServer::get().params(database->name())));
+    EXPECT_EQ(testsupport::tryExec(other, "SELECT pg_terminate_backend(:p)", {{"p", pid}}), "");
+    fake->StopHolding();
+  });
+  EXPECT_THROW(c.SEND_SORATHESAB(), EConnectionLost);
+  breaker.join();
+  EXPECT_TRUE(answers.last().contains(QStringLiteral("دوباره فرستاده نمی شود"))) << answers.last().toStdString();
+
+  ASSERT_TRUE(dm->ConnectCompany(database->name()));
+  const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(enqueued.size(), 1u);
+  // what was committed before the request: being sent, with the packet's uid
+  EXPECT_EQ(field(id, "Status"), "SENDING");
+  EXPECT_EQ(field(id, "UID").toStdString(), enqueued[0].uid);
+  EXPECT_EQ(field(id, "REFID"), "");
+  EXPECT_EQ(field(id, "TIK"), "0");
+  // it cannot be ticked again, and it is listed among the waiting ones
+  c.TIK_Factor(id.toLongLong(), true);
+  EXPECT_EQ(field(id, "TIK"), "0");
+  TMovadianFilter waiting = c.Filter;
+  waiting.StatusIndex = 4;
+  c.OpenList(waiting);
+  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+  EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), QStringLiteral("در حال ارسال"));
+
+  // the next send asks the authority by the uid and sends nothing a second time
+  fake->ClearLog();
+  answers.entries.clear();
+  const TMovadianResult r = c.SEND_SORATHESAB();
+  EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_EQ(answers.texts(), QStringList());
+  EXPECT_EQ(r.Handled, 1);
+  EXPECT_EQ(r.Succeeded, 1);
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
+  // and once known, nothing is left to send
+  fake->ClearLog();
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("هیچ صورت حسابی انتخاب  نشده است")});
+  EXPECT_TRUE(fake->Log().empty());
+}
+
+TEST_F(TaxSubmitFlowTest, ACancellationIsListedWhateverInvoicesTheYearHasLeft) {
+  // every invoice of the year goes, then one sale is made, sent and deleted
+  exec("DELETE FROM tbl_Factor_Header WHERE YearCode = 1");
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/10");
+  const QString f = factorID(n, 1);
+  const QString mainId = sendMain(f);
+  ASSERT_EQ(field(mainId, "Status"), "SUCCESS");
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n))) << answers.texts().join('|').toStdString();
+  const QString cancel = record(f, 3);
+  ASSERT_FALSE(cancel.isEmpty());
+  ASSERT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE YearCode = 1"), "0");
+
+  struct Case {
+    const char* what;
+    const char* otherSale;  // date of another sale made first; nullptr: none
+  };
+  for (const Case& k : {Case{"the year's only invoice", nullptr}, Case{"another sale dated earlier", "1403/01/05"}}) {
+    SCOPED_TRACE(k.what);
+    if (k.otherSale) saleTo(seeded::kPartyAli, k.otherSale);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    // the dates the filter dialog starts at: the year's invoices and records
+    QString first, last;
+    c.GET_MIN_MAX_Dates(first, last);
+    EXPECT_EQ(first, k.otherSale ? QString(k.otherSale) : QStringLiteral("1403/02/10"));
+    EXPECT_EQ(last, QStringLiteral("1403/02/10"));
+    c.Filter.FromDate = first;
+    c.Filter.ToDate = last;
+    c.Filter.MozoIndex = 2;
+    ASSERT_TRUE(c.JamAvaryFactors());
+    ASSERT_EQ(c.sumTedad, 1);
+    EXPECT_EQ(c.ADOQMovadian.FieldByName("ID").AsString(), cancel);
+    // boxes left empty bound nothing
+    c.Filter.FromDate.clear();
+    c.Filter.ToDate.clear();
+    c.OpenList(c.Filter);
+    EXPECT_EQ(c.sumTedad, 1);
+  }
 }
 
 TEST_F(TaxSubmitFlowTest, TheChecksBeforeSending) {

@@ -25,6 +25,22 @@ BEGIN
 END
 $$;
 
+-- ---------------------------------------------------------------- sending
+
+-- A record being sent (or asked about after its send was cut off) is held by
+-- the sending session with a session-level lock, from before its request
+-- until its answer is stored; another computer finding it held leaves it
+-- alone. A lost session lets go by itself. True when taken.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TrySendLock(iID bigint)
+RETURNS boolean
+LANGUAGE sql AS
+$$ SELECT pg_try_advisory_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
+
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SendUnlock(iID bigint)
+RETURNS boolean
+LANGUAGE sql AS
+$$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
+
 -- ---------------------------------------------------------------- collection
 
 -- Gives every sale invoice of the year (titles of base code 1) that has no

@@ -200,7 +200,9 @@ void TForm1::prepare_invoice() {
                                                    {"fdate_", std::to_string(issueTime)},
                                                    {"now_", std::to_string(now_ms())},
                                                    {"taxid_", s_taxid}});
-  s_uid = NewGuidText();
+  // the caller may have chosen the uid, to inquire by it should the answer be lost
+  s_uid = options_.packet_uid.empty() ? NewGuidText() : options_.packet_uid;
+  options_.packet_uid.clear();
   s_normalized = NormalizeInvoice(s_factor_json);
   s_data_signature = SignText(s_normalized);
 }

@@ -27,6 +27,20 @@ bool ReadMs(std::string_view value, long fallback, long& out) {
   return true;
 }
 
+// A GUID text: 8-4-4-4-12 hexadecimal digits.
+bool IsGuidText(std::string_view v) {
+  if (v.size() != 36) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const char c = v[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TaxOptions::~TaxOptions() { Wipe(token_pin); }
@@ -60,12 +74,26 @@ bool SetOption(std::string_view name, std::string_view value) {
     g_options.workbook_file = std::string(value);
     return true;
   }
+  if (name == "packet_uid") {
+    if (!value.empty() && !IsGuidText(value)) return false;
+    g_options.packet_uid = std::string(value);
+    return true;
+  }
   return false;
 }
 
 TaxOptions CurrentOptions() {
   std::lock_guard<std::mutex> lock(g_mutex);
-  return g_options;
+  TaxOptions copy = g_options;
+  copy.packet_uid.clear();
+  return copy;
+}
+
+TaxOptions TakeSendOptions() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  TaxOptions copy = g_options;
+  g_options.packet_uid.clear();
+  return copy;
 }
 
 }  // namespace tax

@@ -13,6 +13,9 @@ struct TaxOptions {
   std::string token_module;
   std::string token_pin;
   std::string workbook_file;
+  // The packet uid of the next send only (empty: a new random one); only the
+  // copy that TakeSendOptions hands out carries it.
+  std::string packet_uid;
 
   // Overwrites the PIN before the copy goes away.
   ~TaxOptions();
@@ -24,7 +27,10 @@ struct TaxOptions {
 // Sets one option of the library-wide set; an empty value restores its default.
 // False when the name is unknown or the value is not valid for it.
 bool SetOption(std::string_view name, std::string_view value);
-// A copy of the current options.
+// A copy of the current options (without a packet uid).
 TaxOptions CurrentOptions();
+// The options of one send: the current ones with the packet uid set for it,
+// which is forgotten here, so no later packet reuses it.
+TaxOptions TakeSendOptions();
 
 }  // namespace tax

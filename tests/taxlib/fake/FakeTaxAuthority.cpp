@@ -275,6 +275,7 @@ void FakeTaxAuthority::Start() {
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     std::map<std::string, std::string> headers;
     for (const auto& [k, v] : req.headers) headers[Lower(k)] = v;
+    WaitIfHeld(req.path);
     int status = 200;
     std::string reply;
     Handle(req.path, headers, req.body, status, reply);
@@ -289,9 +290,49 @@ void FakeTaxAuthority::Start() {
 }
 
 void FakeTaxAuthority::Stop() {
+  StopHolding();
   if (server_) server_->stop();
   if (thread_.joinable()) thread_.join();
   server_.reset();
+}
+
+void FakeTaxAuthority::Hold(const std::string& path) {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  heldPath_ = path;
+  arrivals_ = 0;
+}
+
+void FakeTaxAuthority::Release() {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  ++releases_;
+  holdChanged_.notify_all();
+}
+
+void FakeTaxAuthority::StopHolding() {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  heldPath_.clear();
+  ++releases_;
+  holdChanged_.notify_all();
+}
+
+int FakeTaxAuthority::Waiting() const {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  return waiting_;
+}
+
+int FakeTaxAuthority::HeldArrivals() const {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  return arrivals_;
+}
+
+void FakeTaxAuthority::WaitIfHeld(const std::string& path) {
+  std::unique_lock<std::mutex> lock(holdMutex_);
+  if (heldPath_.empty() || path != heldPath_) return;
+  const long long seen = releases_;
+  ++waiting_;
+  ++arrivals_;
+  holdChanged_.wait(lock, [&] { return releases_ != seen; });
+  --waiting_;
 }
 
 void FakeTaxAuthority::RegisterTaxpayer(const std::string& fiscalId, const std::string& publicKeyPem) {

@@ -4,6 +4,7 @@
 // string with the taxpayer's registered key; for invoices it also decrypts the
 // symmetric key with its own OAEP key, decrypts and unmasks the invoice, recomputes
 // the tax id and verifies the data signature. Every request goes into a log.
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -73,6 +74,15 @@ class FakeTaxAuthority {
   void SetTaxpayerName(const std::string& id, const std::string& nameTrade);
   static constexpr const char* kUnknownTaxpayerMessage = "اطلاعات مودی یافت نشد";
 
+  // From now on requests to path wait, before they are handled, until Release();
+  // StopHolding() (and Stop()) let every waiting one go on and hold no more.
+  void Hold(const std::string& path);
+  void Release();
+  void StopHolding();
+  // How many held requests wait now, and how many arrived while holding.
+  int Waiting() const;
+  int HeldArrivals() const;
+
   std::vector<LoggedRequest> Log() const;
   std::vector<LoggedRequest> Log(const std::string& path) const;
   void ClearLog();
@@ -114,6 +124,15 @@ class FakeTaxAuthority {
   std::unique_ptr<httplib::SSLServer> server_;
   std::thread thread_;
   int port_ = 0;
+
+  // Waits while path is held; returns at once otherwise.
+  void WaitIfHeld(const std::string& path);
+
+  mutable std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  std::string heldPath_;
+  long long releases_ = 0;
+  int waiting_ = 0, arrivals_ = 0;
 
   mutable std::mutex mutex_;
   std::vector<LoggedRequest> log_;

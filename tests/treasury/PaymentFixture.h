@@ -70,7 +70,8 @@ class PaymentTest : public salestest::SalesTest {
   // SP_PM_SavePayment as the document window calls it; answers "PayID|Sanad_Num".
   static QString saveOn(TADOConnection& conn, int newEdit, qint64 payID, int kind, const Party& p,
                         const QString& discount, const QString& cashT, const QString& checkT, const QString& spentT,
-                        const QString& date = QStringLiteral("1403/02/01"), qint64 factorID = 0, int user = 1) {
+                        const QString& date = QStringLiteral("1403/02/01"), qint64 factorID = 0, int user = 1,
+                        const QString& sanadComment = QString()) {
     TServerCall call(conn, QStringLiteral("SP_PM_SavePayment"));
     call.Arg("iNEW_Edit", newEdit, "integer")
         .Arg("iYearCode", QString::number(seeded::kYear), "bigint")
@@ -79,7 +80,7 @@ class PaymentTest : public salestest::SalesTest {
         .Arg("PayDate", date, "text")
         .Arg("FactorID", QString::number(factorID), "bigint")
         .Arg("Discont", discount, "numeric")
-        .Arg("SanadComment", QString(), "text")
+        .Arg("SanadComment", sanadComment, "text")
         .Arg("CostCode", QStringLiteral("0"), "bigint")
         .Arg("kol", p.k, "bigint").Arg("moeen", p.m, "bigint").Arg("Taf1", p.t1, "bigint").Arg("Taf2", p.t2, "bigint")
         .Arg("UserID_Reg", user, "integer").Arg("DateTime_Reg", date, "text").Arg("Time_REG", "10:00", "text")

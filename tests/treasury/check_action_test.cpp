@@ -131,6 +131,8 @@ TEST_F(CheckActionRunTest, RefusalsOfARunWriteNothing) {
     Acc account;
     QString sanadDate;
     const char* message;
+    QString actionDate = QStringLiteral("1403/02/06");
+    QString comment = QString();
   };
   const Case cases[] = {
       {"no account", actVosol, Acc(), "1403/02/05", "حساب معتبر نیست"},
@@ -138,14 +140,28 @@ TEST_F(CheckActionRunTest, RefusalsOfARunWriteNothing) {
       {"collection on another account", actJaraynVosol, kMellat, "1403/02/05",
        "حساب اسناد در جریان وصول را انتخاب بفرمایید"},
       {"a date outside the year", actVosol, kMellat, "1404/01/05", "تاریخ سند در محدوده سال مالی نیست"},
+      {"a voucher date of letters", actVosol, kMellat, "abc", "تاریخ سند معتبر نیست"},
+      // the action date, named as the dialog names it
+      {"an action date of letters", actVosol, kMellat, "1403/02/05", "تاریخ وصول معتبر نیست", "abc"},
+      {"an action date of year 99999", actPas, Acc(), "1403/02/05", "تاریخ پاس معتبر نیست", "99999/1/1"},
+      {"an empty action date", actOdat_Daryaft, Acc(), "1403/02/05", "تاریخ عودت معتبر نیست", ""},
+      {"an action date in month 13", actBargasht_Daryaft, Acc(), "1403/02/05", "تاریخ برگشت معتبر نیست",
+       "1403/13/01"},
+      {"an action date outside the year", actVagozar, kAli, "1403/02/05", "تاریخ واگذاری در محدوده سال مالی نیست",
+       "1402/12/29"},
+      {"a description of 501 letters", actVosol, kMellat, "1403/02/05", "شرح سند بیش از 500 حرف است", "1403/02/06",
+       QString(501, QChar(0x06A9))},
   };
+  const qint64 issued = addCheck(2, "7102", "100", "1403/03/01", 1, kAlphaCreditor, kPayDocs, kMellat);
   const QString before = voucherCount();
+  const QString lineCount = value("SELECT count(*) FROM tbl_Document_Detail");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     auto c = list(k.kind);
-    ASSERT_TRUE(c->TickCheck(a));
+    ASSERT_TRUE(c->TickCheck(k.kind == actPas ? issued : a));
     c->sSanadDate = k.sanadDate;
-    c->sActionDate = "1403/02/06";
+    c->sActionDate = k.actionDate;
+    c->sSanadComment = k.comment;
     c->sACT_K = QString::number(k.account.k);
     c->sACT_M = QString::number(k.account.m);
     c->sACT_T1 = QString::number(k.account.t1);
@@ -153,7 +169,9 @@ TEST_F(CheckActionRunTest, RefusalsOfARunWriteNothing) {
     EXPECT_FALSE(c->ActingChecks());
     EXPECT_EQ(answers.last(), QString::fromUtf8(k.message));
     EXPECT_EQ(voucherCount(), before);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Detail"), lineCount);
     EXPECT_EQ(state(a), "1|1|0-0-0-0|");
+    EXPECT_EQ(state(issued), "1|1|0-0-0-0|");
   }
   // nothing ticked: refused before the server, never an empty voucher
   auto c = list(actPas);
@@ -212,7 +230,7 @@ TEST_F(CheckActionRunTest, ASpentCheckReturnedFromEndorsementCreditsThePayee) {
   const qint64 pay = save(0, 0, 2, paytest::Party{201, 1, 1, 2}).section('|', 0, 0).toLongLong();
   const QString sumSql = "SELECT SumCheck FROM VW_PaymentList WHERE PayID = :p";
   EXPECT_EQ(value(sumSql, {{"p", pay}}), "900000");
-  EXPECT_EQ(state(id), "4|1|201-1-1-2|1403/02/01");
+  EXPECT_EQ(state(id), "4|0|201-1-1-2|1403/02/01") << "endorsed as the action list endorses: closed";
 
   auto c = list(actOdataVagozar);
   ASSERT_TRUE(run(*c, {id}));
@@ -222,6 +240,30 @@ TEST_F(CheckActionRunTest, ASpentCheckReturnedFromEndorsementCreditsThePayee) {
                          "201-1-1-2|0|900000|" + g + "|عودت چک واگذاری به شماره 123456 سررسید 1403/02/15"}));
   EXPECT_EQ(state(id), "8|1|0-0-0-0|1403/02/06");
   EXPECT_EQ(value(sumSql, {{"p", pay}}), "0");
+  EXPECT_EQ(value("SELECT COALESCE(PayID_Vagozary::text, '-') FROM tbl_Check WHERE CheckID = :i", {{"i", id}}), "-")
+      << "the payment no longer holds it";
+  EXPECT_EQ(rows("SELECT PayID, CheckGUID, Kol || '-' || Moeen || '-' || Taf1 || '-' || Taf2 FROM "
+                 "tbl_Payment_SpentReturned"),
+            QStringList{QString::number(pay) + "|" + g + "|201-1-1-2"});
+}
+
+// A voucher without a description is named after its action and its checks.
+TEST_F(CheckActionRunTest, AVoucherWithoutDescriptionNamesItsActionAndChecks) {
+  const qint64 a = addCheck(1, "8101", "100", "1403/03/02");
+  const qint64 b = addCheck(1, "8102", "200", "1403/03/01");
+  auto c = list(actVosol);
+  ASSERT_TRUE(c->TickCheck(a));
+  ASSERT_TRUE(c->TickCheck(b));
+  c->sSanadDate = c->sActionDate = QStringLiteral("1403/02/05");
+  c->sSanadComment = QStringLiteral("  ");
+  c->sACT_K = "101";
+  c->sACT_M = "2";
+  c->sACT_T1 = "1";
+  c->sACT_T2 = "3";
+  ASSERT_TRUE(c->ActingChecks()) << answers.last().toStdString();
+  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = :n",
+                  {{"n", c->sSanadNumber.toLongLong()}}),
+            "وصول چک به شماره 8102، 8101");
 }
 
 }  // namespace

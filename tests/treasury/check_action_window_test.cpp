@@ -155,7 +155,7 @@ TEST_F(CheckActionListTest, TheActionDialogPresetsRefusesAndRuns) {
     EXPECT_EQ(d.lbDate->text(), "تاریخ درجریان وصول : ");
     EXPECT_EQ(d.edHesabAction->GetCodeing(), "103-3-0-0");
     EXPECT_EQ(d.edHesbName->text(), value("SELECT FUN_PM_HesabName(103, 3, 0, 0)"));
-    EXPECT_EQ(d.edSanadNum->text(), lastNumber) << "the year's largest voucher number";
+    EXPECT_EQ(d.edSanadNum->text().toLongLong(), lastNumber.toLongLong() + 1) << "the number the voucher takes";
     EXPECT_EQ(d.edActionDate->GetDateValue(), "1403/02/01");
     d.show();
     PictureCheck pic(&d);
@@ -167,12 +167,19 @@ TEST_F(CheckActionListTest, TheActionDialogPresetsRefusesAndRuns) {
     d.edHesabAction->SetMoeenCode("1");
     d.btnOKClick();
     EXPECT_FALSE(d.bResult);
-    EXPECT_EQ(answers.last(), "حساب اسناد در جریان وصول را انتخاب بفرمایید");
+    EXPECT_EQ(answers.last(), "حساب اسناد در جریان وصول را انتخاب بفرمایید\n(یکی از حساب های زیر \u2066103\u2069 "
+                              "«حساب های دریافتنی»)");
     d.edHesabAction->SetKolCode("103");
     d.edHesabAction->SetMoeenCode("9");
     d.btnOKClick();
     EXPECT_FALSE(d.bResult);
-    EXPECT_EQ(answers.last(), "حساب معتبر نیست");
+    EXPECT_EQ(answers.last(), "حساب معتبر نیست\nحساب \u2066103-9\u2069 در سرفصل حساب ها وجود ندارد");
+    // the dates as the server takes them: whole Solar dates inside the year
+    d.edActionDate->SetDateValue("1404/01/10");
+    d.btnOKClick();
+    EXPECT_FALSE(d.bResult);
+    EXPECT_EQ(answers.last(), "تاریخ درجریان وصول در محدوده سال مالی نیست");
+    d.edActionDate->SetDateValue("1403/02/01");
     d.edHesabAction->SetMoeenCode("3");
     d.edSanadComment->setText("به جریان");
     d.btnOKClick();
@@ -203,6 +210,58 @@ TEST_F(CheckActionListTest, TheActionDialogPresetsRefusesAndRuns) {
   EXPECT_EQ(state(checkID("777001").toLongLong()), "1|1|0-0-0-0|") << "cancelled: nothing ran";
 }
 
+// The collection dialog presets the in-collection account as it can take the
+// lines: the system account itself, the one account under a general account,
+// or only the general account with a hint, refused with the reason until the
+// user completes it.
+TEST_F(CheckActionListTest, TheCollectionDialogPresetsOnlyWhatItAccepts) {
+  exec("INSERT INTO tbl_Kol (Code, CName, iType) VALUES (104, 'اسناد در جریان وصول', 0)");
+  exec("INSERT INTO tbl_Moeen (KolCode, Code, CName) VALUES (104, 1, 'بانک ملت')");
+  struct Case {
+    const char* what;
+    int k, m;           // the system account "JaryanVosol"
+    const char* code;   // what the dialog presets
+    bool accepted;      // OK takes it as it stands
+    const char* complete;  // else the Moeen the user types, after the refusal
+  };
+  const Case cases[] = {
+      {"a subsidiary account", 103, 3, "103-3-0-0", true, ""},
+      {"a general account with one account under it", 104, 0, "104-1-0-0", true, ""},
+      {"a general account with several under it", 103, 0, "103-0-0-0", false, "3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    exec("UPDATE tbl_AccSetting SET KolCode = :k, MoeenCode = :m WHERE KindCode = 'JaryanVosol'", {{"k", k.k}, {"m", k.m}});
+    auto c = list(actJaraynVosol);
+    ASSERT_TRUE(c->TickCheck(checkID("R7").toLongLong()));
+    bool taken = false;
+    hooks.set(TCheckAction::DialogHook, [&](TfrmCheckAction& d) {
+      d.show();
+      QApplication::processEvents();
+      EXPECT_EQ(d.edHesabAction->GetCodeing(), QString::fromUtf8(k.code));
+      EXPECT_EQ(d.edHesbName->text().isEmpty(), !k.accepted);
+      if (!k.accepted) {
+        EXPECT_TRUE(d.edHesbName->placeholderText().contains("یکی از حساب های زیر")) << "a hint where to look";
+        EXPECT_EQ(d.FirstFocus, d.edHesabAction->edMoeenCode) << "the focus starts in the part to complete";
+        PictureCheck(&d).save("check_action_collection_general");
+        d.btnOKClick();
+        EXPECT_FALSE(d.bResult);
+        EXPECT_EQ(answers.last(), "حساب معتبر نیست\nحساب \u2066103\u2069 («حساب های دریافتنی») حساب های زیر دارد؛ "
+                                  "یکی از حساب های زیر آن را انتخاب نمایید");
+        d.edHesabAction->SetMoeenCode(QString::fromUtf8(k.complete));
+        d.ShowAccountName();
+      }
+      d.btnOKClick();
+      taken = d.bResult;
+    });
+    c->CheckAction();
+    EXPECT_TRUE(taken) << answers.last().toStdString();
+    EXPECT_EQ(value("SELECT Check_Status || '|' || ACT_K || '-' || ACT_M FROM tbl_Check WHERE Check_Number = 'R7'"),
+              k.k == 104 ? "3|104-1" : "3|103-3");
+    exec("UPDATE tbl_Check SET Check_Status = 7, ACT_K = 0, ACT_M = 0 WHERE Check_Number = 'R7'");
+  }
+}
+
 TEST_F(CheckActionListTest, SpentCheckModeCopiesTheTickedChecksOnce) {
   auto c = std::make_unique<TCheckAction>(nullptr, dm.get());
   c->actKind = act_Temp_Vagozary;
@@ -212,9 +271,8 @@ TEST_F(CheckActionListTest, SpentCheckModeCopiesTheTickedChecksOnce) {
   ASSERT_TRUE(c->TickCheck(checkID("123456").toLongLong()));
   c->CheckAction();
   EXPECT_EQ(rows("SELECT Check_Num, SarResid_Date, BankName, Check_Money, HesabName FROM " + spentSql + " ORDER BY ID"),
-            (QStringList{"123456|1403/02/15|ملت شعبه آزادی|900000|" +
-                             value("SELECT HesabName FROM VW_Check WHERE Check_Number = '123456'"),
-                         "R7|1403/04/05|ملت|1000|" + value("SELECT HesabName FROM VW_Check WHERE Check_Number = 'R7'")}));
+            (QStringList{"123456|1403/02/15|ملت شعبه آزادی|900000|شرکت آلفا", "R7|1403/04/05|ملت|1000|علی رضایی"}))
+      << "the drawer by the party's own name";
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Status = 4 AND Check_Number IN ('R7', '123456')"), "0")
       << "the payment's save endorses them, not the list";
 

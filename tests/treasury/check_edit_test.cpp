@@ -12,6 +12,9 @@
 #include "opening/TAvalDore.h"
 #include "opening/TfrmAvalDore.h"
 #include "payment/TfrmPayCheckDaryaft.h"
+#include "db/DbErrors.h"
+#include "db/ServerCall.h"
+#include "db/TDMMain.h"
 
 using namespace chktest;
 
@@ -39,6 +42,17 @@ class CheckEditTest : public CheckActionTest {
                  "ON D.SanadID = H.SanadID WHERE H.SanadID IN (SELECT SanadID FROM tbl_Document_Detail WHERE CheckGUID = :g) "
                  "GROUP BY H.SanadID, H.SanadTaraz HAVING SUM(D.Bed) <> SUM(D.Bes) OR H.SanadTaraz <> 1) AS X",
                  {{"g", guid(id)}});
+  }
+  // The opening screen with the treasury's check editor behind it.
+  std::unique_ptr<TAvalDore> openingScreen() {
+    useLauncher();
+    hooks.set(TAvalDore::CheckEditorHook,
+              std::function<void(TAvalDore::TPayKind, TAvalDore::TOperationMode, TADOQuery&)>());
+    hooks.set(TPayment::ChooseSpentChecksHook, std::function<void(TPayment&)>());
+    TreasuryLauncher::RegisterCheckActionEntries(*launcher);
+    auto av = std::make_unique<TAvalDore>(nullptr, dm.get());
+    av->CreateWindow();
+    return av;
   }
   // The correction through its dialog; the script changes the boxes. True when stored.
   bool edit(qint64 id, std::function<void(TfrmPayCheckDaryaft*)> change, TPayKind kind = pkDaryaft) {
@@ -115,13 +129,67 @@ TEST_F(CheckEditTest, AFailedEditLeavesTheCheckAndItsLinesAsTheyWere) {
   EXPECT_EQ(value(row, {{"i", id}}), rowBefore);
 }
 
+// The correction checks what it is given before it writes: each bad value is
+// refused with its Persian message and the check and its lines stay as they were.
+TEST_F(CheckEditTest, RefusedCorrectionsWriteNothing) {
+  const qint64 id = checkWithHistory();
+  struct Case {
+    const char* what;
+    QString number, sayad, money, due, issued, accountNumber, bank, comment;
+    const char* message;
+  };
+  const QString n = "12", s = "123", m = "1000000", d = "1403/12/05", i = "1403/02/01";
+  const QString longText(256, QChar(0x06A9));
+  const Case cases[] = {
+      {"no number", "", s, m, d, i, "", "", "", "شماره چک را وارد نمایید"},
+      {"an amount of 0", n, s, "0", d, i, "", "", "", "مبلغ چک باید بیشتر از صفر باشد"},
+      {"a negative amount", n, s, "-5", d, i, "", "", "", "مبلغ چک نمی تواند منفی باشد"},
+      {"an amount of 10^25", n, s, "10000000000000000000000000", d, i, "", "", "", "مبلغ چک بیش از حد بزرگ است"},
+      {"a due date of letters", n, s, m, "abc", i, "", "", "", "تاریخ سررسید معتبر نیست"},
+      {"a due date on a day 1404 lacks", n, s, m, "1404/12/30", i, "", "", "", "تاریخ سررسید معتبر نیست"},
+      {"an issue date of letters", n, s, m, d, "abcdefghij", "", "", "", "تاریخ صدور معتبر نیست"},
+      {"an issue date in month 13", n, s, m, d, "1403/13/01", "", "", "", "تاریخ صدور معتبر نیست"},
+      {"an empty issue date", n, s, m, d, "", "", "", "", "تاریخ صدور معتبر نیست"},
+      {"a number of 101 letters", QString(101, QChar('7')), s, m, d, i, "", "", "", "شماره چک بیش از 100 حرف است"},
+      {"a Sayad number of 101 letters", n, QString(101, QChar('7')), m, d, i, "", "", "",
+       "شماره صیادی بیش از 100 حرف است"},
+      {"an account number of 51 letters", n, s, m, d, i, QString(51, QChar('7')), "", "",
+       "شماره حساب چک بیش از 50 حرف است"},
+      {"a bank of 256 letters", n, s, m, d, i, "", longText, "", "بانک چک بیش از 255 حرف است"},
+      {"a description of 256 letters", n, s, m, d, i, "", "", longText, "شرح چک بیش از 255 حرف است"},
+  };
+  const QString row = "SELECT Check_Number || '|' || COALESCE(Sayad_Number, '') || '|' || Check_Money || '|' || "
+                      "SarResid_Date || '|' || Sodor_Date || '|' || COALESCE(BankName, '') || '|' || "
+                      "COALESCE(Comment, '') FROM tbl_Check WHERE CheckID = :i";
+  const QString rowBefore = value(row, {{"i", id}});
+  const QStringList linesBefore = checkLines(id);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TServerCall call(dm->MainADOConnection, QStringLiteral("SP_PM_EditCheck"));
+    call.Arg("CheckID", id, "bigint")
+        .Arg("Check_Number", k.number, "text")
+        .Arg("Sayad_Number", k.sayad, "text")
+        .Arg("Check_Money", k.money, "numeric")
+        .Arg("SarResid_Date", k.due, "text")
+        .Arg("Sodor_Date", k.issued, "text")
+        .Arg("AccountNumber", k.accountNumber, "text")
+        .Arg("BankName", k.bank, "text")
+        .Arg("Bank_K", 0, "bigint").Arg("Bank_M", 0, "bigint").Arg("Bank_Taf1", 0, "bigint").Arg("Bank_Taf2", 0, "bigint")
+        .Arg("Comment", k.comment, "text");
+    try {
+      call.Exec();
+      ADD_FAILURE() << "corrected";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(k.message));
+    }
+    EXPECT_EQ(value(row, {{"i", id}}), rowBefore);
+    EXPECT_EQ(checkLines(id), linesBefore);
+  }
+}
+
 TEST_F(CheckEditTest, OpeningChecksThroughTheOpeningScreen) {
-  useLauncher();
-  hooks.set(TAvalDore::CheckEditorHook, std::function<void(TAvalDore::TPayKind, TAvalDore::TOperationMode, TADOQuery&)>());
-  hooks.set(TPayment::ChooseSpentChecksHook, std::function<void(TPayment&)>());
-  TreasuryLauncher::RegisterCheckActionEntries(*launcher);
-  TAvalDore av(nullptr, dm.get());
-  av.CreateWindow();
+  auto screen = openingScreen();
+  TAvalDore& av = *screen;
   const QString nextRow = value("SELECT last_value + 1 FROM SQN_CheckRowNumber");
   const QString read = "SELECT COALESCE(Check_ROW::text, '-') || '|' || Check_Kind || '|' || Check_Status || '|' || "
                        "Check_Money || '|' || Sodor_Date || '|' || COALESCE(PayID::text, '-') || '|' || TarafHesab_K || "
@@ -176,6 +244,51 @@ TEST_F(CheckEditTest, OpeningChecksThroughTheOpeningScreen) {
   EXPECT_EQ(value(read, {{"n", "8001"}}), nextRow + "|1|1|260000|1403/02/01|-|103-2|103-1-1-1|true");
   EXPECT_EQ(value("SELECT CheckGUID FROM tbl_Check WHERE Check_Number = '8001'"), guidBefore);
   EXPECT_EQ(value("SELECT last_value FROM SQN_CheckRowNumber"), nextRow) << "one row number, taken once";
+}
+
+// An opening check changed on another computer between the editor's reading and
+// its saving: the user is told, nothing is overwritten, the list shows the check
+// as it now is.
+TEST_F(CheckEditTest, AnOpeningCheckChangedMeanwhileIsNotOverwritten) {
+  auto screen = openingScreen();
+  TAvalDore& av = *screen;
+  TDMMain other;
+  ASSERT_TRUE(other.MainADOConnection.open(testsupport::TestServer::get().params(database->name())));
+  struct Case {
+    const char* what;
+    const char* meanwhile;  // what the other computer does to check 777001
+    const char* after;      // the check afterwards: "amount|status|description"
+  };
+  const Case cases[] = {
+      {"corrected", "UPDATE tbl_Check SET Check_Money = 3100000 WHERE Check_Number = '777001'", "3100000|1|"},
+      {"cleared", "UPDATE tbl_Check SET Check_Status = 2 WHERE Check_Number = '777001'", "3100000|2|"},
+  };
+  const QString read = "SELECT Check_Money || '|' || Check_Status || '|' || COALESCE(Comment, '') FROM tbl_Check "
+                       "WHERE Check_Number = '777001'";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TADOQuery& q = av.frmAval->ADOQPardakht;
+    q.Requery();
+    for (int r = 0; r < q.RecordCount(); ++r)
+      if (q.Value(r, q.FieldIndex("Check_Number")).toString().trimmed() == "777001") q.SetRecNo(r);
+    ASSERT_EQ(q.FieldByName("Check_Number").AsString().trimmed(), "777001");
+    whenShown<TfrmPayCheckDaryaft>([&](TfrmPayCheckDaryaft* d) {
+      other.MainADOFun.ExecuteSQLCmd(QString::fromUtf8(k.meanwhile), other.MainADOConnection);
+      d->edMonay->SetValue("3500000");
+      d->edComment->setText("اصلاح من");
+      d->btnOKClick();
+    });
+    av.CheckDaryat_Pardakht(TAvalDore::pkPardakht, TAvalDore::opEdit, q);
+    EXPECT_EQ(answers.last(), "این چک در این فاصله در رایانه دیگری تغییر کرده است و تغییرات شما ذخیره نشد؛ "
+                              "چک همان گونه که اکنون هست نشان داده می شود");
+    EXPECT_EQ(value(read), QString::fromUtf8(k.after));
+  }
+  // read again, the list holds the check as it now is and an edit of it is refused as acted on
+  TADOQuery& q = av.frmAval->ADOQPardakht;
+  for (int r = 0; r < q.RecordCount(); ++r)
+    if (q.Value(r, q.FieldIndex("Check_Number")).toString().trimmed() == "777001") q.SetRecNo(r);
+  EXPECT_EQ(q.FieldByName("Check_Money").AsString(), "3100000");
+  other.MainADOConnection.close();
 }
 
 }  // namespace

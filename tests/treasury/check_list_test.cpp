@@ -390,6 +390,11 @@ TEST_F(CheckListTest, WindowPictureShowsTheChecksAmountsAndTicks) {
   c->frmCheckList->ToggleDetails();
   EXPECT_EQ(c->frmCheckList->edBank->text(), "ملت شعبه آزادی");
   EXPECT_EQ(c->frmCheckList->edHistory->text(), "در جریان وصول");
+  // the owner by the party's own name, not the chart's path to it
+  TfrmCheckList* f = c->frmCheckList;
+  EXPECT_EQ(f->Model->data(f->Model->index(f->Model->FindKey(13), f->Model->ColumnOfField("HesabName")), Qt::DisplayRole)
+                .toString(),
+            "علی رضایی");
   testsupport::PictureCheck pic(c->frmCheckList, QSize(1600, 1000));
   pic.save("treasury_check_list");
   EXPECT_TRUE(pic.ColumnsVisible(c->frmCheckList->DBGridList, {"ردیف", "شماره چک", "تاریخ سررسید", "مبلغ", "صاحب چک"}));

@@ -164,6 +164,61 @@ TEST_F(PaymentWindowTest, ARefusedSaveShowsTheServersTextAndKeepsTheLines) {
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Number = '555'"), "0");
 }
 
+// The window says what the server would, before it sends: a receipt's date and
+// a check's due date that are no whole Solar dates (of the year, for the receipt)
+// are refused with the lines and the dialog's boxes kept.
+TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
+  struct Case {
+    const char* date;
+    const char* message;
+  };
+  const Case receiptDates[] = {
+      {"1402/12/01", "تاریخ رسید در محدوده سال مالی نیست"},
+      {"1404/01/01", "تاریخ رسید در محدوده سال مالی نیست"},
+      {"1403/12/31", "تاریخ رسید معتبر نیست"},
+  };
+  cash(1, 1, 101, 1, 0, 0, "500");
+  TfrmPayment_Detail* f = open(pkDaryaft);
+  setParty(103, 1, 1, seeded::kPartyAli);
+  for (const Case& k : receiptDates) {
+    SCOPED_TRACE(k.date);
+    f->edPayDate->SetDateValue(QString::fromUtf8(k.date));
+    EXPECT_FALSE(pay->Save_Payment("0"));
+    EXPECT_EQ(answers.last(), QString::fromUtf8(k.message));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(scratchRows(), 1);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Payment_Header"), "2");
+  }
+  const Case dueDates[] = {
+      {"1404/12/30", "تاریخ سررسید معتبر نیست"},
+      {"1403/13/01", "تاریخ سررسید معتبر نیست"},
+  };
+  for (const Case& k : dueDates) {
+    SCOPED_TRACE(k.date);
+    bool shown = false;
+    whenShown<TfrmPayCheckDaryaft>([&](TfrmPayCheckDaryaft* d) {
+      d->edCheckNum->setText("4501");
+      d->edMonay->SetValue("1000");
+      d->edDate->SetDateValue(QString::fromUtf8(k.date));
+      d->btnOKClick();
+      EXPECT_FALSE(d->bResult);
+      EXPECT_EQ(answers.last(), QString::fromUtf8(k.message));
+      EXPECT_EQ(d->edCheckNum->text(), "4501") << "what the user typed stays";
+      d->btnCancelClick();
+    }, &shown);
+    pay->Check(opInsert);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(scratchRows(), 1);
+  }
+}
+
+// A payment's total is what it pays.
+TEST_F(PaymentWindowTest, TheTotalSaysWhatTheDocumentDoes) {
+  EXPECT_EQ(open(pkDaryaft)->lbSUM_Daryaft->text(), "جمع  دریافتی :");
+  EXPECT_EQ(open(pkPardakht)->lbSUM_Daryaft->text(), "جمع  پرداختی :");
+  shot(form(), "payment_form");
+}
+
 // The edge cases of the document window, one row each.
 TEST_F(PaymentWindowTest, EdgeCases) {
   struct Case {

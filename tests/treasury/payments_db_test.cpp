@@ -135,6 +135,8 @@ TEST_F(PaymentServerTest, AReceiptTakesOnlyLinesOfItsOwnKind) {
 
 // Each case: what is in the scratch tables and what the save is asked; it is
 // refused with the text and writes nothing (the scratch tables keep their lines).
+// Texts too long for the register come from scratch tables of wider columns (a
+// computer's tables made by another version of the program).
 TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
   struct Case {
     const char* name;
@@ -143,18 +145,82 @@ TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
     Party party;
     QString date;
     QString error;
+    QString discount = QStringLiteral("5");
+    QString comment = QString();
   };
   const Party ali;
+  const QString wide = "ALTER TABLE %1 ALTER COLUMN %2 TYPE text";
+  auto widen = [this, wide](const QString& table, const QStringList& columns) {
+    for (const QString& c : columns) exec(wide.arg(table, c));
+  };
+  auto cash10 = [this] { cash(1, 1, 101, 1, 0, 0, "10"); };
+  auto checkDue = [this](const QString& due) {
+    return [this, due] {
+      check(1, "901", "", "10", "1403/03/10");
+      check(1, "902", "", "10", due);
+    };
+  };
+  auto longCheck = [this, widen](const QString& column, int length) {
+    return [this, widen, column, length] {
+      widen(checkSql, {column});
+      check(1, "903", "", "10");
+      exec("UPDATE " + checkSql + " SET " + column + " = repeat('ک', :n)", {{"n", length}});
+    };
+  };
   const QList<Case> cases = {
       {"no line", [] {}, 1, ali, "1403/02/01", "هیچ دریافت و پرداختی ثبت نشده است!"},
       {"a check on a missing account", [this] { check(1, "555", "", "3000000", "1403/03/10", 999, 9); }, 1, ali,
        "1403/02/01", "حساب 999-9-0-0 (طرف حساب چک) وجود ندارد"},
-      {"a party that does not exist", [this] { cash(1, 1, 101, 1, 0, 0, "10"); }, 1, {103, 1, 1, 99}, "1403/02/01",
-       "حساب معتبر نیست"},
-      {"a date outside the year", [this] { cash(1, 1, 101, 1, 0, 0, "10"); }, 1, ali, "1402/12/01",
-       "تاریخ سند در محدوده سال مالی نیست"},
-      {"a check without number", [this] { check(1, "", "", "10"); }, 1, ali, "1403/02/01", "شماره چک را وارد نمایید"},
-      {"a check with amount 0", [this] { check(1, "77", "", "0"); }, 1, ali, "1403/02/01", "مبلغ چک را وارد نمایید"},
+      {"a party that does not exist", cash10, 1, {103, 1, 1, 99}, "1403/02/01", "حساب معتبر نیست"},
+      // the document's date: a whole Solar date of the year
+      {"a date outside the year", cash10, 1, ali, "1402/12/01", "تاریخ رسید در محدوده سال مالی نیست"},
+      {"an empty date", cash10, 1, ali, "", "تاریخ رسید معتبر نیست"},
+      {"a date of letters", cash10, 1, ali, "abc", "تاریخ رسید معتبر نیست"},
+      {"a thirteenth month", cash10, 1, ali, "1403/13/01", "تاریخ رسید معتبر نیست"},
+      {"a date without its zeros", cash10, 1, ali, "1403/2/1", "تاریخ رسید معتبر نیست"},
+      // a check's due date: a whole Solar date of any year, named by its row
+      {"an empty due date", checkDue(""), 1, ali, "1403/02/01", "تاریخ سررسید ردیف 2 معتبر نیست"},
+      {"a due date of letters", checkDue("abc"), 1, ali, "1403/02/01", "تاریخ سررسید ردیف 2 معتبر نیست"},
+      {"a due date in month 13", checkDue("1403/13/01"), 1, ali, "1403/02/01", "تاریخ سررسید ردیف 2 معتبر نیست"},
+      {"a due date on a day 1404 lacks", checkDue("1404/12/30"), 1, ali, "1403/02/01",
+       "تاریخ سررسید ردیف 2 معتبر نیست"},
+      // amounts above zero that fit
+      {"a check without number", [this] { check(1, "", "", "10"); }, 1, ali, "1403/02/01",
+       "شماره چک ردیف 1 را وارد نمایید"},
+      {"a check of 0", [this] { check(1, "77", "", "0"); }, 1, ali, "1403/02/01",
+       "مبلغ چک ردیف 1 باید بیشتر از صفر باشد"},
+      {"a negative check", [this] { check(1, "77", "", "-10"); }, 1, ali, "1403/02/01",
+       "مبلغ چک ردیف 1 نمی تواند منفی باشد"},
+      {"a cash line of 0", [this] { cash(1, 1, 101, 1, 0, 0, "0"); }, 1, ali, "1403/02/01",
+       "مبلغ نقدی ردیف 1 باید بیشتر از صفر باشد"},
+      {"a negative card line, the second", [this] {
+         cash(1, 2, 101, 2, 1, seeded::kBankMellat, "10");
+         cash(1, 2, 101, 2, 1, seeded::kBankMellat, "-10");
+       }, 1, ali, "1403/02/01", "مبلغ کارت ردیف 2 نمی تواند منفی باشد"},
+      {"a negative fee", [this] { cash(2, 2, 101, 2, 1, seeded::kBankMellat, "10", "-1"); }, 2, {201, 1, 1, 2},
+       "1403/02/01", "کارمزد ردیف 1 نمی تواند منفی باشد"},
+      {"a negative discount", cash10, 1, ali, "1403/02/01", "تخفیف نمی تواند منفی باشد", "-1"},
+      {"a discount of 10^25", cash10, 1, ali, "1403/02/01", "تخفیف بیش از حد بزرگ است", "10000000000000000000000000"},
+      // texts that fit their columns, never cut
+      {"a check number of 101 letters", longCheck("Check_Number", 101), 1, ali, "1403/02/01",
+       "شماره چک ردیف 1 بیش از 100 حرف است"},
+      {"a Sayad number of 101 letters", longCheck("Sayad_Number", 101), 1, ali, "1403/02/01",
+       "شماره صیادی ردیف 1 بیش از 100 حرف است"},
+      {"a bank of 256 letters", longCheck("BankName", 256), 1, ali, "1403/02/01", "بانک چک ردیف 1 بیش از 255 حرف است"},
+      {"a check's description of 256 letters", longCheck("Comment", 256), 1, ali, "1403/02/01",
+       "شرح چک ردیف 1 بیش از 255 حرف است"},
+      {"a cash line's description of 256 letters", [this, widen] {
+         widen(cashSql, {"Comment"});
+         cash(1, 1, 101, 1, 0, 0, "10");
+         exec("UPDATE " + cashSql + " SET Comment = repeat('ک', 256)");
+       }, 1, ali, "1403/02/01", "توضیحات ردیف 1 بیش از 255 حرف است"},
+      {"a deposit number of 51 letters", [this, widen] {
+         widen(cashSql, {"FishNum"});
+         cash(1, 1, 101, 1, 0, 0, "10");
+         exec("UPDATE " + cashSql + " SET FishNum = repeat('1', 51)");
+       }, 1, ali, "1403/02/01", "شماره فیش ردیف 1 بیش از 50 حرف است"},
+      {"a description of 501 letters", cash10, 1, ali, "1403/02/01", "شرح سند بیش از 500 حرف است", "0",
+       QString(501, QChar(0x06A9))},
       {"a spent check already spent", [this] {
          exec("UPDATE tbl_Check SET Check_Status = 2 WHERE Check_ROW = 1");
          spend(1);
@@ -164,23 +230,41 @@ TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
          exec("UPDATE tbl_AccSetting SET KolCode = 0 WHERE KindCode = 'SaleDiscont'");
        }, 1, ali, "1403/02/01", "حساب سیستمی «SaleDiscont» تعیین نشده است"},
   };
-  const QString before = value("SELECT (SELECT count(*) FROM tbl_Payment_Header) || '/' || "
-                               "(SELECT count(*) FROM tbl_Check) || '/' || (SELECT count(*) FROM tbl_Document_Header)");
+  const QString count = "SELECT (SELECT count(*) FROM tbl_Payment_Header) || '/' || (SELECT count(*) FROM "
+                        "tbl_Payment_Detail) || '/' || (SELECT count(*) FROM tbl_Check) || '/' || (SELECT count(*) "
+                        "FROM tbl_Document_Header) || '/' || (SELECT count(*) FROM tbl_Document_Detail)";
+  const QString before = value(count);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     exec("BEGIN");
     c.lines();
+    const int lines = scratchRows();
+    exec("SAVEPOINT refused");
     try {
-      saveOn(dm->MainADOConnection, 0, 0, c.kind, c.party, QStringLiteral("5"), cashTable, checkTable, spentTable, c.date);
+      saveOn(dm->MainADOConnection, 0, 0, c.kind, c.party, c.discount, cashTable, checkTable, spentTable, c.date, 0, 1,
+             c.comment);
       ADD_FAILURE() << "saved";
     } catch (const EDatabaseError& e) {
       EXPECT_EQ(e.message(), c.error);
+      EXPECT_EQ(e.sqlState().left(2), "23") << e.sqlState().toStdString();
     }
+    exec("ROLLBACK TO SAVEPOINT refused");
+    EXPECT_EQ(scratchRows(), lines) << "the scratch tables keep what the user typed";
     exec("ROLLBACK");
-    EXPECT_EQ(value("SELECT (SELECT count(*) FROM tbl_Payment_Header) || '/' || (SELECT count(*) FROM tbl_Check) || '/' "
-                    "|| (SELECT count(*) FROM tbl_Document_Header)"),
-              before);
+    EXPECT_EQ(value(count), before);
   }
+}
+
+// A description as long as the header's column is stored whole, never cut.
+TEST_F(PaymentServerTest, TheDescriptionIsStoredWhole) {
+  cash(1, 1, 101, 1, 0, 0, "10");
+  const QString text(500, QChar(0x06A9));
+  const qint64 id = saveOn(dm->MainADOConnection, 0, 0, 1, Party(), "0", cashTable, checkTable, spentTable,
+                           "1403/02/01", 0, 1, text)
+                        .section('|', 0, 0)
+                        .toLongLong();
+  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Payment_Header WHERE PayID = :p", {{"p", id}}), text);
+  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE PayID = :p", {{"p", id}}), text);
 }
 
 TEST_F(PaymentServerTest, AFailedSaveKeepsTheScratchLines) {

@@ -17,6 +17,55 @@ SELECT COALESCE((SELECT H.HesabName FROM VW_HCodeTotal AS H
                 concat_ws('-', K, COALESCE(M, 0), COALESCE(T1, 0), COALESCE(T2, 0)))::varchar
 $$;
 
+-- The name a list gives a party (a check's owner or payee, a document's party):
+-- the account's own name, the name of its last level, or its code when it has
+-- none. The chart path is FUN_PM_HesabName's.
+CREATE OR REPLACE FUNCTION FUN_PM_PartyName(K bigint, M bigint, T1 bigint, T2 bigint)
+RETURNS varchar
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE((SELECT NULLIF(btrim(H.RealName), '') FROM VW_HCodeTotal AS H
+                  WHERE H.Kol = K AND H.Moeen = COALESCE(M, 0) AND H.FirstTafsili = COALESCE(T1, 0)
+                    AND H.SecondTafsili = COALESCE(T2, 0) LIMIT 1),
+                concat_ws('-', K, COALESCE(M, 0), COALESCE(T1, 0), COALESCE(T2, 0)))::varchar
+$$;
+
+-- What a check of the register must hold, as the check dialog gives it: a
+-- number (its emptiness is the caller's message), an amount above zero that
+-- fits, a whole Solar due date of any year, texts that fit their columns.
+-- rowNo: the check's row in a document's check grid (NULL for a check alone).
+-- Raises the shared checks' Persian messages naming the box and the row.
+CREATE OR REPLACE FUNCTION FUN_PM_CheckFields(sNumber text, sSayad text, mMoney numeric, sDue text,
+                                              sAccountNumber text, sBank text, sComment text, rowNo integer)
+RETURNS void
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  PERFORM FUN_CheckText(sNumber, 'شماره چک', 100, rowNo);
+  PERFORM FUN_CheckText(sSayad, 'شماره صیادی', 100, rowNo);
+  PERFORM FUN_CheckAmount(COALESCE(mMoney, 0), 'مبلغ چک', false, rowNo);
+  PERFORM FUN_CheckSolarDate(COALESCE(sDue, ''), 'تاریخ سررسید', rowNo);
+  PERFORM FUN_CheckText(sAccountNumber, 'شماره حساب چک', 50, rowNo);
+  PERFORM FUN_CheckText(sBank, 'بانک چک', 255, rowNo);
+  PERFORM FUN_CheckText(sComment, 'شرح چک', 255, rowNo);
+END
+$$;
+
+-- A version of a check as the opening screen's editor shows and writes it:
+-- what it writes, its status and its document. An edit is stored only over
+-- the version it was read at, so a change made meanwhile on another computer
+-- (an action, a correction) is never overwritten.
+CREATE OR REPLACE FUNCTION FUN_PM_CheckVersion(C tbl_Check)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT md5(ROW(C.CheckGUID, C.YearCode, C.PayID, C.PayID_Vagozary, C.Check_Number, C.Sayad_Number, C.Check_Kind,
+               C.Check_Status, C.Check_Money, C.SarResid_Date, C.Sodor_Date, C.AccountNumber, C.BankName, C.Bank_K,
+               C.Bank_M, C.Bank_Taf1, C.Bank_Taf2, C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2,
+               C.TarafHesab_K, C.TarafHesab_M, C.TarafHesab_Taf1, C.TarafHesab_Taf2, C.ACT_K, C.ACT_M, C.ACT_T1,
+               C.ACT_T2, C.ActionDate, C.Comment)::text)
+$$;
+
 -- A voucher line's description of a check, as the check history reads it: the
 -- action, " به شماره ", the number, " سررسید ", the due date and the account.
 CREATE OR REPLACE FUNCTION FUN_PM_CheckLineText(sAction text, sNumber text, sDue text, sAccount text)
@@ -68,7 +117,7 @@ BEGIN
     'INSERT INTO %s (CheckGUID, Check_Num, SarResid_Date, BankName, Check_Money, HesabName, Check_Status, CALCStatus)
      SELECT C.CheckGUID, C.Check_Number, C.SarResid_Date, C.BankName, C.Check_Money, LEFT(C.HesabName, 255),
             C.Check_Status, C.CALCStatus
-       FROM VW_Check AS C WHERE C.PayID_Vagozary = $1 ORDER BY C.CheckID', vt) USING vPay;
+       FROM FUN_PM_CheckLists() AS C WHERE C.PayID_Vagozary = $1 ORDER BY C.CheckID', vt) USING vPay;
 END
 $$;
 
@@ -80,12 +129,18 @@ $$;
 -- database/README.md and empties the scratch tables. Only lines of the
 -- document's own kind count; spent checks only in a payment. An edit keeps
 -- PayID, the voucher's number, the registering stamps and the GUIDs of the
--- checks it keeps. Refused, with nothing written: no line, a date outside the
--- year, a party or line account that does not exist, a check without number or
--- amount, a negative amount, a check with an action (status above 1, or spent)
--- that was changed or dropped, a party change over a bounced or returned check,
--- a received check that cannot be spent, an edit of a document that is not
--- there (any more). Returns the PayID and the voucher number.
+-- checks it keeps. A payment holds the checks it spent until one comes back
+-- from that endorsement; its voucher keeps posting the endorsements it made of
+-- checks that came back (tbl_Payment_SpentReturned), and a re-save rewrites only
+-- the checks it still holds. Refused, with nothing written: no line, a date
+-- that is not a whole Solar date of the year, a party or line account that does
+-- not exist, an amount that is not above zero or does not fit, a check without
+-- number, a due date that is not a whole Solar date, a text longer than its
+-- column (each naming its box and row), a check with an action (status above
+-- 1, or spent) that was changed or dropped, a party change over a bounced or
+-- returned check, a received check that cannot be spent, a spent check that
+-- came back meanwhile, an edit of a document that is not there (any more).
+-- Returns the PayID and the voucher number.
 CREATE OR REPLACE FUNCTION SP_PM_SavePayment(
   iNEW_Edit integer, iYearCode bigint, PayID bigint, PayKind integer, PayDate text, FactorID bigint,
   Discont numeric, SanadComment text, CostCode bigint, kol bigint, moeen bigint, Taf1 bigint, Taf2 bigint,
@@ -123,13 +178,12 @@ BEGIN
   IF vKind NOT IN (1, 2) THEN
     RAISE EXCEPTION 'نوع رسید نامعتبر است' USING ERRCODE = 'check_violation';
   END IF;
-  PERFORM FUN_ACC_CheckSanadDate(iYearCode, vDate);
+  PERFORM FUN_CheckYearDate(iYearCode, vDate, 'تاریخ رسید');
   IF NOT FUN_ACC_HesabExists(vK, vM, vT1, vT2) THEN
     RAISE EXCEPTION 'حساب معتبر نیست' USING ERRCODE = 'foreign_key_violation';
   END IF;
-  IF vDisc < 0 THEN
-    RAISE EXCEPTION 'مبلغ تخفیف نمی تواند منفی باشد' USING ERRCODE = 'check_violation';
-  END IF;
+  PERFORM FUN_CheckAmount(vDisc, 'تخفیف');
+  PERFORM FUN_CheckText(SP_PM_SavePayment.SanadComment, 'شرح سند', 500);
   s := CASE WHEN vKind = 1 THEN 1 ELSE -1 END;
   IF iNEW_Edit = 1 THEN
     vUser := UserID_Edit; vStampDate := DateTime_Edit; vStampTime := Time_EDIT;
@@ -137,55 +191,68 @@ BEGIN
     vUser := UserID_Reg; vStampDate := DateTime_Reg; vStampTime := Time_REG;
   END IF;
 
-  -- the lines as typed, of this document's kind only
+  -- the lines as typed, of this document's kind only, each with its row in its
+  -- grid; texts and amounts unbounded here, so the checks below name what does
+  -- not fit instead of the server's own words
   CREATE TEMP TABLE IF NOT EXISTS tmp_PM_Cash (
-    RowNo bigint, K bigint, M bigint, T1 bigint, T2 bigint, Amount numeric, CashKind smallint,
-    TarakoneshNum varchar(50), FishNum varchar(50), KarMozd numeric, Comment varchar(255)
+    RowNo bigint, GridRow integer, K bigint, M bigint, T1 bigint, T2 bigint, Amount numeric, CashKind smallint,
+    TarakoneshNum text, FishNum text, KarMozd numeric, Comment text
   ) ON COMMIT DROP;
   CREATE TEMP TABLE IF NOT EXISTS tmp_PM_Check (
-    RowNo bigint, CheckGUID bigint, Check_Number varchar(100), Sayad_Number varchar(100), Check_Status integer,
-    Check_Money numeric, SarResid_Date char(10), AccountNumber varchar(50), BankName varchar(255),
+    RowNo bigint, GridRow integer, CheckGUID bigint, Check_Number text, Sayad_Number text, Check_Status integer,
+    Check_Money numeric, SarResid_Date text, AccountNumber text, BankName text,
     Bank_K integer, Bank_M integer, Bank_Taf1 bigint, Bank_Taf2 bigint,
     TarafHesab_K integer, TarafHesab_M integer, TarafHesab_Taf1 bigint, TarafHesab_Taf2 bigint,
-    Comment varchar(255), Keep boolean NOT NULL DEFAULT false
+    Comment text, Keep boolean NOT NULL DEFAULT false
   ) ON COMMIT DROP;
-  CREATE TEMP TABLE IF NOT EXISTS tmp_PM_Spent (RowNo bigint, CheckGUID bigint) ON COMMIT DROP;
+  -- Shown: the line was loaded from the saved payment (it carries the check's status then)
+  CREATE TEMP TABLE IF NOT EXISTS tmp_PM_Spent (RowNo bigint, CheckGUID bigint, Shown boolean) ON COMMIT DROP;
   TRUNCATE tmp_PM_Cash;
   TRUNCATE tmp_PM_Check;
   TRUNCATE tmp_PM_Spent;
   EXECUTE format(
     'INSERT INTO tmp_PM_Cash
-     SELECT ID, COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(Taf1, 0), COALESCE(Taf2, 0), COALESCE(CashMoney, 0),
-            CashKind, TarakoneshNum, FishNum, COALESCE(KarMozd, 0), Comment
+     SELECT ID, row_number() OVER (PARTITION BY CashKind ORDER BY ID), COALESCE(Kol, 0), COALESCE(Moeen, 0),
+            COALESCE(Taf1, 0), COALESCE(Taf2, 0), COALESCE(CashMoney, 0), CashKind, TarakoneshNum, FishNum,
+            COALESCE(KarMozd, 0), Comment
        FROM %s WHERE PayKind = $1 AND CashKind IN (1, 2)', ct) USING vKind;
   EXECUTE format(
-    'INSERT INTO tmp_PM_Check (RowNo, CheckGUID, Check_Number, Sayad_Number, Check_Status, Check_Money,
+    'INSERT INTO tmp_PM_Check (RowNo, GridRow, CheckGUID, Check_Number, Sayad_Number, Check_Status, Check_Money,
                                SarResid_Date, AccountNumber, BankName, Bank_K, Bank_M, Bank_Taf1, Bank_Taf2,
                                TarafHesab_K, TarafHesab_M, TarafHesab_Taf1, TarafHesab_Taf2, Comment)
-     SELECT ID, CheckGUID, btrim(Check_Number), NULLIF(btrim(Sayad_Number), ''''),
+     SELECT ID, row_number() OVER (ORDER BY ID), CheckGUID, btrim(Check_Number), NULLIF(btrim(Sayad_Number), ''''),
             CASE WHEN COALESCE(Check_Status, 0) <= 1 THEN 1 ELSE Check_Status END, COALESCE(Check_Money, 0),
-            SarResid_Date, AccountNumber, BankName, COALESCE(Bank_K, 0), COALESCE(Bank_M, 0),
+            rtrim(SarResid_Date), AccountNumber, BankName, COALESCE(Bank_K, 0), COALESCE(Bank_M, 0),
             COALESCE(Bank_Taf1, 0), COALESCE(Bank_Taf2, 0), COALESCE(TarafHesab_K, 0), COALESCE(TarafHesab_M, 0),
             COALESCE(TarafHesab_Taf1, 0), COALESCE(TarafHesab_Taf2, 0), Comment
        FROM %s WHERE PayKind = $1', kt) USING vKind;
   IF vKind = 2 THEN
-    EXECUTE format('INSERT INTO tmp_PM_Spent SELECT MIN(ID), CheckGUID FROM %s WHERE CheckGUID IS NOT NULL
-                    GROUP BY CheckGUID', vt);
+    EXECUTE format('INSERT INTO tmp_PM_Spent SELECT MIN(ID), CheckGUID, bool_or(Check_Status IS NOT NULL) FROM %s
+                    WHERE CheckGUID IS NOT NULL GROUP BY CheckGUID', vt);
   END IF;
 
   IF NOT EXISTS (SELECT 1 FROM tmp_PM_Cash) AND NOT EXISTS (SELECT 1 FROM tmp_PM_Check)
-     AND NOT EXISTS (SELECT 1 FROM tmp_PM_Spent) THEN
+     AND NOT EXISTS (SELECT 1 FROM tmp_PM_Spent)
+     -- a payment whose spent checks all came back still posts their endorsements
+     AND NOT (iNEW_Edit = 1 AND EXISTS (SELECT 1 FROM tbl_Payment_SpentReturned AS R
+                                        WHERE R.PayID = SP_PM_SavePayment.PayID)) THEN
     RAISE EXCEPTION 'هیچ دریافت و پرداختی ثبت نشده است!' USING ERRCODE = 'check_violation';
   END IF;
-  IF EXISTS (SELECT 1 FROM tmp_PM_Cash WHERE Amount <= 0 OR KarMozd < 0) THEN
-    RAISE EXCEPTION 'مبلغ را وارد  نمایید' USING ERRCODE = 'check_violation';
-  END IF;
-  IF EXISTS (SELECT 1 FROM tmp_PM_Check WHERE COALESCE(Check_Number, '') = '') THEN
-    RAISE EXCEPTION 'شماره چک را وارد نمایید' USING ERRCODE = 'check_violation';
-  END IF;
-  IF EXISTS (SELECT 1 FROM tmp_PM_Check WHERE Check_Money <= 0) THEN
-    RAISE EXCEPTION 'مبلغ چک را وارد نمایید' USING ERRCODE = 'check_violation';
-  END IF;
+  FOR vBad IN SELECT * FROM tmp_PM_Cash ORDER BY CashKind, GridRow LOOP
+    PERFORM FUN_CheckAmount(vBad.Amount, CASE WHEN vBad.CashKind = 1 THEN 'مبلغ نقدی' ELSE 'مبلغ کارت' END, false,
+                            vBad.GridRow);
+    PERFORM FUN_CheckAmount(vBad.KarMozd, 'کارمزد', true, vBad.GridRow);
+    PERFORM FUN_CheckText(vBad.FishNum, 'شماره فیش', 50, vBad.GridRow);
+    PERFORM FUN_CheckText(vBad.TarakoneshNum, 'شماره تراکنش', 50, vBad.GridRow);
+    PERFORM FUN_CheckText(vBad.Comment, 'توضیحات', 255, vBad.GridRow);
+  END LOOP;
+  FOR vBad IN SELECT * FROM tmp_PM_Check ORDER BY GridRow LOOP
+    IF COALESCE(vBad.Check_Number, '') = '' THEN
+      RAISE EXCEPTION 'شماره چک ردیف % را وارد نمایید', vBad.GridRow USING ERRCODE = 'check_violation';
+    END IF;
+    PERFORM FUN_PM_CheckFields(vBad.Check_Number, vBad.Sayad_Number, vBad.Check_Money, vBad.SarResid_Date,
+                               vBad.AccountNumber, vBad.BankName, vBad.Comment, vBad.GridRow);
+  END LOOP;
 
   -- the document itself
   IF iNEW_Edit = 1 THEN
@@ -196,8 +263,8 @@ BEGIN
         USING ERRCODE = 'no_data_found';
     END IF;
     vID := vOld.PayID;
-    -- its checks, as the register holds them now
-    PERFORM 1 FROM tbl_Check AS C WHERE C.PayID = vID ORDER BY C.CheckID FOR UPDATE;
+    -- its checks and the checks it spent, as the register holds them now
+    PERFORM 1 FROM tbl_Check AS C WHERE C.PayID = vID OR C.PayID_Vagozary = vID ORDER BY C.CheckID FOR UPDATE;
     IF (COALESCE(vOld.Kol, 0), COALESCE(vOld.Moeen, 0), COALESCE(vOld.Taf1, 0), COALESCE(vOld.Taf2, 0))
          IS DISTINCT FROM (vK, vM, vT1, vT2)
        AND EXISTS (SELECT 1 FROM tbl_Check AS C
@@ -233,8 +300,15 @@ BEGIN
       RAISE EXCEPTION 'در این رسید چکهای واگذاری وجود دارد امکان حذف رسید نمی باشد از عودت چک های واگذاری استفاده نمایید'
         USING ERRCODE = 'check_violation';
     END IF;
+    -- a spent check the window showed as this payment's came back from the endorsement meanwhile
+    SELECT C.Check_Number INTO vBad FROM tmp_PM_Spent AS S JOIN tbl_Check AS C ON C.CheckGUID = S.CheckGUID
+     WHERE S.Shown AND C.PayID_Vagozary IS DISTINCT FROM vID ORDER BY S.RowNo LIMIT 1;
+    IF FOUND THEN
+      RAISE EXCEPTION 'چک شماره % در این فاصله از واگذاری عودت شده است و دیگر در این رسید نیست؛ رسید را دوباره باز نمایید',
+        btrim(vBad.Check_Number) USING ERRCODE = 'object_not_in_prerequisite_state';
+    END IF;
     UPDATE tbl_Payment_Header AS H
-       SET FactorID = vFactor, CostCode = vCost, SanadComment = LEFT(SP_PM_SavePayment.SanadComment, 500),
+       SET FactorID = vFactor, CostCode = vCost, SanadComment = SP_PM_SavePayment.SanadComment,
            PayDate = vDate, Discont = vDisc, Kol = vK, Moeen = vM, Taf1 = vT1, Taf2 = vT2,
            UserID_Edit = SP_PM_SavePayment.UserID_Edit, DateTime_Edit = SP_PM_SavePayment.DateTime_Edit,
            Time_EDIT = SP_PM_SavePayment.Time_EDIT
@@ -244,7 +318,7 @@ BEGIN
     INSERT INTO tbl_Payment_Header (YearCode, PayKind, FactorID, CostCode, SanadComment, PayDate, Discont,
                                     Kol, Moeen, Taf1, Taf2, UserID_REG, DateTime_REG, Time_REG,
                                     UserID_Edit, DateTime_Edit, Time_EDIT)
-    VALUES (iYearCode, vKind, vFactor, vCost, LEFT(SP_PM_SavePayment.SanadComment, 500), vDate, vDisc,
+    VALUES (iYearCode, vKind, vFactor, vCost, SP_PM_SavePayment.SanadComment, vDate, vDisc,
             vK, vM, vT1, vT2, SP_PM_SavePayment.UserID_Reg, SP_PM_SavePayment.DateTime_Reg, SP_PM_SavePayment.Time_REG,
             SP_PM_SavePayment.UserID_Edit, SP_PM_SavePayment.DateTime_Edit, SP_PM_SavePayment.Time_EDIT)
     RETURNING PayID INTO vID;
@@ -293,7 +367,7 @@ BEGIN
      ORDER BY C.CheckID FOR UPDATE OF C
   LOOP
     IF vBad.PayID_Vagozary IS DISTINCT FROM vID
-       AND (vBad.Check_Kind <> 1 OR COALESCE(vBad.Check_Status, 1) NOT IN (0, 1, 7, 8)) THEN
+       AND NOT FUN_PM_CheckActionAllows(10, vBad.Check_Kind, vBad.Check_Status) THEN
       RAISE EXCEPTION 'چک شماره % قابل واگذاری نیست', vBad.Check_Number USING ERRCODE = 'check_violation';
     END IF;
   END LOOP;
@@ -301,12 +375,13 @@ BEGIN
                                                JOIN tbl_Check AS C ON C.CheckGUID = S.CheckGUID) THEN
     RAISE EXCEPTION 'چک واگذار شده در سیستم وجود ندارد' USING ERRCODE = 'foreign_key_violation';
   END IF;
+  -- newly spent: endorsed to the party, as the action list's endorsement does
   UPDATE tbl_Check AS C
-     SET Check_Status = 4, PayID_Vagozary = vID, ACT_K = vK, ACT_M = vM, ACT_T1 = vT1, ACT_T2 = vT2,
-         ActionDate = vDate, Active = 1
+     SET Check_Status = FUN_PM_CheckActionStatus(10), Active = FUN_PM_CheckActionActive(10), PayID_Vagozary = vID,
+         ACT_K = vK, ACT_M = vM, ACT_T1 = vT1, ACT_T2 = vT2, ActionDate = vDate
     FROM tmp_PM_Spent AS S
    WHERE S.CheckGUID = C.CheckGUID AND C.PayID_Vagozary IS DISTINCT FROM vID;
-  -- still endorsed in this payment: they follow its party and date
+  -- still endorsed in this payment (it holds only those): they follow its party and date
   UPDATE tbl_Check AS C SET ACT_K = vK, ACT_M = vM, ACT_T1 = vT1, ACT_T2 = vT2, ActionDate = vDate
    WHERE C.PayID_Vagozary = vID AND C.Check_Status = 4;
 
@@ -342,30 +417,47 @@ BEGIN
   -- each check: its counter account against the party, both lines carrying its GUID
   INSERT INTO tmp_PM_Post (Role, Kol, Moeen, FirstTaf, SecondTaf, Comment, Amount, CheckGUID)
   SELECT X.Role, X.K, X.M, X.T1, X.T2, X.Comment, X.Amount, X.CheckGUID
-    FROM (SELECT C.CheckID, 1 AS Part, 'طرف حساب چک' AS Role, C.TarafHesab_K::bigint AS K,
+    FROM (SELECT 0 AS Grp, C.CheckID, 1 AS Part, 'طرف حساب چک' AS Role, C.TarafHesab_K::bigint AS K,
                  C.TarafHesab_M::bigint AS M, C.TarafHesab_Taf1 AS T1, C.TarafHesab_Taf2 AS T2,
                  FUN_PM_CheckLineText(CASE WHEN vKind = 1 THEN 'دریافت چک' ELSE 'پرداخت چک' END,
                                       C.Check_Number, C.SarResid_Date, vParty) AS Comment,
                  s * C.Check_Money AS Amount, C.CheckGUID
             FROM tbl_Check AS C WHERE C.PayID = vID
           UNION ALL
-          SELECT C.CheckID, 2, 'حساب شخص', vK, vM, vT1, vT2,
+          SELECT 0, C.CheckID, 2, 'حساب شخص', vK, vM, vT1, vT2,
                  FUN_PM_CheckLineText(CASE WHEN vKind = 1 THEN 'دریافت چک' ELSE 'پرداخت چک' END,
                                       C.Check_Number, C.SarResid_Date, vParty),
                  -s * C.Check_Money, C.CheckGUID
             FROM tbl_Check AS C WHERE C.PayID = vID
-          -- a spent check leaves its own counter account (received documents) for the payee
+          -- a spent check that came back: the endorsement stays, to the payee it debited then (the
+          -- return credited the same account)
           UNION ALL
-          SELECT C.CheckID + 0, 3, 'حساب شخص', vK, vM, vT1, vT2,
-                 FUN_PM_CheckLineText('واگذاری چک', C.Check_Number, C.SarResid_Date, vParty),
+          SELECT 1, R.ID, 3, 'حساب شخص', R.Kol, R.Moeen, R.Taf1, R.Taf2,
+                 FUN_PM_CheckLineText(FUN_PM_CheckActionWords(10), C.Check_Number, C.SarResid_Date,
+                                      FUN_PM_HesabName(R.Kol, R.Moeen, R.Taf1, R.Taf2)),
+                 C.Check_Money, C.CheckGUID
+            FROM tbl_Payment_SpentReturned AS R JOIN tbl_Check AS C ON C.CheckGUID = R.CheckGUID
+           WHERE R.PayID = vID
+          UNION ALL
+          SELECT 1, R.ID, 4, 'طرف حساب چک', C.TarafHesab_K, C.TarafHesab_M, C.TarafHesab_Taf1, C.TarafHesab_Taf2,
+                 FUN_PM_CheckLineText(FUN_PM_CheckActionWords(10), C.Check_Number, C.SarResid_Date,
+                                      FUN_PM_HesabName(R.Kol, R.Moeen, R.Taf1, R.Taf2)),
+                 -C.Check_Money, C.CheckGUID
+            FROM tbl_Payment_SpentReturned AS R JOIN tbl_Check AS C ON C.CheckGUID = R.CheckGUID
+           WHERE R.PayID = vID
+          -- a spent check it holds leaves its own counter account (received documents) for the payee
+          UNION ALL
+          SELECT 2, C.CheckID, 3, 'حساب شخص', vK, vM, vT1, vT2,
+                 FUN_PM_CheckLineText(FUN_PM_CheckActionWords(10), C.Check_Number, C.SarResid_Date, vParty),
                  C.Check_Money, C.CheckGUID
             FROM tbl_Check AS C WHERE C.PayID_Vagozary = vID
           UNION ALL
-          SELECT C.CheckID + 0, 4, 'طرف حساب چک', C.TarafHesab_K, C.TarafHesab_M, C.TarafHesab_Taf1,
-                 C.TarafHesab_Taf2, FUN_PM_CheckLineText('واگذاری چک', C.Check_Number, C.SarResid_Date, vParty),
+          SELECT 2, C.CheckID, 4, 'طرف حساب چک', C.TarafHesab_K, C.TarafHesab_M, C.TarafHesab_Taf1,
+                 C.TarafHesab_Taf2,
+                 FUN_PM_CheckLineText(FUN_PM_CheckActionWords(10), C.Check_Number, C.SarResid_Date, vParty),
                  -C.Check_Money, C.CheckGUID
             FROM tbl_Check AS C WHERE C.PayID_Vagozary = vID) AS X
-   ORDER BY X.Part > 2, X.CheckID, X.Part;
+   ORDER BY X.Grp, X.CheckID, X.Part;
   -- the discount: "SaleDiscont" for a receipt, "BuyDiscont" for a payment, against the party
   IF vDisc > 0 THEN
     INSERT INTO tmp_PM_Post (Role, Kol, Moeen, FirstTaf, SecondTaf, Comment, Amount)
@@ -430,8 +522,9 @@ $$;
 -- Removes document PayID of the year with its lines, its checks and its
 -- voucher, and records who deleted it and when (tbl_Payment_DeleteLog). PayID 0
 -- discards an unsaved document. The scratch tables given are emptied. Refused,
--- with nothing written: a check with an action, checks the payment spent, a
--- document that is not there.
+-- with nothing written: a check with an action, checks the payment spent (also
+-- those that came back: the return's voucher answers the endorsement this
+-- payment's voucher posts), a document that is not there.
 CREATE OR REPLACE FUNCTION SP_PM_DeletePayment(iYearCode bigint, PayID bigint, UserID_Delete integer,
                                                Date_Delete text, Time_Delete text, TEMP_Cash text DEFAULT NULL,
                                                TEMP_Check text DEFAULT NULL, TEMP_Vagozary text DEFAULT NULL)
@@ -457,6 +550,10 @@ BEGIN
     END IF;
     IF EXISTS (SELECT 1 FROM tbl_Check AS C WHERE C.PayID_Vagozary = vID) THEN
       RAISE EXCEPTION 'در این رسید چکهای واگذاری وجود دارد امکان حذف رسید نمی باشد از عودت چک های واگذاری استفاده نمایید'
+        USING ERRCODE = 'check_violation';
+    END IF;
+    IF EXISTS (SELECT 1 FROM tbl_Payment_SpentReturned AS R WHERE R.PayID = vID) THEN
+      RAISE EXCEPTION 'چک هایی که در این رسید واگذار شده اند عودت شده اند و سند واگذاری آن ها باید بماند، امکان حذف رسید نمی باشد'
         USING ERRCODE = 'check_violation';
     END IF;
     DELETE FROM tbl_Document_Header AS D WHERE D.PayID = vID;
@@ -530,8 +627,9 @@ $$;
 
 -- ---------------------------------------------------------------- list
 
--- One row per receipt or payment with its voucher number, party, sums per line
--- kind, cost centre, invoice and users. The sums are read per row through the
+-- One row per receipt or payment with its voucher number, party (by its own
+-- name), sums per line kind (the checks it spent and still holds), cost centre,
+-- invoice and users. The sums are read per row through the
 -- line indexes, so a list of a date range reads only its documents' lines.
 DROP VIEW IF EXISTS VW_PaymentList;
 CREATE VIEW VW_PaymentList AS
@@ -539,7 +637,7 @@ SELECT H.PayID, H.YearCode, H.PayKind, H.CostCode, CC.CName AS CostName, H.Sanad
        (SELECT D.Sanad_Num FROM tbl_Document_Header AS D WHERE D.PayID = H.PayID ORDER BY D.SanadID LIMIT 1)
          AS SanadNum,
        H.Kol, H.Moeen, H.Taf1, H.Taf2,
-       FUN_PM_HesabName(H.Kol, H.Moeen, H.Taf1, H.Taf2) AS Customer,
+       FUN_PM_PartyName(H.Kol, H.Moeen, H.Taf1, H.Taf2) AS Customer,
        S.SumCash, S.SumPOS, K.SumCheck + V.SumSpent AS SumCheck,
        UR.UserName AS UserREG, UE.UserName AS UserEdit,
        H.DateTime_REG, H.DateTime_Edit, H.Time_REG, H.Time_EDIT,

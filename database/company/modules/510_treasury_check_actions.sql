@@ -24,6 +24,40 @@ SELECT CASE
 END
 $$;
 
+-- What an action (ActKind as above; 10 spending in a payment) makes of a check:
+-- its new status and whether it stays open for handling (Active). One rule for
+-- every path that moves a check: an endorsement, by the action list or by a
+-- payment, closes it (4, 0); coming back from collection or endorsement opens
+-- it again.
+CREATE OR REPLACE FUNCTION FUN_PM_CheckActionStatus(ActKind integer)
+RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE ActKind WHEN 0 THEN 2 WHEN 1 THEN 3 WHEN 2 THEN 4 WHEN 3 THEN 5 WHEN 4 THEN 6 WHEN 5 THEN 7
+                       WHEN 6 THEN 8 WHEN 7 THEN 2 WHEN 8 THEN 3 WHEN 9 THEN 4 WHEN 10 THEN 4 END $$;
+
+CREATE OR REPLACE FUNCTION FUN_PM_CheckActionActive(ActKind integer)
+RETURNS smallint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT (CASE WHEN ActKind IN (1, 5, 6) THEN 1 ELSE 0 END)::smallint $$;
+
+-- The words an action's voucher lines begin with ("وصول چک" ...), before
+-- " به شماره " and the check's number, as the check history reads them.
+CREATE OR REPLACE FUNCTION FUN_PM_CheckActionWords(ActKind integer)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE ActKind WHEN 0 THEN 'وصول چک' WHEN 1 THEN 'درجریان وصول چک' WHEN 2 THEN 'واگذاری چک'
+                       WHEN 3 THEN 'برگشت چک دریافتنی' WHEN 4 THEN 'عودت چک دریافتنی'
+                       WHEN 5 THEN 'عودت چک در جریان وصل' WHEN 6 THEN 'عودت چک واگذاری' WHEN 7 THEN 'پاس چک'
+                       WHEN 8 THEN 'برگشت چک پرداختی' WHEN 9 THEN 'عودت چک پرداختی' WHEN 10 THEN 'واگذاری چک' END $$;
+
+-- The action date's box as the action dialog names it.
+CREATE OR REPLACE FUNCTION FUN_PM_CheckActionDateBox(ActKind integer)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN ActKind = 0 THEN 'تاریخ وصول' WHEN ActKind = 1 THEN 'تاریخ درجریان وصول'
+               WHEN ActKind = 2 THEN 'تاریخ واگذاری' WHEN ActKind IN (3, 8) THEN 'تاریخ برگشت'
+               WHEN ActKind = 7 THEN 'تاریخ پاس' ELSE 'تاریخ عودت' END $$;
+
 -- ---------------------------------------------------------------- one run
 
 -- One run of action ActKind (0 to 9) over the checks CheckIDs, in the order the
@@ -31,9 +65,15 @@ $$;
 -- with the year's next number, and per check its new status, Active, action
 -- account (ACT_K..ACT_T2: the dialog's account for kinds 0 to 2, zeros
 -- otherwise) and ActionDate, and a debit and a credit line of its amount that
--- carry its CheckGUID (accounts per database/README.md). The checks are locked
--- first; a check another computer has acted on meanwhile, so that its status
--- no longer allows the action, refuses the whole run naming it.
+-- carry its CheckGUID (accounts per database/README.md). A check acted on here
+-- belongs to no payment any more: one a payment spent and that comes back from
+-- that endorsement (6) leaves the payment, which keeps posting the endorsement
+-- it made (tbl_Payment_SpentReturned). The checks are locked first; a check
+-- another computer has acted on meanwhile, so that its status no longer allows
+-- the action, refuses the whole run naming it. Refused before anything is
+-- written: a voucher date or action date that is not a whole Solar date of the
+-- year, a description longer than the voucher's, an account not in the chart.
+-- Without a description the voucher is named after the action and the checks.
 CREATE OR REPLACE FUNCTION SP_PM_CheckAction(
   iYearCode bigint, ActKind integer, CheckIDs bigint[], Sanad_Date text, ActionDate text, SanadComment text,
   CostCode bigint, ACT_K bigint, ACT_M bigint, ACT_T1 bigint, ACT_T2 bigint, UserID_Reg integer, DateTime_REG text,
@@ -45,6 +85,9 @@ DECLARE
   vWithAccount boolean := ActKind IN (0, 1, 2);
   vK bigint := 0; vM bigint := 0; vT1 bigint := 0; vT2 bigint := 0;
   vAccName text;
+  vWords text;
+  vComment text := btrim(COALESCE(SP_PM_CheckAction.SanadComment, ''));
+  vDate text := btrim(COALESCE(SP_PM_CheckAction.ActionDate, ''));
   vC record;
   vBad record;
   vStatus integer;
@@ -53,7 +96,6 @@ DECLARE
   vCr bigint[];
   vText text;
   vJK bigint;
-  vH bigint[]; vT bigint[]; vP bigint[]; vB bigint[];
 BEGIN
   IF ActKind IS NULL OR ActKind NOT BETWEEN 0 AND 9 THEN
     RAISE EXCEPTION 'نوع عملیات چک معتبر نیست' USING ERRCODE = 'invalid_parameter_value';
@@ -61,9 +103,9 @@ BEGIN
   IF cardinality(vIDs) = 0 THEN
     RAISE EXCEPTION 'چکی انتخاب نشده است' USING ERRCODE = 'no_data_found';
   END IF;
-  IF COALESCE(btrim(SP_PM_CheckAction.ActionDate), '') = '' THEN
-    RAISE EXCEPTION 'تاریخ عملیات را وارد نمایید' USING ERRCODE = 'invalid_parameter_value';
-  END IF;
+  PERFORM FUN_ACC_CheckSanadDate(iYearCode, SP_PM_CheckAction.Sanad_Date);
+  PERFORM FUN_CheckYearDate(iYearCode, vDate, FUN_PM_CheckActionDateBox(ActKind));
+  PERFORM FUN_CheckText(SP_PM_CheckAction.SanadComment, 'شرح سند', 500);
   IF vWithAccount THEN
     vK := COALESCE(ACT_K, 0); vM := COALESCE(ACT_M, 0); vT1 := COALESCE(ACT_T1, 0); vT2 := COALESCE(ACT_T2, 0);
     IF NOT FUN_ACC_HesabExists(vK, vM, vT1, vT2) THEN
@@ -91,15 +133,22 @@ BEGIN
       USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
 
+  vWords := FUN_PM_CheckActionWords(ActKind);
+  IF vComment = '' THEN
+    SELECT LEFT(vWords || ' به شماره ' || string_agg(btrim(COALESCE(C.Check_Number, '')), '، '
+                                                   ORDER BY C.SarResid_Date, C.CheckID), 500)
+      INTO vComment
+      FROM tbl_Check AS C WHERE C.CheckID = ANY (vIDs);
+  END IF;
   SELECT H.Sanad_Num, H.MAXSanad_ID INTO Sanad_Num, MAXSanad_ID
-    FROM SP_InsertHeaderSanad(iYearCode, SP_PM_CheckAction.Sanad_Date, SP_PM_CheckAction.SanadComment, 4,
+    FROM SP_InsertHeaderSanad(iYearCode, SP_PM_CheckAction.Sanad_Date, vComment, 4,
                               UserID_Reg, SP_PM_CheckAction.DateTime_REG) AS H;
 
-  vStatus := CASE ActKind WHEN 0 THEN 2 WHEN 1 THEN 3 WHEN 2 THEN 4 WHEN 3 THEN 5 WHEN 4 THEN 6 WHEN 5 THEN 7
-                          WHEN 6 THEN 8 WHEN 7 THEN 2 WHEN 8 THEN 3 ELSE 4 END;
-  vActive := CASE WHEN ActKind IN (1, 5, 6) THEN 1 ELSE 0 END;
+  vStatus := FUN_PM_CheckActionStatus(ActKind);
+  vActive := FUN_PM_CheckActionActive(ActKind);
   FOR vC IN
-    SELECT C.CheckID, C.CheckGUID, btrim(C.Check_Number) AS Num, btrim(C.SarResid_Date) AS Due, C.Check_Money,
+    SELECT C.CheckID, C.CheckGUID, C.PayID_Vagozary, btrim(C.Check_Number) AS Num, btrim(C.SarResid_Date) AS Due,
+           C.Check_Money,
            ARRAY[COALESCE(C.ACT_K, 0), COALESCE(C.ACT_M, 0), COALESCE(C.ACT_T1, 0), COALESCE(C.ACT_T2, 0)]::bigint[] AS H,
            ARRAY[COALESCE(C.TarafHesab_K, 0), COALESCE(C.TarafHesab_M, 0), COALESCE(C.TarafHesab_Taf1, 0),
                  COALESCE(C.TarafHesab_Taf2, 0)]::bigint[] AS T,
@@ -110,32 +159,24 @@ BEGIN
       FROM tbl_Check AS C WHERE C.CheckID = ANY (vIDs)
      ORDER BY C.SarResid_Date, C.CheckID
   LOOP
-    vH := vC.H; vT := vC.T; vP := vC.P; vB := vC.B;
     CASE ActKind
-      WHEN 0 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := CASE WHEN vH[1] <> 0 THEN vH ELSE vT END;
-                  vText := 'وصول چک به شماره ' || vC.Num || ' سررسید ' || vC.Due || ' به حساب ' || vAccName;
-      WHEN 1 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := vT;
-                  vText := 'درجریان وصول چک به شماره ' || vC.Num || ' سررسید ' || vC.Due || ' به حساب ' || vAccName;
-      WHEN 2 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := vT;
-                  vText := 'واگذاری چک به شماره ' || vC.Num || ' سررسید ' || vC.Due || ' به حساب ' || vAccName;
-      WHEN 3 THEN vDr := vP; vCr := vT;
-                  vText := 'برگشت چک دریافتنی به شماره ' || vC.Num || ' سررسید ' || vC.Due;
-      WHEN 4 THEN vDr := vP; vCr := vT;
-                  vText := 'عودت چک دریافتنی به شماره ' || vC.Num || ' سررسید ' || vC.Due;
-      WHEN 5 THEN vDr := vT; vCr := vH;
-                  vText := 'عودت چک در جریان وصل به شماره ' || vC.Num || ' سررسید ' || vC.Due;
-      WHEN 6 THEN vDr := vT; vCr := vH;
-                  vText := 'عودت چک واگذاری به شماره ' || vC.Num || ' سررسید ' || vC.Due;
-      WHEN 7 THEN vDr := vT; vCr := vB;
-                  vText := 'پاس چک به شماره ' || vC.Num || ' سررسید ' || vC.Due;
-      WHEN 8 THEN vDr := vT; vCr := vP;
-                  vText := 'برگشت چک پرداختی به شماره ' || vC.Num || ' سررسید ' || vC.Due;
-      ELSE        vDr := vT; vCr := vP;
-                  vText := 'عودت چک پرداختی به شماره ' || vC.Num || ' سررسید ' || vC.Due;
+      WHEN 0 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := CASE WHEN vC.H[1] <> 0 THEN vC.H ELSE vC.T END;
+      WHEN 1, 2 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := vC.T;
+      WHEN 3, 4 THEN vDr := vC.P; vCr := vC.T;
+      WHEN 5, 6 THEN vDr := vC.T; vCr := vC.H;
+      WHEN 7 THEN vDr := vC.T; vCr := vC.B;
+      ELSE        vDr := vC.T; vCr := vC.P;
     END CASE;
+    vText := vWords || ' به شماره ' || vC.Num || ' سررسید ' || vC.Due
+             || CASE WHEN vWithAccount THEN ' به حساب ' || vAccName ELSE '' END;
+    -- back from a payment's endorsement: the payment keeps what it posted, the payee is credited here
+    IF ActKind = 6 AND vC.PayID_Vagozary IS NOT NULL THEN
+      INSERT INTO tbl_Payment_SpentReturned (PayID, CheckGUID, Kol, Moeen, Taf1, Taf2, ReturnSanadID)
+      VALUES (vC.PayID_Vagozary, vC.CheckGUID, vC.H[1], vC.H[2], vC.H[3], vC.H[4], MAXSanad_ID);
+    END IF;
     UPDATE tbl_Check AS C
        SET Check_Status = vStatus, Active = vActive, ACT_K = vK, ACT_M = vM, ACT_T1 = vT1, ACT_T2 = vT2,
-           ActionDate = btrim(SP_PM_CheckAction.ActionDate), TIK = 0
+           ActionDate = vDate, TIK = 0, PayID_Vagozary = NULL
      WHERE C.CheckID = vC.CheckID;
     vText := LEFT(vText, 255);
     PERFORM SP_InsertArticle(iYearCode, MAXSanad_ID, vDr[1], vDr[2], vDr[3], vDr[4], COALESCE(CostCode, 0), vText,
@@ -154,6 +195,9 @@ $$;
 -- change goes to the side the line has; a number change rewrites the number
 -- only where it follows " به شماره " (up to the next blank or the end), a due
 -- date change only the whole date. Lines are written only when they change.
+-- Refused before anything is written: no number, an amount that is not above
+-- zero or does not fit, a due or issue date that is not a whole Solar date, a
+-- text longer than its column.
 CREATE OR REPLACE FUNCTION SP_PM_EditCheck(
   CheckID bigint, Check_Number text, Sayad_Number text, Check_Money numeric, SarResid_Date text, Sodor_Date text,
   AccountNumber text, BankName text, Bank_K bigint, Bank_M bigint, Bank_Taf1 bigint, Bank_Taf2 bigint,
@@ -178,18 +222,15 @@ BEGIN
   IF vNum = '' THEN
     RAISE EXCEPTION 'شماره چک را وارد نمایید' USING ERRCODE = 'invalid_parameter_value';
   END IF;
-  IF vMoney IS NULL OR vMoney <= 0 THEN
-    RAISE EXCEPTION 'مبلغ چک را وارد نمایید' USING ERRCODE = 'invalid_parameter_value';
-  END IF;
-  IF NOT FUN_IsSolarDate(vDue) THEN
-    RAISE EXCEPTION 'تاریخ سررسید معتبر نیست' USING ERRCODE = 'invalid_parameter_value';
-  END IF;
+  PERFORM FUN_PM_CheckFields(vNum, SP_PM_EditCheck.Sayad_Number, vMoney, vDue, SP_PM_EditCheck.AccountNumber,
+                             SP_PM_EditCheck.BankName, SP_PM_EditCheck.Comment, NULL);
+  PERFORM FUN_CheckSolarDate(SP_PM_EditCheck.Sodor_Date, 'تاریخ صدور');
   vOldNum := btrim(COALESCE(vOld.Check_Number, ''));
   vOldDue := btrim(COALESCE(vOld.SarResid_Date, ''));
 
   UPDATE tbl_Check AS C
      SET Check_Number = vNum, Sayad_Number = NULLIF(btrim(COALESCE(SP_PM_EditCheck.Sayad_Number, '')), ''),
-         Check_Money = vMoney, SarResid_Date = vDue, Sodor_Date = SP_PM_EditCheck.Sodor_Date,
+         Check_Money = vMoney, SarResid_Date = vDue, Sodor_Date = btrim(SP_PM_EditCheck.Sodor_Date),
          AccountNumber = SP_PM_EditCheck.AccountNumber, BankName = SP_PM_EditCheck.BankName,
          Bank_K = SP_PM_EditCheck.Bank_K, Bank_M = SP_PM_EditCheck.Bank_M, Bank_Taf1 = SP_PM_EditCheck.Bank_Taf1,
          Bank_Taf2 = SP_PM_EditCheck.Bank_Taf2, Comment = SP_PM_EditCheck.Comment

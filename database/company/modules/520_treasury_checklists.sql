@@ -21,9 +21,11 @@ $$ SELECT CASE WHEN COALESCE(iYearCode, 0) <> 0 THEN iYearCode
 
 -- ---------------------------------------------------------------- check lists
 
--- Every check of the register with the names and codes the lists show. A plain
--- SQL function, so the lists' conditions and orderings reach the register's
--- indexes and the names are worked out only for the rows read.
+-- Every check of the register with the names and codes the lists show: the
+-- owner or payee (HesabName) and the action's account (ActHesabName) by their
+-- own names, the codes as paths. A plain SQL function, so the lists'
+-- conditions and orderings reach the register's indexes and the names are
+-- worked out only for the rows read.
 DROP FUNCTION IF EXISTS FUN_PM_CheckLists();
 CREATE FUNCTION FUN_PM_CheckLists()
 RETURNS TABLE (CheckID bigint, CheckGUID bigint, YearCode integer, PayID bigint, PayID_Vagozary bigint,
@@ -45,7 +47,7 @@ SELECT C.CheckID, C.CheckGUID, C.YearCode, C.PayID, C.PayID_Vagozary, C.Check_RO
        C.TarafHesab_Taf1, C.TarafHesab_Taf2, C.ACT_K, C.ACT_M, C.ACT_T1, C.ACT_T2, C.ActionDate::varchar,
        C.Comment::varchar, COALESCE(C.IsSabt, 0)::smallint, COALESCE(C.TIK, 0)::smallint,
        COALESCE(C.Active, 1)::smallint,
-       FUN_PM_HesabName(C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2),
+       FUN_PM_PartyName(C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2),
        (SELECT H.Sanad_Num FROM tbl_Document_Header AS H
         WHERE H.PayID = C.PayID AND H.YearCode = C.YearCode ORDER BY H.Sanad_Num LIMIT 1),
        (CASE WHEN COALESCE(C.Active, 1) = 1 THEN 'فعال' ELSE 'غیر فعال' END)::varchar,
@@ -55,7 +57,7 @@ SELECT C.CheckID, C.CheckGUID, C.YearCode, C.PayID, C.PayID_Vagozary, C.Check_RO
        (CASE WHEN COALESCE(C.ACT_K, 0) = 0 THEN ''
              ELSE concat_ws('-', C.ACT_K, C.ACT_M, C.ACT_T1, C.ACT_T2) END)::varchar,
        (CASE WHEN COALESCE(C.ACT_K, 0) = 0 THEN ''
-             ELSE FUN_PM_HesabName(C.ACT_K, C.ACT_M, C.ACT_T1, C.ACT_T2) END)::varchar,
+             ELSE FUN_PM_PartyName(C.ACT_K, C.ACT_M, C.ACT_T1, C.ACT_T2) END)::varchar,
        FUN_PM_CheckStatusText(C.Check_Kind, C.Check_Status)
 FROM tbl_Check AS C
 $$;
@@ -130,7 +132,7 @@ RETURNS TABLE (CheckID bigint, CheckGUID bigint, Check_Number varchar, SarResid_
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT C.CheckID, C.CheckGUID, C.Check_Number::varchar, C.SarResid_Date::varchar, C.Check_Money,
-       FUN_PM_HesabName(C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2), C.Check_Status, C.Check_ROW,
+       FUN_PM_PartyName(C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2), C.Check_Status, C.Check_ROW,
        C.Sayad_Number::varchar, C.Sodor_Date::varchar, C.Comment::varchar, C.BankName::varchar,
        C.AccountNumber::varchar,
        (CASE WHEN COALESCE(C.TarafHesab_K, 0) = 0 THEN ''
@@ -177,7 +179,7 @@ B AS (
   FROM O
 )
 SELECT O.CheckID, O.CheckGUID, O.Check_Number::varchar, O.SarResid_Date::varchar, O.Check_Money,
-       FUN_PM_HesabName(O.Account_K, O.Account_M, O.Account_Taf1, O.Account_Taf2), O.Check_Status, O.Check_ROW,
+       FUN_PM_PartyName(O.Account_K, O.Account_M, O.Account_Taf1, O.Account_Taf2), O.Check_Status, O.Check_ROW,
        O.Sayad_Number::varchar, O.Sodor_Date::varchar, O.Comment::varchar, O.BankName::varchar,
        O.AccountNumber::varchar,
        (CASE WHEN COALESCE(O.TarafHesab_K, 0) = 0 THEN ''

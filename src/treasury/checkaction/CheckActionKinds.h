@@ -25,7 +25,7 @@ enum TActionKind {
 struct TActionKindInfo {
   QString title;        // the list's title
   QString button;       // the action button's caption (empty: no action)
-  QString condition;    // the list's condition over VW_Check (program text, no values)
+  QString condition;    // the list's condition over FUN_PM_CheckLists() (program text, no values)
   QColor titleColor;    // invalid: the window's own
   bool hasAccount;      // the dialog asks for the action account
   QString accountLabel; // its label

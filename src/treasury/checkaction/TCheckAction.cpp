@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "checkaction/TfrmCheckAction.h"
+#include "common/TreasuryInput.h"
 #include "checkaction/TfrmCheckList_Action.h"
 #include "checkfilter/TfrmFilterCheckList.h"
 #include "controls/TDBGrid.h"
@@ -110,7 +111,9 @@ void TCheckAction::ShowCheckList(bool show) {
                l->ADOQList.FieldByName(QStringLiteral("Check_Kind")).AsInteger());
   });
 
-  sSQLMain = QStringLiteral("SELECT *,SUM(Check_Money) OVER() AS SumMoney FROM VW_Check WHERE ") + info.condition;
+  // the register's rows with the owner by the party's own name
+  sSQLMain =
+      QStringLiteral("SELECT *,SUM(Check_Money) OVER() AS SumMoney FROM FUN_PM_CheckLists() WHERE ") + info.condition;
   open(QString(), {});
   refreshTickPanel();
   if (show) {
@@ -252,27 +255,37 @@ void TCheckAction::prepareDialog(TfrmCheckAction& d) {
   d.SetAccountShown(info.hasAccount);
   d.lbDate->setText(info.dateLabel);
   if (info.hasAccount) d.lbHesab->setText(info.accountLabel);
-  d.ValidateHesab = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
-    return methods().Check_Hesab_Validate(k, m, t1, t2);
+  d.AccountRefusal = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return TreasuryInput::AccountRefusal(dm(), k, m, t1, t2);
   };
   d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
     return methods().GetHesab_Name(k, m, t1, t2);
   };
-  QString mn, mx;
-  methods().GET_MIN_MAX_Documnet_Number(mn, mx);
-  d.edSanadNum->setText(mx);
+  d.DateRefusal = [this](const QString& box, const QString& date) { return TreasuryInput::YearDate(dm(), box, date); };
+  // the number this run's voucher is going to take (unless another computer takes it first)
+  TADOQuery next;
+  dm().MainADOFun.FillADOQuery(next, QStringLiteral("SELECT FUN_GETMAX_SanadNumber(:y::bigint) AS SN"),
+                               dm().MainADOConnection, {{QStringLiteral("y"), orZero(dm().sFinancialYear_Code)}});
+  d.edSanadNum->setText(next.FieldByName(QStringLiteral("SN")).AsString());
   d.edSanadDate->SetDateValue(today());
   d.edActionDate->SetDateValue(today());
   if (actKind == actJaraynVosol) {
-    QString k, m, t1, t2;
-    methods().GetSystemHesab(hDarjaryanVosol, k, m, t1, t2);
-    d.edHesabAction->SetKolCode(k);
-    d.edHesabAction->SetMoeenCode(m);
-    d.edHesabAction->SetTaf1Code(t1);
-    d.edHesabAction->SetTaf2Code(t2);
+    // the collection account lies under the in-collection system account, which may name its general account only
+    QString hint;
+    const bool whole = TreasuryInput::PresetSystemAccount(dm(), hDarjaryanVosol, d.edHesabAction, &hint);
     d.ShowAccountName();
-    d.RequiredKol = k;
+    d.edHesbName->setPlaceholderText(hint);
+    const QString k = d.edHesabAction->KolCode();
+    d.RequiredKol = k == QLatin1String("0") ? QString() : k;
+    d.RequiredKolName = TreasuryInput::CodeText(k) + QStringLiteral(" «") + methods().GetHesabKol_Name(k) +
+                        QStringLiteral("»");
+    if (!whole) d.FirstFocus = d.edHesabAction->MoeenCode() == QLatin1String("0") ? d.edHesabAction->edMoeenCode
+                                                                                   : d.edHesabAction->edTaf1;
   }
+  const QString kolFilter = d.RequiredKol;
+  connect(d.edHesabAction, &TTolvaneCoding::OnClickSearchBtn, &d, [&d, kolFilter] {
+    if (TreasuryInput::SearchAccount(d.edHesabAction, kolFilter)) d.ShowAccountName();
+  });
   connect(d.edCost, &TTolvanePNLValue::OnClickSearchBtn, &d, [this, &d] { methods().SearchCost(d.edCost); });
 }
 
@@ -378,7 +391,7 @@ void TCheckAction::Insertchecks_tblTemp_Payment_Vagozry() {
       QStringLiteral("INSERT INTO ") + sVagozaryTableSql +
           QStringLiteral(" (CheckGUID, Check_Num, SarResid_Date, BankName, Check_Money, HesabName) "
                          "SELECT C.CheckGUID, C.Check_Number, C.SarResid_Date, C.BankName, C.Check_Money, C.HesabName "
-                         "FROM VW_Check AS C WHERE C.CheckID = ANY(:ids::bigint[]) AND NOT EXISTS "
+                         "FROM FUN_PM_CheckLists() AS C WHERE C.CheckID = ANY(:ids::bigint[]) AND NOT EXISTS "
                          "(SELECT 1 FROM ") +
           sVagozaryTableSql +
           QStringLiteral(" AS S WHERE S.CheckGUID = C.CheckGUID) ORDER BY C.SarResid_Date, C.CheckID"),

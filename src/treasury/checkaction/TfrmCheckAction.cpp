@@ -78,29 +78,38 @@ void TfrmCheckAction::ShowAccountName() {
 void TfrmCheckAction::FormShow() {
   TfrmBaseDialog::FormShow();
   if (m_account) {
-    edHesabAction->edKolCode->setFocus();
-    edHesabAction->edKolCode->selectAll();
+    auto* part = qobject_cast<QLineEdit*>(FirstFocus ? FirstFocus : edHesabAction->edKolCode);
+    part->setFocus();
+    part->selectAll();
   } else {
     edActionDate->SetFocus();
   }
 }
 
+bool TfrmCheckAction::accept(const QString& why, QWidget* box) {
+  if (why.isEmpty()) return true;
+  MessageService::alarm(why, ErrorMsg);
+  if (auto* date = qobject_cast<TEditDate2*>(box)) date->SetFocus();
+  else box->setFocus();
+  return false;
+}
+
 void TfrmCheckAction::btnOKClick() {
-  if (!edSanadDate->IsCorrectValue(true)) return;
-  if (!edActionDate->IsCorrectValue(true)) return;
+  // the box names as the server names them
+  const QString actionBox = lbDate->text().remove(QLatin1Char(':')).trimmed();
+  if (DateRefusal && (!accept(DateRefusal(QStringLiteral("تاریخ سند"), edSanadDate->GetDateValue()), edSanadDate) ||
+                      !accept(DateRefusal(actionBox, edActionDate->GetDateValue()), edActionDate)))
+    return;
   if (m_account) {
     const QString k = edHesabAction->KolCode(), m = edHesabAction->MoeenCode(), t1 = edHesabAction->Taf1Code(),
                   t2 = edHesabAction->Taf2Code();
-    if (!ValidateHesab || !ValidateHesab(k, m, t1, t2)) {
-      MessageService::alarm(QStringLiteral("حساب معتبر نیست"), ErrorMsg);
-      edHesabAction->edKolCode->setFocus();
+    const QString why = AccountRefusal ? AccountRefusal(k, m, t1, t2) : QStringLiteral("حساب معتبر نیست");
+    if (!accept(why, edHesabAction->edKolCode)) return;
+    if (!RequiredKol.isEmpty() && k.trimmed() != RequiredKol.trimmed() &&
+        !accept(QStringLiteral("حساب اسناد در جریان وصول را انتخاب بفرمایید") + QLatin1Char('\n') +
+                    QStringLiteral("(یکی از حساب های زیر ") + RequiredKolName + QLatin1Char(')'),
+                edHesabAction->edKolCode))
       return;
-    }
-    if (!RequiredKol.isEmpty() && k.trimmed() != RequiredKol.trimmed()) {
-      MessageService::alarm(QStringLiteral("حساب اسناد در جریان وصول را انتخاب بفرمایید"), ErrorMsg);
-      edHesabAction->edKolCode->setFocus();
-      return;
-    }
   }
   TfrmBaseDialog::btnOKClick();
 }

@@ -29,11 +29,15 @@ class TfrmCheckAction : public TfrmBaseDialog {
   TTolvanePNLValue* edCost;
   QLineEdit* edSanadComment;
 
-  // Set by the controller: the account exists; its name; the Kol the account
-  // must have (empty: any).
-  std::function<bool(const QString&, const QString&, const QString&, const QString&)> ValidateHesab;
+  // Set by the controller: why an account code cannot take the lines (empty:
+  // it can); its name; the Kol the account must have (empty: any) and that
+  // Kol's name; why a date of a box is refused (empty: taken).
+  std::function<QString(const QString&, const QString&, const QString&, const QString&)> AccountRefusal;
   std::function<QString(const QString&, const QString&, const QString&, const QString&)> HesabName;
-  QString RequiredKol;
+  QString RequiredKol, RequiredKolName;
+  std::function<QString(const QString&, const QString&)> DateRefusal;
+  // The part the focus starts in when the account is shown (null: its Kol).
+  QWidget* FirstFocus = nullptr;
 
   // Shows or hides the account with its labels.
   void SetAccountShown(bool shown);
@@ -47,5 +51,7 @@ class TfrmCheckAction : public TfrmBaseDialog {
   void FormShow() override;
 
  private:
+  // Shows why, puts the focus on the box and answers false; true when there is no why.
+  bool accept(const QString& why, QWidget* box);
   bool m_account = true;
 };

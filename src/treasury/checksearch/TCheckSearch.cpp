@@ -27,7 +27,7 @@ qint64 num(const QString& v) { return isZero(v) ? 0 : v.trimmed().toLongLong(); 
 
 const QString kColumns = QStringLiteral(
     "SELECT CheckID, CheckGUID, YearCode, Check_ROW, Check_Number, Sayad_Number, Check_Kind, Check_Status, "
-    "Check_Money, CheckHistory, SarResid_Date, Sodor_Date, HesabName FROM VW_Check ");
+    "Check_Money, CheckHistory, SarResid_Date, Sodor_Date, HesabName FROM FUN_PM_CheckLists() ");
 const QString kOrder = QStringLiteral(" ORDER BY SarResid_Date, CheckID");
 
 // "column is empty or contains the value": a check without the searched number
@@ -180,7 +180,7 @@ bool TCheckSearch::OpenDetails() {
           "SELECT concat_ws('-', C.Account_K, C.Account_M, C.Account_Taf1, C.Account_Taf2) AS Coding, C.CheckID, "
           "C.CheckGUID, C.YearCode, C.Check_ROW, C.Check_Number, C.AccountNumber, C.Sayad_Number, C.Check_Kind, "
           "C.Check_Status, C.Check_Money, C.SarResid_Date, C.Sodor_Date, C.HesabName, C.BankName, T.Mobile, "
-          "T.Telephone, T.Address FROM VW_Check AS C LEFT JOIN VW_HCodeTotal AS T ON T.Kol = C.Account_K "
+          "T.Telephone, T.Address FROM FUN_PM_CheckLists() AS C LEFT JOIN VW_HCodeTotal AS T ON T.Kol = C.Account_K "
           "AND T.Moeen = C.Account_M AND T.FirstTafsili = C.Account_Taf1 AND T.SecondTafsili = C.Account_Taf2 "
           "WHERE C.CheckGUID = :guid"),
       dm().MainADOConnection, {{"guid", guid}});

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTime>
 
+#include "common/TreasuryInput.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
@@ -20,7 +21,6 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
-#include "filter/Pickers.h"
 #include "forms/FormStyle.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -238,21 +238,9 @@ void TPayment::requeryAll() {
     if (q->Active()) requery(*q, QString());
 }
 
-bool TPayment::searchAccount(TTolvaneCoding* c, const QString& kolFilter) {
-  IAccountPicker* picker = Pickers::accountPicker();
-  if (!picker) return false;
-  TAccountPick pick;
-  if (!picker->PickAccount(c, kolFilter, QString(), QString(), pick)) return false;
-  c->SetKolCode(pick.KolCode);
-  c->SetMoeenCode(pick.MoeenCode);
-  c->SetTaf1Code(pick.Taf1Code);
-  c->SetTaf2Code(pick.Taf2Code);
-  return true;
-}
-
 void TPayment::lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran) {
-  d.ValidateHesab = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
-    return methods().Check_Hesab_Validate(k, m, t1, t2);
+  d.AccountRefusal = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return TreasuryInput::AccountRefusal(dm(), k, m, t1, t2);
   };
   d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
     return methods().GetHesab_Name(k, m, t1, t2);
@@ -266,7 +254,7 @@ void TPayment::lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran) {
     methods().GetSystemHesab(hBanks, bankKol, m, t1, t2);
   }
   d.SearchHesab = [this, &d, bankKol] {
-    if (!searchAccount(d.edCustomer, bankKol)) return false;
+    if (!TreasuryInput::SearchAccount(d.edCustomer, bankKol)) return false;
     d.ShowAccountName();
     return true;
   };
@@ -275,6 +263,54 @@ void TPayment::lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran) {
     TGUI::ShowSearchForm(&search, d.edComment);
     if (search.bResult) d.edComment->setText(search.ADOQList.FieldByName(QStringLiteral("Comment")).AsString());
   };
+}
+
+void TPayment::checkDialogHooks(TfrmPayCheckDaryaft& d) {
+  d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return methods().GetHesab_Name(k, m, t1, t2);
+  };
+  d.AccountRefusal = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    return TreasuryInput::AccountRefusal(dm(), k, m, t1, t2);
+  };
+  d.SearchHesab = [](TTolvaneCoding* c) { return TreasuryInput::SearchAccount(c); };
+  d.ExistsInDocument = [this](const QString& n) { return ISExist_CHKNUM_Temp(n); };
+  d.ExistsInRegister = [this](const QString& n) { return ISExist_CHKNUM_Main(n); };
+}
+
+void TPayment::presetCounterAccount(TfrmPayCheckDaryaft& d) {
+  QString hint;
+  TreasuryInput::PresetSystemAccount(dm(), PayKind == pkDaryaft ? hDaryaftyAsnad : hPardakhtyAsnad, d.edTarafCode,
+                                     &hint);
+  TTolvaneCoding* c = d.edTarafCode;
+  d.edTarafName->setText(methods().GetHesab_Name(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code()));
+  d.edTarafName->setPlaceholderText(hint);
+}
+
+void TPayment::fillCheckDialog(TfrmPayCheckDaryaft& d, const TADOQuery& q) {
+  TMainMethods& mm = methods();
+  auto setCode = [](TTolvaneCoding* c, const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    c->SetKolCode(orZero(k));
+    c->SetMoeenCode(orZero(m));
+    c->SetTaf1Code(orZero(t1));
+    c->SetTaf2Code(orZero(t2));
+  };
+  d.edCheckNum->setText(field(q, "Check_Number").trimmed());
+  d.edSayad->setText(field(q, "Sayad_Number").trimmed());
+  d.edMonay->SetValue(Money::parse(orZero(field(q, "Check_Money"))).toString());
+  d.edDate->SetDateValue(field(q, "SarResid_Date").trimmed());
+  d.edHesab_Number->setText(field(q, "AccountNumber"));
+  d.edBankName->setText(field(q, "BankName"));
+  setCode(d.edBankCode, field(q, "Bank_K"), field(q, "Bank_M"), field(q, "Bank_Taf1"), field(q, "Bank_Taf2"));
+  d.edBankCodeName->setText(field(q, "BankName"));
+  const QString ak = field(q, "Account_K"), am = field(q, "Account_M"), at1 = field(q, "Account_Taf1"),
+                at2 = field(q, "Account_Taf2");
+  setCode(d.edHesabCode, ak, am, at1, at2);
+  d.edHesbName->setText(isZero(ak) ? QString() : mm.GetHesab_Name(ak, am, at1, at2));
+  const QString tk = field(q, "TarafHesab_K"), tm = field(q, "TarafHesab_M"), tt1 = field(q, "TarafHesab_Taf1"),
+                tt2 = field(q, "TarafHesab_Taf2");
+  setCode(d.edTarafCode, tk, tm, tt1, tt2);
+  d.edTarafName->setText(isZero(tk) ? QString() : mm.GetHesab_Name(tk, tm, tt1, tt2));
+  d.edComment->setText(field(q, "Comment"));
 }
 
 void TPayment::writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d) {
@@ -319,9 +355,10 @@ void TPayment::Cash(TOperationMode opMode) {
   TfrmPayCashDaryaft d(PayKind, f);
   lineDialogHooks(d, trCASH);
   if (opMode == opInsert) {
-    QString k, m, t1, t2;
-    methods().GetSystemHesab(hCash, k, m, t1, t2);
-    d.SetAccount(orZero(k), orZero(m), orZero(t1), orZero(t2), methods().GetHesab_Name(k, m, t1, t2));
+    QString hint;
+    TreasuryInput::PresetSystemAccount(dm(), hCash, d.edCustomer, &hint);
+    d.ShowAccountName();
+    d.edHesbName->setPlaceholderText(hint);
   } else {
     d.SetAccount(field(ADOQCash, "Kol"), field(ADOQCash, "Moeen"), field(ADOQCash, "Taf1"), field(ADOQCash, "Taf2"),
                  field(ADOQCash, "HesabName"));
@@ -387,22 +424,11 @@ void TPayment::Check(TOperationMode opMode) {
     methods().GET_Hesab_MaliatiInfo(f->edCustomer->Taf2Code(), meli, shenase, posti, shobe, type);
     d.edCodeMeli->setText(type == 1 ? meli : type == 2 ? shenase : QString());
   }
-  d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
-    return methods().GetHesab_Name(k, m, t1, t2);
-  };
-  d.SearchHesab = [this](TTolvaneCoding* c) { return searchAccount(c); };
-  d.ExistsInDocument = [this](const QString& n) { return ISExist_CHKNUM_Temp(n); };
-  d.ExistsInRegister = [this](const QString& n) { return ISExist_CHKNUM_Main(n); };
+  checkDialogHooks(d);
   QString checkID;
   if (opMode == opInsert) {
     d.edDate->SetDateValue(today());
-    QString k, m, t1, t2;
-    methods().GetSystemHesab(PayKind == pkDaryaft ? hDaryaftyAsnad : hPardakhtyAsnad, k, m, t1, t2);
-    d.edTarafCode->SetKolCode(orZero(k));
-    d.edTarafCode->SetMoeenCode(orZero(m));
-    d.edTarafCode->SetTaf1Code(orZero(t1));
-    d.edTarafCode->SetTaf2Code(orZero(t2));
-    d.edTarafName->setText(isZero(k) ? QString() : methods().GetHesab_Name(k, m, t1, t2));
+    presetCounterAccount(d);
     // the clipboard: the next check after the last new one of this document
     d.edSayad->setText(QString::number(IsClpChek_Sayad + 1));
     d.edBankName->setText(sClpChek_Bank);
@@ -412,27 +438,9 @@ void TPayment::Check(TOperationMode opMode) {
     d.edCheckNum->setText(sClpChek_NUM);
   } else {
     checkID = field(ADOQCheck, "ID");
-    d.edCheckNum->setText(field(ADOQCheck, "Check_Number"));
-    d.edSayad->setText(field(ADOQCheck, "Sayad_Number"));
-    d.edMonay->SetValue(Money::parse(orZero(field(ADOQCheck, "Check_Money"))).toString());
-    d.edDate->SetDateValue(field(ADOQCheck, "SarResid_Date").trimmed());
-    d.edHesab_Number->setText(field(ADOQCheck, "AccountNumber"));
-    d.edBankName->setText(field(ADOQCheck, "BankName"));
-    const QString bk = field(ADOQCheck, "Bank_K"), bm = field(ADOQCheck, "Bank_M"), bt1 = field(ADOQCheck, "Bank_Taf1"),
-                  bt2 = field(ADOQCheck, "Bank_Taf2");
-    d.edBankCode->SetKolCode(orZero(bk));
-    d.edBankCode->SetMoeenCode(orZero(bm));
-    d.edBankCode->SetTaf1Code(orZero(bt1));
-    d.edBankCode->SetTaf2Code(orZero(bt2));
-    d.edBankCodeName->setText(field(ADOQCheck, "BankName"));
-    const QString tk = field(ADOQCheck, "TarafHesab_K"), tm = field(ADOQCheck, "TarafHesab_M"),
-                  tt1 = field(ADOQCheck, "TarafHesab_Taf1"), tt2 = field(ADOQCheck, "TarafHesab_Taf2");
-    d.edTarafCode->SetKolCode(orZero(tk));
-    d.edTarafCode->SetMoeenCode(orZero(tm));
-    d.edTarafCode->SetTaf1Code(orZero(tt1));
-    d.edTarafCode->SetTaf2Code(orZero(tt2));
-    d.edTarafName->setText(methods().GetHesab_Name(tk, tm, tt1, tt2));
-    d.edComment->setText(field(ADOQCheck, "Comment"));
+    fillCheckDialog(d, ADOQCheck);
+    // a document's check names the document's party
+    d.edHesbName->setText(partyName());
   }
   d.Status = opMode == opInsert ? 0 : 1;
   d.edCheckNum->setFocus();
@@ -601,6 +609,12 @@ bool TPayment::Save_Payment(const QString& sPayID) {
     c->edKolCode->setFocus();
     return false;
   }
+  const QString badDate = TreasuryInput::YearDate(dm(), QStringLiteral("تاریخ رسید"), f->edPayDate->GetDateValue());
+  if (!badDate.isEmpty()) {
+    MessageService::alarm(badDate, ErrorMsg);
+    f->edPayDate->SetFocus();
+    return false;
+  }
   if (ADOQCash.IsEmpty() && ADOQPOS.IsEmpty() && ADOQCheck.IsEmpty() && ADOQVagozary.IsEmpty()) {
     MessageService::alarm(QStringLiteral("هیچ دریافت و پرداختی ثبت نشده است!"), ErrorMsg);
     return false;
@@ -753,7 +767,7 @@ void TPayment::SearchParty() {
                           ErrorMsg);
     return;
   }
-  if (!searchAccount(f->edCustomer)) return;
+  if (!TreasuryInput::SearchAccount(f->edCustomer)) return;
   PartyCodeEdited();
 }
 

@@ -11,6 +11,7 @@
 class TDMMain;
 class TMainMethods;
 class TfrmPayMoneyLine;
+class TfrmPayCheckDaryaft;
 class TfrmPayment_Detail;
 class TTolvaneCoding;
 
@@ -108,8 +109,13 @@ class TPayment : public QObject {
   QString partyName() const;
   void requeryAll();
   void requery(TADOQuery& q, const QString& keepID);
-  bool searchAccount(TTolvaneCoding* c, const QString& kolFilter = QString());
   void lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran);
+  // What every use of the check dialog asks of this controller.
+  void checkDialogHooks(TfrmPayCheckDaryaft& d);
+  // A new check's counter account: received or issued documents by the kind.
+  void presetCounterAccount(TfrmPayCheckDaryaft& d);
+  // The dialog's boxes from a check row of q (the register or the scratch table).
+  void fillCheckDialog(TfrmPayCheckDaryaft& d, const TADOQuery& q);
   void writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d);
 
   TDMMain* m_dm;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "common/TreasuryInput.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "core/Exceptions.h"
@@ -22,66 +23,53 @@ QString orZero(const QString& s) { return s.trimmed().isEmpty() ? QStringLiteral
 QVariant code(const QString& s) { return orZero(s).toLongLong(); }
 QString field(const TADOQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); }
 
-void setCode(TTolvaneCoding* c, const QString& k, const QString& m, const QString& t1, const QString& t2) {
-  c->SetKolCode(orZero(k));
-  c->SetMoeenCode(orZero(m));
-  c->SetTaf1Code(orZero(t1));
-  c->SetTaf2Code(orZero(t2));
+// Puts the dataset on the check, when it still lists it.
+void locate(TADOQuery& q, const QString& checkID) {
+  const int c = q.FieldIndex(QStringLiteral("CheckID"));
+  for (int r = 0; c >= 0 && r < q.RecordCount(); ++r)
+    if (q.Value(r, c).toString() == checkID) {
+      q.SetRecNo(r);
+      return;
+    }
 }
 
 const QString kActedOn =
     QStringLiteral("امکان اصلاح این چک نمی باشد چون روی این چک عملیات انجام شده ، از قسمت اصلاح چک ها اقدام نمایید");
 }  // namespace
 
-// The dialog's boxes from a register row (the current row of q).
-static void fillCheckDialog(TPayment& p, TfrmPayCheckDaryaft& d, const TADOQuery& q) {
-  TMainMethods& mm = p.methods();
-  d.edCheckNum->setText(field(q, "Check_Number").trimmed());
-  d.edSayad->setText(field(q, "Sayad_Number").trimmed());
-  d.edMonay->SetValue(Money::parse(orZero(field(q, "Check_Money"))).toString());
-  d.edDate->SetDateValue(field(q, "SarResid_Date").trimmed());
-  d.edHesab_Number->setText(field(q, "AccountNumber"));
-  d.edBankName->setText(field(q, "BankName"));
-  setCode(d.edBankCode, field(q, "Bank_K"), field(q, "Bank_M"), field(q, "Bank_Taf1"), field(q, "Bank_Taf2"));
-  d.edBankCodeName->setText(field(q, "BankName"));
-  const QString ak = field(q, "Account_K"), am = field(q, "Account_M"), at1 = field(q, "Account_Taf1"),
-                at2 = field(q, "Account_Taf2");
-  setCode(d.edHesabCode, ak, am, at1, at2);
-  d.edHesbName->setText(orZero(ak) == QLatin1String("0") ? QString() : mm.GetHesab_Name(ak, am, at1, at2));
-  const QString tk = field(q, "TarafHesab_K"), tm = field(q, "TarafHesab_M"), tt1 = field(q, "TarafHesab_Taf1"),
-                tt2 = field(q, "TarafHesab_Taf2");
-  setCode(d.edTarafCode, tk, tm, tt1, tt2);
-  d.edTarafName->setText(orZero(tk) == QLatin1String("0") ? QString() : mm.GetHesab_Name(tk, tm, tt1, tt2));
-  d.edComment->setText(field(q, "Comment"));
-}
-
 void TPayment::Insert_Edit_AvalDore_Check(TOperationMode opMode, TADOQuery& q) {
   if (opMode == opEdit && (!q.Active() || q.IsEmpty())) return;
   const bool issued = PayKind == pkPardakht;
-  QString checkID;
+  QString checkID, version;
+  // the check as the register holds it now, with the version the edit is stored over
+  TADOQuery now;
   if (opMode == opEdit) {
     checkID = field(q, "CheckID");
-    // an action's voucher lines would no longer match the check: that is the correction's work
-    if (field(q, "Check_Status").toInt() > 1) {
-      MessageService::alarm(kActedOn, ErrorMsg);
+    dm().MainADOFun.FillADOQuery(now,
+                                 QStringLiteral("SELECT C.*, FUN_PM_CheckVersion(C) AS RowVersion FROM tbl_Check AS C "
+                                                "WHERE C.CheckID = :id AND C.PayID IS NULL"),
+                                 dm().MainADOConnection, {{QStringLiteral("id"), code(checkID)}});
+    if (now.IsEmpty()) {
+      MessageService::alarm(QStringLiteral("چک انتخاب شده در سیستم وجود ندارد (ممکن است حذف شده باشد)"), ErrorMsg);
+      q.Requery();
       return;
     }
+    // an action's voucher lines would no longer match the check: that is the correction's work
+    if (field(now, "Check_Status").toInt() > 1) {
+      MessageService::alarm(kActedOn, ErrorMsg);
+      q.Requery();
+      locate(q, checkID);
+      return;
+    }
+    version = field(now, "RowVersion");
   }
   TfrmPayCheckDaryaft d(PayKind);
-  d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
-    return methods().GetHesab_Name(k, m, t1, t2);
-  };
-  d.SearchHesab = [this](TTolvaneCoding* c) { return searchAccount(c); };
-  d.ExistsInDocument = [this](const QString& n) { return ISExist_CHKNUM_Temp(n); };
-  d.ExistsInRegister = [this](const QString& n) { return ISExist_CHKNUM_Main(n); };
+  checkDialogHooks(d);
   if (opMode == opInsert) {
     d.edDate->SetDateValue(today());
-    QString k, m, t1, t2;
-    methods().GetSystemHesab(issued ? hPardakhtyAsnad : hDaryaftyAsnad, k, m, t1, t2);
-    setCode(d.edTarafCode, k, m, t1, t2);
-    d.edTarafName->setText(orZero(k) == QLatin1String("0") ? QString() : methods().GetHesab_Name(k, m, t1, t2));
+    presetCounterAccount(d);
   } else {
-    fillCheckDialog(*this, d, q);
+    fillCheckDialog(d, now);
   }
   // opening checks are checked as new ones in both modes
   d.Status = 0;
@@ -124,19 +112,29 @@ void TPayment::Insert_Edit_AvalDore_Check(TOperationMode opMode, TADOQuery& q) {
           dm().MainADOConnection, p);
     } else {
       p.add(QStringLiteral("id"), checkID.toLongLong());
-      dm().MainADOFun.ExecuteSQLCmd(
+      p.add(QStringLiteral("ver"), version);
+      // stored only over the check as it was read: an action or a correction made meanwhile stays
+      TADOQuery done;
+      dm().MainADOFun.FillADOQuery(
+          done,
           QStringLiteral(
-              "UPDATE tbl_Check SET YearCode = :y, Check_Number = :num, Sayad_Number = NULLIF(:sayad, ''), "
+              "UPDATE tbl_Check AS C SET YearCode = :y, Check_Number = :num, Sayad_Number = NULLIF(:sayad, ''), "
               "Check_Kind = :kind, Check_Status = CASE WHEN COALESCE(Check_Status, 0) = 0 THEN 1 ELSE Check_Status END, "
               "Check_Money = :money::numeric, SarResid_Date = :due, Sodor_Date = :sodor, AccountNumber = :accno, "
               "BankName = :bank, Bank_K = :bk, Bank_M = :bm, Bank_Taf1 = :bt1, Bank_Taf2 = :bt2, Account_K = :ak, "
               "Account_M = :am, Account_Taf1 = :at1, Account_Taf2 = :at2, TarafHesab_K = :tk, TarafHesab_M = :tm, "
               "TarafHesab_Taf1 = :tt1, TarafHesab_Taf2 = :tt2, Comment = :cm "
-              "WHERE CheckID = :id AND PayID IS NULL AND COALESCE(Check_Status, 0) <= 1"),
+              "WHERE C.CheckID = :id AND C.PayID IS NULL AND COALESCE(C.Check_Status, 0) <= 1 "
+              "AND FUN_PM_CheckVersion(C) = :ver RETURNING C.CheckID"),
           dm().MainADOConnection, p);
+      if (done.IsEmpty())
+        MessageService::alarm(QStringLiteral("این چک در این فاصله در رایانه دیگری تغییر کرده است و تغییرات شما ذخیره نشد؛ "
+                                             "چک همان گونه که اکنون هست نشان داده می شود"),
+                              ErrorMsg);
     }
   }
   if (q.Active()) q.Requery();
+  if (!checkID.isEmpty()) locate(q, checkID);
 }
 
 bool TPayment::EditCheck(const QString& CheckID) {
@@ -156,13 +154,8 @@ bool TPayment::EditCheck(const QString& CheckID) {
   // a correction never changes the check's accounts
   for (QWidget* w : std::initializer_list<QWidget*>{d.lbHesabCode, d.edHesabCode, d.edTarafCode, d.Label12})
     w->setEnabled(false);
-  d.HesabName = [this](const QString& k, const QString& m, const QString& t1, const QString& t2) {
-    return methods().GetHesab_Name(k, m, t1, t2);
-  };
-  d.SearchHesab = [this](TTolvaneCoding* c) { return searchAccount(c); };
-  d.ExistsInDocument = [this](const QString& n) { return ISExist_CHKNUM_Temp(n); };
-  d.ExistsInRegister = [this](const QString& n) { return ISExist_CHKNUM_Main(n); };
-  fillCheckDialog(*this, d, q);
+  checkDialogHooks(d);
+  fillCheckDialog(d, q);
   d.Status = 1;
   d.edCheckNum->setFocus();
   d.exec();

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/TreasuryInput.h"
 #include "controls/TDBGrid.h"
 #include "controls/TTolvaneCoding.h"
 #include "date/TEditDate2.h"
@@ -38,7 +39,7 @@ void TPayment::Show_Payment_List(int iPayKind) {
   filter.edSDate->SetDateValue(sMin);
   filter.edEDate->SetDateValue(sMax);
   QObject::connect(filter.edCustomer, &TTolvaneCoding::OnClickSearchBtn, &filter, [this, &filter] {
-    if (searchAccount(filter.edCustomer)) filter.edHesbName->setText(filter.edCustomer->HesabName());
+    if (TreasuryInput::SearchAccount(filter.edCustomer)) filter.edHesbName->setText(filter.edCustomer->HesabName());
   });
   QObject::connect(filter.edCustomer, &TTolvaneCoding::CodeEdited, &filter, [&filter] {
     filter.edHesbName->setText(filter.edCustomer->HesabName());

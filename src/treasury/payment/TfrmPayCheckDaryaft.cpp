@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
+#include "common/TreasuryInput.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "core/Exceptions.h"
@@ -134,6 +136,14 @@ void TfrmPayCheckDaryaft::HideOwner() {
   lbHesabCode->setVisible(false);
 }
 
+QString TfrmPayCheckDaryaft::refusal(TTolvaneCoding* c, QLineEdit* name) const {
+  if (c->KolCode() == QLatin1String("0") && c->MoeenCode() == QLatin1String("0") &&
+      c->Taf1Code() == QLatin1String("0") && c->Taf2Code() == QLatin1String("0"))
+    return QString();
+  if (AccountRefusal) return AccountRefusal(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code());
+  return name->text().trimmed().isEmpty() ? QStringLiteral("حساب معتبر نیست") : QString();
+}
+
 void TfrmPayCheckDaryaft::btnOKClick() {
   const QString number = edCheckNum->text().trimmed();
   if (number.isEmpty()) {
@@ -147,15 +157,24 @@ void TfrmPayCheckDaryaft::btnOKClick() {
     edMonay->setFocus();
     return;
   }
-  if (edTarafName->text().trimmed().isEmpty()) {
-    MessageService::alarm(QStringLiteral("طرف حساب را وارد نمایید"), ErrorMsg);
-    edTarafCode->edKolCode->setFocus();
+  const QString badDue = TreasuryInput::SolarDate(QStringLiteral("تاریخ سررسید"), edDate->GetDateValue());
+  if (!badDue.isEmpty()) {
+    MessageService::alarm(badDue, ErrorMsg);
+    edDate->SetFocus();
     return;
   }
-  if (IsIssued() && edBankCodeName->text().trimmed().isEmpty()) {
-    MessageService::alarm(QStringLiteral("بانک را وارد نمایید"), ErrorMsg);
-    edBankCode->edKolCode->setFocus();
-    return;
+  // an empty box gets the users' own words; a code that cannot take lines says why
+  for (const auto& [box, name, empty] :
+       {std::tuple{edTarafCode, edTarafName, QStringLiteral("طرف حساب را وارد نمایید")},
+        std::tuple{edBankCode, edBankCodeName, QStringLiteral("بانک را وارد نمایید")}}) {
+    if (box == edBankCode && !IsIssued()) continue;
+    QString why = refusal(box, name);
+    if (why.isEmpty() && name->text().trimmed().isEmpty()) why = empty;
+    if (!why.isEmpty()) {
+      MessageService::alarm(why, ErrorMsg);
+      box->edKolCode->setFocus();
+      return;
+    }
   }
   // a Sayad number is digits (or nothing): anything else would not survive as a number
   if (!PaymentText::IsSayadNumber(edSayad->text())) {

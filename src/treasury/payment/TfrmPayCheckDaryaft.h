@@ -50,6 +50,9 @@ class TfrmPayCheckDaryaft : public TfrmBaseDialog {
   // The check number is on a line of this document / in the check register.
   std::function<bool(const QString&)> ExistsInDocument;
   std::function<bool(const QString&)> ExistsInRegister;
+  // Why an account code cannot take voucher lines (empty: it can); unset, a
+  // code is taken when the account has a name.
+  std::function<QString(const QString&, const QString&, const QString&, const QString&)> AccountRefusal;
 
   bool IsIssued() const { return m_kind == pkPardakht; }
   // Hides the owner's code boxes (a document check names the document's party).
@@ -60,5 +63,7 @@ class TfrmPayCheckDaryaft : public TfrmBaseDialog {
 
  private:
   void showName(TTolvaneCoding* c, QLineEdit* name);
+  // The refusal of an account box ("" when taken): empty is the caller's message.
+  QString refusal(TTolvaneCoding* c, QLineEdit* name) const;
   TPayKind m_kind;
 };

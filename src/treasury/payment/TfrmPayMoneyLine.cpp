@@ -105,9 +105,11 @@ void TfrmPayMoneyLine::btnOKClick() {
     edMoney->setFocus();
     return;
   }
-  if (ValidateHesab &&
-      !ValidateHesab(edCustomer->KolCode(), edCustomer->MoeenCode(), edCustomer->Taf1Code(), edCustomer->Taf2Code())) {
-    MessageService::alarm(QStringLiteral("حساب معتبر نیست"), ErrorMsg);
+  const QString why = AccountRefusal ? AccountRefusal(edCustomer->KolCode(), edCustomer->MoeenCode(),
+                                                      edCustomer->Taf1Code(), edCustomer->Taf2Code())
+                                     : QString();
+  if (!why.isEmpty()) {
+    MessageService::alarm(why, ErrorMsg);
     edCustomer->edKolCode->setFocus();
     return;
   }

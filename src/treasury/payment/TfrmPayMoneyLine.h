@@ -31,9 +31,10 @@ class TfrmPayMoneyLine : public TfrmBaseDialog {
   // The deposit (cash) or transaction (card) number box.
   virtual QLineEdit* NumberBox() const = 0;
 
-  // Account of a code exists; the name of an account; the line's default
-  // description; the account search (true when one was picked and written).
-  std::function<bool(const QString&, const QString&, const QString&, const QString&)> ValidateHesab;
+  // Why an account code cannot take the line (empty: it can); the name of an
+  // account; the line's default description; the account search (true when
+  // one was picked and written).
+  std::function<QString(const QString&, const QString&, const QString&, const QString&)> AccountRefusal;
   std::function<QString(const QString&, const QString&, const QString&, const QString&)> HesabName;
   std::function<QString()> DefaultComment;
   std::function<bool()> SearchHesab;

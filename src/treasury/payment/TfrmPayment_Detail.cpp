@@ -240,7 +240,10 @@ TfrmPayment_Detail::TfrmPayment_Detail(TPayment* controller, QWidget* parent) : 
   mr->addWidget(edStatus);
   lbMande = FormControls::Row(sl, 0, QStringLiteral("مانده حساب :"), mandeRow);
   lbMande->setObjectName(QStringLiteral("lbMande"));
-  FormControls::Row(sl, 1, QStringLiteral("جمع  دریافتی :"), edSUM_Daryaft);
+  // a payment's total is what it pays
+  lbSUM_Daryaft = FormControls::Row(sl, 1, receipt ? QStringLiteral("جمع  دریافتی :") : QStringLiteral("جمع  پرداختی :"),
+                                    edSUM_Daryaft);
+  lbSUM_Daryaft->setObjectName(QStringLiteral("lbSUM_Daryaft"));
   FormControls::Row(sl, 2, QStringLiteral("مانده :"), edFinalMande);
   FormControls::Row(sl, 0, QStringLiteral("مبلغ کارتخوان :"), edSUM_POS, 2);
   FormControls::Row(sl, 1, QStringLiteral("جمع نقدی :"), edSUM_Cash, 2);

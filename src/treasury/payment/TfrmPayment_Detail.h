@@ -68,6 +68,7 @@ class TfrmPayment_Detail : public TfrmBaseDialog {
   TEditBox* edDiscont_Total;
   // summary (amounts shown with thousands separators, negatives with their sign)
   QLabel* lbMande;
+  QLabel* lbSUM_Daryaft;  // "جمع  دریافتی :" / "جمع  پرداختی :"
   QLineEdit* edMandeHesab;
   QLineEdit* edStatus;
   QLineEdit* edSUM_Daryaft;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "controls/TTolvaneCoding.h"
+#include "date/DocumentDate.h"
 #include "date/TDateCls.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
@@ -26,18 +27,12 @@ const QString kNotValid = QStringLiteral("حساب معتبر نیست");
 }  // namespace
 
 QString SolarDate(const QString& box, const QString& date) {
-  if (TDateCls::IsSolarDate(date.trimmed())) return QString();
-  return box + QStringLiteral(" معتبر نیست");
+  const bool whole = TDateCls::IsSolarDate(date.trimmed());
+  return DocumentDate::Message(whole ? DocumentDate::Fault::None : DocumentDate::Fault::NotADate, box);
 }
 
 QString YearDate(const TDMMain& dm, const QString& box, const QString& date) {
-  const QString bad = SolarDate(box, date);
-  if (!bad.isEmpty()) return bad;
-  const QString d = date.trimmed(), start = dm.sFinancailYear_StartDATE.trimmed(),
-                end = dm.sFinancailYear_EndDATE.trimmed();
-  if ((!start.isEmpty() && d < start) || (!end.isEmpty() && d > end))
-    return box + QStringLiteral(" در محدوده سال مالی نیست");
-  return QString();
+  return DocumentDate::Message(DocumentDate::Check(date.trimmed(), DocumentDate::Bounds(dm)), box);
 }
 
 QString CodeText(const QString& k, const QString& m, const QString& t1, const QString& t2) {

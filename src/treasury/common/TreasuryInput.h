@@ -14,8 +14,8 @@ namespace TreasuryInput {
 
 // A whole Solar date "YYYY/MM/DD" of any year (a check's due date): "<box> معتبر نیست".
 QString SolarDate(const QString& box, const QString& date);
-// A document date: a whole Solar date inside the working year of dm (its start
-// and end dates; a year without them is left to the server).
+// A document date: a whole Solar date inside the working year of dm (the
+// documents' one rule, DocumentDate).
 QString YearDate(const TDMMain& dm, const QString& box, const QString& date);
 
 // Why a four-part code cannot take a voucher line: nothing typed, not in the

@@ -23,6 +23,24 @@ function(kelvaro_library name)
   target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/QtPrecompiled.h")
 endfunction()
 
+# kelvaro_picture_screens(var): the two offscreen screens picture checks run
+# on (1600x1000 and 1280x800), as SCREENS pairs for kelvaro_tests; writes their
+# platform configuration into the current build folder.
+function(kelvaro_picture_screens var)
+  set(screens "")
+  foreach(size 1600x1000 1280x800)
+    string(REPLACE "x" ";" wh "${size}")
+    list(GET wh 0 w)
+    list(GET wh 1 h)
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/screen_${size}.json"
+      "{ \"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": false,\n"
+      "  \"screens\": [ { \"name\": \"screen${size}\", \"x\": 0, \"y\": 0, \"width\": ${w}, \"height\": ${h},\n"
+      "                 \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+    list(APPEND screens "${size}=offscreen:configfile=${CMAKE_CURRENT_BINARY_DIR}/screen_${size}.json")
+  endforeach()
+  set(${var} "${screens}" PARENT_SCOPE)
+endfunction()
+
 # kelvaro_tests(DEPS a b c): one test program for every *_test.cpp in the current
 # folder (a file with its own main() gets a program of its own); each GoogleTest
 # case is its own CTest test, run offscreen, needing the database fixture.

@@ -29,6 +29,16 @@ class PayrollTest : public testsupport::DbTest, public testsupport::WidgetDriver
     DbTest::TearDown();
   }
 
+  // A national code with its check digit, from the number n of its first nine
+  // digits (persons of Iranian nationality are written only with a valid one).
+  static QString nationalCode(int n) {
+    const QString nine = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) sum += nine[i].digitValue() * (10 - i);
+    const int r = sum % 11;
+    return nine + QString::number(r < 2 ? r : 11 - r);
+  }
+
   // Two workshops: 1 "مرکزی" and 2 "شعبه".
   void twoWorkshops() {
     exec("INSERT INTO tbl_WKargah (Code, KargahName, RadifPeyman) VALUES (1, 'مرکزی', '11'), (2, 'شعبه', '22')");

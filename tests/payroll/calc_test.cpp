@@ -18,6 +18,8 @@
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "dialogs/TfrmWaiting.h"
+#include "elements/ElementFormula.h"
+#include "elements/TfrmPayrollElemt.h"
 #include "lists/TfrmKargahSelect.h"
 #include "main/TMainMenu.h"
 #include "main/TfrmMain.h"
@@ -25,6 +27,73 @@
 using namespace payrolltest;
 
 namespace {
+
+// Evaluates a formula as the element window writes it: numbers, names (their
+// values from `names`), + - * / and brackets, and the year's progressive tax
+// of a bracket ("مالیات پلکانی(...)") through `progressive`. A name it does
+// not know fails the test.
+class FormulaReader {
+ public:
+  FormulaReader(const QString& text, const QHash<QString, long double>& names,
+                std::function<long double(long double)> progressive)
+      : m_t(text), m_names(names), m_progressive(std::move(progressive)) {}
+
+  long double Value() {
+    const long double v = sum();
+    skipBlanks();
+    EXPECT_EQ(m_i, m_t.size()) << "left over: " << m_t.mid(m_i).toStdString();
+    return v;
+  }
+
+ private:
+  static bool isOperator(QChar c) { return QStringLiteral("+-*/()").contains(c); }
+  void skipBlanks() {
+    while (m_i < m_t.size() && m_t[m_i].isSpace()) ++m_i;
+  }
+  long double sum() {
+    long double v = product();
+    for (skipBlanks(); m_i < m_t.size() && (m_t[m_i] == u'+' || m_t[m_i] == u'-'); skipBlanks()) {
+      const bool plus = m_t[m_i++] == u'+';
+      const long double r = product();
+      v = plus ? v + r : v - r;
+    }
+    return v;
+  }
+  long double product() {
+    long double v = factor();
+    for (skipBlanks(); m_i < m_t.size() && (m_t[m_i] == u'*' || m_t[m_i] == u'/'); skipBlanks()) {
+      const bool times = m_t[m_i++] == u'*';
+      const long double r = factor();
+      v = times ? v * r : v / r;
+    }
+    return v;
+  }
+  long double factor() {
+    skipBlanks();
+    if (m_i < m_t.size() && m_t[m_i] == u'(') {
+      ++m_i;
+      const long double v = sum();
+      skipBlanks();
+      EXPECT_TRUE(m_i < m_t.size() && m_t[m_i] == u')') << m_t.toStdString();
+      ++m_i;
+      return v;
+    }
+    const int start = m_i;
+    while (m_i < m_t.size() && !isOperator(m_t[m_i])) ++m_i;
+    const QString word = m_t.mid(start, m_i - start).trimmed();
+    if (m_i < m_t.size() && m_t[m_i] == u'(' && word == ElementFormula::kProgressiveTax) return m_progressive(factor());
+    bool number = false;
+    const long double n = word.toDouble(&number);
+    if (number) return n;
+    EXPECT_TRUE(m_names.contains(word)) << "an unknown name: " << word.toStdString();
+    return m_names.value(word);
+  }
+
+  QString m_t;
+  int m_i = 0;
+  QHash<QString, long double> m_names;
+  std::function<long double(long double)> m_progressive;
+};
 
 class CalcTest : public PayrollTest {
  protected:
@@ -56,7 +125,7 @@ class CalcTest : public PayrollTest {
     for (int i = 1; i <= count; ++i)
       exec("INSERT INTO tbl_WPersonel (ID, KargahCode, WorkerCode, FName, LName, CodeMeli, Active) "
            "VALUES (:id, :k, :c, 'نفر', :l, :m, 0)",
-           {{"id", i}, {"k", kargah}, {"c", 100 + i}, {"l", QString::number(i)}, {"m", QString::number(1000 + i)}});
+           {{"id", i}, {"k", kargah}, {"c", 100 + i}, {"l", QString::number(i)}, {"m", nationalCode(1000 + i)}});
   }
   // A monthly value of a person (kind: 1 days, 2 hours and minutes, 3 amount).
   void monthValue(int person, int item, int kind, const QString& v, int year = 1403, int month = 7) {
@@ -255,6 +324,87 @@ TEST_F(CalcTest, HandWorkedMonthOfThreeEmployees) {
   EXPECT_EQ(value("SELECT count(DISTINCT ContractID) FROM tbl_WCalculation"), "2");
   EXPECT_EQ(answers.texts(), QStringList({TCalculatePayRoll::kMsgNoContract.arg(QStringLiteral("نفر 3"))}));
   EXPECT_TRUE(!frmWaiting || !frmWaiting->isVisible());
+}
+
+// The insurance and the tax elements show the rule the calculation applies:
+// the formula the window shows, read with a person's values of the month and
+// contract, is the amount the calculation stored.
+TEST_F(CalcTest, TheElementWindowShowsTheRuleTheCalculationUses) {
+  handWorkedMonth();
+  withWindow([&](TfrmCalculation* f) {
+    f->btnShowList->click();
+    f->btnCalc->click();
+  });
+  // the year's rates as the tax table of the month reads them
+  const QStringList rates = rows("SELECT FromAmount, TaxPercent FROM tbl_WTaxRate WHERE iYear = 1403 ORDER BY 1");
+  auto progressive = [&rates](long double base) {
+    long double tax = 0;
+    for (int i = 0; i < rates.size(); ++i) {
+      const long double from = rates[i].section('|', 0, 0).toDouble(), pct = rates[i].section('|', 1, 1).toDouble();
+      const long double upTo = i + 1 < rates.size() ? rates[i + 1].section('|', 0, 0).toDouble() : base;
+      tax += pct / 100 * std::max<long double>(std::min(base, upTo) - from, 0);
+    }
+    return tax;
+  };
+  QHash<QString, QStringList> shown;  // element -> fixed amount, coefficient, numerator, line, denominator
+  bool ran = false;
+  whenShown<TfrmPayrollElemt>([&](TfrmPayrollElemt* f) {
+    for (const char* id : {"7", "8"}) {
+      gotoRow(f->DBGridList, "ID", id);
+      f->DBGridList->setFocus();
+      key(Qt::Key_Return, Qt::ControlModifier);
+      ASSERT_TRUE(f->InEntryState());
+      shown[id] = {f->lblFormulaFixMoney->text(), f->lblFormulaZarib->text(), f->lblFormulaSurat->text(),
+                   f->lineFormula->isVisible() ? "—" : "", f->lblFormulaMakhraj->text()};
+      // a rule takes no relations and no coefficient, fixed amount or denominator
+      EXPECT_FALSE(f->btnAmel->isEnabled()) << id;
+      EXPECT_FALSE(f->btnKarkerd->isEnabled()) << id;
+      EXPECT_FALSE(f->edZarib->isVisible()) << id;
+      EXPECT_FALSE(f->edMakhraj->isVisible()) << id;
+      key(Qt::Key_Escape);
+    }
+  }, &ran);
+  launcher->Show_Elemnt();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(shown["7"], QStringList({"", QStringLiteral("(درصد سهم بیمه شده حکم) * "),
+                                     QStringLiteral("(حقوق پایه + حق مسکن + بن خواربار + اضافه کار)"),
+                                     QStringLiteral("—"), "100"}))
+      << shown["7"].join(" | ").toStdString();
+  EXPECT_EQ(shown["8"], QStringList({"", "",
+                                     QStringLiteral("مالیات پلکانی(حقوق پایه + حق مسکن + بن خواربار + حق اولاد + "
+                                                    "اضافه کار - (کسر بیمه از مالیات حکم) * بیمه سهم کارگر) + "
+                                                    "10 * (پاداش) / 100"),
+                                     "", ""}))
+      << shown["8"].join(" | ").toStdString();
+
+  for (int person : {1, 2}) {
+    SCOPED_TRACE(person);
+    QHash<QString, long double> names;
+    for (const QString& r : rows("SELECT E.ElementName, W.Value FROM tbl_WCalculation AS W "
+                                 "JOIN tbl_WElement AS E ON E.ID = W.ElemntID WHERE W.PersonelID = :p",
+                                 {{"p", person}}))
+      names.insert(r.section('|', 0, 0), r.section('|', 1, 1).toDouble());
+    const QStringList c = rows("SELECT C.Ins7, C.KasrBimeAzTax FROM tbl_WCalculation AS W "
+                               "JOIN tbl_WContract AS C ON C.ID = W.ContractID WHERE W.PersonelID = :p LIMIT 1",
+                               {{"p", person}});
+    ASSERT_EQ(c.size(), 1);
+    names.insert(ElementFormula::kContractInsuredPercent, c[0].section('|', 0, 0).toDouble());
+    const int kasr = c[0].section('|', 1, 1).toInt();
+    names.insert(ElementFormula::kContractInsuranceOffTax, kasr == 1 ? 2.0L / 7 : kasr == 2 ? 1.0L : 0.0L);
+    for (const char* id : {"7", "8"}) {
+      const QStringList& t = shown[id];
+      QString expression = t[0] + t[1] + QLatin1Char('(') + t[2] + QLatin1Char(')');
+      if (!t[4].isEmpty()) expression += QStringLiteral(" / (") + t[4] + QLatin1Char(')');
+      const long double read = FormulaReader(expression, names, progressive).Value();
+      const double stored =
+          value("SELECT Value FROM tbl_WCalculation WHERE PersonelID = :p AND ElemntID = :e", {{"p", person}, {"e", id}})
+              .toDouble();
+      EXPECT_NEAR(double(read), stored, 0.0001) << id << ": " << expression.toStdString();
+    }
+  }
+  // the amounts worked out by hand above
+  EXPECT_EQ(value("SELECT Value::numeric(25,4) FROM tbl_WCalculation WHERE PersonelID = 1 AND ElemntID = 8"),
+            "5790270.0000");
 }
 
 TEST_F(CalcTest, WithoutRatesTheProgressivePartIsZeroAndSaidSo) {

@@ -55,7 +55,7 @@ class ContractsTest : public PayrollTest {
     scratch = std::make_unique<TMakeTempTable>(dm.get());
     exec("INSERT INTO tbl_WKargah (Code, KargahName, Karfarma) VALUES (1, 'مرکزی', 'کارفرما')");
     exec("INSERT INTO tbl_WPersonel (ID, KargahCode, WorkerCode, FName, LName, Father, CodeMeli) VALUES "
-         "(1, 1, 101, 'رضا', 'کریمی', 'علی', '0012345678'), (2, 1, 102, 'سارا', 'احمدی', 'حسن', '0087654321')");
+         "(1, 1, 101, 'رضا', 'کریمی', 'علی', '0012345679'), (2, 1, 102, 'سارا', 'احمدی', 'حسن', '0087654326')");
     exec("INSERT INTO tbl_WElement (ID, ElementName, Kind, Class, MakhrajType, Makhraj) "
          "VALUES (9, 'قسط وام', 2, 1, 2, 0)");
     exec("INSERT INTO tbl_WJob (ID, CName) VALUES (1, 'حسابدار')");
@@ -134,9 +134,6 @@ TEST(HokmDatesTest, ANewContractProposesOneYearOrTheMonthsLastDay) {
       {"1403/5/10", ""},  // no date
   };
   for (const auto& c : cases) EXPECT_EQ(HokmDates::ProposedEndDate(c.today), c.end) << c.today;
-  EXPECT_TRUE(HokmDates::IsSolarDate("1403/12/30"));
-  EXPECT_FALSE(HokmDates::IsSolarDate("1404/12/30"));
-  EXPECT_FALSE(HokmDates::IsSolarDate("1403/07/31"));
 }
 
 TEST_F(ContractsTest, TheNewDialogProposesTodayAndAYearLater) {
@@ -181,7 +178,10 @@ TEST_F(ContractsTest, TheDialogChecksInOrder) {
       {"no kind", "1", false, "1403/07/01", "1404/01/01", "0", "5", THokm::kMsgNoKind},
       {"only a 0 benefit", "1", false, "1403/07/01", "1404/01/01", "1", "0", THokm::kMsgNoBenefit},
       {"end before start", "1", false, "1403/07/01", "1403/06/30", "1", "5", THokm::kMsgEndBeforeStart},
-      {"a day that does not exist", "1", false, "1403/07/31", "1404/01/01", "1", "5", THokm::kMsgBadDate},
+      {"a day that does not exist", "1", false, "1403/07/31", "1404/01/01", "1", "5", THokm::kMsgBadStart},
+      {"Esfand 30 of a common year starts", "1", false, "1404/12/30", "1405/06/01", "1", "5", THokm::kMsgBadStart},
+      {"Esfand 30 of a common year ends", "1", false, "1405/01/01", "1405/12/30", "1", "5", THokm::kMsgBadEnd},
+      {"Esfand 30 of a leap year", "1", false, "1403/07/01", "1403/12/30", "1", "5", ok},
       {"starts on the stored end", "1", false, "1403/06/15", "1404/01/01", "1", "5", THokm::kMsgOverlap},
       {"starts the day after", "1", false, "1403/06/16", "1404/01/01", "1", "5", ok},
       {"lies inside the stored one", "1", false, "1403/02/01", "1403/03/01", "1", "5", THokm::kMsgOverlap},
@@ -298,7 +298,7 @@ TEST_F(ContractsTest, ARefusedSaveKeepsTheDialogAndTheAmounts) {
     f->edINS20->SetValue("150");
     key(Qt::Key_F2);
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(answers.last(), QStringLiteral("درصد بیمه باید بین 0 و 100 باشد"));
+    EXPECT_EQ(answers.last(), QStringLiteral("درصد سهم کارفرما باید بین 0 و 100 باشد"));
     EXPECT_EQ(f->gridMazaya->model()->index(0, 1).data().toString(), "9,000,000");
     EXPECT_EQ(f->edINS20->Value(), "150");
     // mended, the same dialog stores it
@@ -329,10 +329,19 @@ TEST_F(ContractsTest, TheSaveProcedureRefusesAndWritesNothing) {
   } cases[] = {
       {"no start", "", "1404/01/01", 1, "7", nullptr, THokm::kMsgNoStart},
       {"no end", "1403/07/01", "", 1, "7", nullptr, THokm::kMsgNoEnd},
-      {"not a date", "1403/7/1", "1404/01/01", 1, "7", nullptr, THokm::kMsgBadDate},
+      {"not a date", "1403/7/1", "1404/01/01", 1, "7", nullptr, THokm::kMsgBadStart},
+      {"letters", "abc", "1404/01/01", 1, "7", nullptr, THokm::kMsgBadStart},
+      {"no Esfand 30 in 1404", "1404/12/30", "1405/06/01", 1, "7", nullptr, THokm::kMsgBadStart},
+      {"no Esfand 30 in 1405", "1405/01/01", "1405/12/30", 1, "7", nullptr, THokm::kMsgBadEnd},
+      {"no Mehr 31", "1403/07/01", "1403/07/31", 1, "7", nullptr, THokm::kMsgBadEnd},
       {"end before start", "1403/07/01", "1403/06/30", 1, "7", nullptr, THokm::kMsgEndBeforeStart},
       {"no kind", "1403/07/01", "1404/01/01", 0, "7", nullptr, THokm::kMsgNoKind},
-      {"percent", "1403/07/01", "1404/01/01", 1, "101", nullptr, QStringLiteral("درصد بیمه باید بین 0 و 100 باشد")},
+      {"percent above 100", "1403/07/01", "1404/01/01", 1, "101", nullptr,
+       QStringLiteral("درصد سهم بیمه شده باید بین 0 و 100 باشد")},
+      {"negative percent", "1403/07/01", "1404/01/01", 1, "-1", nullptr,
+       QStringLiteral("درصد سهم بیمه شده نمی تواند منفی باشد")},
+      {"percent beyond its column", "1403/07/01", "1404/01/01", 1, "1000", nullptr,
+       QStringLiteral("درصد سهم بیمه شده بیش از حد بزرگ است")},
       {"overlap", "1403/06/15", "1404/01/01", 1, "7", nullptr, THokm::kMsgOverlap},
       {"negative", "1403/07/01", "1404/01/01", 1, "7", "UPDATE %1 SET Value = -1 WHERE ElemntID = 9",
        QStringLiteral("مبلغ «قسط وام» نمی تواند منفی باشد")},

@@ -26,7 +26,8 @@ const QString kDeleteQuestion = QStringLiteral("از حذف ردیف جاری ا
 const QString kShipped = QStringLiteral("امکان حذف آیتم پیش فرض نمی باشد");
 
 // The shipped elements: 1 days worked and 2 overtime (work-time items), 3 base
-// pay (contract-fixed, related to 1), 7 the worker's insurance (computed).
+// pay (contract-fixed, related to 1), 7 the worker's insurance and 8 the
+// income tax (computed by rules of their own).
 class PayrollElementsTest : public PayrollTest {
  protected:
   void withElements(const std::function<void(TfrmPayrollElemt*)>& script) {
@@ -133,7 +134,7 @@ TEST_F(PayrollElementsTest, ManualEntryAndTheDenominator) {
 // (asked in the value dialog) and a cancelled question, and a contract factor.
 TEST_F(PayrollElementsTest, FormulaAndRelationDialogs) {
   exec("INSERT INTO tbl_WElement (ID, ElementName, Kind, Class, Zarib, FixMoney, MakhrajType, Makhraj) VALUES "
-       "(9, 'کمک هزینه', 1, 1, 2.5, 0, 2, 0)");
+       "(9, 'کمک هزینه', 1, 1, 2.5, 0, 2, 0), (12, 'کسر کار', 2, 2, 1, 0, 1, 30)");
   withElements([&](TfrmPayrollElemt* f) {
     editRow(f, "3");
     EXPECT_EQ(formula(f), QStringList({"", "", QStringLiteral("(کارکرد روزانه) * (حقوق پایه)"), QStringLiteral("—"),
@@ -142,7 +143,7 @@ TEST_F(PayrollElementsTest, FormulaAndRelationDialogs) {
     EXPECT_TRUE(f->btnKarkerd->isEnabled());
     key(Qt::Key_Escape);
 
-    editRow(f, "7");
+    editRow(f, "12");
     EXPECT_TRUE(f->btnAmel->isEnabled());
     // work-time items: overtime with -1; then days worked, with the question cancelled
     bool asked = false, cancelled = false;
@@ -190,7 +191,7 @@ TEST_F(PayrollElementsTest, FormulaAndRelationDialogs) {
     EXPECT_EQ(f->lblFormulaFixMoney->text(), "(20,000) + ");
   });
   EXPECT_EQ(rows("SELECT RelatedElementID, COALESCE(trim_scale(Zarib)::text, '-') FROM tbl_WElemntRelation "
-                 "WHERE ElementID = 7 ORDER BY RelatedElementID"),
+                 "WHERE ElementID = 12 ORDER BY RelatedElementID"),
             (QStringList{"2|-1", "3|-", "9|-"}));
 }
 
@@ -211,12 +212,24 @@ TEST_F(PayrollElementsTest, FormulaTexts) {
        {"(1,000) + ", "(2) * ", "(B) * (X + (2.5)*Y)", "26"}},
       {"no work items", {1, "A", "", "", "", 1, "30", {}}, {"", "", " * (A)", "30"}},
       {"manual entry", {3, "M", "5", "7", "7", 1, "30", {days}}, {"", "", ElementFormula::kNoFormula, ""}},
+      {"the insured's share: the rule, not the fields",
+       {2, "I", "5", "7", "7", 1, "30", {days}, 1, {"P", "Q"}, {"P"}, {"B"}, "I"},
+       {"", "(" + ElementFormula::kContractInsuredPercent + ") * ", "(P + Q)", "100"}},
+      {"income tax with flat-rate benefits",
+       {2, "T", "1", "0", "0", 1, "30", {}, 2, {"P"}, {"P", "Q"}, {"B"}, "I"},
+       {"", "",
+        ElementFormula::kProgressiveTax + "(P + Q - (" + ElementFormula::kContractInsuranceOffTax + ") * I) + 10 * (B) / 100",
+        ""}},
+      {"income tax, nothing taxable",
+       {2, "T", "1", "0", "0", 1, "30", {}, 2, {}, {}, {}, ""},
+       {"", "", ElementFormula::kProgressiveTax + "(0)", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TFormulaText t = ElementFormula::Make(c.in);
     EXPECT_EQ(QStringList({t.FixedAmount, t.Coefficient, t.Numerator, t.Denominator}), c.out);
-    EXPECT_EQ(t.NoFormula, c.in.Class == 3);
+    EXPECT_EQ(t.NoFormula, c.in.Class == 3 && c.in.CalcRule == 0);
+    EXPECT_EQ(t.OneLine, c.in.CalcRule == 2);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include "PayrollFixture.h"
+#include "common/PayrollValues.h"
+#include "core/Exceptions.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
 #include "lists/IHokmOpener.h"
@@ -106,6 +108,142 @@ TEST_F(PayrollListsTest, WorkshopsCheckCodeAndNameAndKeepWhatRefersToThem) {
   EXPECT_EQ(rows("SELECT ID, KargahCode FROM tbl_WPersonel"), QStringList{"1|9"});
 }
 
+// A workshop's account box takes an account number or a Sheba number; a
+// Sheba number is kept without blanks, its check digits must hold.
+TEST_F(PayrollListsTest, TheWorkshopsAccountIsAnAccountOrAShebaNumber) {
+  const QString sheba = QStringLiteral("IR150120000000004567891234");
+  struct Case {
+    const char* typed;
+    QString stored;   // empty: refused
+    QString message;
+  } cases[] = {
+      {"IR15 0120 0000 0000 4567 8912 34", sheba, {}},
+      {"ir150120000000004567891234", sheba, {}},
+      {"IR160120000000004567891234", {}, PayrollValues::kMsgShebaCheck},
+      {"IR1501200000000045678912", {}, PayrollValues::kMsgBadSheba},
+      {"IR", {}, PayrollValues::kMsgBadSheba},
+      {"0123456789", QStringLiteral("0123456789"), {}},
+  };
+  int code = 10;
+  bool shown = false;
+  whenShown<TfrmKargah>([&](TfrmKargah* f) {
+    // the box takes the letters of a Sheba number, not others
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    f->edAccnum->clear();
+    f->edAccnum->setFocus();
+    type(f->edAccnum, QStringLiteral("IRx1-5"));
+    EXPECT_EQ(f->edAccnum->text(), "IR15");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      answers.entries.clear();
+      f->edCode->SetValue(QString::number(++code));
+      f->edName->SetValue(QStringLiteral("کارگاه"));
+      f->edAccnum->SetValue(QString::fromUtf8(c.typed));
+      key(Qt::Key_F2);
+      EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+      EXPECT_EQ(value("SELECT COALESCE(AccountNumber, '-') FROM tbl_WKargah WHERE Code = :c", {{"c", code}}),
+                c.stored);
+      if (!c.message.isEmpty()) EXPECT_EQ(f->edAccnum->Value(), QString::fromUtf8(c.typed));  // kept as typed
+    }
+    key(Qt::Key_Escape);
+  }, &shown);
+  launcher->Show_Kargah();
+  EXPECT_TRUE(shown);
+}
+
+TEST(PayrollValuesTest, NationalCodesHaveTheirCheckDigit) {
+  struct Case {
+    const char* code;
+    bool valid;
+  } cases[] = {
+      {"0012345679", true},  {"1234567891", true},  {"0011223340", true},
+      {"0012345678", false},  // the check digit is 9
+      {"12345", false},       {"00123456790", false}, {"001234567a", false},
+      {"0000000000", false},  // ten equal digits pass the sum but are no one's
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PayrollValues::IsNationalCode(c.code), c.valid) << c.code;
+}
+
+// Every write of a person passes the server's checks, whoever writes it: the
+// dates are days the calendar has, the leaving date is not before the start,
+// an Iranian's national code has its check digit. Nothing is written on a
+// refusal.
+TEST_F(PayrollListsTest, PersonsAreCheckedOnTheServerWhoeverWritesThem) {
+  twoWorkshops();
+  struct Case {
+    const char* name;
+    const char* birth;
+    const char* start;
+    const char* end;
+    const char* codeMeli;
+    int meliat;
+    QString message;  // empty: written
+  } cases[] = {
+      {"born on a day 1403 has not", "1403/12/31", "", "", "", 0, PersonelRows::kMsgBadBirthDate},
+      {"started on a day 1404 has not", "", "1404/12/30", "", "", 0, PersonelRows::kMsgBadStartDate},
+      {"left on Mehr 31", "", "1403/01/01", "1403/07/31", "", 0, PersonelRows::kMsgBadEndDate},
+      {"a date as letters", "abc", "", "", "", 0, PersonelRows::kMsgBadBirthDate},
+      {"left before starting", "", "1403/05/01", "1403/04/31", "", 0, PersonelRows::kMsgEndBeforeStart},
+      {"five digits", "", "", "", "12345", 0, PayrollValues::kMsgBadNationalCode},
+      {"a wrong check digit", "", "", "", "0012345678", 0, PayrollValues::kMsgBadNationalCode},
+      {"Esfand 30 of a leap year", "1403/12/30", "1403/12/30", "", "0012345679", 0, {}},
+      {"no dates, no code", "", "", "", "", 0, {}},
+      {"a foreigner's own number", "", "", "", "12345", 1, {}},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++id;
+    QString refused;
+    try {
+      exec("INSERT INTO tbl_WPersonel (ID, KargahCode, WorkerCode, BirthDate, StartDate, EndDate, CodeMeli, Meliat) "
+           "VALUES (:id, 1, :w, :b, :s, :e, :m, :n)",
+           {{"id", id}, {"w", 100 + id}, {"b", c.birth}, {"s", c.start}, {"e", c.end}, {"m", c.codeMeli},
+            {"n", c.meliat}});
+    } catch (const EDatabaseError& e) {
+      refused = e.message();
+      EXPECT_EQ(e.sqlState(), "23514");
+    }
+    EXPECT_EQ(refused, c.message);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_WPersonel WHERE ID = :id", {{"id", id}}), c.message.isEmpty() ? "1" : "0");
+  }
+  // an edit is checked as a new row is
+  try {
+    exec("UPDATE tbl_WPersonel SET BirthDate = '1404/12/30' WHERE ID = :id", {{"id", id}});
+    ADD_FAILURE() << "accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.message(), PersonelRows::kMsgBadBirthDate);
+  }
+}
+
+// The panel says the same before it sends, and keeps what was typed.
+TEST_F(PayrollListsTest, ThePersonPanelRefusesABadNationalCodeAndKeepsTheEntry) {
+  twoWorkshops();
+  withPersonnel("1", [&](TfrmPersonel* f) {
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    f->edFName->SetValue(QStringLiteral("مریم"));
+    f->edCodeMeli->SetValue("12345");
+    key(Qt::Key_F2);
+    EXPECT_TRUE(f->InEntryState());
+    EXPECT_EQ(QApplication::focusWidget(), f->edCodeMeli);
+    EXPECT_EQ(f->edFName->Value(), QStringLiteral("مریم"));
+    f->edCodeMeli->SetValue("0012345679");
+    f->edStartDate->SetDateValue("1403/05/01");
+    f->edEndDate->SetDateValue("1403/04/31");
+    key(Qt::Key_F2);
+    EXPECT_TRUE(f->InEntryState());
+    f->edEndDate->SetDateValue("1403/05/01");
+    key(Qt::Key_F2);
+    key(Qt::Key_Escape);
+  });
+  EXPECT_EQ(answers.texts(), QStringList({PayrollValues::kMsgBadNationalCode, PersonelRows::kMsgEndBeforeStart}));
+  EXPECT_EQ(rows("SELECT FName, CodeMeli, StartDate, EndDate FROM tbl_WPersonel"),
+            QStringList{QStringLiteral("مریم|0012345679|1403/05/01|1403/05/01")});
+}
+
 TEST_F(PayrollListsTest, WithoutAWorkshopThePersonnelListDoesNotOpen) {
   bool shown = false;
   QPointer<QTimer> wait = whenShown<TfrmKargahSelect>([](TfrmKargahSelect*) {}, &shown);
@@ -174,7 +312,7 @@ TEST_F(PayrollListsTest, PersonPanelWritesEveryColumnAndReadsItBack) {
     f->edFName->SetValue(QStringLiteral("مریم"));
     f->edLName->SetValue(QStringLiteral("احمدی"));
     f->edFather->SetValue(QStringLiteral("علی"));
-    f->edCodeMeli->SetValue("0012345678");
+    f->edCodeMeli->SetValue("0012345679");
     f->edBimeNum->SetValue("998877");
     f->edShenasname->SetValue("123");
     f->edBirthDate->SetDateValue("1370/05/09");
@@ -216,7 +354,7 @@ TEST_F(PayrollListsTest, PersonPanelWritesEveryColumnAndReadsItBack) {
   EXPECT_EQ(rows("SELECT KargahCode, WorkerCode, FName, LName, Father, CodeMeli, BimeCode, Shenasname, BirthDate, "
                  "BirthLoc, Meliat, Country, Jensiat, Sarbazi, Sabeghe, Marity, Child, BimeKind, Madrak, StartDate, "
                  "EndDate, BankName, AccNumber, UserName, Active FROM tbl_WPersonel"),
-            QStringList{QStringLiteral("1|101|مریم|احمدی|علی|0012345678|998877|123|1370/05/09|شیراز|1|افغانستان|1|2|36|"
+            QStringList{QStringLiteral("1|101|مریم|احمدی|علی|0012345679|998877|123|1370/05/09|شیراز|1|افغانستان|1|2|36|"
                                        "1|2|4|6|1400/01/15|1402/12/29|شهر|5555|maryam|1")});
 }
 
@@ -248,12 +386,18 @@ TEST_F(PayrollListsTest, ActiveImagesAndTheContractsOfAPerson) {
   PayrollLauncher::SetHokmOpener(&hokms);
   withPersonnel("1", [&](TfrmPersonel* f) {
     gotoRow(f->DBGridList, "WorkerCode", "102");
+    const QModelIndex hokmCell = f->DBGridList->model()->index(1, f->DBGridList->Model()->columnOfField("Hokm"));
+    // scrolled out of sight on a narrow screen, the cell has no button
+    f->DBGridList->scrollTo(f->DBGridList->model()->index(1, 1));
     QTest::qWait(20);  // the button follows the row
-    const QRect cell = f->DBGridList->visualRect(
-        f->DBGridList->model()->index(1, f->DBGridList->Model()->columnOfField("Hokm")));
+    if (!f->DBGridList->viewport()->rect().intersects(f->DBGridList->visualRect(hokmCell)))
+      EXPECT_FALSE(f->btnHokm->isVisible());
+    f->DBGridList->scrollTo(hokmCell);
+    QTest::qWait(20);
+    const QRect cell = f->DBGridList->visualRect(hokmCell);
     EXPECT_TRUE(f->btnHokm->isVisible());
     EXPECT_EQ(f->btnHokm->text(), QStringLiteral("ثبت حکم"));
-    EXPECT_EQ(f->btnHokm->geometry(), cell.adjusted(-1, -1, 1, 1));
+    EXPECT_EQ(f->btnHokm->geometry(), cell.adjusted(-1, -1, 1, 1).intersected(f->DBGridList->viewport()->rect()));
     f->DBGridList->setFocus();
     key(Qt::Key_Return);
     gotoRow(f->DBGridList, "WorkerCode", "101");

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <atomic>
@@ -49,7 +50,11 @@ using Sheet = QList<QVariantList>;  // rows of cells: numbers, texts, or null fo
 // The file dialog answers with a set file.
 struct FakeFileDialogs : IToolDialogs {
   QString file;
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+  QString filter;  // what the last open dialog offered
+  QString openFileName(QWidget*, const QString&, const QString&, const QString& f) override {
+    filter = f;
+    return file;
+  }
   QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool chooseFont(QWidget*, const QFont&, QFont*) override { return false; }
   bool chooseColor(QWidget*, const QColor&, QColor*) override { return false; }
@@ -186,11 +191,18 @@ TEST(MonthValueTest, TypedValuesAreNumbersAndMinutesStayBelowSixty) {
       {"۲۶", 1, "26", {}},
       {"٢٦٫٥", 1, "26.5", {}},
       {"1,500,000", 3, "1500000", {}},
-      {"8.30", 2, "8.3", {}},
+      {"8.30", 2, "8.30", {}},  // h.mm keeps both minute digits
+      {"8.3", 2, "8.30", {}},
+      {"10", 2, "10.00", {}},
       {"8.59", 2, "8.59", {}},
       {"8.60", 2, nullptr, PayrollValues::kMsgMinutes},
       {"8.75", 2, nullptr, PayrollValues::kMsgMinutes},
-      {"0.5", 2, "0.5", {}},  // fifty minutes
+      {"0.5", 2, "0.50", {}},  // fifty minutes
+      {"-3", 1, nullptr, PayrollValues::kMsgNegativeValue},
+      {"-0.30", 2, nullptr, PayrollValues::kMsgNegativeValue},
+      {"99999999999999999999999.99", 3, "99999999999999999999999.99", {}},
+      {"100000000000000000000000", 3, nullptr, PayrollValues::kMsgTooLarge},
+      {"000000000000000000000000001", 3, "1", {}},
       {"2.125", 1, nullptr, PayrollValues::kMsgDecimals},
       {"abc", 3, nullptr, PayrollValues::kMsgNotNumber},
       {"1-2", 3, nullptr, PayrollValues::kMsgNotNumber},
@@ -255,7 +267,8 @@ TEST_F(MonthDataTest, OnePersonsValues) {
       EXPECT_FALSE(m->setData(m->index(1, 1), "8.75", Qt::EditRole));
       EXPECT_TRUE(m->setData(m->index(1, 1), "12.30", Qt::EditRole));
       EXPECT_FALSE(m->setData(m->index(2, 1), "abc", Qt::EditRole));
-      EXPECT_EQ(m->index(1, 1).data().toString(), "12.3");
+      EXPECT_FALSE(m->setData(m->index(0, 1), "-2", Qt::EditRole));
+      EXPECT_EQ(m->index(1, 1).data().toString(), "12.30");  // as typed, not 12.3
       // typed and left open when the window closes
       d->DBGridList->setCurrentIndex(m->index(2, 1));
       d->DBGridList->edit(m->index(2, 1));
@@ -267,13 +280,104 @@ TEST_F(MonthDataTest, OnePersonsValues) {
     f->DBGridList->setFocus();
     key(Qt::Key_Return);
     EXPECT_EQ(f->ADOQList.Value(f->DBGridList->CurrentRecord(), 1).toString(), "102");
-    const int c = f->DBGridList->Model()->columnOfField(QStringLiteral("پاداش"));
+    const int c = f->DBGridList->Model()->columnOfField(QStringLiteral("10"));
     EXPECT_EQ(f->DBGridList->model()->index(1, c).data().toString(), "1500000.00");
+    // the grid draws hours and minutes with both minute digits
+    const int h = f->DBGridList->Model()->columnOfField(QStringLiteral("2"));
+    auto* hours = qobject_cast<QStyledItemDelegate*>(f->DBGridList->itemDelegateForColumn(h));
+    ASSERT_TRUE(hours);
+    EXPECT_EQ(hours->displayText(f->DBGridList->model()->index(1, h).data(), QLocale()), "12.30");
   });
   EXPECT_TRUE(entered);
-  EXPECT_EQ(answers.texts(), QStringList({PayrollValues::kMsgMinutes, PayrollValues::kMsgNotNumber}));
+  EXPECT_EQ(answers.texts(), QStringList({PayrollValues::kMsgMinutes, PayrollValues::kMsgNotNumber,
+                                          PayrollValues::kMsgNegativeValue}));
   EXPECT_EQ(rows("SELECT ElemntID, EValue FROM tbl_WMonthlyData WHERE PersonelID = 2 ORDER BY ElemntID"),
             QStringList({"1|26.00", "2|12.30", "10|1500000.00"}));
+}
+
+// Columns are named by the item's ID: two items whose titles agree in their
+// first 40 letters are two columns, each captioned by its whole title and
+// holding its own values.
+TEST_F(MonthDataTest, TwoItemsOfOneLongTitleAreTwoColumns) {
+  const QString common = QString(40, QChar(0x06A9));  // 40 Persian letters, 80 bytes
+  const QString first = common + QStringLiteral(" شب"), second = common + QStringLiteral(" روز");
+  exec("INSERT INTO tbl_WElement (ID, ElementName, Kind, KarkerdType) VALUES (12, :a, 3, 1), (13, :b, 3, 1)",
+       {{"a", first}, {"b", second}});
+  withMonth([&](TfrmMonthlyData* f) {
+    f->btnInsertList->click();
+    exec("UPDATE tbl_WMonthlyData SET EValue = ElemntID * 100 + PersonelID WHERE ElemntID IN (12, 13)");
+    f->cmboMonth->setCurrentIndex(1);
+    f->cmboMonth->setCurrentIndex(0);
+    QStringList titles;
+    for (int c = 0; c < f->DBGridList->model()->columnCount(); ++c)
+      titles << f->DBGridList->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, QStringList({"PersonelID", QStringLiteral("کد پرسنلی"), QStringLiteral("نام و نام خانوادگی"),
+                                   QStringLiteral("کارکرد روزانه"), QStringLiteral("اضافه کاری"),
+                                   QStringLiteral("پاداش"), first, second}));
+    EXPECT_EQ(gridColumn(f->DBGridList, "12"), QStringList({"1201.00", "1202.00", "1203.00"}));
+    EXPECT_EQ(gridColumn(f->DBGridList, "13"), QStringList({"1301.00", "1302.00", "1303.00"}));
+  });
+}
+
+// Every value a month takes is checked on the server, whoever sends it: a
+// refusal names the item (and the person) and writes nothing.
+TEST_F(MonthDataTest, TheServerRefusesBadValuesAndMonthsAndWritesNothing) {
+  struct Case {
+    const char* name;
+    int year, month, item;
+    QVariant value;
+    QString message;
+  } cases[] = {
+      {"negative days", 1403, 8, 1, "-1", QStringLiteral("مقدار «کارکرد روزانه» کد پرسنلی 101 نمی تواند منفی باشد")},
+      {"three decimals", 1403, 8, 10, "1.125", QStringLiteral("مقدار «پاداش» کد پرسنلی 101 بیش از دو رقم اعشار دارد")},
+      {"75 minutes", 1403, 8, 2, "8.75",
+       QStringLiteral("مقدار «اضافه کاری» کد پرسنلی 101 را به صورت ساعت.دقیقه وارد نمایید (دقیقه کمتر از 60)")},
+      {"beyond the column", 1403, 8, 10, "100000000000000000000000",
+       QStringLiteral("مقدار «پاداش» کد پرسنلی 101 بیش از حد بزرگ است")},
+      {"month 13", 1403, 13, 1, "1", QStringLiteral("سال و ماه کارکرد معتبر نیست")},
+      {"month 0", 1403, 0, 1, "1", QStringLiteral("سال و ماه کارکرد معتبر نیست")},
+      {"year 0", 0, 8, 1, "1", QStringLiteral("سال و ماه کارکرد معتبر نیست")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // a good row first: the bad one takes it down with it
+    TServerCall call(dm->MainADOConnection, QStringLiteral("SP_PAR_MonthInsertRows"));
+    call.Arg("iYear", c.year, "integer").Arg("iMonth", c.month, "integer").Arg("KargahCode", 1, "integer")
+        .Arg("PersonelIDs", QVariantList{2, 1}, "integer[]").Arg("ElemntIDs", QVariantList{1, c.item}, "integer[]")
+        .Arg("KarkerdTypes", QVariantList{1, c.item == 10 ? QVariant() : QVariant(c.item)}, "integer[]")
+        .Arg("EValues", QVariantList{"20", c.value}, "numeric[]");
+    try {
+      call.Exec();
+      ADD_FAILURE() << "accepted";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.message(), c.message);
+      EXPECT_EQ(e.sqlState(), "23514");
+    }
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_WMonthlyData"), "0");
+
+  // one typed value: refused values leave the stored one
+  TServerCall gen(dm->MainADOConnection, QStringLiteral("SP_PAR_MonthGenerate"));
+  gen.Arg("iYear", 1403, "integer").Arg("iMonth", 8, "integer").Arg("KargahCode", 1, "integer");
+  gen.Exec();
+  const QString id = value("SELECT ID FROM tbl_WMonthlyData WHERE PersonelID = 1 AND ElemntID = 2");
+  auto set = [&](const QVariant& v) {
+    TServerCall call(dm->MainADOConnection, QStringLiteral("SP_PAR_MonthSetValue"));
+    call.Arg("MonthDataID", id.toLongLong(), "bigint").Arg("EValue", v, "numeric");
+    try {
+      call.Exec();
+      return QString();
+    } catch (const EDatabaseError& e) {
+      return e.message();
+    }
+  };
+  EXPECT_EQ(set("10.30"), "");
+  EXPECT_EQ(set("10.60"), QStringLiteral("مقدار «اضافه کاری» را به صورت ساعت.دقیقه وارد نمایید (دقیقه کمتر از 60)"));
+  EXPECT_EQ(set("-1"), QStringLiteral("مقدار «اضافه کاری» نمی تواند منفی باشد"));
+  EXPECT_EQ(value("SELECT EValue FROM tbl_WMonthlyData WHERE ID = :id", {{"id", id.toLongLong()}}), "10.30");
+  EXPECT_EQ(set(QVariant()), "");
+  EXPECT_EQ(value("SELECT COALESCE(EValue::text, 'none') FROM tbl_WMonthlyData WHERE ID = :id", {{"id", id.toLongLong()}}),
+            "none");
 }
 
 TEST_F(MonthDataTest, CopyPasteAndDelete) {
@@ -375,6 +479,9 @@ TEST_F(MonthDataTest, XlsAndXlsxImportToIdenticalRows) {
     }, &previewed);
     f->btnImport->trigger();
     EXPECT_TRUE(previewed);
+    // both kinds of workbook under the first file type the dialog offers
+    const QString first = files.filter.section(QStringLiteral(";;"), 0, 0);
+    EXPECT_TRUE(first.contains("*.xls ") && first.contains("*.xlsx")) << files.filter.toStdString();
     EXPECT_EQ(gridColumn(f->DBGridList, "WorkerCode"), QStringList({"101", "102", "201"}));
     // a filled month takes no second import
     whenShown<TfrmExcelFieldPreViewElemnt>([](TfrmExcelFieldPreViewElemnt*) { key(Qt::Key_F2); });

@@ -77,18 +77,18 @@ TEST_F(PayrollDbTest, ADuplicatePersonnelCodeIsRefusedAndWritesNothing) {
   PersonelRows::Insert(dm->MainADOConnection, 2, {{"WorkerCode", 102}, {"FName", "B"}});
   const QStringList before = rows("SELECT ID, KargahCode, WorkerCode, FName FROM tbl_WPersonel ORDER BY ID");
   // in another workshop too, and by an edit
+  // the user is told, and the save ends quietly (the panel keeps its values)
   try {
     PersonelRows::Insert(dm->MainADOConnection, 2, {{"WorkerCode", 101}, {"FName", "C"}});
     ADD_FAILURE() << "a second person got code 101";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.message(), PersonelRows::kMsgCodeTaken);
+  } catch (const EAbort&) {
   }
   try {
     PersonelRows::Update(dm->MainADOConnection, 2, {{"WorkerCode", 101}, {"FName", "changed"}});
     ADD_FAILURE() << "an edit took code 101";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.message(), PersonelRows::kMsgCodeTaken);
+  } catch (const EAbort&) {
   }
+  EXPECT_EQ(answers.texts(), QStringList({PersonelRows::kMsgCodeTaken, PersonelRows::kMsgCodeTaken}));
   EXPECT_EQ(rows("SELECT ID, KargahCode, WorkerCode, FName FROM tbl_WPersonel ORDER BY ID"), before);
   EXPECT_TRUE(PersonelRows::WorkerCodeTaken(dm->MainADOConnection, 101, 2));
   EXPECT_FALSE(PersonelRows::WorkerCodeTaken(dm->MainADOConnection, 101, 1));  // its own code

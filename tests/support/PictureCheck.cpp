@@ -87,6 +87,17 @@ PictureCheck::PictureCheck(QWidget* window, QSize size) : m_window(window) {
   Refresh();
 }
 
+std::unique_ptr<PictureCheck> PictureCheck::AsOpened(QWidget* window) {
+  window->show();
+  QApplication::processEvents();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize screenSize = screen ? screen->availableGeometry().size() : QSize(1600, 1000);
+  const QSize own = window->size();
+  EXPECT_LE(own.width(), screenSize.width()) << describe(window).toStdString();
+  EXPECT_LE(own.height(), screenSize.height()) << describe(window).toStdString();
+  return std::make_unique<PictureCheck>(window, own.boundedTo(screenSize));
+}
+
 void PictureCheck::Refresh() {
   if (!m_window) return;
   settle(m_window);

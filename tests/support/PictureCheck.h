@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ class PictureCheck {
   // Shows the top-level window at the size (an empty size: the primary
   // screen's available size), lets it lay itself out and grabs it.
   explicit PictureCheck(QWidget* window, QSize size = QSize());
+  // Shows the window at the size it opens with, which must fit the primary
+  // screen (a failure of the test otherwise), and grabs it at that size.
+  static std::unique_ptr<PictureCheck> AsOpened(QWidget* window);
 
   // Grabs the window again (after a change).
   void Refresh();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "FakeWebService.h"
+#include "SeededCompany.h"
 #include "db/QtPrint.h"
 #include "TestEnv.h"
 #include "core/AppPaths.h"
@@ -26,6 +27,8 @@
 #include "mobile/TfrmMobile.h"
 #include "mobile/TfrmMobileLogin.h"
 #include "net/NetworkSettings.h"
+#include "security/TSecurity.h"
+#include "upload/TThreadCallAPI.h"
 
 namespace websynctest {
 
@@ -171,6 +174,35 @@ class WebSyncTest : public testsupport::DbTest {
     (a.confirm ? d->btnOK : d->btnCancel)->click();
   }
   QTimer dialogTimer;
+};
+
+// The shared test company, its year and its first user at work, signed in at
+// the fake service, the upload without pauses between its pages.
+class SeededWebSyncTest : public WebSyncTest {
+ protected:
+  void SetUp() override {
+    WebSyncTest::SetUp();
+    if (HasFatalFailure()) return;
+    testsupport::seedCompany(dm->MainADOConnection);
+    dm->sFinancialYear_Code = QString::number(seeded::kYear);
+    security = std::make_unique<TSecurity>(dm.get());
+    security->sUSER_ID = QStringLiteral("1");
+    Security_OBJ = security.get();
+    TThreadCallAPI::PauseMs = 0;
+    signIn();
+    fake.ClearLog();
+    answers.entries.clear();
+  }
+
+  void TearDown() override {
+    TThreadCallAPI::PauseMs = 200;
+    fake.Release();
+    if (mobile) mobile->WaitForUpload();
+    Security_OBJ = nullptr;
+    WebSyncTest::TearDown();
+  }
+
+  std::unique_ptr<TSecurity> security;
 };
 
 }  // namespace websynctest

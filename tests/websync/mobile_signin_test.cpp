@@ -272,14 +272,14 @@ TEST_F(MobileStorageTest, TheSignInGoesToTheLowestIdRowAndIsReadFromIt) {
   EXPECT_EQ(rows("SELECT UrlTolvaneReport, DeviceId FROM tbl_MobileSetting"), QStringList({"http://first:2|dev"}));
 }
 
+// Ctrl+F2 asks the phone and password once: the registration (409: known),
+// the login and the new device all go with them.
 TEST_P(SignInTest, CtrlF2RegistersLogsInAndRegistersTheDeviceAnew) {
   signIn();
   fake.ClearLog();
   answers.entries.clear();
   dialogLog.clear();
-  // registration (409: known), then the login for the device registration
-  dialogScript << DialogAnswer{QStringLiteral("09123456789"), QStringLiteral("secret1")}
-               << DialogAnswer{QStringLiteral("09123456789"), QStringLiteral("secret1")};
+  dialogScript << DialogAnswer{QStringLiteral("09123456789"), QStringLiteral("secret1")};
   mobile->scStatusConn = scLogin;
   TfrmMobile* f = mobile->FFormMobile;
   f->show();
@@ -288,12 +288,16 @@ TEST_P(SignInTest, CtrlF2RegistersLogsInAndRegistersTheDeviceAnew) {
   settle();
   QTest::keyClick(f, Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(events(), QStringList({kRegisterHeader, QStringLiteral("کاربر قبلاً ثبت شده است، ادامه با ورود."),
-                                   QStringLiteral("ورود با موفقیت انجام شد."), kLoginHeader}));
+                                   QStringLiteral("ورود با موفقیت انجام شد.")}));
   std::vector<std::string> sent = posts(fake);
-  EXPECT_EQ(sent, (std::vector<std::string>{FakeWebService::kRegister, FakeWebService::kLogin, FakeWebService::kLogin,
+  EXPECT_EQ(sent, (std::vector<std::string>{FakeWebService::kRegister, FakeWebService::kLogin,
                                             FakeWebService::kDevice}));
   EXPECT_EQ(fake.Devices().size(), 2u);
   EXPECT_EQ(stored("DeviceId"), q(fake.Devices().back().id));
+  // the device went with the token of this login
+  ASSERT_EQ(fake.IssuedAccessTokens().size(), 2u);
+  EXPECT_EQ(fake.Log("POST", FakeWebService::kDevice).at(0).Header("authorization"),
+            "Bearer " + fake.IssuedAccessTokens().back());
   settle();
 }
 

@@ -3,7 +3,6 @@
 // against the database's (null rules, exact decimals, pages by a unique key in
 // one snapshot), progress once per page, the history row, the failures, the
 // token refreshed once on a 401, and closing the window during an upload.
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,29 +106,12 @@ std::string mismatch(const ordered_json& v, const QVariant& db, bool untrimmed) 
 
 }  // namespace
 
-class UploadTest : public WebSyncTest {
+class UploadTest : public SeededWebSyncTest {
  protected:
   void SetUp() override {
-    WebSyncTest::SetUp();
+    SeededWebSyncTest::SetUp();
     if (HasFatalFailure()) return;
-    testsupport::seedCompany(dm->MainADOConnection);
     exec(QString::fromUtf8(kExtraRows));
-    dm->sFinancialYear_Code = QString::number(seeded::kYear);
-    security = std::make_unique<TSecurity>(dm.get());
-    security->sUSER_ID = QStringLiteral("1");
-    Security_OBJ = security.get();
-    TThreadCallAPI::PauseMs = 0;
-    signIn();
-    fake.ClearLog();
-    answers.entries.clear();
-  }
-
-  void TearDown() override {
-    TThreadCallAPI::PauseMs = 200;
-    fake.Release();
-    if (mobile) mobile->WaitForUpload();
-    Security_OBJ = nullptr;
-    WebSyncTest::TearDown();
   }
 
   // Starts an upload from the window's button and waits for its end.
@@ -176,8 +158,6 @@ class UploadTest : public WebSyncTest {
     ADD_FAILURE() << table << " has no row with " << key << " = " << value.dump();
     return ordered_json();
   }
-
-  std::unique_ptr<TSecurity> security;
 };
 
 TEST_F(UploadTest, EveryTableReachesTheServiceAsTheDatabaseHoldsIt) {
@@ -426,27 +406,4 @@ TEST(UploadValues, DecimalsKeepTheirExactText) {
   } cases[] = {{"12.50", "12.5"}, {"9.000", "9"},  {"-0.00", "0"},   {"1500", "1500"},
                {QVariant(), "0"}, {"0.125", "0.125"}, {"1234567890123456789012.10", "1234567890123456789012.1"}};
   for (const Case& c : cases) EXPECT_EQ(TThreadCallAPI::DecimalText(c.in), c.out) << c.in.toString().toStdString();
-}
-
-TEST_F(UploadTest, RenderTheUploadForALook) {
-  const QString dir = qEnvironmentVariable("KELVARO_RENDER_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KELVARO_RENDER_DIR not set";
-  QDir().mkpath(dir);
-  upload();
-  fake.Fail("POST", "/api/tables/account-kol", 500, "boom", 1);
-  upload();
-  fake.ClearFailures();
-  TfrmMobile* f = mobile->FFormMobile;
-  f->resize(1600, 1000);
-  f->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-  settle();
-  f->grab().save(dir + "/mobile_upload_history.png");
-  fake.Hold("POST", "/api/tables/account-moeen");
-  f->btnSendData->click();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return fake.Holding(); }, 60000));
-  f->grab().save(dir + "/mobile_upload_running.png");
-  fake.Release();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !mobile->FThreadSendTables; }, 120000));
-  settle();
 }

@@ -1,7 +1,6 @@
 // The service's users against the fake: the list (members read whatever their
 // case), adding, changing and deleting with the replies the service can give,
 // the password and phone rules, and the search over the fetched rows.
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -34,7 +33,7 @@ class UsersTest : public WebSyncTest {
     users = std::make_unique<TMobileUser>(*mobile);
     form = new TfrmMobileUser(users.get());
     users->frmEntity = form;
-    form->SetHeader(QStringLiteral("کاربران کلوارو آنلاین"));
+    form->SetHeader(QStringLiteral("کاربران تولوان آنلاین"));
     fake.ClearLog();
     users->FillADOQuery();
     form->show();
@@ -277,7 +276,7 @@ TEST_F(UsersTest, TheWindowsButtonOpensTheListTitled) {
     auto* f = qobject_cast<TfrmMobileUser*>(QApplication::activeModalWidget());
     if (!f || !f->isVisible() || shownList) return;
     shownList = true;
-    EXPECT_EQ(f->pnlHeader->text(), "کاربران کلوارو آنلاین");
+    EXPECT_EQ(f->pnlHeader->text(), "کاربران تولوان آنلاین");
     EXPECT_EQ(f->DBGridList->model()->rowCount(), 3);
     f->close();
   });
@@ -285,16 +284,4 @@ TEST_F(UsersTest, TheWindowsButtonOpensTheListTitled) {
   mobile->FFormMobile->btnAddUser->click();
   poll.stop();
   EXPECT_TRUE(shownList);
-}
-
-TEST_F(UsersTest, RenderTheUsersForALook) {
-  const QString dir = qEnvironmentVariable("KELVARO_RENDER_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KELVARO_RENDER_DIR not set";
-  QDir().mkpath(dir);
-  form->resize(1600, 1000);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-  form->grab().save(dir + "/mobile_users.png");
-  gotoClient("9359998877");
-  form->popEditClick();
-  form->grab().save(dir + "/mobile_users_edit.png");
 }

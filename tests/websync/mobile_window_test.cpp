@@ -3,7 +3,6 @@
 // dashboard, the look of each state, the close refused during an upload, and
 // the launcher's entry.
 #include <QClipboard>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -43,59 +42,151 @@ class MobileWindowTest : public WebSyncTest {
   }
 };
 
+// The rule of the service's address, whatever typed it: a scheme and a host,
+// with or without a trailing "/", and a port 1-65535.
+TEST(MobileSettingTest, AnAddressAndAPortMakeTheServiceUrl) {
+  struct Case {
+    const char* address;
+    const char* port;
+    const char* url;  // null: refused
+    QString message;
+    bool atPort;
+  } cases[] = {
+      {"http://127.0.0.1", "8080", "http://127.0.0.1:8080", {}, false},
+      {"https://reports.example.com/", "9443", "https://reports.example.com:9443", {}, false},
+      {" HTTP://localhost// ", "080", "HTTP://localhost:80", {}, false},
+      {"http://[::1]", "5000", "http://[::1]:5000", {}, false},
+      {"", "80", nullptr, TfrmMobileSetting::kMsgEmpty, false},
+      {"http://127.0.0.1", " ", nullptr, TfrmMobileSetting::kMsgEmpty, true},
+      {"127.0.0.1", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"ftp://127.0.0.1", "21", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://127.0.0.1:81", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://127.0.0.1:", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://127.0.0.1/api", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://127.0.0.1?a=1", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://user@127.0.0.1", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://127 .0.0.1", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"http://127.0.0.1", "80a", nullptr, TfrmMobileSetting::kMsgBadPort, true},
+      {"http://127.0.0.1", "0", nullptr, TfrmMobileSetting::kMsgBadPort, true},
+      {"http://127.0.0.1", "65536", nullptr, TfrmMobileSetting::kMsgBadPort, true},
+      {"http://127.0.0.1", "-80", nullptr, TfrmMobileSetting::kMsgBadPort, true},
+  };
+  for (const Case& c : cases) {
+    QString url, why;
+    bool atPort = !c.atPort;
+    const bool ok = TfrmMobileSetting::ServerUrl(c.address, c.port, &url, &why, &atPort);
+    EXPECT_EQ(ok, c.url != nullptr) << c.address << " " << c.port;
+    if (ok) {
+      EXPECT_EQ(url, c.url) << c.address;
+    } else {
+      EXPECT_EQ(why, c.message) << c.address << " " << c.port;
+      EXPECT_EQ(atPort, c.atPort) << c.address << " " << c.port;
+    }
+  }
+}
+
+// The dialog splits the stored address, refuses what makes no address (kept
+// open with what was typed, nothing stored) and stores a good one. Every
+// address stored here is this computer's: a stored one is asked at once.
 TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
-  exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = 'http://10.0.0.5:8080'");
+  const QString kept = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
+  exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = :u", {{"u", kept}});
   mobile->Initialize();
-  ASSERT_EQ(sMainURL, "http://10.0.0.5:8080");
-  settings([](TfrmMobileSetting* d) {
-    EXPECT_EQ(d->edIP->text(), "http://10.0.0.5");
-    EXPECT_EQ(d->edPort->text(), "8080");
+  ASSERT_EQ(sMainURL, kept);
+  settings([&](TfrmMobileSetting* d) {
+    EXPECT_EQ(d->edIP->text(), "http://127.0.0.1");
+    EXPECT_EQ(d->edPort->text(), kept.section(':', 2));
     d->btnOK->click();
   });
-  EXPECT_EQ(stored("UrlTolvaneReport"), "http://10.0.0.5:8080");
+  EXPECT_EQ(stored("UrlTolvaneReport"), kept);
   EXPECT_TRUE(answers.entries.isEmpty());
+  settle();
 
+  const QString other = QString::number(ClosedPort());
   struct Case {
     const char* name;
     QString address, port;
-    bool confirm;
     QString url;       // stored afterwards
-    QString message;
+    QString message;   // empty: stored at the first confirm
+    const char* focus;
   } cases[] = {
-      {"a trailing slash is dropped", "https://reports.example.com/", "9443", true, "https://reports.example.com:9443", {}},
-      {"an empty port is refused", "http://10.0.0.9", "", true, "https://reports.example.com:9443",
-       QStringLiteral("آدرس سرور و مسیر API خالی است!")},
-      {"an empty address is refused", "  ", "80", true, "https://reports.example.com:9443",
-       QStringLiteral("آدرس سرور و مسیر API خالی است!")},
-      {"cancelled", "http://other", "1", false, "https://reports.example.com:9443", {}},
+      {"a trailing slash is dropped", "http://127.0.0.1/", other, "http://127.0.0.1:" + other, {}, nullptr},
+      {"without a trailing slash", "http://localhost", other, "http://localhost:" + other, {}, nullptr},
+      {"an empty port", "http://127.0.0.1", "", kept, TfrmMobileSetting::kMsgEmpty, "edPort"},
+      {"an empty address", "  ", "80", kept, TfrmMobileSetting::kMsgEmpty, "edIP"},
+      {"port 0", "http://127.0.0.1", "0", kept, TfrmMobileSetting::kMsgBadPort, "edPort"},
+      {"port 65536", "http://127.0.0.1", "65536", kept, TfrmMobileSetting::kMsgBadPort, "edPort"},
+      {"no scheme", "127.0.0.1", "80", kept, TfrmMobileSetting::kMsgBadAddress, "edIP"},
+      {"a path", "http://127.0.0.1/api", "80", kept, TfrmMobileSetting::kMsgBadAddress, "edIP"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = :u", {{"u", kept}});
+    sMainURL = kept;
     answers.entries.clear();
     settings([&](TfrmMobileSetting* d) {
       d->edIP->setText(c.address);
       d->edPort->SetValue(c.port);
-      (c.confirm ? d->btnOK : d->btnCancel)->click();
+      d->btnOK->click();
+      EXPECT_EQ(d->isVisible(), !c.message.isEmpty());
+      if (c.message.isEmpty()) return;
+      EXPECT_EQ(d->edIP->text(), c.address);
+      EXPECT_EQ(d->edPort->text(), c.port);
+      EXPECT_EQ(d->focusWidget() ? d->focusWidget()->objectName() : QString(), c.focus);
     });
-    EXPECT_EQ(stored("UrlTolvaneReport"), c.url) << c.name;
-    EXPECT_EQ(sMainURL, c.url) << c.name;
-    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList() : QStringList({c.message})) << c.name;
+    EXPECT_EQ(stored("UrlTolvaneReport"), c.url);
+    EXPECT_EQ(sMainURL, c.url);
+    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+    settle();
   }
+  // the port box takes digits only
+  settings([](TfrmMobileSetting* d) {
+    d->edPort->clear();
+    d->edPort->setFocus();
+    QTest::keyClicks(d->edPort, "8a0");
+    EXPECT_EQ(d->edPort->text(), "80");
+    d->edIP->setText("http://other");
+    d->btnCancel->click();  // leaving with "بازگشت" stores nothing
+  });
+  EXPECT_EQ(stored("UrlTolvaneReport"), kept);
   EXPECT_EQ(value("SELECT COUNT(*) FROM tbl_MobileSetting"), "1");
+}
+
+// A stored address is asked at once: the state shown is the new address's,
+// not the old one's.
+TEST_F(MobileWindowTest, AStoredAddressRefreshesTheStateShown) {
+  sMainURL = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
+  mobile->SetStatusConn(scNoInternet);
+  const QUrl good(q(fake.baseUrl()));
+  settings([&](TfrmMobileSetting* d) {
+    d->edIP->setText(good.scheme() + "://" + good.host() + "/");
+    d->edPort->SetValue(QString::number(good.port()));
+    d->btnOK->click();
+  });
+  EXPECT_EQ(stored("UrlTolvaneReport"), q(fake.baseUrl()));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return mobile->scStatusConn == scLogin; }, 5000)) << mobile->scStatusConn;
+  EXPECT_TRUE(mobile->CheckStatus());  // no "اینترنت شما قطع است" any more
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join(" | ").toStdString();
+  EXPECT_FALSE(fake.Log("GET", webtest::FakeWebService::kHealth).empty());
+  settle();
 }
 
 TEST_F(MobileWindowTest, AnAddressSetBeforeTheFirstSignInIsKept) {
   exec("DELETE FROM tbl_MobileSetting");
   sMainURL.clear();
-  settings([](TfrmMobileSetting* d) {
+  const int closed = ClosedPort();
+  settings([&](TfrmMobileSetting* d) {
     EXPECT_EQ(d->edIP->text(), "");
-    d->edIP->setText("http://192.168.1.20");
-    d->edPort->SetValue("5000");
+    d->edIP->setText("http://127.0.0.1");
+    d->edPort->SetValue(QString::number(closed));
     d->btnOK->click();
   });
-  EXPECT_EQ(rows("SELECT UrlTolvaneReport, AccessToken FROM tbl_MobileSetting"), QStringList({"http://192.168.1.20:5000|"}));
+  const QString url = QStringLiteral("http://127.0.0.1:%1").arg(closed);
+  EXPECT_EQ(rows("SELECT UrlTolvaneReport, AccessToken FROM tbl_MobileSetting"), QStringList({url + "|"}));
   sMainURL.clear();
   mobile->Initialize();
-  EXPECT_EQ(sMainURL, "http://192.168.1.20:5000");
+  EXPECT_EQ(sMainURL, url);
+  settle();
 }
 
 TEST_F(MobileWindowTest, TheLoginDialogChecksItsFields) {
@@ -252,44 +343,4 @@ TEST_F(MobileWindowTest, TheRibbonOpensTheWindowAndTheObjectGoesWithIt) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(Mobile_OBJ, nullptr);
   EXPECT_FALSE(TMainMenu::PendingEntries().join("\n").contains("ShowMobileReport"));
-}
-
-// Renders the window and its dialogs at 1600 x 1000 into KELVARO_RENDER_DIR
-// when it is set, to be looked at.
-TEST_F(MobileWindowTest, RenderForALook) {
-  const QString dir = qEnvironmentVariable("KELVARO_RENDER_DIR");
-  if (dir.isEmpty()) GTEST_SKIP() << "KELVARO_RENDER_DIR not set";
-  QDir().mkpath(dir);
-  exec("INSERT INTO tbl_Users (UserID, UserName, Password, FullName, ISADMIN) VALUES (7, 'sara', 'x', 'سارا احمدی', 0)");
-  for (int i = 1; i <= 6; ++i)
-    exec("INSERT INTO tbl_MobileSendHistoy (SendDate, SendTime, UserID, SendSuccfully, DocumentCount, FactorCount, "
-         "PaymentCount, ErrorMessage) VALUES (:d, '10:15:30', 7, :ok, :n, :n, :n, :e)",
-         {{"d", QStringLiteral("1403/05/0%1").arg(i)}, {"ok", i % 3 ? 1 : 0}, {"n", 1200 * i}, {"e", i % 3 ? QVariant() : QVariant("boom")}});
-  mobile->Initialize();
-  TfrmMobile* f = mobile->FFormMobile;
-  f->resize(1600, 1000);
-  f->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-  settle();
-  f->grab().save(dir + "/mobile_window.png");
-  mobile->SetStatusConn(scSendingData);
-  f->ProgBarMain->setMaximum(100);
-  f->ProgBarMain->setValue(40);
-  mobile->ChangeProcessStyle(true, true);
-  f->grab().save(dir + "/mobile_window_sending.png");
-  mobile->SetStatusConn(scNoInternet);
-
-  TfrmMobileLogin login(mobile.get(), f);
-  login.pnlHeader->setText(QStringLiteral("ورود به سامانه"));
-  login.edPhone->setText("09123456789");
-  login.edPassword->setText("secret1");
-  login.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
-  login.grab().save(dir + "/mobile_login.png");
-  TfrmMobileSetting setting(f);
-  setting.edIP->setText("http://10.0.0.5");
-  setting.edPort->SetValue("8080");
-  setting.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&setting));
-  setting.grab().save(dir + "/mobile_setting.png");
 }

@@ -7,14 +7,18 @@
 
 -- ---------------------------------------------------------------- checks
 
--- True for a Solar date "YYYY/MM/DD" with a month 1-12 and a day the month
--- can have (31 in months 1-6, 30 after).
-CREATE OR REPLACE FUNCTION FUN_PAR_IsSolarDate(D text)
-RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+-- A contract's insurance percentage: a number of its column numeric(5,2),
+-- not above 100.
+CREATE OR REPLACE FUNCTION FUN_PAR_CheckPercent(v numeric, box text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS
 $$
-SELECT COALESCE(D ~ '^[0-9]{4}/(0[1-9]|1[0-2])/(0[1-9]|[12][0-9]|3[01])$'
-                AND (substr(D, 6, 2)::integer <= 6 OR substr(D, 9, 2) <> '31'), false)
+BEGIN
+  PERFORM FUN_CheckNumber(v, box, 5, 2);
+  IF v > 100 THEN
+    RAISE EXCEPTION '% باید بین 0 و 100 باشد', box USING ERRCODE = 'check_violation';
+  END IF;
+END
 $$;
 
 -- Serialises the saves of one person's contracts until the end of the calling
@@ -42,10 +46,11 @@ $$;
 -- saved one (1) from the scratch table TEMPTable (ElemntID, Kind, Value; only
 -- contract-fixed elements with an amount other than 0 are kept). A new contract
 -- takes the largest number + 1 (101 first); an edited one keeps its number.
--- Refused, with nothing written: a missing or invalid date, an end before the
--- start, no contract kind, an unknown person or contract, percentages outside
--- 0-100, a negative amount, no benefit above 0, and a date range that shares a
--- day with another contract of the person. Returns the contract's ID and number.
+-- Refused, with nothing written: a missing date or one that is no whole Solar
+-- date, an end before the start, no contract kind, an unknown person or
+-- contract, percentages outside 0-100, an amount that is negative or does not
+-- fit its column, no benefit above 0, and a date range that shares a day with
+-- another contract of the person. Returns the contract's ID and number.
 CREATE OR REPLACE FUNCTION SP_PAR_SaveContract(
   iNEW_Edit integer, PersonelID integer, ContractID integer, SDate text, EDate text,
   GharardadKind integer, LocID integer, Cost integer, JobID integer,
@@ -55,7 +60,7 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   t text := FUN_QuoteTempTable(TEMPTable);
-  vBad record;
+  vItem record;
 BEGIN
   IF COALESCE(btrim(SDate), '') = '' THEN
     RAISE EXCEPTION 'تاریخ شروع قرارداد را مشخص نمایید' USING ERRCODE = 'check_violation';
@@ -63,9 +68,8 @@ BEGIN
   IF COALESCE(btrim(EDate), '') = '' THEN
     RAISE EXCEPTION 'تاریخ پایان قرارداد باید مشخص شود' USING ERRCODE = 'check_violation';
   END IF;
-  IF NOT FUN_PAR_IsSolarDate(SDate) OR NOT FUN_PAR_IsSolarDate(EDate) THEN
-    RAISE EXCEPTION 'تاریخ قرارداد معتبر نیست' USING ERRCODE = 'check_violation';
-  END IF;
+  PERFORM FUN_CheckSolarDate(SDate, 'تاریخ شروع قرارداد');
+  PERFORM FUN_CheckSolarDate(EDate, 'تاریخ پایان قرارداد');
   IF EDate < SDate THEN
     RAISE EXCEPTION 'تاریخ پایان قرارداد نمی تواند پیش از تاریخ شروع آن باشد' USING ERRCODE = 'check_violation';
   END IF;
@@ -75,10 +79,9 @@ BEGIN
   IF COALESCE(KasrBimeAzTax, 0) NOT IN (0, 1, 2) THEN
     RAISE EXCEPTION 'بخشنامه کسر بیمه از مالیات معتبر نیست' USING ERRCODE = 'check_violation';
   END IF;
-  IF COALESCE(Ins7, 0) NOT BETWEEN 0 AND 100 OR COALESCE(Ins20, 0) NOT BETWEEN 0 AND 100
-     OR COALESCE(Ins3, 0) NOT BETWEEN 0 AND 100 THEN
-    RAISE EXCEPTION 'درصد بیمه باید بین 0 و 100 باشد' USING ERRCODE = 'check_violation';
-  END IF;
+  PERFORM FUN_PAR_CheckPercent(Ins7, 'درصد سهم بیمه شده');
+  PERFORM FUN_PAR_CheckPercent(Ins20, 'درصد سهم کارفرما');
+  PERFORM FUN_PAR_CheckPercent(Ins3, 'درصد بیمه بیکاری');
   IF NOT EXISTS (SELECT 1 FROM tbl_WPersonel AS P WHERE P.ID = SP_PAR_SaveContract.PersonelID) THEN
     RAISE EXCEPTION 'پرسنل این حکم وجود ندارد' USING ERRCODE = 'foreign_key_violation';
   END IF;
@@ -97,10 +100,9 @@ BEGIN
       WHERE E.Class = 1 AND S.Value IS NOT NULL AND S.Value <> 0
       ORDER BY S.ElemntID, S.ID DESC', t);
 
-  SELECT I.* INTO vBad FROM tmp_SaveContractItems AS I WHERE I.Value < 0 ORDER BY I.ElemntID LIMIT 1;
-  IF FOUND THEN
-    RAISE EXCEPTION 'مبلغ «%» نمی تواند منفی باشد', vBad.ElementName USING ERRCODE = 'check_violation';
-  END IF;
+  FOR vItem IN SELECT I.* FROM tmp_SaveContractItems AS I ORDER BY I.Kind, I.ElemntID LOOP
+    PERFORM FUN_CheckNumber(vItem.Value, 'مبلغ «' || vItem.ElementName || '»', 25, 2);
+  END LOOP;
   IF NOT EXISTS (SELECT 1 FROM tmp_SaveContractItems AS I WHERE I.Kind = 1) THEN
     RAISE EXCEPTION 'برای قرارداد مزایا مشخص نشده' USING ERRCODE = 'check_violation';
   END IF;

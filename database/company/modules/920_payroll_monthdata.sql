@@ -21,13 +21,34 @@ RETURNS void
 LANGUAGE sql AS
 $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.WMonthlyData'), hashtext($1 || '/' || $2 || '/' || $3)) $$;
 
+-- The month of monthly data is a Solar month: its first day is a whole Solar
+-- date.
 CREATE OR REPLACE FUNCTION FUN_PAR_CheckMonth(iYear integer, iMonth integer)
 RETURNS void
-LANGUAGE plpgsql AS
+LANGUAGE plpgsql IMMUTABLE AS
 $$
 BEGIN
-  IF iYear IS NULL OR iYear < 1 OR iMonth IS NULL OR iMonth NOT BETWEEN 1 AND 12 THEN
-    RAISE EXCEPTION 'سال و ماه کارکرد معتبر نیست' USING ERRCODE = 'check_violation';
+  PERFORM FUN_CheckSolarDate(iYear::text || '/' || lpad(iMonth::text, 2, '0') || '/01', 'سال و ماه کارکرد');
+END
+$$;
+
+-- One value of a month: a number of the column numeric(25,2), not negative,
+-- and for an hours-and-minutes item (KarkerdType 2) h.mm with the minutes
+-- below 60. NULL is no value. box names the item (and the person).
+CREATE OR REPLACE FUNCTION FUN_PAR_CheckMonthValue(v numeric, KarkerdType integer, box text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS
+$$
+BEGIN
+  IF v IS NULL THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_CheckNumber(v, box, 25, 2);
+  IF v <> round(v, 2) THEN
+    RAISE EXCEPTION '% بیش از دو رقم اعشار دارد', box USING ERRCODE = 'check_violation';
+  END IF;
+  IF KarkerdType = 2 AND (v * 100) % 100 >= 60 THEN
+    RAISE EXCEPTION '% را به صورت ساعت.دقیقه وارد نمایید (دقیقه کمتر از 60)', box USING ERRCODE = 'check_violation';
   END IF;
 END
 $$;
@@ -64,7 +85,8 @@ $$;
 -- Writes the given rows (the arrays are read side by side) into an empty month
 -- of a workshop: the paste of a copied month and the import of a sheet. A
 -- month that already has rows is left as it is and -1 returned; otherwise the
--- number of rows written.
+-- number of rows written. A value that FUN_PAR_CheckMonthValue refuses writes
+-- nothing.
 CREATE OR REPLACE FUNCTION SP_PAR_MonthInsertRows(
   iYear integer, iMonth integer, KargahCode integer,
   PersonelIDs integer[], ElemntIDs integer[], KarkerdTypes integer[], EValues numeric[])
@@ -73,6 +95,7 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   n integer := COALESCE(cardinality(PersonelIDs), 0);
+  vRow record;
 BEGIN
   PERFORM FUN_PAR_CheckMonth(iYear, iMonth);
   IF COALESCE(cardinality(ElemntIDs), 0) <> n OR COALESCE(cardinality(KarkerdTypes), 0) <> n
@@ -85,6 +108,14 @@ BEGIN
                 AND M.KargahCode = SP_PAR_MonthInsertRows.KargahCode) THEN
     RETURN -1;
   END IF;
+  FOR vRow IN SELECT R.V, R.K, E.ElementName, P.WorkerCode
+                FROM unnest(PersonelIDs, ElemntIDs, KarkerdTypes, EValues) WITH ORDINALITY AS R(P, E, K, V, Nr)
+                LEFT JOIN tbl_WElement AS E ON E.ID = R.E
+                LEFT JOIN tbl_WPersonel AS P ON P.ID = R.P
+               ORDER BY R.Nr LOOP
+    PERFORM FUN_PAR_CheckMonthValue(vRow.V, COALESCE(vRow.K, 3), 'مقدار «' || COALESCE(vRow.ElementName, '')
+                                    || '» کد پرسنلی ' || COALESCE(vRow.WorkerCode::text, ''));
+  END LOOP;
   INSERT INTO tbl_WMonthlyData (iYear, iMonth, KargahCode, PersonelID, ElemntID, KarkerdType, EValue)
   SELECT SP_PAR_MonthInsertRows.iYear, SP_PAR_MonthInsertRows.iMonth, SP_PAR_MonthInsertRows.KargahCode,
          R.P, R.E, R.K, R.V
@@ -94,11 +125,33 @@ BEGIN
 END
 $$;
 
+-- One typed value of a month (the row's ID), checked as every value of a
+-- month is; an empty value is NULL.
+CREATE OR REPLACE FUNCTION SP_PAR_MonthSetValue(MonthDataID bigint, EValue numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  r record;
+BEGIN
+  SELECT M.KarkerdType, E.ElementName INTO r
+    FROM tbl_WMonthlyData AS M LEFT JOIN tbl_WElement AS E ON E.ID = M.ElemntID
+   WHERE M.ID = MonthDataID
+     FOR UPDATE OF M;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف کارکرد وجود ندارد' USING ERRCODE = 'no_data_found';
+  END IF;
+  PERFORM FUN_PAR_CheckMonthValue(EValue, COALESCE(r.KarkerdType, 3), 'مقدار «' || COALESCE(r.ElementName, '') || '»');
+  UPDATE tbl_WMonthlyData AS M SET EValue = SP_PAR_MonthSetValue.EValue WHERE M.ID = MonthDataID;
+END
+$$;
+
 -- The grid of a month: one row per person with rows in that month of the
 -- workshop, ordered by personnel code: "PersonelID", "WorkerCode",
 -- "FullName", then one column per item of FUN_PAR_MonthItems, in its order,
--- named by the item's name (its position added to a name met before) and
--- holding the person's value.
+-- named by the item's ID (so two items of one name are two columns; the
+-- window takes the captions from FUN_PAR_MonthItems) and holding the
+-- person's value.
 CREATE OR REPLACE FUNCTION SP_PAR_MonthDate(iYear integer, iMonth integer, KargahCode integer)
 RETURNS refcursor
 LANGUAGE plpgsql AS
@@ -109,20 +162,13 @@ DECLARE
   ids integer[] := '{}';
   k integer := 0;
   r record;
-  title text;
-  used text[] := '{}';
 BEGIN
-  FOR r IN SELECT I.ID, I.ElementName FROM FUN_PAR_MonthItems() AS I LOOP
+  FOR r IN SELECT I.ID FROM FUN_PAR_MonthItems() AS I LOOP
     k := k + 1;
     ids := ids || r.ID;
-    -- a column is named by its item; an empty or repeated name gets the position
-    title := COALESCE(NULLIF(btrim(r.ElementName), ''), 'آیتم');
-    IF title = ANY(used) OR title IN ('PersonelID', 'WorkerCode', 'FullName') THEN
-      title := title || ' ' || k;
-    END IF;
-    used := used || title;
-    -- the item's position is program text; its id is bound
-    cols := cols || format(', MAX(M.EValue) FILTER (WHERE M.ElemntID = ($4)[%s]) AS %I', k, title);
+    -- the item's position and ID are numbers of the program's own making; the
+    -- IDs themselves are bound
+    cols := cols || format(', MAX(M.EValue) FILTER (WHERE M.ElemntID = ($4)[%s]) AS %I', k, r.ID::text);
   END LOOP;
   OPEN c FOR EXECUTE format(
     'SELECT P.ID AS "PersonelID", P.WorkerCode AS "WorkerCode",

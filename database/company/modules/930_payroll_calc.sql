@@ -121,8 +121,24 @@ BEGIN
 END
 $$;
 
--- The sum of a person's benefits of the month (each rounded, as stored) that
--- pass the filter: insured (IncuranceCov) or taxable with a tax method.
+-- The benefits a rule sums (and the element window names in the rule it
+-- shows): the benefits of a formula or typed every month (classes 1-3, no
+-- rule of their own) that pass the filter: insured (IncuranceCov), or taxable
+-- with the tax method TaxType. By ID.
+CREATE OR REPLACE FUNCTION FUN_PAR_BenefitElements(Insured boolean, TaxType integer)
+RETURNS TABLE (ID integer, ElementName varchar(50))
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+  SELECT E.ID, E.ElementName
+    FROM tbl_WElement AS E
+   WHERE E.Kind = 1 AND E.Class IN (1, 2, 3) AND E.CalcRule = 0
+     AND (NOT $1 OR E.IncuranceCov = 1)
+     AND ($2 IS NULL OR (E.Taxable = 1 AND COALESCE(E.TaxType, 1) = $2))
+   ORDER BY E.ID
+$$;
+
+-- The sum of a person's benefits of the month (each rounded, as stored) of
+-- FUN_PAR_BenefitElements(Insured, TaxType).
 CREATE OR REPLACE FUNCTION FUN_PAR_BenefitSum(
   PersonelID integer, ContractID integer, iYear integer, iMonth integer,
   Insured boolean, TaxType integer)
@@ -130,11 +146,8 @@ RETURNS numeric
 LANGUAGE plpgsql STABLE AS
 $$
 BEGIN
-  RETURN (SELECT COALESCE(SUM(FUN_PAR_ElementValue($1, E.ID, $2, $3, $4)), 0)
-            FROM tbl_WElement AS E
-           WHERE E.Kind = 1 AND E.Class IN (1, 2, 3) AND E.CalcRule = 0
-             AND (NOT $5 OR E.IncuranceCov = 1)
-             AND ($6 IS NULL OR (E.Taxable = 1 AND COALESCE(E.TaxType, 1) = $6)));
+  RETURN (SELECT COALESCE(SUM(FUN_PAR_ElementValue($1, B.ID, $2, $3, $4)), 0)
+            FROM FUN_PAR_BenefitElements($5, $6) AS B);
 END
 $$;
 

@@ -11,6 +11,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "common/PayrollStore.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "forms/FormControls.h"
@@ -22,7 +23,7 @@
 TfrmCalculation::TfrmCalculation(QWidget* parent) : TfrmBaseViewData(parent) {
   setObjectName(QStringLiteral("frmCalculation"));
   setWindowTitle(QStringLiteral("محاسبه حقوق"));
-  resize(1300, 720);
+  PayrollStore::SizeWindow(this, 1300, 720);
   pnlHeader->hide();
   Panel1->hide();  // no search
   popSearch->setEnabled(false);
@@ -38,7 +39,7 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TfrmBaseViewData(parent) {
   ToolBar->setObjectName(QStringLiteral("ToolBar"));
   ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   ToolBar->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
-  btnPreview = ToolBar->addAction(QStringLiteral("پیش نماش لیست کارکرد"));
+  btnPreview = ToolBar->addAction(QStringLiteral("پیش نمایش لیست کارکرد"));
   btnPreview->setObjectName(QStringLiteral("btnPreview"));
   btnImport = ToolBar->addAction(QStringLiteral("انتقال کارکرد از اکسل"));
   btnImport->setObjectName(QStringLiteral("btnImport"));

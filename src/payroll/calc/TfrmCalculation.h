@@ -25,7 +25,7 @@ class TfrmCalculation : public TfrmBaseViewData {
   QPushButton* btnCalc;         // "محاسبه حقوق"
   QPushButton* btnSanad;        // "صدور سند حسابداری" (no action)
   QToolBar* ToolBar;
-  QAction* btnPreview;          // "پیش نماش لیست کارکرد" (no action)
+  QAction* btnPreview;          // "پیش نمایش لیست کارکرد" (no action)
   QAction* btnImport;           // "انتقال کارکرد از اکسل" (no action)
   QAction* popDataEntry;        // "ورود کارکرد" (Enter, no action)
   QProgressBar* ProgressBar1;

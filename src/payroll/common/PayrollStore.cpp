@@ -1,6 +1,8 @@
 #include "common/PayrollStore.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 #include <limits>
@@ -84,6 +86,19 @@ bool DeleteRow(TADOConnection& conn, const QString& function, const QString& arg
   }
 }
 
+bool RunChecked(const std::function<void()>& write) {
+  try {
+    write();
+    return true;
+  } catch (const EConnectionLost&) {
+    throw;
+  } catch (const EDatabaseError& e) {
+    if (e.sqlState() != QLatin1String("23514")) throw;
+    MessageService::alarm(e.message(), ErrorMsg);
+    return false;
+  }
+}
+
 bool FitsInteger(const QString& text) {
   bool ok = false;
   const qint64 v = text.trimmed().toLongLong(&ok);
@@ -101,6 +116,13 @@ void HideSearchAndPrint(TfrmBaseEntity* form) {
     a->setVisible(false);
     a->setEnabled(false);
   }
+}
+
+void SizeWindow(QWidget* window, int width, int height) {
+  QSize size(width, height);
+  if (const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(s->availableGeometry().size());
+  window->resize(size);
 }
 
 }  // namespace PayrollStore

@@ -1,12 +1,14 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "db/SqlParams.h"
 
 class TADOConnection;
 class TBaseEntity;
 class TfrmBaseEntity;
+class QWidget;
 
 // Writing the payroll's code tables. Tables and columns are the program's own
 // constants (quoted here); every value is bound.
@@ -31,10 +33,19 @@ void Update(TADOConnection& conn, const QString& table, const SqlParams& columns
 // false. Other errors go to the caller.
 bool DeleteRow(TADOConnection& conn, const QString& function, const QString& argName, qint64 id);
 
+// Runs a write whose values the server checks: a refusal of those checks
+// (check_violation) is shown to the user in its own words and answers false,
+// with nothing written; other errors go to the caller.
+bool RunChecked(const std::function<void()>& write);
+
 // True for a whole number that fits an integer column.
 bool FitsInteger(const QString& text);
 
 // Hides the search footer and the print commands of a list that has neither.
 void HideSearchAndPrint(TfrmBaseEntity* form);
+
+// Gives a window the size it wants, or the screen's room when that is less:
+// a window larger than the screen would hide its edges and buttons.
+void SizeWindow(QWidget* window, int width, int height);
 
 }  // namespace PayrollStore

@@ -44,9 +44,12 @@ QVariant TValueGridModel::data(const QModelIndex& index, int role) const {
   const int fi = m_q->FieldIndex(c.field);
   const QVariant v = fi < 0 ? QVariant() : m_q->Value(index.row(), fi);
   switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
       if (v.isNull()) return QString();
+      const QString format = c.rowFormat ? c.rowFormat(index.row()) : QString();
+      if (!format.isEmpty()) return TFormatDelegate::Format(v, format);
       return c.format.isEmpty() ? v.toString() : TFormatDelegate::Format(v, c.format);
+    }
     case Qt::EditRole:
       return v.isNull() ? QString() : v.toString();
     case Qt::BackgroundRole:

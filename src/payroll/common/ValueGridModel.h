@@ -19,6 +19,9 @@ class TValueGridModel : public QAbstractTableModel {
     QString title;
     bool editable = false;
     QString format;  // display format of numbers ("#,##0"), empty: as stored
+    // The format of one row's value, when rows differ (hours and minutes
+    // beside days); empty answers fall back to format.
+    std::function<QString(int row)> rowFormat = {};
   };
   // Parses and stores what was typed into a dataset row's field; true with the
   // stored value, false when refused.

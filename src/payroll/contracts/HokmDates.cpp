@@ -13,11 +13,6 @@ bool parts(const QString& d, int& y, int& m, int& day) {
 }
 }  // namespace
 
-bool IsSolarDate(const QString& date) {
-  int y = 0, m = 0, d = 0;
-  return parts(date, y, m, d);
-}
-
 QString ProposedEndDate(const QString& today) {
   int y = 0, m = 0, d = 0;
   if (!parts(today, y, m, d)) return {};

@@ -9,7 +9,4 @@ namespace HokmDates {
 // day (1403/12/30 gives 1404/12/29). Empty for a text that is no date.
 QString ProposedEndDate(const QString& today);
 
-// True for a valid Solar date written "YYYY/MM/DD".
-bool IsSolarDate(const QString& date);
-
 }  // namespace HokmDates

@@ -153,7 +153,7 @@ void THokm::makeDialog(TDataMode mode) {
     view->horizontalHeader()->resizeSection(0, 280);
     return m;
   };
-  m_mazayaModel = model(f->gridMazaya, &m_mazaya, QStringLiteral("مزایا  (قراردای - ثابت)"));
+  m_mazayaModel = model(f->gridMazaya, &m_mazaya, QStringLiteral("مزایا  (قراردادی - ثابت)"));
   m_kosoratModel = model(f->gridKosorat, &m_kosorat, QStringLiteral("کسورات (قراردادی - ثابت)"));
 }
 
@@ -286,8 +286,8 @@ bool THokm::ValidateForm() {
   const QString end = f->edEndDate->GetDateValue();
   if (start.isEmpty()) return refuse(kMsgNoStart, f->edStartDate->edDay);
   if (end.isEmpty()) return refuse(kMsgNoEnd, f->edEndDate->edDay);
-  if (!HokmDates::IsSolarDate(start)) return refuse(kMsgBadDate, f->edStartDate->edDay);
-  if (!HokmDates::IsSolarDate(end)) return refuse(kMsgBadDate, f->edEndDate->edDay);
+  if (!TDateCls::IsSolarDate(start)) return refuse(kMsgBadStart, f->edStartDate->edDay);
+  if (!TDateCls::IsSolarDate(end)) return refuse(kMsgBadEnd, f->edEndDate->edDay);
   if (end < start) return refuse(kMsgEndBeforeStart, f->edEndDate->edDay);
   if (codeOf(f->edGharaddadKind) == 0) return refuse(kMsgNoKind, f->edGharaddadKind->edValue);
 

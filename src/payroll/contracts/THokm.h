@@ -77,7 +77,9 @@ class THokm : public QObject {
 
   static inline const QString kMsgNoStart = QStringLiteral("تاریخ شروع قرارداد را مشخص نمایید");
   static inline const QString kMsgNoEnd = QStringLiteral("تاریخ پایان قرارداد باید مشخص شود");
-  static inline const QString kMsgBadDate = QStringLiteral("تاریخ قرارداد معتبر نیست");
+  // the server's words for the same refusals
+  static inline const QString kMsgBadStart = QStringLiteral("تاریخ شروع قرارداد معتبر نیست");
+  static inline const QString kMsgBadEnd = QStringLiteral("تاریخ پایان قرارداد معتبر نیست");
   static inline const QString kMsgEndBeforeStart =
       QStringLiteral("تاریخ پایان قرارداد نمی تواند پیش از تاریخ شروع آن باشد");
   static inline const QString kMsgNoKind = QStringLiteral("نوع استخدام را مشخص نمایید");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/PayrollStore.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "forms/FormStyle.h"
@@ -30,7 +31,7 @@ TfrmHokm::TfrmHokm(QWidget* parent) : TfrmBaseViewData(parent) {
   setObjectName(QStringLiteral("frmHokm"));
   setWindowTitle(QStringLiteral("احکام حقوقی"));
   pnlHeader->setText(QStringLiteral("احکام حقوقی"));
-  resize(1100, 620);
+  PayrollStore::SizeWindow(this, 1100, 620);
 
   // who and where, above the list
   Panel3->show();
@@ -52,7 +53,7 @@ TfrmHokm::TfrmHokm(QWidget* parent) : TfrmBaseViewData(parent) {
 
   DBGridList->SetColumns({{QStringLiteral("ID"), QStringLiteral("ID"), 0, false},
                           {QStringLiteral("Number"), QStringLiteral("شماره"), 90},
-                          {QStringLiteral("StartDate"), QStringLiteral("تایخ شروع"), 120},
+                          {QStringLiteral("StartDate"), QStringLiteral("تاریخ شروع"), 120},
                           {QStringLiteral("EndDate"), QStringLiteral("تاریخ پایان"), 120},
                           {QStringLiteral("JobName"), QStringLiteral("سمت"), 200},
                           {QStringLiteral("KhedmatName"), QStringLiteral("محل خدمت"), 200},

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "common/PayrollStore.h"
 #include "common/ValueGridModel.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvanePNLValue.h"
@@ -121,7 +122,7 @@ TfrmNewHokm::TfrmNewHokm(QWidget* parent) : TfrmBaseDialog(parent) {
   PageControl->addTab(pageOther, QStringLiteral("سایر اطلـاعات"));
   Body()->addWidget(PageControl, 1);
 
-  resize(1000, 640);
+  PayrollStore::SizeWindow(this, 1000, 640);
 }
 
 void TfrmNewHokm::btnOKClick() {

@@ -22,8 +22,33 @@ QString Trimmed(const QString& number) {
   return t;
 }
 
+namespace {
+QString sum(const QStringList& names) {
+  return names.isEmpty() ? QStringLiteral("0") : names.join(QStringLiteral(" + "));
+}
+}  // namespace
+
 TFormulaText Make(const TFormulaInput& in) {
   TFormulaText out;
+  if (in.CalcRule == 1) {
+    // the contract's percentage of the month's insured benefits
+    out.Coefficient = QLatin1Char('(') + kContractInsuredPercent + QStringLiteral(") * ");
+    out.Numerator = QLatin1Char('(') + sum(in.InsuredBenefits) + QLatin1Char(')');
+    out.Denominator = QStringLiteral("100");
+    return out;
+  }
+  if (in.CalcRule == 2) {
+    // the year's rates on the taxable benefits less the part of the insured's
+    // share the contract takes off, and a flat 10 % of the flat-rate ones
+    out.OneLine = true;
+    QString base = sum(in.ProgressiveBenefits);
+    if (!in.InsuredShareName.isEmpty())
+      base += QStringLiteral(" - (") + kContractInsuranceOffTax + QStringLiteral(") * ") + in.InsuredShareName;
+    out.Numerator = kProgressiveTax + QLatin1Char('(') + base + QLatin1Char(')');
+    if (!in.FlatBenefits.isEmpty())
+      out.Numerator += QStringLiteral(" + 10 * (") + sum(in.FlatBenefits) + QStringLiteral(") / 100");
+    return out;
+  }
   if (in.Class == 3) {
     out.NoFormula = true;
     out.Numerator = kNoFormula;

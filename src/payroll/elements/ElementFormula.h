@@ -1,10 +1,13 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The formula an element's values and relations stand for, as the element
-// editor shows it: fixed amount + coefficient * numerator / denominator. Pure,
-// so it can be checked without a window.
+// editor shows it: fixed amount + coefficient * numerator / denominator; for
+// the insured's share and the income tax the rule the calculation applies
+// instead (database/README.md, "Payroll monthly calculation"). Pure, so it
+// can be checked without a window.
 
 // One relation of the element: the related element or work-time item.
 struct TFormulaRelation {
@@ -23,10 +26,19 @@ struct TFormulaInput {
   int MakhrajType = 1;  // 1 fixed number, 2 days of the month
   QString Makhraj;      // the denominator box's value
   QList<TFormulaRelation> Relations;  // in the server's order
+  // How the calculation works the element out: 0 by the formula above, 1 the
+  // insured's share of insurance, 2 income tax. The rules use the lists below
+  // (the server's FUN_PAR_BenefitElements), not the formula's fields.
+  int CalcRule = 0;
+  QStringList InsuredBenefits;      // rule 1: the benefits insurance is taken of
+  QStringList ProgressiveBenefits;  // rule 2: taxable benefits taxed progressively
+  QStringList FlatBenefits;         // rule 2: taxable benefits taxed a flat 10 %
+  QString InsuredShareName;         // rule 2: the element of the insured's share
 };
 
 struct TFormulaText {
   bool NoFormula = false;  // manual entry: only the numerator's note, no fraction line
+  bool OneLine = false;    // the whole rule in the numerator, no fraction line
   QString Numerator;
   QString Denominator;
   QString Coefficient;
@@ -37,6 +49,11 @@ namespace ElementFormula {
 
 inline const QString kNoFormula = QStringLiteral("بدون فرمول (ورود دستی در کارکرد)");
 inline const QString kDaysOfMonth = QStringLiteral("روزهای ماه");
+// The contract's values the rules use, named as the contract dialog names them.
+inline const QString kContractInsuredPercent = QStringLiteral("درصد سهم بیمه شده حکم");
+inline const QString kContractInsuranceOffTax = QStringLiteral("کسر بیمه از مالیات حکم");
+// The year's progressive income-tax rates applied to an amount.
+inline const QString kProgressiveTax = QStringLiteral("مالیات پلکانی");
 
 TFormulaText Make(const TFormulaInput& in);
 // A decimal text taken as a whole number (the fraction dropped); 0 for a text

@@ -37,7 +37,7 @@ void TPayRollElemnt::FillADOQuery() {
   OpenList(QStringLiteral(
                "SELECT ID, ElementName, Kind, Class, Taxable, IncuranceCov, TaxType, UnrelatedToWorkTime, "
                "trim_scale(Zarib) AS Zarib, FixMoney, MakhrajType, trim_scale(Makhraj) AS Makhraj, Kol, Moeen, "
-               "Taf1, Taf2, IsDefault, KarkerdType, "
+               "Taf1, Taf2, IsDefault, KarkerdType, CalcRule, "
                "(CASE Class WHEN 1 THEN :c1 WHEN 2 THEN :c2 WHEN 3 THEN :c3 END) AS Class_View, "
                "(CASE Kind WHEN 1 THEN :k1 WHEN 2 THEN :k2 END) AS Kind_View, "
                "(CASE TaxType WHEN 1 THEN :t1 WHEN 2 THEN :t2 END) AS TaxType_View, "
@@ -100,6 +100,7 @@ void TPayRollElemnt::FillDataEntry() {
   auto number = [&q](const char* field) { return q.FieldByName(QLatin1String(field)).AsInteger(); };
   // the choices first, without their reactions: the values below are the row's own
   w->m_filling = true;
+  w->m_calcRule = int(number("CalcRule"));
   w->edName->SetValue(text("ElementName"));
   setCode(w->cmboKind, number("Kind"));
   setCode(w->CmboClass, number("Class"));
@@ -132,6 +133,7 @@ void TPayRollElemnt::SetFocuseForm() {
     // the panel's clearing sets every choice to its first item; the rest of a
     // new element's defaults
     w->m_filling = true;
+    w->m_calcRule = 0;
     w->CmboClass->setCurrentIndex(0);
     w->cmboMakhrajType->setCurrentIndex(0);
     w->chkTAX->setChecked(true);
@@ -161,6 +163,11 @@ void TPayRollElemnt::SetFocuseForm() {
                               : w->ADOQList.FieldByName(QStringLiteral("Class")).AsInteger();
   if (rowClass == 1 || rowClass == 3) w->btnAmel->setEnabled(false);
   if (rowClass == 3) w->btnKarkerd->setEnabled(false);
+  // an element of a rule of its own takes no relations: the rule names what it uses
+  if (DataEntryMode == tEdit && w->m_calcRule != 0) {
+    w->btnAmel->setEnabled(false);
+    w->btnKarkerd->setEnabled(false);
+  }
 }
 
 void TPayRollElemnt::ValidateFormValue(bool& bResalut) {

@@ -75,6 +75,8 @@ TfrmPayrollElemt::TfrmPayrollElemt(TBaseEntity* owner) : TfrmBaseEntity(owner) {
     l->setObjectName(QLatin1String(name));
     l->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), pixels, true));
     l->setAlignment(Qt::AlignCenter);
+    // the whole line of its font, whatever room the panel has
+    l->setMinimumHeight(l->fontMetrics().height());
     return l;
   };
   lblFormulaFixMoney = label("lblFormulaFixMoney", 18);
@@ -89,7 +91,7 @@ TfrmPayrollElemt::TfrmPayrollElemt(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   fraction->addWidget(lblFormulaSurat);
   fraction->addWidget(lineFormula);
   fraction->addWidget(lblFormulaMakhraj);
-  btnAmel = new QPushButton(QStringLiteral("عومل قراردادی"), formula);
+  btnAmel = new QPushButton(QStringLiteral("عوامل قراردادی"), formula);
   btnAmel->setObjectName(QStringLiteral("btnAmel"));
   btnKarkerd = new QPushButton(QStringLiteral("کارکرد های موثر"), formula);
   btnKarkerd->setObjectName(QStringLiteral("btnKarkerd"));
@@ -104,7 +106,7 @@ TfrmPayrollElemt::TfrmPayrollElemt(TBaseEntity* owner) : TfrmBaseEntity(owner) {
 
   DBGridList->SetColumns({{QStringLiteral("ElementName"), QStringLiteral("نام آیتم"), 200},
                           {QStringLiteral("Zarib"), QStringLiteral("ضریب"), 70},
-                          {QStringLiteral("FixMoney"), QStringLiteral("مبل ثابت"), 120},
+                          {QStringLiteral("FixMoney"), QStringLiteral("مبلغ ثابت"), 120},
                           {QStringLiteral("Class_View"), QStringLiteral("طبقه"), 120},
                           {QStringLiteral("Kind_View"), QStringLiteral("نوع"), 80},
                           {QStringLiteral("TaxType_View"), QStringLiteral("محاسبه مالیات"), 130},
@@ -153,15 +155,15 @@ TfrmPayrollElemt::TfrmPayrollElemt(TBaseEntity* owner) : TfrmBaseEntity(owner) {
     edCoding->SetTaf1Code(pick.Taf1Code);
     edCoding->SetTaf2Code(pick.Taf2Code);
   });
-  resize(1400, 900);
+  PayrollStore::SizeWindow(this, 1400, 900);
 }
 
 void TfrmPayrollElemt::PreperFormElemntClass(int elementClass) {
-  const bool show = elementClass != 3;
+  const bool show = elementClass != 3 && m_calcRule == 0;
   for (QWidget* w : std::initializer_list<QWidget*>{lblZarib, edZarib, lblFixMoney, edFixMoney, lblMakhrajType,
                                                     cmboMakhrajType, lblMakhraj, edMakhraj})
     w->setVisible(show);
-  if (!show) {
+  if (elementClass == 3 && m_calcRule == 0) {
     for (TEditBox* e : {edZarib, edFixMoney, edMakhraj}) e->SetValue(QStringLiteral("0"));
   }
 }
@@ -187,6 +189,23 @@ TFormulaInput TfrmPayrollElemt::FormulaInput() const {
   in.FixMoneyText = edFixMoney->text();
   in.MakhrajType = cmboMakhrajType->currentIndex() + 1;
   in.Makhraj = edMakhraj->Value();
+  in.CalcRule = m_calcRule;
+  if (in.CalcRule != 0) {
+    auto names = [](const QString& sql) {
+      TADOQuery q;
+      TADO().FillADOQuery(q, sql, PayrollStore::Connection());
+      QStringList out;
+      for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName(QStringLiteral("ElementName")).AsString();
+      return out;
+    };
+    // the same lists the calculation sums
+    in.InsuredBenefits = names(QStringLiteral("SELECT ElementName FROM FUN_PAR_BenefitElements(true, NULL)"));
+    in.ProgressiveBenefits = names(QStringLiteral("SELECT ElementName FROM FUN_PAR_BenefitElements(false, 1)"));
+    in.FlatBenefits = names(QStringLiteral("SELECT ElementName FROM FUN_PAR_BenefitElements(false, 2)"));
+    in.InsuredShareName =
+        names(QStringLiteral("SELECT ElementName FROM tbl_WElement WHERE CalcRule = 1 ORDER BY ID LIMIT 1")).value(0);
+    return in;
+  }
   if (const qint64 id = editedID(); id > 0) {
     TADOQuery q;
     TADO().FillADOQuery(q,
@@ -209,9 +228,10 @@ void TfrmPayrollElemt::Makeformulla() {
   lblFormulaMakhraj->setText(t.Denominator);
   lblFormulaZarib->setText(t.Coefficient);
   lblFormulaFixMoney->setText(t.FixedAmount);
-  lineFormula->setVisible(!t.NoFormula);
+  lineFormula->setVisible(!t.NoFormula && !t.OneLine);
   // the note of a manual element is larger and grey
   lblFormulaSurat->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), t.NoFormula ? 24 : 18, true));
+  lblFormulaSurat->setMinimumHeight(lblFormulaSurat->fontMetrics().height());
   FormStyle::setTextColor(lblFormulaSurat, t.NoFormula ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black));
 }
 

@@ -50,7 +50,8 @@ class TfrmPayrollElemt : public TfrmBaseEntity {
   TIconColumn* VIns;
 
   // Shows the coefficient, fixed amount and denominator fields for classes 1
-  // and 2; class 3 (manual entry) hides them and sets them to "0".
+  // and 2; class 3 (manual entry) hides them and sets them to "0". An element
+  // worked out by a rule of its own (CalcRule) does not use them: hidden.
   void PreperFormElemntClass(int elementClass);
   // Draws the formula of the element in the panel (its relations when a saved
   // element is edited).
@@ -69,5 +70,6 @@ class TfrmPayrollElemt : public TfrmBaseEntity {
   // The ID of the element whose relations belong to the panel; 0 for a new one.
   qint64 editedID() const;
   bool m_filling = false;
+  int m_calcRule = 0;  // the edited element's CalcRule; 0 for a new one
   friend class TPayRollElemnt;
 };

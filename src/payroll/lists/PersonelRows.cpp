@@ -4,14 +4,26 @@
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
+#include "gui/MessageService.h"
 
 namespace {
 const QString kTable = QStringLiteral("tbl_WPersonel");
 
-// The unique key of the code refused the row: the user's message instead.
-[[noreturn]] void rethrowTaken(const EDatabaseError& e) {
-  if (e.sqlState() == QLatin1String("23505")) throw Exception(PersonelRows::kMsgCodeTaken);
-  throw;
+// Runs a write of a person: a code another computer took, or a value the
+// server's checks refuse, is told to the user and ends the save quietly
+// (EAbort), the panel keeping what was typed.
+template <class F>
+void writePerson(F write) {
+  bool written = false;
+  try {
+    written = PayrollStore::RunChecked(write);
+  } catch (const EConnectionLost&) {
+    throw;
+  } catch (const EDatabaseError& e) {
+    if (e.sqlState() != QLatin1String("23505")) throw;
+    MessageService::alarm(PersonelRows::kMsgCodeTaken, ErrorMsg);
+  }
+  if (!written) throw EAbort();
 }
 }  // namespace
 
@@ -34,23 +46,13 @@ bool WorkerCodeTaken(TADOConnection& conn, qint64 code, qint64 exceptID) {
 qint64 Insert(TADOConnection& conn, qint64 kargahCode, const SqlParams& columns) {
   SqlParams all{{QStringLiteral("KargahCode"), kargahCode}};
   all.append(columns);
-  try {
-    return PayrollStore::InsertNextID(conn, kTable, all);
-  } catch (const EConnectionLost&) {
-    throw;
-  } catch (const EDatabaseError& e) {
-    rethrowTaken(e);
-  }
+  qint64 id = 0;
+  writePerson([&] { id = PayrollStore::InsertNextID(conn, kTable, all); });
+  return id;
 }
 
 void Update(TADOConnection& conn, qint64 id, const SqlParams& columns) {
-  try {
-    PayrollStore::Update(conn, kTable, columns, QStringLiteral("ID"), id);
-  } catch (const EConnectionLost&) {
-    throw;
-  } catch (const EDatabaseError& e) {
-    rethrowTaken(e);
-  }
+  writePerson([&] { PayrollStore::Update(conn, kTable, columns, QStringLiteral("ID"), id); });
 }
 
 }  // namespace PersonelRows

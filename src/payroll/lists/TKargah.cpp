@@ -1,8 +1,10 @@
 #include "lists/TKargah.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 
 #include "common/PayrollStore.h"
+#include "common/PayrollValues.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
@@ -15,6 +17,22 @@ using namespace FormControls;
 
 namespace {
 const QString kMsgCodeTaken = QStringLiteral("این کد کارگاه قبلا ثبت شده است");
+
+// An account number takes digits, a Sheba number "IR" before them: other
+// typed characters are dropped.
+class AccountFilter : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        for (const QChar c : ke->text())
+          if (c.unicode() >= 0x20 && !c.isDigit() && !QStringLiteral("IRir ").contains(c)) return true;
+    }
+    return QObject::eventFilter(watched, e);
+  }
+};
 
 // Runs a write; a code another computer took since the check gets the user's message.
 template <class F>
@@ -40,7 +58,7 @@ TfrmKargah::TfrmKargah(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   DigitsOnly(edRadif);
   edAdderss = Edit(pnlData, "edAdderss", Str, 500);
   edAccnum = Edit(pnlData, "edAccnum", Str, 50);
-  DigitsOnly(edAccnum);
+  edAccnum->installEventFilter(new AccountFilter(edAccnum));
   Row(DataLayout, 0, QStringLiteral("کد کارگاه :"), edCode);
   Row(DataLayout, 0, QStringLiteral("نام کارگاه :"), edName, 2);
   Row(DataLayout, 1, QStringLiteral("نام کارفرما :"), edKarfarma);
@@ -56,7 +74,7 @@ TfrmKargah::TfrmKargah(TBaseEntity* owner) : TfrmBaseEntity(owner) {
                           {QStringLiteral("RadifPeyman"), QStringLiteral("ردیف پیمان"), 110},
                           {QStringLiteral("AccountNumber"), QStringLiteral("شماره حساب یا شبا"), 220}});
   PayrollStore::HideSearchAndPrint(this);
-  resize(1180, 620);
+  PayrollStore::SizeWindow(this, 1180, 620);
 }
 
 void TKargah::FillADOQuery() {
@@ -70,7 +88,13 @@ SqlParams TKargah::panelValues() const {
           {QStringLiteral("Karfarma"), f()->edKarfarma->Value()},
           {QStringLiteral("RadifPeyman"), f()->edRadif->Value()},
           {QStringLiteral("Address"), f()->edAdderss->Value()},
-          {QStringLiteral("AccountNumber"), f()->edAccnum->Value()}};
+          {QStringLiteral("AccountNumber"), accountNumber()}};
+}
+
+QString TKargah::accountNumber() const {
+  QString normalized;
+  PayrollValues::ParseAccountOrSheba(f()->edAccnum->Value(), &normalized, nullptr);
+  return normalized;
 }
 
 void TKargah::InsertRow() {
@@ -149,6 +173,12 @@ void TKargah::ValidateFormValue(bool& bResalut) {
   if (f()->edName->Value().trimmed().isEmpty()) {
     MessageService::alarm(QStringLiteral("لطفا نام کارگاه را وارد نمایید"), ErrorMsg);
     f()->edName->setFocus();
+    bResalut = false;
+  }
+  QString why;
+  if (bResalut && !PayrollValues::ParseAccountOrSheba(f()->edAccnum->Value(), nullptr, &why)) {
+    MessageService::alarm(why, ErrorMsg);
+    f()->edAccnum->setFocus();
     bResalut = false;
   }
 }

@@ -15,7 +15,7 @@ class TfrmKargah : public TfrmBaseEntity {
   TEditBox* edKarfarma;
   TEditBox* edRadif;
   TEditBox* edAdderss;
-  TEditBox* edAccnum;
+  TEditBox* edAccnum;  // an account number, or a Sheba number "IR" + 24 digits
 };
 
 // Workshops (tbl_WKargah). The code is typed by the user; persons, monthly
@@ -36,4 +36,6 @@ class TKargah : public TBaseEntity {
  private:
   TfrmKargah* f() const { return form<TfrmKargah>(); }
   SqlParams panelValues() const;
+  // The account or Sheba number as kept: without blanks, "IR" in capitals.
+  QString accountNumber() const;
 };

@@ -3,8 +3,10 @@
 #include <QComboBox>
 
 #include "common/PayrollStore.h"
+#include "common/PayrollValues.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "date/TDateCls.h"
 #include "date/TEditDate2.h"
 #include "db/TADOQuery.h"
 #include "gui/MessageService.h"
@@ -160,9 +162,25 @@ void TPersonel::ValidateFormValue(bool& bResalut) {
                                              ? w->ADOQList.FieldByName(QStringLiteral("ID")).AsInteger()
                                              : 0))
     refusal = PersonelRows::kMsgCodeTaken;
+  QWidget* focus = w->edPersonelCode;
+  // the dates and the national code as the server checks them
+  auto refuse = [&](const QString& text, QWidget* box) {
+    if (!refusal.isEmpty()) return;
+    refusal = text;
+    focus = box;
+  };
+  const QString birth = w->edBirthDate->GetDateValue(), start = w->edStartDate->GetDateValue(),
+                end = w->edEndDate->GetDateValue();
+  const QString codeMeli = w->edCodeMeli->Value().trimmed();
+  if (!birth.isEmpty() && !TDateCls::IsSolarDate(birth)) refuse(PersonelRows::kMsgBadBirthDate, w->edBirthDate->edDay);
+  if (!start.isEmpty() && !TDateCls::IsSolarDate(start)) refuse(PersonelRows::kMsgBadStartDate, w->edStartDate->edDay);
+  if (!end.isEmpty() && !TDateCls::IsSolarDate(end)) refuse(PersonelRows::kMsgBadEndDate, w->edEndDate->edDay);
+  if (!start.isEmpty() && !end.isEmpty() && end < start) refuse(PersonelRows::kMsgEndBeforeStart, w->edEndDate->edDay);
+  if (w->cmboMeliat->currentIndex() == 0 && !codeMeli.isEmpty() && !PayrollValues::IsNationalCode(codeMeli))
+    refuse(PayrollValues::kMsgBadNationalCode, w->edCodeMeli);
   if (refusal.isEmpty()) return;
   MessageService::alarm(refusal, ErrorMsg);
-  w->edPersonelCode->setFocus();
+  focus->setFocus();
   bResalut = false;
 }
 

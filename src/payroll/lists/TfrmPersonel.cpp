@@ -143,7 +143,7 @@ TfrmPersonel::TfrmPersonel(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   connect(DBGridList->horizontalHeader(), &QHeaderView::sectionResized, this, place);
   connect(DBGridList->Model(), &QAbstractItemModel::modelReset, this, place);
   connect(DBGridList->Model(), &QAbstractItemModel::layoutChanged, this, place);
-  resize(1600, 1000);
+  PayrollStore::SizeWindow(this, 1600, 1000);
 }
 
 int TfrmPersonel::ActiveImage(const QVariant& active) { return active.toInt() == 1 ? 1 : 0; }
@@ -162,11 +162,14 @@ void TfrmPersonel::placeHokmButton() {
   const int column = DBGridList->Model()->columnOfField(QStringLiteral("Hokm"));
   const int row = DBGridList->CurrentViewRow();
   const QRect cell = row < 0 || column < 0 ? QRect() : DBGridList->visualRect(DBGridList->model()->index(row, column));
-  if (!cell.isValid()) {
+  // a pixel beyond the cell on each side, never beyond the grid's edge; a
+  // cell scrolled out of sight has no button
+  const QRect place = cell.adjusted(-1, -1, 1, 1).intersected(DBGridList->viewport()->rect());
+  if (!cell.isValid() || place.isEmpty()) {
     btnHokm->hide();
     return;
   }
-  btnHokm->setGeometry(cell.adjusted(-1, -1, 1, 1));
+  btnHokm->setGeometry(place);
   btnHokm->show();
 }
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <limits>
 
+#include "common/PayrollStore.h"
 #include "common/PayrollValues.h"
 #include "common/ValueGridModel.h"
 #include "controls/TDBGrid.h"
@@ -113,8 +114,20 @@ void TMonthData::FillGrid(const QString& PYear, const QString& PMonth) {
       .Arg(QStringLiteral("iMonth"), month, QStringLiteral("integer"))
       .Arg(QStringLiteral("KargahCode"), GKargahCode.toLongLong(), QStringLiteral("integer"));
   call.OpenCursor(frmMonthlyData->ADOQList);
-  frmMonthlyData->FormatColumns();
+  frmMonthlyData->FormatColumns(MonthItems());
   frmMonthlyData->DBGridList->RefreshData();
+}
+
+QList<TMonthItem> TMonthData::MonthItems() const {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT ID, ElementName, KarkerdType FROM FUN_PAR_MonthItems()"),
+                               dm().MainADOConnection);
+  QList<TMonthItem> items;
+  for (int i = 0; i < q.RecordCount(); ++i) {
+    const QVariant kind = q.Value(i, 2);
+    items << TMonthItem{q.Value(i, 0).toLongLong(), q.Value(i, 1).toString(), kind.isNull() ? 0 : int(kind.toLongLong())};
+  }
+  return items;
 }
 
 void TMonthData::refill(const QString& PYear, const QString& PMonth) {
@@ -144,7 +157,8 @@ bool TMonthData::insertRows(int year, int month, const QVariantList& persons, co
       .Arg(QStringLiteral("ElemntIDs"), items, QStringLiteral("integer[]"))
       .Arg(QStringLiteral("KarkerdTypes"), kinds, QStringLiteral("integer[]"))
       .Arg(QStringLiteral("EValues"), values, QStringLiteral("numeric[]"));
-  call.Exec();
+  // a value the server refuses: nothing was written
+  if (!PayrollStore::RunChecked([&call] { call.Exec(); })) return false;
   if (call.Scalar().toLongLong() >= 0) return true;
   MessageService::alarm(kMsgMonthFilled, ErrorMsg);
   return false;
@@ -214,22 +228,28 @@ void TMonthData::DataEnrtyMonthData(const QString& AYear, const QString& AMonth,
       dm().MainADOConnection,
       {{QStringLiteral("y"), year}, {QStringLiteral("m"), month}, {QStringLiteral("p"), APersonelID.toLongLong()}});
   auto* model = new TValueGridModel(dialog.DBGridList);
+  auto kindOf = [&values](int row) {
+    return int(values.Value(row, values.FieldIndex(QStringLiteral("KarkerdType"))).toLongLong());
+  };
   model->SetColumns({{QStringLiteral("ElementName"), QStringLiteral("عنوان آیتم ها"), false, {}},
-                     {QStringLiteral("EValue"), QStringLiteral("مقدار"), true, QStringLiteral("#,##0.##")},
+                     {QStringLiteral("EValue"), QStringLiteral("مقدار"), true, PayrollValues::MonthValueFormat(3),
+                      [kindOf](int row) { return PayrollValues::MonthValueFormat(kindOf(row)); }},
                      {QStringLiteral("KindName"), QStringLiteral("نوع"), false, {}}});
   model->SetDataSet(&values);
-  model->SetWriter([this, &values](int row, const QString&, const QString& typed, QVariant* stored) {
+  model->SetWriter([this, &values, kindOf](int row, const QString&, const QString& typed, QVariant* stored) {
     QString why;
-    const int kind = int(values.Value(row, values.FieldIndex(QStringLiteral("KarkerdType"))).toLongLong());
-    if (!PayrollValues::ParseMonthValue(typed, kind, stored, &why)) {
+    if (!PayrollValues::ParseMonthValue(typed, kindOf(row), stored, &why)) {
       MessageService::alarm(why, ErrorMsg);
       return false;
     }
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_WMonthlyData SET EValue = CAST(:v AS numeric) WHERE ID = :id"),
-        dm().MainADOConnection,
-        {{QStringLiteral("v"), *stored}, {QStringLiteral("id"), values.Value(row, values.FieldIndex(QStringLiteral("ID")))}});
-    return true;
+    // the server checks the value again; its refusal keeps the old value
+    return PayrollStore::RunChecked([&] {
+      TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PAR_MonthSetValue"));
+      call.Arg(QStringLiteral("MonthDataID"), values.Value(row, values.FieldIndex(QStringLiteral("ID"))),
+               QStringLiteral("bigint"))
+          .Arg(QStringLiteral("EValue"), *stored, QStringLiteral("numeric"));
+      call.Exec();
+    });
   });
   dialog.DBGridList->setModel(model);
   dialog.DBGridList->horizontalHeader()->resizeSection(0, 260);
@@ -253,11 +273,12 @@ void TMonthData::DataEnrtyMonthData(const QString& AYear, const QString& AMonth,
 void TMonthData::ExportToExcel() {
   if (!frmMonthlyData) return;
   const TADOQuery& q = frmMonthlyData->ADOQList;
+  const QList<TMonthItem> items = MonthItems();
   QStringList captions;
   QHash<QString, bool> shown;
   const QStringList fields = q.FieldNames();
   for (int i = 0; i < fields.size(); ++i) {
-    captions << (i == 1 ? QStringLiteral("کد پرسنلی") : i == 2 ? QStringLiteral("نام و نام خانوادگی") : fields[i]);
+    captions << TfrmMonthlyData::Caption(i, fields[i], items);
     shown.insert(fields[i], true);
   }
   TExcelOprations_Thread excel;
@@ -277,7 +298,7 @@ void TMonthData::btnImportClick() {
   if (!frmMonthlyData) return;
   const QString file = ToolDialogs::current().openFileName(frmMonthlyData, QStringLiteral("انتقال کارکرد از اکسل"),
                                                            QString(),
-                                                           QStringLiteral("EXCEL2000 (*.XLS *.xls);;EXCEL2020 (*.xlsx)"));
+                                                           kExcelFilter);
   if (file.isEmpty()) return;
   ImportFromExcel(frmMonthlyData->Year(), frmMonthlyData->Month(), file);
 }
@@ -292,11 +313,9 @@ void TMonthData::ImportFromExcel(const QString& PYear, const QString& PMonth, co
     MessageService::alarm(why, ErrorMsg);
     return;
   }
-  TADOQuery items;
-  dm().MainADOFun.FillADOQuery(items, QStringLiteral("SELECT ID, ElementName, KarkerdType FROM FUN_PAR_MonthItems()"),
-                               dm().MainADOConnection);
+  const QList<TMonthItem> items = MonthItems();
   QStringList names;
-  for (int i = 0; i < items.RecordCount(); ++i) names << items.Value(i, 1).toString();
+  for (const TMonthItem& item : items) names << item.ElementName;
   QStringList titles;
   for (int c = 2; c < sheet.ColumnCount(); ++c) titles << sheet.Cell(0, c);
 
@@ -350,17 +369,17 @@ void TMonthData::ImportFromExcel(const QString& PYear, const QString& PMonth, co
       return;
     }
     seen.insert(code);
-    for (int i = 0; i < items.RecordCount(); ++i) {
-      const QVariant kindValue = items.Value(i, 2);
-      const int kind = kindValue.isNull() ? 3 : int(kindValue.toLongLong());
+    for (int i = 0; i < items.size(); ++i) {
+      const TMonthItem& item = items[i];
       QVariant value;
-      if (!PayrollValues::ParseMonthValue(sheet.Cell(r, i + 2), kind, &value, &why)) {
+      if (!PayrollValues::ParseMonthValue(sheet.Cell(r, i + 2), item.ValueKind(), &value, &why)) {
         MessageService::alarm(kMsgBadCell.arg(sheetRow, titles.value(i), why), ErrorMsg);
         return;
       }
       rowPersons << personOf.value(code);
-      rowItems << items.Value(i, 0);
-      rowKinds << kindValue;  // as the item has it; generation alone puts 3 for none
+      rowItems << item.ID;
+      // as the item has it; generation alone puts 3 for none
+      rowKinds << (item.KarkerdType ? QVariant(item.KarkerdType) : QVariant());
       rowValues << value;
     }
   }

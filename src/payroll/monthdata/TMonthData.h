@@ -9,6 +9,7 @@
 class TDMMain;
 class TExcelSheet;
 class TfrmMonthlyData;
+struct TMonthItem;
 
 // The monthly work data of one workshop: the grid of a month, generating its
 // empty rows, one person's values, copying a month into another, deleting a
@@ -51,6 +52,10 @@ class TMonthData : public QObject {
 
   // Asks for the workbook and imports it into the window's month.
   void btnImportClick();
+  // The items every person has a value of each month, in column order.
+  QList<TMonthItem> MonthItems() const;
+  // The file types the import offers: .xls and .xlsx together.
+  static inline const QString kExcelFilter = QStringLiteral("کاربرگ اکسل (*.xls *.xlsx *.XLS *.XLSX)");
 
   static inline const QString kMsgCopied = QStringLiteral("در حافظه کپی شد");
   static inline const QString kMsgClipboardEmpty = QStringLiteral("حافظه خالی است");

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include "common/PayrollStore.h"
+#include "common/PayrollValues.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "forms/FormControls.h"
@@ -27,7 +29,7 @@ const QStringList& TfrmMonthlyData::MonthNames() {
 TfrmMonthlyData::TfrmMonthlyData(QWidget* parent) : TfrmBaseViewData(parent) {
   setObjectName(QStringLiteral("frmMonthlyData"));
   setWindowTitle(QStringLiteral("ثبت کارکرد ماهانه"));
-  resize(1300, 720);
+  PayrollStore::SizeWindow(this, 1300, 720);
   pnlHeader->hide();
   Panel1->hide();  // no search
   popSearch->setEnabled(false);
@@ -48,14 +50,14 @@ TfrmMonthlyData::TfrmMonthlyData(QWidget* parent) : TfrmBaseViewData(parent) {
     a->setObjectName(QLatin1String(name));
     return a;
   };
-  btnCopy = action("btnCopy", QStringLiteral("کپی کردن لیست در حاظفه"));
+  btnCopy = action("btnCopy", QStringLiteral("کپی کردن لیست در حافظه"));
   btnPaste = action("btnPaste", QStringLiteral("چسباندن لیست از حافظه"));
   ToolBar->addSeparator();
   btnImport = action("btnImport", QStringLiteral("انتقال کارکرد از اکسل"));
   btnExport = action("btnExport", QStringLiteral("انتقال کارکرد به اکسل"));
   ToolBar->addSeparator();
   btnDelete = action("btnDelete", QStringLiteral("حذف کارکرد ها"));
-  btnPreview = action("btnPreview", QStringLiteral("پیش نماش لیست کارکرد"));
+  btnPreview = action("btnPreview", QStringLiteral("پیش نمایش لیست کارکرد"));
   btnPreview->setEnabled(false);
   bar->addWidget(ToolBar, 1);
 
@@ -102,26 +104,43 @@ TfrmMonthlyData::TfrmMonthlyData(QWidget* parent) : TfrmBaseViewData(parent) {
   popDataEntry = KeyboardNav::addCommand(DBGridList, QStringLiteral("popDataEntry"), QStringLiteral("ورود کارکرد"),
                                          {Qt::Key_Return, Qt::Key_Enter}, Qt::WidgetWithChildrenShortcut, {});
   PopupMain->insertAction(PopupMain->actions().value(0), popDataEntry);
-  m_valueFormat = new TFormatDelegate(QStringLiteral("#,##0.##"), this);
+  m_valueFormat = new TFormatDelegate(PayrollValues::MonthValueFormat(1), this);
+  m_hoursFormat = new TFormatDelegate(PayrollValues::MonthValueFormat(2), this);
 }
 
 QString TfrmMonthlyData::Year() const { return edYear->Value().trimmed(); }
 
 QString TfrmMonthlyData::Month() const { return QString::number(cmboMonth->currentIndex() + 1); }
 
-void TfrmMonthlyData::FormatColumns() {
+QString TfrmMonthlyData::Caption(int position, const QString& field, const QList<TMonthItem>& items) {
+  if (position == 1) return QStringLiteral("کد پرسنلی");
+  if (position == 2) return QStringLiteral("نام و نام خانوادگی");
+  for (const TMonthItem& item : items)
+    if (QString::number(item.ID) == field) return item.ElementName;
+  return field;
+}
+
+void TfrmMonthlyData::FormatColumns(const QList<TMonthItem>& items) {
   QList<TGridColumn> columns;
+  QList<TFormatDelegate*> formats;
   const QStringList fields = ADOQList.FieldNames();
   for (int i = 0; i < fields.size(); ++i) {
-    if (i == 0)
+    const QString caption = Caption(i, fields[i], items);
+    TFormatDelegate* format = nullptr;
+    if (i == 0) {
       columns.append({fields[i], fields[i], 0, false});
-    else if (i == 1)
-      columns.append({fields[i], QStringLiteral("کد پرسنلی"), 100, true, Qt::AlignCenter});
-    else if (i == 2)
-      columns.append({fields[i], QStringLiteral("نام و نام خانوادگی"), 300, true, Qt::AlignVCenter | Qt::AlignLeading});
-    else
-      columns.append({fields[i], fields[i], 150, true, Qt::AlignCenter});
+    } else if (i == 1) {
+      columns.append({fields[i], caption, 100, true, Qt::AlignCenter});
+    } else if (i == 2) {
+      columns.append({fields[i], caption, 300, true, Qt::AlignVCenter | Qt::AlignLeading});
+    } else {
+      columns.append({fields[i], caption, 150, true, Qt::AlignCenter});
+      format = m_valueFormat;
+      for (const TMonthItem& item : items)
+        if (QString::number(item.ID) == fields[i] && item.ValueKind() == 2) format = m_hoursFormat;
+    }
+    formats << format;
   }
   DBGridList->SetColumns(columns);
-  for (int i = 0; i < fields.size(); ++i) DBGridList->setItemDelegateForColumn(i, i >= 3 ? m_valueFormat : nullptr);
+  for (int i = 0; i < formats.size(); ++i) DBGridList->setItemDelegateForColumn(i, formats[i]);
 }

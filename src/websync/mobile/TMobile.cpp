@@ -26,7 +26,6 @@ const char* kNoInternet = "اینترنت شما قطع است، اینترنت 
 const char* kServerRepair = "سرور در حال تعمیر است، لطفا شکیبا باشد.";
 const char* kLoginDone = "ورود با موفقیت انجام شد.";
 const char* kRegisteredNotLoggedIn = "ثبتنام انجام شد، اما ورود به حساب ممکن نشد. لطفاً دوباره تلاش کنید.";
-const char* kUsersTitle = "کاربران کلوارو آنلاین";
 const int kPageSize = 200;
 const char* kHistorySql =
     "SELECT MH.*, FullName FROM tbl_MobileSendHistoy AS MH LEFT JOIN tbl_Users AS U ON MH.UserID = U.UserID "
@@ -135,7 +134,7 @@ void TMobile::WaitForUpload() {
 void TMobile::ShowUsers() {
   if (!CheckStatus() || !CheckAuthentication()) return;
   TMobileUser users(*this, this);
-  users.sTitle = QString::fromUtf8(kUsersTitle);
+  users.sTitle = TfrmMobileUser::kTitle;
   users.ListForm<TfrmMobileUser>();
 }
 
@@ -144,7 +143,8 @@ void TMobile::RegisterOrLogin_RegDevice() {
   if (!CheckStatus() || !RegisterUser(reg)) return;
   if (PerformLogin(reg.Phone, reg.Password, true)) {
     showInfo(QString::fromUtf8(kLoginDone));
-    EnsureDeviceRegistration(true);
+    // the login just made serves the device registration: nothing asked again
+    RegisterDevice();
   } else {
     showInfo(QString::fromUtf8(kRegisteredNotLoggedIn));
   }

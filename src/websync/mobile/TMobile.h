@@ -52,7 +52,8 @@ class TMobile : public QObject {
   void RefreshHistory();
   // The data module this client works on.
   TDMMain& DataModule() const { return dm(); }
-  // Registration, login and device registration on the user's request.
+  // Registration, login and device registration on the user's request: the
+  // phone and password are asked once and serve all three.
   void RegisterOrLogin_RegDevice();
   // Repeats the check that fits the state (the connection button).
   void Refresh();
@@ -90,6 +91,8 @@ class TMobile : public QObject {
   // True when the device is registered; with AForceRegister it logs in again
   // and registers anew.
   bool EnsureDeviceRegistration(bool AForceRegister);
+  // Registers this installation as a device anew, with the sign-in at hand.
+  bool RegisterDevice();
   // Posts a JSON body on the synchronous channel; True for a status 2xx.
   // AResponse.Answered is false when no answer came.
   bool PostJSONAuth(const QString& AUrl, const QByteArray& AJSONBody, THttpReply& AResponse);

@@ -287,6 +287,11 @@ bool TMobile::EnsureDeviceRegistration(bool AForceRegister) {
     if (!Collect_LoginCredentials(id, password)) return false;
     if (!PerformLogin(id, password, true)) return false;
   }
+  return RegisterDevice();
+}
+
+bool TMobile::RegisterDevice() {
+  TAuthRecord& a = FAuthentication;
   TJsonWriter w(TJsonWriter::jeAscii);
   w.BeginObject()
       .Member(QStringLiteral("friendlyName"), dm().sCompamy_Name_ReportTitle)

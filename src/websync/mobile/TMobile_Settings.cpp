@@ -10,7 +10,6 @@
 #include "mobile/TfrmMobileSetting.h"
 
 namespace {
-const char* kEmptyAddress = "آدرس سرور و مسیر API خالی است!";
 
 // The address goes to the lowest-ID row, which is made when there is none, so
 // an address entered before the first sign-in is kept.
@@ -36,18 +35,21 @@ void TMobile::ShowMobileSettig() {
   frmMobileSetting->edPort->SetValue(colon >= 0 ? sMainURL.mid(colon + 1) : sMainURL);
   frmMobileSetting->exec();
   if (!frmMobileSetting->bResult) return;
-  QString address = frmMobileSetting->edIP->text().trimmed();
-  const QString port = frmMobileSetting->edPort->text().trimmed();
-  if (address.isEmpty() || port.isEmpty()) {
-    dm().MainGUIFun.Alarm(QString::fromUtf8(kEmptyAddress), ErrorMsg);
+  // the dialog confirms only what makes a URL
+  QString url, why;
+  if (!TfrmMobileSetting::ServerUrl(frmMobileSetting->edIP->text(), frmMobileSetting->edPort->text(), &url, &why)) {
+    dm().MainGUIFun.Alarm(why, ErrorMsg);
     return;
   }
-  if (address.endsWith(QLatin1Char('/'))) address.chop(1);
-  const QString url = address + QLatin1Char(':') + port;
   TADOConnection& conn = dm().MainADOConnection;
   TTransaction tx(conn);
   dm().MainADOFun.ExecuteSQLCmd(QString::fromLatin1(kSettingLockSql), conn);
   dm().MainADOFun.ExecuteSQLCmd(QString::fromLatin1(kSaveUrlSql), conn, {{QStringLiteral("UrlTolvaneReport"), url}});
   tx.Commit();
   sMainURL = url;
+  // the state shown was the old address's: ask the new one
+  if (FFormMobile) {
+    SetStatusConn(scTryConnecting);
+    IsServerConnected();
+  }
 }

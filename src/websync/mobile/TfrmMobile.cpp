@@ -133,11 +133,12 @@ TfrmMobile::TfrmMobile(TMobile* owner, QWidget* parent) : TfrmBaseTolvane(parent
   // ---- progress of an upload
   pnlProgressBar = new QWidget(this);
   pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
-  pnlProgressBar->setFixedHeight(64);
+  pnlProgressBar->setFixedHeight(76);
   FormStyle::setBackground(pnlProgressBar, kFooterColour);
   lblTitle = new QLabel(QStringLiteral("در حال ارسال اطلاعات"), pnlProgressBar);
   lblTitle->setObjectName(QStringLiteral("lblTitle"));
   lblTitle->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));
+  lblTitle->setMinimumHeight(lblTitle->fontMetrics().height());  // the whole line of the table's name
   ProgBarMain = new QProgressBar(pnlProgressBar);
   ProgBarMain->setObjectName(QStringLiteral("ProgBarMain"));
   ProgBarMain->setRange(0, 100);

@@ -4,15 +4,18 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QUrl>
+
 #include "controls/TEditBox.h"
 #include "forms/FormStyle.h"
+#include "gui/MessageService.h"
 
 TfrmMobileSetting* frmMobileSetting = nullptr;
 
 TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmMobileSetting"));
   setWindowTitle(QStringLiteral("تنظیمات اتصال"));
-  setFixedSize(520, 250);
+  setFixedSize(680, 250);
   // an address reads left to right
   setLayoutDirection(Qt::LeftToRight);
 
@@ -40,11 +43,12 @@ TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
                      static_cast<QWidget*>(edPort)})
     w->setFont(font);
   edIP->setFixedHeight(36);
+  edIP->setMinimumWidth(340);  // a whole address with its scheme shows
   edPort->setFixedHeight(36);
 
   auto* fields = new QGridLayout;
   fields->setContentsMargins(24, 16, 24, 8);
-  fields->setHorizontalSpacing(8);
+  fields->setHorizontalSpacing(14);
   fields->addWidget(lblIP, 0, 0);
   fields->addWidget(edIP, 0, 1);
   fields->addWidget(lblPort, 0, 2);
@@ -54,4 +58,43 @@ TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addLayout(fields);
   Body()->addStretch(1);
   setTabOrder(edIP, edPort);
+}
+
+bool TfrmMobileSetting::ServerUrl(const QString& address, const QString& port, QString* url, QString* error,
+                                  bool* portAtFault) {
+  auto fail = [&](const QString& why, bool atPort) {
+    if (error) *error = why;
+    if (portAtFault) *portAtFault = atPort;
+    return false;
+  };
+  QString a = address.trimmed();
+  const QString p = port.trimmed();
+  if (a.isEmpty() || p.isEmpty()) return fail(kMsgEmpty, !a.isEmpty());
+  while (a.endsWith(QLatin1Char('/'))) a.chop(1);
+  const QUrl u(a, QUrl::StrictMode);
+  const QString scheme = u.scheme().toLower();
+  if (!u.isValid() || a.endsWith(QLatin1Char(':')) || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || u.host().isEmpty() ||
+      u.port() != -1 || !u.path().isEmpty() || u.hasQuery() || u.hasFragment() || !u.userInfo().isEmpty())
+    return fail(kMsgBadAddress, false);
+  bool ok = false;
+  const int number = p.toInt(&ok);
+  bool digits = true;
+  for (const QChar c : p) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  if (!digits || !ok || number < 1 || number > 65535) return fail(kMsgBadPort, true);
+  if (url) *url = a + QLatin1Char(':') + QString::number(number);
+  return true;
+}
+
+void TfrmMobileSetting::btnOKClick() {
+  QString why;
+  bool atPort = false;
+  if (!ServerUrl(edIP->text(), edPort->text(), nullptr, &why, &atPort)) {
+    MessageService::alarm(why, ErrorMsg);
+    if (atPort)
+      edPort->setFocus();
+    else
+      edIP->setFocus();
+    return;
+  }
+  TfrmBaseDialog::btnOKClick();
 }

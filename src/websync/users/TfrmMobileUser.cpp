@@ -31,7 +31,7 @@ class NoArrows : public QObject {
 
 TfrmMobileUser::TfrmMobileUser(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   setObjectName(QStringLiteral("frmMobileUser"));
-  setWindowTitle(QStringLiteral("کاربران کلوارو آنلاین"));
+  setWindowTitle(kTitle);
   btnPrint->setVisible(false);  // the service's users have no print
 
   edTitle = FormControls::Edit(pnlData, "edTitle", Str, 100);

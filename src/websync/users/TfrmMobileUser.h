@@ -16,6 +16,9 @@ class TfrmMobileUser : public TfrmBaseEntity {
  public:
   explicit TfrmMobileUser(TBaseEntity* owner);
 
+  // The window's title, with the program's name as every other window has it.
+  static inline const QString kTitle = QStringLiteral("کاربران تولوان آنلاین");
+
   TEditBox* edTitle;
   TEditBox* edMobile;    // digits only, at most 11
   TEditBox* edPassword;  // never filled from the list

@@ -34,7 +34,7 @@ class UsersTest : public WebSyncTest {
     users = std::make_unique<TMobileUser>(*mobile);
     form = new TfrmMobileUser(users.get());
     users->frmEntity = form;
-    form->SetHeader(QStringLiteral("کاربران کلوارو آنلاین"));
+    form->SetHeader(QStringLiteral("کاربران تولوان آنلاین"));
     fake.ClearLog();
     users->FillADOQuery();
     form->show();
@@ -277,7 +277,7 @@ TEST_F(UsersTest, TheWindowsButtonOpensTheListTitled) {
     auto* f = qobject_cast<TfrmMobileUser*>(QApplication::activeModalWidget());
     if (!f || !f->isVisible() || shownList) return;
     shownList = true;
-    EXPECT_EQ(f->pnlHeader->text(), "کاربران کلوارو آنلاین");
+    EXPECT_EQ(f->pnlHeader->text(), "کاربران تولوان آنلاین");
     EXPECT_EQ(f->DBGridList->model()->rowCount(), 3);
     f->close();
   });

@@ -17,6 +17,7 @@
 #include "net/NetworkSettings.h"
 #include "upload/TThreadCallAPI.h"
 #include "users/TMobileUser.h"
+#include "forms/WindowLook.h"
 
 TMobile* Mobile_OBJ = nullptr;
 QString sMainURL;
@@ -26,7 +27,6 @@ const char* kNoInternet = "اینترنت شما قطع است، اینترنت 
 const char* kServerRepair = "سرور در حال تعمیر است، لطفا شکیبا باشد.";
 const char* kLoginDone = "ورود با موفقیت انجام شد.";
 const char* kRegisteredNotLoggedIn = "ثبتنام انجام شد، اما ورود به حساب ممکن نشد. لطفاً دوباره تلاش کنید.";
-const char* kUsersTitle = "کاربران کلوارو آنلاین";
 const int kPageSize = 200;
 const char* kHistorySql =
     "SELECT MH.*, FullName FROM tbl_MobileSendHistoy AS MH LEFT JOIN tbl_Users AS U ON MH.UserID = U.UserID "
@@ -135,7 +135,7 @@ void TMobile::WaitForUpload() {
 void TMobile::ShowUsers() {
   if (!CheckStatus() || !CheckAuthentication()) return;
   TMobileUser users(*this, this);
-  users.sTitle = QString::fromUtf8(kUsersTitle);
+  users.sTitle = QStringLiteral("کاربران ") + WindowLook::programName() + QStringLiteral(" آنلاین");
   users.ListForm<TfrmMobileUser>();
 }
 

@@ -148,6 +148,11 @@ void TEnteghalData::prepareCompany() {
   // are put back after the invoice step.
   exec(QStringLiteral("CREATE TEMP TABLE kept_FactorPrint ON COMMIT DROP AS SELECT * FROM tbl_FactorPrint"));
   for (const char* t : kClearedTables) exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  // The system accounts pointed into the chart just emptied; those the older
+  // settings do not bring stay unset rather than name an account of the older
+  // chart that means something else (or none).
+  exec(QStringLiteral("UPDATE tbl_AccSetting SET KolCode = 0, MoeenCode = 0, FirstTafasiliCode = 0,"
+                      " SecondTafsiliCode = 0"));
 }
 
 void TEnteghalData::restorePrintFormats() {

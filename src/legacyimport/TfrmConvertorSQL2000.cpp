@@ -14,6 +14,7 @@
 #include "TEnteghalData.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
+#include "databases/DatabaseNames.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
@@ -22,13 +23,10 @@
 TfrmConvertorSQL2000* frmConvertorSQL2000 = nullptr;
 
 namespace {
-const char* const kAskContinue =
-    "با انتقال سال مالی اطلاعات کدینگ و کالاها در سال مالی جاری حذف می شود ادامه می دهید";
 const char* const kMsgVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
 const char* const kMsgDone = "عملیات با موفقیت انجام شد";
 const char* const kMsgRemoved = "اطلاعات منتقل شده حذف شد";
 const char* const kMsgNoDatabase = "سال مالی برای انتقال انتخاب نشده است";
-const char* const kMsgBadLogin = "کلمه عبور براي اين نام کاربري نامعتبر است ";
 
 QFrame* stepPanel(QWidget* parent, const char* objectName, const char* text) {
   auto* p = new QFrame(parent);
@@ -47,6 +45,26 @@ QFrame* stepPanel(QWidget* parent, const char* objectName, const char* text) {
   return p;
 }
 }  // namespace
+
+QString TfrmConvertorSQL2000::MsgNoOlderDatabase() {
+  return QStringLiteral("روی این سرور پایگاه داده ای از نرم افزار قبلی (به نام «db_» و سال مالی، مانند db_1402) "
+                        "پیدا نشد؛ انتقال اطلاعات ممکن نیست");
+}
+
+QString TfrmConvertorSQL2000::MsgLoginRefused() {
+  return QStringLiteral("ورود نرم افزار قبلی با نام کاربری «%1» به این سرور پذیرفته نشد (نام کاربری یا کلمه عبور "
+                        "آن نادرست است)؛ انتقال اطلاعات ممکن نیست")
+      .arg(LegacyLogin());
+}
+
+QString TfrmConvertorSQL2000::MsgAskContinue(const QString& year) {
+  return QStringLiteral("با انتقال سال مالی %1 از نرم افزار قبلی، این اطلاعات شرکت جاری در همه سال ها حذف و با "
+                        "اطلاعات آن جایگزین می شود:\n"
+                        "حساب ها (کل، معین، تفصیلی، گروه ها و تفصیلی های شناور) و کدهای حسابداری سیستم، "
+                        "کالاها و گروه های کالا، واحدها، انبارها، عنوان های فاکتور، فرمول های تولید و دفتر تلفن.\n"
+                        "ادامه می دهید؟")
+      .arg(year);
+}
 
 QString TfrmConvertorSQL2000::LegacyLogin() { return QStringLiteral("TolvaneUser"); }
 
@@ -105,29 +123,35 @@ TfrmConvertorSQL2000::~TfrmConvertorSQL2000() {
   if (frmConvertorSQL2000 == this) frmConvertorSQL2000 = nullptr;
 }
 
-bool TfrmConvertorSQL2000::OpenLegacy(TADOConnection& conn, const QString& dbName) {
+bool TfrmConvertorSQL2000::tryOpenLegacy(TADOConnection& conn, const QString& dbName, QString& why, bool& refused) {
   // The program's own server, with the older program's login.
   TADOConnection::Params p = dm().MainADOFun.instanceParams(dbName);
   p.user = LegacyLogin();
   p.password = LegacyPassword();
   TDbError err;
+  refused = false;
   if (conn.open(p, &err)) return true;
   // The login is refused when the server answers the program's own login but
-  // not this one, on its maintenance database.
-  bool loginRefused = false;
+  // not this one.
   {
     TADOConnection probe;
-    TADOConnection::Params mp = p;
-    mp.database = QStringLiteral("postgres");
-    if (!probe.open(mp)) loginRefused = probe.open(dm().MainADOFun.instanceParams(QStringLiteral("postgres")));
+    refused = probe.open(dm().MainADOFun.instanceParams(dbName));
   }
-  if (loginRefused) {
-    MessageService::alarm(QString::fromUtf8(kMsgBadLogin), ErrorMsg);
+  if (refused) {
+    why = MsgLoginRefused();
   } else {
-    QString text = err.text().trimmed();
-    if (!p.password.isEmpty()) text.replace(p.password, QStringLiteral("****"));
-    MessageService::plain(text);
+    why = err.text().trimmed();
+    if (!p.password.isEmpty()) why.replace(p.password, QStringLiteral("****"));
   }
+  return false;
+}
+
+bool TfrmConvertorSQL2000::OpenLegacy(TADOConnection& conn, const QString& dbName) {
+  QString why;
+  bool refused = false;
+  if (tryOpenLegacy(conn, dbName, why, refused)) return true;
+  if (refused) MessageService::alarm(why, ErrorMsg);
+  else MessageService::plain(why);
   return false;
 }
 
@@ -147,19 +171,47 @@ void TfrmConvertorSQL2000::FormShow() {
 void TfrmConvertorSQL2000::ConnectToSQL2000_GetSALMALI() {
   for (QFrame* p : {pnlHesab, pnlGoods, pnlFactors, pnlDocument, pnlChecks, pnlMovadian}) p->hide();
   cmboSQL2000->clear();
-  if (!OpenLegacy(Connection_SQL2000, QStringLiteral("postgres"))) return;
-  // Only "db_" followed by digits: the company databases never match.
-  TADOQuery q;
-  q.Open(Connection_SQL2000, QStringLiteral("SELECT datname FROM pg_database WHERE datname ~ :pattern"
-                                            " AND datallowconn ORDER BY datname"),
-         {{QStringLiteral("pattern"), QStringLiteral("^db_[0-9]+$")}});
-  for (; !q.Eof(); q.Next()) cmboSQL2000->addItem(q.FieldByName(QStringLiteral("datname")).AsString().mid(3));
-  Connection_SQL2000.close();
-  if (cmboSQL2000->count() > 0) cmboSQL2000->setCurrentIndex(0);
+  m_refusal.clear();
+  // The server's list of databases, asked with the program's own login: the
+  // older login is tried only on a database that is there.
+  TADOConnection server;
+  TDbError err;
+  if (!server.open(dm().MainADOFun.instanceParams(QStringLiteral("postgres")), &err)) {
+    m_refusal = err.text().trimmed();
+  } else {
+    // Only "db_" followed by digits: the company databases never match.
+    TADOQuery q;
+    q.Open(server, QStringLiteral("SELECT datname FROM pg_database WHERE datname ~ :pattern"
+                                  " AND datallowconn ORDER BY datname"),
+           {{QStringLiteral("pattern"), DatabaseNames::OlderYearPattern()}});
+    for (; !q.Eof(); q.Next())
+      cmboSQL2000->addItem(DatabaseNames::OlderYearOf(q.FieldByName(QStringLiteral("datname")).AsString()));
+    server.close();
+    if (cmboSQL2000->count() == 0) {
+      m_refusal = MsgNoOlderDatabase();
+    } else {
+      cmboSQL2000->setCurrentIndex(0);
+      bool refused = false;
+      if (tryOpenLegacy(Connection_SQL2000, DatabaseNames::OlderYear(cmboSQL2000->currentText()), m_refusal,
+                        refused))
+        Connection_SQL2000.close();
+    }
+  }
+  showRefusal();
+}
+
+void TfrmConvertorSQL2000::showRefusal() {
+  const bool refused = !m_refusal.isEmpty();
+  lbProgg->setText(m_refusal);
+  lbProgg->setWordWrap(refused);
+  FormStyle::setTextColor(lbProgg, refused ? QColor(0xB0, 0x00, 0x00) : palette().color(QPalette::WindowText));
+  btnOK->setEnabled(!refused);
 }
 
 void TfrmConvertorSQL2000::btnOKClick() {
-  if (!MessageService::alarm(QString::fromUtf8(kAskContinue), QuestionMsg)) return;
+  if (!m_refusal.isEmpty()) return;
+  // the safe answer is the one that a stray Enter gives
+  if (!MessageService::alarm(MsgAskContinue(cmboSQL2000->currentText()), QuestionMsg, true)) return;
   btnOK->setEnabled(false);
   if (cmboSQL2000->currentText().isEmpty()) {
     MessageService::alarm(QString::fromUtf8(kMsgNoDatabase), ErrorMsg);
@@ -175,7 +227,7 @@ void TfrmConvertorSQL2000::btnOKClick() {
     }
   }
   // A refused login or an unreachable server stops here, with its message.
-  const QString dbName = QStringLiteral("db_") + cmboSQL2000->currentText();
+  const QString dbName = DatabaseNames::OlderYear(cmboSQL2000->currentText());
   if (!OpenLegacy(Connection_SQL2000, dbName)) return;
   const TADOConnection::Params legacy = Connection_SQL2000.params();
   Connection_SQL2000.close();

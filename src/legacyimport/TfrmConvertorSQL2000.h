@@ -43,8 +43,19 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   // Opens a database of the program's server with the older program's login;
   // shows why and answers false when it cannot.
   bool OpenLegacy(TADOConnection& conn, const QString& dbName);
-  // Lists the older databases; without the login, the list stays empty.
+  // Lists the older databases of the program's server (asked with the
+  // program's own login) and tries the older program's login on them. When
+  // there is none, or that login is refused, the start command stays
+  // disabled and the status line says which.
   void ConnectToSQL2000_GetSALMALI();
+  // Why the import cannot start; empty when it can.
+  QString StartRefusal() const { return m_refusal; }
+
+  // The texts of the dialog.
+  static QString MsgNoOlderDatabase();
+  static QString MsgLoginRefused();
+  // The question before the company's data is replaced, naming what goes.
+  static QString MsgAskContinue(const QString& year);
   // True from the start of the import until the dialog has heard its end.
   bool Running() const;
   // The worker of the import now running (tests); null otherwise.
@@ -70,6 +81,9 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
 
  private:
   void workerFinished();
+  // Opens conn; on failure answers false with why (refused: the login was refused).
+  bool tryOpenLegacy(TADOConnection& conn, const QString& dbName, QString& why, bool& refused);
+  void showRefusal();
   // Asks a running import to stop; the dialog closes once it has ended.
   bool stopBeforeClosing();
   TDMMain& dm() const;
@@ -79,6 +93,7 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   bool m_closeWhenEnded = false;
   bool m_running = false;
   QString m_caption;
+  QString m_refusal;
 };
 
 // The dialog while it is open (the launcher's form variable).

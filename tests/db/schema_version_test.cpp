@@ -124,6 +124,11 @@ QMap<QString, QString> tableRows(TADOConnection& c, const QMap<QString, QString>
   return m;
 }
 
+// The rows of a table over the given columns, each as text.
+QStringList rowTexts(TADOConnection& c, const QString& table, const QString& columns) {
+  return rowsOf(c, "SELECT ROW(" + columns + ", NULL)::text FROM " + table + " AS r ORDER BY 1");
+}
+
 // Everything a script can make: columns, keys, indexes, sequences, schemas,
 // function and procedure texts, view texts.
 QString definitions(TADOConnection& c) {
@@ -216,6 +221,9 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     EXPECT_EQ(one(c, "SELECT to_regclass('tbl_testupgrade') IS NULL"), "true");
     const QMap<QString, QString> columnsBefore = tableColumns(c);
     const QMap<QString, QString> before = tableRows(c, columnsBefore);
+    QMap<QString, QStringList> rowsBefore;
+    for (auto it = columnsBefore.cbegin(); it != columnsBefore.cend(); ++it)
+      rowsBefore.insert(it.key(), rowTexts(c, it.key(), it.value()));
 
     int announced = 0;
     const SchemaVersion::UpgradeResult r = SchemaVersion::upgrade(c, tree.root(), Kind::Company, [&] { ++announced; });
@@ -238,11 +246,15 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     for (const SchemaVersion::Script& s : program.changes) changes << s.name + '|' + s.hash;
     EXPECT_EQ(rowsOf(c, "SELECT Name, Hash FROM tbl_DBChanges ORDER BY Name"), changes);
     EXPECT_EQ(SchemaVersion::compare(program, SchemaVersion::read(c)).verdict, Verdict::UpToDate);
-    // no row of the company changed (in the columns it had)
+    // no row of the company changed or went (in the columns it had); a change
+    // may only add seed rows beside them
     const QMap<QString, QString> after = tableRows(c, columnsBefore);
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
       if (it.key().startsWith("public.tbl_db")) continue;  // the version tables
-      EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+      if (after.value(it.key()) == it.value()) continue;
+      const QStringList now = rowTexts(c, it.key(), columnsBefore.value(it.key()));
+      for (const QString& row : rowsBefore.value(it.key()))
+        EXPECT_TRUE(now.contains(row)) << it.key().toStdString() << ": " << row.toStdString();
     }
     // the same database as one made today, and the same answers
     EXPECT_EQ(definitions(c).toStdString(), definitions(reference).toStdString());

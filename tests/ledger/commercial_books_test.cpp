@@ -169,7 +169,7 @@ TEST_F(CommercialBooksTest, WorkbookKeepsTheTemplatesFirstRow) {
   const QString path = make(0);
   EXPECT_EQ(QDir::cleanPath(path), QDir::cleanPath(docs.path() + "/ExcelDafater/1404-3-7.xlsx"));
   EXPECT_EQ(answers.texts(),
-            QStringList{"فايل با موفقيت در مسير زير منتقل شد   " + QDir::toNativeSeparators(docs.path() + "/ExcelDafater")});
+            QStringList{"فایل با موفقیت در مسیر زیر منتقل شد   " + QDir::toNativeSeparators(docs.path() + "/ExcelDafater")});
   EXPECT_EQ(desktop.opened, QStringList{path});
 
   const QString sheet = unzipMember(path, "xl/worksheets/sheet1.xml");

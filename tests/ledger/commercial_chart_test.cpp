@@ -126,7 +126,7 @@ TEST_F(ChartPrintTest, ExportListsEveryAccountWithItsContacts) {
   const QString sheet = QString::fromUtf8(zipMember(ui.fileName, "xl/worksheets/sheet1.xml"));
   const QString strings = QString::fromUtf8(zipMember(ui.fileName, "xl/sharedStrings.xml"));
   const QString all = sheet + strings;
-  for (const QString& s : {QStringLiteral("كد حساب"), QStringLiteral("سایر"), QStringLiteral("101-0-0-0"),
+  for (const QString& s : {QStringLiteral("کد حساب"), QStringLiteral("سایر"), QStringLiteral("101-0-0-0"),
                            QStringLiteral("101-1-0-0"), QStringLiteral("103-1-1-1"), QStringLiteral("09121234567"),
                            QStringLiteral("تهران، خیابان ولیعصر"), QStringLiteral("0-0-0-5")})
     EXPECT_TRUE(all.contains(s)) << s.toStdString();

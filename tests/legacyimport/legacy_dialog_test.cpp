@@ -19,15 +19,17 @@
 #include "TfrmConvertorSQL2000.h"
 #include "launcher/TMainClass.h"
 #include "core/AppPaths.h"
+#include "gui/MessageService.h"
+#include "databases/DatabaseNames.h"
 
 using namespace legacytest;
 
 namespace {
-const char* const kAsk = "با انتقال سال مالی اطلاعات کدینگ و کالاها در سال مالی جاری حذف می شود ادامه می دهید";
 const char* const kDone = "عملیات با موفقیت انجام شد";
 const char* const kRemoved = "اطلاعات منتقل شده حذف شد";
-const char* const kBadLogin = "کلمه عبور براي اين نام کاربري نامعتبر است ";
 const char* const kVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
+QString ask(const QString& year) { return TfrmConvertorSQL2000::MsgAskContinue(year); }
+QString badLogin() { return TfrmConvertorSQL2000::MsgLoginRefused(); }
 
 class LegacyDialogTest : public LegacyTest {
  protected:
@@ -66,13 +68,55 @@ TEST_F(LegacyDialogTest, ListsOnlyTheOlderYearDatabases) {
   EXPECT_FALSE(d->btnCancel->isVisible());
   EXPECT_EQ(d->btnOK->text(), "شروع عملیات انتقال");
 
-  // Without the older program's login there is nothing to list.
+  EXPECT_TRUE(d->btnOK->isEnabled());
+  EXPECT_EQ(d->StartRefusal(), "");
+
+  // The older program's login refused: the databases are listed, the start
+  // stays disabled and the dialog says why, without a box before it opens.
   setLegacyPassword("wrong");
   answers.entries.clear();
   auto refused = std::make_unique<TfrmConvertorSQL2000>(nullptr, dm.get());
   refused->show();
-  EXPECT_EQ(refused->cmboSQL2000->count(), 0);
-  EXPECT_EQ(answers.texts(), QStringList({kBadLogin}));
+  EXPECT_GE(refused->cmboSQL2000->count(), 2);
+  EXPECT_FALSE(refused->btnOK->isEnabled());
+  EXPECT_EQ(refused->StartRefusal(), badLogin());
+  EXPECT_EQ(refused->lbProgg->text(), badLogin());
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
+}
+
+// No older database on the server: the start cannot run, whatever is pressed,
+// and the dialog says so (not that a password was wrong).
+TEST_F(LegacyDialogTest, WithNoOlderDatabaseTheImportCannotStart) {
+  struct Prefix {
+    Prefix() { DatabaseNames::SetTestPrefix(QStringLiteral("none_%1_").arg(QCoreApplication::applicationPid())); }
+    ~Prefix() { DatabaseNames::SetTestPrefix(QString()); }
+  } prefix;
+  const QStringList before = fingerprint();
+  auto d = std::make_unique<TfrmConvertorSQL2000>(nullptr, dm.get());
+  d->show();
+  EXPECT_EQ(d->cmboSQL2000->count(), 0);
+  EXPECT_FALSE(d->btnOK->isEnabled());
+  EXPECT_EQ(d->StartRefusal(), TfrmConvertorSQL2000::MsgNoOlderDatabase());
+  EXPECT_EQ(d->lbProgg->text(), TfrmConvertorSQL2000::MsgNoOlderDatabase());
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
+  // F2 and Enter ask nothing and start nothing
+  d->activateWindow();
+  QTest::qWaitForWindowActive(d.get());
+  d->N1->trigger();
+  QTest::keyClick(d.get(), Qt::Key_Return);
+  d->btnOKClick();
+  EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
+  EXPECT_FALSE(d->Running());
+  EXPECT_EQ(fingerprint(), before);
+
+  for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
+    testsupport::PictureCheck pic(d.get(), size);
+    pic.save(QStringLiteral("legacy_import_refused"));
+    EXPECT_TRUE(pic.Titled());
+    EXPECT_TRUE(pic.Readable(d->lbProgg));
+    EXPECT_TRUE(pic.Visible(d->lbProgg));
+    EXPECT_TRUE(pic.NothingClipped());
+  }
 }
 
 TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
@@ -92,7 +136,7 @@ TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
        false,
        {kVoucherLines},
        false},
-      {"a wrong password of the older login", true, "", true, {kBadLogin}, false},
+      {"a wrong password of the older login", true, "", true, {badLogin()}, false},
       {"an invoice (the worker's guard)",
        true,
        "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1, 1)",
@@ -113,13 +157,38 @@ TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
     answers.answers = {c.answer};
     d->btnOK->click();
     ASSERT_TRUE(waitEnded(*d)) << c.name;
-    EXPECT_EQ(answers.texts(), QStringList({kAsk}) + c.messages) << c.name;
+    EXPECT_EQ(answers.texts(), QStringList({ask(old.year())}) + c.messages) << c.name;
     EXPECT_EQ(d->btnOK->isEnabled(), c.buttonEnabled) << c.name;
     EXPECT_EQ(fingerprint(), before) << c.name;
     exec("DELETE FROM tbl_Document_Header");
     exec("DELETE FROM tbl_Factor_Header");
   }
   EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
+}
+
+// The question before the company's data is replaced names what goes, and
+// its default answer (Enter) is no.
+TEST_F(LegacyDialogTest, TheQuestionNamesWhatGoesAndEnterAnswersNo) {
+  struct Answerer : testsupport::RecordingAnswerer {
+    QList<bool> defaultNo;
+    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+      defaultNo << cancelFocus;
+      return RecordingAnswerer::alarm(text, kind, cancelFocus);
+    }
+  } asked;
+  asked.defaultAnswer = false;
+  hooks.install(&MessageService::setAnswerer, &asked);
+  LegacyDatabase old;
+  const QStringList before = fingerprint();
+  auto d = openDialog(old.year());
+  d->btnOK->click();
+  ASSERT_EQ(asked.texts(), QStringList{ask(old.year())});
+  EXPECT_EQ(asked.defaultNo, QList<bool>{true});
+  for (const char* named : {"حساب ها", "کالاها", "عنوان های فاکتور", "دفتر تلفن", "همه سال ها"})
+    EXPECT_TRUE(asked.texts()[0].contains(QString::fromUtf8(named))) << named;
+  EXPECT_TRUE(d->btnOK->isEnabled());
+  EXPECT_FALSE(d->Running());
+  EXPECT_EQ(fingerprint(), before);
 }
 
 TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
@@ -135,7 +204,7 @@ TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
   EXPECT_FALSE(d->btnOK->isEnabled());
   ASSERT_TRUE(waitEnded(*d));
   EXPECT_EQ(lastStep.load(), 6);
-  EXPECT_EQ(answers.texts(), QStringList({kAsk, kDone}));
+  EXPECT_EQ(answers.texts(), QStringList({ask(old.year()), kDone}));
   for (QFrame* p : panels(*d)) EXPECT_TRUE(p->isVisible()) << p->objectName().toStdString();
   EXPECT_FALSE(d->btnOK->isEnabled());
   EXPECT_EQ(d->windowTitle(), caption);
@@ -147,12 +216,14 @@ TEST_F(LegacyDialogTest, ImportsInTheWorkerAndShowsEachStep) {
   EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
 
   EXPECT_EQ(d->lbProgg->text(), "انتقال سابقه مودیان");
-  testsupport::PictureCheck pic(d.get(), QSize(1600, 1000));
-  pic.save(QStringLiteral("legacy_import"));
-  EXPECT_TRUE(pic.Titled());
-  EXPECT_TRUE(pic.Readable(d->lbProgg));
-  for (QFrame* p : panels(*d)) EXPECT_TRUE(pic.Visible(p)) << p->objectName().toStdString();
-  EXPECT_TRUE(pic.NothingClipped());
+  for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
+    testsupport::PictureCheck pic(d.get(), size);
+    pic.save(QStringLiteral("legacy_import"));
+    EXPECT_TRUE(pic.Titled());
+    EXPECT_TRUE(pic.Readable(d->lbProgg));
+    for (QFrame* p : panels(*d)) EXPECT_TRUE(pic.Visible(p)) << p->objectName().toStdString();
+    EXPECT_TRUE(pic.NothingClipped());
+  }
 }
 
 TEST_F(LegacyDialogTest, AFailedStepShowsItsErrorAndKeepsNothing) {
@@ -188,7 +259,7 @@ TEST_F(LegacyDialogTest, ClosingWhileRunningStopsAndRollsBack) {
   // Closing asks the worker to stop; the dialog goes once it has ended.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); }, 60000));
   EXPECT_FALSE(d->Running());
-  EXPECT_EQ(answers.texts(), QStringList({kAsk}));
+  EXPECT_EQ(answers.texts(), QStringList({ask(old.year())}));
   EXPECT_EQ(fingerprint(), before);
 }
 

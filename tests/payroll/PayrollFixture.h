@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 #include "WidgetDriver.h"
 #include "launcher/TMainClass.h"
+#include "security/TSecurity.h"
 
 // Persian texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -20,12 +21,16 @@ class PayrollTest : public testsupport::DbTest, public testsupport::WidgetDriver
   void SetUp() override {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
+    // the administrator: the payroll's entries ask for their rights
+    security = std::make_unique<TSecurity>(dm.get());
+    security->sUSER_ID = QStringLiteral("1");
     launcher = std::make_unique<TMainClass>(nullptr, dm.get());
     PayrollLauncher::RegisterPayrollEntries(*launcher);
   }
   void TearDown() override {
     PayrollLauncher::SetHokmOpener(nullptr);
     launcher.reset();
+    security.reset();
     DbTest::TearDown();
   }
 
@@ -44,6 +49,7 @@ class PayrollTest : public testsupport::DbTest, public testsupport::WidgetDriver
     exec("INSERT INTO tbl_WKargah (Code, KargahName, RadifPeyman) VALUES (1, 'مرکزی', '11'), (2, 'شعبه', '22')");
   }
 
+  std::unique_ptr<TSecurity> security;
   std::unique_ptr<TMainClass> launcher;
 };
 

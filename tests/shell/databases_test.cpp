@@ -5,9 +5,11 @@
 #include <QSettings>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QtConcurrent>
 
 #include "ShellTestSupport.h"
+#include "TestFiles.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "databases/AdvisoryLock.h"
@@ -308,6 +310,98 @@ TEST_F(DatabasesTest, ListDialogAnswersAndButtons) {
   // Esc answers False
   shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) { f->N2->trigger(); });
   EXPECT_FALSE(launcher->Show_CompaniuesList(false, db, name));
+}
+
+// A space typed first once made a company without a name: the dialog starts in
+// its name box and neither it nor the list takes an empty name.
+TEST_F(DatabasesTest, TheNewCompanyDialogStartsInItsNameAndRefusesAnEmptyOne) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  TMultiCompany multi(nullptr, dm.get());
+  bool asked = false;
+  shelltest::WhenModal<TfrmSelectCompany>([&](TfrmSelectCompany* f) {
+    shelltest::WhenModal<TfrmNEWCompamyDB>([&](TfrmNEWCompamyDB* n) {
+      asked = true;
+      n->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(n));
+      ASSERT_EQ(QApplication::focusWidget(), n->edCompany);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+      EXPECT_TRUE(n->isVisible());
+      EXPECT_EQ(n->edCompany->text(), " ");
+      n->N1->trigger();  // F2 with a blank name
+      EXPECT_TRUE(n->isVisible());
+      EXPECT_EQ(answers.texts(), QStringList{TfrmNEWCompamyDB::MsgNameMissing()});
+      EXPECT_EQ(QApplication::focusWidget(), n->edCompany);
+      n->N2->trigger();
+    });
+    f->btnNEW->click();
+    f->N2->trigger();
+  });
+  QString db, name;
+  multi.Show_CompanyList(true, db, name);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(listRows().isEmpty());
+  // nor through the list's own call
+  answers.entries.clear();
+  EXPECT_EQ(multi.CreateCompany("   ", "x"), "");
+  EXPECT_EQ(answers.texts(), QStringList{TfrmNEWCompamyDB::MsgNameMissing()});
+  EXPECT_TRUE(listRows().isEmpty());
+  EXPECT_FALSE(shelltest::ServerDatabases(names.prefix()).contains(names.prefix() + "TolvaneSoftDB02"));
+}
+
+// A company the program makes can trade at once: a shop's chart with the
+// detail groups of parties and banks, and every system account set to an
+// account of it. A failed starter leaves no database; the test template,
+// made through the upgrade path, has none of it.
+TEST_F(DatabasesTest, ANewCompanyStartsWithAShopChartAndEverySystemAccountSet) {
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Kol"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_AccSetting WHERE KolCode <> 0"), "0");
+
+  shelltest::PrefixedNames names;
+  makeFixed();
+  dm->sCompamy_Name_ReportTitle = "شرکت اول";
+  TMultiCompany multi(nullptr, dm.get());
+  const QString db = multi.CreateCompany("فروشگاه دوم", "");
+  ASSERT_EQ(db, names.prefix() + "TolvaneSoftDB02") << answers.texts().join(" | ").toStdString();
+  for (const QString& company : {DatabaseNames::FirstCompany(), db}) {
+    SCOPED_TRACE(company.toStdString());
+    TADOConnection c;
+    ASSERT_TRUE(c.open(testsupport::TestServer::get().params(company)));
+    const auto rowsOf = [&](const QString& sql) { return testsupport::queryRows(c, sql); };
+    // every role names an account that is there, at the role's level
+    EXPECT_EQ(rowsOf("SELECT KindCode FROM tbl_AccSetting WHERE NOT CASE "
+                     "WHEN IsKol = 1 THEN MoeenCode = 0 AND EXISTS (SELECT 1 FROM tbl_Kol K WHERE K.Code = KolCode) "
+                     "WHEN IsMoeen = 1 THEN FirstTafasiliCode = 0 AND EXISTS (SELECT 1 FROM tbl_Moeen M "
+                     "  WHERE M.KolCode = tbl_AccSetting.KolCode AND M.Code = MoeenCode) "
+                     "ELSE FUN_ACC_HesabExists(KolCode, MoeenCode, FirstTafasiliCode, SecondTafsiliCode) END"),
+              QStringList{});
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM tbl_AccSetting"), QStringList{"18"});
+    // parties under receivables and payables, banks under the banks' account
+    EXPECT_EQ(rowsOf("SELECT R.KolCode || '-' || R.MoeenCode || '-' || R.Taf1Code || ' ' || G.iType "
+                     "FROM tbl_HesabRelation R JOIN tbl_Second_Tafsili_Group G ON G.Code = R.TafGroupCode "
+                     "ORDER BY 1"),
+              (QStringList{"101-2-1 2", "102-1-1 1", "201-1-1 1"}));
+    // the receivables' and payables' parties are the debtors' and creditors' roles
+    EXPECT_EQ(rowsOf("SELECT KindCode || ' ' || KolCode || '-' || MoeenCode FROM tbl_AccSetting "
+                     "WHERE KindCode IN ('Bedehkar', 'Bestankar', 'Bank') ORDER BY KindCode"),
+              (QStringList{"Bank 101-2", "Bedehkar 102-1", "Bestankar 201-1"}));
+    EXPECT_EQ(rowsOf("SELECT CName FROM tbl_Second_Tafsili ORDER BY Code"),
+              (QStringList{"مشتری متفرقه", "فروشنده متفرقه"}));
+  }
+
+  // a starter script that fails: the company's database is not left half made
+  answers.entries.clear();
+  const QString root = programDir->path() + "/NULLSQL";
+  QFile::remove(root);
+  testsupport::copyFolder(KELVARO_SOURCE_DIR "/database", root);
+  QFile bad(root + "/company/starter/900_bad.sql");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("INSERT INTO tbl_Kol (Code, CName) VALUES (101, 'twice');");
+  bad.close();
+  EXPECT_EQ(multi.CreateCompany("فروشگاه سوم", ""), names.prefix() + "TolvaneSoftDB03");
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_TRUE(answers.entries[0].text.contains("900_bad.sql")) << answers.entries[0].text.toStdString();
+  EXPECT_FALSE(shelltest::ServerDatabases(names.prefix()).contains(names.prefix() + "TolvaneSoftDB03"));
 }
 
 TEST_F(DatabasesTest, PruningLeavesRowsAloneWhileAnotherComputerAddsACompany) {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -15,6 +16,8 @@
 #include "ShellTestSupport.h"
 #include "launcher/TMainClass.h"
 #include "main/ColorText.h"
+#include "main/TMainMenu.h"
+#include "main/WindowPlacement.h"
 #include "main/TfrmMain.h"
 #include "controls/TEditBox.h"
 #include "security/TSecurity.h"
@@ -211,4 +214,43 @@ TEST_F(MainWindowTest, FirstActivationRunsTheLoginDialogAndAttachesTheFilteredMe
   EXPECT_EQ(window->lbUser->text(), "admin");
   EXPECT_EQ(dueLists, QList<bool>{true});
   dm->Companies_ADOConnection.close();
+}
+
+// The lists that stand beside the main window (the chart, the goods groups)
+// open below its menu bar and clear of its ribbon; a later level stands
+// further left and lower; one too tall for the room stays on the screen.
+TEST_F(MainWindowTest, ListsBesideTheMainWindowLeaveItsMenuInReach) {
+  TMainMenu menu(window.get(), launcher.get());
+  window->setMenuBar(window->MainMenuTolvane);
+  window->pnlRibbon->show();
+  window->showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  QApplication::processEvents();
+  const QRect work = window->screen()->availableGeometry();
+  const QWidget* desk = window->centralWidget();
+  const QRect deskArea(desk->mapToGlobal(QPoint(0, 0)), desk->size());
+  const QRect menuBar(window->menuWidget()->mapToGlobal(QPoint(0, 0)), window->menuWidget()->size());
+  ASSERT_GT(deskArea.top(), work.top());
+
+  QWidget list(nullptr, Qt::Window);
+  list.resize(300, 200);
+  list.show();
+  WindowPlacement::TopRight(&list, 0);
+  EXPECT_EQ(list.frameGeometry().top(), deskArea.top());
+  EXPECT_EQ(list.frameGeometry().right(), deskArea.right());
+  EXPECT_FALSE(list.frameGeometry().intersects(menuBar));
+  EXPECT_FALSE(list.frameGeometry().intersects(QRect(window->pnlRibbon->mapToGlobal(QPoint(0, 0)),
+                                                     window->pnlRibbon->size())));
+  WindowPlacement::TopRight(&list, 20, 30);
+  EXPECT_EQ(list.frameGeometry().top(), deskArea.top() + 30);
+  EXPECT_EQ(list.frameGeometry().right(), deskArea.right() - 20);
+
+  list.resize(300, work.height() - 10);
+  WindowPlacement::TopRight(&list, 0);
+  EXPECT_EQ(list.frameGeometry().bottom(), work.bottom());
+  // without the main window on the screen: the screen's work area
+  window->hide();
+  list.resize(300, 200);
+  WindowPlacement::TopRight(&list, 0);
+  EXPECT_EQ(list.frameGeometry().topRight(), work.topRight());
 }

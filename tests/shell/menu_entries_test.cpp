@@ -15,7 +15,7 @@
 namespace {
 const QString kTopLevel[] = {"خرید و فروش", "دریافت و پرداخت", "انبارداری", "حسابداری", "حقوق و دستمزد",
                              "سامانه های مالیاتی", "اطلـاعات پایه", "امکانات", "تنظیمات", "راهنما"};
-const int kTopTags[] = {1, 2, 3, 4, 0, 5, 6, 9, 10, 0};
+const int kTopTags[] = {1, 2, 3, 4, 7, 5, 6, 9, 10, 0};
 QString path(std::initializer_list<const char*> parts) {
   QStringList p;
   for (const char* s : parts) p << QString::fromUtf8(s);
@@ -189,16 +189,19 @@ TEST_F(MenuTest, RightsFilterThreeLevelsAndTheRibbonAndKeysFollow) {
   }
 }
 
-TEST_F(MenuTest, AKeyBelongsToTheFirstEntryInMenuOrder) {
+TEST_F(MenuTest, AKeyBelongsToTheFirstEntryInMenuOrderAndOnlyItShowsIt) {
   QAction* warehouseCard = menu->Entry(path({"انبارداری", "کارت انبار"}));
   QAction* goods = menu->Entry(path({"اطلـاعات پایه", "تعریف کالـا و خدمات"}));
   QAction* kardexPerson = menu->Entry(path({"انبارداری", "کاردکس اشخاص"}));
   QAction* amani = menu->Entry(path({"انبارداری", "گزارش کالـاهای امانی"}));
-  EXPECT_EQ(menu->ShortcutOwner("Ctrl+K"), warehouseCard);
+  // Ctrl+K is the goods definition's, beside which the menu shows it
+  EXPECT_EQ(menu->ShortcutOwner("Ctrl+K"), goods);
   EXPECT_EQ(menu->ShortcutOwner("Ctrl+A"), kardexPerson);
-  // both show their key
   EXPECT_TRUE(goods->text().contains('\t'));
-  EXPECT_TRUE(amani->text().contains('\t'));
+  EXPECT_TRUE(kardexPerson->text().contains('\t'));
+  EXPECT_FALSE(warehouseCard->text().contains('\t'));
+  // a later entry naming a taken key does not show it
+  EXPECT_FALSE(amani->text().contains('\t'));
 
   QMap<QAction*, int> fired;
   for (QAction* a : {warehouseCard, goods, kardexPerson, amani})
@@ -209,23 +212,22 @@ TEST_F(MenuTest, AKeyBelongsToTheFirstEntryInMenuOrder) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   press("Ctrl+K");
-  EXPECT_EQ(fired.value(warehouseCard), 0);
+  EXPECT_EQ(fired.value(goods), 0);
 
   login();
   press("Ctrl+K");
   press("Ctrl+A");
-  EXPECT_EQ(fired.value(warehouseCard), 1);
+  EXPECT_EQ(fired.value(goods), 1);
   EXPECT_EQ(fired.value(kardexPerson), 1);
-  EXPECT_EQ(fired.value(goods), 0);
+  EXPECT_EQ(fired.value(warehouseCard), 0);
   EXPECT_EQ(fired.value(amani), 0);
 
   // the first entry's menu denied: the key does nothing, even though the second is allowed
   deny(3);
   security->CheckSoftware_Granting(window->MainMenuTolvane);
-  EXPECT_TRUE(TMainMenu::EffectivelyEnabled(goods));
-  press("Ctrl+K");
-  EXPECT_EQ(fired.value(warehouseCard), 1);
-  EXPECT_EQ(fired.value(goods), 0);
+  press("Ctrl+A");
+  EXPECT_EQ(fired.value(kardexPerson), 1);
+  EXPECT_EQ(fired.value(amani), 0);
   // and a key of a wired entry reaches the launcher
   press("Ctrl+C");
   EXPECT_EQ(calls, QStringList({"Show_HesabKolForm"}));
@@ -288,8 +290,10 @@ class EntryRightsTest : public MenuTest {
           &e.Export_TarazToExcel, &e.Show_Report_DRozKolLevel, &e.Show_Report_DRoz, &e.Show_Report_DKol,
           &e.Show_Report_DAccountsKol, &e.Show_TarazCostCenter, &e.Show_TarazHesabGroup,
           &e.Show_DocListNoCostCenter, &e.Show_PrintHesabs, &e.Show_ExportExcelHesabs, &e.Show_AvalDore,
-          &e.ShowDafater})
+          &e.ShowDafater, &e.Show_Kargah, &e.Show_Personel, &e.Show_Elemnt, &e.Show_Elemnt_Karkard,
+          &e.Show_monthData, &e.Show_CalcList, &e.Show_TaxRate})
       track(*n, {});
+    track(e.Show_DatapayRoll, {bkJob});
   }
   template <class... A>
   void track(TLauncherEntry<void(A...)>& e, std::tuple<std::decay_t<A>...> args) {

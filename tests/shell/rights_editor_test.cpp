@@ -45,22 +45,33 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
   w.DBGridList->GotoViewRow(voucherRow);
   EXPECT_TRUE(w.pnlGrantDetail->isVisible());
 
+  // each step: the stored row, then the five pictures "مجوز, دیدن, جدید, اصلاح, حذف"
+  // (0 tick, 1 cross) by the rules the program follows
   struct Step {
     const char* name;
     int viewRow;
     QPushButton* button;
     int role;
-    QString row;  // view,new,edit,delete after the click
+    QString row;    // view,new,edit,delete after the click
+    QString icons;  // what the window shows for it
   } steps[] = {
-      {"granting an entry without a row changes nothing", listRow, w.btnGRANT, 4002, "<none>"},
-      {"deny inserts four false rights", listRow, w.btnNOT_GRANT, 4002, "0,0,0,0"},
-      {"grant deletes the row", listRow, w.btnGRANT, 4002, "<none>"},
-      {"view on a role without a row: all granted, then view cleared", voucherRow, w.btnView, 4001, "0,1,1,1"},
-      {"delete cleared", voucherRow, w.btnDelete, 4001, "0,1,1,0"},
-      {"view given back", voucherRow, w.btnView, 4001, "1,1,1,0"},
-      {"deny keeps a row that holds some rights", voucherRow, w.btnNOT_GRANT, 4001, "1,1,1,0"},
-      {"new cleared", voucherRow, w.btnNEW, 4001, "1,0,1,0"},
-      {"edit cleared", voucherRow, w.btnEdit, 4001, "1,0,0,0"},
+      {"granting an entry without a row changes nothing", listRow, w.btnGRANT, 4002, "<none>", "0,0,0,0,0"},
+      {"deny inserts four false rights", listRow, w.btnNOT_GRANT, 4002, "0,0,0,0", "1,1,1,1,1"},
+      {"grant deletes the row", listRow, w.btnGRANT, 4002, "<none>", "0,0,0,0,0"},
+      {"view on a role without a row: all granted, then view cleared", voucherRow, w.btnView, 4001, "0,1,1,1",
+       "1,1,0,0,0"},
+      {"delete cleared", voucherRow, w.btnDelete, 4001, "0,1,1,0", "1,1,0,0,1"},
+      {"view given back: only delete denied, the entry itself allowed", voucherRow, w.btnView, 4001, "1,1,1,0",
+       "0,0,0,0,1"},
+      {"deny keeps a row that holds some rights", voucherRow, w.btnNOT_GRANT, 4001, "1,1,1,0", "0,0,0,0,1"},
+      {"new cleared", voucherRow, w.btnNEW, 4001, "1,0,1,0", "0,0,1,0,1"},
+      {"edit cleared", voucherRow, w.btnEdit, 4001, "1,0,0,0", "0,0,1,1,1"},
+  };
+  const auto icons = [&](int viewRow) {
+    const int ds = w.DBGridList->Model()->datasetRow(viewRow);
+    QStringList l;
+    for (const char* c : {"GRANT", "View", "New", "Edit", "Delete"}) l << QString::number(w.IconIndex(ds, c));
+    return l.join(',');
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -68,20 +79,12 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
     const QString tag = currentTag(w.DBGridList);
     s.button->click();
     EXPECT_EQ(rightsRow(2, s.role), s.row);
+    EXPECT_EQ(icons(s.viewRow), s.icons);
     // the same row stays current
     EXPECT_EQ(w.DBGridList->CurrentViewRow(), s.viewRow);
     EXPECT_EQ(currentTag(w.DBGridList), tag);
   }
-
-  // icons follow the rows: 4001 has a row (not granted as a whole), view granted, delete not
-  const int ds = w.DBGridList->Model()->datasetRow(voucherRow);
-  EXPECT_EQ(w.IconIndex(ds, "GRANT"), 1);
-  EXPECT_EQ(w.IconIndex(ds, "View"), 0);
-  EXPECT_EQ(w.IconIndex(ds, "New"), 1);
-  EXPECT_EQ(w.IconIndex(ds, "Delete"), 1);
-  const int other = w.DBGridList->Model()->datasetRow(rowOfTag(w.DBGridList, "4005"));
-  EXPECT_EQ(w.IconIndex(other, "GRANT"), 0);
-  EXPECT_EQ(w.IconIndex(other, "View"), 0);
+  EXPECT_EQ(icons(rowOfTag(w.DBGridList, "4005")), "0,0,0,0,0");
 
   // the rows really restrict the user
   ASSERT_TRUE(security->ValidateUser("clerk", "clerk1"));
@@ -114,17 +117,28 @@ TEST_F(RightsEditorTest, TopLevelWindowDeniesWholeMenusAndOpensTheirEntries) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(w.pnlHeader->text(), "clerk");
   EXPECT_FALSE(w.btnOK->isVisible());
-  // top-level entries in their order
-  QStringList tags;
-  for (int r = 0; r < w.DBGridList->RowCount(); ++r)
-    tags << w.DBGridList->model()->index(r, w.DBGridList->Model()->columnOfField("TagID")).data().toString();
-  EXPECT_EQ(tags, QStringList({"1", "2", "3", "4", "5", "6", "9", "10"}));
+  // top-level entries in the menu's order, payroll among them, by name with a
+  // tick each (no raw user or role numbers)
+  QStringList tags, names;
+  for (int r = 0; r < w.DBGridList->RowCount(); ++r) {
+    const int ds = w.DBGridList->Model()->datasetRow(r);
+    tags << w.ADOQRolesMain.Value(ds, w.ADOQRolesMain.FieldIndex("TagID")).toString();
+    names << w.DBGridList->model()->index(r, 0).data().toString();
+    EXPECT_TRUE(TUsers::RightShown(w.ADOQRolesMain, ds, gdView)) << tags.last().toStdString();
+  }
+  EXPECT_EQ(tags, QStringList({"1", "2", "3", "4", "7", "5", "6", "9", "10"}));
+  EXPECT_EQ(names[4], "حقوق و دستمزد");
+  QStringList titles;
+  for (int c = 0; c < w.DBGridList->model()->columnCount(); ++c)
+    titles << w.DBGridList->model()->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(titles, QStringList({"منوی های نرم افزار", "مجوز", "جزئیات"}));
 
   const int acc = rowOfTag(w.DBGridList, "4");
   w.DBGridList->GotoViewRow(acc);
   EXPECT_TRUE(w.btnOpen->isVisible());
   w.btnNOT_GRANT->click();
   EXPECT_EQ(rightsRow(2, 4), "0,0,0,0");
+  EXPECT_FALSE(TUsers::RightShown(w.ADOQRolesMain, w.DBGridList->CurrentRecord(), gdView));
   EXPECT_EQ(w.DBGridList->CurrentViewRow(), acc);
   EXPECT_EQ(w.ADOQRolesMain.FieldByName("RoleID").AsString(), "4");
   ASSERT_TRUE(security->ValidateUser("clerk", "clerk1"));

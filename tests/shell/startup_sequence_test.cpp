@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "OlderDatabase.h"
@@ -18,6 +19,8 @@
 #include "core/Exceptions.h"
 #include "databases/DatabaseUpgrade.h"
 #include "databases/WaitingNotice.h"
+#include "databases/TfrmCompany.h"
+#include "databases/TfrmNEWCompamyDB.h"
 #include "databases/TfrmSelectCompany.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
@@ -35,6 +38,8 @@
 #include "years/TfrmMakeYear.h"
 #include "date/DateClock.h"
 #include <QSpinBox>
+
+#include "controls/TEditBox.h"
 
 using testsupport::RecordingAnswerer;
 using testsupport::TestServer;
@@ -90,8 +95,8 @@ class StartupTest : public ::testing::Test {
   }
   // The fixed databases of this test's names, cloned from the templates, with
   // the years given and the administrator's password set. olderCompany: the
-  // company as the previous program made it.
-  void makeInstallation(const QList<QPair<int, int>>& years, bool olderCompany = false) {
+  // company as the previous program made it; unnamed: its row left without a name.
+  void makeInstallation(const QList<QPair<int, int>>& years, bool olderCompany = false, bool unnamed = false) {
     const QString company = DatabaseNames::FirstCompany();
     if (olderCompany) {
       TADOConnection maint;
@@ -110,6 +115,7 @@ class StartupTest : public ::testing::Test {
                         c, {{"c", y.first}, {"y", y.second}, {"t", "سال " + QString::number(y.second)},
                             {"s", QString::number(y.second) + "/01/01"}, {"e", QString::number(y.second) + "/12/29"}});
     ado.ExecuteSQLCmd("UPDATE tbl_Users SET Password = 'set' WHERE ISADMIN = 1", c);
+    if (!unnamed) ado.ExecuteSQLCmd("UPDATE tbl_Company SET CompanyName = 'فروشگاه نمونه'", c);
   }
   QString companyValue(const QString& sql) {
     TADOConnection c;
@@ -246,7 +252,7 @@ TEST_F(StartupTest, AnUpdateUnderWayEndsStartUp) {
 }
 
 TEST_F(StartupTest, AChosenCompanyNamesAnUnnamedCompanyAndACancelledListEnds) {
-  makeInstallation({{1, 1403}});
+  makeInstallation({{1, 1403}}, false, true);
   {
     TADOConnection c;
     ASSERT_TRUE(c.open(TestServer::get().params(DatabaseNames::Companies())));
@@ -303,6 +309,53 @@ TEST_F(StartupTest, ACompanyWithoutAYearAsksForTheFirstOneWhichBecomesTheWorking
   startup->UpdateCheck = [](QProgressBar*) {};
   EXPECT_FALSE(startup->Prepare());
   EXPECT_FALSE(startup->Splash->isVisible());
+}
+
+// The first company of an installation has no name: start-up asks for it
+// before its first year, refuses an empty one, and going back ends the start.
+TEST_F(StartupTest, AnUnnamedCompanyIsNamedBeforeItsFirstYear) {
+  makeInstallation({}, false, true);
+  hooks.install(&DateClock::setToday, QDate(2024, 8, 2));  // 1403/05/12
+  QStringList order;
+  shelltest::WhenModal<TfrmCompany>([&](TfrmCompany* f) {
+    order << "company";
+    EXPECT_FALSE(startup->Splash->isVisible());
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+    EXPECT_EQ(QApplication::focusWidget(), f->edCompany);
+    f->btnOK->click();  // no name yet
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(answers.texts(), QStringList{TfrmNEWCompamyDB::MsgNameMissing()});
+    f->edCompany->setText("  فروشگاه ستاره  ");
+    f->btnOK->click();
+    shelltest::WhenModal<TfrmMakeYear>([&](TfrmMakeYear* y) {
+      order << "year";
+      y->btnOK->click();
+    });
+  });
+  startup = std::make_unique<TStartup>();
+  startup->UpdateCheck = [](QProgressBar*) {};
+  ASSERT_TRUE(startup->Prepare()) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(order, QStringList({"company", "year"}));
+  EXPECT_EQ(companyValue("SELECT CompanyName FROM tbl_Company"), "فروشگاه ستاره");
+  EXPECT_EQ(startup->MainWindow->lbCompany->text(), "فروشگاه ستاره");
+
+  // unnamed again and the dialog left: the program ends before the year
+  startup.reset();
+  {
+    TADOConnection c;
+    ASSERT_TRUE(c.open(TestServer::get().params(DatabaseNames::FirstCompany())));
+    TADO().ExecuteSQLCmd("UPDATE tbl_Company SET CompanyName = ''", c);
+    TADO().ExecuteSQLCmd("DELETE FROM tbl_FinancialYears", c);
+  }
+  shelltest::WhenModal<TfrmCompany>([](TfrmCompany* f) { f->btnCancel->click(); });
+  UnexpectedDialogs dialogs;
+  dialogs.allow("TfrmCompany");
+  startup = std::make_unique<TStartup>();
+  startup->UpdateCheck = [](QProgressBar*) {};
+  EXPECT_FALSE(startup->Prepare());
+  EXPECT_TRUE(dialogs.seen.isEmpty()) << dialogs.seen.join(",").toStdString();
+  EXPECT_EQ(companyValue("SELECT count(*) FROM tbl_FinancialYears"), "0");
 }
 
 namespace {

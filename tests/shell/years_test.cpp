@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "date/TEditDate2.h"
 #include "db/TADO.h"
@@ -149,6 +150,18 @@ TEST_F(YearsTest, TheFirstYearDialogRefusesAShortYearAndCanBeLeft) {
   EXPECT_FALSE(made);
   EXPECT_TRUE(rows().isEmpty());
 
+  // an empty title is refused too, and the dialog keeps the year
+  answers.entries.clear();
+  EXPECT_FALSE(drive([&] { return years.Make_FirstYear(); },
+                     [&] {
+                       frmMakeYear->edTitleName->SetValue("");
+                       frmMakeYear->btnOK->click();
+                       EXPECT_EQ(answers.texts(), QStringList({"عنوان سال مالی را وارد کنید"}));
+                       EXPECT_TRUE(frmMakeYear->isVisible());
+                       frmMakeYear->btnCancel->click();
+                     }));
+  EXPECT_TRUE(rows().isEmpty());
+
   // a common year ends on 12/29
   EXPECT_TRUE(drive([&] { return years.Make_FirstYear(); },
                     [&] {
@@ -221,14 +234,22 @@ TEST_F(YearsTest, TheListAddsEditsAndDeletesYears) {
     EXPECT_FALSE(f->popPrintpreview->isEnabled());
     EXPECT_EQ(f->DBGridList->RowCount(), 2);
 
-    // a new year: this year's dates, the focus on the year; leaving the year
-    // moves both dates, the end day following the leap rule
+    // a new year: the one after the newest (1403 is there already), its
+    // title and dates, the focus on the year; leaving the year moves both
+    // dates, the end day following the leap rule, and the offered title
     f->DBGridList->setFocus();
     key(Qt::Key_Insert);
     ASSERT_TRUE(f->InEntryState());
-    EXPECT_EQ(f->edDateS->GetDateValue(), "1403/01/01");
-    EXPECT_EQ(f->edDateE->GetDateValue(), "1403/12/30");
+    EXPECT_EQ(f->edYear->value(), 1404);
+    EXPECT_EQ(f->edTitleName->Value(), "سال مالی 1404");
+    EXPECT_EQ(f->edDateS->GetDateValue(), "1404/01/01");
+    EXPECT_EQ(f->edDateE->GetDateValue(), "1404/12/29");
     EXPECT_EQ(QApplication::focusWidget(), f->edYear);
+    f->edYear->setValue(1403);
+    f->edTitleName->setFocus();
+    EXPECT_EQ(f->edDateE->GetDateValue(), "1403/12/30");
+    EXPECT_EQ(f->edTitleName->Value(), "سال مالی 1403");
+    f->edYear->setFocus();
     f->edYear->setValue(1404);
     f->edTitleName->setFocus();
     EXPECT_EQ(f->edDateS->GetDateValue(), "1404/01/01");
@@ -261,6 +282,72 @@ TEST_F(YearsTest, TheListAddsEditsAndDeletesYears) {
   EXPECT_TRUE(ran);
   EXPECT_EQ(rows(), QList<YearRow>({{1, 1402, "سال مالی 1402", "1402/01/01", "1402/12/29", "$00D2D2D2"},
                                     {3, 1404, "سال ۱۴۰۴ اصلاح شده", "1404/01/01", "1404/12/29", "$00C7C78D"}}));
+}
+
+// What a year must be, in the list's entry panel: each refusal names its box,
+// writes nothing and keeps what was typed.
+TEST_F(YearsTest, TheListRefusesADayThatDoesNotExistASecondYearOfANameAndAnEmptyTitle) {
+  addYear(1, 1402);
+  addYear(2, 1403);
+  const QList<YearRow> before = rows();
+  const struct {
+    const char* name;
+    bool edit;  // editing 1402 rather than adding
+    int year;
+    QString title, start, end;
+    QString message;
+  } cases[] = {
+      {"1405 is a common year: 1405/12/30 does not exist", false, 1405, "سال مالی 1405", "1405/01/01", "1405/12/30",
+       "تاریخ خاتمه معتبر نیست"},
+      {"a second year 1403", false, 1403, "سال دوباره", "1403/01/01", "1403/12/30", "سال مالی 1403 قبلا تعریف شده است"},
+      {"an empty title", false, 1406, "   ", "1406/01/01", "1406/12/29", "عنوان سال مالی را وارد کنید"},
+      {"an end before the start", false, 1406, "سال مالی 1406", "1406/07/01", "1406/01/31",
+       "تاریخ خاتمه نباید پیش از تاریخ شروع باشد"},
+      {"a start in a month that does not exist", false, 1406, "سال مالی 1406", "1406/13/01", "1406/12/29",
+       "تاریخ شروع معتبر نیست"},
+      {"a year of three digits", false, 140, "سال", "0140/01/01", "0140/12/29", "سال  باید چهارراقمی وارد شود"},
+      {"1402 renamed to 1403", true, 1403, "سال مالی 1402", "1402/01/01", "1402/12/29",
+       "سال مالی 1403 قبلا تعریف شده است"},
+  };
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    ran = true;
+    auto* f = qobject_cast<TfrmFinancialYears*>(QApplication::activeModalWidget());
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      answers.entries.clear();
+      if (c.edit) {
+        ASSERT_TRUE(f->DBGridList->Locate("Code", "1"));
+        f->btnEdit->trigger();
+      } else {
+        f->btnAdd->trigger();
+      }
+      ASSERT_TRUE(f->InEntryState());
+      f->edYear->setValue(c.year);
+      f->edTitleName->SetValue(c.title);
+      f->edDateS->SetDateValue(c.start);
+      f->edDateE->SetDateValue(c.end);
+      f->btnOK->click();
+      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join(" | ").toStdString();
+      EXPECT_EQ(answers.entries[0].text, c.message);
+      EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
+      // the panel stays open with what was typed
+      EXPECT_TRUE(f->InEntryState());
+      EXPECT_EQ(f->edYear->value(), c.year);
+      EXPECT_EQ(f->edTitleName->Value(), c.title.trimmed());
+      f->btnCancel->click();
+    }
+    f->close();
+  });
+  launcher->Show_FinancialYears();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(rows(), before);
+
+  // and the server refuses the same whoever asks
+  EXPECT_THROW(TFinancialYears::InsertYear(1405, "سال مالی 1405", "1405/01/01", "1405/12/30"), EDatabaseError);
+  EXPECT_THROW(TFinancialYears::UpdateYear(1, 1403, "سال", "1403/01/01", "1403/12/30"), EDatabaseError);
+  EXPECT_EQ(rows(), before);
 }
 
 TEST_F(YearsTest, ThePickerChangesTheWorkingYear) {

@@ -151,9 +151,10 @@ TEST_F(ShellWindowsTest, UserListAndRightsEditorShowEveryColumn) {
   auto mainPic = opened(&main);
   mainPic->save(QStringLiteral("rights_main"));
   EXPECT_TRUE(mainPic->Titled());
-  EXPECT_TRUE(mainPic->ColumnsVisible(main.DBGridList, {"کد کاربر", "کد منو", "عدم مجوز", "منوی های نرم افزار"}));
+  EXPECT_TRUE(mainPic->ColumnsVisible(main.DBGridList, {"منوی های نرم افزار", "مجوز", "جزئیات"}));
   EXPECT_TRUE(mainPic->RightAligned(main.DBGridList, "منوی های نرم افزار"));
   EXPECT_TRUE(main.btnOpen->isVisible());
+  EXPECT_TRUE(mainPic->NothingClipped());
 
   const QString tag = value("SELECT min(TagID) FROM tbl_Roles WHERE ParentTagID IS NULL AND EXISTS "
                             "(SELECT 1 FROM tbl_Roles c WHERE c.ParentTagID = tbl_Roles.TagID AND c.IsModify = 1)");
@@ -162,6 +163,7 @@ TEST_F(ShellWindowsTest, UserListAndRightsEditorShowEveryColumn) {
   detailPic->save(QStringLiteral("rights_detail"));
   EXPECT_TRUE(detailPic->Titled());
   EXPECT_TRUE(detailPic->ColumnsVisible(detail.DBGridList, {"منوی های نرم افزار", "مجوز", "دیدن", "جدید", "اصلاح", "حذف"}));
+  EXPECT_TRUE(detailPic->RightAligned(detail.DBGridList, "منوی های نرم افزار"));
   EXPECT_TRUE(detailPic->NothingClipped());
 
   // the password dialog: the disabled user name reads

@@ -1,17 +1,29 @@
 #include "forms/WindowLook.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
 namespace WindowLook {
 
-QString programCaption() { return QStringLiteral("نرم افزار حسابداری تولوان"); }
+QString programName() { return QStringLiteral("تولوان"); }
+QString programCaption() { return QStringLiteral("نرم افزار حسابداری ") + programName(); }
 
 void ensureTitle(QWidget* window) {
   if (!window) return;
   const QString t = window->windowTitle().trimmed();
-  if (t.isEmpty() || t == QCoreApplication::applicationName()) window->setWindowTitle(programCaption());
+  if (!t.isEmpty() && t != QCoreApplication::applicationName()) return;
+  // a window with a header band is titled by it: the feature's own name
+  for (const QLabel* header : window->findChildren<QLabel*>(QStringLiteral("pnlHeader"))) {
+    if (header->window() != window) continue;
+    const QString text = header->text().simplified();
+    if (!text.isEmpty()) {
+      window->setWindowTitle(text);
+      return;
+    }
+  }
+  window->setWindowTitle(programCaption());
 }
 
 void readableWhenDisabled(QWidget* box) {

@@ -18,11 +18,12 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
+#include "forms/WindowLook.h"
 
 TfrmDafatrTejary::TfrmDafatrTejary(QWidget* parent, TDMMain* dm) : TfrmBaseTolvane(parent), m_dm(dm) {
-  setWindowTitle(QStringLiteral("سامانه دفاتر تجاري تولوان"));
+  setWindowTitle(QStringLiteral("سامانه دفاتر تجاری ") + WindowLook::programName());
   auto* outer = new QVBoxLayout(this);
-  auto* header = new QLabel(QStringLiteral("سامانه دفاتر تجاري تولوان"), this);
+  auto* header = new QLabel(windowTitle(), this);
   header->setObjectName(QStringLiteral("pnlHeader"));
   header->setAlignment(Qt::AlignCenter);
   header->setMinimumHeight(40);
@@ -32,11 +33,11 @@ TfrmDafatrTejary::TfrmDafatrTejary(QWidget* parent, TDMMain* dm) : TfrmBaseTolva
 
   DBGridList = new TDBGrid(this);
   DBGridList->setObjectName(QStringLiteral("DBGridList"));
-  DBGridList->SetColumns({{QStringLiteral("CALCFileType"), QStringLiteral("نوع فايل"), 90},
-                          {QStringLiteral("SDate"), QStringLiteral("از تاريخ"), 110},
-                          {QStringLiteral("EDate"), QStringLiteral("تا تاريخ"), 110},
-                          {QStringLiteral("REFCode"), QStringLiteral("کد رهگيري پلمپ دفتر"), 250},
-                          {QStringLiteral("CALCStatus"), QStringLiteral("وضعيت"), 120}});
+  DBGridList->SetColumns({{QStringLiteral("CALCFileType"), QStringLiteral("نوع فایل"), 90},
+                          {QStringLiteral("SDate"), QStringLiteral("از تاریخ"), 110},
+                          {QStringLiteral("EDate"), QStringLiteral("تا تاریخ"), 110},
+                          {QStringLiteral("REFCode"), QStringLiteral("کد رهگیری پلمپ دفتر"), 250},
+                          {QStringLiteral("CALCStatus"), QStringLiteral("وضعیت"), 120}});
   DBGridList->Model()->setCellStyler([this](int, int datasetRow, int column, TCellStyle& st) {
     if (DBGridList->Model()->fieldName(column).compare(QLatin1String("CALCStatus"), Qt::CaseInsensitive) != 0) return;
     const int f = ADOQList.FieldIndex(QStringLiteral("iStatus"));
@@ -46,8 +47,8 @@ TfrmDafatrTejary::TfrmDafatrTejary(QWidget* parent, TDMMain* dm) : TfrmBaseTolva
   outer->addWidget(DBGridList, 1);
 
   auto* buttons = new QHBoxLayout;
-  btnMakeBook = new QPushButton(QStringLiteral("ساخت دفتر تجاري"), this);
-  btnNewPeriod = new QPushButton(QStringLiteral("ثبت دفتر تجاري"), this);
+  btnMakeBook = new QPushButton(QStringLiteral("ساخت دفتر تجاری"), this);
+  btnNewPeriod = new QPushButton(QStringLiteral("ثبت دفتر تجاری"), this);
   for (QPushButton* b : {btnMakeBook, btnNewPeriod}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
@@ -57,10 +58,10 @@ TfrmDafatrTejary::TfrmDafatrTejary(QWidget* parent, TDMMain* dm) : TfrmBaseTolva
   connect(btnMakeBook, &QPushButton::clicked, this, &TfrmDafatrTejary::MakeBook);
   connect(btnNewPeriod, &QPushButton::clicked, this, &TfrmDafatrTejary::NewPeriod);
 
-  popEdit = new QAction(QStringLiteral("اصلـاح دفتر تجاري"), this);
-  popDelete = new QAction(QStringLiteral("حذف دفتر تجاري"), this);
-  popSent = new QAction(QStringLiteral("تبديل وضعيت به ارسال موفق"), this);
-  popNotSent = new QAction(QStringLiteral("تبديل وضعيت به عدم ارسال"), this);
+  popEdit = new QAction(QStringLiteral("اصلـاح دفتر تجاری"), this);
+  popDelete = new QAction(QStringLiteral("حذف دفتر تجاری"), this);
+  popSent = new QAction(QStringLiteral("تبدیل وضعیت به ارسال موفق"), this);
+  popNotSent = new QAction(QStringLiteral("تبدیل وضعیت به عدم ارسال"), this);
   popBack = new QAction(QStringLiteral("بازگشت"), this);
   popBack->setShortcut(QKeySequence(Qt::Key_Escape));
   for (QAction* a : {popEdit, popDelete, popSent, popNotSent, popBack}) addAction(a);

@@ -8,7 +8,7 @@
 #include "date/TEditDate2.h"
 
 TfrmDaftarTejary_Insert::TfrmDaftarTejary_Insert(QWidget* parent) : TfrmBaseDialog(parent) {
-  setWindowTitle(QStringLiteral("ثبت دفتر تجاري"));
+  setWindowTitle(QStringLiteral("ثبت دفتر تجاری"));
   auto* grid = new QGridLayout;
   edSDate = new TEditDate2(pnlMain);
   edSDate->setObjectName(QStringLiteral("edSDate"));
@@ -17,10 +17,10 @@ TfrmDaftarTejary_Insert::TfrmDaftarTejary_Insert(QWidget* parent) : TfrmBaseDial
   edRahgiry = LedgerUi::Edit(pnlMain, "edRahgiry", Str, 100);
   cmboFileType = LedgerUi::Combo(pnlMain, "cmboFileType", {QStringLiteral("اکسل"), QStringLiteral("CSV")});
   cmboFileType->setCurrentIndex(0);
-  LedgerUi::Row(grid, 0, QStringLiteral("از تاريخ :"), edSDate);
-  LedgerUi::Row(grid, 1, QStringLiteral("تا تاريخ :"), edEDate);
-  LedgerUi::Row(grid, 2, QStringLiteral("کد رهگيري پلمپ :"), edRahgiry);
-  LedgerUi::Row(grid, 3, QStringLiteral("فرمت فايل :"), cmboFileType);
+  LedgerUi::Row(grid, 0, QStringLiteral("از تاریخ :"), edSDate);
+  LedgerUi::Row(grid, 1, QStringLiteral("تا تاریخ :"), edEDate);
+  LedgerUi::Row(grid, 2, QStringLiteral("کد رهگیری پلمپ :"), edRahgiry);
+  LedgerUi::Row(grid, 3, QStringLiteral("فرمت فایل :"), cmboFileType);
   Body()->addLayout(grid);
 }
 

@@ -47,7 +47,7 @@ QString TfrmDaftarTejary_Report::ExcelFolder() { return QDir(documents()).filePa
 QString TfrmDaftarTejary_Report::CsvFolder() { return QDir(documents()).filePath(QStringLiteral("CSVDafater")); }
 
 TfrmDaftarTejary_Report::TfrmDaftarTejary_Report(QWidget* parent) : TfrmBaseDialog(parent) {
-  setWindowTitle(QStringLiteral("سامانه دفاتر تجاري"));
+  setWindowTitle(QStringLiteral("سامانه دفاتر تجاری"));
   setSizeGripEnabled(true);
   btnOK->hide();
   btnCancel->hide();
@@ -74,7 +74,7 @@ TfrmDaftarTejary_Report::TfrmDaftarTejary_Report(QWidget* parent) : TfrmBaseDial
   DBGridList->SetDataSet(&ADOQList);
   Body()->addWidget(DBGridList, 1);
   auto* row = new QHBoxLayout;
-  btnCreateFile = new QPushButton(QStringLiteral("ایجاد فايل"), pnlMain);
+  btnCreateFile = new QPushButton(QStringLiteral("ایجاد فایل"), pnlMain);
   btnCreateFile->setObjectName(QStringLiteral("btnCreateFile"));
   btnCreateFile->setAutoDefault(false);
   row->addWidget(btnCreateFile);
@@ -107,7 +107,7 @@ QString TfrmDaftarTejary_Report::CreateFile() {
       reportFailure(error);
       return QString();
     }
-    MessageService::alarm(QStringLiteral("فايل با موفقيت در مسير زير منتقل شد   ") + QDir::toNativeSeparators(folder),
+    MessageService::alarm(QStringLiteral("فایل با موفقیت در مسیر زیر منتقل شد   ") + QDir::toNativeSeparators(folder),
                           InfoMsg);
     ExcelExportUi::ui().openFile(target);
     return target;

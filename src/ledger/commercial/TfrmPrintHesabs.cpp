@@ -104,7 +104,7 @@ bool TfrmPrintHesabs::ShowReport(bool bPreview) {
 }
 
 QStringList TfrmPrintHesabs::ExportCaptions() {
-  return {QStringLiteral("كد حساب"), QStringLiteral("نام حساب"), QStringLiteral("موبایل"),
+  return {QStringLiteral("کد حساب"), QStringLiteral("نام حساب"), QStringLiteral("موبایل"),
           QStringLiteral("تلفن"),    QStringLiteral("آدرس"),    QStringLiteral("سایر")};
 }
 

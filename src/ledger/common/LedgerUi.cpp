@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "forms/FormStyle.h"
+#include "main/WindowPlacement.h"
 
 namespace LedgerUi {
 
@@ -21,12 +22,7 @@ void MakeReadOnly(QLineEdit* e, const QColor& background) {
   if (auto* box = qobject_cast<TEditBox*>(e)) box->SetFocuseColor(false);
 }
 
-void PlaceTopRight(QWidget* window, int gap) {
-  QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect g = s->geometry();
-  window->move(g.x() + g.width() - window->frameGeometry().width() - gap, g.y());
-}
+void PlaceTopRight(QWidget* window, int gap) { WindowPlacement::TopRight(window, gap); }
 
 }  // namespace LedgerUi
 

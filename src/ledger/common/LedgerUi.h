@@ -29,8 +29,8 @@ void MakeReadOnly(QLineEdit* e, const QColor& background = QColor(0xC0, 0xC0, 0x
 // title centred in white bold on the given background.
 QLabel* TitlePanel(QWidget* parent, const QString& title, const QColor& background);
 
-// Puts a window at the top edge of the screen with its right edge `gap` pixels
-// left of the screen's right edge.
+// Puts a window at the top right of the main window's desk, below its menu,
+// its right edge `gap` pixels left of the desk's (WindowPlacement.h).
 void PlaceTopRight(QWidget* window, int gap);
 
 }  // namespace LedgerUi

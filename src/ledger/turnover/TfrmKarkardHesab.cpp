@@ -133,6 +133,11 @@ TfrmKarkardHesab::TfrmKarkardHesab(TKarkardHesab* controller, QWidget* parent) :
                       [this] { m_c->Button_ShowRizGardesh(); });
   popAccountCard = cmd("popAccountCard", QStringLiteral("کارت حساب"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
                        [this] { m_c->Button_ShowAccountCard(); });
+  // beside their buttons; each does nothing while its feature is not installed
+  popKardex = cmd("popKardex", QStringLiteral("کاردکس شخص"), {QKeySequence(Qt::SHIFT | Qt::Key_F4)},
+                  [this] { m_c->Button_ShowKardexPersion(); });
+  popCheckList = cmd("popCheckList", QStringLiteral("لیست چک ها"), {QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+                     [this] { m_c->Button_ShowCheckList(); });
   popFilter = cmd("popFilter", QStringLiteral("فیلتر کردن"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
                   [this] { m_c->Pop_ShowFilter(); });
   popPrint = cmd("popPrint", QStringLiteral("چاپ گزارش"), {QKeySequence(Qt::CTRL | Qt::Key_P)},

@@ -45,6 +45,8 @@ class TfrmKarkardHesab : public QDialog {
 
   QAction* popRizGardesh;
   QAction* popAccountCard;
+  QAction* popKardex;     // Shift+F4, with the button "کاردکس شخص"
+  QAction* popCheckList;  // Shift+F5, with the button "لیست چکها"
   QAction* popFilter;
   QAction* popPrint;
   QAction* popDesign;

@@ -23,6 +23,7 @@
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
+#include "main/WindowPlacement.h"
 
 using CatalogDb::Field;
 using CatalogDb::IntegerOf;
@@ -36,12 +37,7 @@ qint64 number(const QString& text) {
 }
 
 // Keeps the open path visible: each level stands further left and lower.
-void place(QWidget* w, int gap, int top) {
-  QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect g = s->availableGeometry();
-  w->move(g.x() + g.width() - w->frameGeometry().width() - gap, g.y() + top);
-}
+void place(QWidget* w, int gap, int top) { WindowPlacement::TopRight(w, gap, top); }
 
 }  // namespace
 

@@ -14,6 +14,12 @@ QString FirstCompany();
 QString Company(const QString& twoDigitNumber);
 // "postgres": the maintenance database (the server's "Master").
 QString Master();
+// The older program's database of a financial year: "db_" followed by the
+// year; OlderYearPattern is the regular expression only such names match, and
+// OlderYearOf the year of one.
+QString OlderYear(const QString& year);
+QString OlderYearPattern();
+QString OlderYearOf(const QString& dbName);
 
 // Tests only: a text put before every name above except Master.
 void SetTestPrefix(const QString& prefix);

@@ -6,6 +6,7 @@
 #include "databases/AdvisoryLock.h"
 #include "core/Exceptions.h"
 #include "databases/DatabaseNames.h"
+#include "databases/NewCompanyStarter.h"
 #include "databases/WaitingNotice.h"
 #include "db/DatabaseScripts.h"
 #include "db/TADO.h"
@@ -53,8 +54,11 @@ bool TMakeMainDatabase::DatabaseExists(TADOConnection& master, const QString& na
 void TMakeMainDatabase::restore(TADOConnection& master, const QString& name, bool companyKind) {
   // The data folder of the older layout still holds the settings file.
   QDir().mkpath(AppPaths::programDir() + QStringLiteral("/SQLDATA"));
-  DatabaseScripts::createDatabase(master, name, AppPaths::nullSqlDir(),
+  const QString root = AppPaths::nullSqlDir();
+  DatabaseScripts::createDatabase(master, name, root,
                                   companyKind ? DatabaseScripts::Kind::Company : DatabaseScripts::Kind::Companies);
+  // a new company can trade from its first day
+  if (companyKind) NewCompanyStarter::Fill(master, name, root);
 }
 
 bool TMakeMainDatabase::MakeDatabase() {

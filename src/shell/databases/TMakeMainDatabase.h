@@ -9,7 +9,8 @@ class TDMMain;
 
 // Makes the installation's databases on the server: the fixed ones when they
 // are missing, and the database of a new company. "Restoring" a database here
-// means creating it and running the scripts installed in "NULLSQL".
+// means creating it and running the scripts installed in "NULLSQL"; a company
+// database then gets its starter chart (NewCompanyStarter.h).
 class TMakeMainDatabase : public QObject {
   Q_OBJECT
  public:
@@ -42,7 +43,8 @@ class TMakeMainDatabase : public QObject {
 
  private:
   TDMMain& dm() const;
-  // Creates one database from the scripts; throws on failure.
+  // Creates one database from the scripts (a company's with its starter
+  // chart); throws on failure, leaving no database behind.
   void restore(TADOConnection& master, const QString& name, bool companyKind);
   TDMMain* m_dm;
 };

@@ -84,6 +84,8 @@ QString TMultiCompany::runningCompanyName() {
 }
 
 QString TMultiCompany::CreateCompany(const QString& companyName, const QString& comment) {
+  // every company is listed under a name
+  if (!TfrmNEWCompamyDB::NameAccepted(companyName)) return QString();
   TADOConnection& list = dm().Companies_ADOConnection;
   // The server is asked which names are taken; without it no name is safe.
   TADOConnection master;
@@ -118,7 +120,7 @@ QString TMultiCompany::CreateCompany(const QString& companyName, const QString& 
                          "VALUES (:id, :name, :comment, :db)"),
           list,
           {{QStringLiteral("id"), id},
-           {QStringLiteral("name"), companyName},
+           {QStringLiteral("name"), companyName.trimmed()},
            {QStringLiteral("comment"), comment},
            {QStringLiteral("db"), dbName}});
       tr.Commit();
@@ -135,10 +137,12 @@ QString TMultiCompany::CreateCompany(const QString& companyName, const QString& 
 }
 
 void TMultiCompany::UpdateCompany(int id, const QString& companyName, const QString& comment) {
+  if (!TfrmNEWCompamyDB::NameAccepted(companyName)) return;
   dm().MainADOFun.ExecuteSQLCmd(
       QStringLiteral("UPDATE tbl_Companies SET CompanyName = :name, Comment = :comment WHERE ID = :id"),
       dm().Companies_ADOConnection,
-      {{QStringLiteral("name"), companyName}, {QStringLiteral("comment"), comment}, {QStringLiteral("id"), id}});
+      {{QStringLiteral("name"), companyName.trimmed()}, {QStringLiteral("comment"), comment},
+       {QStringLiteral("id"), id}});
 }
 
 void TMultiCompany::NEWCo() {

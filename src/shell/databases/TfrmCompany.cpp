@@ -9,6 +9,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "databases/TfrmNEWCompamyDB.h"
 
 TfrmCompany::TfrmCompany(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
   setObjectName(QStringLiteral("frmCompany"));
@@ -22,17 +23,17 @@ TfrmCompany::TfrmCompany(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent),
     form->addRow(caption, e);
     return e;
   };
-  edCompany = box("edCompany", QStringLiteral("نام شرکت يا فروشگاه :"), 50);
+  edCompany = box("edCompany", QStringLiteral("نام شرکت یا فروشگاه :"), 50);
   cmboType = new QComboBox(pnlMain);
   cmboType->setObjectName(QStringLiteral("cmboType"));
   cmboType->addItems(PersonTypes());
   cmboType->setCurrentIndex(0);
   form->addRow(QStringLiteral("نوع شخص :"), cmboType);
   edShanseMeli = box("edShanseMeli", QStringLiteral("شناسه ملی یا کد اقتصادی :"), 50);
-  edCodemeli = box("edCodemeli", QStringLiteral("کدملي :"), 50);
+  edCodemeli = box("edCodemeli", QStringLiteral("کدملی :"), 50);
   edOstan = box("edOstan", QStringLiteral("استان :"), 50);
   edSahhr = box("edSahhr", QStringLiteral("شهر :"), 50);
-  edCodePosti = box("edCodePosti", QStringLiteral("کد پستي :"), 50);
+  edCodePosti = box("edCodePosti", QStringLiteral("کد پستی :"), 50);
   edTel = box("edTel", QStringLiteral("تلفن :"), 50);
   edMobile = box("edMobile", QStringLiteral("موبایل :"), 50);
   edAddress = box("edAddress", QStringLiteral("آدرس :"), 500);  // the column's width
@@ -53,6 +54,24 @@ TDMMain& TfrmCompany::dm() const {
 void TfrmCompany::FormShow() {
   TfrmBaseDialog::FormShow();
   LoadCompany();
+  edCompany->setFocus();
+}
+
+QString TfrmCompany::StoredName(TDMMain& dm) {
+  TADOQuery q;
+  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT CompanyName FROM tbl_Company ORDER BY ID LIMIT 1"),
+                             dm.MainADOConnection);
+  return q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("CompanyName")).AsString().trimmed();
+}
+
+bool TfrmCompany::NameUnnamedCompany(QWidget* splash, TDMMain* dm) {
+  TDMMain* d = dm ? dm : DMMain;
+  if (!d) throw Exception(QStringLiteral("The data module does not exist"));
+  if (!StoredName(*d).isEmpty()) return true;
+  if (splash) splash->close();
+  TfrmCompany dialog(nullptr, d);
+  dialog.exec();
+  return dialog.bResult;
 }
 
 void TfrmCompany::LoadCompany() {
@@ -78,7 +97,7 @@ void TfrmCompany::SaveCompany() {
   TTransaction tr(conn);
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT ID FROM tbl_Company ORDER BY ID LIMIT 1 FOR UPDATE"), conn);
-  SqlParams p{{QStringLiteral("name"), edCompany->text()},
+  SqlParams p{{QStringLiteral("name"), edCompany->text().trimmed()},
               {QStringLiteral("type"), cmboType->currentIndex() >= 0 ? cmboType->currentText() : QString()},
               {QStringLiteral("address"), edAddress->text()},
               {QStringLiteral("mobile"), edMobile->text()},
@@ -106,6 +125,10 @@ void TfrmCompany::SaveCompany() {
 }
 
 void TfrmCompany::btnOKClick() {
+  if (!TfrmNEWCompamyDB::NameAccepted(edCompany->text())) {
+    edCompany->setFocus();
+    return;
+  }
   SaveCompany();
   TfrmBaseDialog::btnOKClick();
 }

@@ -32,8 +32,17 @@ class TfrmCompany : public TfrmBaseDialog {
   // in one transaction. Raises on failure; nothing is half-written.
   void SaveCompany();
 
+  // The company's own name as its row holds it (trimmed; empty when unnamed).
+  static QString StoredName(TDMMain& dm);
+  // A company that has no name yet (the first one of an installation) gets
+  // one before anything else: this dialog opens (the splash closed first) and
+  // does not close without a name. True when the company has a name;
+  // false when the user went back.
+  static bool NameUnnamedCompany(QWidget* splash = nullptr, TDMMain* dm = nullptr);
+
  public slots:
-  // Saves, then closes; a failed save leaves the dialog open with what was typed.
+  // Saves, then closes; an empty name or a failed save leaves the dialog open
+  // with what was typed.
   void btnOKClick() override;
 
  protected:

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "controls/TEditBox.h"
+#include "gui/MessageService.h"
 
 TfrmNEWCompamyDB::TfrmNEWCompamyDB(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmNEWCompamyDB"));
@@ -23,4 +24,26 @@ TfrmNEWCompamyDB::TfrmNEWCompamyDB(QWidget* parent) : TfrmBaseDialog(parent) {
   edDBName->setReadOnly(true);
   edDBName->setFocusPolicy(Qt::NoFocus);
   Body()->addLayout(form);
+}
+
+QString TfrmNEWCompamyDB::MsgNameMissing() { return QStringLiteral("نام شرکت یا فروشگاه را وارد کنید"); }
+
+bool TfrmNEWCompamyDB::NameAccepted(const QString& name) {
+  if (!name.trimmed().isEmpty()) return true;
+  MessageService::alarm(MsgNameMissing(), ErrorMsg);
+  return false;
+}
+
+void TfrmNEWCompamyDB::FormShow() {
+  TfrmBaseDialog::FormShow();
+  // what is typed first is the name, never a key for a button
+  edCompany->setFocus();
+}
+
+void TfrmNEWCompamyDB::btnOKClick() {
+  if (!NameAccepted(edCompany->text())) {
+    edCompany->setFocus();
+    return;
+  }
+  TfrmBaseDialog::btnOKClick();
 }

@@ -155,14 +155,14 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_AvalDore{"Show_AvalDore", 6007};
     TLauncherEntry<void()> ShowDafater{"ShowDafater", 5003};
     // payroll lists (the payroll installs them)
-    TLauncherEntry<void()> Show_Kargah{"Show_Kargah", 0};
-    TLauncherEntry<void()> Show_Personel{"Show_Personel", 0};
-    TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll", 0};
-    TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt", 0};
-    TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard", 0};
-    TLauncherEntry<void()> Show_monthData{"Show_monthData", 0};
-    TLauncherEntry<void()> Show_CalcList{"Show_CalcList", 0};
-    TLauncherEntry<void()> Show_TaxRate{"Show_TaxRate", 0};
+    TLauncherEntry<void()> Show_Kargah{"Show_Kargah", 7001};
+    TLauncherEntry<void()> Show_Personel{"Show_Personel", 7002};
+    TLauncherEntry<void(TBaseDataKind)> Show_DatapayRoll{"Show_DatapayRoll", 7005};
+    TLauncherEntry<void()> Show_Elemnt{"Show_Elemnt", 7005};
+    TLauncherEntry<void()> Show_Elemnt_Karkard{"Show_Elemnt_Karkard", 7005};
+    TLauncherEntry<void()> Show_monthData{"Show_monthData", 7003};
+    TLauncherEntry<void()> Show_CalcList{"Show_CalcList", 7004};
+    TLauncherEntry<void()> Show_TaxRate{"Show_TaxRate", 7005};
     // web reporting service (websync installs it)
     TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
     // tax submission list (the tax submission installs it)

@@ -9,6 +9,7 @@
 
 #include "launcher/ShellLinks.h"
 #include "main/DesktopPicture.h"
+#include "forms/WindowLook.h"
 
 TfrmAboutTolvane::TfrmAboutTolvane(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmAboutTolvane"));
@@ -21,7 +22,7 @@ TfrmAboutTolvane::TfrmAboutTolvane(QWidget* parent) : TfrmBaseDialog(parent) {
   imgLogo->setAlignment(Qt::AlignCenter);
   imgLogo->installEventFilter(this);
   Body()->addWidget(imgLogo);
-  auto* name = new QLabel(QStringLiteral("نرم افزار حسابداری تولوان"), pnlMain);
+  auto* name = new QLabel(WindowLook::programCaption(), pnlMain);
   name->setAlignment(Qt::AlignCenter);
   Body()->addWidget(name);
   lbVersion = new QLabel(QStringLiteral("نسخه ") + QStringLiteral(KELVARO_VERSION), pnlMain);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "core/AppPaths.h"
+#include "forms/WindowLook.h"
 
 namespace DesktopPicture {
 
@@ -25,7 +26,7 @@ QPixmap Load(const QSize& size) {
   f.setBold(true);
   painter.setFont(f);
   painter.setPen(QColor(255, 255, 255, 200));
-  painter.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("Kelvaro"));
+  painter.drawText(p.rect(), Qt::AlignCenter, WindowLook::programName());
   return p;
 }
 

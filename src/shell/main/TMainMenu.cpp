@@ -108,7 +108,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {3, "کالـاهای با موجودی صفر", 0, {}, "ShowFactorReports(rk_INV_GoodsWithMojodyZero)", [](TMainClass& m) { m.ShowFactorReports(rk_INV_GoodsWithMojodyZero); }, false, false},
     {2, "کاردکس کالــا و خدمات", 0, "Ctrl+X", "ShowKardexGoods", [](TMainClass& m) { m.ShowKardexGoods(); }, false, false},
     {2, "کاردکس اشخاص", 0, "Ctrl+A", "ShowKardexPerson", [](TMainClass& m) { m.ShowKardexPerson(); }, false, false},
-    {2, "کارت انبار", 0, "Ctrl+K", "ShowFactorReports(rk_INV_WarehouseCard)", [](TMainClass& m) { m.ShowFactorReports(rk_INV_WarehouseCard); }, false, false},
+    {2, "کارت انبار", 0, {}, "ShowFactorReports(rk_INV_WarehouseCard)", [](TMainClass& m) { m.ShowFactorReports(rk_INV_WarehouseCard); }, false, false},
     {2, "موجودی ریالی (میانگین موزون ، دائمی و ...)", 0, {}, "ShowFactorReports(rk_INV_MojodyRialy)", [](TMainClass& m) { m.ShowFactorReports(rk_INV_MojodyRialy); }, false, false},
     {2, "گردش تعدادی و ریالی کالـا", 0, {}, "ShowFactorReports(rk_INV_GardeshMojodyGoods)", [](TMainClass& m) { m.ShowFactorReports(rk_INV_GardeshMojodyGoods); }, false, false},
     {2, "گزارش کالـاهای امانی", 0, "Ctrl+A", "ShowFactorReports(rk_SAL_ListAmaniGoods)", [](TMainClass& m) { m.ShowFactorReports(rk_SAL_ListAmaniGoods); }, false, false},
@@ -142,11 +142,11 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {3, "تراز مراکز هزینه", 0, {}, "Show_TarazCostCenter", [](TMainClass& m) { m.Show_TarazCostCenter(); }, false, false},
     {3, "تراز گروه حساب ها", 0, {}, "Show_TarazHesabGroup", [](TMainClass& m) { m.Show_TarazHesabGroup(); }, false, false},
     {3, "لیست اسناد بدون مرکز هزینه", 0, {}, "Show_DocListNoCostCenter", [](TMainClass& m) { m.Show_DocListNoCostCenter(); }, false, false},
-    {1, "حقوق و دستمزد", 0, {}, {}, {}, true, false},
-    {2, "تعریف کارگاه", 0, {}, "Show_Kargah", [](TMainClass& m) { m.Show_Kargah(); }, false, false},
-    {2, "تعریف پرسنل و احکام حقوقی", 0, {}, "Show_Personel", [](TMainClass& m) { m.Show_Personel(); }, false, false},
-    {2, "ثبت کارکرد ماهانه", 0, {}, "Show_monthData", [](TMainClass& m) { m.Show_monthData(); }, false, false},
-    {2, "محاسبه حقوق", 0, {}, "Show_CalcList", [](TMainClass& m) { m.Show_CalcList(); }, false, false},
+    {1, "حقوق و دستمزد", 7, {}, {}, {}, true, false},
+    {2, "تعریف کارگاه", 7001, {}, "Show_Kargah", [](TMainClass& m) { m.Show_Kargah(); }, false, false},
+    {2, "تعریف پرسنل و احکام حقوقی", 7002, {}, "Show_Personel", [](TMainClass& m) { m.Show_Personel(); }, false, false},
+    {2, "ثبت کارکرد ماهانه", 7003, {}, "Show_monthData", [](TMainClass& m) { m.Show_monthData(); }, false, false},
+    {2, "محاسبه حقوق", 7004, {}, "Show_CalcList", [](TMainClass& m) { m.Show_CalcList(); }, false, false},
     {2, "گزارش جامع", 0, {}, {}, {}, false, true},
     {2, "مساعده", 0, {}, {}, {}, true, true},
     {3, "ثبت درخواست مساعده", 0, {}, {}, {}, false, false},
@@ -154,7 +154,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {2, "وام", 0, {}, {}, {}, true, true},
     {3, "ثبت وام جدید", 0, {}, {}, {}, false, false},
     {3, "لیست وام ها", 0, {}, {}, {}, false, false},
-    {2, "تنظیمات", 0, {}, {}, {}, true, false},
+    {2, "تنظیمات", 7005, {}, {}, {}, true, false},
     {3, "تعریف آیتم های حقوقی", 0, {}, "Show_Elemnt", [](TMainClass& m) { m.Show_Elemnt(); }, false, false},
     {3, "تعریف آیتم های کارکرد", 0, {}, "Show_Elemnt_Karkard", [](TMainClass& m) { m.Show_Elemnt_Karkard(); }, false, false},
     {3, "لیست مشاغل", 0, {}, "Show_DatapayRoll(bkJob)", [](TMainClass& m) { m.Show_DatapayRoll(bkJob); }, false, false},
@@ -269,10 +269,11 @@ TMainMenu::TMainMenu(TfrmMain* window, TMainClass* launcher)
     if (d.disabled) a->setEnabled(false);
     if (d.shortcut) {
       const QKeySequence key(QString::fromLatin1(d.shortcut), QKeySequence::PortableText);
-      // the key is shown beside the caption; only its first owner acts on it
-      a->setText(caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+      // only the key's first owner acts on it, and only it shows the key
+      // beside its caption: no entry shows a key that opens something else
       const QString keyText = key.toString(QKeySequence::PortableText);
       if (!m_shortcutOwner.contains(keyText)) {
+        a->setText(caption + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
         m_shortcutOwner.insert(keyText, a);
         auto* s = new QShortcut(key, window);
         s->setContext(Qt::WindowShortcut);

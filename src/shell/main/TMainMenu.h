@@ -37,9 +37,9 @@ struct TRibbonDef {
 //
 // Shortcuts: a key belongs to the first entry in menu order that names it, and
 // acts only while the main window is active, the menu is attached (a user has
-// logged in), and that entry and every menu above it are shown and enabled; a
-// later entry with the same key only shows the key. So a denied first entry
-// leaves the key doing nothing.
+// logged in), and that entry and every menu above it are shown and enabled. A
+// later entry with the same key neither shows nor takes it, so a denied first
+// entry leaves the key doing nothing.
 //
 // The ribbon's buttons follow the rights of their menu entries: a button is
 // shown exactly while its entry and the menus above it are shown.

@@ -23,6 +23,7 @@
 #include "main/ColorText.h"
 #include "main/DesktopPicture.h"
 #include "security/TSecurity.h"
+#include "forms/WindowLook.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -49,7 +50,7 @@ bool isPlainF9(const QKeyEvent* k) {
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("نرم افزار حسابداری تولوان"));
+  setWindowTitle(WindowLook::programCaption());
   setLayoutDirection(Qt::RightToLeft);
   setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
   resize(1024, 720);

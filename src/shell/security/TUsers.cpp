@@ -210,6 +210,38 @@ void TUsers::UserRole_Deatil(const QString& sUserID, const QString& sParentTAGID
   window.exec();
 }
 
+QString TUsers::RightsSql(bool topLevel) {
+  return QStringLiteral(
+             "SELECT UR.UserID, UR.RoleID, R.TagID, R.RoleName, R.IsModify, UR.View_Grant, UR.New_Grant, "
+             "UR.Edit_Grant, UR.Delete_Grant FROM tbl_Roles AS R "
+             "LEFT OUTER JOIN tbl_UserRoles AS UR ON UR.RoleID = R.TagID AND UR.UserID = :uid WHERE ") +
+         (topLevel ? QStringLiteral("R.ParentTagID IS NULL") : QStringLiteral("R.ParentTagID = :parent")) +
+         QStringLiteral(" ORDER BY R.Sort, R.TagID");
+}
+
+std::optional<TUserRoleRow> TUsers::RoleRowAt(const TADOQuery& q, int datasetRow) {
+  if (datasetRow < 0 || datasetRow >= q.RecordCount()) return std::nullopt;
+  const auto value = [&](const char* field) { return q.Value(datasetRow, q.FieldIndex(QLatin1String(field))); };
+  if (value("RoleID").isNull()) return std::nullopt;
+  const auto grant = [&](const char* field) -> std::optional<bool> {
+    const QVariant v = value(field);
+    if (v.isNull()) return std::nullopt;
+    return v.toInt() != 0;
+  };
+  TUserRoleRow row;
+  row.View_Grant = grant("View_Grant");
+  row.New_Grant = grant("New_Grant");
+  row.Edit_Grant = grant("Edit_Grant");
+  row.Delete_Grant = grant("Delete_Grant");
+  row.IsModify = value("IsModify").toInt() != 0;
+  return row;
+}
+
+bool TUsers::RightShown(const TADOQuery& q, int datasetRow, TGrant_Detail grant) {
+  const std::optional<TUserRoleRow> row = RoleRowAt(q, datasetRow);
+  return grant == gdView ? TSecurity::ViewGranted(row) : TSecurity::ModifyGranted(row, grant);
+}
+
 void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID) {
   const SqlParams p{{QStringLiteral("uid"), SecurityIntValue(sUserID)}, {QStringLiteral("tag"), SecurityIntValue(sTAGID)}};
   if (grant == gGrant) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "db/TADOQuery.h"
 #include "entity/TBaseEntity.h"
 #include "security/TSecurity.h"
 
@@ -48,6 +49,17 @@ class TUsers : public TBaseEntity {
   // Sets one right of the user on the tag, adding a row with every right
   // granted first when there is none.
   static void UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant);
+  // The query of the rights windows: the roles under parentTag (the top-level
+  // entries for 0) with the user's row on each (RoleID NULL where there is
+  // none), the grants as stored, IsModify, in the roles' order.
+  static QString RightsSql(bool topLevel);
+  // The user's row on the role of a dataset row of that query, as the rights
+  // rules read it (none: no row).
+  static std::optional<TUserRoleRow> RoleRowAt(const TADOQuery& q, int datasetRow);
+  // What the user may do there by the rules that guard the program
+  // (TSecurity::ViewGranted, ModifyGranted): "مجوز" and "دیدن" are the view
+  // right, the others the right to add, edit and delete.
+  static bool RightShown(const TADOQuery& q, int datasetRow, TGrant_Detail grant);
 
   // The messages of this class.
   static QString MsgPassEmpty();

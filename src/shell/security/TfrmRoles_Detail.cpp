@@ -15,12 +15,10 @@
 #include "security/TUsers.h"
 
 namespace {
-// icon column -> the dataset field it shows
-const QList<QPair<QString, QString>> kRightColumns = {
-    {QStringLiteral("View"), QStringLiteral("View_Grant")},
-    {QStringLiteral("New"), QStringLiteral("New_Grant")},
-    {QStringLiteral("Edit"), QStringLiteral("Edit_Grant")},
-    {QStringLiteral("Delete"), QStringLiteral("Delete_Grant")},
+// icon column -> the right it shows ("مجوز" is the right to open the entry)
+const QList<QPair<QString, TGrant_Detail>> kRightColumns = {
+    {QStringLiteral("GRANT"), gdView}, {QStringLiteral("View"), gdView},     {QStringLiteral("New"), gdNew},
+    {QStringLiteral("Edit"), gdEdit},  {QStringLiteral("Delete"), gdDelete},
 };
 }  // namespace
 
@@ -47,21 +45,24 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
   QPalette pal = DBGridList->palette();
   pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xCC));
   DBGridList->setPalette(pal);
+  // the entry's name takes what the five rights leave, so they are all in view
   QList<TGridColumn> cols = {
-      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("منوی های نرم افزار"), 500, true, Qt::AlignCenter},
-      TGridColumn{QStringLiteral("GRANT"), QStringLiteral("مجوز"), 70},
-      TGridColumn{QStringLiteral("View"), QStringLiteral("دیدن"), 60},
-      TGridColumn{QStringLiteral("New"), QStringLiteral("جدید"), 60},
-      TGridColumn{QStringLiteral("Edit"), QStringLiteral("اصلاح"), 60},
-      TGridColumn{QStringLiteral("Delete"), QStringLiteral("حذف"), 60},
+      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("منوی های نرم افزار"), -1, true,
+                  Qt::AlignRight | Qt::AlignVCenter},
+      TGridColumn{QStringLiteral("GRANT"), QStringLiteral("مجوز"), 72},
+      TGridColumn{QStringLiteral("View"), QStringLiteral("دیدن"), 72},
+      TGridColumn{QStringLiteral("New"), QStringLiteral("جدید"), 72},
+      TGridColumn{QStringLiteral("Edit"), QStringLiteral("اصلاح"), 72},
+      TGridColumn{QStringLiteral("Delete"), QStringLiteral("حذف"), 72},
   };
   DBGridList->SetColumns(cols);
-  for (const QString& column : {QStringLiteral("GRANT"), QStringLiteral("View"), QStringLiteral("New"),
-                                QStringLiteral("Edit"), QStringLiteral("Delete")}) {
+  for (const auto& [column, grant] : kRightColumns) {
     auto* icons = new TIconColumn(DBGridList, TIconColumn::GrantImages(),
-                                  [this, column](int row) { return IconIndex(row, column); });
+                                  [this, column = column](int row) { return IconIndex(row, column); }, true);
     DBGridList->setItemDelegateForColumn(DBGridList->Model()->columnOfField(column), icons);
   }
+  DBGridList->horizontalHeader()->setStretchLastSection(false);
+  DBGridList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   Body()->addWidget(DBGridList, 1);
 
   btnGRANT = new QPushButton(QStringLiteral("مجوز"), pnlMain);
@@ -107,12 +108,7 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
   TDMMain& dm = *DMMain;
   dm.MainADOFun.FillADOQuery(
       ADOQRolesMain,
-      QStringLiteral("SELECT UR.UserID, UR.RoleID, R.TagID, R.RoleName, R.IsModify, "
-                     "COALESCE(UR.View_Grant, 1) AS View_Grant, COALESCE(UR.New_Grant, 1) AS New_Grant, "
-                     "COALESCE(UR.Edit_Grant, 1) AS Edit_Grant, COALESCE(UR.Delete_Grant, 1) AS Delete_Grant "
-                     "FROM tbl_Roles AS R "
-                     "LEFT OUTER JOIN tbl_UserRoles AS UR ON UR.RoleID = R.TagID AND UR.UserID = :uid "
-                     "WHERE R.ParentTagID = :parent ORDER BY R.Sort, R.TagID"),
+      TUsers::RightsSql(false),
       dm.MainADOConnection,
       {{QStringLiteral("uid"), SecurityIntValue(sUserID)}, {QStringLiteral("parent"), SecurityIntValue(sParentTAG)}});
   DBGridList->SetDataSet(&ADOQRolesMain);
@@ -122,14 +118,8 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
 
 int TfrmRoles_Detail::IconIndex(int datasetRow, const QString& column) const {
   if (datasetRow < 0 || datasetRow >= ADOQRolesMain.RecordCount()) return -1;
-  if (column == QLatin1String("GRANT")) {
-    const QVariant roleID = ADOQRolesMain.Value(datasetRow, ADOQRolesMain.FieldIndex(QStringLiteral("RoleID")));
-    return !roleID.isNull() && roleID.toLongLong() >= 1 ? 1 : 0;
-  }
-  for (const auto& [name, field] : kRightColumns) {
-    if (column != name) continue;
-    return ADOQRolesMain.Value(datasetRow, ADOQRolesMain.FieldIndex(field)).toInt() != 0 ? 0 : 1;
-  }
+  for (const auto& [name, grant] : kRightColumns)
+    if (column == name) return TUsers::RightShown(ADOQRolesMain, datasetRow, grant) ? 0 : 1;
   return -1;
 }
 
@@ -158,14 +148,16 @@ void TfrmRoles_Detail::btnNOT_GRANTClick() {
   RefreshRoles();
 }
 
-void TfrmRoles_Detail::toggle(TGrant_Detail grant, const char* field) {
-  if (DBGridList->CurrentRecord() < 0) return;
-  const bool current = ADOQRolesMain.FieldByName(QLatin1String(field)).AsInteger() != 0;
+void TfrmRoles_Detail::toggle(TGrant_Detail grant) {
+  const int row = DBGridList->CurrentRecord();
+  if (row < 0) return;
+  // the opposite of what the window shows
+  const bool current = TUsers::RightShown(ADOQRolesMain, row, grant);
   TUsers::UserGrant_Detail(grant, smyUserID, ADOQRolesMain.FieldByName(QStringLiteral("TagID")).AsString(), !current);
   RefreshRoles();
 }
 
-void TfrmRoles_Detail::btnViewClick() { toggle(gdView, "View_Grant"); }
-void TfrmRoles_Detail::btnNEWClick() { toggle(gdNew, "New_Grant"); }
-void TfrmRoles_Detail::btnEditClick() { toggle(gdEdit, "Edit_Grant"); }
-void TfrmRoles_Detail::btnDeleteClick() { toggle(gdDelete, "Delete_Grant"); }
+void TfrmRoles_Detail::btnViewClick() { toggle(gdView); }
+void TfrmRoles_Detail::btnNEWClick() { toggle(gdNew); }
+void TfrmRoles_Detail::btnEditClick() { toggle(gdEdit); }
+void TfrmRoles_Detail::btnDeleteClick() { toggle(gdDelete); }

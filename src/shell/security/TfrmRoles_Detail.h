@@ -34,7 +34,7 @@ class TfrmRoles_Detail : public TfrmBaseDialog {
   // Reads the entries again and stays on the same row.
   void RefreshRoles();
   // The picture a cell of an icon column shows for a dataset row: 0 granted,
-  // 1 not granted.
+  // 1 not granted, by the rules the program itself follows.
   int IconIndex(int datasetRow, const QString& column) const;
 
  public slots:
@@ -46,7 +46,7 @@ class TfrmRoles_Detail : public TfrmBaseDialog {
   void btnDeleteClick();
 
  private:
-  void toggle(TGrant_Detail grant, const char* field);
+  void toggle(TGrant_Detail grant);
   void showGrantDetail();
   TUsers* m_owner;
 };

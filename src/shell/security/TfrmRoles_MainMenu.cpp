@@ -11,6 +11,7 @@
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "security/TIconColumn.h"
 #include "security/TUsers.h"
 
 TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, const QString& sUserName,
@@ -18,7 +19,7 @@ TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, co
     : TfrmBaseDialog(parent ? parent : QApplication::activeWindow()), smyUserID(sUserID), m_owner(owner) {
   setObjectName(QStringLiteral("frmRoles_MainMenu"));
   setWindowTitle(QStringLiteral("تعریف اختیارات"));
-  resize(620, 520);
+  resize(640, 560);
   pnlHeader = new QLabel(sUserName, pnlMain);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
   pnlHeader->setFixedHeight(73);
@@ -34,12 +35,20 @@ TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, co
   QPalette pal = DBGridList->palette();
   pal.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xEC));
   DBGridList->setPalette(pal);
+  // each entry with a tick or a cross by the rule the menu itself follows,
+  // and the details button riding in the last column
   DBGridList->SetColumns({
-      TGridColumn{QStringLiteral("UserID"), QStringLiteral("کد کاربر"), 90},
-      TGridColumn{QStringLiteral("TagID"), QStringLiteral("کد منو"), 90},
-      TGridColumn{QStringLiteral("RoleID"), QStringLiteral("عدم مجوز"), 110},
-      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("منوی های نرم افزار"), 300},
+      TGridColumn{QStringLiteral("RoleName"), QStringLiteral("منوی های نرم افزار"), -1, true,
+                  Qt::AlignRight | Qt::AlignVCenter},
+      TGridColumn{QStringLiteral("GRANT"), QStringLiteral("مجوز"), 80},
+      TGridColumn{QStringLiteral("DETAIL"), QStringLiteral("جزئیات"), 110},
   });
+  auto* ticks = new TIconColumn(DBGridList, TIconColumn::GrantImages(),
+                                [this](int row) { return TUsers::RightShown(ADOQRolesMain, row, gdView) ? 0 : 1; },
+                                true);
+  DBGridList->setItemDelegateForColumn(DBGridList->Model()->columnOfField(QStringLiteral("GRANT")), ticks);
+  DBGridList->horizontalHeader()->setStretchLastSection(false);
+  DBGridList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   Body()->addWidget(DBGridList, 1);
 
   btnGRANT = new QPushButton(QStringLiteral("مجوز"), pnlMain);
@@ -67,9 +76,7 @@ TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, co
   TDMMain& dm = *DMMain;
   dm.MainADOFun.FillADOQuery(
       ADOQRolesMain,
-      QStringLiteral("SELECT UR.UserID, UR.RoleID, R.TagID, R.RoleName FROM tbl_Roles AS R "
-                     "LEFT OUTER JOIN tbl_UserRoles AS UR ON UR.RoleID = R.TagID AND UR.UserID = :uid "
-                     "WHERE (R.ParentTagID IS NULL) ORDER BY R.Sort, R.TagID"),
+      TUsers::RightsSql(true),
       dm.MainADOConnection, {{QStringLiteral("uid"), SecurityIntValue(sUserID)}});
   DBGridList->SetDataSet(&ADOQRolesMain);
   DBGridList->setFocus();
@@ -107,7 +114,8 @@ void TfrmRoles_MainMenu::placeOpenButton() {
     btnOpen->hide();
     return;
   }
-  const QRect cell = DBGridList->visualRect(DBGridList->model()->index(viewRow, 2));
+  const QRect cell = DBGridList->visualRect(
+      DBGridList->model()->index(viewRow, DBGridList->Model()->columnOfField(QStringLiteral("DETAIL"))));
   btnOpen->setGeometry(cell.left() - 1, cell.top() - 1, cell.width() + 2, cell.height() + 2);
   btnOpen->show();
   btnOpen->raise();

@@ -11,6 +11,7 @@
 #include "databases/DatabaseUpgrade.h"
 #include "databases/TMakeMainDatabase.h"
 #include "databases/TMultiCompany.h"
+#include "databases/TfrmCompany.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
@@ -30,17 +31,19 @@
 #include "temptables/TMakeTempTable.h"
 #include "update/SelfUpdate.h"
 #include "years/TFinancialYears.h"
+#include "forms/WindowLook.h"
 
 QString s_Tolvane_DBName;
 QString s_Default_CompanyName;
 
 namespace {
-const char* kAlreadyRunning = "نرم افزار تولوان در حال اجرا می باشد";
 const char* kNoYear = "سال مالی وجود ندارد";
 const char* kNotAllowed = "شما مجاز به استفاده از این قسمت نمی باشید";
 }  // namespace
 
-QString TStartup::MsgAlreadyRunning() { return QString::fromUtf8(kAlreadyRunning); }
+QString TStartup::MsgAlreadyRunning() {
+  return QStringLiteral("نرم افزار ") + WindowLook::programName() + QStringLiteral(" در حال اجرا می باشد");
+}
 QString TStartup::MsgNoYear() { return QString::fromUtf8(kNoYear); }
 QStringList TStartup::UpdateLeftovers() { return {QStringLiteral("Tolvane.bat"), QString::fromLatin1(kUpdateArchiveName)}; }
 
@@ -170,6 +173,9 @@ bool TStartup::Prepare() {
   if (!MainClass->Temp_ConnectToDataBase()) return end();
   // 15. this computer's scratch tables
   TempTables = std::make_unique<TMakeTempTable>();
+  // 15a. a company without a name (the first one of an installation) is named
+  // first; the list's name, when it has one, is given to it below
+  if (s_Default_CompanyName.trimmed().isEmpty() && !TfrmCompany::NameUnnamedCompany(Splash.get())) return end();
   // 16. a first year for a new company
   if (!MainClass->CheckExistYear_MakeYear(Splash.get())) return end();
   // 17. the working year: the largest year name

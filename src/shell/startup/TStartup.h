@@ -21,9 +21,9 @@ extern QString s_Default_CompanyName;
 // The program's start-up: the single-instance guard, the splash window, the
 // main window and the program-wide services, the databases, the company, the
 // connections (the company list and the company brought up to the program's
-// database scripts), the scratch tables, the working year, the update check, the
-// first-start administrator password and the company's properties; then the
-// main window and its message loop. Each failure ends the start-up with its
+// database scripts), the scratch tables, the company's name when it has none,
+// the working year, the update check, the first-start administrator password
+// and the company's properties; then the main window and its message loop. Each failure ends the start-up with its
 // message and exit code 0; no later step runs.
 //
 // The object owns what it makes; the program keeps it until the process ends,

@@ -13,6 +13,7 @@
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "forms/FormStyle.h"
@@ -41,6 +42,7 @@ TFinancialYears::TFinancialYears(QObject* parent) : TBaseEntity(parent) {}
 TfrmFinancialYears* TFinancialYears::f() const { return form<TfrmFinancialYears>(); }
 
 QString TFinancialYears::MsgYearDigits() { return QStringLiteral("سال  باید چهارراقمی وارد شود"); }
+QString TFinancialYears::YearTitle(int yearName) { return QStringLiteral("سال مالی ") + QString::number(yearName); }
 QString TFinancialYears::MsgYearInUse() {
   return QStringLiteral("این سال مالی دارای سند، فاکتور یا دریافت و پرداخت است و حذف نمی شود");
 }
@@ -90,10 +92,62 @@ int TFinancialYears::CurrentSolarYear() {
   return y.toInt();
 }
 
+int TFinancialYears::NextYearName() {
+  TADOQuery q;
+  dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT MAX(YearName) AS Newest FROM tbl_FinancialYears"),
+                                dmm().MainADOConnection);
+  const TFieldValue newest = q.FieldByName(QStringLiteral("Newest"));
+  return newest.IsNull() ? CurrentSolarYear() : int(newest.AsInteger()) + 1;
+}
+
+void TFinancialYears::CheckYear(int code, int yearName, const QString& title, const QString& startDate,
+                                const QString& endDate) {
+  exec(QStringLiteral("SELECT FUN_CheckFinancialYear(:code, :year, :title, :start, :end)"),
+       {{QStringLiteral("code"), code},
+        {QStringLiteral("year"), yearName},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("start"), startDate},
+        {QStringLiteral("end"), endDate}});
+}
+
+bool TFinancialYears::YearAccepted(int code, int yearName, const QString& title, const QString& startDate,
+                                   const QString& endDate, QString* refusal) {
+  try {
+    CheckYear(code, yearName, title, startDate, endDate);
+    return true;
+  } catch (const EDatabaseError& e) {
+    if (e.sqlState() != QLatin1String("23514") && e.sqlState() != QLatin1String("23505")) throw;
+    if (refusal) *refusal = e.message();
+    MessageService::answerer().alarm(e.message(), ErrorMsg, false);
+    return false;
+  }
+}
+
+namespace {
+// Years are numbered and checked one computer at a time.
+void lockYears() { exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('tbl_FinancialYears'))")); }
+}  // namespace
+
+void TFinancialYears::UpdateYear(int code, int yearName, const QString& title, const QString& startDate,
+                                 const QString& endDate) {
+  TTransaction t(dmm().MainADOConnection);
+  lockYears();
+  CheckYear(code, yearName, title, startDate, endDate);
+  exec(QStringLiteral("UPDATE tbl_FinancialYears SET YearName = :year, Title = :title, StartDate = :start, "
+                      "EndDate = :end WHERE Code = :code"),
+       {{QStringLiteral("year"), yearName},
+        {QStringLiteral("title"), title.trimmed()},
+        {QStringLiteral("start"), startDate},
+        {QStringLiteral("end"), endDate},
+        {QStringLiteral("code"), code}});
+  t.Commit();
+}
+
 int TFinancialYears::InsertYear(int yearName, const QString& title, const QString& startDate,
                                 const QString& endDate) {
   TTransaction t(dmm().MainADOConnection);
-  exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('tbl_FinancialYears'))"));
+  lockYears();
+  CheckYear(0, yearName, title, startDate, endDate);
   TADOQuery q;
   dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(MAX(Code), 0) + 1 AS M FROM tbl_FinancialYears"),
                                 dmm().MainADOConnection);
@@ -102,7 +156,7 @@ int TFinancialYears::InsertYear(int yearName, const QString& title, const QStrin
                       "VALUES (:code, :year, :title, :start, :end, :color)"),
        {{QStringLiteral("code"), code},
         {QStringLiteral("year"), yearName},
-        {QStringLiteral("title"), title},
+        {QStringLiteral("title"), title.trimmed()},
         {QStringLiteral("start"), startDate},
         {QStringLiteral("end"), endDate},
         {QStringLiteral("color"), GET_Color(code).trimmed()}});
@@ -151,14 +205,20 @@ void TFinancialYears::InsertRow() {
 
 void TFinancialYears::EditRow() {
   TBaseEntity::EditRow();
-  // the colour stays with the code
-  exec(QStringLiteral("UPDATE tbl_FinancialYears SET YearName = :year, Title = :title, StartDate = :start, "
-                      "EndDate = :end WHERE Code = :code"),
-       {{QStringLiteral("year"), f()->edYear->value()},
-        {QStringLiteral("title"), f()->edTitleName->Value()},
-        {QStringLiteral("start"), f()->edDateS->GetDateValue()},
-        {QStringLiteral("end"), f()->edDateE->GetDateValue()},
-        {QStringLiteral("code"), f()->ADOQList.FieldByName(QStringLiteral("Code")).AsInteger()}});
+  UpdateYear(int(f()->ADOQList.FieldByName(QStringLiteral("Code")).AsInteger()), f()->edYear->value(),
+             f()->edTitleName->Value(), f()->edDateS->GetDateValue(), f()->edDateE->GetDateValue());
+}
+
+void TFinancialYears::ValidateFormValue(bool& bResalut) {
+  TBaseEntity::ValidateFormValue(bResalut);
+  if (!bResalut) return;
+  const int code =
+      DataEntryMode == tEdit ? int(f()->ADOQList.FieldByName(QStringLiteral("Code")).AsInteger()) : 0;
+  QString refusal;
+  bResalut = YearAccepted(code, f()->edYear->value(), f()->edTitleName->Value(), f()->edDateS->GetDateValue(),
+                          f()->edDateE->GetDateValue(), &refusal);
+  // the box the refusal names takes the focus; what was typed stays
+  if (!bResalut) f()->FocusRefusedBox(refusal);
 }
 
 void TFinancialYears::FillDataEntry() {
@@ -186,8 +246,9 @@ void TFinancialYears::DeleteRow() {
 void TFinancialYears::SetFocuseForm() {
   TBaseEntity::SetFocuseForm();
   if (DataEntryMode == tInsert) {
-    const int year = CurrentSolarYear();
+    const int year = NextYearName();
     f()->edYear->setValue(year);
+    f()->edTitleName->SetValue(YearTitle(year));
     f()->edDateS->SetDateValue(YearStartDate(year));
     f()->edDateE->SetDateValue(YearEndDate(year));
     f()->ShowColor(QString());

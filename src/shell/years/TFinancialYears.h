@@ -29,9 +29,26 @@ class TFinancialYears : public TBaseEntity {
   static QString YearEndDate(int year);
   // The current Solar year of the program's date service.
   static int CurrentSolarYear();
+  // The year a new year is offered: the one after the newest year, or the
+  // current Solar year for a company without years.
+  static int NextYearName();
+  // The rules of a year, kept on the server (FUN_CheckFinancialYear): a year
+  // of four digits, a title, whole Solar start and end dates with the end not
+  // before the start, no other year of the same name. code: the year being
+  // changed, 0 for a new one. Raises EDatabaseError with the Persian message.
+  static void CheckYear(int code, int yearName, const QString& title, const QString& startDate,
+                        const QString& endDate);
+  // The same, for a window: shows the refusal and answers false.
+  static bool YearAccepted(int code, int yearName, const QString& title, const QString& startDate,
+                           const QString& endDate, QString* refusal = nullptr);
   // Adds a year with the next code and that code's colour, in one transaction
-  // under a lock, so two computers never take the same code. Answers the code.
+  // under a lock, so two computers never take the same code. Refuses what
+  // CheckYear refuses, writing nothing. Answers the code.
   static int InsertYear(int yearName, const QString& title, const QString& startDate, const QString& endDate);
+  // Changes a year's name, title and dates (the colour stays with the code),
+  // under the same lock and rules.
+  static void UpdateYear(int code, int yearName, const QString& title, const QString& startDate,
+                         const QString& endDate);
 
   // ---- the list (entity operations)
   void FillADOQuery() override;
@@ -40,6 +57,7 @@ class TFinancialYears : public TBaseEntity {
   void FillDataEntry() override;
   void DeleteRow() override;
   void SetFocuseForm() override;
+  void ValidateFormValue(bool& bResalut) override;
 
   // ---- the working year (the launcher's entries are in TMainClass_Years.cpp)
   // Start-up's working year: the year with the largest name (not the largest
@@ -57,6 +75,7 @@ class TFinancialYears : public TBaseEntity {
   // The messages of this class.
   static QString MsgYearDigits();
   static QString MsgYearInUse();
+  static QString YearTitle(int yearName);
 
  private:
   TfrmFinancialYears* f() const;

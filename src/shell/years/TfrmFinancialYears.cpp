@@ -70,9 +70,21 @@ void TfrmFinancialYears::ShowColor(const QString& colorText) {
   edColor->setPalette(p);
 }
 
+void TfrmFinancialYears::FocusRefusedBox(const QString& message) {
+  QWidget* box = edYear;
+  if (message.contains(QStringLiteral("عنوان"))) box = edTitleName;
+  else if (message.contains(QStringLiteral("تاریخ شروع"))) box = edDateS;
+  else if (message.contains(QStringLiteral("تاریخ خاتمه"))) box = edDateE;
+  box->setFocus();
+}
+
 void TfrmFinancialYears::edYearExit() {
   if (!InEntryState()) return;
   const int year = edYear->value();
+  // the year the dates were made for until now
+  const int before = edDateS->GetDateValue().left(4).toInt();
+  if (year != before && edTitleName->Value().trimmed() == TFinancialYears::YearTitle(before))
+    edTitleName->SetValue(TFinancialYears::YearTitle(year));
   const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
   edDateS->SetYearValue(y);
   edDateE->SetYearValue(y);

@@ -42,14 +42,18 @@ void TfrmMakeYear::FormShow() {
   TfrmBaseDialog::FormShow();
   const int year = TFinancialYears::CurrentSolarYear();
   edYear->setValue(year);
-  edTitleName->SetValue(QStringLiteral("سال مالی ") + QString::number(year));
+  edTitleName->SetValue(TFinancialYears::YearTitle(year));
   edTitleName->setFocus();
 }
 
 void TfrmMakeYear::btnOKClick() {
-  if (edYear->cleanText().trimmed().size() < 4) {
-    MessageService::answerer().alarm(TFinancialYears::MsgYearDigits(), ErrorMsg, false);
-    edYear->setFocus();
+  // the year's own rules, before the dialog closes with what was typed
+  const int year = edYear->value();
+  QString refusal;
+  if (!TFinancialYears::YearAccepted(0, year, edTitleName->Value(), TFinancialYears::YearStartDate(year),
+                                     TFinancialYears::YearEndDate(year), &refusal)) {
+    if (refusal.contains(QStringLiteral("عنوان"))) edTitleName->setFocus();
+    else edYear->setFocus();
     return;
   }
   TfrmBaseDialog::btnOKClick();

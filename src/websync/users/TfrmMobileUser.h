@@ -1,5 +1,6 @@
 #pragma once
 #include "entity/TfrmBaseEntity.h"
+#include "forms/WindowLook.h"
 
 class QLineEdit;
 class TEditBox;
@@ -17,7 +18,8 @@ class TfrmMobileUser : public TfrmBaseEntity {
   explicit TfrmMobileUser(TBaseEntity* owner);
 
   // The window's title, with the program's name as every other window has it.
-  static inline const QString kTitle = QStringLiteral("کاربران تولوان آنلاین");
+  static inline const QString kTitle =
+      QStringLiteral("کاربران ") + WindowLook::programName() + QStringLiteral(" آنلاین");
 
   TEditBox* edTitle;
   TEditBox* edMobile;    // digits only, at most 11

@@ -79,7 +79,9 @@ TEST(SqlPlaceholdersTest, ValuesTakeTheirWireFormFromTheirType) {
 
 class AdoWireTest : public DbTest {
  protected:
-  TADOConnection& conn() { return dm->MainADOConnection; }
+  // The data layer under test, on the fixture's connection: the statements
+  // here are the test's own, not the program's.
+  TADOConnection& conn() { return *fixture; }
   QString one(const QString& sql, const SqlParams& p = {}) {
     TADOQuery q;
     q.Open(conn(), sql, p);

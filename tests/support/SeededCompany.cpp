@@ -169,7 +169,7 @@ void seedCompany(TADOConnection& conn) {
 void SeededDbTest::SetUp() {
   DbTest::SetUp();
   if (HasFatalFailure()) return;
-  seedCompany(dm->MainADOConnection);
+  seedCompany(*fixture);
   dm->sFinancialYear_Code = QString::number(seeded::kYear);
   dm->sFinancialYear_Name = QStringLiteral("1403");
   dm->sFinancailYear_Title = QStringLiteral("سال مالی 1403");

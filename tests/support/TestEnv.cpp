@@ -44,14 +44,11 @@ TADOConnection::Params TestServer::params(const QString& database) const {
   p.user = user;
   p.password = password;
   p.database = database;
-  return p;
-}
-
-TADOConnection::Params TestServer::fixtureParams(const QString& database) const {
-  TADOConnection::Params p = params(database);
   p.applicationName = QStringLiteral("KelvaroFixture");
   return p;
 }
+
+TADOConnection::Params TestServer::fixtureParams(const QString& database) const { return params(database); }
 
 QString tryExec(TADOConnection& conn, const QString& sql, const SqlParams& params) {
   try {
@@ -158,6 +155,12 @@ QStringList DbTest::rows(const QString& sql, const SqlParams& p) {
 QString DbTest::value(const QString& sql, const SqlParams& p) {
   const QStringList r = rows(sql, p);
   return r.isEmpty() ? QString() : r.first();
+}
+
+qint64 DbTest::programPid() {
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q, QStringLiteral("SELECT pg_backend_pid() AS p"), dm->MainADOConnection);
+  return q.FieldByName(QStringLiteral("p")).AsString().toLongLong();
 }
 
 void DbTest::writeInstanceSettings(const QString& server) {

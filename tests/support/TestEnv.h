@@ -20,9 +20,11 @@ struct TestServer {
   QString user;
   QString password;
   static const TestServer& get();
+  // A test's own connection, under the tests' own name, so the server's
+  // statement log tells a fixture's SQL from the program's
+  // (tests/support/pglogcheck). The program's connections are the ones its
+  // own code opens (a data module's).
   TADOConnection::Params params(const QString& database) const;
-  // The same, under the tests' own name, so the server's statement log tells
-  // a fixture's SQL from the program's (tests/support/pglogcheck).
   TADOConnection::Params fixtureParams(const QString& database) const;
 };
 
@@ -75,6 +77,9 @@ class DbTest : public ::testing::Test {
   // The rows of a query, each row's fields joined with "|"; value() is the first.
   QStringList rows(const QString& sql, const SqlParams& p = {});
   QString value(const QString& sql, const SqlParams& p = {});
+  // The server process of the program's main connection (to end it as a
+  // program that dies would).
+  qint64 programPid();
 
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));

@@ -137,7 +137,8 @@ TEST_F(TaxInvoiceJsonTest, ChecksAndMembersOfEachKindOfRecord) {
       if (s.contains(":f")) p.add("f", f.toLongLong());
       exec(s, p);
     }
-    TMakeFactorJSON b(dm->MainADOConnection);
+    // read inside the case's own transaction, which the fixture rolls back
+    TMakeFactorJSON b(*fixture);
     b.s_CodeEghtesadi_Foroshande = value("SELECT CodeECO FROM tbl_MovadianSetting");
     const bool ok = b.MakeJason_Factor(id, "1");
     EXPECT_EQ(b.ErrorList, k.messages);

@@ -302,7 +302,7 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
   collect(c);
   const QString id = record(f);
   c.TIK_Factor(id.toLongLong(), true);
-  const int pid = value("SELECT pg_backend_pid()").toInt();
+  const qint64 pid = programPid();
   // the invoice is queued; before the authority answers the send's own inquiry
   // this computer's connection to the database breaks
   fake->Hold(FakeTaxAuthority::kByRef);
@@ -310,7 +310,7 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
     for (int i = 0; i < 1000 && fake->HeldArrivals() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     TADOConnection other;
     EXPECT_TRUE(other.open(testsupport::TestServer::get().params(database->name())));
-    EXPECT_EQ(testsupport::tryExec(other, "SELECT pg_terminate_backend(:p)", {{"p", pid}}), "");
+    EXPECT_EQ(testsupport::tryExec(other, "SELECT pg_terminate_backend(:p::int)", {{"p", pid}}), "");
     fake->StopHolding();
   });
   EXPECT_THROW(c.SEND_SORATHESAB(), EConnectionLost);
@@ -444,12 +444,12 @@ TEST_F(TaxSubmitFlowTest, TwoComputersCollectingAndSendingAtOnce) {
   for (int i = 0; i < 5; ++i) saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(i + 1));
 
   // one holds the collection open while the other starts its own
-  exec("BEGIN");
+  dm->MainADOFun.ExecuteSQLCmd("BEGIN", dm->MainADOConnection);
   TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
   a.InsertFactorsIN_Movadian();
   std::thread other([&] { b.InsertFactorsIN_Movadian(); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  exec("COMMIT");
+  dm->MainADOFun.ExecuteSQLCmd("COMMIT", dm->MainADOConnection);
   other.join();
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 1").toInt(), 8);
   EXPECT_EQ(value("SELECT count(DISTINCT FactorID) FROM tbl_Movadian WHERE Mozo = 1").toInt(), 8);

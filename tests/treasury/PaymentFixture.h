@@ -60,6 +60,11 @@ class PaymentTest : public salestest::SalesTest {
          "SELECT CheckGUID, Check_Number, Check_Money FROM tbl_Check WHERE Check_ROW = :r AND Check_Kind = 1",
          {{"r", checkRow}});
   }
+  // The connection the server functions are called on: the program's, or the
+  // fixture's where a test brackets its cases in a transaction it rolls back.
+  TADOConnection* callsOn = nullptr;
+  TADOConnection& calls() { return callsOn ? *callsOn : dm->MainADOConnection; }
+
   int scratchRows() {
     return value("SELECT (SELECT count(*) FROM " + cashSql + ") + (SELECT count(*) FROM " + checkSql +
                  ") + (SELECT count(*) FROM " + spentSql + ")")
@@ -93,17 +98,17 @@ class PaymentTest : public salestest::SalesTest {
   }
   QString save(int newEdit, qint64 payID, int kind, const Party& p = Party(), const QString& discount = "0",
                const QString& date = QStringLiteral("1403/02/01"), int user = 1) {
-    return saveOn(dm->MainADOConnection, newEdit, payID, kind, p, discount, cashTable, checkTable, spentTable, date, 0,
+    return saveOn(calls(), newEdit, payID, kind, p, discount, cashTable, checkTable, spentTable, date, 0,
                   user);
   }
   void fill(qint64 payID) {
-    TServerCall call(dm->MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
+    TServerCall call(calls(), QStringLiteral("SP_PM_FillPayment"));
     call.Arg("PayID", QString::number(payID), "bigint").Arg("TEMP_Cash", cashTable, "text")
         .Arg("TEMP_Check", checkTable, "text").Arg("TEMP_Vagozary", spentTable, "text");
     call.Exec();
   }
   void remove(qint64 payID) {
-    TServerCall call(dm->MainADOConnection, QStringLiteral("SP_PM_DeletePayment"));
+    TServerCall call(calls(), QStringLiteral("SP_PM_DeletePayment"));
     call.Arg("iYearCode", QString::number(seeded::kYear), "bigint").Arg("PayID", QString::number(payID), "bigint")
         .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text").Arg("Time_Delete", "12:00", "text")
         .Arg("TEMP_Cash", cashTable, "text").Arg("TEMP_Check", checkTable, "text")

@@ -241,7 +241,7 @@ TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
     const int lines = scratchRows();
     exec("SAVEPOINT refused");
     try {
-      saveOn(dm->MainADOConnection, 0, 0, c.kind, c.party, c.discount, cashTable, checkTable, spentTable, c.date, 0, 1,
+      saveOn(*fixture, 0, 0, c.kind, c.party, c.discount, cashTable, checkTable, spentTable, c.date, 0, 1,
              c.comment);
       ADD_FAILURE() << "saved";
     } catch (const EDatabaseError& e) {
@@ -282,6 +282,7 @@ TEST_F(PaymentServerTest, ChecksWithAnActionStayAsTheyAre) {
     check(1, "00124", "1002", "4000000");
     return save(0, 0, 1).section('|', 0, 0).toLongLong();
   }();
+  callsOn = fixture.get();  // each case runs in a transaction that is rolled back
   struct Case {
     const char* name;
     int status;                      // the first check's status, set by "another computer"

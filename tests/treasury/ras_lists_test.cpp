@@ -253,7 +253,7 @@ class RasTwoConnectionsTest : public RasTest {
   }
   // Ends the first connection's session from the second, as a program that dies would.
   void killMainConnection() {
-    const QString pid = value("SELECT pg_backend_pid()");
+    const qint64 pid = programPid();
     other->MainADOFun.ExecuteSQLCmd("SELECT pg_terminate_backend(:p::int, 5000)", other->MainADOConnection, {{"p", pid}});
     // the program starts again on a new session
     dm->MainADOConnection.close();

@@ -183,7 +183,7 @@ class SeededWebSyncTest : public WebSyncTest {
   void SetUp() override {
     WebSyncTest::SetUp();
     if (HasFatalFailure()) return;
-    testsupport::seedCompany(dm->MainADOConnection);
+    testsupport::seedCompany(*fixture);
     dm->sFinancialYear_Code = QString::number(seeded::kYear);
     security = std::make_unique<TSecurity>(dm.get());
     security->sUSER_ID = QStringLiteral("1");

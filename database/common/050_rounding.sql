@@ -9,13 +9,9 @@ RETURNS numeric
 LANGUAGE sql
 IMMUTABLE PARALLEL SAFE
 AS $$
-  SELECT CASE
-    WHEN x IS NULL THEN NULL
-    -- exactly half way: the even one of the two neighbours
-    WHEN abs(S.v - trunc(S.v)) = 0.5
-      THEN round((trunc(S.v) + CASE WHEN mod(trunc(S.v), 2) = 0 THEN 0 ELSE sign(S.v) END) / 10::numeric ^ places,
-                 places)
-    ELSE round(x, places)
-  END
-  FROM (SELECT x * 10::numeric ^ places AS v) AS S
+  -- exactly half way (the digits beyond are 5): twice the rounded half is the
+  -- even neighbour. One expression, so the planner takes it into the caller.
+  SELECT CASE WHEN abs(x * 10::numeric ^ places - trunc(x * 10::numeric ^ places)) = 0.5
+              THEN round(2 * round(x * 10::numeric ^ places / 2) / 10::numeric ^ places, places)
+              ELSE round(x, places) END
 $$;

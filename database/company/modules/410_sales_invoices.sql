@@ -116,9 +116,9 @@ $$;
 -- no levy; both 0 with the switch off. Whole Rials, halves to the even one, as
 -- the window stores them.
 CREATE OR REPLACE FUNCTION FUN_SAL_RowTax(bOn boolean, nTaxPercent numeric, nAvarez numeric, nOtherTAXMoney numeric,
-                                          nTedad numeric, nPrice numeric, nDiscont numeric,
-                                          OUT TAXGoods numeric, OUT OtherTAX numeric)
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+                                          nTedad numeric, nPrice numeric, nDiscont numeric)
+RETURNS TABLE (TAXGoods numeric, OtherTAX numeric)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE ROWS 1 AS
 $$
 SELECT CASE WHEN bOn THEN FUN_RoundHalfEven(COALESCE(nTaxPercent, 0) * X.A / 100) ELSE 0 END,
        CASE WHEN NOT bOn THEN 0
@@ -155,12 +155,12 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT COALESCE(jsonb_agg(jsonb_build_object('g', M.GoodsCode, 's', M.StoreCode, 'i', M.InQty, 'o', M.OutQty)
                           ORDER BY M.GoodsCode, M.StoreCode), '[]'::jsonb)
-  FROM (SELECT V.GoodsCode, V.StoreCode,
+  FROM (SELECT V.GoodsCode, COALESCE(V.StoreCode, 0) AS StoreCode,
                SUM(CASE WHEN V.IO = 1 THEN V.Tedad ELSE 0 END) AS InQty,
                SUM(CASE WHEN V.IO = 2 THEN V.Tedad ELSE 0 END) AS OutQty
           FROM VW_INV_StockMove AS V
          WHERE V.FactorID = iFactorID AND V.IO IN (1, 2)
-         GROUP BY V.GoodsCode, V.StoreCode) AS M
+         GROUP BY V.GoodsCode, COALESCE(V.StoreCode, 0)) AS M
 $$;
 
 -- The goods codes of a FUN_SAL_StockMoves reading.
@@ -202,21 +202,26 @@ BEGIN
   IF NOT (p.bOwn OR p.bAny) THEN
     RETURN;
   END IF;
+  -- the goods items and stores the change lowers and policy 3 guards, first;
+  -- then their stock, read by goods, store and year (the rows' index)
+  WITH D AS MATERIALIZED (
+    SELECT X.*
+      FROM (SELECT COALESCE(A.g, B.g) AS g, COALESCE(A.s, B.s) AS s,
+                   COALESCE(A.i, 0) - COALESCE(B.i, 0) AS dIn, COALESCE(A.o, 0) - COALESCE(B.o, 0) AS dOut,
+                   COALESCE(A.i, 0) AS NewIn, COALESCE(A.o, 0) AS NewOut
+              FROM jsonb_to_recordset(COALESCE(After, '[]'::jsonb)) AS A (g text, s integer, i numeric, o numeric)
+              FULL JOIN jsonb_to_recordset(COALESCE(Before, '[]'::jsonb)) AS B (g text, s integer, i numeric, o numeric)
+                ON B.g = A.g AND B.s = A.s) AS X
+     WHERE X.dIn - X.dOut < 0 AND ((X.dOut > 0 AND p.bOwn) OR (X.dIn < 0 AND p.bAny)))
   SELECT D.g, G.CName, D.s, btrim(S.CName) AS StoreName, D.dIn, D.dOut, D.NewIn, D.NewOut, M.Mojody INTO r
-    FROM (SELECT COALESCE(A.g, B.g) AS g, COALESCE(A.s, B.s) AS s,
-                 COALESCE(A.i, 0) - COALESCE(B.i, 0) AS dIn, COALESCE(A.o, 0) - COALESCE(B.o, 0) AS dOut,
-                 COALESCE(A.i, 0) AS NewIn, COALESCE(A.o, 0) AS NewOut
-            FROM jsonb_to_recordset(COALESCE(After, '[]'::jsonb)) AS A (g text, s integer, i numeric, o numeric)
-            FULL JOIN jsonb_to_recordset(COALESCE(Before, '[]'::jsonb)) AS B (g text, s integer, i numeric, o numeric)
-              ON B.g = A.g AND B.s IS NOT DISTINCT FROM A.s) AS D
+    FROM D
     JOIN tbl_Goods AS G ON G.Code = D.g AND COALESCE(G.IsService, 0) = 0
     LEFT JOIN tbl_StoreHouse AS S ON S.Code = D.s
     CROSS JOIN LATERAL (
       SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0) AS Mojody
         FROM VW_INV_StockMove AS V
-       WHERE V.GoodsCode = D.g AND V.StoreCode IS NOT DISTINCT FROM D.s AND V.YearCode = iYearCode) AS M
-   WHERE D.dIn - D.dOut < 0 AND M.Mojody < 0
-     AND ((D.dOut > 0 AND p.bOwn) OR (D.dIn < 0 AND p.bAny))
+       WHERE V.GoodsCode = D.g AND V.StoreCode = D.s AND V.YearCode = iYearCode) AS M
+   WHERE M.Mojody < 0
    ORDER BY D.g, D.s
    LIMIT 1;
   IF NOT FOUND THEN

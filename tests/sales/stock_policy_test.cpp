@@ -169,6 +169,23 @@ TEST_F(StockPolicyTest, AStorehouseDeletionAndASaveIntoItWaitForEachOther) {
   }
   EXPECT_EQ(value(orphans), "0");
 
+  // a service carries no stock and needs no store; a goods row does
+  put({{"S01", "1", "300000"}});
+  Header service;
+  service.store = 0;
+  const qint64 n = save(service);
+  EXPECT_EQ(rows("SELECT D.StoreCode FROM tbl_Factor_Detail AS D JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID "
+                 "WHERE H.TitleCode = 1 AND H.Factor_Num = :n",
+                 {{"n", n}}),
+            QStringList{"0"});
+  put({{"S01", "1", "300000"}, {"1002", "1", "5000"}});
+  try {
+    save(service);
+    ADD_FAILURE() << "a goods row without a store was saved";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.message(), "انبار ردیف 2 مشخص نشده است");
+  }
+
   // a destination store is held the same way
   exec("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (5, 'انبار مقصد')");
   {

@@ -463,8 +463,8 @@ $$;
 -- without goods code or of an unknown goods item, a quantity not above zero, a
 -- negative price, discount or percent, a row discount above its row's amount,
 -- an invoice discount below zero or above the total after row discounts, a
--- text or an amount too large for its column, a stock-moving row without a
--- store, a store that does not exist, a transfer or production without its
+-- text or an amount too large for its column, a stock-moving goods row (not a
+-- service) without a store, a store that does not exist, a transfer or production without its
 -- second store, stock taken below zero under stock policy 3, a voucher line on
 -- an account that does not exist. Rows without store or cost centre take the
 -- header's. The stores the invoice names are held until the commit, so a
@@ -635,7 +635,10 @@ BEGIN
    ORDER BY S.Code
      FOR KEY SHARE;
   IF vMoves THEN
-    SELECT R.RowNo INTO vBad FROM tmp_SaveFactorRows AS R WHERE R.StoreCode IS NULL ORDER BY R.RowNo LIMIT 1;
+    -- a service carries no stock, so it needs no store
+    SELECT R.RowNo INTO vBad FROM tmp_SaveFactorRows AS R
+      JOIN tbl_Goods AS G ON G.Code = R.GoodsCode AND COALESCE(G.IsService, 0) = 0
+     WHERE R.StoreCode IS NULL ORDER BY R.RowNo LIMIT 1;
     IF FOUND THEN
       RAISE EXCEPTION 'انبار ردیف % مشخص نشده است', vBad.RowNo USING ERRCODE = 'check_violation';
     END IF;

@@ -39,6 +39,7 @@ TEST_F(InvoiceDeleteTest, RecordsThatNeverReachedTheAuthorityGoWithTheInvoice) {
   } cases[] = {
       {"never sent", QVariant(), {}, {}, {}},
       {"never sent, blank status", QStringLiteral(" "), {}, {}, {}},
+      {"committed as being sent, no answer yet", QStringLiteral("SENDING"), {}, {}, {"1|SENDING"}},
       {"sent and refused", QStringLiteral("FAILED"), {}, "A111", {"1|FAILED"}},
       {"sent and waiting", QStringLiteral("PENDING"), "R-1", "A112", {"1|PENDING"}},
   };

@@ -141,9 +141,9 @@ TEST_F(InvoiceChecksTest, EveryRowsTaxIsWorkedOutByTheTitlesRule) {
                         {"T9", "1", "350", "0", "0", "7"},
                         {"TL", "2", "1000", "100", "999999"},
                         {"TF", "4", "1000.5", "0", "0", "-1"}};
-  // 9 % of 250 = 22.5 and of 350 = 31.5: halves to the even Rial as the window
-  // stores them; TL: (2000 - 100) x 9 % and x 3 %; TF: 4 x 500
-  const QStringList taxed{"T9|22|0", "T9|32|0", "TL|171|57", "TF|0|2000"};
+  // 9 % of 250 = 22.5 and of 350 = 31.5: halves away from zero, as the
+  // window's rows store them; TL: (2000 - 100) x 9 % and x 3 %; TF: 4 x 500
+  const QStringList taxed{"T9|23|0", "T9|32|0", "TL|171|57", "TF|0|2000"};
   const QStringList none{"T9|0|0", "T9|0|0", "TL|0|0", "TF|0|0"};
   struct Case {
     const char* name;

@@ -113,17 +113,17 @@ $$;
 -- after discount A = trunc(quantity x price) - row discount; with the tax
 -- switch on, tax = A x the goods' tax percent / 100 and other tax = A x its
 -- levy percent / 100, or its fixed other tax per unit x quantity when it has
--- no levy; both 0 with the switch off. Whole Rials, halves to the even one, as
--- the window stores them.
+-- no levy; both 0 with the switch off. Whole Rials, halves away from zero, as
+-- the window's rows store them (the column's own rounding).
 CREATE OR REPLACE FUNCTION FUN_SAL_RowTax(bOn boolean, nTaxPercent numeric, nAvarez numeric, nOtherTAXMoney numeric,
                                           nTedad numeric, nPrice numeric, nDiscont numeric)
 RETURNS TABLE (TAXGoods numeric, OtherTAX numeric)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE ROWS 1 AS
 $$
-SELECT CASE WHEN bOn THEN FUN_RoundHalfEven(COALESCE(nTaxPercent, 0) * X.A / 100) ELSE 0 END,
+SELECT CASE WHEN bOn THEN round(COALESCE(nTaxPercent, 0) * X.A / 100) ELSE 0 END,
        CASE WHEN NOT bOn THEN 0
-            WHEN COALESCE(nAvarez, 0) * X.A / 100 > 0 THEN FUN_RoundHalfEven(nAvarez * X.A / 100)
-            ELSE FUN_RoundHalfEven(COALESCE(nOtherTAXMoney, 0) * COALESCE(nTedad, 0)) END
+            WHEN COALESCE(nAvarez, 0) * X.A / 100 > 0 THEN round(nAvarez * X.A / 100)
+            ELSE round(COALESCE(nOtherTAXMoney, 0) * COALESCE(nTedad, 0)) END
   FROM (SELECT trunc(COALESCE(nTedad, 0) * COALESCE(nPrice, 0)) - COALESCE(nDiscont, 0) AS A) AS X
 $$;
 
@@ -574,7 +574,7 @@ BEGIN
   -- each row, in the grid's order, named by the grid's column titles
   FOR vRow IN SELECT R.*, trunc(R.Tedad * R.Price) AS Amount FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo LOOP
     PERFORM FUN_CheckNumber(vRow.Tedad, 'تعداد', 18, 3, false, vRow.RowNo::integer);
-    PERFORM FUN_CheckNumber(vRow.TedadFari, 'فرعی', 18, 3, true, vRow.RowNo::integer);
+    PERFORM FUN_CheckNumber(vRow.TedadFari, 'تعداد فرعی', 18, 3, true, vRow.RowNo::integer);
     PERFORM FUN_CheckNumber(vRow.Price, 'قیمت', 25, 2, true, vRow.RowNo::integer);
     PERFORM FUN_CheckNumber(vRow.PercentDiscont, 'درصد تخفیف', 5, 2, true, vRow.RowNo::integer);
     IF vRow.PercentDiscont > 100 THEN

@@ -227,6 +227,17 @@ TEST_F(OpeningTest, AFailureInTheMiddleLeavesTheOldVoucher) {
   EXPECT_FALSE(aval->PostOpeningVoucher("1404/01/01", "999", "1", "0", "0"));
   EXPECT_EQ(answers.entries.last().kind, ErrorMsg);
   EXPECT_EQ(voucher1(2), lines);
+
+  // the seeded opening checks without their system account: the role is named
+  // by its title with the window that sets it
+  exec("UPDATE tbl_AccSetting SET KolCode = 0 WHERE KindCode = 'RecDoc'");
+  answers.entries.clear();
+  answers.answers = {true};
+  EXPECT_FALSE(post());
+  EXPECT_TRUE(answers.last().contains(QStringLiteral(
+      "حساب سیستمی «اسناد دریافتنی» تعیین نشده است؛ آن را در منوی تنظیمات، پنجره «تنظیم کدهای حسابداری» تعیین کنید")))
+      << answers.last().toStdString();
+  EXPECT_EQ(voucher1(2), lines);
 }
 
 TEST_F(OpeningTest, TheBalanceDialogKeepsOneBalancePerAccount) {

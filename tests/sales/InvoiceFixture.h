@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "SalesFixture.h"
+#include "date/DateClock.h"
 #include "goods/TSearchGoods.h"
 #include "invoice/TFactorRowsModel.h"
 #include "invoice/TFactors.h"
@@ -24,6 +25,8 @@ class InvoiceTest : public SalesTest {
     if (HasFatalFailure()) return;
     goods = std::make_unique<TSearchGoods>();
     hooks.set(TFactors::NowHHNN, [] { return QStringLiteral("10:30"); });
+    // a new invoice is dated today: a day of the working year, as at the shop
+    hooks.install(&DateClock::setToday, QDate(2024, 4, 20));  // 1403/02/01
     // the sales start-up fills these; each test gets them back as they were
     hooks.set(TDocument::ShowFactorHook, TDocument::ShowFactorHook);
     hooks.set(TAvalDore::OpeningStockHook, TAvalDore::OpeningStockHook);

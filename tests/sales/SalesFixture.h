@@ -4,6 +4,10 @@
 // the discount, tax and commission system accounts, and the invoice server
 // functions called as the invoice window calls them.
 #include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "core/Exceptions.h"
 #include "db/ServerCall.h"
@@ -33,6 +37,7 @@ struct Visitor {
 
 // The header of a save; the account parts as the window sends them.
 struct Header {
+  int year = seeded::kYear;
   int title = 1;
   qint64 number = 0;  // 0: the proposed number
   QString date = QStringLiteral("1403/02/01");
@@ -44,7 +49,9 @@ struct Header {
   int storeMaghsad = 0;
   int cost = 0;
   QString totalDiscont = QStringLiteral("0");
+  QString percent = QStringLiteral("0");
   QString comment;
+  QString secondNumber;
   bool calcTax = true;
 };
 
@@ -78,16 +85,24 @@ class SalesTest : public ledgertest::LedgerTest {
          {{"k", k}, {"m", m}, {"c", kind}});
   }
 
+  // Adds rows to a goods work table, on a connection.
+  static void putRows(TADOConnection& conn, const QString& table, const QList<Row>& list) {
+    for (const Row& r : list) {
+      TADOQuery q;
+      q.Open(conn,
+             "INSERT INTO " + table +
+                 " (StoreCode, CostCode, GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods, OtherTAX) "
+                 "VALUES (:s, :c, :g, :t::numeric, :p::numeric, :d::numeric, :x::numeric, :o::numeric)",
+             {{"s", r.store}, {"c", r.cost}, {"g", r.goods}, {"t", r.tedad}, {"p", r.price}, {"d", r.discount},
+              {"x", r.tax}, {"o", r.otherTax}});
+    }
+  }
+
   // Replaces the work tables' content.
   void put(const QList<Row>& list, const QList<Visitor>& visitors = {}) {
     exec("DELETE FROM " + factorSql);
     exec("DELETE FROM " + dealerSql);
-    for (const Row& r : list)
-      exec("INSERT INTO " + factorSql +
-               " (StoreCode, CostCode, GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods, OtherTAX) "
-               "VALUES (:s, :c, :g, :t::numeric, :p::numeric, :d::numeric, :x::numeric, :o::numeric)",
-           {{"s", r.store}, {"c", r.cost}, {"g", r.goods}, {"t", r.tedad}, {"p", r.price}, {"d", r.discount},
-            {"x", r.tax}, {"o", r.otherTax}});
+    putRows(dm->MainADOConnection, factorSql, list);
     for (const Visitor& v : visitors)
       exec("INSERT INTO " + dealerSql + " (KolCode, MoeenCode, Taf1Code, Taf2Code, HesabName, PRCT, PRC) "
                "VALUES (:k, :m, :t1, :t2, 'ویزیتور', 1, :p::numeric)",
@@ -99,18 +114,18 @@ class SalesTest : public ledgertest::LedgerTest {
                        const QString& dealerTable) {
     TServerCall call(conn, QStringLiteral("SP_SAL_SaveFactor"));
     call.Arg("iNEW_EDIT", newEdit, "integer")
-        .Arg("iYearCode", QString::number(seeded::kYear), "bigint")
+        .Arg("iYearCode", QString::number(h.year), "bigint")
         .Arg("Factor_Num", QString::number(h.number), "bigint")
         .Arg("Factor_Date", h.date, "text")
         .Arg("TitleCode", h.title, "integer")
-        .Arg("Number", QString(), "text")
+        .Arg("Number", h.secondNumber, "text")
         .Arg("Hesab_K", h.hk, "bigint").Arg("Hesab_M", h.hm, "bigint")
         .Arg("Hesab_T1", h.ht1, "bigint").Arg("Hesab_T2", h.ht2, "bigint")
         .Arg("Taraf_K", h.tk, "bigint").Arg("Taraf_M", h.tm, "bigint")
         .Arg("Taraf_T1", h.tt1, "bigint").Arg("Taraf_T2", h.tt2, "bigint")
         .Arg("Store", h.store, "bigint").Arg("StoreMaghsad", h.storeMaghsad, "bigint").Arg("Cost", h.cost, "bigint")
         .Arg("IO", 2, "integer")
-        .Arg("DiscontPercent", QStringLiteral("0"), "numeric")
+        .Arg("DiscontPercent", h.percent, "numeric")
         .Arg("TotalDiscont", h.totalDiscont, "numeric")
         .Arg("FactorComment", h.comment, "text")
         .Arg("UserID_REG", 1, "integer").Arg("Date_REG", h.date, "text").Arg("Time_REG", "10:00", "text")
@@ -159,6 +174,45 @@ class SalesTest : public ledgertest::LedgerTest {
   QString stock(const QString& goods, int store) {
     return value("SELECT trim_scale(Mojody) FROM FUN_INV_MojodyGoodsInStore(1, :s, 0, 0, 0) WHERE GoodsCode = :g",
                  {{"s", store}, {"g", goods}});
+  }
+
+  // Another computer at the same time: `work` runs on a connection of its own,
+  // on a thread, with its own work tables "[PC2Factor]" and "[PC2Dealer]"
+  // holding only `rows`. After 300 ms `release` runs (this computer commits); then
+  // the thread is joined.
+  struct OtherComputer {
+    bool finishedBeforeRelease = false;  // it did not wait
+    QString error;                       // its refusal, "" when it went through
+  };
+  OtherComputer otherComputer(const QList<Row>& rows, const std::function<void(TADOConnection&)>& work,
+                              const std::function<void()>& release) {
+    OtherComputer o;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      TADOConnection conn;
+      if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
+        o.error = "no connection";
+        done = true;
+        return;
+      }
+      try {
+        TADOQuery q;
+        q.Open(conn, "CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"PC2Factor\" (LIKE " + factorSql + " INCLUDING ALL)");
+        q.Open(conn, "CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"PC2Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)");
+        q.Open(conn, "DELETE FROM \"TEMPTolvaneDB\".\"PC2Factor\"");
+        putRows(conn, "\"TEMPTolvaneDB\".\"PC2Factor\"", rows);
+        work(conn);
+      } catch (const Exception& e) {
+        o.error = e.message();
+      }
+      conn.close();
+      done = true;
+    });
+    QThread::msleep(300);
+    o.finishedBeforeRelease = done.load();
+    release();
+    other.join();
+    return o;
   }
 
   std::unique_ptr<TMakeTempTable> temp;

@@ -1,8 +1,4 @@
 // The invoice server functions, called as the invoice window calls them.
-#include <QThread>
-#include <atomic>
-#include <thread>
-
 #include "SalesFixture.h"
 #include "db/Transaction.h"
 
@@ -65,10 +61,11 @@ TEST_F(InvoiceServerTest, SaveFillEditAndDeleteThroughTheWorkTables) {
   EXPECT_EQ(value(voucher, {{"f", id}}), "6|2|0|1");
   EXPECT_EQ(value("SELECT Sanad_Date FROM tbl_Document_Header WHERE FactorID = :f", {{"f", id}}), "1403/02/03");
   EXPECT_EQ(savedRows(id).first(), "1001|5|600000|1|0|2");
+  // 3,000,000 + 660,000 and the rows' tax of 10 %, worked out by the save
   EXPECT_EQ(value("SELECT SUM(Bed) FROM tbl_Document_Detail D JOIN tbl_Document_Header H ON H.SanadID = D.SanadID "
                   "WHERE H.FactorID = :f",
                   {{"f", id}}),
-            "3660000");
+            "4026000");
 
   // Delete: header, rows, visitors and voucher go; the work tables are emptied.
   put({{"1001", "1", "1"}}, {{103, 1, 1, 2, "1"}});
@@ -105,7 +102,7 @@ TEST_F(InvoiceServerTest, RefusedSavesWriteNothing) {
   const Case cases[] = {
       // the failure comes after header and rows were written: everything goes back
       {"a voucher line on a system account left at 0", {{"1001", "1", "1000", "0", "100"}}, {}, [](Header&) {}, 0,
-       "VAT_Sale", [this] { setSystem("VAT_Sale", 0, 0); }},
+       "«مالیات و عوارض ارزش افزوده فروش»", [this] { setSystem("VAT_Sale", 0, 0); }},
       {"a voucher line on an account that does not exist", {{"1001", "1", "1000"}}, {},
        [](Header& h) { h.ht2 = 5; }, 0, "103-1-1-5", [] {}},
       {"a visitor account that does not exist", {{"1001", "1", "1000"}}, {{103, 1, 1, 9, "10"}}, [](Header&) {}, 0,
@@ -201,7 +198,8 @@ TEST_F(InvoiceServerTest, VouchersFollowThePostingRule) {
                   {{"f", id}}),
             "0");
 
-  // the sides by base kind: a purchase and the two returns, each with a discount and a tax
+  // the sides by base kind: a purchase and the two returns, each with a discount
+  // and the goods' tax of 10 % on what is left (990)
   struct Case {
     int title;
     int hk, hm;
@@ -210,20 +208,20 @@ TEST_F(InvoiceServerTest, VouchersFollowThePostingRule) {
     QStringList lines;
   } cases[] = {
       {2, 201, 1, 1, 2, 501, 1,
-       {"201-1-1-2|0|1090|فاکتور خرید شماره 2", "501-1-0-0|1000|0|فاکتور خرید شماره 2",
-        "501-3-0-0|0|10|تخفیف فاکتور خرید شماره 2", "103-4-0-0|100|0|مالیات و عوارض فاکتور خرید شماره 2"}},
+       {"201-1-1-2|0|1089|فاکتور خرید شماره 2", "501-1-0-0|1000|0|فاکتور خرید شماره 2",
+        "501-3-0-0|0|10|تخفیف فاکتور خرید شماره 2", "103-4-0-0|99|0|مالیات و عوارض فاکتور خرید شماره 2"}},
       {3, 201, 1, 1, 2, 501, 2,
-       {"201-1-1-2|1090|0|فاکتور برگشت از خرید شماره 1", "501-2-0-0|0|1000|فاکتور برگشت از خرید شماره 1",
+       {"201-1-1-2|1089|0|فاکتور برگشت از خرید شماره 1", "501-2-0-0|0|1000|فاکتور برگشت از خرید شماره 1",
         "501-3-0-0|10|0|تخفیف فاکتور برگشت از خرید شماره 1",
-        "103-4-0-0|0|100|مالیات و عوارض فاکتور برگشت از خرید شماره 1"}},
+        "103-4-0-0|0|99|مالیات و عوارض فاکتور برگشت از خرید شماره 1"}},
       {4, 103, 1, 1, 1, 401, 2,
-       {"103-1-1-1|0|1090|فاکتور برگشت از فروش شماره 1", "401-2-0-0|1000|0|فاکتور برگشت از فروش شماره 1",
+       {"103-1-1-1|0|1089|فاکتور برگشت از فروش شماره 1", "401-2-0-0|1000|0|فاکتور برگشت از فروش شماره 1",
         "401-3-0-0|0|10|تخفیف فاکتور برگشت از فروش شماره 1",
-        "201-3-0-0|100|0|مالیات و عوارض فاکتور برگشت از فروش شماره 1"}},
+        "201-3-0-0|99|0|مالیات و عوارض فاکتور برگشت از فروش شماره 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    put({{"1001", "1", "1000", "10", "100"}});
+    put({{"1001", "1", "1000", "10", "99"}});
     Header p;
     p.title = c.title;
     p.hk = c.hk, p.hm = c.hm, p.ht1 = c.ht1, p.ht2 = c.ht2, p.tk = c.tk, p.tm = c.tm;
@@ -262,33 +260,13 @@ TEST_F(InvoiceServerTest, TwoConnectionsGetDifferentNumbers) {
   Header h;
   h.number = 4;
   const qint64 a = save(h);
-  std::atomic<bool> done{false};
   qint64 b = 0;
-  QString errorB;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      errorB = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      // B's own work tables: another computer
-      TADOQuery q;
-      q.Open(conn, "CREATE TABLE \"TEMPTolvaneDB\".\"PC2Factor\" (LIKE " + factorSql + " INCLUDING ALL)");
-      q.Open(conn, "CREATE TABLE \"TEMPTolvaneDB\".\"PC2Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)");
-      q.Open(conn, "INSERT INTO \"TEMPTolvaneDB\".\"PC2Factor\" (StoreCode, GoodsCode, Tedad, Price) VALUES (1, '1002', 1, 5)");
-      b = saveOn(conn, h, 0, "[PC2Factor]", "[PC2Dealer]");
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second computer did not wait for the first";
-  tr.Commit();
-  other.join();
+  // B's own work tables: another computer
+  const OtherComputer other = otherComputer(
+      {{"1002", "1", "5", "0", "0", "0", 1}},
+      [&](TADOConnection& conn) { b = saveOn(conn, h, 0, "[PC2Factor]", "[PC2Dealer]"); }, [&] { tr.Commit(); });
+  EXPECT_FALSE(other.finishedBeforeRelease) << "the second computer did not wait for the first";
+  const QString errorB = other.error;
   EXPECT_EQ(errorB, QString());
   EXPECT_EQ(a, 4);
   EXPECT_EQ(b, 5);
@@ -341,31 +319,11 @@ TEST_F(InvoiceServerTest, StockPolicyThreeHoldsBetweenTwoComputers) {
   put({{"1001", "5", "1"}});
   TTransaction tr(dm->MainADOConnection);
   save(Header{});
-  std::atomic<bool> done{false};
-  QString errorB;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      errorB = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      TADOQuery q;
-      q.Open(conn, "CREATE TABLE \"TEMPTolvaneDB\".\"PC2Factor\" (LIKE " + factorSql + " INCLUDING ALL)");
-      q.Open(conn, "CREATE TABLE \"TEMPTolvaneDB\".\"PC2Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)");
-      q.Open(conn, "INSERT INTO \"TEMPTolvaneDB\".\"PC2Factor\" (GoodsCode, Tedad, Price) VALUES ('1001', 5, 1)");
-      saveOn(conn, Header{}, 0, "[PC2Factor]", "[PC2Dealer]");
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second computer did not wait for the goods";
-  tr.Commit();
-  other.join();
+  const OtherComputer other = otherComputer(
+      {{"1001", "5", "1"}}, [&](TADOConnection& conn) { saveOn(conn, Header{}, 0, "[PC2Factor]", "[PC2Dealer]"); },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(other.finishedBeforeRelease) << "the second computer did not wait for the goods";
+  const QString errorB = other.error;
   EXPECT_TRUE(errorB.contains(QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد"))) << errorB.toStdString();
   EXPECT_EQ(stock("1001", 1), "2");
 }
@@ -407,8 +365,10 @@ TEST_F(InvoiceServerTest, ProductionMakesItsConsumptionInvoice) {
 // The invoice list's view: the sums the invoice window shows, its voucher and,
 // once a receipt settles it, the cash, card-reader and check amounts.
 TEST_F(InvoiceServerTest, TheInvoiceListSumsRowsVoucherAndSettlement) {
-  // 3 x 333.33 is truncated to 999 as the window truncates each row
-  put({{"1001", "3", "333.33"}, {"1002", "2", "5000", "500", "900", "100"}});
+  // 3 x 333.33 is truncated to 999 as the window truncates each row; 10 % of
+  // it is 99.9, 100; yoghurt also carries a levy of 1 %
+  exec("UPDATE tbl_Goods SET Avarez = 1 WHERE Code = '1002'");
+  put({{"1001", "3", "333.33", "0", "100"}, {"1002", "2", "5000", "500", "950", "95"}});
   Header h;
   h.totalDiscont = QStringLiteral("200");
   const qint64 n = save(h);
@@ -416,7 +376,7 @@ TEST_F(InvoiceServerTest, TheInvoiceListSumsRowsVoucherAndSettlement) {
   const QString sums =
       "SELECT Sum_BefDis, Sum_Dis_ROW, TotalDiscont, sum_AfterDis, Sum_Tax, Sum_OtherTax, Sum_Cash, Sum_POS, "
       "Sum_Check, COALESCE(PayID::text, '-'), HesabName <> '', UserREG FROM VW_FactorList WHERE FactorID = :f";
-  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|0|0|0|-|true|admin");
+  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1145|95|0|0|0|-|true|admin");
   EXPECT_EQ(value("SELECT V.Sanad_Num = H.Sanad_Num FROM VW_FactorList AS V JOIN tbl_Document_Header AS H "
                   "ON H.SanadID = V.SanadID WHERE V.FactorID = :f",
                   {{"f", id}}),
@@ -431,7 +391,7 @@ TEST_F(InvoiceServerTest, TheInvoiceListSumsRowsVoucherAndSettlement) {
   // a check received on the receipt and one spent through it both settle
   exec("INSERT INTO tbl_Check (PayID, Check_Kind, Check_Money) VALUES (:p, 1, 4000)", {{"p", pay}});
   exec("INSERT INTO tbl_Check (PayID_Vagozary, Check_Kind, Check_Money) VALUES (:p, 1, 1000)", {{"p", pay}});
-  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1000|100|3500|2000|5000|" + pay + "|true|admin");
+  EXPECT_EQ(value(sums, {{"f", id}}), "10999|500|200|10299|1145|95|3500|2000|5000|" + pay + "|true|admin");
   // one row per invoice whatever the settlement holds
   EXPECT_EQ(value("SELECT count(*) FROM VW_FactorList WHERE FactorID = :f", {{"f", id}}), "1");
 }

@@ -228,7 +228,7 @@ TEST_F(PaymentServerTest, RefusedSavesWriteNothing) {
       {"the discount role left at 0", [this] {
          cash(1, 1, 101, 1, 0, 0, "10");
          exec("UPDATE tbl_AccSetting SET KolCode = 0 WHERE KindCode = 'SaleDiscont'");
-       }, 1, ali, "1403/02/01", "حساب سیستمی «SaleDiscont» تعیین نشده است"},
+       }, 1, ali, "1403/02/01", "حساب سیستمی «تخفیفات فروش» تعیین نشده است؛ آن را در منوی تنظیمات، پنجره «تنظیم کدهای حسابداری» تعیین کنید"},
   };
   const QString count = "SELECT (SELECT count(*) FROM tbl_Payment_Header) || '/' || (SELECT count(*) FROM "
                         "tbl_Payment_Detail) || '/' || (SELECT count(*) FROM tbl_Check) || '/' || (SELECT count(*) "

@@ -80,9 +80,9 @@ BEGIN
   -- The opening checks of every year, received on the received-documents
   -- account (debit), issued on the issued-documents account (credit).
   FOR vRole IN
-    SELECT * FROM (VALUES (1, 'RecDoc', 'اسناد دریافتنی اول دوره', 'اسناد دریافتنی'),
-                          (2, 'PayDoc', 'اسناد پرداختتنی اول دوره', 'اسناد پرداختنی'))
-      AS R (iKind, KindCode, LineComment, RoleName)
+    SELECT * FROM (VALUES (1, 'RecDoc', 'اسناد دریافتنی اول دوره'),
+                          (2, 'PayDoc', 'اسناد پرداختتنی اول دوره'))
+      AS R (iKind, KindCode, LineComment)
   LOOP
     SELECT COALESCE(SUM(C.Check_Money), 0) INTO vSum FROM tbl_Check AS C
      WHERE C.PayID IS NULL AND C.Check_Kind = vRole.iKind;
@@ -91,7 +91,8 @@ BEGIN
     IF NOT FOUND OR COALESCE(vAcc.KolCode, 0) = 0 THEN
       -- without the system account a line could only go to no account at all
       IF vSum <> 0 THEN
-        RAISE EXCEPTION 'حساب سیستمی % تعریف نشده است', vRole.RoleName USING ERRCODE = 'foreign_key_violation';
+        RAISE EXCEPTION '%', FUN_SAL_SystemRoleRefusal(vRole.KindCode, 0, 0, 0, 0)
+          USING ERRCODE = 'foreign_key_violation';
       END IF;
       CONTINUE;
     END IF;

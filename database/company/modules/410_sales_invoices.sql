@@ -58,10 +58,80 @@ RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT iFactorKind IN (1, 4) OR (iFactorKind NOT IN (2, 3) AND FUN_SAL_PartyIsDebtor(iFactorKind)) $$;
 
+-- The system role whose account the invoice window sends as the counter-account
+-- of a title without the counter-account box: sale, sales return, purchase and
+-- purchase return; no role for the other kinds (they send 0-0-0-0).
+CREATE OR REPLACE FUNCTION FUN_SAL_DefaultTarafRole(iFactorKind integer)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE iFactorKind WHEN 1 THEN 'Sale' WHEN 4 THEN 'BackSale' WHEN 2 THEN 'Buy' WHEN 3 THEN 'BackBuy' END $$;
+
+-- ---------------------------------------------------------------- system accounts
+
+-- The Persian title of a system-account role (a KindCode of tbl_AccSetting) as
+-- the system-accounts window shows it; the key itself only when the role has
+-- no row or no title.
+CREATE OR REPLACE FUNCTION FUN_SAL_SystemRoleTitle(sKindCode text)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT COALESCE((SELECT NULLIF(btrim(S.KindName), '') FROM tbl_AccSetting AS S WHERE S.KindCode = sKindCode),
+                   sKindCode) $$;
+
+-- The refusal of a save that needs the account of a system role: the role is
+-- not set (K 0), or it names an account the chart does not have. It names the
+-- role by its title and the window where roles are set.
+CREATE OR REPLACE FUNCTION FUN_SAL_SystemRoleRefusal(sKindCode text, K bigint, M bigint, T1 bigint, T2 bigint)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN COALESCE(K, 0) = 0
+  THEN format('حساب سیستمی «%s» تعیین نشده است؛ آن را در منوی تنظیمات، پنجره «تنظیم کدهای حسابداری» تعیین کنید',
+              FUN_SAL_SystemRoleTitle(sKindCode))
+  ELSE format('حساب سیستمی «%s» (%s-%s-%s-%s) در سرفصل حساب ها وجود ندارد؛ آن را در منوی تنظیمات، پنجره «تنظیم کدهای حسابداری» اصلاح کنید',
+              FUN_SAL_SystemRoleTitle(sKindCode), K, COALESCE(M, 0), COALESCE(T1, 0), COALESCE(T2, 0))
+END
+$$;
+
+-- The account of a system role of tbl_AccSetting; refuses (naming the role and
+-- its window) when the role has no account or one the chart does not have.
+CREATE OR REPLACE FUNCTION FUN_SAL_SystemHesab(sKindCode text, OUT K bigint, OUT M bigint, OUT T1 bigint, OUT T2 bigint)
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  SELECT S.KolCode, S.MoeenCode, S.FirstTafasiliCode, S.SecondTafsiliCode INTO K, M, T1, T2
+    FROM tbl_AccSetting AS S WHERE S.KindCode = sKindCode;
+  K := COALESCE(K, 0); M := COALESCE(M, 0); T1 := COALESCE(T1, 0); T2 := COALESCE(T2, 0);
+  IF NOT FUN_ACC_HesabExists(K, M, T1, T2) THEN
+    RAISE EXCEPTION '%', FUN_SAL_SystemRoleRefusal(sKindCode, K, M, T1, T2) USING ERRCODE = 'foreign_key_violation';
+  END IF;
+END
+$$;
+
+-- ---------------------------------------------------------------- row amounts
+
+-- A row's value-added tax and other tax by the rule the invoice window uses:
+-- after discount A = trunc(quantity x price) - row discount; with the tax
+-- switch on, tax = A x the goods' tax percent / 100 and other tax = A x its
+-- levy percent / 100, or its fixed other tax per unit x quantity when it has
+-- no levy; both 0 with the switch off. Whole Rials, halves away from zero, as
+-- the window's rows store them (the column's own rounding).
+CREATE OR REPLACE FUNCTION FUN_SAL_RowTax(bOn boolean, nTaxPercent numeric, nAvarez numeric, nOtherTAXMoney numeric,
+                                          nTedad numeric, nPrice numeric, nDiscont numeric)
+RETURNS TABLE (TAXGoods numeric, OtherTAX numeric)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE ROWS 1 AS
+$$
+SELECT CASE WHEN bOn THEN round(COALESCE(nTaxPercent, 0) * X.A / 100) ELSE 0 END,
+       CASE WHEN NOT bOn THEN 0
+            WHEN COALESCE(nAvarez, 0) * X.A / 100 > 0 THEN round(nAvarez * X.A / 100)
+            ELSE round(COALESCE(nOtherTAXMoney, 0) * COALESCE(nTedad, 0)) END
+  FROM (SELECT trunc(COALESCE(nTedad, 0) * COALESCE(nPrice, 0)) - COALESCE(nDiscont, 0) AS A) AS X
+$$;
+
 -- ---------------------------------------------------------------- stock
 
 -- Takes the stock lock of each goods code, in code order so two saves never
--- wait for each other in a circle.
+-- wait for each other in a circle. A change takes every code it touches in one
+-- call, for the same reason.
 CREATE OR REPLACE FUNCTION FUN_SAL_LockGoodsStock(Codes text[])
 RETURNS void
 LANGUAGE plpgsql AS
@@ -75,35 +145,99 @@ BEGIN
 END
 $$;
 
--- Refuses an invoice that takes a goods item below zero in a store: its rows,
--- summed per goods and store, against the stock of the year with them (the
--- invoice's own rows are written first, so an edit counts its old rows back).
--- Services carry no stock. Called under FUN_SAL_LockGoodsStock.
-CREATE OR REPLACE FUNCTION FUN_SAL_CheckStock(iFactorID bigint, iYearCode bigint)
+-- What an invoice moves, per goods item and store: what it brings in ("i") and
+-- takes out ("o"), over its stock movements (VW_INV_StockMove, so a transfer's
+-- way in at its destination counts). '[]' for an invoice that is not there.
+-- A save or delete reads it before and after the change.
+CREATE OR REPLACE FUNCTION FUN_SAL_StockMoves(iFactorID bigint)
+RETURNS jsonb
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE(jsonb_agg(jsonb_build_object('g', M.GoodsCode, 's', M.StoreCode, 'i', M.InQty, 'o', M.OutQty)
+                          ORDER BY M.GoodsCode, M.StoreCode), '[]'::jsonb)
+  FROM (SELECT V.GoodsCode, COALESCE(V.StoreCode, 0) AS StoreCode,
+               SUM(CASE WHEN V.IO = 1 THEN V.Tedad ELSE 0 END) AS InQty,
+               SUM(CASE WHEN V.IO = 2 THEN V.Tedad ELSE 0 END) AS OutQty
+          FROM VW_INV_StockMove AS V
+         WHERE V.FactorID = iFactorID AND V.IO IN (1, 2)
+         GROUP BY V.GoodsCode, COALESCE(V.StoreCode, 0)) AS M
+$$;
+
+-- The goods codes of a FUN_SAL_StockMoves reading.
+CREATE OR REPLACE FUNCTION FUN_SAL_StockMoveCodes(Moves jsonb)
+RETURNS text[]
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT ARRAY(SELECT E->>'g' FROM jsonb_array_elements(COALESCE(Moves, '[]'::jsonb)) AS E) $$;
+
+-- Whether stock policy 3 ("عدم ثبت با موجودی منفی") guards a change of an
+-- invoice of the title. What the change takes out more is held to the title's
+-- own policy (a goods-out title's); what it brings in less (an invoice
+-- deleted, a goods-in invoice made smaller or moved to another store or item,
+-- a transfer's destination) is held to policy 3 when any goods-out title has it.
+CREATE OR REPLACE FUNCTION FUN_SAL_StockPolicy3(iTitleCode integer, OUT bOwn boolean, OUT bAny boolean)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE((SELECT K.IO = 2 AND K.AlarmMojody = 3 FROM tbl_FactorKind AS K WHERE K.Code = iTitleCode), false),
+       EXISTS (SELECT 1 FROM tbl_FactorKind AS K WHERE K.IO = 2 AND K.AlarmMojody = 3)
+$$;
+
+-- The one stock rule of every invoice save and delete. Before and After are
+-- FUN_SAL_StockMoves of the invoice before and after the change (already
+-- written); a goods item and store whose stock the change lowers is refused,
+-- naming both, when its stock of the year (the same end-of-year reading for
+-- every change) is now below zero and policy 3 guards that part of the change
+-- (FUN_SAL_StockPolicy3). Services carry no stock. Called under
+-- FUN_SAL_LockGoodsStock of every code of Before and After.
+DROP FUNCTION IF EXISTS FUN_SAL_CheckStock(bigint, bigint);
+CREATE OR REPLACE FUNCTION FUN_SAL_CheckStock(iYearCode bigint, iTitleCode integer, Before jsonb, After jsonb,
+                                              bDelete boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
+  p record;
   r record;
 BEGIN
-  SELECT P.GoodsCode, G.CName, P.StoreCode, P.Taken, S.Mojody INTO r
-    FROM (SELECT D.GoodsCode, D.StoreCode, SUM(D.Tedad) AS Taken
-            FROM tbl_Factor_Detail AS D
-           WHERE D.FactorID = iFactorID AND D.IO = 2
-           GROUP BY D.GoodsCode, D.StoreCode) AS P
-    JOIN tbl_Goods AS G ON G.Code = P.GoodsCode AND COALESCE(G.IsService, 0) = 0
+  p := FUN_SAL_StockPolicy3(iTitleCode);
+  IF NOT (p.bOwn OR p.bAny) THEN
+    RETURN;
+  END IF;
+  -- the goods items and stores the change lowers and policy 3 guards, first;
+  -- then their stock, read by goods, store and year (the rows' index)
+  WITH D AS MATERIALIZED (
+    SELECT X.*
+      FROM (SELECT COALESCE(A.g, B.g) AS g, COALESCE(A.s, B.s) AS s,
+                   COALESCE(A.i, 0) - COALESCE(B.i, 0) AS dIn, COALESCE(A.o, 0) - COALESCE(B.o, 0) AS dOut,
+                   COALESCE(A.i, 0) AS NewIn, COALESCE(A.o, 0) AS NewOut
+              FROM jsonb_to_recordset(COALESCE(After, '[]'::jsonb)) AS A (g text, s integer, i numeric, o numeric)
+              FULL JOIN jsonb_to_recordset(COALESCE(Before, '[]'::jsonb)) AS B (g text, s integer, i numeric, o numeric)
+                ON B.g = A.g AND B.s = A.s) AS X
+     WHERE X.dIn - X.dOut < 0 AND ((X.dOut > 0 AND p.bOwn) OR (X.dIn < 0 AND p.bAny)))
+  SELECT D.g, G.CName, D.s, btrim(S.CName) AS StoreName, D.dIn, D.dOut, D.NewIn, D.NewOut, M.Mojody INTO r
+    FROM D
+    JOIN tbl_Goods AS G ON G.Code = D.g AND COALESCE(G.IsService, 0) = 0
+    LEFT JOIN tbl_StoreHouse AS S ON S.Code = D.s
     CROSS JOIN LATERAL (
-      SELECT COALESCE(SUM(CASE M.IO WHEN 1 THEN M.Tedad WHEN 2 THEN -M.Tedad ELSE 0 END), 0) AS Mojody
-        FROM VW_INV_StockMove AS M
-       WHERE M.GoodsCode = P.GoodsCode AND M.StoreCode = P.StoreCode AND M.YearCode = iYearCode) AS S
-   WHERE S.Mojody < 0
-   ORDER BY P.GoodsCode, P.StoreCode
+      SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0) AS Mojody
+        FROM VW_INV_StockMove AS V
+       WHERE V.GoodsCode = D.g AND V.StoreCode = D.s AND V.YearCode = iYearCode) AS M
+   WHERE M.Mojody < 0
+   ORDER BY D.g, D.s
    LIMIT 1;
-  IF FOUND THEN
-    RAISE EXCEPTION 'تعداد وارد شده بیشتر از موجودی می باشد: کالای % - % در انبار % (موجودی %، تعداد %)',
-      r.GoodsCode, r.CName, r.StoreCode, trim_scale(r.Mojody + r.Taken), trim_scale(r.Taken)
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  IF r.dOut > 0 AND p.bOwn AND NOT bDelete THEN
+    -- more taken out than there is: the stock without this invoice, and what it takes
+    RAISE EXCEPTION 'تعداد وارد شده بیشتر از موجودی می باشد: کالای % - % در انبار % - % (موجودی %، تعداد %)',
+      r.g, r.CName, r.s, COALESCE(r.StoreName, ''), trim_scale(r.Mojody + r.NewOut - r.NewIn), trim_scale(r.NewOut)
       USING ERRCODE = 'check_violation';
   END IF;
+  RAISE EXCEPTION '% موجودی کالای % - % در انبار % - % را منفی می کند (موجودی %، پس از % %)',
+    CASE WHEN bDelete THEN 'حذف این فاکتور' ELSE 'این فاکتور' END,
+    r.g, r.CName, r.s, COALESCE(r.StoreName, ''), trim_scale(r.Mojody - r.dIn + r.dOut),
+    CASE WHEN bDelete THEN 'حذف' ELSE 'ثبت' END, trim_scale(r.Mojody)
+    USING ERRCODE = 'check_violation';
 END
 $$;
 
@@ -154,24 +288,11 @@ $$;
 
 -- ---------------------------------------------------------------- voucher
 
--- The account of a system role of tbl_AccSetting; refuses when the role has no
--- account (its codes left at 0).
-CREATE OR REPLACE FUNCTION FUN_SAL_SystemHesab(sKindCode text, OUT K bigint, OUT M bigint, OUT T1 bigint, OUT T2 bigint)
-LANGUAGE plpgsql STABLE AS
-$$
-BEGIN
-  SELECT S.KolCode, S.MoeenCode, S.FirstTafasiliCode, S.SecondTafsiliCode INTO K, M, T1, T2
-    FROM tbl_AccSetting AS S WHERE S.KindCode = sKindCode;
-  IF COALESCE(K, 0) = 0 THEN
-    RAISE EXCEPTION 'حساب سیستمی «%» تعیین نشده است', sKindCode USING ERRCODE = 'foreign_key_violation';
-  END IF;
-END
-$$;
-
 -- Writes, replaces or removes the voucher of invoice iFactorID from its saved
 -- header, rows and visitors, by the posting rule of database/README.md. The
 -- voucher keeps its number on an edit; a new one takes the year's next number
--- under the ledger's voucher lock. Refuses a line whose account does not exist.
+-- under the ledger's voucher lock. Refuses a line whose account does not exist,
+-- naming the box it came from, or the system role and the window that sets it.
 CREATE OR REPLACE FUNCTION FUN_SAL_PostFactor(iFactorID bigint, bPost boolean, bPostDealer boolean,
                                               UserID integer, sDate text, sTime text)
 RETURNS void
@@ -190,7 +311,7 @@ DECLARE
   vDocNum bigint;
   vBad record;
 BEGIN
-  SELECT F.*, K.FactorKind, K.FactorName INTO h
+  SELECT F.*, K.FactorKind, K.FactorName, K.ShowTaraf INTO h
     FROM tbl_Factor_Header AS F JOIN tbl_FactorKind AS K ON K.Code = F.TitleCode
    WHERE F.FactorID = iFactorID;
   vKind := h.FactorKind;
@@ -203,10 +324,11 @@ BEGIN
     vDisc := 'BuyDiscont'; vVat := 'VAT_Buy';
   END IF;
 
-  -- signed amounts: positive goes to Bed, negative to Bes
+  -- signed amounts: positive goes to Bed, negative to Bes. Role: the box a line's
+  -- account comes from; KindCode: the system role it comes from, if any.
   CREATE TEMP TABLE IF NOT EXISTS tmp_SalePost (
-    RowNo serial, Role text, Kol bigint, Moeen bigint, FirstTaf bigint, SecondTaf bigint, CostCode integer,
-    Comment text, Amount numeric
+    RowNo serial, Role text, KindCode text, Kol bigint, Moeen bigint, FirstTaf bigint, SecondTaf bigint,
+    CostCode integer, Comment text, Amount numeric
   ) ON COMMIT DROP;
   TRUNCATE tmp_SalePost;
 
@@ -219,14 +341,17 @@ BEGIN
 
     -- the party: the net amount
     INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
-    VALUES ('حساب شخص', COALESCE(h.Hesab_K, 0), COALESCE(h.Hesab_M, 0), COALESCE(h.Hesab_T1, 0),
+    VALUES (CASE WHEN vKind IN (1, 4) THEN 'حساب مشتری' WHEN vKind IN (2, 3) THEN 'حساب خریدار' ELSE 'حساب شخص' END,
+            COALESCE(h.Hesab_K, 0), COALESCE(h.Hesab_M, 0), COALESCE(h.Hesab_T1, 0),
             COALESCE(h.Hesab_T2, 0), NULL, vText,
             s * (a.Gross - a.RowDisc - COALESCE(h.TotalDiscont, 0) + a.Tax));
 
     -- the goods: each row's amount on the goods' own account, else on the
-    -- counter-account, summed per account and cost centre
-    INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
+    -- counter-account, summed per account and cost centre (a title without the
+    -- counter-account box sends its base kind's system role)
+    INSERT INTO tmp_SalePost (Role, KindCode, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
     SELECT CASE WHEN G.Linked THEN 'حساب کالا' ELSE 'طرف حساب' END,
+           CASE WHEN NOT G.Linked AND COALESCE(h.ShowTaraf, 0) = 0 THEN FUN_SAL_DefaultTarafRole(vKind) END,
            G.K, G.M, G.T1, G.T2, G.CostCode, vText, -s * SUM(G.Amount)
       FROM (SELECT COALESCE(GD.Kol, 0) <> 0 AS Linked,
                    CASE WHEN COALESCE(GD.Kol, 0) <> 0 THEN GD.Kol ELSE COALESCE(h.Taraf_K, 0) END AS K,
@@ -241,26 +366,26 @@ BEGIN
      ORDER BY MIN(G.ID);
 
     IF a.RowDisc + COALESCE(h.TotalDiscont, 0) <> 0 THEN
-      INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
-      SELECT vDisc, X.K, X.M, X.T1, X.T2, NULL, 'تخفیف ' || vText, s * (a.RowDisc + COALESCE(h.TotalDiscont, 0))
+      INSERT INTO tmp_SalePost (Role, KindCode, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
+      SELECT 'تخفیف', vDisc, X.K, X.M, X.T1, X.T2, NULL, 'تخفیف ' || vText, s * (a.RowDisc + COALESCE(h.TotalDiscont, 0))
         FROM FUN_SAL_SystemHesab(vDisc) AS X;
     END IF;
     IF a.Tax <> 0 THEN
-      INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
-      SELECT vVat, X.K, X.M, X.T1, X.T2, NULL, 'مالیات و عوارض ' || vText, -s * a.Tax
+      INSERT INTO tmp_SalePost (Role, KindCode, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
+      SELECT 'مالیات', vVat, X.K, X.M, X.T1, X.T2, NULL, 'مالیات و عوارض ' || vText, -s * a.Tax
         FROM FUN_SAL_SystemHesab(vVat) AS X;
     END IF;
   END IF;
 
   IF bPostDealer AND EXISTS (SELECT 1 FROM tbl_Dealer WHERE FactorID = iFactorID AND PRC <> 0) THEN
     -- each visitor's commission: the expense against the visitor
-    INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
-    SELECT 'Karmozd', X.K, X.M, X.T1, X.T2, NULL, 'کارمزد ویزیتور ' || vText, s * V.PRC
+    INSERT INTO tmp_SalePost (Role, KindCode, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
+    SELECT 'کارمزد ویزیتور', 'Karmozd', X.K, X.M, X.T1, X.T2, NULL, 'کارمزد ویزیتور ' || vText, s * V.PRC
       FROM tbl_Dealer AS V CROSS JOIN FUN_SAL_SystemHesab('Karmozd') AS X
      WHERE V.FactorID = iFactorID AND V.PRC <> 0
      ORDER BY V.ID;
     INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)
-    SELECT 'ویزیتور', V.KolCode, V.MoeenCode, V.Taf1Code, V.Taf2Code, NULL,
+    SELECT 'حساب ویزیتور', V.KolCode, V.MoeenCode, V.Taf1Code, V.Taf2Code, NULL,
            'کارمزد ویزیتور ' || vText, -s * V.PRC
       FROM tbl_Dealer AS V
      WHERE V.FactorID = iFactorID AND V.PRC <> 0
@@ -273,8 +398,15 @@ BEGIN
    WHERE NOT FUN_ACC_HesabExists(P.Kol, P.Moeen, P.FirstTaf, P.SecondTaf)
    ORDER BY P.RowNo LIMIT 1;
   IF FOUND THEN
-    RAISE EXCEPTION 'حساب %-%-%-% (%) وجود ندارد', vBad.Kol, vBad.Moeen, vBad.FirstTaf, vBad.SecondTaf, vBad.Role
-      USING ERRCODE = 'foreign_key_violation';
+    IF vBad.KindCode IS NOT NULL THEN
+      RAISE EXCEPTION '%', FUN_SAL_SystemRoleRefusal(vBad.KindCode, vBad.Kol, vBad.Moeen, vBad.FirstTaf, vBad.SecondTaf)
+        USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    IF COALESCE(vBad.Kol, 0) = 0 THEN
+      RAISE EXCEPTION '% تعیین نشده است', vBad.Role USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RAISE EXCEPTION 'حساب %-%-%-% (%) وجود ندارد', vBad.Kol, COALESCE(vBad.Moeen, 0), COALESCE(vBad.FirstTaf, 0),
+      COALESCE(vBad.SecondTaf, 0), vBad.Role USING ERRCODE = 'foreign_key_violation';
   END IF;
   IF (SELECT COALESCE(SUM(Amount), 0) FROM tmp_SalePost) <> 0 THEN
     RAISE EXCEPTION 'سند فاکتور % تراز نیست', vText USING ERRCODE = 'check_violation';
@@ -320,17 +452,25 @@ $$;
 -- Stores a new invoice (iNEW_EDIT 0) or replaces a saved one (1) from the two
 -- work tables, with its stock movement, its production consumption invoice and
 -- its voucher. The title's row decides the rows' stock direction (IO), the
--- stock policy, whether visitors are kept and what posts; the @IO argument is
--- not read. A new invoice keeps the number sent when it is free, else takes
--- the first free one above it; the final number comes back in
--- Return_FactorNumber. Refused, with nothing written: an unknown title or
--- year, an edit of an invoice that is not there (any more), no rows, a row
--- without goods code or of an unknown goods item, a stock-moving row without
--- an existing store, a transfer or production without its second store, a
--- goods item taken below zero under stock policy 3, a voucher line on an
--- account that does not exist. Rows without store or cost centre take the
--- header's. Visitors are kept only on titles that record them; the visitor work
--- table is emptied.
+-- stock policy, whether tax is charged, whether visitors are kept and what
+-- posts; the @IO argument is not read. Each row's tax is worked out again here
+-- (FUN_SAL_RowTax), whatever the work table holds. A new invoice keeps the
+-- number sent when it is free, else takes the first free one above it; the
+-- final number comes back in Return_FactorNumber. Refused, with nothing
+-- written and a Persian message naming the box and the row as the grid counts
+-- it: an unknown title or year, a date that is not a whole Solar date inside
+-- the year, an edit of an invoice that is not there (any more), no rows, a row
+-- without goods code or of an unknown goods item, a quantity not above zero, a
+-- negative price, discount or percent, a row discount above its row's amount,
+-- an invoice discount below zero or above the total after row discounts, a
+-- text or an amount too large for its column, a stock-moving goods row (not a
+-- service) without a store, a store that does not exist, a transfer or production without its
+-- second store, stock taken below zero under stock policy 3, a voucher line on
+-- an account that does not exist. Rows without store or cost centre take the
+-- header's. The stores the invoice names are held until the commit, so a
+-- storehouse deletion waits for the save (and then refuses) or the save waits
+-- for the deletion (and then refuses). Visitors are kept only on titles that
+-- record them; the visitor work table is emptied.
 CREATE OR REPLACE FUNCTION SP_SAL_SaveFactor(
   iNEW_EDIT integer, iYearCode bigint, Factor_Num bigint, Factor_Date text, TitleCode integer, Number text,
   Hesab_K bigint, Hesab_M bigint, Hesab_T1 bigint, Hesab_T2 bigint,
@@ -350,7 +490,13 @@ DECLARE
   vNum bigint;
   vOldMasraf bigint;
   vMoves boolean;
+  vTaxOn boolean;
+  vDisc numeric;
+  vSum record;
+  vRow record;
   vBad record;
+  vBefore jsonb := '[]';
+  vBeforeMasraf jsonb := '[]';
   vMasrafTitle tbl_FactorKind%ROWTYPE;
   vMasrafID bigint;
   vMasrafNum bigint;
@@ -363,29 +509,43 @@ BEGIN
     RAISE EXCEPTION 'سال مالی % وجود ندارد', iYearCode USING ERRCODE = 'foreign_key_violation';
   END IF;
   vMoves := COALESCE(vTitle.IO, 0) IN (1, 2) OR vTitle.FactorKind IN (9, 12);
+  -- tax is charged when the invoice's switch is on and its title calculates tax
+  vTaxOn := COALESCE(CalcTAX, 0) <> 0 AND COALESCE(vTitle.IsCalcTAX, 0) = 1;
 
-  -- the rows as typed; a row left empty by the grid is dropped
+  -- the header's boxes, named as the invoice window labels them
+  PERFORM FUN_CheckYearDate(iYearCode, Factor_Date, 'تاریخ فاکتور');
+  PERFORM FUN_CheckText(Number, 'شماره', 100);
+  PERFORM FUN_CheckText(FactorComment, 'توضیحات', 500);
+  PERFORM FUN_CheckNumber(DiscontPercent, 'درصد تخفیف کلی', 5, 2);
+  IF DiscontPercent > 100 THEN
+    RAISE EXCEPTION 'درصد تخفیف کلی نمی تواند بیشتر از 100 باشد' USING ERRCODE = 'check_violation';
+  END IF;
+  PERFORM FUN_CheckAmount(TotalDiscont, 'تخفیف کلی');
+
+  -- the rows as typed, numbered as the grid numbers them; a row left empty by
+  -- the grid is dropped. Columns without limits, so a value too large for its
+  -- column is refused below by name rather than by the cast.
   CREATE TEMP TABLE IF NOT EXISTS tmp_SaveFactorRows (
-    RowNo bigint, StoreCode integer, CostCode integer, GoodsCode varchar(255), TedadFari numeric(18,3),
-    Tedad numeric(18,3), Price numeric(25,2), PercentDiscont numeric(5,2), GoodsDiscont numeric(25,0),
-    TAXGoods numeric(25,0), OtherTAX numeric(25,0), GoodsComment varchar(255),
-    Width numeric(10,2), Length numeric(10,2), Thickness numeric(10,2), Area numeric(10,2),
-    SADERAT_Vazn numeric(18,3), SADERAT_Arz numeric(25,2), SADERAT_ArzKind varchar(50),
-    SADERAT_ArzRate numeric(25,0), SADERAT_ArzeshRiali numeric(25,0), SADERAT_ArzeshArzi numeric(25,2),
-    GOLD_Ojrat numeric(25,0), GOLD_Sod numeric(25,0), GOLD_Amalkary numeric(25,0), GOLD_Sum numeric(25,0),
-    GOLD_TAXOjrat numeric(25,0)
+    RowNo bigint, StoreCode bigint, CostCode bigint, GoodsCode text, TedadFari numeric, Tedad numeric,
+    Price numeric, PercentDiscont numeric, GoodsDiscont numeric, TAXGoods numeric, OtherTAX numeric,
+    GoodsComment text, Width numeric, Length numeric, Thickness numeric, Area numeric,
+    SADERAT_Vazn numeric, SADERAT_Arz numeric, SADERAT_ArzKind text, SADERAT_ArzRate numeric,
+    SADERAT_ArzeshRiali numeric, SADERAT_ArzeshArzi numeric, GOLD_Ojrat numeric, GOLD_Sod numeric,
+    GOLD_Amalkary numeric, GOLD_Sum numeric, GOLD_TAXOjrat numeric
   ) ON COMMIT DROP;
   TRUNCATE tmp_SaveFactorRows;
   EXECUTE format(
     'INSERT INTO tmp_SaveFactorRows
-     SELECT ID, NULLIF(StoreCode, 0), NULLIF(CostCode, 0), NULLIF(btrim(GoodsCode), ''''), TedadFari,
-            COALESCE(Tedad, 0), COALESCE(Price, 0), PercentDiscont, COALESCE(GoodsDiscont, 0), COALESCE(TAXGoods, 0),
-            COALESCE(OtherTAX, 0), GoodsComment, Width, Length, Thickness, Area, SADERAT_Vazn, SADERAT_Arz,
-            SADERAT_ArzKind, SADERAT_ArzRate, SADERAT_ArzeshRiali, SADERAT_ArzeshArzi, GOLD_Ojrat, GOLD_Sod,
-            GOLD_Amalkary, GOLD_Sum, GOLD_TAXOjrat
-       FROM %s
-      WHERE NOT (COALESCE(btrim(GoodsCode), '''') = '''' AND COALESCE(Tedad, 0) = 0 AND COALESCE(Price, 0) = 0
-                 AND COALESCE(GoodsDiscont, 0) = 0 AND COALESCE(TAXGoods, 0) = 0 AND COALESCE(OtherTAX, 0) = 0)', ft);
+     SELECT W.* FROM (
+       SELECT row_number() OVER (ORDER BY ID), NULLIF(StoreCode, 0), NULLIF(CostCode, 0),
+              NULLIF(btrim(GoodsCode), ''''), TedadFari, COALESCE(Tedad, 0), COALESCE(Price, 0), PercentDiscont,
+              COALESCE(GoodsDiscont, 0), COALESCE(TAXGoods, 0), COALESCE(OtherTAX, 0), GoodsComment, Width, Length,
+              Thickness, Area, SADERAT_Vazn, SADERAT_Arz, SADERAT_ArzKind, SADERAT_ArzRate, SADERAT_ArzeshRiali,
+              SADERAT_ArzeshArzi, GOLD_Ojrat, GOLD_Sod, GOLD_Amalkary, GOLD_Sum, GOLD_TAXOjrat
+         FROM %s) AS W (RowNo, StoreCode, CostCode, GoodsCode, TedadFari, Tedad, Price, PercentDiscont,
+                        GoodsDiscont, TAXGoods, OtherTAX)
+      WHERE NOT (W.GoodsCode IS NULL AND W.Tedad = 0 AND W.Price = 0 AND W.GoodsDiscont = 0 AND W.TAXGoods = 0
+                 AND W.OtherTAX = 0)', ft);
   UPDATE tmp_SaveFactorRows SET StoreCode = NULLIF(Store, 0) WHERE StoreCode IS NULL;
   UPDATE tmp_SaveFactorRows SET CostCode = NULLIF(Cost, 0) WHERE CostCode IS NULL;
 
@@ -394,8 +554,7 @@ BEGIN
   END IF;
   SELECT R.RowNo INTO vBad FROM tmp_SaveFactorRows AS R WHERE R.GoodsCode IS NULL ORDER BY R.RowNo LIMIT 1;
   IF FOUND THEN
-    RAISE EXCEPTION 'کد کالای ردیف % وارد نشده است',
-      (SELECT count(*) FROM tmp_SaveFactorRows WHERE RowNo <= vBad.RowNo) USING ERRCODE = 'check_violation';
+    RAISE EXCEPTION 'کد کالای ردیف % وارد نشده است', vBad.RowNo USING ERRCODE = 'check_violation';
   END IF;
   SELECT R.GoodsCode INTO vBad FROM tmp_SaveFactorRows AS R
    WHERE NOT EXISTS (SELECT 1 FROM tbl_Goods AS G WHERE G.Code = R.GoodsCode)
@@ -403,27 +562,49 @@ BEGIN
   IF FOUND THEN
     RAISE EXCEPTION 'کالایی با کد «%» وجود ندارد', vBad.GoodsCode USING ERRCODE = 'foreign_key_violation';
   END IF;
-  IF vMoves THEN
-    SELECT R.RowNo, R.StoreCode INTO vBad FROM tmp_SaveFactorRows AS R
-     WHERE R.StoreCode IS NULL OR NOT EXISTS (SELECT 1 FROM tbl_StoreHouse AS S WHERE S.Code = R.StoreCode)
-     ORDER BY R.RowNo LIMIT 1;
-    IF FOUND THEN
-      IF vBad.StoreCode IS NULL THEN
-        RAISE EXCEPTION 'انبار ردیف % مشخص نشده است',
-          (SELECT count(*) FROM tmp_SaveFactorRows WHERE RowNo <= vBad.RowNo) USING ERRCODE = 'check_violation';
-      END IF;
-      RAISE EXCEPTION 'انبار % وجود ندارد', vBad.StoreCode USING ERRCODE = 'foreign_key_violation';
+
+  -- each row's tax by the title's rule, whatever the window sent
+  UPDATE tmp_SaveFactorRows AS R
+     SET (TAXGoods, OtherTAX) = (SELECT T.TAXGoods, T.OtherTAX
+                                   FROM FUN_SAL_RowTax(vTaxOn, G.Tax, G.Avarez, G.OtherTAXMoney, R.Tedad, R.Price,
+                                                       R.GoodsDiscont) AS T)
+    FROM tbl_Goods AS G
+   WHERE G.Code = R.GoodsCode;
+
+  -- each row, in the grid's order, named by the grid's column titles
+  FOR vRow IN SELECT R.*, trunc(R.Tedad * R.Price) AS Amount FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo LOOP
+    PERFORM FUN_CheckNumber(vRow.Tedad, 'تعداد', 18, 3, false, vRow.RowNo::integer);
+    PERFORM FUN_CheckNumber(vRow.TedadFari, 'تعداد فرعی', 18, 3, true, vRow.RowNo::integer);
+    PERFORM FUN_CheckNumber(vRow.Price, 'قیمت', 25, 2, true, vRow.RowNo::integer);
+    PERFORM FUN_CheckNumber(vRow.PercentDiscont, 'درصد تخفیف', 5, 2, true, vRow.RowNo::integer);
+    IF vRow.PercentDiscont > 100 THEN
+      RAISE EXCEPTION 'درصد تخفیف ردیف % نمی تواند بیشتر از 100 باشد', vRow.RowNo USING ERRCODE = 'check_violation';
     END IF;
+    PERFORM FUN_CheckAmount(vRow.GoodsDiscont, 'تخفیف', true, vRow.RowNo::integer);
+    PERFORM FUN_CheckAmount(vRow.Amount, 'مبلغ قبل از تخفیف', true, vRow.RowNo::integer);
+    IF vRow.GoodsDiscont > vRow.Amount THEN
+      RAISE EXCEPTION 'تخفیف ردیف % بیشتر از مبلغ قبل از تخفیف آن (%) است', vRow.RowNo, vRow.Amount
+        USING ERRCODE = 'check_violation';
+    END IF;
+    PERFORM FUN_CheckAmount(vRow.TAXGoods, 'مالیات', true, vRow.RowNo::integer);
+    PERFORM FUN_CheckAmount(vRow.OtherTAX, 'سایر مالیات', true, vRow.RowNo::integer);
+    PERFORM FUN_CheckText(vRow.GoodsComment, 'شرح', 255, vRow.RowNo::integer);
+  END LOOP;
+
+  -- the invoice's own discount lies between 0 and what the rows come to after
+  -- their own discounts; the whole invoice fits an amount
+  SELECT SUM(trunc(R.Tedad * R.Price)) AS Gross, SUM(R.GoodsDiscont) AS RowDisc,
+         SUM(R.TAXGoods + R.OtherTAX) AS Tax
+    INTO vSum FROM tmp_SaveFactorRows AS R;
+  PERFORM FUN_CheckAmount(vSum.Gross, 'جمع کل');
+  vDisc := round(COALESCE(TotalDiscont, 0));
+  IF vDisc > vSum.Gross - vSum.RowDisc THEN
+    RAISE EXCEPTION 'تخفیف کلی (%) نمی تواند بیشتر از جمع کل پس از تخفیف ردیفی (%) باشد', vDisc,
+      vSum.Gross - vSum.RowDisc USING ERRCODE = 'check_violation';
   END IF;
-  IF vTitle.FactorKind = 9 AND NOT EXISTS (SELECT 1 FROM tbl_StoreHouse WHERE Code = StoreMaghsad) THEN
-    RAISE EXCEPTION 'انبار مقصد را  مشخص نمایید' USING ERRCODE = 'check_violation';
-  END IF;
+  PERFORM FUN_CheckAmount(vSum.Gross - vSum.RowDisc - vDisc + vSum.Tax, 'خالص فاکتور');
 
   PERFORM FUN_SAL_LockFactorNumber(iYearCode, TitleCode);
-  IF COALESCE(vTitle.IO, 0) = 2 AND vTitle.AlarmMojody = 3 THEN
-    PERFORM FUN_SAL_LockGoodsStock(ARRAY(SELECT GoodsCode::text FROM tmp_SaveFactorRows));
-  END IF;
-
   IF iNEW_EDIT = 1 THEN
     SELECT H.FactorID, H.Factor_Num, H.MasrafFactorID INTO vID, vNum, vOldMasraf FROM tbl_Factor_Header AS H
      WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_SaveFactor.TitleCode
@@ -433,6 +614,48 @@ BEGIN
       RAISE EXCEPTION 'فاکتور شماره % در این سال مالی وجود ندارد (ممکن است حذف شده باشد)', Factor_Num
         USING ERRCODE = 'no_data_found';
     END IF;
+    vBefore := FUN_SAL_StockMoves(vID);
+    IF vOldMasraf IS NOT NULL THEN
+      vBeforeMasraf := FUN_SAL_StockMoves(vOldMasraf);
+    END IF;
+  END IF;
+  -- under stock policy 3 every goods item the change touches, old rows and new,
+  -- the production's materials too, in one call
+  IF (FUN_SAL_StockPolicy3(TitleCode)).bAny THEN
+    PERFORM FUN_SAL_LockGoodsStock(FUN_SAL_StockMoveCodes(vBefore) || FUN_SAL_StockMoveCodes(vBeforeMasraf)
+                                   || ARRAY(SELECT R.GoodsCode FROM tmp_SaveFactorRows AS R)
+                                   || ARRAY(SELECT F.MasrafGoods::text FROM tmp_SaveFactorRows AS R
+                                              JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode
+                                             WHERE vTitle.FactorKind = 12));
+  END IF;
+
+  -- the stores, held until the commit; a store deleted meanwhile is not found
+  PERFORM 1 FROM tbl_StoreHouse AS S
+   WHERE S.Code IN (SELECT R.StoreCode FROM tmp_SaveFactorRows AS R UNION SELECT NULLIF(StoreMaghsad, 0))
+   ORDER BY S.Code
+     FOR KEY SHARE;
+  IF vMoves THEN
+    -- a service carries no stock, so it needs no store
+    SELECT R.RowNo INTO vBad FROM tmp_SaveFactorRows AS R
+      JOIN tbl_Goods AS G ON G.Code = R.GoodsCode AND COALESCE(G.IsService, 0) = 0
+     WHERE R.StoreCode IS NULL ORDER BY R.RowNo LIMIT 1;
+    IF FOUND THEN
+      RAISE EXCEPTION 'انبار ردیف % مشخص نشده است', vBad.RowNo USING ERRCODE = 'check_violation';
+    END IF;
+  END IF;
+  SELECT X.StoreCode INTO vBad
+    FROM (SELECT R.RowNo, R.StoreCode FROM tmp_SaveFactorRows AS R
+          UNION ALL SELECT 0, NULLIF(StoreMaghsad, 0)) AS X
+   WHERE X.StoreCode IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tbl_StoreHouse AS S WHERE S.Code = X.StoreCode)
+   ORDER BY X.RowNo = 0, X.RowNo LIMIT 1;
+  IF FOUND THEN
+    RAISE EXCEPTION 'انبار % وجود ندارد', vBad.StoreCode USING ERRCODE = 'foreign_key_violation';
+  END IF;
+  IF vTitle.FactorKind = 9 AND COALESCE(StoreMaghsad, 0) = 0 THEN
+    RAISE EXCEPTION 'انبار مقصد را  مشخص نمایید' USING ERRCODE = 'check_violation';
+  END IF;
+
+  IF iNEW_EDIT = 1 THEN
     UPDATE tbl_Factor_Header AS H
        SET Factor_Date = SP_SAL_SaveFactor.Factor_Date, Number = SP_SAL_SaveFactor.Number,
            Hesab_K = SP_SAL_SaveFactor.Hesab_K, Hesab_M = SP_SAL_SaveFactor.Hesab_M,
@@ -441,7 +664,7 @@ BEGIN
            Taraf_T1 = SP_SAL_SaveFactor.Taraf_T1, Taraf_T2 = SP_SAL_SaveFactor.Taraf_T2,
            StoreMaghsad = SP_SAL_SaveFactor.StoreMaghsad, DiscontPercent = SP_SAL_SaveFactor.DiscontPercent,
            TotalDiscont = COALESCE(SP_SAL_SaveFactor.TotalDiscont, 0), FactorComment = SP_SAL_SaveFactor.FactorComment,
-           CalcTAX = SP_SAL_SaveFactor.CalcTAX, UserID_Edit = SP_SAL_SaveFactor.UserID_Edit,
+           CalcTAX = CASE WHEN vTaxOn THEN 1 ELSE 0 END, UserID_Edit = SP_SAL_SaveFactor.UserID_Edit,
            Date_Edit = SP_SAL_SaveFactor.Date_Edit, Time_Edit = SP_SAL_SaveFactor.Time_Edit
      WHERE H.FactorID = vID;
     DELETE FROM tbl_Factor_Detail WHERE FactorID = vID;
@@ -456,7 +679,8 @@ BEGIN
             SP_SAL_SaveFactor.Hesab_K, SP_SAL_SaveFactor.Hesab_M, SP_SAL_SaveFactor.Hesab_T1, SP_SAL_SaveFactor.Hesab_T2,
             SP_SAL_SaveFactor.Taraf_K, SP_SAL_SaveFactor.Taraf_M, SP_SAL_SaveFactor.Taraf_T1, SP_SAL_SaveFactor.Taraf_T2,
             SP_SAL_SaveFactor.StoreMaghsad, SP_SAL_SaveFactor.DiscontPercent,
-            COALESCE(SP_SAL_SaveFactor.TotalDiscont, 0), SP_SAL_SaveFactor.FactorComment, SP_SAL_SaveFactor.CalcTAX,
+            COALESCE(SP_SAL_SaveFactor.TotalDiscont, 0), SP_SAL_SaveFactor.FactorComment,
+            CASE WHEN vTaxOn THEN 1 ELSE 0 END,
             SP_SAL_SaveFactor.UserID_REG, SP_SAL_SaveFactor.Date_REG, SP_SAL_SaveFactor.Time_REG,
             SP_SAL_SaveFactor.UserID_Edit, SP_SAL_SaveFactor.Date_Edit, SP_SAL_SaveFactor.Time_Edit)
     RETURNING FactorID INTO vID;
@@ -483,9 +707,7 @@ BEGIN
     USING vID, iYearCode;
   END IF;
 
-  IF COALESCE(vTitle.IO, 0) = 2 AND vTitle.AlarmMojody = 3 THEN
-    PERFORM FUN_SAL_CheckStock(vID, iYearCode);
-  END IF;
+  PERFORM FUN_SAL_CheckStock(iYearCode, TitleCode, vBefore, FUN_SAL_StockMoves(vID));
 
   -- production: the materials of the products' formulas leave the consumption
   -- store on a consumption invoice of its own, which keeps its number
@@ -503,10 +725,6 @@ BEGIN
         RAISE EXCEPTION 'انبار مصرف را مشخص نمایید' USING ERRCODE = 'check_violation';
       END IF;
       PERFORM FUN_SAL_LockFactorNumber(iYearCode, vMasrafTitle.Code);
-      IF COALESCE(vMasrafTitle.IO, 0) = 2 AND vMasrafTitle.AlarmMojody = 3 THEN
-        PERFORM FUN_SAL_LockGoodsStock(ARRAY(
-          SELECT F.MasrafGoods::text FROM tmp_SaveFactorRows AS R JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode));
-      END IF;
       IF vOldMasraf IS NOT NULL THEN
         DELETE FROM tbl_Document_Header WHERE FactorID = vOldMasraf;
         DELETE FROM tbl_Factor_Header WHERE FactorID = vOldMasraf;
@@ -535,9 +753,7 @@ BEGIN
        WHERE COALESCE(F.TedadTolid, 0) <> 0
        ORDER BY R.RowNo, F.ID;
       UPDATE tbl_Factor_Header SET MasrafFactorID = vMasrafID WHERE FactorID = vID;
-      IF COALESCE(vMasrafTitle.IO, 0) = 2 AND vMasrafTitle.AlarmMojody = 3 THEN
-        PERFORM FUN_SAL_CheckStock(vMasrafID, iYearCode);
-      END IF;
+      PERFORM FUN_SAL_CheckStock(iYearCode, vMasrafTitle.Code, vBeforeMasraf, FUN_SAL_StockMoves(vMasrafID));
     ELSIF vOldMasraf IS NOT NULL THEN
       DELETE FROM tbl_Document_Header WHERE FactorID = vOldMasraf;
       DELETE FROM tbl_Factor_Header WHERE FactorID = vOldMasraf;
@@ -560,9 +776,13 @@ $$;
 -- ---------------------------------------------------------------- delete
 
 -- Removes invoice Factor_Num of the title and year with everything its save
--- made (rows, visitors, voucher, consumption invoice and its voucher) and
--- empties the work tables. TEMPDealer defaults to this computer's visitor table
--- beside TEMPFactorTable. Refused when the invoice is not there.
+-- made (rows, visitors, voucher, consumption invoice and its voucher) and its
+-- submission records that never reached the tax authority, and empties the
+-- work tables. A record that was sent stays, and so does a cancellation (the
+-- program adds one for a sent invoice in the same transaction, before this
+-- runs). TEMPDealer defaults to this computer's visitor table beside
+-- TEMPFactorTable. Refused when the invoice is not there, and under stock
+-- policy 3 when the stock it brought in is needed (FUN_SAL_CheckStock).
 CREATE OR REPLACE FUNCTION SP_SAL_DeleteFactor(iYearCode bigint, Factor_Num bigint, TitleCode integer,
                                                UserID_Delete integer, Date_Delete text, Time_Delete text,
                                                TEMPFactorTable text, TEMPDealer text DEFAULT NULL)
@@ -575,6 +795,7 @@ DECLARE
                regexp_replace(replace(replace(TEMPFactorTable, '[', ''), ']', ''), 'Factor$', 'Dealer')));
   vID bigint;
   vMasraf bigint;
+  vBefore jsonb;
 BEGIN
   SELECT H.FactorID, H.MasrafFactorID INTO vID, vMasraf FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_DeleteFactor.TitleCode
@@ -583,11 +804,26 @@ BEGIN
   IF NOT FOUND THEN
     RAISE EXCEPTION 'فاکتور شماره % در این سال مالی وجود ندارد', Factor_Num USING ERRCODE = 'no_data_found';
   END IF;
+  -- what it moved; its consumption invoice only gives its materials back
+  vBefore := FUN_SAL_StockMoves(vID);
+  IF (FUN_SAL_StockPolicy3(TitleCode)).bAny THEN
+    PERFORM FUN_SAL_LockGoodsStock(FUN_SAL_StockMoveCodes(vBefore));
+  END IF;
+
+  -- its submission records that never reached the tax authority; a record
+  -- being sent is waited for and then kept
+  DELETE FROM tbl_Movadian AS M
+   WHERE M.FactorID IN (vID, vMasraf) AND COALESCE(M.Mozo, 1) <> 3
+     AND COALESCE(btrim(M.Status), '') = '' AND COALESCE(btrim(M.REFID), '') = ''
+     AND COALESCE(btrim(M.UID), '') = '' AND COALESCE(btrim(M.TAXID), '') = ''
+     AND COALESCE(btrim(M.Ersal_Date), '') = '';
+
   DELETE FROM tbl_Document_Header WHERE FactorID IN (vID, vMasraf);
   IF vMasraf IS NOT NULL THEN
     DELETE FROM tbl_Factor_Header WHERE FactorID = vMasraf;
   END IF;
   DELETE FROM tbl_Factor_Header WHERE FactorID = vID;
+  PERFORM FUN_SAL_CheckStock(iYearCode, TitleCode, vBefore, '[]', true);
   EXECUTE format('DELETE FROM %s', ft);
   EXECUTE format('DELETE FROM %s', dt);
 END

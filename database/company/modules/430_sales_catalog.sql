@@ -111,7 +111,10 @@ END
 $$;
 
 -- A storehouse: refused while invoice rows of any year name it, as their
--- store or as the destination of a transfer.
+-- store or as the destination of a transfer. An invoice save holds the rows of
+-- the stores it names (FOR KEY SHARE) until it commits, so the lock below waits
+-- for a save in progress and the test then sees its rows; a save that comes
+-- second waits here and then finds no store.
 CREATE OR REPLACE FUNCTION SP_SAL_DeleteStoreHouse(iCode integer)
 RETURNS void
 LANGUAGE plpgsql AS

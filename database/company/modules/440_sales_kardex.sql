@@ -57,7 +57,9 @@ Card AS (
   WHERE COALESCE(sDontCalcMondeh, '0') <> '1'
   UNION ALL
   SELECT Mv.ID, Mv.Leg, Mv.FactorID, Mv.Factor_Date, Mv.Factor_Num, Mv.FactorKind, Mv.TitleCode, Mv.FactorName,
-         FUN_ACC_FullHesabName(KA.CName, MA.CName, FA.CName, SA.CName), Mv.Hesab_K, Mv.Hesab_M, Mv.Hesab_T1,
+         -- the party by its own name (its deepest level), not the chart path
+         COALESCE(NULLIF(btrim(SA.CName), ''), NULLIF(btrim(FA.CName), ''), NULLIF(btrim(MA.CName), ''),
+                  btrim(KA.CName))::varchar, Mv.Hesab_K, Mv.Hesab_M, Mv.Hesab_T1,
          Mv.Hesab_T2, Mv.StoreCode, Mv.IO, Mv.PurchTedad, Mv.SaleTedad, Mv.Price, Mv.FactorComment, Mv.GoodsComment
   FROM Mv
   LEFT JOIN tbl_Kol AS KA ON KA.Code = Mv.Hesab_K

@@ -1,0 +1,204 @@
+// Stock policy 3 ("no negative stock") at every change that moves stock, and
+// storehouses that cannot go while an invoice is being saved into them.
+#include <functional>
+
+#include "SalesFixture.h"
+#include "db/Transaction.h"
+
+using namespace salestest;
+
+namespace {
+
+class StockPolicyTest : public SalesTest {
+ protected:
+  void newGoods(const QString& code) {
+    exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax) VALUES (:c, 'کالای ' || :c, 1, 1, 1, 0)",
+         {{"c", code}});
+  }
+  void policy3(bool on) { exec("UPDATE tbl_FactorKind SET AlarmMojody = :p WHERE Code = 1", {{"p", on ? 3 : 1}}); }
+  static Header purchase() {
+    Header h;
+    h.title = 2;
+    h.hk = 201, h.hm = 1, h.ht1 = 1, h.ht2 = 2, h.tk = 501, h.tm = 1;
+    return h;
+  }
+  // The save's or delete's refusal, or "" when it went through.
+  static QString refusal(const std::function<void()>& change) {
+    try {
+      change();
+      return {};
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.sqlState(), "23514") << e.message().toStdString();
+      return e.message();
+    }
+  }
+  // Edits saved invoice n of the title: its rows become `rows`.
+  void edit(qint64 n, Header h, const QList<Row>& rows) {
+    put(rows);
+    h.number = n;
+    save(h, 1);
+  }
+};
+
+TEST_F(StockPolicyTest, StockThatWasSoldCannotBeTakenBackUnderPolicyThree) {
+  struct Case {
+    const char* name;
+    // what becomes of purchase n of 5 of the goods item g into store 1
+    std::function<void(qint64 n, const QString& g)> change;
+    const char* refused;  // the store and stock the message names
+  } cases[] = {
+      {"the purchase deleted", [this](qint64 n, const QString&) { remove(n, 2); },
+       "حذف این فاکتور موجودی کالای %1 - کالای %1 در انبار 1 - انبار مرکزی را منفی می کند (موجودی 0، پس از حذف -5)"},
+      {"the purchase saved with 3",
+       [this](qint64 n, const QString& g) { edit(n, purchase(), {{g, "3", "1000"}}); },
+       "این فاکتور موجودی کالای %1 - کالای %1 در انبار 1 - انبار مرکزی را منفی می کند (موجودی 0، پس از ثبت -2)"},
+      {"the purchase moved to store 2",
+       [this](qint64 n, const QString& g) { edit(n, purchase(), {{g, "5", "1000", "0", "0", "0", 2}}); },
+       "این فاکتور موجودی کالای %1 - کالای %1 در انبار 1 - انبار مرکزی را منفی می کند (موجودی 0، پس از ثبت -5)"},
+      {"the purchase made another goods item",
+       [this](qint64 n, const QString&) { edit(n, purchase(), {{"1002", "5", "1000"}}); },
+       "این فاکتور موجودی کالای %1 - کالای %1 در انبار 1 - انبار مرکزی را منفی می کند (موجودی 0، پس از ثبت -5)"},
+  };
+  int item = 0;
+  for (const bool on : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (on ? " under policy 3" : " without policy 3"));
+      const QString g = QStringLiteral("P%1").arg(++item);
+      newGoods(g);
+      policy3(on);
+      // buy 5, sell 5
+      put({{g, "5", "1000"}});
+      const qint64 n = save(purchase());
+      put({{g, "5", "2000"}});
+      save(Header{});
+      ASSERT_EQ(stock(g, 1), "0");
+      const QString before = footprint();
+      const QString message = refusal([&] { c.change(n, g); });
+      if (on) {
+        EXPECT_EQ(message, QString::fromUtf8(c.refused).arg(g));
+        EXPECT_EQ(stock(g, 1), "0");
+        EXPECT_EQ(footprint(), before);
+      } else {
+        EXPECT_EQ(message, "");
+        EXPECT_NE(stock(g, 1), "0");
+      }
+    }
+  }
+}
+
+TEST_F(StockPolicyTest, OnlyWhatAChangeTakesAwayIsHeldToThePolicy) {
+  newGoods("N1");
+  // sold beyond stock while the sale allowed it: -2
+  put({{"N1", "5", "1000"}});
+  const qint64 n = save(purchase());
+  put({{"N1", "7", "2000"}});
+  const qint64 sale = save(Header{});
+  policy3(true);
+  ASSERT_EQ(stock("N1", 1), "-2");
+  // the purchase saved again as it was, or with more, takes nothing away
+  Header h = purchase();
+  h.comment = "اصلاح شرح";
+  EXPECT_EQ(refusal([&] { edit(n, h, {{"N1", "5", "1000"}}); }), "");
+  EXPECT_EQ(refusal([&] { edit(n, h, {{"N1", "6", "1000"}}); }), "");
+  EXPECT_EQ(stock("N1", 1), "-1");
+  // less is refused, and so is a sale that takes more
+  EXPECT_NE(refusal([&] { edit(n, h, {{"N1", "5", "1000"}}); }), "");
+  EXPECT_NE(refusal([&] { edit(sale, Header{}, {{"N1", "8", "2000"}}); }), "");
+  // deleting the sale gives the stock back
+  EXPECT_EQ(refusal([&] { remove(sale, 1); }), "");
+  EXPECT_EQ(stock("N1", 1), "6");
+}
+
+TEST_F(StockPolicyTest, ATransferCannotBeDeletedOnceItsGoodsAreSoldAtItsDestination) {
+  newGoods("T1");
+  policy3(true);
+  put({{"T1", "5", "1000"}});
+  save(purchase());
+  // the transfer itself allows negative stock; the sale does not
+  put({{"T1", "5", "0"}});
+  Header transfer;
+  transfer.title = 10;
+  transfer.storeMaghsad = 2;
+  const qint64 n = save(transfer);
+  put({{"T1", "5", "2000", "0", "0", "0", 2}});
+  save(Header{});
+  EXPECT_EQ(refusal([&] { remove(n, 10); }),
+            "حذف این فاکتور موجودی کالای T1 - کالای T1 در انبار 2 - انبار فروشگاه را منفی می کند "
+            "(موجودی 0، پس از حذف -5)");
+  EXPECT_EQ(stock("T1", 1), "0");
+  EXPECT_EQ(stock("T1", 2), "0");
+}
+
+TEST_F(StockPolicyTest, AStorehouseDeletionAndASaveIntoItWaitForEachOther) {
+  const QString orphans =
+      "SELECT count(*) FROM tbl_Factor_Detail AS D WHERE D.StoreCode <> 0 "
+      "AND NOT EXISTS (SELECT 1 FROM tbl_StoreHouse AS S WHERE S.Code = D.StoreCode)";
+  // the storehouse list's deletion of store `code`, on a connection
+  auto deleteStore = [](int code) {
+    return [code](TADOConnection& conn) {
+      TServerCall call(conn, QStringLiteral("SP_SAL_DeleteStoreHouse"));
+      call.Arg("iCode", code, "integer");
+      call.Exec();
+    };
+  };
+
+  // The save first: the deletion waits for it, then finds its rows.
+  exec("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (3, 'انبار موقت')");
+  {
+    put({{"1001", "1", "1000", "0", "0", "0", 3}});
+    TTransaction tr(dm->MainADOConnection);
+    save(purchase());
+    const OtherComputer other = otherComputer({}, deleteStore(3), [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the deletion did not wait for the save";
+    EXPECT_EQ(other.error, "برای این انبار فاکتور ثبت شده است، نمی توانید پاک کنید.");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_StoreHouse WHERE Code = 3"), "1");
+  }
+
+  // The deletion first: the save waits for it, then finds no store.
+  exec("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (4, 'انبار خالی')");
+  {
+    const QString before = footprint();
+    TTransaction tr(dm->MainADOConnection);
+    deleteStore(4)(dm->MainADOConnection);
+    const OtherComputer other = otherComputer(
+        {{"1001", "1", "1000", "0", "0", "0", 4}},
+        [](TADOConnection& conn) { saveOn(conn, purchase(), 0, "[PC2Factor]", "[PC2Dealer]"); }, [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the save did not wait for the deletion";
+    EXPECT_EQ(other.error, "انبار 4 وجود ندارد");
+    EXPECT_EQ(footprint(), before);
+  }
+  EXPECT_EQ(value(orphans), "0");
+
+  // a service carries no stock and needs no store; a goods row does
+  put({{"S01", "1", "300000"}});
+  Header service;
+  service.store = 0;
+  const qint64 n = save(service);
+  EXPECT_EQ(rows("SELECT D.StoreCode FROM tbl_Factor_Detail AS D JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID "
+                 "WHERE H.TitleCode = 1 AND H.Factor_Num = :n",
+                 {{"n", n}}),
+            QStringList{"0"});
+  put({{"S01", "1", "300000"}, {"1002", "1", "5000"}});
+  try {
+    save(service);
+    ADD_FAILURE() << "a goods row without a store was saved";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.message(), "انبار ردیف 2 مشخص نشده است");
+  }
+
+  // a destination store is held the same way
+  exec("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (5, 'انبار مقصد')");
+  {
+    put({{"1001", "1", "0"}});
+    Header transfer;
+    transfer.title = 10;
+    transfer.storeMaghsad = 5;
+    TTransaction tr(dm->MainADOConnection);
+    save(transfer);
+    const OtherComputer other = otherComputer({}, deleteStore(5), [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease);
+    EXPECT_EQ(other.error, "برای این انبار فاکتور ثبت شده است، نمی توانید پاک کنید.");
+  }
+}
+
+}  // namespace

@@ -117,6 +117,7 @@ TEST_F(NewCompanyTradeTest, APurchaseAndASaleWithVatAreSavedWithoutMakingAnAccou
   ASSERT_EQ(db, m_prefix + "TolvaneSoftDB02") << answers.texts().join(" | ").toStdString();
   dm->GConnectedDataBase = db;
   ASSERT_TRUE(launcher->Main_ConnectToDataBase(db));
+  useFixtureDatabase(db);
   ASSERT_TRUE(launcher->Temp_ConnectToDataBase());
 
   // what the first start gives it: a year; and what a shop adds first: a goods item

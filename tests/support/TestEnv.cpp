@@ -122,10 +122,13 @@ void DbTest::SetUp() {
   dm = std::make_unique<TDMMain>();
   dm->MainADOFun.SQLSYSTEMADMIN = TestServer::get().password;
   ASSERT_TRUE(dm->ConnectCompany(database->name())) << answers.last().toStdString();
+  useFixtureDatabase(database->name());
+}
+
+void DbTest::useFixtureDatabase(const QString& name) {
   fixture = std::make_unique<TADOConnection>();
   TDbError error;
-  ASSERT_TRUE(fixture->open(TestServer::get().fixtureParams(database->name()), &error))
-      << error.message.toStdString();
+  ASSERT_TRUE(fixture->open(TestServer::get().fixtureParams(name), &error)) << error.message.toStdString();
 }
 
 void DbTest::TearDown() {

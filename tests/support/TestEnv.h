@@ -80,6 +80,9 @@ class DbTest : public ::testing::Test {
   // The server process of the program's main connection (to end it as a
   // program that dies would).
   qint64 programPid();
+  // Points the fixture's connection at another database, for a test that moves
+  // the program to a company it made.
+  void useFixtureDatabase(const QString& name);
 
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));

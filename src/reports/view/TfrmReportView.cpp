@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
@@ -336,7 +337,7 @@ void TfrmReportView::buildMenus() {
                      [this] { ChangeReadingMode(rmAdvance); });
   popCopy = act(PopupFocus, QStringLiteral("کپی کردن متن"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
     const QModelIndex i = DBGridList->currentIndex();
-    if (i.isValid()) QApplication::clipboard()->setText(i.data(Qt::DisplayRole).toString());
+    if (i.isValid()) QApplication::clipboard()->setText(i.data(Qt::DisplayRole).toString().remove(QChar(NumberText::kLRM)));
   });
 
   PopupPrint = new QMenu(this);

@@ -158,6 +158,10 @@ TEST_F(WebTableTest, AnEmptyReportGivesAHeaderAndAnEmptyBody) {
   EXPECT_EQ(parse(html).head, (QStringList{"نام <b>&کالا", "مبلغ"}));
   const QString page = TWebTable::FillTemplate("<body>{{table}}|{{table}}</body>", "T");
   EXPECT_EQ(page, "<body>T|T</body>");
+  // the report's name heads the page, escaped; without one, the window's own words
+  EXPECT_EQ(TWebTable::FillTemplate("<title>{{title}}</title><h1>{{title}}</h1>{{table}}", "T", " سود & زیان "),
+            QStringLiteral("<title>سود &amp; زیان</title><h1>سود &amp; زیان</h1>T"));
+  EXPECT_EQ(TWebTable::FillTemplate("<h1>{{title}}</h1>", "T"), QStringLiteral("<h1>چاپ گزارش</h1>"));
 }
 
 TEST_F(WebTableTest, EachPrintWritesItsOwnPageThatGoesWithItsWindow) {
@@ -255,8 +259,9 @@ TEST_F(WebTableTest, TheReportWindowsWebPrintShowsTheReportsRows) {
   TWebTable::Register();
   TData d = data();
   d[dkG1Code] = "3";
-  QString page;
+  QString page, title, windowTitle;
   run(rk_INV_MojodyGoodsInStore, d, [&](TFactoreReport&, TfrmReportView* w) {
+    title = w->ReportTitle();
     whenTable(
         [&] {
           const QStringList files = QDir(programDir->path() + "/ReportFiles").entryList({"*.html"}, QDir::Files);
@@ -266,12 +271,17 @@ TEST_F(WebTableTest, TheReportWindowsWebPrintShowsTheReportsRows) {
           page = QString::fromUtf8(f.readAll());
           return true;
         },
-        nullptr);
+        [&](TfrmWebTable* f) { windowTitle = f->windowTitle(); });
     w->actPrintWeb->trigger();
     EXPECT_EQ(w->Setting->FPrintKind, pkWeb);
   });
   const ParsedTable t = parse(page.mid(page.indexOf("<table>")));
   ASSERT_FALSE(t.head.isEmpty()) << page.toStdString();
+  // the page and its window are titled with the report's name
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_TRUE(page.contains("<h1>" + title.toHtmlEscaped() + "</h1>")) << page.toStdString();
+  EXPECT_TRUE(page.contains("<title>" + title.toHtmlEscaped() + "</title>"));
+  EXPECT_EQ(windowTitle, QStringLiteral("چاپ گزارش - ") + title);
   EXPECT_TRUE(t.head.contains("کد کالا")) << t.head.join("|").toStdString();
   bool found = false;
   for (const QStringList& r : t.rows) found = found || (r.contains("V1") && r.contains("کالای آزمون") && r.contains("15"));

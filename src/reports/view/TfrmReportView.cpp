@@ -560,9 +560,12 @@ void TfrmReportView::showEvent(QShowEvent* e) {
   activated();
 }
 
+QString TfrmReportView::ReportTitle() const {
+  return QStringList{lblTitleMain->text(), lblTitleSecond->text(), lblTitleCaption->text()}.join(QLatin1Char(' ')).simplified();
+}
+
 void TfrmReportView::FormShow() {
-  lblReportName_D->setText(QStringList{lblTitleMain->text(), lblTitleSecond->text(), lblTitleCaption->text()}.join(
-      QLatin1Char(' ')).simplified());
+  lblReportName_D->setText(ReportTitle());
   lblReportNameFocus->setText(lblReportName_D->text());
   FForm_Notepad->FReportNameIdentity = FReportName;
   FForm_Notepad->FReportName = lblReportName_D->text();

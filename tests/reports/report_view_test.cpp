@@ -48,10 +48,16 @@ class ReportViewTest : public ReportsTest {
 
   // Three goods and a total row, in the query's order.
   void load() {
+    // the rows' values bound, as the program sends every value
     w->ADOQList.Open(dm->MainADOConnection,
-                     "SELECT * FROM (VALUES (2, 'B2', 'ماست', 1, 0), (0, NULL, 'جمع کل', 0, 1), "
-                     "(1, 'A1', 'شیر ''پاستوریزه'' 100%', 2, 0), (3, 'C3', 'كره', 1, 0)) "
-                     "AS t(ID, GoodsCode, GoodsName, IO, RecType)");
+                     "SELECT unnest(:ids::integer[]) AS ID, unnest(:codes::text[]) AS GoodsCode, "
+                     "unnest(:names::text[]) AS GoodsName, unnest(:io::integer[]) AS IO, "
+                     "unnest(:rec::integer[]) AS RecType",
+                     {{"ids", "{2,0,1,3}"},
+                      {"codes", "{B2,NULL,A1,C3}"},
+                      {"names", QStringLiteral("{ماست,\"جمع کل\",\"شیر 'پاستوریزه' 100%\",كره}")},
+                      {"io", "{1,0,2,1}"},
+                      {"rec", "{0,1,0,0}"}});
     w->AddColumn("", "", 0, taCenter, true, Qt::black);
     w->AddColumn("ID", "ردیف", 60, taCenter, true, Qt::black);
     w->AddColumn("GoodsCode", "کد کالـا", 100, taCenter, true, Qt::black);
@@ -276,10 +282,11 @@ TEST_F(ReportViewTest, RowActionsIgnoreTotalRows) {
 // amount with its sign on the left, in the picture too (the first glyph from
 // the left is the flat minus, the last one the tall digit).
 TEST_F(ReportViewTest, AmountsRoundAndANegativeReadsMinusFirst) {
+  // the amounts bound, as the program sends every value
   w->ADOQList.Open(dm->MainADOConnection,
-                   "SELECT * FROM (VALUES (1, 12.3456::numeric, 0), (2, -1, 0), (3, 9.9995, 0), "
-                   "(4, -1234567.5, 0), (5, -0.0004, 0), (6, -2.0005, 0), (7, 12.3454, 0)) "
-                   "AS t(ID, SumMoney, RecType)");
+                   "SELECT t.ID, t.SumMoney, 0 AS RecType "
+                   "FROM unnest(string_to_array(:a, ',')::numeric[]) WITH ORDINALITY AS t(SumMoney, ID)",
+                   {{"a", "12.3456,-1,9.9995,-1234567.5,-0.0004,-2.0005,12.3454"}});
   w->AddColumn("", "", 0, taCenter, true, Qt::black);
   w->AddColumn("ID", "ردیف", 60, taCenter, true, Qt::black);
   w->AddColumn("SumMoney", "مبلغ", 200, taCenter, true, Qt::black);

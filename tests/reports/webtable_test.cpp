@@ -108,20 +108,25 @@ class WebTableTest : public ReportsTest {
 
   // A report window over rows of our own: the blank first column, a name, a
   // hidden column and an amount.
-  std::unique_ptr<TfrmReportView> window(const QString& sql) {
+  std::unique_ptr<TfrmReportView> window(const QString& sql, const SqlParams& params = kRowValues) {
     auto w = std::make_unique<TfrmReportView>(nullptr, dm.get());
     w->AddColumn(QString(), QString(), 0, taCenter, true, Qt::black);
     w->AddColumn("GoodsName", "نام <b>&کالا", 150, taCenter, true, Qt::black);
     w->AddColumn("Secret", "پنهان", 150, taCenter, false, Qt::black);
     w->AddColumn("SumMoney", "مبلغ", 150, taCenter, true, Qt::black);
-    dm->MainADOFun.FillADOQuery(w->ADOQList, sql, dm->MainADOConnection);
+    dm->MainADOFun.FillADOQuery(w->ADOQList, sql, dm->MainADOConnection, params);
     w->DataChanged();
     return w;
   }
 
+  // the rows' values bound, as the program sends every value
   static inline const QString kRows =
-      "SELECT * FROM (VALUES (1, 'شیر <b>&', 'x1', 1234567::numeric), (2, 'ماست', 'x2', 50.5), "
-      "(0, 'جمع کل', 'x3', 1234617.5)) AS t(ID, GoodsName, Secret, SumMoney)";
+      "SELECT * FROM (SELECT unnest(:ids::integer[]) AS ID, unnest(:names::text[]) AS GoodsName, "
+      "unnest(:secrets::text[]) AS Secret, unnest(:sums::numeric[]) AS SumMoney) AS t";
+  static inline const SqlParams kRowValues = {{"ids", "{1,2,0}"},
+                                              {"names", QStringLiteral("{\"شیر <b>&\",ماست,\"جمع کل\"}")},
+                                              {"secrets", "{x1,x2,x3}"},
+                                              {"sums", "{1234567,50.5,1234617.5}"}};
 
   RecordingPrinter printer;
 };

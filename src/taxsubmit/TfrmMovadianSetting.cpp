@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,9 +22,10 @@
 #include "dialogs/TfrmWaiting.h"
 #include "forms/FormControls.h"
 #include "gui/MessageService.h"
+#include "gui/FileDialogs.h"
 
 std::function<QString(QWidget*)> TfrmMovadianSetting::PickTextFile = [](QWidget* parent) {
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("انتخاب فایل کلید خصوصی"), QString(),
+  return FileDialogs::openFile(parent, QStringLiteral("انتخاب فایل کلید خصوصی"), QString(),
                                       QStringLiteral("*.txt *.key *.pem *.csr;;*"));
 };
 

@@ -359,7 +359,7 @@ TEST(ReportLayoutTest, GroupsPrintHeadersFootersAndSums) {
       QStringLiteral("جمع کل بدهکار: 1300.50"),
       QStringLiteral("حساب 1 صندوق (3 ردیف)"), "1. 100.50", "2. 200", "3. 0", QStringLiteral("جمع 250.50"),
       QStringLiteral("حساب 2 بانک (2 ردیف)"), "1. 1000", "2. 0", QStringLiteral("جمع 0.01"),
-      QStringLiteral("حساب 3 فروش (1 ردیف)"), "1. 0", QStringLiteral("جمع -7.00"),
+      QStringLiteral("حساب 3 فروش (1 ردیف)"), "1. 0", QStringLiteral("جمع \u200E-7.00"),  // the sign held in front in right-to-left text
       QStringLiteral("کل 1300.50 / 999.99 / 6"),
   };
   EXPECT_EQ(allTexts(*p), expected);

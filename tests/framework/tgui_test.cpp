@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -191,9 +192,9 @@ TEST_F(AlarmWindow, EachKindHasItsCaptionButtonsToneAndEnterAnswer) {
     EXPECT_EQ(frm.imgInfo->isVisible(), c.kind == InfoMsg);
     EXPECT_EQ(frm.imgError->isVisible(), c.kind == ErrorMsg);
     EXPECT_EQ(frm.imgWarning->isVisible(), c.kind == WarrningMsg);
-    EXPECT_EQ(frm.btnYes->text(), QStringLiteral("بلي"));
+    EXPECT_EQ(frm.btnYes->text(), QStringLiteral("بلی"));
     EXPECT_EQ(frm.btnCancel->text(), QStringLiteral("خير"));
-    EXPECT_EQ(frm.btnOk->text(), QStringLiteral("تائيد"));
+    EXPECT_EQ(frm.btnOk->text(), QStringLiteral("تایید"));
     if (c.tone.first) EXPECT_EQ(tones.tones, (QList<QPair<int, int>>{c.tone}));
     else EXPECT_TRUE(tones.tones.isEmpty());
     ASSERT_NE(frm.focusWidget(), nullptr);
@@ -384,7 +385,7 @@ TEST(TGUIExceptions, KnownTextsBecomeWarningsAndOthersOpenTheErrorWindow) {
   gui.OnApplicationException(nullptr, Exception("The User does not have permission to run"));
   gui.OnApplicationException(nullptr, Exception("Row cannot be located for updating. x"));
   ASSERT_EQ(rec.entries.size(), 2);
-  EXPECT_EQ(rec.entries[0].text, QStringLiteral("اجازه دسترسي به اين قسمت را نداريد"));
+  EXPECT_EQ(rec.entries[0].text, QStringLiteral("اجازه دسترسی به این قسمت را ندارید"));
   EXPECT_EQ(rec.entries[0].kind, int(WarrningMsg));
   EXPECT_EQ(rec.entries[1].kind, int(WarrningMsg));
 
@@ -417,4 +418,12 @@ TEST(TGUIText, StandardButtonsInPersianAndShortMessagesBesideTheIcon) {
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_LT(label.right() - ink.right(), 30) << "the text ends " << label.right() - ink.right() << " px left of the icon";
   frm.close();
+}
+
+// Shortcut hints name the keys as a Persian user calls them (Qt's file says
+// "بازگشت" for Enter and "دگرساز" for Alt).
+TEST(TGUIText, ShortcutHintsNameTheKeysInPersian) {
+  EXPECT_EQ(QKeySequence(Qt::ALT | Qt::Key_Return).toString(QKeySequence::NativeText), QStringLiteral("آلت+اینتر"));
+  EXPECT_EQ(QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText), QStringLiteral("اینتر"));
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText), QStringLiteral("کنترل+K"));
 }

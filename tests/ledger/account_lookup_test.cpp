@@ -4,7 +4,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <QPainter>
+
 #include "LedgerFixture.h"
+#include "PictureCheck.h"
 #include "LedgerLauncher.h"
 #include "chart/TKol.h"
 #include "controls/TEditBox.h"
@@ -313,4 +316,66 @@ TEST_F(LedgerLookupTest, LauncherEntriesAreInstalledAtStartUp) {
   shown = false;
   launcher.Show_SearchHesab();
   EXPECT_TRUE(shown);
+}
+
+namespace {
+
+// Which columns of a rectangle hold ink, from the first inked column to the last.
+QVector<bool> inkColumns(const QImage& img, const QRect& r) {
+  const QColor bg = testsupport::PictureCheck::Background(img, r);
+  QVector<bool> cols;
+  for (int x = r.left(); x <= r.right(); ++x) {
+    bool ink = false;
+    for (int y = r.top(); y <= r.bottom() && !ink; ++y)
+      ink = testsupport::PictureCheck::Contrast(img.pixelColor(x, y), bg) > 2.0;
+    cols << ink;
+  }
+  while (!cols.isEmpty() && !cols.first()) cols.removeFirst();
+  while (!cols.isEmpty() && !cols.last()) cols.removeLast();
+  return cols;
+}
+
+// The ink columns of a text drawn left to right in a font.
+QVector<bool> drawnLeftToRight(const QString& text, const QFont& font, QSize size) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.setLayoutDirection(Qt::LeftToRight);
+  p.drawText(QRect(QPoint(2, 0), size), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextForceLeftToRight, text);
+  p.end();
+  return inkColumns(img, img.rect());
+}
+
+int mismatch(const QVector<bool>& a, const QVector<bool>& b) {
+  int n = int(qAbs(a.size() - b.size()));
+  for (int i = 0; i < qMin(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+}  // namespace
+
+// A four-part code reads left to right in the right-to-left grid: the picture
+// of its cell matches the code drawn left to right, not its parts reversed.
+TEST_F(LedgerLookupTest, AFourPartCodeReadsLeftToRight) {
+  search->sKol_Filter = "103";
+  pick(kKol, [&](TfrmSearchHesab* f) {
+    testsupport::PictureCheck pic(f, QSize(1600, 1000));
+    gotoRow(f->DBGridList, "HCode", "103-1-1-2");
+    TDBGrid* grid = f->DBGridList;
+    const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), grid->Model()->columnOfField("HCode"));
+    ASSERT_EQ(cell.data().toString(), "103-1-1-2");
+    grid->clearSelection();  // the cell as an unselected row draws it
+    pic.Refresh();
+    pic.save("account_lookup");
+    const QRect r = grid->visualRect(cell).translated(grid->viewport()->mapTo(f, QPoint(0, 0))).adjusted(2, 2, -2, -2);
+    const QVector<bool> shown = inkColumns(pic.Image(), r);
+    const QVariant cellFont = cell.data(Qt::FontRole);
+    const QFont font = cellFont.isValid() ? cellFont.value<QFont>() : grid->font();
+    const QVector<bool> ltr = drawnLeftToRight("103-1-1-2", font, r.size());
+    const QVector<bool> reversed = drawnLeftToRight("2-1-1-103", font, r.size());
+    EXPECT_LT(mismatch(shown, ltr), mismatch(shown, reversed));
+    key(Qt::Key_Escape);
+  });
 }

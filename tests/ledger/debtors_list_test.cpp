@@ -250,7 +250,7 @@ TEST_F(DebtorsTest, TickingShowsTheTickedSumAndUntickingHidesIt) {
   tick(both, "501-1");
   EXPECT_EQ(sumChecked(both), "hidden");  // -7,000,000 + 7,000,000
   tick(both, "501-1");
-  EXPECT_EQ(sumChecked(both), "-7,000,000");
+  EXPECT_EQ(sumChecked(both), QStringLiteral("\u200E-7,000,000"));
 }
 
 TEST_F(DebtorsTest, TicksSurviveClosingOneRowPerAccountAndList) {

@@ -65,7 +65,7 @@ TEST_F(KarkardTest, RemainingCreditBelowZeroShowsRed) {
     // endorsed check is out of the company's hands: it counts as handed over)
     EXPECT_EQ(f->edChkVosolNashode_Co->text(), "3");
     EXPECT_EQ(f->edChkVosolNashode_Pr->text(), "5,500,000");
-    EXPECT_EQ(f->edMondeCredit->text(), "-500,000");
+    EXPECT_EQ(f->edMondeCredit->text(), QStringLiteral("\u200E-500,000"));
     EXPECT_EQ(f->edMondeCredit->palette().color(QPalette::Base), QColor(0xFF, 0, 0));
     EXPECT_EQ(f->edMondeCredit->palette().color(QPalette::Text), QColor(Qt::white));
     EXPECT_EQ(f->edChkDaryaftani_Co->text(), "2");
@@ -133,7 +133,7 @@ TEST_F(KarkardTest, TurnoverOpensForTodayAndPrintFillsTheRemainingCredit) {
     });
     k.Button_ShowRizGardesh();
     k.Pop_Print(true);
-    EXPECT_TRUE(presenter.texts.contains("-500,000")) << presenter.texts.join(" | ").toStdString();
+    EXPECT_TRUE(presenter.texts.contains(QStringLiteral("\u200E-500,000"))) << presenter.texts.join(" | ").toStdString();
     EXPECT_TRUE(presenter.texts.contains("مشتری شش"));
     EXPECT_TRUE(presenter.texts.contains("5,500,000"));
     Q_UNUSED(f);

@@ -56,7 +56,7 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
        },
        {"GoodsCode", "Mojody"}, {"V1|0"}},
       {"negative stock in store 2", rk_INV_ListMojodyManfi, -1, [](TData& d) { d[dkStoreCode] = "2"; },
-       {"GoodsCode", "Mojody"}, {"1001|-1", "|-1"}},
+       {"GoodsCode", "Mojody"}, {QStringLiteral("1001|\u200E-1"), QStringLiteral("|\u200E-1")}},  // the minus held in front
       {"stock in every store", rk_INV_MojodyGoodsInEachStore, -1, group3, {"GoodsCode", "Store_1", "Store_2"},
        {"V1|15|0", "|15|0"}},
       {"perpetual weighted average", rk_INV_MojodyRialy, 0, group3,

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <climits>
+
+#include "PictureCheck.h"
 #include "ReportsFixture.h"
 #include "tools/TfrmCalculator.h"
 
@@ -45,10 +48,16 @@ class ReportViewTest : public ReportsTest {
 
   // Three goods and a total row, in the query's order.
   void load() {
+    // the rows' values bound, as the program sends every value
     w->ADOQList.Open(dm->MainADOConnection,
-                     "SELECT * FROM (VALUES (2, 'B2', 'ماست', 1, 0), (0, NULL, 'جمع کل', 0, 1), "
-                     "(1, 'A1', 'شیر ''پاستوریزه'' 100%', 2, 0), (3, 'C3', 'كره', 1, 0)) "
-                     "AS t(ID, GoodsCode, GoodsName, IO, RecType)");
+                     "SELECT unnest(:ids::integer[]) AS ID, unnest(:codes::text[]) AS GoodsCode, "
+                     "unnest(:names::text[]) AS GoodsName, unnest(:io::integer[]) AS IO, "
+                     "unnest(:rec::integer[]) AS RecType",
+                     {{"ids", "{2,0,1,3}"},
+                      {"codes", "{B2,NULL,A1,C3}"},
+                      {"names", QStringLiteral("{ماست,\"جمع کل\",\"شیر 'پاستوریزه' 100%\",كره}")},
+                      {"io", "{1,0,2,1}"},
+                      {"rec", "{0,1,0,0}"}});
     w->AddColumn("", "", 0, taCenter, true, Qt::black);
     w->AddColumn("ID", "ردیف", 60, taCenter, true, Qt::black);
     w->AddColumn("GoodsCode", "کد کالـا", 100, taCenter, true, Qt::black);
@@ -268,3 +277,58 @@ TEST_F(ReportViewTest, RowActionsIgnoreTotalRows) {
 }
 
 }  // namespace
+
+// Amounts as the grid shows them: fractions rounded, not cut, and a negative
+// amount with its sign on the left, in the picture too (the first glyph from
+// the left is the flat minus, the last one the tall digit).
+TEST_F(ReportViewTest, AmountsRoundAndANegativeReadsMinusFirst) {
+  // the amounts bound, as the program sends every value
+  w->ADOQList.Open(dm->MainADOConnection,
+                   "SELECT t.ID, t.SumMoney, 0 AS RecType "
+                   "FROM unnest(string_to_array(:a, ',')::numeric[]) WITH ORDINALITY AS t(SumMoney, ID)",
+                   {{"a", "12.3456,-1,9.9995,-1234567.5,-0.0004,-2.0005,12.3454"}});
+  w->AddColumn("", "", 0, taCenter, true, Qt::black);
+  w->AddColumn("ID", "ردیف", 60, taCenter, true, Qt::black);
+  w->AddColumn("SumMoney", "مبلغ", 200, taCenter, true, Qt::black);
+  w->DataChanged();
+  const QString minus = QStringLiteral("\u200E-");
+  EXPECT_EQ(shown(w.get(), {"SumMoney"}), (QStringList{"12.346", minus + "1", "10", minus + "1,234,567.5", "0",
+                                                      minus + "2.001", "12.345"}));
+
+  testsupport::PictureCheck pic(w.get(), QSize(1600, 1000));
+  pic.save("report_grid_negative");
+  QTableView* grid = w->DBGridList;
+  const int row = w->GridModel->viewRow(1);  // the -1
+  ASSERT_GE(row, 0);
+  grid->scrollTo(w->GridModel->index(row, 2));
+  pic.Refresh();
+  const QRect cell = grid->visualRect(w->GridModel->index(row, 2))
+                         .translated(grid->viewport()->mapTo(w.get(), QPoint(0, 0)))
+                         .adjusted(2, 2, -2, -2);
+  const QImage& img = pic.Image();
+  const QColor bg = testsupport::PictureCheck::Background(img, cell);
+  // the glyphs as runs of inked columns, each with its inked height
+  QList<QPair<int, int>> glyphs;  // (first column, height)
+  bool inGlyph = false;
+  int top = 0, bottom = 0;
+  for (int x = cell.left(); x <= cell.right() + 1; ++x) {
+    int t = INT_MAX, b = -1;
+    if (x <= cell.right())
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        if (testsupport::PictureCheck::Contrast(img.pixelColor(x, y), bg) > 2.0) {
+          t = qMin(t, y);
+          b = qMax(b, y);
+        }
+    if (b >= 0) {
+      if (!inGlyph) glyphs.append({x, 0}), top = t, bottom = b;
+      top = qMin(top, t);
+      bottom = qMax(bottom, b);
+      inGlyph = true;
+      glyphs.last().second = bottom - top + 1;
+    } else {
+      inGlyph = false;
+    }
+  }
+  ASSERT_EQ(glyphs.size(), 2) << "the cell should show a minus and a one";
+  EXPECT_LT(glyphs.first().second * 2, glyphs.last().second) << "the minus stands on the left";
+}

@@ -37,7 +37,7 @@ TEST_F(SalesKindsTest, EveryKindShowsItsRowsAndTotals) {
        {"HesabCode", "SumTedad", "SumMoneyAfterDis"}, {"103-1-1-6|45|142,000", "|45|142,000"}},
       {"15: consignment balances", rk_SAL_ListAmaniGoods, -1, [](TData& d) { account(d, 103); },
        {"ID", "GoodsCode", "TedadDaryaft", "TedadPardakht", "ResultTedad", "TedadDescription"},
-       {"1|S2|3|7|-4|پرداختی", "-1||3|7|-4|", "0||3|7|-4|"}},
+       {QStringLiteral("1|S2|3|7|\u200E-4|پرداختی"), QStringLiteral("-1||3|7|\u200E-4|"), QStringLiteral("0||3|7|\u200E-4|")}},
       {"16: a party's goods and documents", rk_SAL_ListGoodsDocumensOfPeople, 0, [](TData& d) { account(d, 103); },
        {"XDate", "Kind", "Tedad", "Bed", "Bes"},
        {"1403/05/02|1|30|48,000|0", "1403/05/02|1|10|90,000|0", "1403/05/02|1|5|8,000|0",

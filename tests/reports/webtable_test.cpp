@@ -108,20 +108,25 @@ class WebTableTest : public ReportsTest {
 
   // A report window over rows of our own: the blank first column, a name, a
   // hidden column and an amount.
-  std::unique_ptr<TfrmReportView> window(const QString& sql) {
+  std::unique_ptr<TfrmReportView> window(const QString& sql, const SqlParams& params = kRowValues) {
     auto w = std::make_unique<TfrmReportView>(nullptr, dm.get());
     w->AddColumn(QString(), QString(), 0, taCenter, true, Qt::black);
     w->AddColumn("GoodsName", "نام <b>&کالا", 150, taCenter, true, Qt::black);
     w->AddColumn("Secret", "پنهان", 150, taCenter, false, Qt::black);
     w->AddColumn("SumMoney", "مبلغ", 150, taCenter, true, Qt::black);
-    dm->MainADOFun.FillADOQuery(w->ADOQList, sql, dm->MainADOConnection);
+    dm->MainADOFun.FillADOQuery(w->ADOQList, sql, dm->MainADOConnection, params);
     w->DataChanged();
     return w;
   }
 
+  // the rows' values bound, as the program sends every value
   static inline const QString kRows =
-      "SELECT * FROM (VALUES (1, 'شیر <b>&', 'x1', 1234567::numeric), (2, 'ماست', 'x2', 50.5), "
-      "(0, 'جمع کل', 'x3', 1234617.5)) AS t(ID, GoodsName, Secret, SumMoney)";
+      "SELECT * FROM (SELECT unnest(:ids::integer[]) AS ID, unnest(:names::text[]) AS GoodsName, "
+      "unnest(:secrets::text[]) AS Secret, unnest(:sums::numeric[]) AS SumMoney) AS t";
+  static inline const SqlParams kRowValues = {{"ids", "{1,2,0}"},
+                                              {"names", QStringLiteral("{\"شیر <b>&\",ماست,\"جمع کل\"}")},
+                                              {"secrets", "{x1,x2,x3}"},
+                                              {"sums", "{1234567,50.5,1234617.5}"}};
 
   RecordingPrinter printer;
 };
@@ -158,6 +163,10 @@ TEST_F(WebTableTest, AnEmptyReportGivesAHeaderAndAnEmptyBody) {
   EXPECT_EQ(parse(html).head, (QStringList{"نام <b>&کالا", "مبلغ"}));
   const QString page = TWebTable::FillTemplate("<body>{{table}}|{{table}}</body>", "T");
   EXPECT_EQ(page, "<body>T|T</body>");
+  // the report's name heads the page, escaped; without one, the window's own words
+  EXPECT_EQ(TWebTable::FillTemplate("<title>{{title}}</title><h1>{{title}}</h1>{{table}}", "T", " سود & زیان "),
+            QStringLiteral("<title>سود &amp; زیان</title><h1>سود &amp; زیان</h1>T"));
+  EXPECT_EQ(TWebTable::FillTemplate("<h1>{{title}}</h1>", "T"), QStringLiteral("<h1>چاپ گزارش</h1>"));
 }
 
 TEST_F(WebTableTest, EachPrintWritesItsOwnPageThatGoesWithItsWindow) {
@@ -255,8 +264,9 @@ TEST_F(WebTableTest, TheReportWindowsWebPrintShowsTheReportsRows) {
   TWebTable::Register();
   TData d = data();
   d[dkG1Code] = "3";
-  QString page;
+  QString page, title, windowTitle;
   run(rk_INV_MojodyGoodsInStore, d, [&](TFactoreReport&, TfrmReportView* w) {
+    title = w->ReportTitle();
     whenTable(
         [&] {
           const QStringList files = QDir(programDir->path() + "/ReportFiles").entryList({"*.html"}, QDir::Files);
@@ -266,12 +276,17 @@ TEST_F(WebTableTest, TheReportWindowsWebPrintShowsTheReportsRows) {
           page = QString::fromUtf8(f.readAll());
           return true;
         },
-        nullptr);
+        [&](TfrmWebTable* f) { windowTitle = f->windowTitle(); });
     w->actPrintWeb->trigger();
     EXPECT_EQ(w->Setting->FPrintKind, pkWeb);
   });
   const ParsedTable t = parse(page.mid(page.indexOf("<table>")));
   ASSERT_FALSE(t.head.isEmpty()) << page.toStdString();
+  // the page and its window are titled with the report's name
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_TRUE(page.contains("<h1>" + title.toHtmlEscaped() + "</h1>")) << page.toStdString();
+  EXPECT_TRUE(page.contains("<title>" + title.toHtmlEscaped() + "</title>"));
+  EXPECT_EQ(windowTitle, QStringLiteral("چاپ گزارش - ") + title);
   EXPECT_TRUE(t.head.contains("کد کالا")) << t.head.join("|").toStdString();
   bool found = false;
   for (const QStringList& r : t.rows) found = found || (r.contains("V1") && r.contains("کالای آزمون") && r.contains("15"));

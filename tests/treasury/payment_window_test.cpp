@@ -319,7 +319,8 @@ TEST_F(PaymentWindowTest, EdgeCases) {
          ASSERT_LT(balance.sign(), 0);
          EXPECT_EQ(f->edStatus->text(), "بستانکار");
          EXPECT_EQ(f->edFinalMande->text(), (balance - Money(5000)).format("#,0"));
-         EXPECT_TRUE(f->edFinalMande->text().startsWith("-"));
+         // the minus in front, held there by its mark in the right-to-left box
+         EXPECT_TRUE(f->edFinalMande->text().startsWith(QStringLiteral("\u200E-")));
        }},
       {"a check line with an action can be neither edited nor deleted",
        [this] {

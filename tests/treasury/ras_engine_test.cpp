@@ -209,7 +209,7 @@ TEST(RasRows, TotalsKeysAndSorting) {
   model.SortByTitle(TRasRowsModel::cSarResid);
   EXPECT_EQ(column(TRasRowsModel::cSarResid), (QStringList{"1403/01/25", "1403/02/02", "1403/03/01"}));
   EXPECT_EQ(column(TRasRowsModel::cRowNum), (QStringList{"1", "2", "3"}));
-  EXPECT_EQ(column(TRasRowsModel::cJam), (QStringList{"-21,000", "500", "62,000"}));
+  EXPECT_EQ(column(TRasRowsModel::cJam), (QStringList{QStringLiteral("\u200E-21,000"), "500", "62,000"}));
   EXPECT_TRUE(model.headerData(TRasRowsModel::cSarResid, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
   EXPECT_EQ(rows.SumTotal(), Money(-21000 + 500 + 62000));
 }

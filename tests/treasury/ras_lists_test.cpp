@@ -47,7 +47,7 @@ TEST_F(RasTest, RowsGetTheirDaysFromTheBaseDateAndAreStoredOnSave) {
   // (9 x 1000000 - 7 x 3000000 + 366 x 2000) / 4002500 = -2.8 -> -3
   EXPECT_EQ(f.lblRasText->text(), "3 روز قبل ( معادل با 3 روز قبل است.)");
   EXPECT_EQ(f.lblRasDate->text(), "1403/01/29");
-  EXPECT_EQ(f.edSumTotal->text(), "-11,268,000");
+  EXPECT_EQ(f.edSumTotal->text(), QStringLiteral("\u200E-11,268,000"));
   EXPECT_EQ(f.edSumMoney->text(), "4,002,500");
   EXPECT_EQ(f.edSumToDay->text(), "368");
 

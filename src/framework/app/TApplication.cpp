@@ -1,8 +1,17 @@
 #include "app/TApplication.h"
 
 #include "app/ErrorRouting.h"
+#include "gui/WebViews.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+// before the application object: the browser reads its switches from then on
+int& preparedArgc(int& argc) {
+  WebViews::PrepareSandbox();
+  return argc;
+}
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(preparedArgc(argc), argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {

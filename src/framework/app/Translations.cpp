@@ -7,15 +7,23 @@
 
 namespace {
 
-// The program's words for the standard buttons, whatever Qt's file says.
+// The program's words for the standard buttons and the keys' names, whatever Qt's file says.
 class TButtonWords : public QTranslator {
  public:
   using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
   QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
-    Q_UNUSED(context);
     Q_UNUSED(disambiguation);
     Q_UNUSED(n);
+    // Keys by the names a Persian keyboard user calls them; Qt's file says
+    // "بازگشت" (the Back button's word) for Enter and "دگرساز" for Alt.
+    static const QHash<QByteArray, QString> keys = {
+        {"QShortcut\nReturn", QStringLiteral("اینتر")},      {"QShortcut\nEnter", QStringLiteral("اینتر")},
+        {"QShortcut\nAlt", QStringLiteral("آلت")},           {"QFileDialog\nAlt+Left", QStringLiteral("آلت+چپ")},
+        {"QFileDialog\nAlt+Right", QStringLiteral("آلت+راست")}, {"QFileDialog\nAlt+Up", QStringLiteral("آلت+بالا")},
+    };
+    const QString key = keys.value(QByteArray(context) + '\n' + QByteArray(source));
+    if (!key.isEmpty()) return key;
     static const QHash<QByteArray, QString> words = {
         {"OK", QStringLiteral("تایید")},       {"&OK", QStringLiteral("&تایید")},
         {"Cancel", QStringLiteral("انصراف")},  {"&Cancel", QStringLiteral("&انصراف")},

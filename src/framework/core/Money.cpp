@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 
 using i128 = __int128;
 using u128 = unsigned __int128;
@@ -121,7 +122,9 @@ QString digitsOf(u128 v) {
 
 // Parses into raw ten-thousandths; false on bad text or out of range.
 bool parseRaw(const QString& text, i128* out) {
-  const QString s = text.trimmed();
+  // a shown negative number starts with a direction mark
+  QString s = text.trimmed();
+  if (s.startsWith(QChar(NumberText::kLRM))) s.remove(0, 1);
   int i = 0;
   bool negative = false;
   if (i < s.size() && (s.at(i) == QLatin1Char('-') || s.at(i) == QLatin1Char('+'))) {
@@ -174,16 +177,6 @@ bool parseRaw(const QString& text, i128* out) {
   if (negative ? mag > u128(kMax) + 1 : mag > u128(kMax)) return false;
   *out = signedOf(mag, negative);
   return true;
-}
-
-QString groupThousands(const QString& digits) {
-  QString out;
-  const int n = int(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
-    out += digits.at(i);
-  }
-  return out;
 }
 
 }  // namespace
@@ -320,9 +313,7 @@ QString Money::format(const QString& pattern, Rounding mode, QChar decimalSep) c
   while (fracDigits.size() > minFrac && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
   if (intDigits == QLatin1String("0") && minInt == 0) intDigits.clear();
   while (intDigits.size() < minInt) intDigits.prepend(QLatin1Char('0'));
-  if (grouping) intDigits = groupThousands(intDigits);
-  QString number = intDigits;
-  if (!fracDigits.isEmpty()) number += decimalSep + fracDigits;
+  const QString number = NumberText::compose(false, intDigits, fracDigits, grouping, decimalSep);
   const bool isZero = !body.contains(QRegularExpression(QStringLiteral("[1-9]")));
-  return (negative && !isZero ? QStringLiteral("-") : QString()) + prefix + number + suffix;
+  return (negative && !isZero ? NumberText::minus() : QString()) + prefix + number + suffix;
 }

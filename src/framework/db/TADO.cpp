@@ -14,7 +14,7 @@
 namespace {
 const char* kMsgNoServer = "اسکیوال سرور نصب نیست یا سرویس آن  خاموش است";
 const char* kMsgBadDatabase = "پایگاه داده  مشکل دارد !";
-const char* kMsgBadLogin = "کلمه عبور براي اين نام کاربري نامعتبر است ";
+const char* kMsgBadLogin = "کلمه عبور برای این نام کاربری نامعتبر است ";
 const char* kRegistryError = "Error in Reading Registry";
 
 QString registryGroup(const QString& address) {

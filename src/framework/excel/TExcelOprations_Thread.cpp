@@ -19,6 +19,7 @@
 #include "db/TADOConnection.h"
 #include "db/TADOQuery.h"
 #include "gui/MessageService.h"
+#include "gui/FileDialogs.h"
 
 const QString TExcelOprations_Thread::Excel_MsgCompleteExport = QStringLiteral("عملیات انتقال به اکسل با موفقیت به پایان رسید.");
 const QString TExcelOprations_Thread::Excel_MsgErrorExport = QStringLiteral("عملیات با خطا روبه رو شد!");
@@ -35,9 +36,10 @@ class RealExcelUi : public IExcelExportUi {
   QString askSaveFileName() override {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QString();
     QFileDialog dlg(QApplication::activeWindow());
+    FileDialogs::prepare(dlg, QStringLiteral("کاربرگ اکسل (*.xlsx)"));
+    dlg.setWindowTitle(QStringLiteral("ذخیره در اکسل"));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
     // the dialog adds the extension itself, so it also confirms replacing the final name
     dlg.setDefaultSuffix(QStringLiteral("xlsx"));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();

@@ -1,7 +1,7 @@
 #include "gui/DesktopService.h"
+#include "gui/FileDialogs.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QUrl>
 
 namespace {
@@ -11,8 +11,7 @@ class TDesktop : public IDesktopService {
   bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
   bool OpenFolder(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
   QString PickFolder(QWidget* parent, const QString& caption, const QString& startFolder) override {
-    return QFileDialog::getExistingDirectory(
-        parent, caption.isEmpty() ? QStringLiteral("انتخاب پوشه") : caption, startFolder);
+    return FileDialogs::folder(parent, caption, startFolder);
   }
 };
 

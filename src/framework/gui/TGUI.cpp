@@ -777,11 +777,11 @@ void TGUI::OnApplicationException(QObject* Sender, const Exception& E) {
   const QString msg = E.message();
   if (msg.contains(QLatin1String("has no parent window"))) return;
   if (msg.contains(QLatin1String("User does not have permission"))) {
-    Alarm(QStringLiteral("اجازه دسترسي به اين قسمت را نداريد"), WarrningMsg);
+    Alarm(QStringLiteral("اجازه دسترسی به این قسمت را ندارید"), WarrningMsg);
     return;
   }
   if (msg.contains(QLatin1String("Row cannot be located for updating"))) {
-    Alarm(QStringLiteral("اشکال در ثبت رديف.از سند مربوطه خارج شويد يا سند را ذخيره نماييد"), WarrningMsg);
+    Alarm(QStringLiteral("اشکال در ثبت ردیف. از سند مربوطه خارج شوید یا سند را ذخیره نمایید"), WarrningMsg);
     return;
   }
   TfrmError frm;

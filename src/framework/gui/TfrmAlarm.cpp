@@ -73,9 +73,9 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   imgError = makeIcon(this, QStyle::SP_MessageBoxCritical, "imgError");
   imgWarning = makeIcon(this, QStyle::SP_MessageBoxWarning, "imgWarning");
 
-  btnYes = makeButton(this, QStringLiteral("بلي"), "btnYes");
+  btnYes = makeButton(this, QStringLiteral("بلی"), "btnYes");
   btnCancel = makeButton(this, QStringLiteral("خير"), "btnCancel");
-  btnOk = makeButton(this, QStringLiteral("تائيد"), "btnOk");
+  btnOk = makeButton(this, QStringLiteral("تایید"), "btnOk");
   // right to left: Yes at the right, No beside it; OK in the middle
   btnYes->move(220, 126);
   btnCancel->move(90, 126);

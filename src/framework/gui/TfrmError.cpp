@@ -10,7 +10,7 @@ TfrmError::TfrmError(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmError"));
   setLayoutDirection(Qt::RightToLeft);
   auto* lay = new QVBoxLayout(this);
-  lblTitle = new QLabel(QStringLiteral("خطائي با اين عنوان اتفاق افتاده :"), this);
+  lblTitle = new QLabel(QStringLiteral("خطایی با این عنوان اتفاق افتاده :"), this);
   memError = new QPlainTextEdit(this);
   memError->setObjectName(QStringLiteral("memError"));
   memError->setReadOnly(true);

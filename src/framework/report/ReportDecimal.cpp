@@ -1,5 +1,7 @@
 #include "report/ReportDecimal.h"
 
+#include "core/NumberText.h"
+
 namespace {
 __int128 pow10(int n) {
   __int128 p = 1;
@@ -10,7 +12,9 @@ constexpr int kMaxDigits = 36;  // leaves room for sums of many amounts
 }  // namespace
 
 bool ReportDecimal::parse(const QString& text, ReportDecimal* out) {
-  const QString s = text.trimmed();
+  QString s = text.trimmed();
+  // a shown negative number starts with a direction mark
+  if (s.startsWith(QChar(NumberText::kLRM))) s.remove(0, 1);
   if (s.isEmpty()) return false;
   int i = 0;
   bool neg = false;
@@ -148,10 +152,5 @@ QString ReportDecimal::format(const QString& pattern) const {
   QString ip = int128ToString(mag / p);
   QString fp = r.m_scale > 0 ? int128ToString(mag % p).rightJustified(r.m_scale, '0') : QString();
   while (fp.size() > minDec && fp.endsWith('0')) fp.chop(1);
-  if (thousands) {
-    for (int i = ip.size() - 3; i > 0; i -= 3) ip.insert(i, ',');
-  }
-  QString s = ip;
-  if (!fp.isEmpty()) s += '.' + fp;
-  return (neg && mag != 0) ? '-' + s : s;
+  return NumberText::compose(neg, ip, fp, thousands);
 }

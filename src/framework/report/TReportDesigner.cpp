@@ -33,6 +33,7 @@
 #include "report/ReportPaint.h"
 #include "report/ReportXml.h"
 #include "report/TReport.h"
+#include "gui/FileDialogs.h"
 
 namespace {
 
@@ -586,7 +587,7 @@ bool TReportDesigner::save() {
 bool TReportDesigner::saveAs() {
   const QString start = m_report.FileName().isEmpty() ? m_report.Template().BaseDir : m_report.FileName();
   const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("ذخیره قالب گزارش"), start, QStringLiteral("*.fr3 *.xml"));
+      FileDialogs::saveFile(this, QStringLiteral("ذخیره قالب گزارش"), start, QStringLiteral("قالب گزارش (*.fr3 *.xml)"));
   if (path.isEmpty()) return false;
   m_report.SetFileName(path);
   return save();
@@ -885,7 +886,7 @@ void TReportDesigner::rebuildProperties() {
       auto* pick = new QPushButton(QStringLiteral("انتخاب تصویر..."), host);
       pick->setObjectName("prop_Image");
       connect(pick, &QPushButton::clicked, this, [this, p] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("انتخاب تصویر"), QString(),
+        const QString f = FileDialogs::openFile(this, QStringLiteral("انتخاب تصویر"), QString(),
                                                        QStringLiteral("*.png *.jpg *.jpeg *.bmp"));
         if (f.isEmpty()) return;
         QFile file(f);

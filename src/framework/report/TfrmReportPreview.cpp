@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,6 +16,7 @@
 #include "gui/MessageService.h"
 #include "report/ReportFonts.h"
 #include "report/TReport.h"
+#include "gui/FileDialogs.h"
 
 namespace {
 constexpr int kGap = 16;  // pixels around and between pages
@@ -140,7 +140,7 @@ TfrmReportPreview::TfrmReportPreview(TReport& report, QWidget* parent) : QDialog
   QAction* pdf = m_bar->addAction(QStringLiteral("PDF"));
   pdf->setToolTip(QStringLiteral("ذخیره به صورت PDF"));
   connect(pdf, &QAction::triggered, this, [this] {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("ذخیره PDF"), QString(),
+    const QString path = FileDialogs::saveFile(this, QStringLiteral("ذخیره PDF"), QString(),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (!path.isEmpty()) SaveAsPdf(path);
   });

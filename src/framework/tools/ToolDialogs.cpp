@@ -1,7 +1,7 @@
 #include "tools/ToolDialogs.h"
+#include "gui/FileDialogs.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 
 namespace {
@@ -10,12 +10,12 @@ class QtToolDialogs : public IToolDialogs {
  public:
   QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                        const QString& filter) override {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return FileDialogs::openFile(parent, caption, dir, filter);
   }
   QString saveFileName(QWidget* parent, const QString& caption, const QString& preset,
                        const QString& filter) override {
     // the extension is added by the caller, so no suffix is forced here
-    return QFileDialog::getSaveFileName(parent, caption, preset, filter);
+    return FileDialogs::saveFile(parent, caption, preset, filter);
   }
   bool chooseFont(QWidget* parent, const QFont& initial, QFont* chosen) override {
     bool ok = false;

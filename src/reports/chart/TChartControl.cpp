@@ -172,8 +172,11 @@ void TChartControl::CompleteChartProcessing() {
   QString shown;
   if (FFrame_Chart && !FChart->FHTML_Path.isEmpty() && QFile::exists(FChart->FHTML_Path)) {
     FFrame_Chart->EnsureBrowser();
-    FFrame_Chart->EdgeBrowser->setUrl(QUrl::fromLocalFile(FChart->FHTML_Path));
-    shown = FChart->FHTML_Path;
+    // without a browser the user has been told why and the report stays
+    if (FFrame_Chart->EdgeBrowser) {
+      FFrame_Chart->EdgeBrowser->setUrl(QUrl::fromLocalFile(FChart->FHTML_Path));
+      shown = FChart->FHTML_Path;
+    }
   }
   ChangeStateOfIndicator(false);
   EnabledPanel(true);

@@ -13,6 +13,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "gui/WebViews.h"
+
 #include "chart/TThreadFillChart.h"
 #include "forms/FormStyle.h"
 
@@ -81,10 +83,8 @@ TframeChart::TframeChart(QWidget* parent) : QWidget(parent) {
 
 void TframeChart::EnsureBrowser() {
   if (EdgeBrowser) return;
-  EdgeBrowser = new QWebEngineView(pnlChart);
-  EdgeBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-  EdgeBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  pnlChartLayout->addWidget(EdgeBrowser);
+  EdgeBrowser = WebViews::Make(pnlChart);
+  if (EdgeBrowser) pnlChartLayout->addWidget(EdgeBrowser);
 }
 
 void TframeChart::SetYears(const QList<TChartYear>& years, const QList<qint64>& ticked) {

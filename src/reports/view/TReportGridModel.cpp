@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/NumberText.h"
 #include "core/TextSearch.h"
 #include "db/TADOQuery.h"
 #include "forms/DataSetModel.h"
@@ -131,17 +132,8 @@ bool TReportGridModel::isAmountField(const QString& field) {
 }
 
 QString TReportGridModel::formatAmount(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^(-?)(\\d+)(?:\\.(\\d*))?$"));
-  const auto m = number.match(text.trimmed());
-  if (!m.hasMatch()) return text;
-  QString whole = m.captured(2);
-  for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
-  QString frac = m.captured(3).left(3);
-  while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-  QString out = m.captured(1) + whole;
-  if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
-  if (out == QStringLiteral("-0")) out = QStringLiteral("0");
-  return out;
+  // three decimals at most, rounded like money
+  return NumberText::amount(text, 3);
 }
 
 TCellLook TReportGridModel::cellLook(int viewRow, int column, bool selected) const {

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
@@ -336,7 +337,7 @@ void TfrmReportView::buildMenus() {
                      [this] { ChangeReadingMode(rmAdvance); });
   popCopy = act(PopupFocus, QStringLiteral("کپی کردن متن"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
     const QModelIndex i = DBGridList->currentIndex();
-    if (i.isValid()) QApplication::clipboard()->setText(i.data(Qt::DisplayRole).toString());
+    if (i.isValid()) QApplication::clipboard()->setText(i.data(Qt::DisplayRole).toString().remove(QChar(NumberText::kLRM)));
   });
 
   PopupPrint = new QMenu(this);
@@ -559,9 +560,12 @@ void TfrmReportView::showEvent(QShowEvent* e) {
   activated();
 }
 
+QString TfrmReportView::ReportTitle() const {
+  return QStringList{lblTitleMain->text(), lblTitleSecond->text(), lblTitleCaption->text()}.join(QLatin1Char(' ')).simplified();
+}
+
 void TfrmReportView::FormShow() {
-  lblReportName_D->setText(QStringList{lblTitleMain->text(), lblTitleSecond->text(), lblTitleCaption->text()}.join(
-      QLatin1Char(' ')).simplified());
+  lblReportName_D->setText(ReportTitle());
   lblReportNameFocus->setText(lblReportName_D->text());
   FForm_Notepad->FReportNameIdentity = FReportName;
   FForm_Notepad->FReportName = lblReportName_D->text();

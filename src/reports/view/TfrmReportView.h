@@ -138,6 +138,9 @@ class TfrmReportView : public TfrmBaseTolvane {
   qint64 CurrentID() const;
   QString CurrentField(const QString& field) const;
 
+  // The report's name as its title lines show it, on one line.
+  QString ReportTitle() const;
+
   // The title labels' layout of the last activation: "main", "main+second" or "all".
   QString TitleLayout() const { return m_titleLayout; }
 

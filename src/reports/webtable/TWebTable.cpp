@@ -79,6 +79,8 @@ void TWebTable::ShowTable(const QHash<QString, QString>& AADOFields, QTableView*
   FDBGrid = ADBGrid;
   QWidget* parent = ADBGrid ? ADBGrid->window() : nullptr;
   Form_WebTable = new TfrmWebTable(this, parent);
+  if (!FTitle.trimmed().isEmpty())
+    Form_WebTable->setWindowTitle(Form_WebTable->windowTitle() + QStringLiteral(" - ") + FTitle.trimmed());
   Form_WebTable->setWindowState(Form_WebTable->windowState() | Qt::WindowMaximized);
   Form_WebTable->exec();
   delete Form_WebTable;
@@ -113,18 +115,20 @@ QString TWebTable::TableHtml(const QTableView& grid) {
   return TableTag.arg(header, BodyTag.arg(rows));
 }
 
-QString TWebTable::FillTemplate(const QString& ATemplate, const QString& ATable) {
+QString TWebTable::FillTemplate(const QString& ATemplate, const QString& ATable, const QString& ATitle) {
   QString page = ATemplate;
+  const QString title = ATitle.trimmed().isEmpty() ? QStringLiteral("چاپ گزارش") : ATitle.trimmed();
+  page.replace(QStringLiteral("{{title}}"), title.toHtmlEscaped());
   return page.replace(QStringLiteral("{{table}}"), ATable);
 }
 
-QString TWebTable::WritePage(const QString& AReportDir, const QString& ATable) {
+QString TWebTable::WritePage(const QString& AReportDir, const QString& ATable, const QString& ATitle) {
   QString dir = AReportDir;
   if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
   QFile tf(dir + QStringLiteral("TableTemplate.html"));
   if (!tf.open(QIODevice::ReadOnly))
     throw Exception(tf.fileName() + QStringLiteral(": ") + tf.errorString(), QStringLiteral("EFOpenError"));
-  const QByteArray page = FillTemplate(QString::fromUtf8(tf.readAll()), ATable).toUtf8();
+  const QByteArray page = FillTemplate(QString::fromUtf8(tf.readAll()), ATable, ATitle).toUtf8();
   const QString pages = TThreadFillChart::PagesDir();
   for (int attempt = 0; attempt < 20; ++attempt) {
     QFile out(pages + randomName());
@@ -161,7 +165,7 @@ void TWebTable::CreateTable() {
     const QString table = FDBGrid ? TableHtml(*FDBGrid) : TableTag.arg(HeaderTag.arg(TableRowTag.arg(QString())),
                                                                       BodyTag.arg(QString()));
     const QString dir = DMMain && !DMMain->sReportFielPath.isEmpty() ? DMMain->sReportFielPath : AppPaths::reportDir();
-    const QString path = WritePage(FReportDir.isEmpty() ? dir : FReportDir, table);
+    const QString path = WritePage(FReportDir.isEmpty() ? dir : FReportDir, table, FTitle);
     CompleteChartProcessing({path});
   } catch (...) {
     closeWaiting();
@@ -173,7 +177,7 @@ void TWebTable::CreateTable() {
 void TWebTable::CompleteChartProcessing(const QStringList& APaths) {
   if (APaths.isEmpty()) return;
   FHTMLPath = APaths.first();
-  if (Form_WebTable && QFile::exists(FHTMLPath)) {
+  if (Form_WebTable && Form_WebTable->EdgeBrowser && QFile::exists(FHTMLPath)) {
     Form_WebTable->EdgeBrowser->setUrl(QUrl::fromLocalFile(FHTMLPath));
     emit PageShown(FHTMLPath);
   }
@@ -184,6 +188,7 @@ void TWebTable::Register() {
     if (!r.FForm_ReportView) return;
     TWebTable table;
     table.FReportDir = r.dm() ? r.dm()->sReportFielPath : QString();
+    table.FTitle = r.FForm_ReportView->ReportTitle();
     table.ShowTable(r.FADOQueryFields, r.FForm_ReportView->DBGridList);
   };
 }

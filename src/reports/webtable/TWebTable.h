@@ -49,6 +49,7 @@ class TWebTable : public QObject {
   QString FHTMLPath;             // the page written last
   TfrmWebTable* Form_WebTable = nullptr;  // while shown
   QHash<QString, QString> FADOFields;     // caption -> field, handed in (not read)
+  QString FTitle;      // the report's name, over the table and in the window's title
   QString FReportDir;  // where "TableTemplate.html" is read; empty: the program's report folder
 
   // Shows the grid's rows in the table window, modally; the page goes when it closes.
@@ -61,11 +62,12 @@ class TWebTable : public QObject {
   // The table's markup for a grid: header of its visible field columns, one
   // row per grid row with the texts as shown. Nothing is left unescaped.
   static QString TableHtml(const QTableView& grid);
-  // The template with "{{table}}" filled.
-  static QString FillTemplate(const QString& ATemplate, const QString& ATable);
+  // The template with "{{table}}" and "{{title}}" filled (the title escaped;
+  // without one, the window's own words).
+  static QString FillTemplate(const QString& ATemplate, const QString& ATable, const QString& ATitle = QString());
   // Reads the template of the report folder, fills it and writes a page under a
   // fresh name in the pages folder; the path, or an exception (nothing left behind).
-  static QString WritePage(const QString& AReportDir, const QString& ATable);
+  static QString WritePage(const QString& AReportDir, const QString& ATable, const QString& ATitle = QString());
   // Deletes the current page when there is one.
   void DeletePage();
 

@@ -12,6 +12,7 @@
 #include "core/Exceptions.h"
 #include "forms/FormStyle.h"
 #include "gui/TGUI.h"
+#include "gui/WebViews.h"
 #include "webtable/TWebTable.h"
 
 TfrmWebTable::TfrmWebTable(TWebTable* AOwner, QWidget* parent) : TfrmBaseTolvane(parent), m_owner(AOwner) {
@@ -26,11 +27,9 @@ TfrmWebTable::TfrmWebTable(TWebTable* AOwner, QWidget* parent) : TfrmBaseTolvane
   pnlMain = new QFrame(this);
   auto* main = new QVBoxLayout(pnlMain);
   main->setContentsMargins(0, 0, 0, 0);
-  EdgeBrowser = new QWebEngineView(pnlMain);
   // the page reads nothing but itself: local files yes, the network no
-  EdgeBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-  EdgeBrowser->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-  main->addWidget(EdgeBrowser);
+  EdgeBrowser = WebViews::Make(pnlMain);
+  if (EdgeBrowser) main->addWidget(EdgeBrowser);
   root->addWidget(pnlMain, 1);
 
   pnlFooter = new QFrame(this);
@@ -47,8 +46,9 @@ TfrmWebTable::TfrmWebTable(TWebTable* AOwner, QWidget* parent) : TfrmBaseTolvane
   root->addWidget(pnlFooter);
 
   connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-  connect(EdgeBrowser, &QWebEngineView::printRequested, this,
-          [this] { WebTableUi::printer().print(EdgeBrowser, this); });
+  if (EdgeBrowser)
+    connect(EdgeBrowser, &QWebEngineView::printRequested, this,
+            [this] { WebTableUi::printer().print(EdgeBrowser, this); });
 }
 
 void TfrmWebTable::FormShow() {
@@ -57,6 +57,11 @@ void TfrmWebTable::FormShow() {
   FIsShowen = true;
   // after the window is on screen, so the please-wait window stands over it
   QTimer::singleShot(0, this, [this] {
+    // no browser here: the user has been told, back to the report
+    if (!EdgeBrowser) {
+      close();
+      return;
+    }
     if (!m_owner) return;
     try {
       m_owner->CreateTable();
@@ -70,4 +75,6 @@ void TfrmWebTable::FormShow() {
   });
 }
 
-void TfrmWebTable::btnPrintClick() { EdgeBrowser->page()->runJavaScript(QStringLiteral("window.print();")); }
+void TfrmWebTable::btnPrintClick() {
+  if (EdgeBrowser) EdgeBrowser->page()->runJavaScript(QStringLiteral("window.print();"));
+}

@@ -1,7 +1,6 @@
 #include "print/TPrintFactor.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSpinBox>
@@ -17,10 +16,11 @@
 #include "print/TfrmSearchPrintFactor.h"
 #include "report/ReportExpression.h"
 #include "report/TReport.h"
+#include "gui/FileDialogs.h"
 
 std::function<QString(QWidget*, const QString&)> TPrintFactor::PdfFileChooser = [](QWidget* parent,
                                                                                   const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("ذخیره فاکتور"), suggested, QStringLiteral("PDF (*.pdf)"));
+  return FileDialogs::saveFile(parent, QStringLiteral("ذخیره فاکتور"), suggested, QStringLiteral("PDF (*.pdf)"));
 };
 
 std::function<bool(TReport&, const QString&, int)> TPrintFactor::PrinterOutput = [](TReport& report,

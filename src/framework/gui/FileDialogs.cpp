@@ -1,0 +1,119 @@
+#include "gui/FileDialogs.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QIdentityProxyModel>
+#include <QRegularExpression>
+
+#include "SolarCalendar.h"
+
+namespace {
+
+constexpr char16_t kLRM = 0x200E;
+
+// QFileSystemModel's columns: name, size, type, date modified.
+class TPersianFileModel : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.isValid()) {
+      const auto* fs = qobject_cast<const QFileSystemModel*>(sourceModel());
+      const QModelIndex src = mapToSource(index);
+      if (fs && index.column() == 2) {
+        if (fs->isDir(src)) return QStringLiteral("پوشه");
+        const QString suffix = fs->fileInfo(src).suffix();
+        return suffix.isEmpty() ? QStringLiteral("پرونده") : QStringLiteral("پرونده ") + suffix;
+      }
+      if (fs && index.column() == 1 && !fs->isDir(src)) return SizeText(fs->size(src));
+      if (fs && index.column() == 3) return FileDialogsText(fs->lastModified(src));
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+  static QString SizeText(qint64 bytes) {
+    static const char16_t* const units[] = {u"کیلوبایت", u"مگابایت", u"گیگابایت", u"ترابایت"};
+    if (bytes < 1024) return QStringLiteral("%1 بایت").arg(bytes);
+    double v = double(bytes);
+    int u = -1;
+    while (v >= 1024 && u < 3) v /= 1024, ++u;
+    return QStringLiteral("%1 %2").arg(QString::number(v, 'f', v < 10 ? 1 : 0), QString::fromUtf16(units[u]));
+  }
+
+  static QString FileDialogsText(const QDateTime& when) {
+    if (!when.isValid()) return QString();
+    const QDate d = when.date();
+    int y = d.year(), m = d.month(), day = d.day();
+    if (!solar::GregorianToSolar(y, m, day)) return QString();
+    return QStringLiteral("%1/%2/%3 %4")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(when.time().toString(QStringLiteral("HH:mm")));
+  }
+};
+
+QString chosen(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  const QStringList files = dialog.selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+}  // namespace
+
+namespace FileDialogs {
+
+QString readableFilter(const QString& filter) {
+  if (filter.isEmpty()) return filter;
+  QStringList parts = filter.split(QStringLiteral(";;"));
+  static const QRegularExpression patterns(QStringLiteral("\\s*\\(([^()]*)\\)\\s*$"));
+  for (QString& p : parts) {
+    p.remove(QChar(kLRM));
+    const auto m = patterns.match(p);
+    if (!m.hasMatch() || m.capturedStart() == 0) continue;
+    p = p.left(m.capturedStart()) + QLatin1Char(' ') + QChar(kLRM) + QLatin1Char('(') + m.captured(1) + QLatin1Char(')');
+  }
+  return parts.join(QStringLiteral(";;"));
+}
+
+QAbstractProxyModel* makePersianModel(QWidget* owner) { return new TPersianFileModel(owner); }
+
+void prepare(QFileDialog& dialog, const QString& filter) {
+  // Qt's own dialog everywhere: its texts are the ones we put in Persian
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setLayoutDirection(Qt::RightToLeft);
+  dialog.setProxyModel(makePersianModel(&dialog));
+  // the size, kind and date columns as wide as their texts
+  if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    for (int c = 1; c <= 3; ++c) tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  if (!filter.isEmpty()) dialog.setNameFilter(readableFilter(filter));
+}
+
+QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+  QFileDialog dialog(parent, caption, dir);
+  prepare(dialog, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return chosen(dialog);
+}
+
+QString saveFile(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
+  // a preset with a file name has that file chosen, as Qt's own does
+  QFileDialog dialog(parent, caption, preset);
+  prepare(dialog, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  return chosen(dialog);
+}
+
+QString folder(QWidget* parent, const QString& caption, const QString& start) {
+  QFileDialog dialog(parent, caption.isEmpty() ? QStringLiteral("انتخاب پوشه") : caption, start);
+  prepare(dialog, QString());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  return chosen(dialog);
+}
+
+}  // namespace FileDialogs

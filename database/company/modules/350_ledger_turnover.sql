@@ -200,84 +200,68 @@ $$;
 --   level 3: Kol, Moeen, 0, first detail, 0, first second detail, last second detail
 -- One row per voucher line, grouped by account (HesabKey), with the running
 -- balance inside the account and the account's totals. With iNoZero 1 accounts
--- whose balance is 0 are left out; accounts without lines never appear.
+-- whose balance is 0 are left out; accounts without lines never appear; any
+-- other level has no rows.
+--
+-- A plain SQL function, so the caller's plan takes it in with the level and
+-- the codes as constants: only the level's own conditions stay, and the lines
+-- come from an index in the card's order (the subsidiary account, or the
+-- varying detail part, then the date each line carries), so the preview's
+-- first page is sent before the last line is read. The parts that do not vary
+-- at a level are constants there and drop out of the order. Each account's
+-- totals are one grouped pass over its lines in the same order, merged in; it
+-- is an outer join kept by a test that is not strict, so the planner keeps the
+-- lines as the outer side whose order the result keeps.
 CREATE OR REPLACE FUNCTION SP_ACC_AccountCardGroup(iYearCode bigint, iNoZero integer, iLevel integer,
-                                                   iKol bigint, iA1 bigint, iA2 bigint, iA3 bigint DEFAULT 0,
-                                                   iA4 bigint DEFAULT 0, iA5 bigint DEFAULT 0,
-                                                   iA6 bigint DEFAULT 0)
+                                        iKol bigint, iA1 bigint, iA2 bigint, iA3 bigint DEFAULT 0,
+                                        iA4 bigint DEFAULT 0, iA5 bigint DEFAULT 0,
+                                        iA6 bigint DEFAULT 0)
 RETURNS TABLE (ID bigint, HesabKey varchar, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint,
                HesabName varchar, Radif bigint, SanadID bigint, Sanad_Num bigint, Sanad_Date varchar,
                Comment varchar, Bed numeric, Bes numeric, Mondeh numeric, SumBed numeric, SumBes numeric,
                HesabMondeh numeric)
-LANGUAGE plpgsql STABLE
-SET work_mem = '64MB' AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-DECLARE
-  cond text;
-  kM text := 'D.Moeen';
-  kT1 text := '0::bigint';
-  kT2 text := '0::bigint';
-  acc text;
-  part text;
-  nm text;
-BEGIN
-  -- acc: the one part of the account that varies inside the group (the others
-  -- are fixed by the condition), so the order below is the windows' own sort;
-  -- part: the same part of a line
-  IF iLevel = 1 THEN
-    cond := ' AND D.Moeen BETWEEN $5 AND $6';
-    acc := 'A.M';
-    part := 'D.Moeen';
-    nm := 'V.Moeen AS Acc, V.HesabName FROM VW_HCodeTotal AS V
-           WHERE V.Kol = $4 AND V.FirstTafsili = 0 AND V.SecondTafsili = 0';
-  ELSIF iLevel = 2 THEN
-    cond := ' AND D.Moeen = $5 AND D.FirstTaf BETWEEN $7 AND $8';
-    kT1 := 'D.FirstTaf';
-    acc := 'A.T1';
-    part := 'D.FirstTaf';
-    nm := 'V.FirstTafsili AS Acc, V.HesabName FROM VW_HCodeTotal AS V
-           WHERE V.Kol = $4 AND V.Moeen = $5 AND V.SecondTafsili = 0';
-  ELSIF iLevel = 3 THEN
-    cond := ' AND D.Moeen = $5 AND D.FirstTaf = $7 AND D.SecondTaf BETWEEN $9 AND $10';
-    kT1 := 'D.FirstTaf';
-    kT2 := 'D.SecondTaf';
-    acc := 'A.T2';
-    part := 'D.SecondTaf';
-    nm := 'V.SecondTafsili AS Acc, V.HesabName FROM VW_HCodeTotal AS V
-           WHERE V.Kol = $4 AND V.Moeen = $5 AND V.FirstTafsili = $7';
-  ELSE
-    RAISE EXCEPTION 'سطح حساب نامعتبر است';
-  END IF;
-
-  -- One sort serves every window and the order of the result: the row number
-  -- and running balance in the account's order, then the row ids over the
-  -- rows kept, which arrive in that order. The account's totals (summed from
-  -- the account index alone: every line has its voucher) and its name join
-  -- after the sort by the one varying part, so the sort moves narrow rows, the
-  -- joins keep their order and the settled accounts drop out there.
-  RETURN QUERY EXECUTE
-  'SELECT row_number() OVER (ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID),
-          concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0))::varchar,
-          A.K, A.M, A.T1, A.T2,
-          COALESCE(N.HesabName, concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0)))::varchar,
-          A.Radif, A.SanadID, A.Sanad_Num, A.Sanad_Date::varchar, A.Comment::varchar, A.Bed, A.Bes, A.Mondeh,
-          T.SB, T.SS, T.SB - T.SS
-   FROM (SELECT L.*,
-                row_number() OVER w AS Radif, SUM(L.Bed - L.Bes) OVER w AS Mondeh
-         FROM (SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
-                      D.SanadID, H.Sanad_Num, H.Sanad_Date, D.Comment, D.Bed, D.Bes
-               FROM tbl_Document_Detail AS D
-               JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-               WHERE D.YearCode = $1 AND D.Kol = $4' || cond || ') AS L
-         WINDOW w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
-                      ROWS UNBOUNDED PRECEDING)) AS A
-   JOIN (SELECT ' || part || ' AS Acc, SUM(D.Bed) AS SB, SUM(D.Bes) AS SS
-         FROM tbl_Document_Detail AS D
-         WHERE D.YearCode = $1 AND D.Kol = $4' || cond || '
-         GROUP BY 1
-         HAVING $2 = 0 OR SUM(D.Bed) <> SUM(D.Bes)) AS T ON T.Acc = ' || acc || '
-   LEFT JOIN (SELECT ' || nm || ') AS N ON N.Acc = ' || acc || '
-   ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID'
-  USING iYearCode, iNoZero, iLevel, iKol, iA1, iA2, iA3, iA4, iA5, iA6;
-END;
+  SELECT row_number() OVER (ORDER BY D.Moeen, L.T1, L.T2, D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID),
+         concat_ws('-', D.Kol, D.Moeen, NULLIF(L.T1, 0), NULLIF(L.T2, 0))::varchar,
+         D.Kol, D.Moeen, L.T1, L.T2,
+         COALESCE(N.HesabName, concat_ws('-', D.Kol, D.Moeen, NULLIF(L.T1, 0), NULLIF(L.T2, 0)))::varchar,
+         row_number() OVER w, D.SanadID, H.Sanad_Num, D.Sanad_Date::varchar, D.Comment::varchar, D.Bed, D.Bes,
+         sum(D.Bed - D.Bes) OVER w, T.SB, T.SS, T.SB - T.SS
+    FROM tbl_Document_Detail AS D
+    JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+    CROSS JOIN LATERAL (SELECT CASE WHEN iLevel = 1 THEN 0::bigint ELSE D.FirstTaf END AS T1,
+                               CASE WHEN iLevel = 3 THEN D.SecondTaf ELSE 0::bigint END AS T2) AS L
+    LEFT JOIN (SELECT D.Moeen AS M,
+                      CASE WHEN iLevel = 1 THEN 0::bigint ELSE D.FirstTaf END AS T1,
+                      CASE WHEN iLevel = 3 THEN D.SecondTaf ELSE 0::bigint END AS T2,
+                      sum(D.Bed) AS SB, sum(D.Bes) AS SS, true AS Kept
+                 FROM tbl_Document_Detail AS D
+                WHERE D.YearCode = iYearCode AND D.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+                        ELSE false END
+                GROUP BY 1, 2, 3
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T
+      ON CASE iLevel WHEN 1 THEN T.M = D.Moeen WHEN 2 THEN T.T1 = D.FirstTaf ELSE T.T2 = D.SecondTaf END
+    LEFT JOIN (SELECT V.Moeen AS M, V.FirstTafsili AS T1, V.SecondTafsili AS T2, V.HesabName
+                 FROM VW_HCodeTotal AS V
+                WHERE V.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN V.FirstTafsili = 0 AND V.SecondTafsili = 0
+                        WHEN 2 THEN V.Moeen = iA1 AND V.SecondTafsili = 0
+                        ELSE V.Moeen = iA1 AND V.FirstTafsili = iA3 END) AS N
+      ON CASE iLevel WHEN 1 THEN N.M = D.Moeen WHEN 2 THEN N.T1 = D.FirstTaf ELSE N.T2 = D.SecondTaf END
+   WHERE D.YearCode = iYearCode AND D.Kol = iKol
+     AND CASE iLevel
+           WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+           WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+           WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+           ELSE false END
+     AND COALESCE(T.Kept, false)
+  WINDOW w AS (PARTITION BY D.Moeen, L.T1, L.T2 ORDER BY D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID
+               ROWS UNBOUNDED PRECEDING)
+   ORDER BY D.Moeen, L.T1, L.T2, D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID
 $$;

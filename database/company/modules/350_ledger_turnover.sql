@@ -12,6 +12,15 @@
 -- credit of the list are exactly the account card's. Lines dated before the
 -- start date form the brought-forward row (ID 0). Every other row has its own
 -- ID (1, 2, ... in list order); XID numbers the rows of one voucher.
+--
+-- A plain SQL function, so the caller's plan takes it in with the arguments
+-- as constants (a 0 part or an empty date drops its condition, as in the
+-- account card): the account's lines then come from the account index in the
+-- date order each line carries, the vouchers and documents are looked up as
+-- they pass, and the list's own order only sorts the lines of one day. The
+-- account's first line in a voucher is the one whose previous line, in that
+-- order, belongs to another voucher. The arguments are read by position: their
+-- names are the lines' column names.
 CREATE OR REPLACE FUNCTION FUN_ACC_RizGardeshHesab(YearCode bigint, SDate varchar, EDate varchar, Kol bigint,
                                                    Moeen bigint, FirstTaf bigint, SecondTaf bigint,
                                                    CostCode bigint)
@@ -19,109 +28,84 @@ RETURNS TABLE (XNumber bigint, XDate varchar, Kind varchar, KindNum integer, Com
                Tedad numeric, UnitName varchar, UnitPrice numeric, Tax numeric, RowDiscount numeric,
                Bed numeric, Bes numeric, Mondeh numeric, ID bigint, XID bigint, SanadID bigint,
                FactorID bigint, PayID bigint, Sanad_Num bigint, FactorKind integer, XComment varchar)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-DECLARE
-  acc text := '';
-  rng text := '';
-  bf numeric := 0;
-  has_bf boolean := false;
-BEGIN
-  IF Kol <> 0 THEN acc := acc || ' AND D.Kol = $4'; END IF;
-  IF Moeen <> 0 THEN acc := acc || ' AND D.Moeen = $5'; END IF;
-  IF FirstTaf <> 0 THEN acc := acc || ' AND D.FirstTaf = $6'; END IF;
-  IF SecondTaf <> 0 THEN acc := acc || ' AND D.SecondTaf = $7'; END IF;
-  IF CostCode <> 0 THEN acc := acc || ' AND D.CostCode = $8'; END IF;
-  IF COALESCE(SDate, '') <> '' THEN
-    rng := rng || ' AND H.Sanad_Date >= $2';
-    EXECUTE 'SELECT COUNT(*) > 0, COALESCE(SUM(D.Bed - D.Bes), 0) FROM tbl_Document_Detail AS D'
-            || ' JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID'
-            || ' WHERE D.YearCode = $1 AND H.Sanad_Date < $2' || acc
-      INTO has_bf, bf
-      USING YearCode, SDate, EDate, Kol, Moeen, FirstTaf, SecondTaf, CostCode;
-  END IF;
-  IF COALESCE(EDate, '') <> '' THEN rng := rng || ' AND H.Sanad_Date <= $3'; END IF;
-
-  IF has_bf THEN
-    RETURN QUERY SELECT 0::bigint, SDate::varchar, ''::varchar, 0, 'مانده از قبل'::varchar,
-                        NULL::numeric, NULL::varchar, NULL::numeric, NULL::numeric, NULL::numeric,
-                        GREATEST(bf, 0), GREATEST(-bf, 0), bf, 0::bigint, 0::bigint, 0::bigint,
-                        0::bigint, 0::bigint, 0::bigint, 0, ''::varchar;
-  END IF;
-
-  RETURN QUERY EXECUTE
-  'WITH L AS MATERIALIZED (
-     SELECT D.ID AS LineID, D.SanadID, D.Comment, D.Bed, D.Bes, H.Sanad_Num, H.Sanad_Date, H.SanadComment,
-            H.FactorID, H.PayID
-     FROM tbl_Document_Detail AS D
-     JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-     WHERE D.YearCode = $1' || acc || rng || '
-   ), Doc AS MATERIALIZED (
-     -- invoice and receipt/payment vouchers: their number, kind and comment, and
-     -- the account''s first line in them, which the detail rows follow
-     SELECT G.SanadID, G.LineID, G.FactorID, G.PayID,
-            CASE WHEN G.FactorID IS NOT NULL THEN FH.Factor_Num ELSE G.PayID END AS XNumber,
-            CASE WHEN G.FactorID IS NOT NULL THEN COALESCE(FK.FactorName, ''فاکتور'')
-                 WHEN PH.PayKind = 2 THEN ''پرداخت'' ELSE ''دریافت'' END::varchar AS Kind,
-            CASE WHEN G.FactorID IS NOT NULL THEN 2 ELSE 3 END AS KindNum,
-            COALESCE(NULLIF(btrim(FH.FactorComment), ''''), NULLIF(btrim(PH.SanadComment), ''''),
-                     G.SanadComment)::varchar AS XComment,
-            FH.TitleCode AS FactorKind
-     FROM (SELECT L.SanadID, MIN(L.LineID) AS LineID, MIN(L.FactorID) AS FactorID, MIN(L.PayID) AS PayID,
-                  MIN(L.SanadComment) AS SanadComment
-           FROM L WHERE L.FactorID IS NOT NULL OR L.PayID IS NOT NULL GROUP BY L.SanadID) AS G
-     LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = G.FactorID
-     LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode
-     LEFT JOIN tbl_Payment_Header AS PH ON PH.PayID = G.PayID
-   ), R AS (
-     SELECT L.SanadID, L.LineID AS Parent, 0 AS Sub, L.LineID AS Own, L.Sanad_Num, L.Sanad_Date,
-            L.Comment::varchar AS Txt, NULL::numeric AS Tedad, NULL::varchar AS UnitName,
-            NULL::numeric AS UnitPrice, NULL::numeric AS Tax, NULL::numeric AS RowDiscount, L.Bed, L.Bes,
-            COALESCE(Doc.XNumber, L.Sanad_Num) AS XNumber, COALESCE(Doc.Kind, ''سند'') AS Kind,
-            COALESCE(Doc.KindNum, 1) AS KindNum, COALESCE(Doc.XComment, L.SanadComment::varchar) AS XComment,
-            Doc.FactorKind, COALESCE(L.FactorID, 0) AS FactorID, COALESCE(L.PayID, 0) AS PayID
-     FROM L LEFT JOIN Doc ON Doc.SanadID = L.SanadID
-     UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 1, F.ID, L.Sanad_Num, L.Sanad_Date,
-            COALESCE(G.CName, F.GoodsCode)::varchar, F.Tedad, U.CName::varchar, F.Price,
-            COALESCE(F.TAXGoods, 0) + COALESCE(F.OtherTAX, 0), COALESCE(F.GoodsDiscont, 0), 0, 0,
-            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, Doc.FactorKind, Doc.FactorID, 0
-     FROM Doc
-     JOIN L ON L.LineID = Doc.LineID
-     JOIN tbl_Factor_Detail AS F ON F.FactorID = Doc.FactorID
-     LEFT JOIN tbl_Goods AS G ON G.Code = F.GoodsCode
-     LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
-     UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 2, P.ID, L.Sanad_Num, L.Sanad_Date,
-            concat_ws('' - '', CASE WHEN P.CashKind = 2 THEN ''کارتخوان'' ELSE ''نقد'' END,
-                      NULLIF(btrim(P.Comment), ''''))::varchar,
-            NULL::numeric, NULL::varchar, P.Cash_Money, NULL::numeric, NULL::numeric, 0, 0,
-            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, NULL::integer, 0, Doc.PayID
-     FROM Doc
-     JOIN L ON L.LineID = Doc.LineID
-     JOIN tbl_Payment_Detail AS P ON P.PayID = Doc.PayID
-     UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 3, C.CheckID, L.Sanad_Num, L.Sanad_Date,
-            concat_ws('' '', ''چک'', NULLIF(btrim(C.Check_Number), ''''),
-                      ''سررسید'', C.SarResid_Date)::varchar,
-            NULL::numeric, NULL::varchar, C.Check_Money, NULL::numeric, NULL::numeric, 0, 0,
-            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, NULL::integer, 0, Doc.PayID
-     FROM Doc
-     JOIN L ON L.LineID = Doc.LineID
-     JOIN tbl_Check AS C ON C.PayID = Doc.PayID
-   )
-   -- one sort serves the row ids, the numbering inside a voucher and the balance
-   SELECT R.XNumber::bigint, R.Sanad_Date::varchar, R.Kind, R.KindNum, R.Txt, R.Tedad, R.UnitName,
+  WITH BF AS (
+    SELECT COALESCE(sum(D.Bed - D.Bes), 0) AS M, count(*) > 0 AS Has
+      FROM tbl_Document_Detail AS D
+     WHERE COALESCE($2, '') <> '' AND D.Sanad_Date COLLATE "C" < $2::bpchar
+       AND D.YearCode = $1
+       AND ($4 = 0 OR D.Kol = $4) AND ($5 = 0 OR D.Moeen = $5)
+       AND ($6 = 0 OR D.FirstTaf = $6) AND ($7 = 0 OR D.SecondTaf = $7)
+       AND ($8 = 0 OR D.CostCode = $8)
+  )
+  SELECT 0::bigint, $2::varchar, ''::varchar, 0, 'مانده از قبل'::varchar,
+         NULL::numeric, NULL::varchar, NULL::numeric, NULL::numeric, NULL::numeric,
+         GREATEST(BF.M, 0), GREATEST(-BF.M, 0), BF.M, 0::bigint, 0::bigint, 0::bigint,
+         0::bigint, 0::bigint, 0::bigint, 0, ''::varchar
+    FROM BF WHERE BF.Has
+  UNION ALL
+  (SELECT R.XNumber, L.Sanad_Date::varchar, R.Kind, R.KindNum, R.Txt, R.Tedad, R.UnitName,
           R.UnitPrice, R.Tax, R.RowDiscount, R.Bed, R.Bes,
-          $9 + SUM(R.Bed - R.Bes) OVER w,
+          (SELECT BF.M FROM BF) + sum(R.Bed - R.Bes) OVER w,
           row_number() OVER w,
-          row_number() OVER (PARTITION BY R.Sanad_Date, R.XNumber, R.SanadID ORDER BY R.Parent, R.Sub, R.Own),
-          R.SanadID, R.FactorID::bigint, R.PayID::bigint, R.Sanad_Num, R.FactorKind, R.XComment
-   FROM R
-   WINDOW w AS (ORDER BY R.Sanad_Date, R.XNumber, R.SanadID, R.Parent, R.Sub, R.Own ROWS UNBOUNDED PRECEDING)
-   ORDER BY R.Sanad_Date, R.XNumber, R.SanadID, R.Parent, R.Sub, R.Own'
-  USING YearCode, SDate, EDate, Kol, Moeen, FirstTaf, SecondTaf, CostCode, bf;
-END;
+          row_number() OVER (PARTITION BY L.Sanad_Date, R.XNumber, L.SanadID ORDER BY R.Parent, R.Sub, R.Own),
+          L.SanadID, R.FactorID, R.PayID, L.Sanad_Num, R.FactorKind, R.XComment
+     FROM (SELECT D.ID AS LineID, D.SanadID, D.Sanad_Date COLLATE "C" AS Sanad_Date, D.Comment, D.Bed, D.Bes,
+                  H.Sanad_Num, H.FactorID, H.PayID,
+                  lag(D.SanadID) OVER (ORDER BY D.Sanad_Date COLLATE "C", D.SanadID, D.ID)
+                    IS DISTINCT FROM D.SanadID AS FirstInVoucher,
+                  -- what an invoice or receipt/payment voucher shows for its document
+                  CASE WHEN H.FactorID IS NOT NULL THEN FH.Factor_Num ELSE H.PayID END AS DocNumber,
+                  (CASE WHEN H.FactorID IS NOT NULL THEN COALESCE(FK.FactorName, 'فاکتور')
+                        WHEN H.PayID IS NULL THEN 'سند'
+                        WHEN PH.PayKind = 2 THEN 'پرداخت' ELSE 'دریافت' END)::varchar AS Kind,
+                  CASE WHEN H.FactorID IS NOT NULL THEN 2 WHEN H.PayID IS NOT NULL THEN 3 ELSE 1 END AS KindNum,
+                  COALESCE(NULLIF(btrim(FH.FactorComment), ''), NULLIF(btrim(PH.SanadComment), ''),
+                           H.SanadComment)::varchar AS XComment,
+                  FH.TitleCode AS FactorKind
+             FROM tbl_Document_Detail AS D
+             JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+             LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
+             LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode
+             LEFT JOIN tbl_Payment_Header AS PH ON PH.PayID = H.PayID
+            WHERE D.YearCode = $1
+              AND ($4 = 0 OR D.Kol = $4) AND ($5 = 0 OR D.Moeen = $5)
+              AND ($6 = 0 OR D.FirstTaf = $6) AND ($7 = 0 OR D.SecondTaf = $7)
+              AND ($8 = 0 OR D.CostCode = $8)
+              AND (COALESCE($2, '') = '' OR D.Sanad_Date COLLATE "C" >= $2::bpchar)
+              AND (COALESCE($3, '') = '' OR D.Sanad_Date COLLATE "C" <= $3::bpchar)) AS L
+     CROSS JOIN LATERAL (
+       SELECT L.LineID AS Parent, 0 AS Sub, L.LineID AS Own, L.Comment::varchar AS Txt, NULL::numeric AS Tedad,
+              NULL::varchar AS UnitName, NULL::numeric AS UnitPrice, NULL::numeric AS Tax,
+              NULL::numeric AS RowDiscount, L.Bed, L.Bes, COALESCE(L.DocNumber, L.Sanad_Num) AS XNumber,
+              L.Kind, L.KindNum, L.XComment, L.FactorKind, COALESCE(L.FactorID, 0) AS FactorID,
+              COALESCE(L.PayID, 0) AS PayID
+       UNION ALL
+       SELECT L.LineID, 1, F.ID, COALESCE(G.CName, F.GoodsCode)::varchar, F.Tedad, U.CName::varchar, F.Price,
+              COALESCE(F.TAXGoods, 0) + COALESCE(F.OtherTAX, 0), COALESCE(F.GoodsDiscont, 0), 0, 0,
+              L.DocNumber, L.Kind, L.KindNum, L.XComment, L.FactorKind, L.FactorID, 0
+         FROM tbl_Factor_Detail AS F
+         LEFT JOIN tbl_Goods AS G ON G.Code = F.GoodsCode
+         LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+        WHERE L.FirstInVoucher AND F.FactorID = L.FactorID
+       UNION ALL
+       SELECT L.LineID, 2, P.ID,
+              concat_ws(' - ', CASE WHEN P.CashKind = 2 THEN 'کارتخوان' ELSE 'نقد' END,
+                        NULLIF(btrim(P.Comment), ''))::varchar,
+              NULL::numeric, NULL::varchar, P.Cash_Money, NULL::numeric, NULL::numeric, 0, 0,
+              L.DocNumber, L.Kind, L.KindNum, L.XComment, NULL::integer, 0, L.PayID
+         FROM tbl_Payment_Detail AS P
+        WHERE L.FirstInVoucher AND P.PayID = L.PayID
+       UNION ALL
+       SELECT L.LineID, 3, C.CheckID,
+              concat_ws(' ', 'چک', NULLIF(btrim(C.Check_Number), ''), 'سررسید', C.SarResid_Date)::varchar,
+              NULL::numeric, NULL::varchar, C.Check_Money, NULL::numeric, NULL::numeric, 0, 0,
+              L.DocNumber, L.Kind, L.KindNum, L.XComment, NULL::integer, 0, L.PayID
+         FROM tbl_Check AS C
+        WHERE L.FirstInVoucher AND C.PayID = L.PayID) AS R
+   WINDOW w AS (ORDER BY L.Sanad_Date, R.XNumber, L.SanadID, R.Parent, R.Sub, R.Own ROWS UNBOUNDED PRECEDING)
+   ORDER BY L.Sanad_Date, R.XNumber, L.SanadID, R.Parent, R.Sub, R.Own)
 $$;
 
 -- ---------------------------------------------------------------- account activity

@@ -193,9 +193,12 @@ $$;
 -- varying detail part, then the date each line carries), so the preview's
 -- first page is sent before the last line is read. The parts that do not vary
 -- at a level are constants there and drop out of the order. Each account's
--- totals are one grouped pass over its lines in the same order, merged in; it
--- is an outer join kept by a test that is not strict, so the planner keeps the
--- lines as the outer side whose order the result keeps.
+-- totals are a grouped pass over its lines in the same order, merged in: one
+-- such join per level, grouped by that level's varying part alone, so the
+-- planner knows each line meets one total and computes the next account's
+-- only when the lines reach it (the other levels' joins are empty). They are
+-- outer joins kept by a test that is not strict, so the planner keeps the
+-- lines as the outer side, whose order the result keeps.
 CREATE OR REPLACE FUNCTION SP_ACC_AccountCardGroup(iYearCode bigint, iNoZero integer, iLevel integer,
                                         iKol bigint, iA1 bigint, iA2 bigint, iA3 bigint DEFAULT 0,
                                         iA4 bigint DEFAULT 0, iA5 bigint DEFAULT 0,
@@ -211,25 +214,42 @@ $$
          D.Kol, D.Moeen, L.T1, L.T2,
          COALESCE(N.HesabName, concat_ws('-', D.Kol, D.Moeen, NULLIF(L.T1, 0), NULLIF(L.T2, 0)))::varchar,
          row_number() OVER w, D.SanadID, H.Sanad_Num, D.Sanad_Date::varchar, D.Comment::varchar, D.Bed, D.Bes,
-         sum(D.Bed - D.Bes) OVER w, T.SB, T.SS, T.SB - T.SS
+         sum(D.Bed - D.Bes) OVER w, COALESCE(T1x.SB, T2x.SB, T3x.SB), COALESCE(T1x.SS, T2x.SS, T3x.SS),
+         COALESCE(T1x.SB, T2x.SB, T3x.SB) - COALESCE(T1x.SS, T2x.SS, T3x.SS)
     FROM tbl_Document_Detail AS D
     JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
     CROSS JOIN LATERAL (SELECT CASE WHEN iLevel = 1 THEN 0::bigint ELSE D.FirstTaf END AS T1,
                                CASE WHEN iLevel = 3 THEN D.SecondTaf ELSE 0::bigint END AS T2) AS L
-    LEFT JOIN (SELECT D.Moeen AS M,
-                      CASE WHEN iLevel = 1 THEN 0::bigint ELSE D.FirstTaf END AS T1,
-                      CASE WHEN iLevel = 3 THEN D.SecondTaf ELSE 0::bigint END AS T2,
-                      sum(D.Bed) AS SB, sum(D.Bes) AS SS, true AS Kept
+    LEFT JOIN (SELECT D.Moeen AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
                  FROM tbl_Document_Detail AS D
-                WHERE D.YearCode = iYearCode AND D.Kol = iKol
+                WHERE iLevel = 1 AND D.YearCode = iYearCode AND D.Kol = iKol
                   AND CASE iLevel
                         WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
                         WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
                         WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
                         ELSE false END
-                GROUP BY 1, 2, 3
-               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T
-      ON CASE iLevel WHEN 1 THEN T.M = D.Moeen WHEN 2 THEN T.T1 = D.FirstTaf ELSE T.T2 = D.SecondTaf END
+                GROUP BY 1
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T1x ON T1x.Acc = D.Moeen
+    LEFT JOIN (SELECT D.FirstTaf AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
+                 FROM tbl_Document_Detail AS D
+                WHERE iLevel = 2 AND D.YearCode = iYearCode AND D.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+                        ELSE false END
+                GROUP BY 1
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T2x ON T2x.Acc = D.FirstTaf
+    LEFT JOIN (SELECT D.SecondTaf AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
+                 FROM tbl_Document_Detail AS D
+                WHERE iLevel = 3 AND D.YearCode = iYearCode AND D.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+                        ELSE false END
+                GROUP BY 1
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T3x ON T3x.Acc = D.SecondTaf
     LEFT JOIN (SELECT V.Moeen AS M, V.FirstTafsili AS T1, V.SecondTafsili AS T2, V.HesabName
                  FROM VW_HCodeTotal AS V
                 WHERE V.Kol = iKol
@@ -244,7 +264,7 @@ $$
            WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
            WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
            ELSE false END
-     AND COALESCE(T.Kept, false)
+     AND COALESCE(T1x.Acc, T2x.Acc, T3x.Acc) IS NOT NULL
   WINDOW w AS (PARTITION BY D.Moeen, L.T1, L.T2 ORDER BY D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID
                ROWS UNBOUNDED PRECEDING)
    ORDER BY D.Moeen, L.T1, L.T2, D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID

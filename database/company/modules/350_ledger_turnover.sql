@@ -19,8 +19,10 @@
 -- date order each line carries, the vouchers and documents are looked up as
 -- they pass, and the list's own order only sorts the lines of one day. The
 -- account's first line in a voucher is the one whose previous line, in that
--- order, belongs to another voucher. The arguments are read by position: their
--- names are the lines' column names.
+-- order, belongs to another voucher. The rows come in the list's order, the
+-- brought-forward row first, and the window reads them so without sorting
+-- them again. The arguments are read by position: their names are the lines'
+-- column names.
 CREATE OR REPLACE FUNCTION FUN_ACC_RizGardeshHesab(YearCode bigint, SDate varchar, EDate varchar, Kol bigint,
                                                    Moeen bigint, FirstTaf bigint, SecondTaf bigint,
                                                    CostCode bigint)

@@ -102,8 +102,10 @@ void TRizGardeshHesab::BuildQuery(TSQL& sql, const TData& data) {
       "SELECT XNumber, XDate, Kind, Comment_Goods, Tedad, UnitPrice, Bed, Bes, Tax, RowDiscount, Mondeh, KindNum, "
       "ID, XID, SanadID, FactorID, PayID, FactorKind, XComment, UnitName, Sanad_Num, "
       "CASE WHEN (Mondeh >= 0) THEN 'بدهکار' ELSE 'بستانکار' END KindMondeh FROM FUN_ACC_RizGardeshHesab");
-  // ID numbers the rows in the list's order (date, number, voucher, row)
-  sql.FOrderBy = QStringLiteral("ORDER BY ID");
+  // The function gives its rows in the list's order (date, number, voucher,
+  // row; ID counts them so), the brought-forward row first: sorting them again
+  // cost a third of the read.
+  sql.FOrderBy.clear();
   sql.FFilter = QStringLiteral(
       "(:YearCode::bigint, :SDate::varchar, :EDate::varchar, :K::bigint, :M::bigint, :T1::bigint, :T2::bigint, "
       ":Cost::bigint) ");

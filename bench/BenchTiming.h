@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -37,5 +38,42 @@ inline QString LoadAverage() {
   if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
   return QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2);
 }
+
+// The reference the inventory, invoice-list and chart programs divide by: the
+// stock of every goods item in plain SQL, one grouped pass over the year's
+// invoice rows, every row read into a dataset.
+inline const char* const kStockReferenceName = "reference: stock per goods item in plain SQL";
+inline const char* const kStockReferenceSql =
+    "SELECT GoodsCode, SUM(CASE IO WHEN 1 THEN Tedad WHEN 2 THEN -Tedad ELSE 0 END) AS Mojody "
+    "FROM tbl_Factor_Detail WHERE YearCode = :YearCode::bigint GROUP BY GoodsCode ORDER BY GoodsCode";
+
+// A program's figures, printed as a table whose "x ref" column is each best
+// time over the first figure's (the run's own reference), so a busy machine
+// moves the times but not the ratios.
+class FigureTable {
+ public:
+  explicit FigureTable(int repeat) : m_repeat(repeat) {}
+  void measure(const QString& name, const std::function<long()>& body) {
+    const Timing t = Time(body, m_repeat);
+    m_rows.push_back({name, t});
+    std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
+  }
+  void print() const {
+    std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
+    const double ref = m_rows.empty() || m_rows.front().t.best <= 0 ? 1 : m_rows.front().t.best;
+    for (const Row& r : m_rows)
+      std::printf("| %s | %.1f | %.1f | %.2f | %ld |\n", qPrintable(r.name), r.t.best, r.t.median, r.t.best / ref,
+                  r.t.rows);
+    std::fflush(stdout);
+  }
+
+ private:
+  struct Row {
+    QString name;
+    Timing t;
+  };
+  int m_repeat;
+  std::vector<Row> m_rows;
+};
 
 }  // namespace bench

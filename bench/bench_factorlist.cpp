@@ -26,13 +26,6 @@
 
 namespace {
 
-int g_repeat = 3;
-
-void measure(const QString& name, const std::function<long()>& body) {
-  const bench::Timing t = bench::Time(body, g_repeat);
-  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median,
-               t.rows);
-}
 
 // The rows a screen shows above the last one, read as the grid paints them.
 void readScreen(const TPagedListModel* m, const QString& field) {
@@ -48,7 +41,8 @@ int main(int argc, char** argv) {
   opt.invoices = 100000;
   opt.rowsPer = 10;
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_factorlist", &opt)) return 2;
-  g_repeat = opt.repeat;
+  bench::FigureTable figures(opt.repeat);
+  const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   dm.sFinancialYear_Code = "1";
@@ -88,6 +82,12 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "invoice list and stock cards: %ld invoices, %s invoice rows (made in %.1f s)\n", opt.invoices,
                qPrintable(count.FieldByName("c").AsString()), double(gen.elapsed()) / 1000.0);
 
+  const QString loadBefore = bench::LoadAverage();
+  measure(bench::kStockReferenceName, [&] {
+    TADOQuery q;
+    ado.FillADOQuery(q, bench::kStockReferenceSql, conn, SqlParams{{"YearCode", 1}});
+    return long(q.RecordCount());
+  });
   TData list;
   list[dkYearCode] = "1";
   list[dkTitleCode] = "1";
@@ -139,5 +139,8 @@ int main(int argc, char** argv) {
   });
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 800000000", conn);
   ado.ExecuteSQLCmd("DELETE FROM tbl_Goods WHERE Code = 'BUSY'", conn);
+  std::printf("\ninvoice list and goods card: load average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
+              qPrintable(bench::LoadAverage()));
+  figures.print();
   return 0;
 }

@@ -70,10 +70,7 @@ int main(int argc, char** argv) {
   const QString loadBefore = bench::LoadAverage();
   // The reference: the stock of every goods item in plain SQL, one grouped
   // pass over the invoice rows, every row read into a dataset.
-  measure("reference: stock per goods item in plain SQL",
-          grid("SELECT GoodsCode, SUM(CASE IO WHEN 1 THEN Tedad WHEN 2 THEN -Tedad ELSE 0 END) AS Mojody "
-               "FROM tbl_Factor_Detail WHERE YearCode = :YearCode::bigint GROUP BY GoodsCode ORDER BY GoodsCode",
-               SqlParams{{"YearCode", 1}}));
+  measure(bench::kStockReferenceName, grid(bench::kStockReferenceSql, SqlParams{{"YearCode", 1}}));
   const SqlParams base{{"YearCode", 1}, {"StoreCode", 0}, {"G1Code", 0}, {"G2Code", 0}, {"G3Code", 0}, {"Chk0", 0}};
   SqlParams turnover = base;
   turnover.add("SFactDate", QString()).add("EFactDate", QString());

@@ -171,8 +171,10 @@ void printTargets() {
   row("account card within 1.3× of its plain-SQL stand-in", card > 0 && stand > 0, card <= 1.3 * stand,
       QStringLiteral("%1× (%2 / %3)").arg(card / stand, 0, 'f', 2).arg(ms(card), ms(stand)));
   row("account card of the busiest account under 1 s", card > 0, card < 1000, ms(card));
-  row("detailed turnover of the busiest account under 1 s", riz > 0, riz < 1000, ms(riz));
-  row("group card of a busy group: first screen under 1 s", group > 0, group < 1000, ms(group));
+  row("detailed turnover of the busiest account within 3× of the reference", riz > 0 && ref > 0, riz <= 3 * ref,
+      QStringLiteral("%1× (%2)").arg(riz / ref, 0, 'f', 2).arg(ms(riz)));
+  row("group card of a busy group: first screen within 1× of the reference", group > 0 && ref > 0, group <= ref,
+      QStringLiteral("%1× (%2)").arg(group / ref, 0, 'f', 2).arg(ms(group)));
   row("journal per voucher over the year: first screen under 1 s", journal > 0, journal < 1000, ms(journal));
 }
 

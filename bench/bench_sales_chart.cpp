@@ -22,13 +22,6 @@
 
 namespace {
 
-int g_repeat = 3;
-
-void measure(const QString& name, const std::function<long()>& body) {
-  const bench::Timing t = bench::Time(body, g_repeat);
-  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median,
-               t.rows);
-}
 
 }  // namespace
 
@@ -36,7 +29,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   bench::InvoiceArgs opt;
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_sales_chart", &opt)) return 2;
-  g_repeat = opt.repeat;
+  bench::FigureTable figures(opt.repeat);
+  const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
@@ -96,6 +90,8 @@ int main(int argc, char** argv) {
       return long(q.RecordCount());
     };
   };
+  const QString loadBefore = bench::LoadAverage();
+  measure(bench::kStockReferenceName, grid(bench::kStockReferenceSql, SqlParams{{"YearCode", 1}}));
   SqlParams year1 = args12;
   year1.add("YearCode", 1);
   measure("kind 12 sales per goods, one year", grid(kind12 + "ORDER BY RecType, SumTotal_AfterDisTax DESC, ID", year1));
@@ -130,5 +126,8 @@ int main(int argc, char** argv) {
     return long(chart->FChartLabel.size() * chart->FChartDataSet.size());
   });
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 910000000", conn);
+  std::printf("\nsales reports and chart: load average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
+              qPrintable(bench::LoadAverage()));
+  figures.print();
   return 0;
 }

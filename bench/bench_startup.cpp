@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
                     qPrintable(n.Value(0, 0).toString()));
       }
       TADO().ExecuteSQLCmd("UPDATE tbl_Users SET Password = 'set' WHERE ISADMIN = 1", c);
+      // a company without a name asks for one before the login: the copy has one
+      TADO().ExecuteSQLCmd("INSERT INTO tbl_Company (CompanyName) SELECT 'شرکت نمونه' "
+                           "WHERE NOT EXISTS (SELECT 1 FROM tbl_Company WHERE btrim(COALESCE(CompanyName, '')) <> '')",
+                           c);
     }
   }
   ProgramEnd::SetAction([] {});  // the cancelled login ends nothing here

@@ -133,10 +133,32 @@ void DbTest::useFixtureDatabase(const QString& name) {
 
 void DbTest::TearDown() {
   hooks.Restore();
+  expectLineDatesKept();
   fixture.reset();
   dm.reset();
   database.reset();
   programDir.reset();
+}
+
+// Whatever a test did to the ledger (vouchers saved and edited, invoices,
+// receipts and payroll posted, years closed and opened), every voucher line
+// still carries its voucher's date. Databases without lines are left alone.
+void DbTest::expectLineDatesKept() {
+  if (!fixture || !dm) return;
+  try {
+    if (value(QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass(:t) AND attname = :c"),
+              {{QStringLiteral("t"), QStringLiteral("tbl_document_detail")},
+               {QStringLiteral("c"), QStringLiteral("sanad_date")}}) != QStringLiteral("1"))
+      return;
+    const QStringList differ =
+        rows(QStringLiteral("SELECT D.ID, D.Sanad_Date, H.Sanad_Date FROM tbl_Document_Detail AS D "
+                            "JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID "
+                            "WHERE D.Sanad_Date IS DISTINCT FROM H.Sanad_Date ORDER BY D.ID LIMIT 5"));
+    EXPECT_TRUE(differ.isEmpty()) << "voucher lines whose date is not their voucher's: "
+                                  << differ.join(QStringLiteral("; ")).toStdString();
+  } catch (const std::exception&) {
+    // the test ended the fixture's session or dropped its database itself
+  }
 }
 
 void DbTest::exec(const QString& sql, const SqlParams& p) {

@@ -70,6 +70,8 @@ class DbTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Fails the test when a voucher line's date is not its voucher's.
+  void expectLineDatesKept();
 
   // Runs one statement on the fixture's own connection to the company database
   // (committed at once; the program's connections see it).

@@ -132,8 +132,11 @@ $$;
 
 -- One row per voucher line with its voucher's number, date and kind, the full
 -- name of its account and the detail group of its second detail account.
+-- The line's own columns are named (not D.*): the date a line carries is the
+-- header's, given once from the header below.
 CREATE OR REPLACE VIEW VW_Document AS
-SELECT D.*,
+SELECT D.ID, D.YearCode, D.SanadID, D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.CostCode, D.Comment, D.Bed, D.Bes,
+       D.TIK, D.RizGardesh, D.CheckGUID,
        H.Sanad_Num, H.Sanad_Date, H.SanadKind, H.SanadComment, H.SanadTaraz, H.Editable, H.FactorID, H.PayID,
        S.GroupCode AS GroupTafCode,
        FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName) AS HesabName

@@ -52,6 +52,42 @@ $$
   SELECT FUN_CheckYearDate(iYearCode, Sanad_Date, 'تاریخ سند')
 $$;
 
+-- A line carries its voucher's date (for the indexes that list an account's
+-- lines in date order). These two triggers are the one place that keeps it:
+-- a line written or moved to another voucher takes its header's date, whatever
+-- the writer gave, and a header whose date changes passes it to its lines. So
+-- every path (the voucher save, postings of invoices, receipts and payroll,
+-- the opening and closing vouchers, imports, a plain UPDATE) keeps them equal.
+CREATE OR REPLACE FUNCTION FUN_ACC_LineTakesSanadDate()
+RETURNS trigger
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  SELECT H.Sanad_Date INTO NEW.Sanad_Date FROM tbl_Document_Header AS H WHERE H.SanadID = NEW.SanadID;
+  RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Document_Detail_SanadDate
+  BEFORE INSERT OR UPDATE OF SanadID, Sanad_Date ON tbl_Document_Detail
+  FOR EACH ROW EXECUTE FUNCTION FUN_ACC_LineTakesSanadDate();
+
+CREATE OR REPLACE FUNCTION FUN_ACC_HeaderGivesSanadDate()
+RETURNS trigger
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE tbl_Document_Detail AS D SET Sanad_Date = NEW.Sanad_Date
+   WHERE D.SanadID = NEW.SanadID AND D.Sanad_Date IS DISTINCT FROM NEW.Sanad_Date;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Document_Header_SanadDate
+  AFTER UPDATE OF Sanad_Date ON tbl_Document_Header
+  FOR EACH ROW WHEN (OLD.Sanad_Date IS DISTINCT FROM NEW.Sanad_Date)
+  EXECUTE FUNCTION FUN_ACC_HeaderGivesSanadDate();
+
 -- ---------------------------------------------------------------- load
 
 -- Leaves in the scratch table exactly the lines of voucher SN of the year, in

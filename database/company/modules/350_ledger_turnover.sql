@@ -12,6 +12,17 @@
 -- credit of the list are exactly the account card's. Lines dated before the
 -- start date form the brought-forward row (ID 0). Every other row has its own
 -- ID (1, 2, ... in list order); XID numbers the rows of one voucher.
+--
+-- A plain SQL function, so the caller's plan takes it in with the arguments
+-- as constants (a 0 part or an empty date drops its condition, as in the
+-- account card): the account's lines then come from the account index in the
+-- date order each line carries, the vouchers and documents are looked up as
+-- they pass, and the list's own order only sorts the lines of one day. The
+-- account's first line in a voucher is the one whose previous line, in that
+-- order, belongs to another voucher. The rows come in the list's order, the
+-- brought-forward row first, and the window reads them so without sorting
+-- them again. The arguments are read by position: their names are the lines'
+-- column names.
 CREATE OR REPLACE FUNCTION FUN_ACC_RizGardeshHesab(YearCode bigint, SDate varchar, EDate varchar, Kol bigint,
                                                    Moeen bigint, FirstTaf bigint, SecondTaf bigint,
                                                    CostCode bigint)
@@ -19,109 +30,84 @@ RETURNS TABLE (XNumber bigint, XDate varchar, Kind varchar, KindNum integer, Com
                Tedad numeric, UnitName varchar, UnitPrice numeric, Tax numeric, RowDiscount numeric,
                Bed numeric, Bes numeric, Mondeh numeric, ID bigint, XID bigint, SanadID bigint,
                FactorID bigint, PayID bigint, Sanad_Num bigint, FactorKind integer, XComment varchar)
-LANGUAGE plpgsql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-DECLARE
-  acc text := '';
-  rng text := '';
-  bf numeric := 0;
-  has_bf boolean := false;
-BEGIN
-  IF Kol <> 0 THEN acc := acc || ' AND D.Kol = $4'; END IF;
-  IF Moeen <> 0 THEN acc := acc || ' AND D.Moeen = $5'; END IF;
-  IF FirstTaf <> 0 THEN acc := acc || ' AND D.FirstTaf = $6'; END IF;
-  IF SecondTaf <> 0 THEN acc := acc || ' AND D.SecondTaf = $7'; END IF;
-  IF CostCode <> 0 THEN acc := acc || ' AND D.CostCode = $8'; END IF;
-  IF COALESCE(SDate, '') <> '' THEN
-    rng := rng || ' AND H.Sanad_Date >= $2';
-    EXECUTE 'SELECT COUNT(*) > 0, COALESCE(SUM(D.Bed - D.Bes), 0) FROM tbl_Document_Detail AS D'
-            || ' JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID'
-            || ' WHERE D.YearCode = $1 AND H.Sanad_Date < $2' || acc
-      INTO has_bf, bf
-      USING YearCode, SDate, EDate, Kol, Moeen, FirstTaf, SecondTaf, CostCode;
-  END IF;
-  IF COALESCE(EDate, '') <> '' THEN rng := rng || ' AND H.Sanad_Date <= $3'; END IF;
-
-  IF has_bf THEN
-    RETURN QUERY SELECT 0::bigint, SDate::varchar, ''::varchar, 0, 'مانده از قبل'::varchar,
-                        NULL::numeric, NULL::varchar, NULL::numeric, NULL::numeric, NULL::numeric,
-                        GREATEST(bf, 0), GREATEST(-bf, 0), bf, 0::bigint, 0::bigint, 0::bigint,
-                        0::bigint, 0::bigint, 0::bigint, 0, ''::varchar;
-  END IF;
-
-  RETURN QUERY EXECUTE
-  'WITH L AS MATERIALIZED (
-     SELECT D.ID AS LineID, D.SanadID, D.Comment, D.Bed, D.Bes, H.Sanad_Num, H.Sanad_Date, H.SanadComment,
-            H.FactorID, H.PayID
-     FROM tbl_Document_Detail AS D
-     JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-     WHERE D.YearCode = $1' || acc || rng || '
-   ), Doc AS MATERIALIZED (
-     -- invoice and receipt/payment vouchers: their number, kind and comment, and
-     -- the account''s first line in them, which the detail rows follow
-     SELECT G.SanadID, G.LineID, G.FactorID, G.PayID,
-            CASE WHEN G.FactorID IS NOT NULL THEN FH.Factor_Num ELSE G.PayID END AS XNumber,
-            CASE WHEN G.FactorID IS NOT NULL THEN COALESCE(FK.FactorName, ''فاکتور'')
-                 WHEN PH.PayKind = 2 THEN ''پرداخت'' ELSE ''دریافت'' END::varchar AS Kind,
-            CASE WHEN G.FactorID IS NOT NULL THEN 2 ELSE 3 END AS KindNum,
-            COALESCE(NULLIF(btrim(FH.FactorComment), ''''), NULLIF(btrim(PH.SanadComment), ''''),
-                     G.SanadComment)::varchar AS XComment,
-            FH.TitleCode AS FactorKind
-     FROM (SELECT L.SanadID, MIN(L.LineID) AS LineID, MIN(L.FactorID) AS FactorID, MIN(L.PayID) AS PayID,
-                  MIN(L.SanadComment) AS SanadComment
-           FROM L WHERE L.FactorID IS NOT NULL OR L.PayID IS NOT NULL GROUP BY L.SanadID) AS G
-     LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = G.FactorID
-     LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode
-     LEFT JOIN tbl_Payment_Header AS PH ON PH.PayID = G.PayID
-   ), R AS (
-     SELECT L.SanadID, L.LineID AS Parent, 0 AS Sub, L.LineID AS Own, L.Sanad_Num, L.Sanad_Date,
-            L.Comment::varchar AS Txt, NULL::numeric AS Tedad, NULL::varchar AS UnitName,
-            NULL::numeric AS UnitPrice, NULL::numeric AS Tax, NULL::numeric AS RowDiscount, L.Bed, L.Bes,
-            COALESCE(Doc.XNumber, L.Sanad_Num) AS XNumber, COALESCE(Doc.Kind, ''سند'') AS Kind,
-            COALESCE(Doc.KindNum, 1) AS KindNum, COALESCE(Doc.XComment, L.SanadComment::varchar) AS XComment,
-            Doc.FactorKind, COALESCE(L.FactorID, 0) AS FactorID, COALESCE(L.PayID, 0) AS PayID
-     FROM L LEFT JOIN Doc ON Doc.SanadID = L.SanadID
-     UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 1, F.ID, L.Sanad_Num, L.Sanad_Date,
-            COALESCE(G.CName, F.GoodsCode)::varchar, F.Tedad, U.CName::varchar, F.Price,
-            COALESCE(F.TAXGoods, 0) + COALESCE(F.OtherTAX, 0), COALESCE(F.GoodsDiscont, 0), 0, 0,
-            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, Doc.FactorKind, Doc.FactorID, 0
-     FROM Doc
-     JOIN L ON L.LineID = Doc.LineID
-     JOIN tbl_Factor_Detail AS F ON F.FactorID = Doc.FactorID
-     LEFT JOIN tbl_Goods AS G ON G.Code = F.GoodsCode
-     LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
-     UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 2, P.ID, L.Sanad_Num, L.Sanad_Date,
-            concat_ws('' - '', CASE WHEN P.CashKind = 2 THEN ''کارتخوان'' ELSE ''نقد'' END,
-                      NULLIF(btrim(P.Comment), ''''))::varchar,
-            NULL::numeric, NULL::varchar, P.Cash_Money, NULL::numeric, NULL::numeric, 0, 0,
-            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, NULL::integer, 0, Doc.PayID
-     FROM Doc
-     JOIN L ON L.LineID = Doc.LineID
-     JOIN tbl_Payment_Detail AS P ON P.PayID = Doc.PayID
-     UNION ALL
-     SELECT Doc.SanadID, Doc.LineID, 3, C.CheckID, L.Sanad_Num, L.Sanad_Date,
-            concat_ws('' '', ''چک'', NULLIF(btrim(C.Check_Number), ''''),
-                      ''سررسید'', C.SarResid_Date)::varchar,
-            NULL::numeric, NULL::varchar, C.Check_Money, NULL::numeric, NULL::numeric, 0, 0,
-            Doc.XNumber, Doc.Kind, Doc.KindNum, Doc.XComment, NULL::integer, 0, Doc.PayID
-     FROM Doc
-     JOIN L ON L.LineID = Doc.LineID
-     JOIN tbl_Check AS C ON C.PayID = Doc.PayID
-   )
-   -- one sort serves the row ids, the numbering inside a voucher and the balance
-   SELECT R.XNumber::bigint, R.Sanad_Date::varchar, R.Kind, R.KindNum, R.Txt, R.Tedad, R.UnitName,
+  WITH BF AS (
+    SELECT COALESCE(sum(D.Bed - D.Bes), 0) AS M, count(*) > 0 AS Has
+      FROM tbl_Document_Detail AS D
+     WHERE COALESCE($2, '') <> '' AND D.Sanad_Date COLLATE "C" < $2::bpchar
+       AND D.YearCode = $1
+       AND ($4 = 0 OR D.Kol = $4) AND ($5 = 0 OR D.Moeen = $5)
+       AND ($6 = 0 OR D.FirstTaf = $6) AND ($7 = 0 OR D.SecondTaf = $7)
+       AND ($8 = 0 OR D.CostCode = $8)
+  )
+  SELECT 0::bigint, $2::varchar, ''::varchar, 0, 'مانده از قبل'::varchar,
+         NULL::numeric, NULL::varchar, NULL::numeric, NULL::numeric, NULL::numeric,
+         GREATEST(BF.M, 0), GREATEST(-BF.M, 0), BF.M, 0::bigint, 0::bigint, 0::bigint,
+         0::bigint, 0::bigint, 0::bigint, 0, ''::varchar
+    FROM BF WHERE BF.Has
+  UNION ALL
+  (SELECT R.XNumber, L.Sanad_Date::varchar, R.Kind, R.KindNum, R.Txt, R.Tedad, R.UnitName,
           R.UnitPrice, R.Tax, R.RowDiscount, R.Bed, R.Bes,
-          $9 + SUM(R.Bed - R.Bes) OVER w,
+          (SELECT BF.M FROM BF) + sum(R.Bed - R.Bes) OVER w,
           row_number() OVER w,
-          row_number() OVER (PARTITION BY R.Sanad_Date, R.XNumber, R.SanadID ORDER BY R.Parent, R.Sub, R.Own),
-          R.SanadID, R.FactorID::bigint, R.PayID::bigint, R.Sanad_Num, R.FactorKind, R.XComment
-   FROM R
-   WINDOW w AS (ORDER BY R.Sanad_Date, R.XNumber, R.SanadID, R.Parent, R.Sub, R.Own ROWS UNBOUNDED PRECEDING)
-   ORDER BY R.Sanad_Date, R.XNumber, R.SanadID, R.Parent, R.Sub, R.Own'
-  USING YearCode, SDate, EDate, Kol, Moeen, FirstTaf, SecondTaf, CostCode, bf;
-END;
+          row_number() OVER (PARTITION BY L.Sanad_Date, R.XNumber, L.SanadID ORDER BY R.Parent, R.Sub, R.Own),
+          L.SanadID, R.FactorID, R.PayID, L.Sanad_Num, R.FactorKind, R.XComment
+     FROM (SELECT D.ID AS LineID, D.SanadID, D.Sanad_Date COLLATE "C" AS Sanad_Date, D.Comment, D.Bed, D.Bes,
+                  H.Sanad_Num, H.FactorID, H.PayID,
+                  lag(D.SanadID) OVER (ORDER BY D.Sanad_Date COLLATE "C", D.SanadID, D.ID)
+                    IS DISTINCT FROM D.SanadID AS FirstInVoucher,
+                  -- what an invoice or receipt/payment voucher shows for its document
+                  CASE WHEN H.FactorID IS NOT NULL THEN FH.Factor_Num ELSE H.PayID END AS DocNumber,
+                  (CASE WHEN H.FactorID IS NOT NULL THEN COALESCE(FK.FactorName, 'فاکتور')
+                        WHEN H.PayID IS NULL THEN 'سند'
+                        WHEN PH.PayKind = 2 THEN 'پرداخت' ELSE 'دریافت' END)::varchar AS Kind,
+                  CASE WHEN H.FactorID IS NOT NULL THEN 2 WHEN H.PayID IS NOT NULL THEN 3 ELSE 1 END AS KindNum,
+                  COALESCE(NULLIF(btrim(FH.FactorComment), ''), NULLIF(btrim(PH.SanadComment), ''),
+                           H.SanadComment)::varchar AS XComment,
+                  FH.TitleCode AS FactorKind
+             FROM tbl_Document_Detail AS D
+             JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+             LEFT JOIN tbl_Factor_Header AS FH ON FH.FactorID = H.FactorID
+             LEFT JOIN tbl_FactorKind AS FK ON FK.Code = FH.TitleCode
+             LEFT JOIN tbl_Payment_Header AS PH ON PH.PayID = H.PayID
+            WHERE D.YearCode = $1
+              AND ($4 = 0 OR D.Kol = $4) AND ($5 = 0 OR D.Moeen = $5)
+              AND ($6 = 0 OR D.FirstTaf = $6) AND ($7 = 0 OR D.SecondTaf = $7)
+              AND ($8 = 0 OR D.CostCode = $8)
+              AND (COALESCE($2, '') = '' OR D.Sanad_Date COLLATE "C" >= $2::bpchar)
+              AND (COALESCE($3, '') = '' OR D.Sanad_Date COLLATE "C" <= $3::bpchar)) AS L
+     CROSS JOIN LATERAL (
+       SELECT L.LineID AS Parent, 0 AS Sub, L.LineID AS Own, L.Comment::varchar AS Txt, NULL::numeric AS Tedad,
+              NULL::varchar AS UnitName, NULL::numeric AS UnitPrice, NULL::numeric AS Tax,
+              NULL::numeric AS RowDiscount, L.Bed, L.Bes, COALESCE(L.DocNumber, L.Sanad_Num) AS XNumber,
+              L.Kind, L.KindNum, L.XComment, L.FactorKind, COALESCE(L.FactorID, 0) AS FactorID,
+              COALESCE(L.PayID, 0) AS PayID
+       UNION ALL
+       SELECT L.LineID, 1, F.ID, COALESCE(G.CName, F.GoodsCode)::varchar, F.Tedad, U.CName::varchar, F.Price,
+              COALESCE(F.TAXGoods, 0) + COALESCE(F.OtherTAX, 0), COALESCE(F.GoodsDiscont, 0), 0, 0,
+              L.DocNumber, L.Kind, L.KindNum, L.XComment, L.FactorKind, L.FactorID, 0
+         FROM tbl_Factor_Detail AS F
+         LEFT JOIN tbl_Goods AS G ON G.Code = F.GoodsCode
+         LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+        WHERE L.FirstInVoucher AND F.FactorID = L.FactorID
+       UNION ALL
+       SELECT L.LineID, 2, P.ID,
+              concat_ws(' - ', CASE WHEN P.CashKind = 2 THEN 'کارتخوان' ELSE 'نقد' END,
+                        NULLIF(btrim(P.Comment), ''))::varchar,
+              NULL::numeric, NULL::varchar, P.Cash_Money, NULL::numeric, NULL::numeric, 0, 0,
+              L.DocNumber, L.Kind, L.KindNum, L.XComment, NULL::integer, 0, L.PayID
+         FROM tbl_Payment_Detail AS P
+        WHERE L.FirstInVoucher AND P.PayID = L.PayID
+       UNION ALL
+       SELECT L.LineID, 3, C.CheckID,
+              concat_ws(' ', 'چک', NULLIF(btrim(C.Check_Number), ''), 'سررسید', C.SarResid_Date)::varchar,
+              NULL::numeric, NULL::varchar, C.Check_Money, NULL::numeric, NULL::numeric, 0, 0,
+              L.DocNumber, L.Kind, L.KindNum, L.XComment, NULL::integer, 0, L.PayID
+         FROM tbl_Check AS C
+        WHERE L.FirstInVoucher AND C.PayID = L.PayID) AS R
+   WINDOW w AS (ORDER BY L.Sanad_Date, R.XNumber, L.SanadID, R.Parent, R.Sub, R.Own ROWS UNBOUNDED PRECEDING)
+   ORDER BY L.Sanad_Date, R.XNumber, L.SanadID, R.Parent, R.Sub, R.Own)
 $$;
 
 -- ---------------------------------------------------------------- account activity
@@ -200,84 +186,88 @@ $$;
 --   level 3: Kol, Moeen, 0, first detail, 0, first second detail, last second detail
 -- One row per voucher line, grouped by account (HesabKey), with the running
 -- balance inside the account and the account's totals. With iNoZero 1 accounts
--- whose balance is 0 are left out; accounts without lines never appear.
+-- whose balance is 0 are left out; accounts without lines never appear; any
+-- other level has no rows.
+--
+-- A plain SQL function, so the caller's plan takes it in with the level and
+-- the codes as constants: only the level's own conditions stay, and the lines
+-- come from an index in the card's order (the subsidiary account, or the
+-- varying detail part, then the date each line carries), so the preview's
+-- first page is sent before the last line is read. The parts that do not vary
+-- at a level are constants there and drop out of the order. Each account's
+-- totals are a grouped pass over its lines in the same order, merged in: one
+-- such join per level, grouped by that level's varying part alone, so the
+-- planner knows each line meets one total and computes the next account's
+-- only when the lines reach it (the other levels' joins are empty). They are
+-- outer joins kept by a test that is not strict, so the planner keeps the
+-- lines as the outer side, whose order the result keeps.
 CREATE OR REPLACE FUNCTION SP_ACC_AccountCardGroup(iYearCode bigint, iNoZero integer, iLevel integer,
-                                                   iKol bigint, iA1 bigint, iA2 bigint, iA3 bigint DEFAULT 0,
-                                                   iA4 bigint DEFAULT 0, iA5 bigint DEFAULT 0,
-                                                   iA6 bigint DEFAULT 0)
+                                        iKol bigint, iA1 bigint, iA2 bigint, iA3 bigint DEFAULT 0,
+                                        iA4 bigint DEFAULT 0, iA5 bigint DEFAULT 0,
+                                        iA6 bigint DEFAULT 0)
 RETURNS TABLE (ID bigint, HesabKey varchar, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint,
                HesabName varchar, Radif bigint, SanadID bigint, Sanad_Num bigint, Sanad_Date varchar,
                Comment varchar, Bed numeric, Bes numeric, Mondeh numeric, SumBed numeric, SumBes numeric,
                HesabMondeh numeric)
-LANGUAGE plpgsql STABLE
-SET work_mem = '64MB' AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-DECLARE
-  cond text;
-  kM text := 'D.Moeen';
-  kT1 text := '0::bigint';
-  kT2 text := '0::bigint';
-  acc text;
-  part text;
-  nm text;
-BEGIN
-  -- acc: the one part of the account that varies inside the group (the others
-  -- are fixed by the condition), so the order below is the windows' own sort;
-  -- part: the same part of a line
-  IF iLevel = 1 THEN
-    cond := ' AND D.Moeen BETWEEN $5 AND $6';
-    acc := 'A.M';
-    part := 'D.Moeen';
-    nm := 'V.Moeen AS Acc, V.HesabName FROM VW_HCodeTotal AS V
-           WHERE V.Kol = $4 AND V.FirstTafsili = 0 AND V.SecondTafsili = 0';
-  ELSIF iLevel = 2 THEN
-    cond := ' AND D.Moeen = $5 AND D.FirstTaf BETWEEN $7 AND $8';
-    kT1 := 'D.FirstTaf';
-    acc := 'A.T1';
-    part := 'D.FirstTaf';
-    nm := 'V.FirstTafsili AS Acc, V.HesabName FROM VW_HCodeTotal AS V
-           WHERE V.Kol = $4 AND V.Moeen = $5 AND V.SecondTafsili = 0';
-  ELSIF iLevel = 3 THEN
-    cond := ' AND D.Moeen = $5 AND D.FirstTaf = $7 AND D.SecondTaf BETWEEN $9 AND $10';
-    kT1 := 'D.FirstTaf';
-    kT2 := 'D.SecondTaf';
-    acc := 'A.T2';
-    part := 'D.SecondTaf';
-    nm := 'V.SecondTafsili AS Acc, V.HesabName FROM VW_HCodeTotal AS V
-           WHERE V.Kol = $4 AND V.Moeen = $5 AND V.FirstTafsili = $7';
-  ELSE
-    RAISE EXCEPTION 'سطح حساب نامعتبر است';
-  END IF;
-
-  -- One sort serves every window and the order of the result: the row number
-  -- and running balance in the account's order, then the row ids over the
-  -- rows kept, which arrive in that order. The account's totals (summed from
-  -- the account index alone: every line has its voucher) and its name join
-  -- after the sort by the one varying part, so the sort moves narrow rows, the
-  -- joins keep their order and the settled accounts drop out there.
-  RETURN QUERY EXECUTE
-  'SELECT row_number() OVER (ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID),
-          concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0))::varchar,
-          A.K, A.M, A.T1, A.T2,
-          COALESCE(N.HesabName, concat_ws(''-'', A.K, A.M, NULLIF(A.T1, 0), NULLIF(A.T2, 0)))::varchar,
-          A.Radif, A.SanadID, A.Sanad_Num, A.Sanad_Date::varchar, A.Comment::varchar, A.Bed, A.Bes, A.Mondeh,
-          T.SB, T.SS, T.SB - T.SS
-   FROM (SELECT L.*,
-                row_number() OVER w AS Radif, SUM(L.Bed - L.Bes) OVER w AS Mondeh
-         FROM (SELECT D.ID AS LineID, D.Kol AS K, ' || kM || ' AS M, ' || kT1 || ' AS T1, ' || kT2 || ' AS T2,
-                      D.SanadID, H.Sanad_Num, H.Sanad_Date, D.Comment, D.Bed, D.Bes
-               FROM tbl_Document_Detail AS D
-               JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
-               WHERE D.YearCode = $1 AND D.Kol = $4' || cond || ') AS L
-         WINDOW w AS (PARTITION BY L.K, L.M, L.T1, L.T2 ORDER BY L.Sanad_Date, L.Sanad_Num, L.LineID
-                      ROWS UNBOUNDED PRECEDING)) AS A
-   JOIN (SELECT ' || part || ' AS Acc, SUM(D.Bed) AS SB, SUM(D.Bes) AS SS
-         FROM tbl_Document_Detail AS D
-         WHERE D.YearCode = $1 AND D.Kol = $4' || cond || '
-         GROUP BY 1
-         HAVING $2 = 0 OR SUM(D.Bed) <> SUM(D.Bes)) AS T ON T.Acc = ' || acc || '
-   LEFT JOIN (SELECT ' || nm || ') AS N ON N.Acc = ' || acc || '
-   ORDER BY ' || acc || ', A.Sanad_Date, A.Sanad_Num, A.LineID'
-  USING iYearCode, iNoZero, iLevel, iKol, iA1, iA2, iA3, iA4, iA5, iA6;
-END;
+  SELECT row_number() OVER (ORDER BY D.Moeen, L.T1, L.T2, D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID),
+         concat_ws('-', D.Kol, D.Moeen, NULLIF(L.T1, 0), NULLIF(L.T2, 0))::varchar,
+         D.Kol, D.Moeen, L.T1, L.T2,
+         COALESCE(N.HesabName, concat_ws('-', D.Kol, D.Moeen, NULLIF(L.T1, 0), NULLIF(L.T2, 0)))::varchar,
+         row_number() OVER w, D.SanadID, H.Sanad_Num, D.Sanad_Date::varchar, D.Comment::varchar, D.Bed, D.Bes,
+         sum(D.Bed - D.Bes) OVER w, COALESCE(T1x.SB, T2x.SB, T3x.SB), COALESCE(T1x.SS, T2x.SS, T3x.SS),
+         COALESCE(T1x.SB, T2x.SB, T3x.SB) - COALESCE(T1x.SS, T2x.SS, T3x.SS)
+    FROM tbl_Document_Detail AS D
+    JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID
+    CROSS JOIN LATERAL (SELECT CASE WHEN iLevel = 1 THEN 0::bigint ELSE D.FirstTaf END AS T1,
+                               CASE WHEN iLevel = 3 THEN D.SecondTaf ELSE 0::bigint END AS T2) AS L
+    LEFT JOIN (SELECT D.Moeen AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
+                 FROM tbl_Document_Detail AS D
+                WHERE iLevel = 1 AND D.YearCode = iYearCode AND D.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+                        ELSE false END
+                GROUP BY 1
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T1x ON T1x.Acc = D.Moeen
+    LEFT JOIN (SELECT D.FirstTaf AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
+                 FROM tbl_Document_Detail AS D
+                WHERE iLevel = 2 AND D.YearCode = iYearCode AND D.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+                        ELSE false END
+                GROUP BY 1
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T2x ON T2x.Acc = D.FirstTaf
+    LEFT JOIN (SELECT D.SecondTaf AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
+                 FROM tbl_Document_Detail AS D
+                WHERE iLevel = 3 AND D.YearCode = iYearCode AND D.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+                        ELSE false END
+                GROUP BY 1
+               HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T3x ON T3x.Acc = D.SecondTaf
+    LEFT JOIN (SELECT V.Moeen AS M, V.FirstTafsili AS T1, V.SecondTafsili AS T2, V.HesabName
+                 FROM VW_HCodeTotal AS V
+                WHERE V.Kol = iKol
+                  AND CASE iLevel
+                        WHEN 1 THEN V.FirstTafsili = 0 AND V.SecondTafsili = 0
+                        WHEN 2 THEN V.Moeen = iA1 AND V.SecondTafsili = 0
+                        ELSE V.Moeen = iA1 AND V.FirstTafsili = iA3 END) AS N
+      ON CASE iLevel WHEN 1 THEN N.M = D.Moeen WHEN 2 THEN N.T1 = D.FirstTaf ELSE N.T2 = D.SecondTaf END
+   WHERE D.YearCode = iYearCode AND D.Kol = iKol
+     AND CASE iLevel
+           WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
+           WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
+           WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
+           ELSE false END
+     AND COALESCE(T1x.Acc, T2x.Acc, T3x.Acc) IS NOT NULL
+  WINDOW w AS (PARTITION BY D.Moeen, L.T1, L.T2 ORDER BY D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID
+               ROWS UNBOUNDED PRECEDING)
+   ORDER BY D.Moeen, L.T1, L.T2, D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID
 $$;

@@ -28,6 +28,20 @@ const QString kWorkMem = QStringLiteral("64MB");
 
 bool isSet(const QString& code) { return !code.trimmed().isEmpty() && code.trimmed() != kZero; }
 
+// The list's debit and credit, the brought-forward row included, summed from
+// its rows: a total over every row asked of the server would hold the whole
+// list there before the first row is sent.
+void listTotals(const TADOQuery& q, Money& bed, Money& bes) {
+  bed = Money();
+  bes = Money();
+  const int b = q.FieldIndex(QStringLiteral("Bed")), s = q.FieldIndex(QStringLiteral("Bes"));
+  if (b < 0 || s < 0) return;
+  for (int r = 0; r < q.RecordCount(); ++r) {
+    bed += Money::fromVariant(q.Value(r, b));
+    bes += Money::fromVariant(q.Value(r, s));
+  }
+}
+
 }  // namespace
 
 TRizGardeshHesab::TRizGardeshHesab(QObject* AOwner, TDMMain* dm) : QObject(AOwner), m_dm(dm) {
@@ -87,9 +101,11 @@ void TRizGardeshHesab::BuildQuery(TSQL& sql, const TData& data) {
   sql.FMainQuery_First = QStringLiteral(
       "SELECT XNumber, XDate, Kind, Comment_Goods, Tedad, UnitPrice, Bed, Bes, Tax, RowDiscount, Mondeh, KindNum, "
       "ID, XID, SanadID, FactorID, PayID, FactorKind, XComment, UnitName, Sanad_Num, "
-      "CASE WHEN (Mondeh >= 0) THEN 'بدهکار' ELSE 'بستانکار' END KindMondeh, "
-      "SUM(Bed) OVER() AS BedTotal, SUM(Bes) OVER() AS BesTotal FROM FUN_ACC_RizGardeshHesab");
-  sql.FOrderBy = QStringLiteral("ORDER BY XDate, XNumber, SanadID, XID");
+      "CASE WHEN (Mondeh >= 0) THEN 'بدهکار' ELSE 'بستانکار' END KindMondeh FROM FUN_ACC_RizGardeshHesab");
+  // The function gives its rows in the list's order (date, number, voucher,
+  // row; ID counts them so), the brought-forward row first: sorting them again
+  // cost a third of the read.
+  sql.FOrderBy.clear();
   sql.FFilter = QStringLiteral(
       "(:YearCode::bigint, :SDate::varchar, :EDate::varchar, :K::bigint, :M::bigint, :T1::bigint, :T2::bigint, "
       ":Cost::bigint) ");
@@ -121,11 +137,11 @@ void TRizGardeshHesab::FillADOQuery() {
   }
   f->RefreshList();
   const TADOQuery& q = f->ADOQList;
-  const QString bed = q.IsEmpty() ? kZero : q.FieldByName(QStringLiteral("BedTotal")).AsString();
-  const QString bes = q.IsEmpty() ? kZero : q.FieldByName(QStringLiteral("BesTotal")).AsString();
-  f->lblSumBed->setText(TurnoverUi::FormatMoney(bed));
-  f->lblSumBes->setText(TurnoverUi::FormatMoney(bes));
-  f->lblSumMondeh->setText((Money::parse(bed) - Money::parse(bes)).format(QStringLiteral("#,##0")));
+  Money bed, bes;
+  listTotals(q, bed, bes);
+  f->lblSumBed->setText(bed.format(QStringLiteral("#,##0")));
+  f->lblSumBes->setText(bes.format(QStringLiteral("#,##0")));
+  f->lblSumMondeh->setText((bed - bes).format(QStringLiteral("#,##0")));
   FFilter_OBJ->CloseWaiting();
   if (f->DBGridList->RowCount() > 0) f->DBGridList->GotoViewRow(f->DBGridList->RowCount() - 1);
   SumTikOneRow(true, false);
@@ -215,8 +231,7 @@ void TRizGardeshHesab::Pop_CheckAll(bool bCheck) {
   lstCheckedRows.clear();
   const int c = q.FieldIndex(QStringLiteral("ID"));
   for (int r = 0; r < q.RecordCount() && c >= 0; ++r) lstCheckedRows.append(q.Value(r, c).toLongLong());
-  cSumBed = q.IsEmpty() ? Money() : Money::parse(q.FieldByName(QStringLiteral("BedTotal")).AsString());
-  cSumBes = q.IsEmpty() ? Money() : Money::parse(q.FieldByName(QStringLiteral("BesTotal")).AsString());
+  listTotals(q, cSumBed, cSumBes);
   showTikSums();
   f->pnlTik->show();
   f->RepaintGrid();

@@ -21,6 +21,9 @@ int valueOf(const QLineEdit* e) { return (QStringLiteral("0") + e->text()).toInt
 
 TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   setGeometry(137, 64, 115, 22);
+  // the parts lie at fixed places: a layout gives the box its whole size
+  setMinimumSize(115, 22);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setAutoFillBackground(true);
   QPalette p = palette();

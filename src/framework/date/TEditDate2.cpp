@@ -27,6 +27,9 @@ const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم
 
 TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   resize(100, 30);
+  // the parts lie at fixed places: a layout gives the box its whole size
+  setMinimumSize(100, 30);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFrameShape(QFrame::NoFrame);
   setAutoFillBackground(true);
   QPalette p = palette();

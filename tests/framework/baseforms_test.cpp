@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,8 @@
 #include "forms/TfrmBaseViewData.h"
 #include "forms/TfrmSearchCost.h"
 #include "forms/TfrmSearchStore.h"
+#include "forms/UnsavedChanges.h"
+#include "gui/MessageService.h"
 #include "gui/TGUI.h"
 
 namespace {
@@ -97,6 +100,102 @@ TEST(BaseDialog, F2ConfirmsAndEscCancelsFromAnEditBox) {
   });
   EXPECT_FALSE(d.btnOK->autoDefault());
   EXPECT_FALSE(d.btnCancel->isDefault());
+}
+
+namespace {
+// Records whether each question starts on its "No" answer.
+struct DefaultsRecorder : testsupport::RecordingAnswerer {
+  QList<bool> keepIsDefault;
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+    keepIsDefault << cancelFocus;
+    return RecordingAnswerer::alarm(text, kind, cancelFocus);
+  }
+};
+
+// An entry dialog: a box its show fills, a box and a tick the user fills.
+class EntryDialog : public EditDialog {
+ public:
+  EntryDialog() {
+    filled = new QLineEdit(pnlMain);
+    tick = new QCheckBox(QStringLiteral("t"), pnlMain);
+    Body()->addWidget(filled);
+    Body()->addWidget(tick);
+    GuardUnsavedInput();
+  }
+  void FormShow() override {
+    EditDialog::FormShow();
+    filled->setText(QStringLiteral("next code"));
+    edit->setFocus();
+  }
+  QLineEdit* filled;
+  QCheckBox* tick;
+};
+}  // namespace
+
+TEST(BaseDialog, DroppingTypedInputAsksFirst) {
+  testsupport::HookGuard hooks;
+  DefaultsRecorder answers;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  EntryDialog d;
+  const QStringList question{UnsavedChanges::DefaultQuestion()};
+
+  // untouched (what the dialog put in itself included): Esc closes without a question
+  runModal(d, [&] {
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_TRUE(answers.entries.isEmpty());
+
+  // typed, then Esc or the title bar: asked, "No" keeps the dialog and what was typed
+  struct Way {
+    const char* name;
+    std::function<void()> drop;
+  } ways[] = {{"Esc", [] { key(Qt::Key_Escape); }},
+              {"back button", [&] { d.btnCancel->click(); }},
+              {"title bar", [&] { d.close(); }}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    answers.entries.clear();
+    answers.keepIsDefault.clear();
+    runModal(d, [&] {
+      QTest::keyClicks(d.edit, "abc");
+      answers.answers = {false};
+      w.drop();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(d.edit->text(), "abc");
+      EXPECT_EQ(answers.texts(), question);
+      EXPECT_EQ(answers.entries.value(0).kind, QuestionMsg);
+      EXPECT_EQ(answers.keepIsDefault, QList<bool>{true});
+      // "Yes" lets it go
+      answers.answers = {true};
+      w.drop();
+      EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_FALSE(d.bResult);
+    d.edit->clear();
+  }
+
+  // a tick counts; typed and taken out again does not; confirming never asks
+  answers.entries.clear();
+  runModal(d, [&] {
+    d.tick->click();
+    answers.answers = {false};
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(d.isVisible());
+    d.tick->click();
+    QTest::keyClicks(d.edit, "x");
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_EQ(answers.texts(), question);
+  answers.entries.clear();
+  runModal(d, [&] {
+    QTest::keyClicks(d.edit, "abc");
+    key(Qt::Key_F2);
+  });
+  EXPECT_TRUE(d.bResult);
+  EXPECT_TRUE(answers.entries.isEmpty());
 }
 
 TEST(KeyboardConventions, EnterMovesFocusAndButtonsAreNeverDefault) {

@@ -348,33 +348,45 @@ TEST_F(DateShamsiTest, EditDateValueInAndOut) {
   EXPECT_TRUE(f.box->EditDay->hasFocus());
 }
 
-TEST_F(DateShamsiTest, EditDateTypingMovesOnAndCompletesTheYear) {
+TEST_F(DateShamsiTest, EditDateTypingMovesOnInReadingOrderAndCompletesTheYear) {
   DateClock::setToday(QDate(2025, 4, 5));  // 1404/01/16
   BoxForm f;
-  f.box->EditDay->setFocus();
+  f.box->setFocus();
   settle();
-  QTest::keyClick(f.box->EditDay, Qt::Key_2);
-  EXPECT_TRUE(f.box->EditDay->hasFocus());
-  QTest::keyClick(f.box->EditDay, Qt::Key_8);
-  EXPECT_EQ(f.box->EditDay->text(), "28");
+  ASSERT_TRUE(f.box->EditSal->hasFocus());
+  QTest::keyClicks(f.box->EditSal, "1403");
   EXPECT_TRUE(f.box->EditMah->hasFocus());
   QTest::keyClick(f.box->EditMah, Qt::Key_A);  // only digits go in
   QTest::keyClick(f.box->EditMah, Qt::Key_5);
-  EXPECT_TRUE(f.box->EditSal->hasFocus());
-  QTest::keyClicks(f.box->EditSal, "03");
-  f.after->setFocus();
-  settle();
-  EXPECT_EQ(f.box->EditSal->text(), "1403");
+  EXPECT_EQ(f.box->EditMah->text(), "05");
+  EXPECT_TRUE(f.box->EditDay->hasFocus());
+  QTest::keyClick(f.box->EditDay, Qt::Key_2);
+  QTest::keyClick(f.box->EditDay, Qt::Key_8);
+  EXPECT_TRUE(f.box->EditDay->hasFocus());
+  EXPECT_EQ(f.box->GetValue(), "1403/05/28");
+  // Enter on the day leaves the box; what is typed next is not the date's
+  QTest::keyClick(f.box->EditDay, Qt::Key_Return);
+  EXPECT_TRUE(f.after->hasFocus());
+  QTest::keyClicks(f.after, "9");
   EXPECT_EQ(f.box->GetValue(), "1403/05/28");
 
+  // a short year is completed when the year is left
   f.box->Clear();
-  f.box->EditDay->setFocus();
+  f.box->EditSal->setFocus();
   settle();
-  QTest::keyClick(f.box->EditDay, Qt::Key_4);
+  QTest::keyClicks(f.box->EditSal, "03");
+  QTest::keyClick(f.box->EditSal, Qt::Key_Tab);
+  settle();
+  EXPECT_EQ(f.box->EditSal->text(), "1403");
   EXPECT_TRUE(f.box->EditMah->hasFocus());
-  f.after->setFocus();
+  QTest::keyClick(f.box->EditMah, Qt::Key_1);
+  QTest::keyClick(f.box->EditMah, Qt::Key_Return);
   settle();
+  EXPECT_EQ(f.box->EditMah->text(), "01");
+  EXPECT_TRUE(f.box->EditDay->hasFocus());
+  QTest::keyClick(f.box->EditDay, Qt::Key_4);
   EXPECT_EQ(f.box->EditDay->text(), "04");
+  EXPECT_EQ(f.box->GetValue(), "1403/01/04");
 }
 
 TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
@@ -385,20 +397,21 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   } cases[] = {{"1403", false}, {"1404", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
-    {  // typed in: 30, 12 and the year, then the year is left
+    {  // typed in: the year, 12 and 30, then the day is left
       BoxForm f;
       answers.entries.clear();
-      f.box->EditDay->setFocus();
+      f.box->EditSal->setFocus();
       settle();
-      QTest::keyClicks(f.box->EditDay, "30");
-      QTest::keyClicks(f.box->EditMah, "12");
-      ASSERT_TRUE(f.box->EditSal->hasFocus());
       QTest::keyClicks(f.box->EditSal, c.year);
+      ASSERT_TRUE(f.box->EditMah->hasFocus());
+      QTest::keyClicks(f.box->EditMah, "12");
+      ASSERT_TRUE(f.box->EditDay->hasFocus());
+      QTest::keyClicks(f.box->EditDay, "30");
       f.after->setFocus();
       settle();
       EXPECT_EQ(f.box->GetValue(), QStringLiteral("%1/12/30").arg(c.year));
       EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
-      EXPECT_EQ(f.box->EditSal->hasFocus(), c.warned);
+      EXPECT_EQ(f.box->EditDay->hasFocus(), c.warned);
     }
     {  // the day left with the same date
       BoxForm f;

@@ -8,6 +8,7 @@
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
 
 using testsupport::RecordingAnswerer;
@@ -24,17 +25,38 @@ void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// A shown form with the date box and one more edit to move the focus to.
+// Keys as a user types them: each goes to whatever has the focus at that moment.
+void type(const QString& keys) {
+  for (QChar c : keys) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    const int d = c.digitValue();
+    QTest::sendKeyEvent(QTest::Click, w, d >= 0 ? Qt::Key(Qt::Key_0 + d) : Qt::Key_unknown, QString(c),
+                        Qt::NoModifier);
+    settle();
+  }
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QWidget* w = QApplication::focusWidget();
+  ASSERT_NE(w, nullptr);
+  QTest::keyClick(w, k, m);
+  settle();
+}
+
+// A shown form with the date box between two edits.
 class EditDate2Test : public ::testing::Test {
  protected:
   void SetUp() override {
     hooks.install(&DateClock::setToday, QDate(2025, 4, 5));  // 1404/01/16
     hooks.install(&MessageService::setAnswerer, &answers);
-    window.resize(300, 100);
+    window.resize(300, 140);
+    before = new QLineEdit(&window);
+    before->move(10, 10);
     box = new TEditDate2(&window);
-    box->move(10, 10);
+    box->move(10, 50);
     after = new QLineEdit(&window);
-    after->move(10, 60);
+    after->move(10, 100);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -52,6 +74,7 @@ class EditDate2Test : public ::testing::Test {
 
   RecordingAnswerer answers;
   QWidget window;
+  QLineEdit* before = nullptr;
   TEditDate2* box = nullptr;
   QLineEdit* after = nullptr;
 };
@@ -121,33 +144,125 @@ TEST_F(EditDate2Test, IsCorrectValueChecksPartsSilently) {
   EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
 }
 
-TEST_F(EditDate2Test, DayAutoAdvancesToTheMonth) {
+TEST_F(EditDate2Test, TypingFillsThePartsInReadingOrder) {
   struct Case {
-    const char* keys;
-    const char* day;
-    bool moved;
-  } cases[] = {{"4", "04", true}, {"25", "25", true}, {"1", "1", false},
-               {"3", "3", false}, {"31", "31", true}, {"09", "09", true}};
+    QString keys;
+    const char* date;
+    QLineEdit* TEditDate2::*focus;
+  } cases[] = {
+      {"14031231", "1403/12/31", &TEditDate2::edDay},
+      {QStringLiteral("۱۴۰۳۱۲۳۱"), "1403/12/31", &TEditDate2::edDay},  // Persian digits
+      {"140364", "1403/06/04", &TEditDate2::edDay},  // one digit fills a month above 1, a day above 3
+      {"1403011", "1403/01/1", &TEditDate2::edDay},
+      {"14031", "1403/1/", &TEditDate2::edMonth},
+      {"140", "140//", &TEditDate2::edYear},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.keys.toStdString());
     box->ClearAll();
+    before->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(box->edYear->hasFocus());
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_TRUE((box->*c.focus)->hasFocus());
+  }
+
+  // a date already there is typed over part by part
+  box->SetDateValue("1404/01/16");
+  before->setFocus();
+  settle();
+  key(Qt::Key_Tab);
+  type("14020705");
+  EXPECT_EQ(box->GetDateValue(), "1402/07/05");
+
+  // digits typed after the date is complete belong to the next box
+  box->ClearAll();
+  after->clear();
+  box->SetFocus();
+  settle();
+  type("1403123156");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/31");
+  EXPECT_TRUE(after->hasFocus());
+  EXPECT_EQ(after->text(), "56");
+}
+
+TEST_F(EditDate2Test, TabAndEnterWalkThePartsThenLeave) {
+  // by Tab and Enter alike: through year, month and day, then out; backwards the same way
+  for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {
+    SCOPED_TRACE(int(k));
+    before->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    QWidget* forward[] = {box->edYear, box->edMonth, box->edDay, after};
+    for (QWidget* w : forward) {
+      EXPECT_TRUE(w->hasFocus()) << w->metaObject()->className();
+      if (w != after) key(k);
+    }
     box->edDay->setFocus();
     settle();
-    QTest::keyClicks(box->edDay, c.keys);
-    EXPECT_EQ(box->GetDayValue(), c.day);
-    EXPECT_EQ(box->edMonth->hasFocus(), c.moved);
-    after->setFocus();
-    settle();
+    QWidget* back[] = {box->edMonth, box->edYear, before};
+    for (QWidget* w : back) {
+      key(k == Qt::Key_Tab ? Qt::Key_Backtab : k, k == Qt::Key_Tab ? Qt::NoModifier : Qt::ShiftModifier);
+      EXPECT_TRUE(w->hasFocus()) << w->metaObject()->className();
+    }
   }
-  // a full day is typed over from its first digit, even with the text not selected
-  box->SetDayValue("12");
+}
+
+TEST_F(EditDate2Test, EnterOnTheDayLeavesTheDateAlone) {
+  // with the window's own Enter rule installed too: the focus moves once
+  KeyboardNav::install(&window);
+  auto* third = new QLineEdit(&window);
+  third->move(10, 120);
+  third->show();
+  box->SetFocus();
+  settle();
+  type("14031231");
+  ASSERT_TRUE(box->edDay->hasFocus());
+  key(Qt::Key_Return);
+  EXPECT_TRUE(after->hasFocus());
+  type("4150");  // an account number, say
+  EXPECT_EQ(after->text(), "4150");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/31");
+
+  // a box that is the window's only control keeps the focus on its day, and
+  // takes nothing more into the date
+  for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(after), static_cast<QWidget*>(third)})
+    w->setFocusPolicy(Qt::NoFocus);
   box->edDay->setFocus();
   settle();
-  box->edDay->deselect();
-  box->edDay->end(false);
-  QTest::keyClick(box->edDay, Qt::Key_2);
-  EXPECT_EQ(box->GetDayValue(), "2");
+  key(Qt::Key_Return);
   EXPECT_TRUE(box->edDay->hasFocus());
+  type("7");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/31");
+  EXPECT_FALSE(box->edYear->hasFocus());
+}
+
+TEST_F(EditDate2Test, PartsKeepTheirOrderWhenTheFormSetsTheTabOrder) {
+  // a form that built its boxes in another order and set the tab order itself
+  QWidget form;
+  form.resize(300, 140);
+  auto* last = new QLineEdit(&form);
+  auto* date = new TEditDate2(&form);
+  date->move(10, 50);
+  auto* first = new QLineEdit(&form);
+  last->move(10, 100);
+  QWidget::setTabOrder(first, date);
+  QWidget::setTabOrder(date, last);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  first->setFocus();
+  settle();
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(date->edYear->hasFocus());
+  type("14030105");
+  key(Qt::Key_Tab);
+  EXPECT_TRUE(last->hasFocus());
+  key(Qt::Key_Backtab);
+  EXPECT_TRUE(date->edDay->hasFocus());
+  EXPECT_EQ(date->GetDateValue(), "1403/01/05");
 }
 
 TEST_F(EditDate2Test, LeavingPartsCorrectsThemWhenAsked) {
@@ -286,7 +401,7 @@ TEST_F(EditDate2Test, EnabledReadonlyAndFocus) {
   box->SetFocus();
   settle();
   EXPECT_TRUE(box->IsFocused());
-  EXPECT_TRUE(box->edDay->hasFocus());
+  EXPECT_TRUE(box->edYear->hasFocus());  // where typing a date starts
   EXPECT_EQ(box->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0xDD));
   after->setFocus();
   settle();

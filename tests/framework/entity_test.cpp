@@ -14,6 +14,7 @@
 #include "entity/TBaseEntity.h"
 #include "entity/TCodeTable.h"
 #include "entity/TfrmBaseEntity.h"
+#include "forms/UnsavedChanges.h"
 
 namespace {
 
@@ -318,6 +319,55 @@ TEST_F(EntityTest, FailedSaveKeepsTheEntryState) {
     f->btnOKClick();
     EXPECT_EQ(answers.texts(), QStringList({kCodeTaken}));
     EXPECT_EQ(names().size(), 3);
+  });
+}
+
+TEST_F(EntityTest, EscOnATypedEntryPanelAsksAndKeepsTheData) {
+  const QStringList question{UnsavedChanges::DefaultQuestion()};
+  drive([&](TfrmCostList* f) {
+    // untouched: the new row's proposed code is the panel's own, not typed
+    f->popAddClick();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->InEntryState());
+    EXPECT_TRUE(answers.entries.isEmpty());
+
+    // typed: Esc and the title bar ask; "No" keeps the panel and its text
+    f->popAddClick();
+    ASSERT_TRUE(f->edCName->hasFocus());
+    QTest::keyClicks(f->edCName, "Delta");
+    answers.answers = {false, false};
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(f->InEntryState());
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->InEntryState());
+    EXPECT_EQ(f->edCName->Value(), "Delta");
+    EXPECT_EQ(answers.texts(), question + question);
+    EXPECT_EQ(answers.entries.value(0).kind, QuestionMsg);
+
+    // "Yes" drops it; nothing was written
+    answers.entries.clear();
+    answers.answers = {true};
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->InEntryState());
+    EXPECT_EQ(answers.texts(), question);
+    EXPECT_EQ(names(), QStringList({"Beta", "Alpha"}));
+
+    // a row opened for editing and left as it was goes back silently; a saved
+    // row leaves a fresh panel that has nothing to lose
+    answers.entries.clear();
+    f->DBGridList->setFocus();
+    f->popEditClick();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->InEntryState());
+    f->popAddClick();
+    QTest::keyClicks(f->edCName, "Delta");
+    f->btnOKClick();
+    EXPECT_TRUE(f->InEntryState());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->InEntryState());
+    EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join("\n").toStdString();
+    EXPECT_EQ(names(), QStringList({"Beta", "Alpha", "Delta"}));
   });
 }
 

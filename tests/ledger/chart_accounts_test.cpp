@@ -12,6 +12,7 @@
 #include "report/ReportXml.h"
 #include "report/TReport.h"
 #include "ReportFakes.h"
+#include "forms/UnsavedChanges.h"
 #include <QRegularExpression>
 
 using namespace ledgertest;
@@ -108,8 +109,10 @@ TEST_F(LedgerChartTest, SubsidiaryCodesRepeatUnderGeneralAccountsWithTheirOwnChi
   }, &kolShown);
   LedgerLauncher::Show_HesabKolForm();
   ASSERT_TRUE(kolShown);
-  EXPECT_EQ(answers.texts().mid(2), QStringList({QStringLiteral("این کد حساب معین تکراری می باشد"),
-                                                 QStringLiteral("این کد حساب معین تکراری می باشد")}));
+  // each Esc leaves a refused panel: asked before what was typed goes
+  const QString drop = UnsavedChanges::DefaultQuestion();
+  EXPECT_EQ(answers.texts().mid(2), QStringList({drop, QStringLiteral("این کد حساب معین تکراری می باشد"), drop,
+                                                 QStringLiteral("این کد حساب معین تکراری می باشد"), drop}));
   EXPECT_EQ(rows("SELECT Code, CName, iType FROM tbl_Kol WHERE Code < 100 ORDER BY Code"),
             QStringList({QStringLiteral("1|کل یک|0"), QStringLiteral("2|کل دو|1")}));
   EXPECT_EQ(rows("SELECT KolCode, Code, CName FROM tbl_Moeen WHERE KolCode < 100 ORDER BY KolCode"),

@@ -11,6 +11,7 @@
 #include "settings/TAccSetting.h"
 #include "settings/TComment.h"
 #include "settings/TCostCenter.h"
+#include "forms/UnsavedChanges.h"
 
 using namespace ledgertest;
 
@@ -114,7 +115,9 @@ TEST_F(LedgerSettingsTest, RolesAreOnlyEditedAndNameAnAccountOfTheirLevel) {
   }, &shown);
   LedgerLauncher::Show_AccSettingForm();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(answers.texts(), QStringList({kMissing, kMissing, kMissing}));
+  // Esc on a refused role asks before what was typed goes
+  const QString drop = UnsavedChanges::DefaultQuestion();
+  EXPECT_EQ(answers.texts(), QStringList({kMissing, kMissing, drop, kMissing, drop}));
   EXPECT_EQ(role("JaryanVosol"), "101.3.0.0");  // the other parts as they stood
   EXPECT_EQ(role("Bedehkar"), "103.1.0.0");
   EXPECT_EQ(role("Karmozd"), "601.2.1.0");

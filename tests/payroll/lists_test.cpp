@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
+#include "forms/UnsavedChanges.h"
 #include "lists/IHokmOpener.h"
 #include "lists/PersonelRows.h"
 #include "lists/TDataPayRoll.h"
@@ -50,6 +51,35 @@ class RecordingHokms : public IHokmOpener {
 };
 
 }  // namespace
+
+TEST_F(PayrollListsTest, EscOnAFilledWorkshopPanelAsksAndKeepsWhatWasTyped) {
+  bool shown = false;
+  whenShown<TfrmKargah>([&](TfrmKargah* f) {
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    key(Qt::Key_Escape);  // nothing typed: no question
+    EXPECT_FALSE(f->InEntryState());
+    EXPECT_TRUE(answers.entries.isEmpty());
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    f->edName->setFocus();
+    QTest::keyClicks(f->edName, "abc");
+    answers.answers = {false};
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(f->InEntryState());
+    EXPECT_EQ(f->edCode->text(), "7");
+    EXPECT_EQ(answers.texts(), QStringList{UnsavedChanges::DefaultQuestion()});
+    key(Qt::Key_F2);  // what was kept is saved
+    EXPECT_TRUE(f->InEntryState());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(f->InEntryState());
+  }, &shown);
+  launcher->Show_Kargah();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(answers.texts(), QStringList{UnsavedChanges::DefaultQuestion()});
+  EXPECT_EQ(rows("SELECT Code || '|' || KargahName FROM tbl_WKargah"), QStringList{"7|abc"});
+}
 
 TEST_F(PayrollListsTest, WorkshopsCheckCodeAndNameAndKeepWhatRefersToThem) {
   bool shown = false;
@@ -294,7 +324,9 @@ TEST_F(PayrollListsTest, PersonnelCodesAreProposedAndCheckedOverAllWorkshops) {
       key(Qt::Key_Escape);
       EXPECT_EQ(gridColumn(f->DBGridList, "FullName"), QStringList{QStringLiteral("رضا کریمی")});
     });
-    EXPECT_EQ(answers.texts(), QStringList({PersonelRows::kMsgNoCode, PersonelRows::kMsgCodeTaken}));
+    // Esc on the refused code asks before it goes
+    EXPECT_EQ(answers.texts(),
+              QStringList({PersonelRows::kMsgNoCode, PersonelRows::kMsgCodeTaken, UnsavedChanges::DefaultQuestion()}));
     EXPECT_EQ(value("SELECT KargahCode || '|' || WorkerCode FROM tbl_WPersonel WHERE FName = 'رضا'"),
               QStringLiteral("2|") + c.proposed);
   }

@@ -18,6 +18,7 @@
 #include "goods/TSearchGoods.h"
 #include "lookup/TSearchHesab.h"
 #include "forms/TPagedListModel.h"
+#include "forms/UnsavedChanges.h"
 #include "HookGuard.h"
 #include "ReportFakes.h"
 #include "ledger/LedgerFixture.h"
@@ -342,8 +343,9 @@ TEST_F(CatalogTest, GoodsEntryKeepsItsRules) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(answers.texts(),
             QStringList({QStringLiteral("درصد افزایش نمی تواند بزرگتر از 99.99 باشد!"), QStringLiteral("کد کالا تکراری است."),
-                         QStringLiteral("برای این کالا، فاکتور ثبت شده است!"), kDeleteQuestion,
-                         QStringLiteral("برای این کالا، فاکتور ثبت شده است!")}));
+                         QStringLiteral("برای این کالا، فاکتور ثبت شده است!"),
+                         UnsavedChanges::DefaultQuestion(),  // Esc on the refused edit
+                         kDeleteQuestion, QStringLiteral("برای این کالا، فاکتور ثبت شده است!")}));
   EXPECT_EQ(rows("SELECT Code, CName, G1Code, G2Code, G3Code, UnitCode, IsUnitFormulVar, Avarez, OtherTAXMoney, "
                  "Price_1, Darsad_1, Price_2, IsService, isACTIVE FROM tbl_Goods WHERE Code = '1003'"),
             QStringList({QStringLiteral("1003|پنیر لیقوان|1|1|0|1|1|9.00|0|250000|5.00|0|0|0")}));
@@ -581,6 +583,8 @@ TEST_F(CatalogTest, EditOfAnItemDeletedMeanwhileIsReported) {
     key(Qt::Key_Escape);
   });
   goods.ListForm<TfrmGoods>();
-  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("این ردیف توسط کاربر دیگری حذف شده است.")});
+  // Esc then asks before the typed name goes
+  EXPECT_EQ(answers.texts(), QStringList({QStringLiteral("این ردیف توسط کاربر دیگری حذف شده است."),
+                                          UnsavedChanges::DefaultQuestion()}));
   EXPECT_EQ(count("SELECT count(*) FROM tbl_Goods WHERE Code = '1009'"), 0);
 }

@@ -11,6 +11,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "filter/Pickers.h"
 #include "forms/TPagedListModel.h"
+#include "forms/UnsavedChanges.h"
 #include "goods/TSearchGoods.h"
 #include "goods/TfrmGoodsEditor.h"
 #include "launcher/TMainClass.h"
@@ -232,7 +233,8 @@ TEST_F(GoodsLookupTest, TheQuickEditorsRefusals) {
     });
     editor.ShowGoodsEdit("1002");
     EXPECT_FALSE(editor.bResult);
-    EXPECT_EQ(answers.texts(), QStringList{c.message});
+    // Esc on the refused input asks before dropping it
+    EXPECT_EQ(answers.texts(), QStringList({c.message, UnsavedChanges::DefaultQuestion()}));
   }
   EXPECT_EQ(value("SELECT CName FROM tbl_Goods WHERE Code = '1002'"), QStringLiteral("ماست"));
   // an item that is not there any more
@@ -271,7 +273,7 @@ TEST_F(GoodsLookupTest, TheQuickEditorSavesThroughTheCatalogsSave) {
     });
     editor.ShowGoodsEdit("G3");
     EXPECT_FALSE(editor.bResult);
-    EXPECT_EQ(answers.texts(), QStringList{c.message});
+    EXPECT_EQ(answers.texts(), QStringList({c.message, UnsavedChanges::DefaultQuestion()}));
   }
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Goods WHERE CName = 'ماست محلی'"), "0");
 }

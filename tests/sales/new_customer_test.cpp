@@ -9,6 +9,7 @@
 #include "PictureCheck.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvanePNLValue.h"
+#include "forms/UnsavedChanges.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "lookups/PartyTaxIds.h"
 
@@ -81,6 +82,38 @@ TEST_F(NewCustomerTest, RefusalsWriteNothingAndARetryAddsOneParty) {
                   {{"c", d.sCode.toLongLong()}}),
             "1|مشتری تازه|0012345678|1345678901|1");
   EXPECT_EQ(QStringList({d.sK, d.sM, d.sT1}).join('-'), "103-1-1");
+}
+
+TEST_F(NewCustomerTest, EscAndTheTitleBarAskBeforeDroppingWhatWasTyped) {
+  open(1);
+  TfrmNewMoshtaryInFactor d(factor.get(), form());
+  const QStringList question{UnsavedChanges::DefaultQuestion()};
+  auto showIt = [&] {
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  };
+  // the group and code the dialog proposes are not typed data
+  showIt();
+  ASSERT_TRUE(d.edName->hasFocus());
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(answers.entries.isEmpty());
+
+  const QString before = parties();
+  showIt();
+  typeKeys(QStringLiteral("مشتری تازه"));
+  answers.answers = {false, false};
+  press(Qt::Key_Escape);
+  d.close();
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_EQ(d.edName->text(), QStringLiteral("مشتری تازه"));
+  EXPECT_EQ(answers.texts(), question + question);
+  answers.answers = {true};
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_FALSE(d.bResult);
+  EXPECT_EQ(parties(), before);
 }
 
 TEST_F(NewCustomerTest, ACompanyWithoutPartyGroupsIsToldWhereToMakeOne) {

@@ -5,6 +5,7 @@
 
 #include "SalesFixture.h"
 #include "controls/TEditBox.h"
+#include "forms/UnsavedChanges.h"
 #include "sound/ToneService.h"
 #include "titles/TFactorBaseKind.h"
 #include "titles/TFactorKind.h"
@@ -16,6 +17,7 @@ namespace {
 
 const QString kHasInvoices = QStringLiteral("امکان حذف این نوع فاکتور به علت داشتن فاکتور ثبتی نمی باشد");
 const QString kDuplicate = QStringLiteral("کد فاکتور تکراری است");
+const QString kDropQuestion = UnsavedChanges::DefaultQuestion();  // Esc on a panel still holding what was typed
 
 struct ToneRecorder : IToneService {
   int tones = 0;
@@ -195,7 +197,7 @@ TEST_F(TitleTest, TheEditorsEdgeCases) {
          EXPECT_EQ(QApplication::focusWidget(), f->chkShowOtherTAX);
          key(Qt::Key_Escape);
        },
-       {QStringLiteral("وقتی محاسبه مالیات خاموش است سایر مالیات نباید تیک خورده باشد")},
+       {QStringLiteral("وقتی محاسبه مالیات خاموش است سایر مالیات نباید تیک خورده باشد"), kDropQuestion},
        [this] { EXPECT_EQ(value("SELECT count(*) FROM tbl_FactorKind WHERE FactorName = 'بی مالیات'"), "0"); }},
       {"no code, no name and a duplicate code are refused together", [] {},
        [](TfrmFactorKind* f) {
@@ -212,7 +214,7 @@ TEST_F(TitleTest, TheEditorsEdgeCases) {
          key(Qt::Key_Escape);
        },
        {QStringLiteral("لطفا کد فاکتور را وارد نمایید"), QStringLiteral("لطفا عنوان فاکتور را وارد نمایید"), kDuplicate,
-        QStringLiteral("کد وارد شده بیش از حد مجاز است")},
+        QStringLiteral("کد وارد شده بیش از حد مجاز است"), kDropQuestion},
        [] {}},
       {"a code another computer took meanwhile gets the same refusal", [] {},
        [this](TfrmFactorKind* f) {
@@ -229,7 +231,7 @@ TEST_F(TitleTest, TheEditorsEdgeCases) {
          EXPECT_EQ(f->edName->Value(), QStringLiteral("عنوان من"));
          key(Qt::Key_Escape);
        },
-       {kDuplicate}, [this] { EXPECT_EQ(title(500), "2|1|0|عنوان 500|0|1|1"); }},
+       {kDuplicate, kDropQuestion}, [this] { EXPECT_EQ(title(500), "2|1|0|عنوان 500|0|1|1"); }},
       {"switches a selected title's base kind cannot use stay disabled", [] {},
        [](TfrmFactorKind* f) {
          const QList<QCheckBox*> visitors{f->chkSabtDealer, f->chkSabtSanadDealer};

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "core/Exceptions.h"
+#include "date/DatePartKeys.h"
 #include "date/TDateShamsi.h"
 #include "date/TfrmDate.h"
 #include "gui/TGUI.h"
@@ -20,6 +21,9 @@ int valueOf(const QLineEdit* e) { return (QStringLiteral("0") + e->text()).toInt
 
 TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   setGeometry(137, 64, 115, 22);
+  // the parts lie at fixed places: a layout gives the box its whole size
+  setMinimumSize(115, 22);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setAutoFillBackground(true);
   QPalette p = palette();
@@ -55,12 +59,11 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   EditMah = makeEdit(55, 26, 2);
   LbSep1 = makeSep(80);
   EditDay = makeEdit(87, 26, 2);
-  // the day is the box's tab stop; month and year are reached from it
-  EditSal->setFocusPolicy(Qt::ClickFocus);
-  EditMah->setFocusPolicy(Qt::ClickFocus);
-  EditDay->setFocusPolicy(Qt::StrongFocus);
-  setFocusProxy(EditDay);
+  // the keyboard walks the parts as the date is read: year, month, day
+  for (QLineEdit* e : {EditSal, EditMah, EditDay}) e->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(EditSal);
   setFocusPolicy(Qt::StrongFocus);
+  new DatePartKeys(this, EditSal, EditMah, EditDay);
 
   DateShamsi = new TDateShamsi(static_cast<QWidget*>(this));
   DateShamsi->hide();
@@ -114,19 +117,13 @@ void TEditDate::ShowCalendar() {
   m_calendar->popUpUnder(this);
 }
 
+// Corrections while typing; moving on from a full part is DatePartKeys' work.
 void TEditDate::onDayChanged(const QString& text) {
   if (!isVisible()) return;
   const int v = valueOf(EditDay);
-  if (text == QLatin1String("00")) {
-    EditDay->setText(QStringLiteral("0"));
-  } else if (v > 30 && valueOf(EditMah) > 6) {
-    EditDay->setText(QStringLiteral("3"));
-  } else if (text == QLatin1String("01") || text == QLatin1String("02") ||
-             text == QLatin1String("03") || (v >= 4 && v <= 31)) {
-    EditMah->setFocus(Qt::OtherFocusReason);
-  } else if (v >= 32) {
-    EditDay->setText(QStringLiteral("3"));
-  }
+  if (text == QLatin1String("00")) EditDay->setText(QStringLiteral("0"));
+  else if (v > 30 && valueOf(EditMah) > 6) EditDay->setText(QStringLiteral("3"));
+  else if (v >= 32) EditDay->setText(QStringLiteral("3"));
 }
 
 void TEditDate::onMonthChanged(const QString& text) {
@@ -134,13 +131,9 @@ void TEditDate::onMonthChanged(const QString& text) {
   const int v = valueOf(EditMah);
   if (text == QLatin1String("00")) {
     EditMah->setText(QStringLiteral("0"));
-  } else if (text == QLatin1String("01")) {
-    EditSal->setFocus(Qt::OtherFocusReason);
   } else if (valueOf(EditDay) > 30 && v > 6) {
     warn(QStringLiteral("شش ماه دوم سال 31 روزه نيست"));
     EditMah->setText(text.size() >= 2 ? text.left(1) : QString());
-  } else if (v >= 2 && v <= 12) {
-    EditSal->setFocus(Qt::OtherFocusReason);
   } else if (v > 12) {
     EditMah->setText(QStringLiteral("1"));
   }
@@ -185,20 +178,6 @@ void TEditDate::exitYear() {
   }
 }
 
-void TEditDate::focusNextAfterBox() {
-  QWidget* top = window();
-  QWidget* w = this;
-  for (int guard = 0; guard < 10000; ++guard) {
-    w = w->nextInFocusChain();
-    if (!w || w == this) return;
-    if (isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() ||
-        !w->isVisibleTo(top))
-      continue;
-    w->setFocus(Qt::TabFocusReason);
-    return;
-  }
-}
-
 void TEditDate::setEnteredColour(bool entered) {
   const QColor c = entered ? kEntered : QApplication::palette().color(QPalette::Base);
   QPalette p = palette();
@@ -223,38 +202,16 @@ bool TEditDate::eventFilter(QObject* watched, QEvent* event) {
         ShowCalendar();
         return true;
       }
-      if (k->key() == Qt::Key_Left) {
-        if (edit == EditDay) EditMah->setFocus(Qt::OtherFocusReason);
-        else if (edit == EditMah) EditSal->setFocus(Qt::OtherFocusReason);
-        return true;
-      }
-      if (k->key() == Qt::Key_Right) {
-        if (edit == EditSal) EditMah->setFocus(Qt::OtherFocusReason);
-        else if (edit == EditMah) EditDay->setFocus(Qt::OtherFocusReason);
-        return true;
-      }
-      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        if (edit == EditMah) {
-          EditSal->setFocus(Qt::OtherFocusReason);
-          return true;
-        }
-        if (edit == EditSal) {
-          focusNextAfterBox();
-          return true;
-        }
-        return false;  // the form moves on from the day
-      }
-      // digits, Backspace and the keys that do not type pass; other characters drop
+      // arrows, Tab, Enter and digits are DatePartKeys'; Backspace and the keys
+      // that do not type pass; other characters drop
       const QString t = k->text();
       if (!t.isEmpty() && t[0].isPrint() && !(t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')))
         return true;
       return false;
     }
-    case QEvent::FocusIn: {
+    case QEvent::FocusIn:
       setEnteredColour(true);
-      QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
       return false;
-    }
     case QEvent::FocusOut: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;

@@ -8,8 +8,8 @@ class QLineEdit;
 class TDateShamsi;
 class TfrmDate;
 
-// The older Solar date box: day, month and year edits with a calendar pop-up on the
-// numeric-pad plus key. Takes its value through SetValue, gives it through GetValue.
+// The older Solar date box: year, month and day edits with a calendar pop-up on the
+// numeric-pad plus key; the keyboard takes the parts in reading order (DatePartKeys). Takes its value through SetValue, gives it through GetValue.
 class TEditDate : public QFrame {
   Q_OBJECT
  public:
@@ -46,7 +46,6 @@ class TEditDate : public QFrame {
   void exitYear();
   bool notLeapDay30();  // day 30 of month 12 in a common year, with a year given
   void keepFocus(QLineEdit* edit);
-  void focusNextAfterBox();
   void setEnteredColour(bool entered);
   void warn(const QString& text);
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "SolarCalendar.h"
+#include "date/DatePartKeys.h"
 #include "date/TDateCls.h"
 #include "gui/TGUI.h"
 
@@ -26,6 +27,9 @@ const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم
 
 TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   resize(100, 30);
+  // the parts lie at fixed places: a layout gives the box its whole size
+  setMinimumSize(100, 30);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFrameShape(QFrame::NoFrame);
   setAutoFillBackground(true);
   QPalette p = palette();
@@ -63,11 +67,11 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   edMonth = makeEdit(46, 20, 2);
   lblSpil1 = makeSep(66);
   edDay = makeEdit(73, 20, 2);
-  edYear->setFocusPolicy(Qt::ClickFocus);
-  edMonth->setFocusPolicy(Qt::ClickFocus);
-  edDay->setFocusPolicy(Qt::StrongFocus);
-  setFocusProxy(edDay);
+  // the keyboard walks the parts as the date is read: year, month, day
+  for (QLineEdit* e : {edYear, edMonth, edDay}) e->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(edYear);
   setFocusPolicy(Qt::StrongFocus);
+  m_keys = new DatePartKeys(this, edYear, edMonth, edDay);
 
   connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -113,11 +117,6 @@ QString TEditDate2::GetDateValue() const {
 
 void TEditDate2::SetDateValue(const QString& Value) {
   FEventMode = tOnSetTotalDate;
-  m_settingWholeDate = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{m_settingWholeDate};
   if (Value.isEmpty()) {
     ClearAll();
     return;
@@ -305,8 +304,9 @@ bool TEditDate2::IsFocused() const {
   return edDay->hasFocus() || edMonth->hasFocus() || edYear->hasFocus();
 }
 
+// the first part in reading order, where typing a date starts
 void TEditDate2::SetFocus() {
-  if (isVisible() && FEnabled_ORG) edDay->setFocus(Qt::OtherFocusReason);
+  if (isVisible() && FEnabled_ORG) edYear->setFocus(Qt::OtherFocusReason);
 }
 
 QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }
@@ -352,65 +352,11 @@ QString TEditDate2::GetPersianDayOfWeek(const QString& PersianDate) {
 
 // ---------------------------------------------------------------- keys and focus
 
-bool TEditDate2::canFocus(const QLineEdit* e) const {
-  return e->isVisible() && e->isEnabled() && e->focusPolicy() != Qt::NoFocus;
-}
-
-bool TEditDate2::dayKey(QKeyEvent* k) {
-  const QString t = k->text();
-  if (t.size() != 1 || t[0] < QLatin1Char('0') || t[0] > QLatin1Char('9')) return false;
-  if (m_settingWholeDate || ClearDayProcess || !isVisible() || !window()->isVisible()) return false;
-  // what the edit holds before the digit goes in (a selection is replaced)
-  QString held = edDay->text();
-  if (edDay->hasSelectedText()) held.remove(edDay->selectionStart(), edDay->selectedText().size());
-  const QString newText = held.size() >= 2 ? t : held + t;
-  if (newText.size() == 2) {
-    if (canFocus(edMonth) && edDay->hasFocus()) {
-      edDay->setText(newText);
-      edMonth->setFocus(Qt::OtherFocusReason);
-      return true;
-    }
-    return false;
-  }
-  if (t[0] > QLatin1Char('3')) {
-    edDay->setText(QLatin1Char('0') + t);
-    if (canFocus(edMonth)) edMonth->setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  if (held.size() >= 2) {  // a full day: the digit starts it again
-    edDay->setText(t);
-    return true;
-  }
-  return false;
-}
-
 bool TEditDate2::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(watched);
   if (!edit || (edit != edDay && edit != edMonth && edit != edYear))
     return QFrame::eventFilter(watched, event);
   switch (event->type()) {
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (k->key() == Qt::Key_Left && edit->hasFocus()) {
-        QLineEdit* target = edit == edDay ? edMonth : edit == edMonth ? edYear : nullptr;
-        if (target && canFocus(target)) {
-          target->setFocus(Qt::OtherFocusReason);
-          return true;
-        }
-      }
-      if (k->key() == Qt::Key_Right && edit->hasFocus()) {
-        QLineEdit* target = edit == edYear ? edMonth : edit == edMonth ? edDay : nullptr;
-        if (target && canFocus(target)) {
-          target->setFocus(Qt::OtherFocusReason);
-          return true;
-        }
-      }
-      if (edit == edDay) return dayKey(k);
-      return false;
-    }
-    case QEvent::FocusIn:
-      QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-      return false;
     case QEvent::FocusOut: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;

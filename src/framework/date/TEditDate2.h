@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class DatePartKeys;
 class TDateCls;
 class TGUI;
 
@@ -14,7 +15,8 @@ enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 // The Solar date box of the forms: year / month / day in three small edits, value
 // "YYYY/MM/DD" or empty. Parts are checked and corrected as the user leaves them
 // (with CheckDateInExit), IsCorrectValue checks without messages, and the tooltip
-// names the weekday. Messages are error alarms of the box's own TGUI.
+// names the weekday. Messages are error alarms of the box's own TGUI. The keyboard
+// takes the parts in reading order, year first (DatePartKeys).
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)
@@ -87,8 +89,6 @@ class TEditDate2 : public QFrame {
  private:
   void error(const QString& text);
   void setPartLook(QLineEdit* edit, bool ok);
-  bool canFocus(const QLineEdit* e) const;
-  bool dayKey(QKeyEvent* k);
   void setEnteredColour(bool entered);
-  bool m_settingWholeDate = false;
+  DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
 };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -166,6 +167,7 @@ TfrmBaseEntity::TfrmBaseEntity(TBaseEntity* owner, QWidget* parent)
   KeyboardNav::linkSearchArrows(edSearch, DBGridList);
   KeyboardNav::install(this);
   pnlData->hide();
+  m_unsaved = UnsavedChanges(pnlData);
 }
 
 TfrmBaseEntity::~TfrmBaseEntity() = default;
@@ -278,6 +280,7 @@ void TfrmBaseEntity::popAddClick() {
   m_entity->DataEntryMode = tInsert;
   TGUI::ClearAllControls(pnlData);
   m_entity->SetFocuseForm();
+  m_unsaved.MarkClean();
   DBGridList->setEnabled(false);
 }
 
@@ -289,6 +292,7 @@ void TfrmBaseEntity::popEditClick() {
   m_entity->DataEntryMode = tEdit;
   m_entity->FillDataEntry();
   m_entity->SetFocuseForm();
+  m_unsaved.MarkClean();
 }
 
 void TfrmBaseEntity::popDelClick() {
@@ -317,12 +321,13 @@ void TfrmBaseEntity::btnOKClick() {
   } else {
     TGUI::ClearAllControls(pnlData);
     m_entity->SetFocuseForm();
+    m_unsaved.MarkClean();
   }
   requeryAfterChange();
 }
 
 void TfrmBaseEntity::btnCancelClick() {
-  if (!InEntryState()) return;
+  if (!InEntryState() || !m_unsaved.ConfirmDrop()) return;
   showList();
 }
 
@@ -359,6 +364,15 @@ void TfrmBaseEntity::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   WindowLook::ensureTitle(this);
   if (!e->spontaneous()) FormShow();
+}
+
+void TfrmBaseEntity::closeEvent(QCloseEvent* e) {
+  // the title bar's button and the program's own closing ask as Esc does
+  if (isVisible() && InEntryState() && !m_unsaved.ConfirmDrop()) {
+    e->ignore();
+    return;
+  }
+  QDialog::closeEvent(e);
 }
 
 void TfrmBaseEntity::keyPressEvent(QKeyEvent* e) {

@@ -3,6 +3,7 @@
 
 #include "db/TADOQuery.h"
 #include "forms/DataSetModel.h"
+#include "forms/UnsavedChanges.h"
 #include "gui/TGUI.h"
 
 class QAction;
@@ -66,6 +67,9 @@ class TfrmBaseEntity : public QDialog {
   void SetHeader(const QString& text);
   // True while the entry panel is open.
   bool InEntryState() const;
+  // What was typed into the entry panel since it was opened, filled or saved.
+  // Esc and closing the window ask before they drop it.
+  UnsavedChanges& Unsaved() { return m_unsaved; }
   // Shows ADOQList's rows again; keepRow stays at the same place in the list.
   void RefreshGrid(bool keepRow = true);
 
@@ -102,6 +106,7 @@ class TfrmBaseEntity : public QDialog {
   virtual void DBGridListDrawColumnCell(int viewRow, int datasetRow, int column, TCellStyle& style);
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void showEntryPanel();
@@ -117,4 +122,5 @@ class TfrmBaseEntity : public QDialog {
   int m_endCount = -1;     // rows held when the last page came short
 
   TBaseEntity* m_entity;
+  UnsavedChanges m_unsaved{nullptr};
 };

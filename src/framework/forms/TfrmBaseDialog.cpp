@@ -8,6 +8,7 @@
 
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/UnsavedChanges.h"
 #include "forms/WindowLook.h"
 
 TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
@@ -47,6 +48,17 @@ TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
   KeyboardNav::install(this);
 }
 
+TfrmBaseDialog::~TfrmBaseDialog() = default;
+
+void TfrmBaseDialog::GuardUnsavedInput() {
+  if (!m_unsaved) m_unsaved = std::make_unique<UnsavedChanges>(pnlMain);
+}
+
+void TfrmBaseDialog::reject() {
+  if (m_unsaved && isVisible() && !m_unsaved->ConfirmDrop()) return;
+  QDialog::reject();
+}
+
 void TfrmBaseDialog::btnOKClick() {
   bResult = true;
   accept();
@@ -62,5 +74,8 @@ void TfrmBaseDialog::FormShow() { bResult = false; }
 void TfrmBaseDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   WindowLook::ensureTitle(this);
-  if (!e->spontaneous()) FormShow();
+  if (!e->spontaneous()) {
+    FormShow();
+    if (m_unsaved) m_unsaved->MarkClean();
+  }
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 class QAction;
 class QPushButton;
 class QVBoxLayout;
+class UnsavedChanges;
 
 // A dialog with OK and back buttons: F2 confirms, Esc cancels, even from inside
 // an edit box; bResult tells the caller which.
@@ -26,6 +28,12 @@ class TfrmBaseDialog : public QDialog {
 
   QVBoxLayout* Body() const { return m_body; }
 
+  // For dialogs that take data to store: from then on Esc, the back button and
+  // the title bar's button ask before they drop what was typed since the dialog
+  // was shown (what FormShow puts in does not count). Null until asked for.
+  void GuardUnsavedInput();
+  UnsavedChanges* Unsaved() const { return m_unsaved.get(); }
+
  public slots:
   // Confirms and closes. Descendants that validate replace it and call the base
   // only when the input is acceptable.
@@ -37,6 +45,12 @@ class TfrmBaseDialog : public QDialog {
   virtual void FormShow();
   void showEvent(QShowEvent* e) override;
 
+ public:
+  ~TfrmBaseDialog() override;
+  // Closing without confirming: asks first when the dialog guards its input.
+  void reject() override;
+
  private:
   QVBoxLayout* m_body;
+  std::unique_ptr<UnsavedChanges> m_unsaved;
 };

@@ -16,6 +16,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "forms/WindowStacking.h"
+#include "forms/UnsavedChanges.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
@@ -263,7 +264,7 @@ bool TDocument::HasUnsavedLines() {
 
 bool TDocument::ConfirmDiscard() {
   if (!HasUnsavedLines()) return true;
-  return MessageService::alarm(QStringLiteral("از تکمیل سند انصراف می دهید ؟"), QuestionMsg);
+  return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل سند انصراف می دهید ؟"));
 }
 
 bool TDocument::Validate_BeforSave() {

@@ -123,6 +123,7 @@ TfrmNewHokm::TfrmNewHokm(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addWidget(PageControl, 1);
 
   PayrollStore::SizeWindow(this, 1000, 640);
+  GuardUnsavedInput();
 }
 
 void TfrmNewHokm::btnOKClick() {

@@ -21,6 +21,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "forms/UnsavedChanges.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
@@ -312,7 +313,7 @@ void TFactors::MarkSaved() { m_dirty = false; }
 
 bool TFactors::ConfirmDiscard() {
   if (!HasUnsavedRows()) return true;
-  return MessageService::alarm(QStringLiteral("از تکمیل فاکتور انصراف می دهید ؟"), QuestionMsg);
+  return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل فاکتور انصراف می دهید ؟"));
 }
 
 void TFactors::NewFactor(bool bResetTemp) {

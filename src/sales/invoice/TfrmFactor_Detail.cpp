@@ -30,6 +30,7 @@
 #include "db/TDMMain.h"
 #include "forms/TfrmSearchCost.h"
 #include "forms/TfrmSearchStore.h"
+#include "forms/UnsavedChanges.h"
 #include "goods/TSearchGoods.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -43,6 +44,8 @@
 #include "lookups/TMainMethods.h"
 
 namespace {
+// Esc and the title bar ask the same
+const QString kLeaveQuestion = QStringLiteral("آیا از فاکتور خارج می شوید ؟");
 using C = TFactorRowsModel;
 bool zeroOrEmpty(const QString& s) {
   const QString t = s.trimmed();
@@ -557,9 +560,7 @@ void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
   // closed by the window's button or by the program: asked as Esc asks, after
   // what is being typed was stored
   if (!m_closed && !m_closeConfirmed) {
-    if (!ToRowSelection() ||
-        (m_rows->rowCount() > 0 &&
-         !MessageService::alarm(QStringLiteral("آیا از فاکتور خارج می شوید ؟"), QuestionMsg))) {
+    if (!ToRowSelection() || (m_rows->rowCount() > 0 && !UnsavedChanges::AskDrop(kLeaveQuestion))) {
       e->ignore();
       return;
     }
@@ -577,7 +578,7 @@ void TfrmFactor_Detail::reject() {
     CancelRowEdit();
     return;
   }
-  if (!MessageService::alarm(QStringLiteral("آیا از فاکتور خارج می شوید ؟"), QuestionMsg)) return;
+  if (!UnsavedChanges::AskDrop(kLeaveQuestion)) return;
   m_closeConfirmed = true;
   close();
 }

@@ -120,7 +120,7 @@ void TfrmTelephone::btnOKClick() {
 
 void TfrmTelephone::btnCancelClick() {
   TfrmBaseEntity::btnCancelClick();
-  pnlAddressShow->show();
+  if (!InEntryState()) pnlAddressShow->show();  // kept typing: the panel stays
 }
 
 void TfrmTelephone::DBGridListDrawColumnCell(int viewRow, int datasetRow, int column, TCellStyle& style) {

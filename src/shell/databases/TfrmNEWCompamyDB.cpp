@@ -24,6 +24,7 @@ TfrmNEWCompamyDB::TfrmNEWCompamyDB(QWidget* parent) : TfrmBaseDialog(parent) {
   edDBName->setReadOnly(true);
   edDBName->setFocusPolicy(Qt::NoFocus);
   Body()->addLayout(form);
+  GuardUnsavedInput();
 }
 
 QString TfrmNEWCompamyDB::MsgNameMissing() { return QStringLiteral("نام شرکت یا فروشگاه را وارد کنید"); }

@@ -26,7 +26,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-const QString kLengthMsg = QStringLiteral("   تاريخ درست وارد نشده") + QLatin1Char('\r') +
+const QString kLengthMsg = QStringLiteral("   تاریخ درست وارد نشده") + QLatin1Char('\r') +
                            QStringLiteral("Format Date = YYYY/MM/DD");
 
 // A fixed today, a Date.INI of the test's own and a recording answerer.
@@ -77,7 +77,7 @@ TEST_F(DateShamsiTest, SetDateBoundariesAndMessages) {
       {"14a3/01/01", false, QStringLiteral("!سال اشتباه وارد شده")},
       {"1403/13/01", false, QStringLiteral("ماه اشتباه وارد شده")},
       {"1403/0x/01", false, QStringLiteral("ماه اشتباه وارد شده")},
-      {"1403-01-01", false, QStringLiteral("!علامت تاريخ اشتباه وارد شده")},
+      {"1403-01-01", false, QStringLiteral("!علامت تاریخ اشتباه وارد شده")},
       {"1403/1/01", false, kLengthMsg},
       {"", false, kLengthMsg},
   };
@@ -135,7 +135,7 @@ TEST_F(DateShamsiTest, RefusedDatesShowTheReasonAndGiveNothing) {
   EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("!روز اشتباه وارد شده")});
   answers.entries.clear();
   EXPECT_EQ(ds.Def_Day("1403/01/01", "1403-01-02"), "");
-  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("!علامت تاريخ اشتباه وارد شده")});
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("!علامت تاریخ اشتباه وارد شده")});
   answers.entries.clear();
   EXPECT_EQ(ds.MoveDate_Month("1339/01/01", 1), "");
   EXPECT_EQ(answers.entries.size(), 1);
@@ -342,7 +342,7 @@ TEST_F(DateShamsiTest, EditDateValueInAndOut) {
   f.box->EditSal->setText("1403");
   EXPECT_THROW(f.box->GetValue(), EAbort);
   EXPECT_EQ(answers.texts(),
-            QStringList{QStringLiteral("فرمت تاريخ اشتباه است.تاريخ را درست وارد نماييد")});
+            QStringList{QStringLiteral("فرمت تاریخ اشتباه است.تاریخ را درست وارد نمایید")});
   EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
   settle();
   EXPECT_TRUE(f.box->EditDay->hasFocus());
@@ -390,7 +390,7 @@ TEST_F(DateShamsiTest, EditDateTypingMovesOnInReadingOrderAndCompletesTheYear) {
 }
 
 TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
-  const QString warning = QStringLiteral("سال جاري کبيسه نيست و12/29 معتبر است");
+  const QString warning = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
   struct Case {
     const char* year;
     bool warned;
@@ -439,7 +439,7 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   f.box->EditMah->setFocus();
   settle();
   QTest::keyClick(f.box->EditMah, Qt::Key_8);
-  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نيست")});
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نیست")});
   EXPECT_EQ(f.box->EditMah->text(), "");
 }
 

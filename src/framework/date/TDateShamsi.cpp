@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kFormatMsg = QStringLiteral("   تاريخ درست وارد نشده") + QLatin1Char('\r') +
+const QString kFormatMsg = QStringLiteral("   تاریخ درست وارد نشده") + QLatin1Char('\r') +
                            QStringLiteral("Format Date = YYYY/MM/DD");
 
 // The component's own Solar leap rule (a 29-year pattern around 1375).
@@ -96,7 +96,7 @@ bool TDateShamsi::setDate(const QString& Date, bool MessageDlg) {
   if (!allDigits(Date, 8, 2) || d < 1 || d > monthLength(y, m))
     return refuse(QStringLiteral("!روز اشتباه وارد شده"));
   if (Date[4] != QLatin1Char('/') || Date[7] != QLatin1Char('/'))
-    return refuse(QStringLiteral("!علامت تاريخ اشتباه وارد شده"));
+    return refuse(QStringLiteral("!علامت تاریخ اشتباه وارد شده"));
   return true;
 }
 
@@ -369,11 +369,11 @@ void TDateShamsi::build() {
   LabelDay->setGeometry(130, 4, 60, 17);
 
   PopupMenu1 = new QMenu(this);
-  PopupMenu1->addAction(QStringLiteral("روز عـادي"), this, [this] {
+  PopupMenu1->addAction(QStringLiteral("روز عـادی"), this, [this] {
     const QString day = dayText(Row, Col);
     if (!day.isEmpty()) SetNotTatili(Caption(), day, true);
   });
-  PopupMenu1->addAction(QStringLiteral("روز تعطيل"), this, [this] {
+  PopupMenu1->addAction(QStringLiteral("روز تعطیل"), this, [this] {
     const QString day = dayText(Row, Col);
     if (!day.isEmpty()) SetNotTatili(Caption(), day, false);
   });

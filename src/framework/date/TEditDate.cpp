@@ -91,7 +91,7 @@ QString TEditDate::GetValue() {
   if (d.isEmpty() && m.isEmpty() && y.isEmpty()) return {};
   if (d.isEmpty() || m.isEmpty() || y.isEmpty() || d.size() != 2 || m.size() != 2 ||
       y.size() != 4) {
-    warn(QStringLiteral("فرمت تاريخ اشتباه است.تاريخ را درست وارد نماييد"));
+    warn(QStringLiteral("فرمت تاریخ اشتباه است.تاریخ را درست وارد نمایید"));
     EditDay->setFocus();
     EditDay->selectAll();
     throw EAbort();
@@ -132,7 +132,7 @@ void TEditDate::onMonthChanged(const QString& text) {
   if (text == QLatin1String("00")) {
     EditMah->setText(QStringLiteral("0"));
   } else if (valueOf(EditDay) > 30 && v > 6) {
-    warn(QStringLiteral("شش ماه دوم سال 31 روزه نيست"));
+    warn(QStringLiteral("شش ماه دوم سال 31 روزه نیست"));
     EditMah->setText(text.size() >= 2 ? text.left(1) : QString());
   } else if (v > 12) {
     EditMah->setText(QStringLiteral("1"));
@@ -158,7 +158,7 @@ void TEditDate::exitDay() {
   if (EditDay->text() == QLatin1String("0")) return keepFocus(EditDay);
   if (EditDay->text().size() == 1) EditDay->setText(QLatin1Char('0') + EditDay->text());
   if (notLeapDay30()) {
-    warn(QStringLiteral("سال جاري کبيسه نيست و12/29 معتبر است"));
+    warn(QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است"));
     keepFocus(EditDay);
   }
 }
@@ -173,7 +173,7 @@ void TEditDate::exitYear() {
   if (y.size() == 1 || y.size() == 3) return keepFocus(EditSal);
   if (y.size() == 2) EditSal->setText(DateShamsi->ReadSHamsi.left(2) + y);
   if (notLeapDay30()) {
-    warn(QStringLiteral("سال جاري کبيسه نيست و12/29 معتبر است"));
+    warn(QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است"));
     keepFocus(EditSal);
   }
 }

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 #include "db/TADOQuery.h"
 #include "gui/TGUI.h"
 
@@ -126,34 +127,8 @@ int TPagedListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString TPagedListModel::FormatMoney(const QString& text) {
-  QString t = text.trimmed();
-  if (t.isEmpty()) return t;
-  bool neg = t.startsWith(QLatin1Char('-'));
-  if (neg) t.remove(0, 1);
-  QString frac;
-  const int dot = int(t.indexOf(QLatin1Char('.')));
-  if (dot >= 0) {
-    frac = t.mid(dot + 1);
-    t.truncate(dot);
-    // "#,0" shows whole amounts; a fraction is rounded half away from zero
-    if (!frac.isEmpty() && frac[0] >= QLatin1Char('5')) {
-      int i = int(t.size()) - 1;
-      while (i >= 0 && t[i] == QLatin1Char('9')) t[i--] = QLatin1Char('0');
-      if (i < 0) t.prepend(QLatin1Char('1'));
-      else t[i] = QChar(t[i].unicode() + 1);
-    }
-  }
-  for (const QChar c : t)
-    if (!c.isDigit()) return text;
-  QString out;
-  const int n = int(t.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
-    out += t[i];
-  }
-  if (out.isEmpty()) out = QStringLiteral("0");
-  if (neg && out != QLatin1String("0")) out.prepend(QLatin1Char('-'));
-  return out;
+  // "#,0": whole amounts, a fraction rounded half away from zero
+  return NumberText::amount(text.trimmed(), 0);
 }
 
 QVariant TPagedListModel::data(const QModelIndex& index, int role) const {

@@ -181,9 +181,9 @@ void TEnteghalData::rowDone(int row, const QString& caption) {
 }
 
 void TEnteghalData::restartSequence(const QString& seqName, qint64 next) {
-  // Rolls back with the transaction, unlike setval(); the value is a checked integer.
-  if (next < 1) next = 1;
-  exec(QStringLiteral("ALTER SEQUENCE ") + seqName + QStringLiteral(" RESTART WITH ") + QString::number(next));
+  // Rolls back with the transaction, unlike setval()
+  exec(QStringLiteral("SELECT FUN_IMP_RestartSequence(:s, :n)"),
+       {{QStringLiteral("s"), seqName}, {QStringLiteral("n"), qMax<qint64>(next, 1)}});
 }
 
 // ---------------------------------------------------------------------------

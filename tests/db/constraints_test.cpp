@@ -46,10 +46,10 @@ class ConstraintsTest : public DbTest {
          "VALUES (2, 4001, 1, 1, 1, 0)");
   }
 
-  void exec(const QString& sql) { ado.ExecuteSQLCmd(sql, dm->MainADOConnection); }
+  void exec(const QString& sql) { ado.ExecuteSQLCmd(sql, fixtureBeside(dm->MainADOConnection)); }
   qint64 count(const QString& table) {
     TADOQuery q;
-    q.Open(dm->MainADOConnection, "SELECT count(*) AS n FROM " + TADO::quoteIdentifier(table.toLower()));
+    q.Open(fixtureBeside(dm->MainADOConnection), "SELECT count(*) AS n FROM " + TADO::quoteIdentifier(table.toLower()));
     return q.FieldByName("n").AsInteger();
   }
 
@@ -128,11 +128,11 @@ TEST_F(ConstraintsTest, DeletesThatTheProgramMakesGoThrough) {
   exec("DELETE FROM tbl_Factor_Header WHERE FactorID = 21");
   exec("DELETE FROM tbl_FactorKind WHERE Code = 16");
   TADOQuery q;
-  q.Open(dm->MainADOConnection, "SELECT count(*) AS n FROM tbl_FactorPrint WHERE FactorTitleCode = 16");
+  q.Open(fixtureBeside(dm->MainADOConnection), "SELECT count(*) AS n FROM tbl_FactorPrint WHERE FactorTitleCode = 16");
   EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
   // A payroll element is deleted with its relations, also where it is used.
   exec("DELETE FROM tbl_WElement WHERE ID = 1");
-  q.Open(dm->MainADOConnection, "SELECT count(*) AS n FROM tbl_WElemntRelation");
+  q.Open(fixtureBeside(dm->MainADOConnection), "SELECT count(*) AS n FROM tbl_WElemntRelation");
   EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
   // A saved ras list takes its checks with it.
   exec("INSERT INTO tbl_CheckRasHeader (CheckRasID, BaseDate) VALUES (1, '1403/01/01')");

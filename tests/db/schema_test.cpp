@@ -244,12 +244,12 @@ TEST_F(SchemaTest, SequencesCountFromOne) {
   }
   // New voucher and invoice headers draw their ids from their sequences.
   TADO ado;
-  ado.ExecuteSQLCmd("INSERT INTO tbl_FinancialYears (Code, YearName) VALUES (1, 1403)", dm->MainADOConnection);
-  ado.ExecuteSQLCmd("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num) VALUES (1, 1)", dm->MainADOConnection);
+  ado.ExecuteSQLCmd("INSERT INTO tbl_FinancialYears (Code, YearName) VALUES (1, 1403)", fixtureBeside(dm->MainADOConnection));
+  ado.ExecuteSQLCmd("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num) VALUES (1, 1)", fixtureBeside(dm->MainADOConnection));
   ado.ExecuteSQLCmd("INSERT INTO tbl_Factor_Header (YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1)",
                     dm->MainADOConnection);
   TADOQuery q;
-  q.Open(dm->MainADOConnection, "SELECT (SELECT SanadID FROM tbl_Document_Header) AS s, "
+  q.Open(fixtureBeside(dm->MainADOConnection), "SELECT (SELECT SanadID FROM tbl_Document_Header) AS s, "
                                 "(SELECT FactorID FROM tbl_Factor_Header) AS f");
   EXPECT_EQ(q.FieldByName("s").AsInteger(), 3);
   EXPECT_EQ(q.FieldByName("f").AsInteger(), 3);
@@ -313,7 +313,7 @@ TEST_F(SchemaTest, ColumnsOfEveryUploadedTableExist) {
   }
   // Detail account codes are 64-bit wherever they are stored.
   TADOQuery q;
-  q.Open(dm->MainADOConnection,
+  q.Open(fixtureBeside(dm->MainADOConnection),
          "SELECT string_agg(table_name || '.' || column_name, ',' ORDER BY table_name, column_name) AS s "
          "FROM information_schema.columns WHERE table_schema = 'public' AND data_type <> 'bigint' AND ("
          "column_name IN ('firsttaf', 'secondtaf', 'taf1', 'taf2', 'taf1code', 'taf2code', 'hesab_t1', "

@@ -66,6 +66,10 @@ class StatementLogCheckTest : public DbTest {
   TADO ado;
 };
 
+// A value as a box hands it over, spliced into the text at run time as a
+// faulty program would splice it.
+static QString typed(const char* value) { return QString::fromUtf8(value); }
+
 TEST_F(StatementLogCheckTest, FailsOnAValueWrittenIntoAnyFormOfStatement) {
   // a bound statement, as every check log must hold one
   const QByteArray bound = sent([&] {
@@ -82,18 +86,18 @@ TEST_F(StatementLogCheckTest, FailsOnAValueWrittenIntoAnyFormOfStatement) {
     const char* value;  // what the check must name
   } cases[] = {
       {"a text in a plain statement",
-       [&] { ado.ExecuteSQLCmd("SELECT CName FROM tbl_Kol WHERE CName = 'علی-آزمون'", probe); }, "علی-آزمون"},
+       [&] { ado.ExecuteSQLCmd(QStringLiteral("SELECT CName FROM tbl_Kol WHERE CName = '%1'").arg(typed("علی-آزمون")), probe); }, "علی-آزمون"},
       {"a number in a plain statement",
-       [&] { ado.ExecuteSQLCmd("SELECT CName FROM tbl_Kol WHERE Code = 9876543", probe); }, "9876543"},
+       [&] { ado.ExecuteSQLCmd(QStringLiteral("SELECT CName FROM tbl_Kol WHERE Code = %1").arg(typed("9876543")), probe); }, "9876543"},
       {"a text read through a query",
        [&] {
          TADOQuery q;
-         q.Open(probe, "SELECT CName FROM tbl_Kol WHERE CName = 'x-7-y'");
+         q.Open(probe, QStringLiteral("SELECT CName FROM tbl_Kol WHERE CName = '%1'").arg(typed("x-7-y")));
        },
        "x-7-y"},
       {"a text beside bound values",
        [&] {
-         ado.ExecuteSQLCmd("SELECT CName FROM tbl_Kol WHERE Code = :c\n  AND CName = 'کنار-بسته'", probe,
+         ado.ExecuteSQLCmd(QStringLiteral("SELECT CName FROM tbl_Kol WHERE Code = :c\n  AND CName = '%1'").arg(typed("کنار-بسته")), probe,
                            {{"c", 1}});
        },
        "کنار-بسته"},

@@ -28,10 +28,12 @@ class ShellTest : public testsupport::DbTest {
     DbTest::TearDown();
   }
 
-  void exec(const QString& sql, const SqlParams& p = {}) { dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p); }
+  void exec(const QString& sql, const SqlParams& p = {}) {
+    dm->MainADOFun.ExecuteSQLCmd(sql, fixtureBeside(dm->MainADOConnection), p);
+  }
   QString value(const QString& sql, const SqlParams& p = {}) {
     TADOQuery q;
-    dm->MainADOFun.FillADOQuery(q, sql, dm->MainADOConnection, p);
+    dm->MainADOFun.FillADOQuery(q, sql, fixtureBeside(dm->MainADOConnection), p);
     return q.IsEmpty() ? QStringLiteral("<none>") : q.Value(0, 0).isNull() ? QStringLiteral("<null>") : q.Value(0, 0).toString();
   }
   void addUser(int id, const QString& name, const QString& password) {

@@ -93,7 +93,7 @@ TEST_F(DatabasesTest, FreshServerGetsTheFixedDatabasesAndTheSecondCompanyUnderTh
   dm->GConnectedDataBase = "TolvaneSoftDB";
   ASSERT_TRUE(launcher->Temp_ConnectToDataBase());
   TADOQuery q;
-  dm->MainADOFun.FillADOQuery(q, "SELECT count(*) AS n FROM tbl_Company", dm->MainADOConnection);
+  dm->MainADOFun.FillADOQuery(q, "SELECT count(*) AS n FROM tbl_Company", fixtureBeside(dm->MainADOConnection));
   EXPECT_EQ(q.FieldByName("n").AsInteger(), 1);
 
   // a second start makes nothing
@@ -298,7 +298,7 @@ TEST_F(DatabasesTest, ListDialogAnswersAndButtons) {
 
   // F2 enters the highlighted company; the out-values are trimmed
   dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Companies SET CompanyName = '  فروشگاه مرکزی ' WHERE ID = 2",
-                               dm->Companies_ADOConnection);
+                               fixtureBeside(dm->Companies_ADOConnection));
   shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) {
     f->DBGridCompanies->GotoViewRow(1);
     f->N1->trigger();
@@ -396,7 +396,7 @@ TEST_F(DatabasesTest, ANewCompanyStartsWithAShopChartAndEverySystemAccountSet) {
   testsupport::copyFolder(KELVARO_SOURCE_DIR "/database", root);
   QFile bad(root + "/company/starter/900_bad.sql");
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-  bad.write("INSERT INTO tbl_Kol (Code, CName) VALUES (101, 'twice');");
+  bad.write("INSERT INTO tbl_Kol (Code, CName) VALUES (101, 'موجودی نقد و بانک');");
   bad.close();
   EXPECT_EQ(multi.CreateCompany("فروشگاه سوم", ""), names.prefix() + "TolvaneSoftDB03");
   ASSERT_EQ(answers.entries.size(), 1);
@@ -443,7 +443,7 @@ TEST_F(DatabasesTest, OwnCompanyPropertiesLoadAndSave) {
   f.btnOK->click();
   EXPECT_TRUE(f.bResult);
   TADOQuery q;
-  dm->MainADOFun.FillADOQuery(q, "SELECT * FROM tbl_Company", dm->MainADOConnection);
+  dm->MainADOFun.FillADOQuery(q, "SELECT * FROM tbl_Company", fixtureBeside(dm->MainADOConnection));
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(q.FieldByName("CompanyName").AsString(), "بازرگانی نمونه");
   EXPECT_EQ(q.FieldByName("PersonType").AsString(), "مشارکت مدنی");
@@ -451,19 +451,19 @@ TEST_F(DatabasesTest, OwnCompanyPropertiesLoadAndSave) {
   EXPECT_EQ(q.FieldByName("ShenaseMeli").AsString(), "10101010");
 
   // a stored type that is none of the four selects nothing
-  dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Company SET PersonType = 'دیگر'", dm->MainADOConnection);
+  dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Company SET PersonType = 'دیگر'", fixtureBeside(dm->MainADOConnection));
   TfrmCompany g(nullptr, dm.get());
   g.LoadCompany();
   EXPECT_EQ(g.edCompany->text(), "بازرگانی نمونه");
   EXPECT_EQ(g.cmboType->currentIndex(), -1);
 
   // an empty table gets its row
-  dm->MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Company", dm->MainADOConnection);
+  dm->MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Company", fixtureBeside(dm->MainADOConnection));
   TfrmCompany h(nullptr, dm.get());
   h.LoadCompany();
   h.edCompany->setText("تازه");
   h.SaveCompany();
-  dm->MainADOFun.FillADOQuery(q, "SELECT CompanyName, PersonType FROM tbl_Company", dm->MainADOConnection);
+  dm->MainADOFun.FillADOQuery(q, "SELECT CompanyName, PersonType FROM tbl_Company", fixtureBeside(dm->MainADOConnection));
   ASSERT_EQ(q.RecordCount(), 1);
   EXPECT_EQ(q.FieldByName("CompanyName").AsString(), "تازه");
   EXPECT_EQ(q.FieldByName("PersonType").AsString(), "حقیقی");

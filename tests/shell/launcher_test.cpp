@@ -151,12 +151,12 @@ TEST_F(LauncherTest, ConnectionMethodsShowTheirErrorAndRequestTheEnd) {
 }
 
 TEST_F(LauncherTest, ScratchConnectionGetsBackALostSchema) {
-  dm->MainADOFun.ExecuteSQLCmd("DROP SCHEMA \"TEMPTolvaneDB\" CASCADE", dm->MainADOConnection);
+  dm->MainADOFun.ExecuteSQLCmd("DROP SCHEMA \"TEMPTolvaneDB\" CASCADE", fixtureBeside(dm->MainADOConnection));
   ASSERT_TRUE(launcher->Temp_ConnectToDataBase());
   dm->MainADOFun.ExecuteSQLCmd("CREATE TABLE probe (x int)", dm->TEMPADOConnection);
   TADOQuery q;
   dm->MainADOFun.FillADOQuery(q, "SELECT table_schema FROM information_schema.tables WHERE table_name = 'probe'",
-                              dm->TEMPADOConnection);
+                              fixtureBeside(dm->TEMPADOConnection));
   EXPECT_EQ(q.FieldByName("table_schema").AsString(), "TEMPTolvaneDB");
 }
 

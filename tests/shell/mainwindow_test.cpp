@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, MenuEntriesCarryTheirRoleTagAndCallTheLauncher) {
 TEST_F(MainWindowTest, FirstActivationRunsTheLoginDialogAndAttachesTheFilteredMenu) {
   testsupport::TestDatabase companies(QStringLiteral("tpl_companies"));
   ASSERT_TRUE(dm->MainADOFun._ConnectToTolvaneINSTANCE_DB_withSA(dm->Companies_ADOConnection, companies.name()));
-  dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Users SET Password = :p WHERE UserID = 1", dm->MainADOConnection,
+  dm->MainADOFun.ExecuteSQLCmd("UPDATE tbl_Users SET Password = :p WHERE UserID = 1", fixtureBeside(dm->MainADOConnection),
                                {{"p", security->GeneratePASS("admin1")}});
   launcher->LoginRunner = nullptr;  // the program's own login
   QMenu* accounting = window->AddMenu("حسابداری", 4);

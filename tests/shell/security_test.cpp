@@ -46,7 +46,7 @@ TEST_F(SecurityTest, StoredHashIsSha256OfTrimmedPasswordAndInstallationId) {
   // the hash a user gets stored is the same text, and logs in with blanks around
   addUser(5, QStringLiteral("reza"), QStringLiteral("pass12"));
   TADOQuery q;
-  dm->MainADOFun.FillADOQuery(q, "SELECT Password FROM tbl_Users WHERE UserID = 5", dm->MainADOConnection);
+  dm->MainADOFun.FillADOQuery(q, "SELECT Password FROM tbl_Users WHERE UserID = 5", fixtureBeside(dm->MainADOConnection));
   EXPECT_EQ(q.FieldByName("Password").AsString(), externalSha256(("pass12" + id).toUtf8()));
   EXPECT_TRUE(security->ValidateUser(QStringLiteral("reza"), QStringLiteral("  pass12  ")));
 }

@@ -229,8 +229,8 @@ TEST_F(StartupTest, AnEmptyCompanyListOpensTheFirstCompanyWithoutAskingAndSetsTh
   EXPECT_EQ(TMainFilter::MainWindowRect(), startup->MainWindow->frameGeometry());
   Security_OBJ->sUSER_ID = "1";  // the administrator
   EXPECT_TRUE(ReportUi::checkDesignAccess());
-  TADO().ExecuteSQLCmd("INSERT INTO tbl_Users (UserID, UserName, Password, ISADMIN) VALUES (7, 'clerk', 'x', 0)",
-                       DMMain->MainADOConnection);
+  TADO().ExecuteSQLCmd("INSERT INTO tbl_Users (UserID, UserName, Password, ISADMIN) VALUES (7, :n, :p, 0)",
+                       DMMain->MainADOConnection, {{"n", "clerk"}, {"p", "x"}});
   Security_OBJ->sUSER_ID = "7";
   EXPECT_FALSE(ReportUi::checkDesignAccess());
   EXPECT_EQ(answers.last(), "شما مجاز به استفاده از این قسمت نمی باشید");

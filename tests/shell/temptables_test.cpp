@@ -118,7 +118,7 @@ class TempTablesTest : public DbTest {
         "SELECT k.column_name FROM information_schema.table_constraints c JOIN information_schema.key_column_usage k "
         "ON k.constraint_name = c.constraint_name AND k.table_schema = c.table_schema "
         "WHERE c.table_schema = 'TEMPTolvaneDB' AND c.table_name = :t AND c.constraint_type = 'PRIMARY KEY'",
-        dm->TEMPADOConnection, {{"t", table}});
+        fixtureBeside(dm->TEMPADOConnection), {{"t", table}});
     QStringList cols;
     for (q.First(); !q.Eof(); q.Next()) cols << q.FieldByName("column_name").AsString();
     return cols;

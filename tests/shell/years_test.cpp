@@ -51,7 +51,7 @@ class YearsTest : public testsupport::DbTest {
     methods.reset();
     DbTest::TearDown();
   }
-  void exec(const QString& sql, const SqlParams& p = {}) { dm->MainADOFun.ExecuteSQLCmd(sql, dm->MainADOConnection, p); }
+  void exec(const QString& sql, const SqlParams& p = {}) { dm->MainADOFun.ExecuteSQLCmd(sql, fixtureBeside(dm->MainADOConnection), p); }
   void addYear(int code, int yearName, const QString& color = QString()) {
     exec("INSERT INTO tbl_FinancialYears (Code, YearName, Title, StartDate, EndDate, FColor) "
          "VALUES (:c, :y, :t, :s, :e, :f)",
@@ -64,7 +64,7 @@ class YearsTest : public testsupport::DbTest {
   }
   QList<YearRow> rows() {
     TADOQuery q;
-    dm->MainADOFun.FillADOQuery(q, "SELECT * FROM tbl_FinancialYears ORDER BY Code", dm->MainADOConnection);
+    dm->MainADOFun.FillADOQuery(q, "SELECT * FROM tbl_FinancialYears ORDER BY Code", fixtureBeside(dm->MainADOConnection));
     QList<YearRow> l;
     for (q.First(); !q.Eof(); q.Next())
       l << YearRow{int(q.FieldByName("Code").AsInteger()), int(q.FieldByName("YearName").AsInteger()),

@@ -125,6 +125,18 @@ void DbTest::SetUp() {
   useFixtureDatabase(database->name());
 }
 
+TADOConnection& DbTest::fixtureBeside(const TADOConnection& program) {
+  const QString name = program.databaseName();
+  if (fixture && name == fixture->databaseName()) return *fixture;
+  auto& c = besides[name];
+  if (!c || !c->connected()) {
+    c = std::make_unique<TADOConnection>();
+    TDbError error;
+    EXPECT_TRUE(c->open(TestServer::get().fixtureParams(name), &error)) << error.message.toStdString();
+  }
+  return *c;
+}
+
 void DbTest::useFixtureDatabase(const QString& name) {
   fixture = std::make_unique<TADOConnection>();
   TDbError error;
@@ -134,6 +146,7 @@ void DbTest::useFixtureDatabase(const QString& name) {
 void DbTest::TearDown() {
   hooks.Restore();
   expectLineDatesKept();
+  besides.clear();
   fixture.reset();
   dm.reset();
   database.reset();

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,10 @@ class DbTest : public ::testing::Test {
   // Points the fixture's connection at another database, for a test that moves
   // the program to a company it made.
   void useFixtureDatabase(const QString& name);
+  // The fixture's own connection to the database a program connection is on
+  // now (opened once per database), for tests whose program moves between
+  // databases: set-up SQL never travels under the program's name.
+  TADOConnection& fixtureBeside(const TADOConnection& program);
 
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));
@@ -96,6 +101,7 @@ class DbTest : public ::testing::Test {
   // The test's own connection to the company database, for setting up and
   // reading back; never the program's.
   std::unique_ptr<TADOConnection> fixture;
+  std::map<QString, std::unique_ptr<TADOConnection>> besides;
   RecordingAnswerer answers;
 };
 

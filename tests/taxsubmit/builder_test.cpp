@@ -125,8 +125,10 @@ TEST_F(TaxInvoiceJsonTest, ChecksAndMembersOfEachKindOfRecord) {
   QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    exec("BEGIN");
+    // the invoice is saved by the program and stays; what the case changes is
+    // rolled back on the fixture's connection
     const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+    exec("BEGIN");
     exec("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Serial, Mozo, KindSorat, Olgo, Tasvieh, TIK) "
          "VALUES (1, :f, '1403/02/01', 900, 1, 1, 1, 1, 0)",
          {{"f", f.toLongLong()}});

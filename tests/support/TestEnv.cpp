@@ -125,22 +125,27 @@ void DbTest::SetUp() {
   useFixtureDatabase(database->name());
 }
 
+namespace {
+// A connection of the tests' own (their application name) to one database.
+std::unique_ptr<TADOConnection> openFixture(const QString& database) {
+  auto c = std::make_unique<TADOConnection>();
+  TDbError error;
+  EXPECT_TRUE(c->open(TestServer::get().fixtureParams(database), &error)) << error.message.toStdString();
+  return c;
+}
+}  // namespace
+
 TADOConnection& DbTest::fixtureBeside(const TADOConnection& program) {
   const QString name = program.databaseName();
   if (fixture && name == fixture->databaseName()) return *fixture;
   auto& c = besides[name];
-  if (!c || !c->connected()) {
-    c = std::make_unique<TADOConnection>();
-    TDbError error;
-    EXPECT_TRUE(c->open(TestServer::get().fixtureParams(name), &error)) << error.message.toStdString();
-  }
+  if (!c || !c->connected()) c = openFixture(name);
   return *c;
 }
 
 void DbTest::useFixtureDatabase(const QString& name) {
-  fixture = std::make_unique<TADOConnection>();
-  TDbError error;
-  ASSERT_TRUE(fixture->open(TestServer::get().fixtureParams(name), &error)) << error.message.toStdString();
+  fixture = openFixture(name);
+  ASSERT_TRUE(fixture->connected());
 }
 
 void DbTest::TearDown() {

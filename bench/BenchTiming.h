@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -58,22 +59,45 @@ class FigureTable {
     m_rows.push_back({name, t});
     std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
   }
+  // A goal: every figure whose name starts with one of `prefixes` within
+  // `maxRatio` of the reference; printed after the table with the worst ratio.
+  void target(const QString& text, const QStringList& prefixes, double maxRatio) {
+    m_targets.push_back({text, prefixes, maxRatio});
+  }
   void print() const {
     std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
-    const double ref = m_rows.empty() || m_rows.front().t.best <= 0 ? 1 : m_rows.front().t.best;
+    const double ref = reference();
     for (const Row& r : m_rows)
       std::printf("| %s | %.1f | %.1f | %.2f | %ld |\n", qPrintable(r.name), r.t.best, r.t.median, r.t.best / ref,
                   r.t.rows);
+    if (!m_targets.empty()) std::printf("\n| target | this run | met |\n|---|---|---|\n");
+    for (const Target& g : m_targets) {
+      double worst = -1;
+      for (const Row& r : m_rows)
+        for (const QString& p : g.prefixes)
+          if (r.name.startsWith(p)) worst = std::max(worst, r.t.best / ref);
+      if (worst < 0)
+        std::printf("| %s | - | - |\n", qPrintable(g.text));
+      else
+        std::printf("| %s | %.2f× | %s |\n", qPrintable(g.text), worst, worst <= g.maxRatio ? "yes" : "no");
+    }
     std::fflush(stdout);
   }
 
  private:
+  double reference() const { return m_rows.empty() || m_rows.front().t.best <= 0 ? 1 : m_rows.front().t.best; }
   struct Row {
     QString name;
     Timing t;
   };
+  struct Target {
+    QString text;
+    QStringList prefixes;
+    double maxRatio;
+  };
   int m_repeat;
   std::vector<Row> m_rows;
+  std::vector<Target> m_targets;
 };
 
 }  // namespace bench

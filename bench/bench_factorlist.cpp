@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_factorlist", &opt)) return 2;
   bench::FigureTable figures(opt.repeat);
   const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
+  figures.target("invoice list, amount range, within 1.5× of the reference",
+                 {"invoice list, one title, amount range"}, 1.5);
+  figures.target("goods card first screen within 1.5× of the reference", {"goods card, one item"}, 1.5);
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   dm.sFinancialYear_Code = "1";

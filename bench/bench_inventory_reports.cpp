@@ -20,32 +20,17 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 
-namespace {
-
-int g_repeat = 3;
-
-struct Figure {
-  QString name;
-  double best = 0, median = 0;
-  long rows = 0;
-};
-std::vector<Figure> g_figures;
-
-void measure(const QString& name, const std::function<long()>& body) {
-  const bench::Timing t = bench::Time(body, g_repeat);
-  g_figures.push_back({name, t.best, t.median, t.rows});
-  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median,
-               t.rows);
-}
-
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   bench::InvoiceArgs opt;
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_inventory_reports", &opt)) return 2;
-  g_repeat = opt.repeat;
+  bench::FigureTable figures(opt.repeat);
+  const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
+  figures.target("kinds 0, 8 last price, 8 periodic average and 10 within 2× of the reference",
+                 {"kind 0", "kind 8 stock value, last price", "kind 8 stock value, periodic", "kind 10"}, 2.0);
+  figures.target("kind 8 perpetual weighted average within 2.5× of the reference",
+                 {"kind 8 stock value, perpetual"}, 2.5);
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
@@ -115,9 +100,6 @@ int main(int argc, char** argv) {
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
   std::printf("\nload average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
               qPrintable(bench::LoadAverage()));
-  std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
-  const double ref = g_figures.empty() ? 1 : g_figures.front().best;
-  for (const Figure& fg : g_figures)
-    std::printf("| %s | %.1f | %.1f | %.2f | %ld |\n", qPrintable(fg.name), fg.best, fg.median, fg.best / ref, fg.rows);
+  figures.print();
   return 0;
 }

@@ -24,22 +24,7 @@
 
 namespace {
 
-int g_repeat = 3;
 bool g_explain = false;
-
-struct Figure {
-  QString name;
-  double best = 0, median = 0;
-  long rows = 0;
-};
-std::vector<Figure> g_figures;
-
-void measure(const QString& name, const std::function<long()>& body) {
-  const bench::Timing t = bench::Time(body, g_repeat);
-  g_figures.push_back({name, t.best, t.median, t.rows});
-  std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
-}
-
 
 }  // namespace
 
@@ -49,8 +34,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::InvoiceArgs opt;
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_report_creator", &opt, true)) return 2;
-  g_repeat = opt.repeat;
   g_explain = opt.explain;
+  bench::FigureTable figures(opt.repeat);
+  const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
+  figures.target("goods builder, every column and every store, within 2.5× of the reference",
+                 {"goods builder, every column and every store"}, 2.5);
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
@@ -95,12 +83,9 @@ int main(int argc, char** argv) {
   };
 
   const QString loadBefore = bench::LoadAverage();
-  measure("reference: stock per goods item in plain SQL", [&] {
+  measure(bench::kStockReferenceName, [&] {
     TADOQuery q;
-    ado.FillADOQuery(q,
-                     "SELECT GoodsCode, SUM(CASE IO WHEN 1 THEN Tedad WHEN 2 THEN -Tedad ELSE 0 END) AS Mojody "
-                     "FROM tbl_Factor_Detail WHERE YearCode = :YearCode::bigint GROUP BY GoodsCode ORDER BY GoodsCode",
-                     conn, SqlParams{{"YearCode", 1}});
+    ado.FillADOQuery(q, bench::kStockReferenceSql, conn, SqlParams{{"YearCode", 1}});
     return long(q.RecordCount());
   });
   tickOnly("FieldName IN ('GoodsCode', 'GoodsName', 'Unit1Name', 'SUM_AfterDis_Sale', 'SUM_AfterDis_Purchase', "
@@ -117,9 +102,6 @@ int main(int argc, char** argv) {
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
   std::printf("\nload average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
               qPrintable(bench::LoadAverage()));
-  std::printf("\n| measure | best ms | median ms | x ref | rows |\n|---|---:|---:|---:|---:|\n");
-  const double ref = g_figures.empty() ? 1 : g_figures.front().best;
-  for (const Figure& fg : g_figures)
-    std::printf("| %s | %.1f | %.1f | %.2f | %ld |\n", qPrintable(fg.name), fg.best, fg.median, fg.best / ref, fg.rows);
+  figures.print();
   return 0;
 }

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_sales_chart", &opt)) return 2;
   bench::FigureTable figures(opt.repeat);
   const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
+  figures.target("kind 12 chart over two years within 3× of the reference", {"kind 12 chart"}, 3.0);
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;

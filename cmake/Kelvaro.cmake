@@ -45,7 +45,8 @@ endfunction()
 # folder (a file with its own main() gets a program of its own); each GoogleTest
 # case is its own CTest test, run offscreen, needing the database fixture.
 # INCLUDES adds include folders; SCREENS (suffix=platform pairs) runs every case
-# once per offscreen screen, its name ending in "@suffix".
+# once per offscreen screen, its name ending in "@suffix". A suite whose name
+# ends in "Child" is run only by its parent test, as a child process.
 function(kelvaro_tests)
   cmake_parse_arguments(ARG "" "" "DEPS;INCLUDES;SCREENS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
@@ -80,6 +81,7 @@ function(kelvaro_tests)
         gtest_discover_tests(${exe}
           DISCOVERY_MODE PRE_TEST
           DISCOVERY_TIMEOUT 60
+          TEST_FILTER "-*Child.*"
           TEST_SUFFIX "@${suffix}"
           PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
@@ -90,6 +92,7 @@ function(kelvaro_tests)
       gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-*Child.*"
         PROPERTIES
           ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
           FIXTURES_REQUIRED pgserver

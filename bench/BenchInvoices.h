@@ -9,6 +9,14 @@
 
 namespace bench {
 
+// After a mass insert the invoice tables are vacuumed as well as analysed: a
+// company's tables are kept so by autovacuum, and the reads that find their
+// columns in an index would otherwise go to the table for every row.
+inline void SettleInvoiceTables(TADO& ado, TADOConnection& conn) {
+  ado.ExecuteSQLCmd("VACUUM ANALYZE tbl_Factor_Header", conn);
+  ado.ExecuteSQLCmd("VACUUM ANALYZE tbl_Factor_Detail", conn);
+}
+
 // Returns the number of invoice rows the company then holds.
 inline QString AddStockInvoices(TADO& ado, TADOConnection& conn, long invoices, long rowsPer) {
   const SqlParams np{{"n", qlonglong(invoices)}, {"r", qlonglong(rowsPer)}};
@@ -28,8 +36,7 @@ inline QString AddStockInvoices(TADO& ado, TADOConnection& conn, long invoices, 
       "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "
       "JOIN K ON K.n = (g * :r::bigint + r) % N.c",
       conn, np);
-  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Header", conn);
-  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);
+  SettleInvoiceTables(ado, conn);
   TADOQuery count;
   ado.FillADOQuery(count, "SELECT count(*) AS c FROM tbl_Factor_Detail", conn);
   return count.FieldByName("c").AsString();

@@ -14,6 +14,7 @@
 
 #include "BenchArgs.h"
 #include "BenchConnection.h"
+#include "BenchInvoices.h"
 #include "BenchTiming.h"
 #include "chart/TChart.h"
 #include "chart/TThreadFillChart.h"
@@ -67,8 +68,7 @@ int main(int argc, char** argv) {
       "FROM generate_series(1, :n::bigint) AS g CROSS JOIN generate_series(1, :r::bigint) AS r CROSS JOIN N "
       "JOIN K ON K.n = (g * :r::bigint + r) % N.c",
       conn, np);
-  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Header", conn);
-  ado.ExecuteSQLCmd("ANALYZE tbl_Factor_Detail", conn);
+  bench::SettleInvoiceTables(ado, conn);
   TADOQuery count;
   ado.FillADOQuery(count, "SELECT count(*) AS c FROM tbl_Factor_Detail", conn);
   std::fprintf(stderr, "sales reports and chart: %s invoice rows in two years (made in %.1f s)\n",

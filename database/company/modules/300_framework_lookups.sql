@@ -248,10 +248,40 @@ JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
 JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
 WHERE K.FactorKind = 9;
 
+-- The stock movements of VW_INV_StockMove one invoice row at a time, for the
+-- grouped passes of the stock reports: what a row brings in and takes out at
+-- its own store and, for a transfer's row, brings in at the destination, in a
+-- year (0: every year) and a store (0: every store); with iDated its invoice's
+-- date (else only transfers' invoices are looked up). It reads the rows table
+-- itself, so the planner knows how many goods a grouping yields: over the
+-- union view it guesses 200 and spills the sums of a whole catalogue to disk.
+CREATE OR REPLACE FUNCTION FUN_INV_StockQty(iYearCode bigint, iStoreCode bigint, iDated boolean)
+RETURNS TABLE (GoodsCode varchar, InTedad numeric, OutTedad numeric, InFari numeric, OutFari numeric,
+               Factor_Date bpchar)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT D.GoodsCode,
+       CASE WHEN D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.Tedad ELSE 0 END
+       + CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode) THEN D.Tedad ELSE 0 END,
+       CASE WHEN D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.Tedad ELSE 0 END,
+       CASE WHEN D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.TedadFari ELSE 0 END
+       + CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode) THEN D.TedadFari ELSE 0 END,
+       CASE WHEN D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.TedadFari ELSE 0 END,
+       X.Factor_Date
+FROM tbl_Factor_Detail AS D
+LEFT JOIN (SELECT H.FactorID, H.Factor_Date, H.StoreMaghsad, COALESCE(K.FactorKind = 9, false) AS Leg
+           FROM tbl_Factor_Header AS H
+           LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+           WHERE iDated OR K.FactorKind = 9) AS X ON X.FactorID = D.FactorID
+WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
+  AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+       OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+$$;
+
 -- Stock of every goods item (services have none) in a year (0: every year) and
 -- a store (0: every store), optionally within a goods group; goods without
 -- movement show 0. Stock is what came in minus what went out over the stock
--- movements (VW_INV_StockMove). The sub-unit figures: as stored on the rows, and
+-- movements (FUN_INV_StockQty). The sub-unit figures: as stored on the rows, and
 -- by the item's fixed conversion (the whole stock in sub-units, and the part of
 -- it below one main unit). One grouped pass over the movements joined to the
 -- goods; a plain SQL function, so a condition on GoodsCode reaches the grouped
@@ -278,13 +308,9 @@ SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, COALESCE(S.Mojody, 0), G
        G.UnitNameFari::varchar, G.OrderPoint_Min::integer, G.OrderPoint_Max::integer, 0, iYearCode
 FROM VW_Goods AS G
 LEFT JOIN (
-  SELECT D.GoodsCode,
-         SUM(CASE D.IO WHEN 1 THEN D.Tedad WHEN 2 THEN -D.Tedad ELSE 0 END) AS Mojody,
-         SUM(CASE D.IO WHEN 1 THEN D.TedadFari WHEN 2 THEN -D.TedadFari ELSE 0 END) AS MojodyFari
-  FROM VW_INV_StockMove AS D
-  WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
-    AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
-  GROUP BY D.GoodsCode
+  SELECT M.GoodsCode, SUM(M.InTedad - M.OutTedad) AS Mojody, SUM(M.InFari - M.OutFari) AS MojodyFari
+  FROM FUN_INV_StockQty(iYearCode, iStoreCode, false) AS M
+  GROUP BY M.GoodsCode
 ) AS S ON S.GoodsCode = G.Code
 WHERE COALESCE(G.IsService, 0) = 0
   AND (iG1Code = 0 OR G.G1Code = iG1Code)

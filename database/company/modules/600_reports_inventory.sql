@@ -224,8 +224,7 @@ $$;
 -- Quantity turnover per goods item between two dates of a year: brought
 -- forward (before the start date), in, out and what remains; bWithoutZero 1
 -- leaves out goods without movement between the dates. A total row closes it.
--- The invoice dates are looked up only when a date is given (every movement
--- has its invoice, so the outer join loses nothing).
+-- The invoice dates are looked up only when a date is given.
 CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_Tedad(iYearCode bigint, iSDate varchar, iEDate varchar,
     iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, PreviousMondeh numeric,
@@ -234,17 +233,12 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH T AS (
   SELECT M.GoodsCode,
-         SUM(CASE WHEN COALESCE(iSDate, '') <> '' AND H.Factor_Date < iSDate
-                  THEN CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END ELSE 0 END) AS Prev,
-         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 1 THEN M.Tedad ELSE 0 END) AS InQ,
-         SUM(CASE WHEN (COALESCE(iSDate, '') = '' OR H.Factor_Date >= iSDate) AND M.IO = 2 THEN M.Tedad ELSE 0 END) AS OutQ
-  FROM VW_INV_StockMove AS M
-  LEFT JOIN tbl_Factor_Header AS H
-    ON H.FactorID = M.FactorID AND (COALESCE(iSDate, '') <> '' OR COALESCE(iEDate, '') <> '')
-  WHERE M.IO IN (1, 2)
-    AND (iYearCode = 0 OR M.YearCode = iYearCode)
-    AND (iStoreCode = 0 OR M.StoreCode = iStoreCode)
-    AND (COALESCE(iEDate, '') = '' OR H.Factor_Date <= iEDate)
+         SUM(CASE WHEN COALESCE(iSDate, '') <> '' AND M.Factor_Date < iSDate
+                  THEN M.InTedad - M.OutTedad ELSE 0 END) AS Prev,
+         SUM(CASE WHEN COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate THEN M.InTedad ELSE 0 END) AS InQ,
+         SUM(CASE WHEN COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate THEN M.OutTedad ELSE 0 END) AS OutQ
+  FROM FUN_INV_StockQty(iYearCode, iStoreCode, COALESCE(iSDate, '') <> '' OR COALESCE(iEDate, '') <> '') AS M
+  WHERE COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
   SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,

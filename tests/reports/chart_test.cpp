@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -146,6 +147,35 @@ TEST_F(ChartWorkerTest, APageThatCannotBeWrittenIsReported) {
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith("در هنگام خواندن گزارش خطایی رخ داد: ")) << messages[0].toStdString();
   EXPECT_TRUE(chart->FHTML_Path.isEmpty());
+}
+
+TEST_F(ChartWorkerTest, TickedYearsRunSideBySideAndACancelStopsEveryOne) {
+  TChart model("X", "x", "Y", "y");
+  const QString sql = "SELECT :YearCode::bigint AS YearCode, 'x' AS X, 1 AS Y, 0 AS RecType FROM pg_sleep(120)";
+  TThreadFillChart worker(years(2, {1, 2}), false, dm->MainADOConnection.params(),
+                          QStringLiteral(KELVARO_SOURCE_DIR "/ReportFiles/"),
+                          TSQLStatement{sql, SqlParams{{"YearCode", 0}}}, model);
+  QStringList messages;
+  QObject::connect(&worker, &TThreadFillChart::Message, [&messages](const QString& m) { messages << m; });
+  const auto sleeping = [&] {
+    TADOQuery q;
+    q.Open(dm->MainADOConnection,
+           "SELECT count(*) AS n FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid() "
+           "AND strpos(query, :text) > 0",
+           {{"text", "pg_sleep(120)"}});
+    return q.FieldByName("n").AsInteger();
+  };
+  worker.start();
+  QElapsedTimer clock;
+  clock.start();
+  while (sleeping() < 2 && clock.elapsed() < 30000) QThread::msleep(50);
+  EXPECT_EQ(sleeping(), 2);  // both years' statements at once, each on its own connection
+  worker.Cancel();
+  EXPECT_TRUE(worker.wait(60000));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+  clock.restart();
+  while (sleeping() > 0 && clock.elapsed() < 10000) QThread::msleep(50);
+  EXPECT_EQ(sleeping(), 0);
 }
 
 class ChartWindowTest : public SalesReportsTest {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <thread>
 
 #include "chart/TChart.h"
 #include "core/AppPaths.h"
@@ -58,7 +59,11 @@ void TThreadFillChart::CancelAndWait() {
   while (!wait(200));
 }
 
-void TThreadFillChart::Cancel() { FCancel.Cancel(); }
+void TThreadFillChart::Cancel() {
+  FCancel.Cancel();
+  QMutexLocker lock(&FYearsMutex);
+  for (TDbCancel* c : FYearCancels) c->Cancel();
+}
 
 std::unique_ptr<TChart> TThreadFillChart::TakeChart() { return std::move(FChart); }
 
@@ -108,10 +113,65 @@ QString TThreadFillChart::ChartLibraryUrl(const QString& AExePath) {
   return QStringLiteral("chart.min.js");
 }
 
-bool TThreadFillChart::ReadRows(TADOConnection& conn, const TSQLStatement& st, qint64 AYear,
+bool TThreadFillChart::ReadYears(TADOConnection& conn, const QList<TSQLStatement>& runs, const QList<qint64>& years,
+                                 QList<TChartRow>& ARows) {
+  const int n = int(runs.size());
+  std::vector<QList<TChartRow>> parts(n);
+  std::vector<QString> errors(n);
+  std::vector<char> read(n, 0);
+  std::vector<std::unique_ptr<TDbCancel>> cancels;
+  for (int i = 1; i < n; ++i) cancels.push_back(std::make_unique<TDbCancel>());
+  {
+    QMutexLocker lock(&FYearsMutex);
+    for (auto& c : cancels) FYearCancels.push_back(c.get());
+  }
+  const auto cancelOthers = [&] {
+    for (auto& c : cancels) c->Cancel();
+  };
+  if (FCancel.Cancelled()) cancelOthers();  // a cancel that came before they were listed
+  std::vector<std::thread> others;
+  for (int i = 1; i < n; ++i)
+    others.emplace_back([&, i] {
+      try {
+        if (cancels[i - 1]->Cancelled()) return;
+        TADOConnection own;
+        TDbError err;
+        if (!own.open(FConnection, &err)) throw Exception(err.text(), QStringLiteral("EDatabaseError"));
+        read[i] = ReadRows(own, *cancels[i - 1], runs[i], years[i], parts[i]);
+      } catch (const Exception& e) {
+        errors[i] = e.message();
+      } catch (const std::exception& e) {
+        errors[i] = QString::fromUtf8(e.what());
+      }
+    });
+  const auto finish = [&] {
+    for (std::thread& t : others) t.join();
+    QMutexLocker lock(&FYearsMutex);
+    FYearCancels.clear();
+  };
+  try {
+    read[0] = ReadRows(conn, FCancel, runs[0], years[0], parts[0]);
+  } catch (...) {
+    cancelOthers();
+    finish();
+    throw;
+  }
+  if (!read[0]) cancelOthers();
+  finish();
+  if (FCancel.Cancelled()) return false;
+  for (const QString& e : errors)
+    if (!e.isEmpty()) throw Exception(e, QStringLiteral("EDatabaseError"));
+  for (int i = 0; i < n; ++i) {
+    if (!read[i]) return false;
+    ARows << parts[i];
+  }
+  return true;
+}
+
+bool TThreadFillChart::ReadRows(TADOConnection& conn, TDbCancel& cancel, const TSQLStatement& st, qint64 AYear,
                                 QList<TChartRow>& ARows) {
   TADOQuery q;
-  FCancel.Arm(conn);
+  cancel.Arm(conn);
   try {
     if (st.cursor) {
       TServerCall::OpenCursorsOf(conn, st.sql, st.params, {&q}, QStringLiteral("chart"));
@@ -122,12 +182,12 @@ bool TThreadFillChart::ReadRows(TADOConnection& conn, const TSQLStatement& st, q
       q.Open(conn, sql, st.params);
     }
   } catch (...) {
-    FCancel.Disarm();
-    if (FCancel.Cancelled()) return false;
+    cancel.Disarm();
+    if (cancel.Cancelled()) return false;
     throw;
   }
-  FCancel.Disarm();
-  if (FCancel.Cancelled()) return false;
+  cancel.Disarm();
+  if (cancel.Cancelled()) return false;
   const int rec = q.FieldIndex(QStringLiteral("RecType")), year = q.FieldIndex(QStringLiteral("YearCode"));
   const int x = q.FieldIndex(FChart->FFieldName_ScaleX), y = q.FieldIndex(FChart->FFieldName_ScaleY);
   for (int r = 0; r < q.RecordCount(); ++r) {
@@ -150,14 +210,19 @@ void TThreadFillChart::run() {
     SqlParams probe = FSQLString.params;
     if (bindYear(probe, 0)) {
       // A stock figure belongs to one year (it carries the year before it), so
-      // a query bound to a year runs once per ticked year, its rows that year's.
+      // a query bound to a year runs once per ticked year, its rows that year's;
+      // the years' runs go side by side.
+      QList<TSQLStatement> runs;
+      QList<qint64> codes;
       for (const TChartYear& y : FClientDSFinanisalYear) {
         if (!y.IsChecked) continue;
         TSQLStatement st = FSQLString;
         bindYear(st.params, y.Code);
-        if (!ReadRows(conn, st, y.Code, rows)) return;
+        runs << st;
+        codes << y.Code;
       }
-    } else if (!ReadRows(conn, FSQLString, 0, rows)) {
+      if (!runs.isEmpty() && !ReadYears(conn, runs, codes, rows)) return;
+    } else if (!ReadRows(conn, FCancel, FSQLString, 0, rows)) {
       return;
     }
     if (!rows.isEmpty()) Extract_Datas(FClientDSFinanisalYear, rows, *FChart);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThread>
 #include <memory>
+#include <vector>
 
 #include "db/TADOConnection.h"
 #include "db/TDbCancel.h"
@@ -70,7 +71,12 @@ class TThreadFillChart : public QThread {
  private:
   // Appends the detail rows of one run (AYear != 0: they take that year).
   // False when cancelled.
-  bool ReadRows(TADOConnection& conn, const TSQLStatement& st, qint64 AYear, QList<TChartRow>& ARows);
+  bool ReadRows(TADOConnection& conn, TDbCancel& cancel, const TSQLStatement& st, qint64 AYear,
+                QList<TChartRow>& ARows);
+  // One run per ticked year, side by side on connections of their own; the
+  // rows in the years' order. False when cancelled.
+  bool ReadYears(TADOConnection& conn, const QList<TSQLStatement>& runs, const QList<qint64>& years,
+                 QList<TChartRow>& ARows);
   QList<TChartYear> FClientDSFinanisalYear;
   bool FIsQueryStoredProc;
   TADOConnection::Params FConnection;
@@ -78,4 +84,7 @@ class TThreadFillChart : public QThread {
   TSQLStatement FSQLString;
   std::unique_ptr<TChart> FChart;
   TDbCancel FCancel;
+  // the other years' statements while they run, cancelled with FCancel
+  QMutex FYearsMutex;
+  std::vector<TDbCancel*> FYearCancels;
 };

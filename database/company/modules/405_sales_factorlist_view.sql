@@ -16,32 +16,21 @@
 -- The sums are correlated on the invoice, so a filter on the header (year,
 -- title, date, party) narrows the invoices first and each invoice's rows are
 -- read through their index.
-CREATE OR REPLACE VIEW VW_FactorList AS
-SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, FK.FactorName, FK.FactorKind,
-       H.Number,
-       FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName) AS HesabName,
+-- Each invoice's header with the sums of its rows: what the list's filters
+-- and its amount order read, without the settlement, the voucher and the
+-- names (the invoice list reads its keys from it when an amount or a cost
+-- centre narrows it).
+CREATE OR REPLACE VIEW VW_FactorListSums AS
+SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, H.Number,
        H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2,
        H.Taraf_K, H.Taraf_M, H.Taraf_T1, H.Taraf_T2,
        R.CostCode, H.FactorComment,
        R.Sum_BefDis, R.Sum_Dis_ROW, COALESCE(H.TotalDiscont, 0)::numeric(25,0) AS TotalDiscont,
        (R.Sum_BefDis - R.Sum_Dis_ROW - COALESCE(H.TotalDiscont, 0))::numeric(25,0) AS sum_AfterDis,
        R.Sum_Tax, R.Sum_OtherTax, R.SumTedad,
-       COALESCE(P.Sum_Cash, 0)::numeric(25,0) AS Sum_Cash,
-       COALESCE(P.Sum_POS, 0)::numeric(25,0) AS Sum_POS,
-       COALESCE(P.Sum_Check, 0)::numeric(25,0) AS Sum_Check,
-       P.PayID,
-       V.Sanad_Num, V.SanadID,
-       H.UserID_REG, UR.UserName AS UserREG, H.Date_REG, H.Time_REG,
-       H.UserID_Edit AS UserID_EDIT, UE.UserName AS UserEdit, H.Date_Edit AS Date_EDIT, H.Time_Edit AS Tim_EDIT,
+       H.UserID_REG, H.Date_REG, H.Time_REG, H.UserID_Edit, H.Date_Edit, H.Time_Edit,
        H.StoreMaghsad, H.DiscontPercent, H.CalcTAX, H.MasrafFactorID
 FROM tbl_Factor_Header AS H
-LEFT JOIN tbl_FactorKind AS FK ON FK.Code = H.TitleCode
-LEFT JOIN tbl_Kol AS K ON K.Code = H.Hesab_K
-LEFT JOIN tbl_Moeen AS M ON M.KolCode = H.Hesab_K AND M.Code = H.Hesab_M
-LEFT JOIN tbl_First_Tafsili AS F ON F.KolCode = H.Hesab_K AND F.MoeenCode = H.Hesab_M AND F.Code = H.Hesab_T1
-LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = H.Hesab_T2 AND COALESCE(H.Hesab_T2, 0) <> 0
-LEFT JOIN tbl_Users AS UR ON UR.UserID = H.UserID_REG
-LEFT JOIN tbl_Users AS UE ON UE.UserID = H.UserID_Edit
 CROSS JOIN LATERAL (
   SELECT COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0)::numeric(25,0) AS Sum_BefDis,
          COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0)::numeric(25,0) AS Sum_Dis_ROW,
@@ -51,7 +40,33 @@ CROSS JOIN LATERAL (
          (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1] AS CostCode
     FROM tbl_Factor_Detail AS D
    WHERE D.FactorID = H.FactorID
-) AS R
+) AS R;
+
+CREATE OR REPLACE VIEW VW_FactorList AS
+SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, FK.FactorName, FK.FactorKind,
+       H.Number,
+       FUN_ACC_FullHesabName(K.CName, M.CName, F.CName, S.CName) AS HesabName,
+       H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2,
+       H.Taraf_K, H.Taraf_M, H.Taraf_T1, H.Taraf_T2,
+       H.CostCode, H.FactorComment,
+       H.Sum_BefDis, H.Sum_Dis_ROW, H.TotalDiscont, H.sum_AfterDis,
+       H.Sum_Tax, H.Sum_OtherTax, H.SumTedad,
+       COALESCE(P.Sum_Cash, 0)::numeric(25,0) AS Sum_Cash,
+       COALESCE(P.Sum_POS, 0)::numeric(25,0) AS Sum_POS,
+       COALESCE(P.Sum_Check, 0)::numeric(25,0) AS Sum_Check,
+       P.PayID,
+       V.Sanad_Num, V.SanadID,
+       H.UserID_REG, UR.UserName AS UserREG, H.Date_REG, H.Time_REG,
+       H.UserID_Edit AS UserID_EDIT, UE.UserName AS UserEdit, H.Date_Edit AS Date_EDIT, H.Time_Edit AS Tim_EDIT,
+       H.StoreMaghsad, H.DiscontPercent, H.CalcTAX, H.MasrafFactorID
+FROM VW_FactorListSums AS H
+LEFT JOIN tbl_FactorKind AS FK ON FK.Code = H.TitleCode
+LEFT JOIN tbl_Kol AS K ON K.Code = H.Hesab_K
+LEFT JOIN tbl_Moeen AS M ON M.KolCode = H.Hesab_K AND M.Code = H.Hesab_M
+LEFT JOIN tbl_First_Tafsili AS F ON F.KolCode = H.Hesab_K AND F.MoeenCode = H.Hesab_M AND F.Code = H.Hesab_T1
+LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = H.Hesab_T2 AND COALESCE(H.Hesab_T2, 0) <> 0
+LEFT JOIN tbl_Users AS UR ON UR.UserID = H.UserID_REG
+LEFT JOIN tbl_Users AS UE ON UE.UserID = H.UserID_Edit
 LEFT JOIN LATERAL (
   SELECT PH.PayID,
          (SELECT SUM(PD.Cash_Money) FROM tbl_Payment_Detail AS PD

@@ -40,10 +40,13 @@ const QString kMainQuery = QStringLiteral(
     "Taraf_T2, UserID_EDIT, FactorID, YearCode, UserID_REG, Sanad_Num, SanadID FROM VW_FactorList WHERE (1=1)");
 // The same rows by key a page at a time.
 const QString kPageQuery = kMainQuery + QStringLiteral(" AND FactorID = ANY(:ids::bigint[])");
-// The keys in the list's order: from the view when the filter or the order
-// needs its sums, else from the headers alone (the same invoices, no sums
-// computed for rows not on screen).
+// The keys in the list's order: from the headers alone when neither the
+// filter nor the order needs a sum (the same invoices, no sums computed for
+// rows not on screen), from the headers with their sums when only sums are
+// needed, else from the whole view.
 const QString kKeysFromView = QStringLiteral("SELECT FactorID, Factor_Num FROM VW_FactorList WHERE (1=1)");
+const QString kKeysFromSums = QStringLiteral(
+    "SELECT FactorID, Factor_Num FROM VW_FactorListSums AS VW_FactorList WHERE (1=1)");
 const QString kKeysFromHeaders = QStringLiteral(
     "SELECT FactorID, Factor_Num FROM tbl_Factor_Header AS VW_FactorList WHERE (1=1)");
 
@@ -58,6 +61,12 @@ QString viewOrderExpr(const QString& field) {
 bool isHeaderField(const QString& field) {
   static const QStringList header{"Factor_Num", "Factor_Date", "Number", "FactorComment", "Date_REG", "Time_REG"};
   return header.contains(field);
+}
+// Grid fields VW_FactorListSums orders by (beside the header's).
+bool isSumsField(const QString& field) {
+  static const QStringList sums{"Sum_BefDis", "Sum_Dis_ROW", "TotalDiscont", "sum_AfterDis", "Sum_Tax",
+                                "Sum_TotalDiscont", "Sum_AfterTotalDis", "Net_Factor"};
+  return isHeaderField(field) || sums.contains(field);
 }
 
 bool isZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
@@ -195,16 +204,17 @@ void TFactoreList::NumberSearch(TSQL& sql, const QString& text) {
   sql.SetSearchBoxWhere(c.sql, c.params);
 }
 
-bool TFactoreList::keysNeedView() const {
-  if (!isZero(FData[dkEMoney]) || !isZero(FData[dkCostCode])) return true;
-  return !m_orderField.isEmpty() && !isHeaderField(m_orderField);
+const QString& TFactoreList::keysQuery() const {
+  const bool filterSums = !isZero(FData[dkEMoney]) || !isZero(FData[dkCostCode]);
+  if (m_orderField.isEmpty() || isHeaderField(m_orderField)) return filterSums ? kKeysFromSums : kKeysFromHeaders;
+  return isSumsField(m_orderField) ? kKeysFromSums : kKeysFromView;
 }
 
 void TFactoreList::readKeys(qint64 keepKey) {
   TfrmFactorr_List* f = FForm_FactoreList;
   BuildFilter(tsql, FData);
   TSQL keys = tsql;
-  keys.FMainQuery_First = keysNeedView() ? kKeysFromView : kKeysFromHeaders;
+  keys.FMainQuery_First = keysQuery();
   const QString order = m_orderField.isEmpty() ? QStringLiteral("Factor_Num") : viewOrderExpr(m_orderField);
   keys.FOrderBy = QStringLiteral("ORDER BY ") + order + (m_orderDesc ? QStringLiteral(" DESC") : QString()) +
                   QStringLiteral(", FactorID");

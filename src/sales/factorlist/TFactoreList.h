@@ -79,9 +79,10 @@ class TFactoreList : public QObject {
   static void BuildFilter(TSQL& sql, const TData& data);
   // The number-search condition for a text (empty text: none).
   static void NumberSearch(TSQL& sql, const QString& text);
-  // True when the filter or the order needs the view's sums; otherwise the
-  // keys are read from the invoice headers alone.
-  bool keysNeedView() const;
+  // The statement the keys are read with: the invoice headers alone, the
+  // headers with their sums, or the whole view, as the filter and the order
+  // need.
+  const QString& keysQuery() const;
 
  private:
   void updateTikPanel();

@@ -49,10 +49,10 @@ WHERE D.YearCode = iYearCode
 UNION ALL
 SELECT D.ID, 1, H.FactorID, H.Factor_Date::varchar, H.TitleCode, H.StoreMaghsad, 1::smallint, D.Tedad, 0,
        CASE WHEN COALESCE(sSDate, '') <> '' AND H.Factor_Date::varchar < sSDate THEN 1 ELSE 0 END
-FROM tbl_FactorKind AS K
-JOIN tbl_Factor_Header AS H ON H.TitleCode = K.Code
+FROM tbl_Factor_Header AS H
 JOIN tbl_Factor_Detail AS D ON D.FactorID = H.FactorID
-WHERE K.FactorKind = 9
+-- the few transfers' titles first, so their invoices come by the title index
+WHERE H.TitleCode = ANY (ARRAY(SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 9))
   AND D.YearCode = iYearCode
   AND D.GoodsCode = sGoodsCode
   AND (COALESCE(iStoreCode, 0) = 0 OR H.StoreMaghsad = iStoreCode)
@@ -83,32 +83,29 @@ FROM (SELECT count(*) FILTER (WHERE M.Early = 0) AS Period,
                                         sDontCalcMondeh) AS M) AS T
 $$;
 
--- The card's rows in its order, RowNum and the running balance. The earlier
--- movements sort ahead of a marker row (ID 0 at the start date) in the same
--- pass; the marker becomes the brought-forward row with their balance.
+-- The card's rows in its order, RowNum and the running balance, and no more:
+-- only what orders a row and its quantity is sorted, the rest of a row is
+-- joined by its id afterwards. The earlier movements sort ahead of a marker
+-- row (ID 0 at the start date) in the same pass; the marker becomes the
+-- brought-forward row with their balance.
 CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoodsMoves(iYearCode bigint, sSDate varchar, sEDate varchar,
                                                     sGoodsCode varchar, iStoreCode bigint, iCostCode bigint,
                                                     sDontCalcMondeh varchar)
-RETURNS TABLE (ID bigint, Leg integer, RowNum bigint, FactorID bigint, Factor_Date varchar, TitleCode integer,
-               StoreCode integer, IO smallint, PurchTedad numeric, SaleTedad numeric, Mondeh numeric)
+RETURNS TABLE (ID bigint, Leg integer, RowNum bigint, Factor_Date varchar, Mondeh numeric)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT R.ID, R.Leg, R.RowNum, R.FactorID, R.Factor_Date, R.TitleCode, R.StoreCode, R.IO,
-       CASE WHEN R.ID = 0 THEN GREATEST(R.Mondeh, 0) ELSE R.PurchTedad END,
-       CASE WHEN R.ID = 0 THEN GREATEST(-R.Mondeh, 0) ELSE R.SaleTedad END,
-       R.Mondeh
+SELECT R.ID, R.Leg, R.RowNum, R.Factor_Date, R.Mondeh
 FROM (
-  SELECT A.*,
+  SELECT A.ID, A.Leg, A.Factor_Date, A.Early,
          row_number() OVER w - SUM(A.Early) OVER w - CASE WHEN COALESCE(sDontCalcMondeh, '0') <> '1' THEN 1 ELSE 0 END
            AS RowNum,
-         SUM(A.PurchTedad - A.SaleTedad) OVER w AS Mondeh
+         SUM(A.Qty) OVER w AS Mondeh
   FROM (
-    SELECT M.ID, M.Leg, M.FactorID, M.Factor_Date, M.TitleCode, M.StoreCode, M.IO, M.PurchTedad, M.SaleTedad, M.Early
+    SELECT M.ID, M.Leg, M.Factor_Date, M.PurchTedad - M.SaleTedad AS Qty, M.Early
     FROM FUN_SAL_KardexGoodsMovements(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode,
                                       sDontCalcMondeh) AS M
     UNION ALL
-    SELECT 0::bigint, 0, NULL::bigint, COALESCE(sSDate, '')::varchar, NULL::integer, NULLIF(iStoreCode, 0)::integer,
-           NULL::smallint, 0::numeric, 0::numeric, 0
+    SELECT 0::bigint, 0, COALESCE(sSDate, '')::varchar, 0::numeric - 0::numeric, 0
     WHERE COALESCE(sDontCalcMondeh, '0') <> '1'
   ) AS A
   -- by date, then invoice row, then leg; the marker first on its date
@@ -127,30 +124,44 @@ RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, F
                IO smallint, FactorComment varchar, GoodsComment varchar)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
--- every join below is on a key and LEFT, so a caller that does not read its
--- columns does not make it, and one that reads a page joins that page only
-SELECT M.ID, M.RowNum, M.FactorID, M.Factor_Date, H.Factor_Num, K.FactorKind, M.TitleCode, K.FactorName,
-       CASE WHEN M.ID = 0 THEN 'مانده از قبل'
-            -- the party by its own name (its deepest level), not the chart path
-            ELSE COALESCE(NULLIF(btrim(SA.CName), ''), NULLIF(btrim(FA.CName), ''), NULLIF(btrim(MA.CName), ''),
-                          btrim(KA.CName)) END::varchar,
-       H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2, M.PurchTedad, M.SaleTedad,
-       CASE WHEN M.ID = 0 THEN 0::numeric ELSE D.Price END, M.Mondeh,
-       CASE WHEN sCalcBy_UnitFari = '1' AND COALESCE(G.IsUnitFormulVar, 0) = 0 AND COALESCE(G.UnitFormul, 0) > 0
-            THEN round((M.Mondeh - trunc(M.Mondeh)) * G.UnitFormul, 3) ELSE 0 END,
-       COALESCE(NULLIF(btrim(sUnitName), ''), G.UnitName)::varchar,
-       COALESCE(NULLIF(btrim(sUnitNameFari), ''), G.UnitNameFari)::varchar,
-       M.StoreCode, M.IO, CASE WHEN M.ID = 0 THEN 'مانده از قبل' ELSE H.FactorComment END::varchar,
-       CASE WHEN M.ID = 0 THEN NULL ELSE D.GoodsComment END
-FROM FUN_SAL_KardexGoodsMoves(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sDontCalcMondeh) AS M
-LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
-LEFT JOIN tbl_Factor_Detail AS D ON D.ID = M.ID
-LEFT JOIN tbl_FactorKind AS K ON K.Code = M.TitleCode
-LEFT JOIN tbl_Kol AS KA ON KA.Code = H.Hesab_K
-LEFT JOIN tbl_Moeen AS MA ON MA.KolCode = H.Hesab_K AND MA.Code = H.Hesab_M
-LEFT JOIN tbl_First_Tafsili AS FA ON FA.KolCode = H.Hesab_K AND FA.MoeenCode = H.Hesab_M AND FA.Code = H.Hesab_T1
-LEFT JOIN tbl_Second_Tafsili AS SA ON SA.Code = H.Hesab_T2 AND COALESCE(H.Hesab_T2, 0) <> 0
-LEFT JOIN VW_Goods AS G ON G.Code = sGoodsCode
+-- every join is on a key and LEFT, so a caller that does not read its columns
+-- does not make it, and one that reads a page by RowNum joins that page only;
+-- a row's store and way are its leg's (a transfer's leg 1 comes in at the
+-- destination store)
+SELECT C.ID, C.RowNum, C.FactorID, C.Factor_Date, C.Factor_Num, C.FactorKind, C.TitleCode, C.FactorName,
+       C.HesabName, C.Hesab_K, C.Hesab_M, C.Hesab_T1, C.Hesab_T2,
+       CASE WHEN C.ID = 0 THEN GREATEST(C.Mondeh, 0) WHEN C.IO = 1 THEN C.Tedad ELSE 0 END,
+       CASE WHEN C.ID = 0 THEN GREATEST(-C.Mondeh, 0) WHEN C.IO = 2 THEN C.Tedad ELSE 0 END,
+       C.Price, C.Mondeh,
+       CASE WHEN sCalcBy_UnitFari = '1' AND COALESCE(C.IsUnitFormulVar, 0) = 0 AND COALESCE(C.UnitFormul, 0) > 0
+            THEN round((C.Mondeh - trunc(C.Mondeh)) * C.UnitFormul, 3) ELSE 0 END,
+       COALESCE(NULLIF(btrim(sUnitName), ''), C.UnitName)::varchar,
+       COALESCE(NULLIF(btrim(sUnitNameFari), ''), C.UnitNameFari)::varchar,
+       C.StoreCode, C.IO, C.FactorComment, C.GoodsComment
+FROM (
+  SELECT M.ID, M.RowNum, H.FactorID, M.Factor_Date, H.Factor_Num, K.FactorKind, H.TitleCode, K.FactorName,
+         CASE WHEN M.ID = 0 THEN 'مانده از قبل'
+              -- the party by its own name (its deepest level), not the chart path
+              ELSE COALESCE(NULLIF(btrim(SA.CName), ''), NULLIF(btrim(FA.CName), ''), NULLIF(btrim(MA.CName), ''),
+                            btrim(KA.CName)) END::varchar AS HesabName,
+         H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2, D.Tedad,
+         CASE WHEN M.ID = 0 THEN 0::numeric ELSE D.Price END AS Price, M.Mondeh,
+         CASE WHEN M.ID = 0 THEN NULLIF(iStoreCode, 0)::integer WHEN M.Leg = 0 THEN D.StoreCode
+              ELSE H.StoreMaghsad END AS StoreCode,
+         CASE WHEN M.ID = 0 THEN NULL WHEN M.Leg = 0 THEN D.IO ELSE 1::smallint END AS IO,
+         CASE WHEN M.ID = 0 THEN 'مانده از قبل' ELSE H.FactorComment END::varchar AS FactorComment,
+         D.GoodsComment, G.IsUnitFormulVar, G.UnitFormul, G.UnitName, G.UnitNameFari
+  FROM FUN_SAL_KardexGoodsMoves(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sDontCalcMondeh) AS M
+  -- the brought-forward row (ID 0) has no invoice row
+  LEFT JOIN tbl_Factor_Detail AS D ON D.ID = M.ID AND M.ID <> 0
+  LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
+  LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+  LEFT JOIN tbl_Kol AS KA ON KA.Code = H.Hesab_K
+  LEFT JOIN tbl_Moeen AS MA ON MA.KolCode = H.Hesab_K AND MA.Code = H.Hesab_M
+  LEFT JOIN tbl_First_Tafsili AS FA ON FA.KolCode = H.Hesab_K AND FA.MoeenCode = H.Hesab_M AND FA.Code = H.Hesab_T1
+  LEFT JOIN tbl_Second_Tafsili AS SA ON SA.Code = H.Hesab_T2 AND COALESCE(H.Hesab_T2, 0) <> 0
+  LEFT JOIN VW_Goods AS G ON G.Code = sGoodsCode
+) AS C
 $$;
 
 -- ---------------------------------------------------------------- party card

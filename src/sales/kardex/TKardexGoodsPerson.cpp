@@ -296,28 +296,37 @@ void TKardexGoodsPerson::RefreshKardex() {
 
 void TKardexGoodsPerson::readGoodsCard() {
   // Straight from the card's functions, which the server plans into each
-  // statement: without a search the keys are the row numbers the totals
-  // count, and only the rows a page shows get the invoice's columns (the
-  // running balance still orders the item's every movement for that page).
+  // statement. Without a search the totals give the keys (the row numbers run
+  // 0, the brought-forward row, or 1 up, without gaps) and the last balance,
+  // and a page is read from its first row to the card's end, backwards from
+  // that balance: the last screen orders only its own rows.
   TfrmKardexGoodsPerson* w = frmKardex;
   TADO& ado = dm().MainADOFun;
   TADOConnection& conn = dm().MainADOConnection;
-  const QString page = kGoodsPage + m_args + QStringLiteral(" WHERE RowNum = ANY(:ids::bigint[])");
   TADOQuery q;
   if (tsql.FSearchBoxWhere.isEmpty()) {
     SqlParams tp;
     const QString totals = QStringLiteral("SELECT RowCount, SumIn, SumOut FROM ") +
                            GoodsTotalsCall(FData, sDontCalcMondeh, tp);
     ado.FillADOQuery(q, totals, conn, tp);
-    // RowNum runs 0 (the brought-forward row) or 1 up, without gaps
     const qint64 first = sDontCalcMondeh == QLatin1String("1") ? 1 : 0;
-    const qint64 count = q.FieldByName(QStringLiteral("RowCount")).AsString().toLongLong();
-    w->Model->SetPageParams(m_argParams);
+    const qint64 last = first + q.FieldByName(QStringLiteral("RowCount")).AsString().toLongLong() - 1;
+    // the card's own arguments, then the page's row numbers and the totals
+    QString tail = m_args;
+    tail.insert(int(qstrlen("FUN_SAL_KardexGoods")), QStringLiteral("Tail"));
+    tail.chop(1);
+    tail += QStringLiteral(", :ids::bigint[], :klast::bigint, :kin::numeric, :kout::numeric)");
+    SqlParams pp = m_argParams;
+    pp.add(QStringLiteral("klast"), last);
+    pp.add(QStringLiteral("kin"), q.FieldByName(QStringLiteral("SumIn")).AsString());
+    pp.add(QStringLiteral("kout"), q.FieldByName(QStringLiteral("SumOut")).AsString());
+    w->Model->SetPageParams(pp);
     w->Model->Open(conn,
                    QStringLiteral("SELECT g AS RowNum FROM generate_series(:kfirst::bigint, :klast::bigint) AS g "
                                   "ORDER BY g"),
-                   SqlParams{{QStringLiteral("kfirst"), first}, {QStringLiteral("klast"), first + count - 1}}, page);
+                   SqlParams{{QStringLiteral("kfirst"), first}, {QStringLiteral("klast"), last}}, kGoodsPage + tail);
   } else {
+    const QString page = kGoodsPage + m_args + QStringLiteral(" WHERE RowNum = ANY(:ids::bigint[])");
     TSQL keys = tsql;
     keys.FMainQuery_First = QStringLiteral("SELECT RowNum, ID FROM ") + m_args + QStringLiteral(" WHERE (1=1) ");
     const TSQLStatement k = keys.GetStatement(1, false);

@@ -216,7 +216,8 @@ FROM (
         SELECT M.ID, M.Leg, M.Factor_Date, true AS Later, M.PurchTedad - M.SaleTedad AS Qty
         FROM FUN_SAL_KardexGoodsMovements(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode,
                                           sDontCalcMondeh) AS M
-        WHERE M.Early = 0
+        -- Early = 0 said as the date range the planner can estimate
+        WHERE COALESCE(sSDate, '') = '' OR M.Factor_Date >= sSDate
         UNION ALL
         SELECT 0::bigint, 0, COALESCE(sSDate, '')::varchar, false, 0::numeric
         WHERE COALESCE(sDontCalcMondeh, '0') <> '1'

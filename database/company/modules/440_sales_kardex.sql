@@ -15,9 +15,7 @@
 -- The goods card is three plain SQL functions a caller's plan takes in, so a
 -- caller makes only what it reads: the movements of the item (in no order),
 -- the card's rows in its order with their balance (narrow), and the card's
--- rows with the invoice's columns. A busy item's rows are read from the
--- covering goods index, never from the invoice rows' pages; the rows' dates
--- are their invoices'.
+-- rows with the invoice's columns. The rows' dates are their invoices'.
 
 -- Every movement of the card's item up to the end date, with Early 1 for those
 -- before the start date (the brought-forward balance's).

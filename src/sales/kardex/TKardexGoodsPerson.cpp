@@ -31,7 +31,7 @@ namespace {
 bool isZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
 QString code(const QString& v) { return isZero(v) ? QStringLiteral("0") : v.trimmed(); }
 
-// The Part's main statements: the columns printing and Excel read, the first
+// The cards' main statements: the columns printing and Excel read, the first
 // ones in the captions' order.
 const QString kGoodsMain = QStringLiteral(
     "SELECT Factor_Date, Factor_Num, FactorName, HesabName, PurchTedad, SaleTedad, Price, Mondeh, StoreCode, IO, "

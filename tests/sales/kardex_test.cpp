@@ -198,6 +198,43 @@ TEST_F(KardexTest, GoodsCardShowsRowsSumsAndNetStock) {
   EXPECT_FALSE(column(*d, "ID").contains("0"));
 }
 
+TEST_F(KardexTest, GoodsCardWindowShowsTheFunctionsRowsAndSums) {
+  // a transfer of 2 from store 1 to store 2: a row out of one store and into the other
+  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, StoreMaghsad) "
+       "VALUES (150, 1, 1, '1403/01/25', 10, 2)");
+  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+       "VALUES (150, 1, 1, 0, '1001', 2, 2, 0)");
+  struct Case {
+    const char* store;
+    const char* start;
+    bool dontCarry;
+  };
+  for (const Case& k : {Case{"0", "1403/01/01", false}, Case{"0", "1403/01/16", false}, Case{"1", "1403/01/16", true},
+                        Case{"2", "1403/01/01", false}, Case{"2", "1403/02/01", false}, Case{"0", "1403/02/01", true}}) {
+    SCOPED_TRACE(std::string(k.store) + " " + k.start + (k.dontCarry ? " not carried" : ""));
+    TData v = goodsValues("1001", k.store);
+    v[dkSFactDate] = k.start;
+    auto c = open(kkGoods, v, k.dontCarry);
+    // the window's rows, read page by page by their row numbers
+    QStringList shown;
+    const QStringList num = column(*c, "RowNum"), id = column(*c, "ID"), store = column(*c, "StoreCode"),
+                      in = column(*c, "PurchTedad"), out = column(*c, "SaleTedad"), bal = column(*c, "Mondeh");
+    for (int r = 0; r < num.size(); ++r) shown << QStringList{num[r], id[r], store[r], in[r], out[r], bal[r]}.join('|');
+    const SqlParams p{{"s", QString(k.start)},
+                      {"st", QString(k.store).toLongLong()},
+                      {"d", QString(k.dontCarry ? "1" : "0")}};
+    const QString card = "FUN_SAL_KardexGoods(1, :s, '1403/12/30', '1001', :st, 0, '0', '', '', :d)";
+    EXPECT_EQ(shown, rows("SELECT RowNum, ID, COALESCE(StoreCode::text, '') AS st, trim_scale(PurchTedad) AS i, "
+                          "trim_scale(SaleTedad) AS o, trim_scale(Mondeh) AS m FROM " + card + " ORDER BY RowNum",
+                          p));
+    EXPECT_EQ(c->frmKardex->edSumIn->text(),
+              value("SELECT trim_scale(COALESCE(SUM(PurchTedad), 0)) FROM " + card, p));
+    EXPECT_EQ(c->frmKardex->edSumOut->text(),
+              value("SELECT trim_scale(COALESCE(SUM(SaleTedad), 0)) FROM " + card, p));
+    EXPECT_EQ(c->CurrentField("Mondeh"), bal.isEmpty() ? QString() : bal.last());
+  }
+}
+
 TEST_F(KardexTest, SearchKeepsTheBroughtForwardRow) {
   TData v = goodsValues("1001", "0");
   v[dkSFactDate] = "1403/01/09";

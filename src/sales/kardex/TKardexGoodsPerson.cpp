@@ -31,7 +31,7 @@ namespace {
 bool isZero(const QString& v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
 QString code(const QString& v) { return isZero(v) ? QStringLiteral("0") : v.trimmed(); }
 
-// The Part's main statements: the columns printing and Excel read, the first
+// The cards' main statements: the columns printing and Excel read, the first
 // ones in the captions' order.
 const QString kGoodsMain = QStringLiteral(
     "SELECT Factor_Date, Factor_Num, FactorName, HesabName, PurchTedad, SaleTedad, Price, Mondeh, StoreCode, IO, "
@@ -285,14 +285,92 @@ void TKardexGoodsPerson::RefreshKardex() {
   tsql.FMainQuery_First = (kkKind == kkGoods ? kGoodsMain : kPersonMain) + m_args + QStringLiteral(" WHERE (1=1) ");
   tsql.FMainQuery_FirstParams = m_argParams;
   tsql.FOrderBy = QStringLiteral("ORDER BY RowNum");
+  if (kkKind == kkGoods) {
+    dropCard();
+    readGoodsCard();
+    return;
+  }
   fillCard();
   readCard();
 }
 
+void TKardexGoodsPerson::readGoodsCard() {
+  // Straight from the card's functions, which the server plans into each
+  // statement. Without a search the totals give the keys (the row numbers run
+  // 0, the brought-forward row, or 1 up, without gaps) and the last balance,
+  // and a page is read from its first row to the card's end, backwards from
+  // that balance: the last screen orders only its own rows.
+  TfrmKardexGoodsPerson* w = frmKardex;
+  TADO& ado = dm().MainADOFun;
+  TADOConnection& conn = dm().MainADOConnection;
+  TADOQuery q;
+  if (tsql.FSearchBoxWhere.isEmpty()) {
+    SqlParams tp;
+    const QString totals = QStringLiteral("SELECT RowCount, SumIn, SumOut FROM ") +
+                           GoodsTotalsCall(FData, sDontCalcMondeh, tp);
+    ado.FillADOQuery(q, totals, conn, tp);
+    const qint64 first = sDontCalcMondeh == QLatin1String("1") ? 1 : 0;
+    const qint64 last = first + q.FieldByName(QStringLiteral("RowCount")).AsString().toLongLong() - 1;
+    // the card's own arguments, then the page's row numbers and the totals
+    QString tail = m_args;
+    tail.insert(int(qstrlen("FUN_SAL_KardexGoods")), QStringLiteral("Tail"));
+    tail.chop(1);
+    tail += QStringLiteral(", :ids::bigint[], :klast::bigint, :kin::numeric, :kout::numeric)");
+    SqlParams pp = m_argParams;
+    pp.add(QStringLiteral("klast"), last);
+    pp.add(QStringLiteral("kin"), q.FieldByName(QStringLiteral("SumIn")).AsString());
+    pp.add(QStringLiteral("kout"), q.FieldByName(QStringLiteral("SumOut")).AsString());
+    w->Model->SetPageParams(pp);
+    w->Model->Open(conn,
+                   QStringLiteral("SELECT g AS RowNum FROM generate_series(:kfirst::bigint, :klast::bigint) AS g "
+                                  "ORDER BY g"),
+                   SqlParams{{QStringLiteral("kfirst"), first}, {QStringLiteral("klast"), last}}, kGoodsPage + tail);
+  } else {
+    const QString page = kGoodsPage + m_args + QStringLiteral(" WHERE RowNum = ANY(:ids::bigint[])");
+    TSQL keys = tsql;
+    keys.FMainQuery_First = QStringLiteral("SELECT RowNum, ID FROM ") + m_args + QStringLiteral(" WHERE (1=1) ");
+    const TSQLStatement k = keys.GetStatement(1, false);
+    w->Model->SetPageParams(m_argParams);
+    w->Model->Open(conn, k.sql, k.params, page);
+    TSQL sums = keys;
+    sums.FMainQuery_First = QStringLiteral("SELECT COALESCE(SUM(PurchTedad), 0) AS SumIn, COALESCE(SUM(SaleTedad), 0) "
+                                           "AS SumOut FROM ") +
+                            m_args + QStringLiteral(" WHERE (1=1) ");
+    sums.FOrderBy.clear();
+    const TSQLStatement st = sums.GetStatement(1, true);
+    ado.FillADOQuery(q, st.sql, conn, st.params);
+  }
+  showSums(q);
+}
+
+QString TKardexGoodsPerson::GoodsTotalsCall(const TData& d, const QString& dontCalcMondeh, SqlParams& p) {
+  p.add(QStringLiteral("kyear"), LedgerDb::Code(d[dkYearCode]));
+  p.add(QStringLiteral("ksdate"), d[dkSFactDate].trimmed());
+  p.add(QStringLiteral("kedate"), d[dkEFactDate].trimmed());
+  p.add(QStringLiteral("kgoods"), code(d[dkGoodsCode]));
+  p.add(QStringLiteral("kstore"), LedgerDb::Code(d[dkStoreCode]));
+  p.add(QStringLiteral("kcost"), LedgerDb::Code(d[dkCostCode]));
+  p.add(QStringLiteral("kdont"), dontCalcMondeh == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+  return QStringLiteral(
+      "FUN_SAL_KardexGoodsTotals(:kyear::bigint, :ksdate::varchar, :kedate::varchar, :kgoods::varchar, "
+      ":kstore::bigint, :kcost::bigint, :kdont::varchar)");
+}
+
+void TKardexGoodsPerson::showSums(const TADOQuery& q) {
+  TfrmKardexGoodsPerson* w = frmKardex;
+  const Money in = Money::parse(q.FieldByName(QStringLiteral("SumIn")).AsString());
+  const Money out = Money::parse(q.FieldByName(QStringLiteral("SumOut")).AsString());
+  w->edSumIn->setText(in.format(QStringLiteral("#,##0.###")));
+  w->edSumOut->setText(out.format(QStringLiteral("#,##0.###")));
+  w->edNetStock->setText((in - out).truncated().format(QStringLiteral("#,0")));
+  w->GotoRow(w->Model->rowCount() - 1);
+  w->StatusBar1->showMessage(QString::number(w->Model->rowCount()));
+}
+
 void TKardexGoodsPerson::fillCard() {
-  // The card's rows are made once per refresh into a table of this session;
-  // the keys, every page, the sums and the search read that table, so the
-  // running balance is not worked out again for each of them.
+  // The party card's rows are made once per refresh into a table of this
+  // session; the keys, every page, the sums and the search read that table, so
+  // the running balance is not worked out again for each of them.
   TADO& ado = dm().MainADOFun;
   TADOConnection& conn = dm().MainADOConnection;
   static int s_cards = 0;
@@ -343,13 +421,7 @@ void TKardexGoodsPerson::readCard() {
   const TSQLStatement s = sums.GetStatement(1, true);
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, s.sql, dm().MainADOConnection, s.params);
-  const Money in = Money::parse(q.FieldByName(QStringLiteral("SumIn")).AsString());
-  const Money out = Money::parse(q.FieldByName(QStringLiteral("SumOut")).AsString());
-  w->edSumIn->setText(in.format(QStringLiteral("#,##0.###")));
-  w->edSumOut->setText(out.format(QStringLiteral("#,##0.###")));
-  w->edNetStock->setText((in - out).truncated().format(QStringLiteral("#,0")));
-  w->GotoRow(w->Model->rowCount() - 1);
-  w->StatusBar1->showMessage(QString::number(w->Model->rowCount()));
+  showSums(q);
 }
 
 QString TKardexGoodsPerson::CurrentField(const QString& field) const {
@@ -411,7 +483,8 @@ void TKardexGoodsPerson::SearchTextChanged() {
     const auto c = TextSearch::containsExpr(sFieldSearch, text, QStringLiteral("ksearch"));
     tsql.SetSearchBoxWhere(QStringLiteral("(ID = 0) OR (") + c.sql + QStringLiteral(")"), c.params);
   }
-  readCard();
+  if (kkKind == kkGoods) readGoodsCard();
+  else readCard();
 }
 
 bool TKardexGoodsPerson::PrintKardex(bool bPreview) {

@@ -7,6 +7,8 @@
 #include "filter/TData.h"
 #include "filter/TSQL.h"
 
+class TADOQuery;
+
 class QTableView;
 class TDMMain;
 class TExcelOprations_Thread;
@@ -20,7 +22,9 @@ enum TKindKardex { kkGoods = 0, kkPerson = 1 };
 // goods item in and out, with party, price and running balance, optionally
 // counted in its sub-unit) and the party card (the goods moved on one party's
 // invoices). Rows come from FUN_SAL_KardexGoods / FUN_SAL_KardexPerson, a page
-// at a time; ticked rows are kept in a file per card between openings.
+// at a time (the goods card straight from its function, the party card from
+// its rows kept in a table of the session); ticked rows are kept in a file per
+// card between openings.
 class TKardexGoodsPerson : public QObject {
   Q_OBJECT
  public:
@@ -78,17 +82,22 @@ class TKardexGoodsPerson : public QObject {
   static QString KardexArguments(TKindKardex kind, const TData& d, const QString& dontCalcMondeh,
                                  const QString& calcByUnitFari, const QString& unitName, const QString& unitNameFari,
                                  SqlParams& params);
+  // The goods card's row count and sums (FUN_SAL_KardexGoodsTotals) with its
+  // bound arguments, from the filter values.
+  static QString GoodsTotalsCall(const TData& d, const QString& dontCalcMondeh, SqlParams& params);
 
  private:
   void setUpKind();
   void fillCard();
   void readCard();
+  void readGoodsCard();
+  void showSums(const TADOQuery& q);
   void dropCard();
   TDMMain* m_dm;
   TExcelOprations_Thread* FExcel = nullptr;
   bool m_ticksRead = false;
   bool m_filterReady = false;
-  QString m_scratch;       // this session's table of the card's rows
+  QString m_scratch;       // this session's table of the party card's rows
   QString m_args;          // "FUN(...)" with placeholders
   SqlParams m_argParams;
 };

@@ -139,9 +139,13 @@ int main(int argc, char** argv) {
                     qPrintable(n.Value(0, 0).toString()));
       }
       TADO().ExecuteSQLCmd("UPDATE tbl_Users SET Password = 'set' WHERE ISADMIN = 1", c);
-      // a company without a name asks for one before the login: the copy has one
+      // a company without a name asks for one before the login: the copy has
+      // one (the name is the first company row's, which a new company has blank)
+      TADO().ExecuteSQLCmd("UPDATE tbl_Company SET CompanyName = 'شرکت نمونه' "
+                           "WHERE ID = (SELECT min(ID) FROM tbl_Company) AND btrim(COALESCE(CompanyName, '')) = ''",
+                           c);
       TADO().ExecuteSQLCmd("INSERT INTO tbl_Company (CompanyName) SELECT 'شرکت نمونه' "
-                           "WHERE NOT EXISTS (SELECT 1 FROM tbl_Company WHERE btrim(COALESCE(CompanyName, '')) <> '')",
+                           "WHERE NOT EXISTS (SELECT 1 FROM tbl_Company)",
                            c);
     }
   }

@@ -112,63 +112,15 @@ FROM (
 WHERE R.Early = 0
 $$;
 
-CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoods(iYearCode bigint, sSDate varchar, sEDate varchar, sGoodsCode varchar,
-                                               iStoreCode bigint, iCostCode bigint, sCalcBy_UnitFari varchar,
-                                               sUnitName varchar, sUnitNameFari varchar, sDontCalcMondeh varchar)
-RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, Factor_Num bigint, FactorKind integer,
-               TitleCode integer, FactorName varchar, HesabName varchar, Hesab_K integer, Hesab_M integer,
-               Hesab_T1 bigint, Hesab_T2 bigint, PurchTedad numeric, SaleTedad numeric, Price numeric,
-               Mondeh numeric, Khordeh numeric, UnitName varchar, UnitNameFari varchar, StoreCode integer,
-               IO smallint, FactorComment varchar, GoodsComment varchar)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
--- every join is on a key and LEFT, so a caller that does not read its columns
--- does not make it, and one that reads a page by RowNum joins that page only;
--- a row's store and way are its leg's (a transfer's leg 1 comes in at the
--- destination store)
-SELECT C.ID, C.RowNum, C.FactorID, C.Factor_Date, C.Factor_Num, C.FactorKind, C.TitleCode, C.FactorName,
-       C.HesabName, C.Hesab_K, C.Hesab_M, C.Hesab_T1, C.Hesab_T2,
-       CASE WHEN C.ID = 0 THEN GREATEST(C.Mondeh, 0) WHEN C.IO = 1 THEN C.Tedad ELSE 0 END,
-       CASE WHEN C.ID = 0 THEN GREATEST(-C.Mondeh, 0) WHEN C.IO = 2 THEN C.Tedad ELSE 0 END,
-       C.Price, C.Mondeh,
-       CASE WHEN sCalcBy_UnitFari = '1' AND COALESCE(C.IsUnitFormulVar, 0) = 0 AND COALESCE(C.UnitFormul, 0) > 0
-            THEN round((C.Mondeh - trunc(C.Mondeh)) * C.UnitFormul, 3) ELSE 0 END,
-       COALESCE(NULLIF(btrim(sUnitName), ''), C.UnitName)::varchar,
-       COALESCE(NULLIF(btrim(sUnitNameFari), ''), C.UnitNameFari)::varchar,
-       C.StoreCode, C.IO, C.FactorComment, C.GoodsComment
-FROM (
-  SELECT M.ID, M.RowNum, H.FactorID, M.Factor_Date, H.Factor_Num, K.FactorKind, H.TitleCode, K.FactorName,
-         CASE WHEN M.ID = 0 THEN 'مانده از قبل'
-              -- the party by its own name (its deepest level), not the chart path
-              ELSE COALESCE(NULLIF(btrim(SA.CName), ''), NULLIF(btrim(FA.CName), ''), NULLIF(btrim(MA.CName), ''),
-                            btrim(KA.CName)) END::varchar AS HesabName,
-         H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2, D.Tedad,
-         CASE WHEN M.ID = 0 THEN 0::numeric ELSE D.Price END AS Price, M.Mondeh,
-         CASE WHEN M.ID = 0 THEN NULLIF(iStoreCode, 0)::integer WHEN M.Leg = 0 THEN D.StoreCode
-              ELSE H.StoreMaghsad END AS StoreCode,
-         CASE WHEN M.ID = 0 THEN NULL WHEN M.Leg = 0 THEN D.IO ELSE 1::smallint END AS IO,
-         CASE WHEN M.ID = 0 THEN 'مانده از قبل' ELSE H.FactorComment END::varchar AS FactorComment,
-         D.GoodsComment, G.IsUnitFormulVar, G.UnitFormul, G.UnitName, G.UnitNameFari
-  FROM FUN_SAL_KardexGoodsMoves(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sDontCalcMondeh) AS M
-  -- the brought-forward row (ID 0) has no invoice row
-  LEFT JOIN tbl_Factor_Detail AS D ON D.ID = M.ID AND M.ID <> 0
-  LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
-  LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-  LEFT JOIN tbl_Kol AS KA ON KA.Code = H.Hesab_K
-  LEFT JOIN tbl_Moeen AS MA ON MA.KolCode = H.Hesab_K AND MA.Code = H.Hesab_M
-  LEFT JOIN tbl_First_Tafsili AS FA ON FA.KolCode = H.Hesab_K AND FA.MoeenCode = H.Hesab_M AND FA.Code = H.Hesab_T1
-  LEFT JOIN tbl_Second_Tafsili AS SA ON SA.Code = H.Hesab_T2 AND COALESCE(H.Hesab_T2, 0) <> 0
-  LEFT JOIN VW_Goods AS G ON G.Code = sGoodsCode
-) AS C
-$$;
-
--- The goods card's rows from the smallest of iRowNums to its last, for a card
--- whose totals (FUN_SAL_KardexGoodsTotals) gave its last RowNum and its sums of
--- in and out: the same rows as FUN_SAL_KardexGoods. The window's pages read
--- this: a row's balance is the last balance less what comes after it, so only
--- the rows from the page to the end are ordered (the last screen, which the
--- card opens on, keeps just its own rows while the movements stream by).
-CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoodsTail(iYearCode bigint, sSDate varchar, sEDate varchar,
+-- The goods card's rows with the invoice's columns. With iRowNums NULL every
+-- row, in the card's order from FUN_SAL_KardexGoodsMoves; else the rows of
+-- iRowNums, for a card whose totals (FUN_SAL_KardexGoodsTotals) gave its last
+-- RowNum and its sums of in and out. The window's pages read these: a row's
+-- balance is the last balance less what comes after it, so only the rows from
+-- the page to the end are ordered (the last screen, which the card opens on,
+-- keeps just its own rows while the movements stream by). A caller's plan
+-- takes the function in with iRowNums as a constant and keeps one of the two.
+CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoodsRows(iYearCode bigint, sSDate varchar, sEDate varchar,
                                                    sGoodsCode varchar, iStoreCode bigint, iCostCode bigint,
                                                    sCalcBy_UnitFari varchar, sUnitName varchar,
                                                    sUnitNameFari varchar, sDontCalcMondeh varchar,
@@ -194,6 +146,7 @@ SELECT C.ID, C.RowNum, C.FactorID, C.Factor_Date, C.Factor_Num, C.FactorKind, C.
 FROM (
   SELECT M.ID, M.RowNum, H.FactorID, M.Factor_Date, H.Factor_Num, K.FactorKind, H.TitleCode, K.FactorName,
          CASE WHEN M.ID = 0 THEN 'مانده از قبل'
+              -- the party by its own name (its deepest level), not the chart path
               ELSE COALESCE(NULLIF(btrim(SA.CName), ''), NULLIF(btrim(FA.CName), ''), NULLIF(btrim(MA.CName), ''),
                             btrim(KA.CName)) END::varchar AS HesabName,
          H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2, D.Tedad,
@@ -204,10 +157,13 @@ FROM (
          CASE WHEN M.ID = 0 THEN 'مانده از قبل' ELSE H.FactorComment END::varchar AS FactorComment,
          D.GoodsComment, G.IsUnitFormulVar, G.UnitFormul, G.UnitName, G.UnitNameFari
   FROM (
-    SELECT T.ID, T.Leg, T.Factor_Date,
-           iLastRowNum + 1 - row_number() OVER b AS RowNum,
+    SELECT W.ID, W.Leg, W.RowNum, W.Factor_Date, W.Mondeh
+    FROM FUN_SAL_KardexGoodsMoves(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode,
+                                  sDontCalcMondeh) AS W
+    WHERE iRowNums IS NULL
+    UNION ALL
+    SELECT T.ID, T.Leg, iLastRowNum + 1 - row_number() OVER b, T.Factor_Date,
            (nSumIn - nSumOut) - COALESCE(SUM(T.Qty) OVER (b ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0)
-             AS Mondeh
     FROM (
       SELECT A.ID, A.Leg, A.Factor_Date, A.Later, A.Qty
       FROM (
@@ -224,6 +180,7 @@ FROM (
       ORDER BY A.Factor_Date DESC, A.Later DESC, A.ID DESC, A.Leg DESC
       LIMIT GREATEST(iLastRowNum + 1 - (SELECT min(N) FROM unnest(iRowNums) AS N), 0)
     ) AS T
+    WHERE iRowNums IS NOT NULL
     WINDOW b AS (ORDER BY T.Factor_Date DESC, T.Later DESC, T.ID DESC, T.Leg DESC)
   ) AS M
   LEFT JOIN tbl_Factor_Detail AS D ON D.ID = M.ID AND M.ID <> 0
@@ -234,8 +191,41 @@ FROM (
   LEFT JOIN tbl_First_Tafsili AS FA ON FA.KolCode = H.Hesab_K AND FA.MoeenCode = H.Hesab_M AND FA.Code = H.Hesab_T1
   LEFT JOIN tbl_Second_Tafsili AS SA ON SA.Code = H.Hesab_T2 AND COALESCE(H.Hesab_T2, 0) <> 0
   LEFT JOIN VW_Goods AS G ON G.Code = sGoodsCode
-  WHERE M.RowNum = ANY (iRowNums)
+  WHERE iRowNums IS NULL OR M.RowNum = ANY (iRowNums)
 ) AS C
+$$;
+
+CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoods(iYearCode bigint, sSDate varchar, sEDate varchar, sGoodsCode varchar,
+                                               iStoreCode bigint, iCostCode bigint, sCalcBy_UnitFari varchar,
+                                               sUnitName varchar, sUnitNameFari varchar, sDontCalcMondeh varchar)
+RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, Factor_Num bigint, FactorKind integer,
+               TitleCode integer, FactorName varchar, HesabName varchar, Hesab_K integer, Hesab_M integer,
+               Hesab_T1 bigint, Hesab_T2 bigint, PurchTedad numeric, SaleTedad numeric, Price numeric,
+               Mondeh numeric, Khordeh numeric, UnitName varchar, UnitNameFari varchar, StoreCode integer,
+               IO smallint, FactorComment varchar, GoodsComment varchar)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT * FROM FUN_SAL_KardexGoodsRows(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sCalcBy_UnitFari,
+                                      sUnitName, sUnitNameFari, sDontCalcMondeh, NULL, NULL, NULL, NULL)
+$$;
+
+-- The window's pages: the rows of iRowNums (see FUN_SAL_KardexGoodsRows).
+CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoodsTail(iYearCode bigint, sSDate varchar, sEDate varchar,
+                                                   sGoodsCode varchar, iStoreCode bigint, iCostCode bigint,
+                                                   sCalcBy_UnitFari varchar, sUnitName varchar,
+                                                   sUnitNameFari varchar, sDontCalcMondeh varchar,
+                                                   iRowNums bigint[], iLastRowNum bigint, nSumIn numeric,
+                                                   nSumOut numeric)
+RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, Factor_Num bigint, FactorKind integer,
+               TitleCode integer, FactorName varchar, HesabName varchar, Hesab_K integer, Hesab_M integer,
+               Hesab_T1 bigint, Hesab_T2 bigint, PurchTedad numeric, SaleTedad numeric, Price numeric,
+               Mondeh numeric, Khordeh numeric, UnitName varchar, UnitNameFari varchar, StoreCode integer,
+               IO smallint, FactorComment varchar, GoodsComment varchar)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT * FROM FUN_SAL_KardexGoodsRows(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sCalcBy_UnitFari,
+                                      sUnitName, sUnitNameFari, sDontCalcMondeh, iRowNums, iLastRowNum, nSumIn,
+                                      nSumOut)
 $$;
 
 -- ---------------------------------------------------------------- party card

@@ -59,6 +59,30 @@ TKardexGoodsPerson::TKardexGoodsPerson(QObject* AOwner, TDMMain* dm) : QObject(A
   FFilter_OBJ = new TMainFilter(this);
 }
 
+namespace {
+// The arguments every card's statement starts with: year, dates, goods item,
+// store, cost centre and "do not carry".
+// The footer's sums of a card's rows, under the same filter as its keys.
+TSQLStatement sumsStatement(const TSQL& keys, const QString& source) {
+  TSQL sums = keys;
+  sums.FMainQuery_First = QStringLiteral("SELECT COALESCE(SUM(PurchTedad), 0) AS SumIn, COALESCE(SUM(SaleTedad), 0) "
+                                         "AS SumOut FROM ") +
+                          source + QStringLiteral(" WHERE (1=1) ");
+  sums.FOrderBy.clear();
+  return sums.GetStatement(1, true);
+}
+
+void addCardArguments(const TData& d, const QString& dontCalcMondeh, SqlParams& p) {
+  p.add(QStringLiteral("kyear"), LedgerDb::Code(d[dkYearCode]));
+  p.add(QStringLiteral("ksdate"), d[dkSFactDate].trimmed());
+  p.add(QStringLiteral("kedate"), d[dkEFactDate].trimmed());
+  p.add(QStringLiteral("kgoods"), code(d[dkGoodsCode]));
+  p.add(QStringLiteral("kstore"), LedgerDb::Code(d[dkStoreCode]));
+  p.add(QStringLiteral("kcost"), LedgerDb::Code(d[dkCostCode]));
+  p.add(QStringLiteral("kdont"), dontCalcMondeh == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+}
+}  // namespace
+
 TKardexGoodsPerson::~TKardexGoodsPerson() {
   delete frmKardex.data();
   dropCard();
@@ -73,13 +97,7 @@ QString TKardexGoodsPerson::TickFileName(TKindKardex kind) {
 QString TKardexGoodsPerson::KardexArguments(TKindKardex kind, const TData& d, const QString& dontCalcMondeh,
                                             const QString& calcByUnitFari, const QString& unitName,
                                             const QString& unitNameFari, SqlParams& p) {
-  p.add(QStringLiteral("kyear"), LedgerDb::Code(d[dkYearCode]));
-  p.add(QStringLiteral("ksdate"), d[dkSFactDate].trimmed());
-  p.add(QStringLiteral("kedate"), d[dkEFactDate].trimmed());
-  p.add(QStringLiteral("kgoods"), code(d[dkGoodsCode]));
-  p.add(QStringLiteral("kstore"), LedgerDb::Code(d[dkStoreCode]));
-  p.add(QStringLiteral("kcost"), LedgerDb::Code(d[dkCostCode]));
-  p.add(QStringLiteral("kdont"), dontCalcMondeh == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+  addCardArguments(d, dontCalcMondeh, p);
   if (kind == kkGoods) {
     p.add(QStringLiteral("kfari"), calcByUnitFari == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
     p.add(QStringLiteral("kunit"), unitName);
@@ -332,25 +350,14 @@ void TKardexGoodsPerson::readGoodsCard() {
     const TSQLStatement k = keys.GetStatement(1, false);
     w->Model->SetPageParams(m_argParams);
     w->Model->Open(conn, k.sql, k.params, page);
-    TSQL sums = keys;
-    sums.FMainQuery_First = QStringLiteral("SELECT COALESCE(SUM(PurchTedad), 0) AS SumIn, COALESCE(SUM(SaleTedad), 0) "
-                                           "AS SumOut FROM ") +
-                            m_args + QStringLiteral(" WHERE (1=1) ");
-    sums.FOrderBy.clear();
-    const TSQLStatement st = sums.GetStatement(1, true);
+    const TSQLStatement st = sumsStatement(keys, m_args);
     ado.FillADOQuery(q, st.sql, conn, st.params);
   }
   showSums(q);
 }
 
 QString TKardexGoodsPerson::GoodsTotalsCall(const TData& d, const QString& dontCalcMondeh, SqlParams& p) {
-  p.add(QStringLiteral("kyear"), LedgerDb::Code(d[dkYearCode]));
-  p.add(QStringLiteral("ksdate"), d[dkSFactDate].trimmed());
-  p.add(QStringLiteral("kedate"), d[dkEFactDate].trimmed());
-  p.add(QStringLiteral("kgoods"), code(d[dkGoodsCode]));
-  p.add(QStringLiteral("kstore"), LedgerDb::Code(d[dkStoreCode]));
-  p.add(QStringLiteral("kcost"), LedgerDb::Code(d[dkCostCode]));
-  p.add(QStringLiteral("kdont"), dontCalcMondeh == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+  addCardArguments(d, dontCalcMondeh, p);
   return QStringLiteral(
       "FUN_SAL_KardexGoodsTotals(:kyear::bigint, :ksdate::varchar, :kedate::varchar, :kgoods::varchar, "
       ":kstore::bigint, :kcost::bigint, :kdont::varchar)");
@@ -413,12 +420,7 @@ void TKardexGoodsPerson::readCard() {
   w->Model->SetPageParams(SqlParams());
   w->Model->Open(dm().MainADOConnection, k.sql, k.params, page);
 
-  TSQL sums = keys;
-  sums.FMainQuery_First = QStringLiteral("SELECT COALESCE(SUM(PurchTedad), 0) AS SumIn, COALESCE(SUM(SaleTedad), 0) AS "
-                                         "SumOut FROM ") +
-                          table + QStringLiteral(" WHERE (1=1) ");
-  sums.FOrderBy.clear();
-  const TSQLStatement s = sums.GetStatement(1, true);
+  const TSQLStatement s = sumsStatement(keys, table);
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, s.sql, dm().MainADOConnection, s.params);
   showSums(q);

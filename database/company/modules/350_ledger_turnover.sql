@@ -180,6 +180,23 @@ $$;
 
 -- ---------------------------------------------------------------- group account card
 
+-- Whether a line's account is in the group card's range at its level (the
+-- arguments as SP_ACC_AccountCardGroup's). A plain SQL expression: taken into
+-- the card's statement with the level as a constant, only that level's
+-- conditions stay and reach the account index.
+CREATE OR REPLACE FUNCTION FUN_ACC_GroupCardTakes(iLevel integer, nMoeen integer, nFirstTaf bigint,
+                                                  nSecondTaf bigint, iA1 bigint, iA2 bigint, iA3 bigint,
+                                                  iA4 bigint, iA5 bigint, iA6 bigint)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE iLevel
+         WHEN 1 THEN nMoeen BETWEEN iA1 AND iA2
+         WHEN 2 THEN nMoeen = iA1 AND nFirstTaf BETWEEN iA3 AND iA4
+         WHEN 3 THEN nMoeen = iA1 AND nFirstTaf = iA3 AND nSecondTaf BETWEEN iA5 AND iA6
+         ELSE false END
+$$;
+
 -- The account cards of a range of accounts at one level, over the whole year:
 --   level 1: Kol, first Moeen, last Moeen
 --   level 2: Kol, Moeen, 0, first first detail, last first detail
@@ -225,31 +242,19 @@ $$
     LEFT JOIN (SELECT D.Moeen AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
                  FROM tbl_Document_Detail AS D
                 WHERE iLevel = 1 AND D.YearCode = iYearCode AND D.Kol = iKol
-                  AND CASE iLevel
-                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
-                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
-                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
-                        ELSE false END
+                  AND FUN_ACC_GroupCardTakes(iLevel, D.Moeen, D.FirstTaf, D.SecondTaf, iA1, iA2, iA3, iA4, iA5, iA6)
                 GROUP BY 1
                HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T1x ON T1x.Acc = D.Moeen
     LEFT JOIN (SELECT D.FirstTaf AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
                  FROM tbl_Document_Detail AS D
                 WHERE iLevel = 2 AND D.YearCode = iYearCode AND D.Kol = iKol
-                  AND CASE iLevel
-                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
-                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
-                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
-                        ELSE false END
+                  AND FUN_ACC_GroupCardTakes(iLevel, D.Moeen, D.FirstTaf, D.SecondTaf, iA1, iA2, iA3, iA4, iA5, iA6)
                 GROUP BY 1
                HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T2x ON T2x.Acc = D.FirstTaf
     LEFT JOIN (SELECT D.SecondTaf AS Acc, sum(D.Bed) AS SB, sum(D.Bes) AS SS
                  FROM tbl_Document_Detail AS D
                 WHERE iLevel = 3 AND D.YearCode = iYearCode AND D.Kol = iKol
-                  AND CASE iLevel
-                        WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
-                        WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
-                        WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
-                        ELSE false END
+                  AND FUN_ACC_GroupCardTakes(iLevel, D.Moeen, D.FirstTaf, D.SecondTaf, iA1, iA2, iA3, iA4, iA5, iA6)
                 GROUP BY 1
                HAVING iNoZero = 0 OR sum(D.Bed) <> sum(D.Bes)) AS T3x ON T3x.Acc = D.SecondTaf
     LEFT JOIN (SELECT V.Moeen AS M, V.FirstTafsili AS T1, V.SecondTafsili AS T2, V.HesabName
@@ -261,11 +266,7 @@ $$
                         ELSE V.Moeen = iA1 AND V.FirstTafsili = iA3 END) AS N
       ON CASE iLevel WHEN 1 THEN N.M = D.Moeen WHEN 2 THEN N.T1 = D.FirstTaf ELSE N.T2 = D.SecondTaf END
    WHERE D.YearCode = iYearCode AND D.Kol = iKol
-     AND CASE iLevel
-           WHEN 1 THEN D.Moeen BETWEEN iA1 AND iA2
-           WHEN 2 THEN D.Moeen = iA1 AND D.FirstTaf BETWEEN iA3 AND iA4
-           WHEN 3 THEN D.Moeen = iA1 AND D.FirstTaf = iA3 AND D.SecondTaf BETWEEN iA5 AND iA6
-           ELSE false END
+     AND FUN_ACC_GroupCardTakes(iLevel, D.Moeen, D.FirstTaf, D.SecondTaf, iA1, iA2, iA3, iA4, iA5, iA6)
      AND COALESCE(T1x.Acc, T2x.Acc, T3x.Acc) IS NOT NULL
   WINDOW w AS (PARTITION BY D.Moeen, L.T1, L.T2 ORDER BY D.Sanad_Date COLLATE "C", H.Sanad_Num, D.ID
                ROWS UNBOUNDED PRECEDING)

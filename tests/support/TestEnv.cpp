@@ -150,7 +150,7 @@ void DbTest::useFixtureDatabase(const QString& name) {
 
 void DbTest::TearDown() {
   hooks.Restore();
-  expectLineDatesKept();
+  expectCopiesKept();
   besides.clear();
   fixture.reset();
   dm.reset();
@@ -158,22 +158,54 @@ void DbTest::TearDown() {
   programDir.reset();
 }
 
-// Whatever a test did to the ledger (vouchers saved and edited, invoices,
-// receipts and payroll posted, years closed and opened), every voucher line
-// still carries its voucher's date. Databases without lines are left alone.
-void DbTest::expectLineDatesKept() {
+// What the books keep twice, as a query that lists the rows whose copy
+// differs (at most five) and the column that must exist for the check to apply.
+namespace {
+struct KeptCopy {
+  const char* what;
+  const char* table;
+  const char* column;
+  const char* differing;
+};
+const KeptCopy kKeptCopies[] = {
+    {"voucher lines whose date is not their voucher's", "tbl_document_detail", "sanad_date",
+     "SELECT D.ID, D.Sanad_Date, H.Sanad_Date FROM tbl_Document_Detail AS D "
+     "JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID "
+     "WHERE D.Sanad_Date IS DISTINCT FROM H.Sanad_Date ORDER BY D.ID LIMIT 5"},
+    {"invoice rows whose date, kind or destination store is not their invoice's", "tbl_factor_detail",
+     "factor_date",
+     "SELECT D.ID, D.Factor_Date, D.Factor_Kind, D.Factor_StoreMaghsad FROM tbl_Factor_Detail AS D "
+     "JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
+     "WHERE (D.Factor_Date, D.Factor_Kind, D.Factor_StoreMaghsad) "
+     "IS DISTINCT FROM (H.Factor_Date, K.FactorKind, H.StoreMaghsad) ORDER BY D.ID LIMIT 5"},
+    {"invoice headers whose sums are not their rows'", "tbl_factor_header", "rows_befdis",
+     "SELECT H.FactorID, H.Rows_BefDis, S.BefDis FROM tbl_Factor_Header AS H "
+     "CROSS JOIN LATERAL (SELECT COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0) AS BefDis, "
+     "COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0) AS Dis, "
+     "COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0) AS Tax, "
+     "COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0) AS OtherTax, COALESCE(SUM(D.Tedad), 0) AS Tedad, "
+     "(array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1] AS CostCode "
+     "FROM tbl_Factor_Detail AS D WHERE D.FactorID = H.FactorID) AS S "
+     "WHERE (H.Rows_BefDis, H.Rows_Dis, H.Rows_Tax, H.Rows_OtherTax, H.Rows_Tedad, H.Rows_CostCode) "
+     "IS DISTINCT FROM (S.BefDis, S.Dis, S.Tax, S.OtherTax, S.Tedad, S.CostCode) ORDER BY H.FactorID LIMIT 5"},
+};
+}  // namespace
+
+// Whatever a test did to the books (vouchers saved and edited, invoices,
+// receipts and payroll posted, years closed and opened, imports), every copy
+// the books keep still equals what it copies. Databases without the copied
+// columns (the shell's, a fresh target) are left alone.
+void DbTest::expectCopiesKept() {
   if (!fixture || !dm) return;
   try {
-    if (value(QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass(:t) AND attname = :c"),
-              {{QStringLiteral("t"), QStringLiteral("tbl_document_detail")},
-               {QStringLiteral("c"), QStringLiteral("sanad_date")}}) != QStringLiteral("1"))
-      return;
-    const QStringList differ =
-        rows(QStringLiteral("SELECT D.ID, D.Sanad_Date, H.Sanad_Date FROM tbl_Document_Detail AS D "
-                            "JOIN tbl_Document_Header AS H ON H.SanadID = D.SanadID "
-                            "WHERE D.Sanad_Date IS DISTINCT FROM H.Sanad_Date ORDER BY D.ID LIMIT 5"));
-    EXPECT_TRUE(differ.isEmpty()) << "voucher lines whose date is not their voucher's: "
-                                  << differ.join(QStringLiteral("; ")).toStdString();
+    for (const KeptCopy& k : kKeptCopies) {
+      if (value(QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = to_regclass(:t) AND attname = :c"),
+                {{QStringLiteral("t"), QString::fromLatin1(k.table)},
+                 {QStringLiteral("c"), QString::fromLatin1(k.column)}}) != QStringLiteral("1"))
+        continue;
+      const QStringList differ = rows(QString::fromLatin1(k.differing));
+      EXPECT_TRUE(differ.isEmpty()) << k.what << ": " << differ.join(QStringLiteral("; ")).toStdString();
+    }
   } catch (const std::exception&) {
     // the test ended the fixture's session or dropped its database itself
   }

@@ -71,8 +71,10 @@ class DbTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Fails the test when a voucher line's date is not its voucher's.
-  void expectLineDatesKept();
+  // Fails the test when a copy the books keep (a voucher line's date, what an
+  // invoice row keeps of its invoice, an invoice header's sums of its rows)
+  // differs from what it copies.
+  void expectCopiesKept();
 
   // Runs one statement on the fixture's own connection to the company database
   // (committed at once; the program's connections see it).

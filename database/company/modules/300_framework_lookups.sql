@@ -251,31 +251,31 @@ WHERE K.FactorKind = 9;
 -- The stock movements of VW_INV_StockMove one invoice row at a time, for the
 -- grouped passes of the stock reports: what a row brings in and takes out at
 -- its own store and, for a transfer's row, brings in at the destination, in a
--- year (0: every year) and a store (0: every store); with iDated its invoice's
--- date (else only transfers' invoices are looked up). It reads the rows table
--- itself, so the planner knows how many goods a grouping yields: over the
--- union view it guesses 200 and spills the sums of a whole catalogue to disk.
-CREATE OR REPLACE FUNCTION FUN_INV_StockQty(iYearCode bigint, iStoreCode bigint, iDated boolean)
+-- year (0: every year) and a store (0: every store), with its invoice's date.
+-- It reads the rows table alone (each row carries its invoice's date, kind
+-- and destination store), so the planner knows how many goods a grouping
+-- yields (over the union view it guesses 200 and spills the sums of a whole
+-- catalogue to disk) and no invoice is looked up.
+DROP FUNCTION IF EXISTS FUN_INV_StockQty(bigint, bigint, boolean);
+CREATE OR REPLACE FUNCTION FUN_INV_StockQty(iYearCode bigint, iStoreCode bigint)
 RETURNS TABLE (GoodsCode varchar, InTedad numeric, OutTedad numeric, InFari numeric, OutFari numeric,
                Factor_Date bpchar)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT D.GoodsCode,
        CASE WHEN D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.Tedad ELSE 0 END
-       + CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode) THEN D.Tedad ELSE 0 END,
+       + CASE WHEN D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)
+              THEN D.Tedad ELSE 0 END,
        CASE WHEN D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.Tedad ELSE 0 END,
        CASE WHEN D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.TedadFari ELSE 0 END
-       + CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode) THEN D.TedadFari ELSE 0 END,
+       + CASE WHEN D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)
+              THEN D.TedadFari ELSE 0 END,
        CASE WHEN D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.TedadFari ELSE 0 END,
-       X.Factor_Date
+       D.Factor_Date
 FROM tbl_Factor_Detail AS D
-LEFT JOIN (SELECT H.FactorID, H.Factor_Date, H.StoreMaghsad, COALESCE(K.FactorKind = 9, false) AS Leg
-           FROM tbl_Factor_Header AS H
-           LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-           WHERE iDated OR K.FactorKind = 9) AS X ON X.FactorID = D.FactorID
 WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
   AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-       OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+       OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
 $$;
 
 -- Stock of every goods item (services have none) in a year (0: every year) and
@@ -309,7 +309,7 @@ SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, COALESCE(S.Mojody, 0), G
 FROM VW_Goods AS G
 LEFT JOIN (
   SELECT M.GoodsCode, SUM(M.InTedad - M.OutTedad) AS Mojody, SUM(M.InFari - M.OutFari) AS MojodyFari
-  FROM FUN_INV_StockQty(iYearCode, iStoreCode, false) AS M
+  FROM FUN_INV_StockQty(iYearCode, iStoreCode) AS M
   GROUP BY M.GoodsCode
 ) AS S ON S.GoodsCode = G.Code
 WHERE COALESCE(G.IsService, 0) = 0

@@ -13,34 +13,22 @@
 -- (CashKind 2) lines, and its checks, received or issued on it or spent
 -- through it. Every sum is 0 while the invoice is unsettled.
 --
--- The sums are correlated on the invoice, so a filter on the header (year,
--- title, date, party) narrows the invoices first and each invoice's rows are
--- read through their index.
--- Each invoice's header with the sums of its rows: what the list's filters
--- and its amount order read, without the settlement, the voucher and the
--- names (the invoice list reads its keys from it when an amount or a cost
--- centre narrows it).
+-- Each invoice's header with the sums of its rows, which the header keeps
+-- (modules/402_sales_invoice_kept.sql): what the list's filters and its amount
+-- order read, without the settlement, the voucher and the names (the invoice
+-- list reads its keys from it when an amount or a cost centre narrows it).
 CREATE OR REPLACE VIEW VW_FactorListSums AS
 SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, H.Number,
        H.Hesab_K, H.Hesab_M, H.Hesab_T1, H.Hesab_T2,
        H.Taraf_K, H.Taraf_M, H.Taraf_T1, H.Taraf_T2,
-       R.CostCode, H.FactorComment,
-       R.Sum_BefDis, R.Sum_Dis_ROW, COALESCE(H.TotalDiscont, 0)::numeric(25,0) AS TotalDiscont,
-       (R.Sum_BefDis - R.Sum_Dis_ROW - COALESCE(H.TotalDiscont, 0))::numeric(25,0) AS sum_AfterDis,
-       R.Sum_Tax, R.Sum_OtherTax, R.SumTedad,
+       H.Rows_CostCode AS CostCode, H.FactorComment,
+       H.Rows_BefDis AS Sum_BefDis, H.Rows_Dis AS Sum_Dis_ROW,
+       COALESCE(H.TotalDiscont, 0)::numeric(25,0) AS TotalDiscont,
+       (H.Rows_BefDis - H.Rows_Dis - COALESCE(H.TotalDiscont, 0))::numeric(25,0) AS sum_AfterDis,
+       H.Rows_Tax AS Sum_Tax, H.Rows_OtherTax AS Sum_OtherTax, H.Rows_Tedad AS SumTedad,
        H.UserID_REG, H.Date_REG, H.Time_REG, H.UserID_Edit, H.Date_Edit, H.Time_Edit,
        H.StoreMaghsad, H.DiscontPercent, H.CalcTAX, H.MasrafFactorID
-FROM tbl_Factor_Header AS H
-CROSS JOIN LATERAL (
-  SELECT COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0)::numeric(25,0) AS Sum_BefDis,
-         COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0)::numeric(25,0) AS Sum_Dis_ROW,
-         COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0)::numeric(25,0) AS Sum_Tax,
-         COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0)::numeric(25,0) AS Sum_OtherTax,
-         COALESCE(SUM(D.Tedad), 0) AS SumTedad,
-         (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1] AS CostCode
-    FROM tbl_Factor_Detail AS D
-   WHERE D.FactorID = H.FactorID
-) AS R;
+FROM tbl_Factor_Header AS H;
 
 CREATE OR REPLACE VIEW VW_FactorList AS
 SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, FK.FactorName, FK.FactorKind,

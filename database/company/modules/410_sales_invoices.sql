@@ -333,11 +333,10 @@ BEGIN
   TRUNCATE tmp_SalePost;
 
   IF bPost THEN
-    SELECT COALESCE(SUM(trunc(D.Tedad * D.Price)), 0) AS Gross,
-           COALESCE(SUM(D.GoodsDiscont), 0) AS RowDisc,
-           COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0) AS Tax
+    -- the sums of the rows, as the header keeps them
+    SELECT F.Rows_BefDis AS Gross, F.Rows_Dis AS RowDisc, F.Rows_Tax AS Tax
       INTO a
-      FROM tbl_Factor_Detail AS D WHERE D.FactorID = iFactorID;
+      FROM tbl_Factor_Header AS F WHERE F.FactorID = iFactorID;
 
     -- the party: the net amount
     INSERT INTO tmp_SalePost (Role, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Amount)

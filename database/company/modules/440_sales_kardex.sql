@@ -18,46 +18,47 @@
 -- rows with the invoice's columns. The rows' dates are their invoices'.
 
 -- Every movement of the card's item up to the end date, with Early 1 for those
--- before the start date (the brought-forward balance's).
+-- before the start date (the brought-forward balance's). Read from the rows
+-- alone (they carry their invoice's date, kind and destination store),
+-- through the item's dated index and the transfers' own.
+DROP FUNCTION IF EXISTS FUN_SAL_KardexGoodsMovements(bigint, varchar, varchar, varchar, bigint, bigint, varchar);
 CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoodsMovements(iYearCode bigint, sSDate varchar, sEDate varchar,
                                                         sGoodsCode varchar, iStoreCode bigint, iCostCode bigint,
                                                         sDontCalcMondeh varchar)
-RETURNS TABLE (ID bigint, Leg integer, FactorID bigint, Factor_Date varchar, TitleCode integer, StoreCode integer,
-               IO smallint, PurchTedad numeric, SaleTedad numeric, Early integer)
+RETURNS TABLE (ID bigint, Leg integer, Factor_Date varchar, StoreCode integer, IO smallint, PurchTedad numeric,
+               SaleTedad numeric, Early integer)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 -- each row at its store in its title's direction; a transfer's row once more
--- (leg 1), into its destination store, found through the transfers' titles only
-SELECT D.ID, 0, H.FactorID, H.Factor_Date::varchar, H.TitleCode, D.StoreCode, D.IO,
+-- (leg 1), into its destination store
+SELECT D.ID, 0, D.Factor_Date::varchar, D.StoreCode, D.IO,
        CASE WHEN D.IO = 1 THEN D.Tedad ELSE 0 END,
        CASE WHEN D.IO = 2 THEN D.Tedad ELSE 0 END,
-       CASE WHEN COALESCE(sSDate, '') <> '' AND H.Factor_Date::varchar < sSDate THEN 1 ELSE 0 END
+       CASE WHEN COALESCE(sSDate, '') <> '' AND D.Factor_Date::varchar < sSDate THEN 1 ELSE 0 END
 FROM tbl_Factor_Detail AS D
-JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
 WHERE D.YearCode = iYearCode
-  AND D.GoodsCode = sGoodsCode
+  -- byte-wise, as the rows' dated index compares codes (the same rows)
+  AND D.GoodsCode COLLATE "C" = sGoodsCode
   AND D.IO IN (1, 2)
   AND (COALESCE(iStoreCode, 0) = 0 OR D.StoreCode = iStoreCode)
   AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)
-  AND (COALESCE(sEDate, '') = '' OR H.Factor_Date <= sEDate)
+  AND (COALESCE(sEDate, '') = '' OR D.Factor_Date <= sEDate)
   -- with a start date a row without a date is neither carried nor shown
-  AND (COALESCE(sSDate, '') = '' OR H.Factor_Date IS NOT NULL)
+  AND (COALESCE(sSDate, '') = '' OR D.Factor_Date IS NOT NULL)
   -- "do not carry" has no use for the earlier movements
-  AND (COALESCE(sDontCalcMondeh, '0') <> '1' OR COALESCE(sSDate, '') = '' OR H.Factor_Date::varchar >= sSDate)
+  AND (COALESCE(sDontCalcMondeh, '0') <> '1' OR COALESCE(sSDate, '') = '' OR D.Factor_Date::varchar >= sSDate)
 UNION ALL
-SELECT D.ID, 1, H.FactorID, H.Factor_Date::varchar, H.TitleCode, H.StoreMaghsad, 1::smallint, D.Tedad, 0,
-       CASE WHEN COALESCE(sSDate, '') <> '' AND H.Factor_Date::varchar < sSDate THEN 1 ELSE 0 END
-FROM tbl_Factor_Header AS H
-JOIN tbl_Factor_Detail AS D ON D.FactorID = H.FactorID
--- the few transfers' titles first, so their invoices come by the title index
-WHERE H.TitleCode = ANY (ARRAY(SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 9))
+SELECT D.ID, 1, D.Factor_Date::varchar, D.Factor_StoreMaghsad, 1::smallint, D.Tedad, 0,
+       CASE WHEN COALESCE(sSDate, '') <> '' AND D.Factor_Date::varchar < sSDate THEN 1 ELSE 0 END
+FROM tbl_Factor_Detail AS D
+WHERE D.Factor_Kind = 9
   AND D.YearCode = iYearCode
-  AND D.GoodsCode = sGoodsCode
-  AND (COALESCE(iStoreCode, 0) = 0 OR H.StoreMaghsad = iStoreCode)
+  AND D.GoodsCode COLLATE "C" = sGoodsCode
+  AND (COALESCE(iStoreCode, 0) = 0 OR D.Factor_StoreMaghsad = iStoreCode)
   AND (COALESCE(iCostCode, 0) = 0 OR D.CostCode = iCostCode)
-  AND (COALESCE(sEDate, '') = '' OR H.Factor_Date <= sEDate)
-  AND (COALESCE(sSDate, '') = '' OR H.Factor_Date IS NOT NULL)
-  AND (COALESCE(sDontCalcMondeh, '0') <> '1' OR COALESCE(sSDate, '') = '' OR H.Factor_Date::varchar >= sSDate)
+  AND (COALESCE(sEDate, '') = '' OR D.Factor_Date <= sEDate)
+  AND (COALESCE(sSDate, '') = '' OR D.Factor_Date IS NOT NULL)
+  AND (COALESCE(sDontCalcMondeh, '0') <> '1' OR COALESCE(sSDate, '') = '' OR D.Factor_Date::varchar >= sSDate)
 $$;
 
 -- The card's size and totals without ordering its rows: its row count (the

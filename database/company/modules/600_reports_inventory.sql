@@ -154,14 +154,19 @@ BEGIN
 END
 $$;
 
--- The end state of FUN_INV_AvgMoves's walk for the goods whose code hashes to
--- iPart of iParts: FUN_INV_AvgEnd has the server's parallel workers walk the
--- shares side by side, each sorting and walking its own. The cost tells the
--- planner that a share is worth a worker. It reads only what the valuation
--- needs and orders the goods by their bytes: any order keeps each item's
--- movements together, and a byte-wise comparison sorts far faster.
+-- The end state of FUN_INV_AvgMoves's walk for the goods whose codes, compared
+-- byte by byte, are at least iFrom (NULL: past every code, so none) and below
+-- iTo (NULL: no upper end): FUN_INV_AvgEnd has the server's parallel workers
+-- walk such shares side by side. A share reads the movements of
+-- FUN_INV_StockMoves straight from the rows (each carries its invoice's date,
+-- kind and destination store) in the walk's order, which the rows' dated index
+-- gives without a sort: a row moves stock at its own store, and a transfer's
+-- row arrives once more at its destination right after it. The query is
+-- planned for the share's own bounds each time. The cost tells the planner
+-- that a share is worth a worker.
+DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, integer, integer);
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMovesPart(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
-                                                iEDate varchar, iPart integer, iParts integer)
+                                                iEDate varchar, iFrom varchar, iTo varchar)
 RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
 LANGUAGE plpgsql STABLE PARALLEL SAFE COST 100000000 ROWS 30000 AS
 $$
@@ -173,12 +178,24 @@ DECLARE
   a numeric := 0;
   pending boolean := false;
 BEGIN
+  IF iFrom IS NULL THEN
+    RETURN;
+  END IF;
   -- The steps of FUN_INV_AvgMoves without the move's own amount.
-  FOR r IN
-    SELECT M.GoodsCode, M.IO, M.Tedad, M.Price, M.Priced
-    FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
-    WHERE (hashtext(M.GoodsCode)::bigint + 2147483648) % iParts = iPart
-    ORDER BY M.GoodsCode COLLATE "C", M.Factor_Date, M.FactorID, M.ID, M.IO DESC
+  FOR r IN EXECUTE
+    'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, '
+    '       D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2) AS Moves, '
+    '       D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2) AS Arrives '
+    'FROM tbl_Factor_Detail AS D '
+    'WHERE ($1 = 0 OR D.YearCode = $1) '
+    '  AND ((D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2)) '
+    '       OR (D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2))) '
+    '  AND ($3::varchar[] IS NULL OR D.GoodsCode = ANY ($3)) '
+    '  AND (COALESCE($4, '''') = '''' OR D.Factor_Date <= $4) '
+    '  AND D.GoodsCode COLLATE "C" >= $5'
+    || CASE WHEN iTo IS NULL THEN '' ELSE ' AND D.GoodsCode COLLATE "C" < $6' END
+    || ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID'
+    USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo
   LOOP
     IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
       IF pending THEN
@@ -187,14 +204,20 @@ BEGIN
       END IF;
       pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
     END IF;
-    IF r.IO = 2 THEN
-      v := v - FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
-      q := q - r.Tedad;
-    ELSIF r.Priced THEN
-      v := FUN_INV_AvgPricedInValue(q, v, a, r.Tedad, r.Price);
-      q := q + r.Tedad;
-      a := FUN_INV_AvgAfterPricedIn(q, v, r.Price);
-    ELSE
+    IF r.Moves THEN
+      IF r.IO = 2 THEN
+        v := v - FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
+        q := q - r.Tedad;
+      ELSIF r.Priced THEN
+        v := FUN_INV_AvgPricedInValue(q, v, a, r.Tedad, r.Price);
+        q := q + r.Tedad;
+        a := FUN_INV_AvgAfterPricedIn(q, v, r.Price);
+      ELSE
+        v := v + round(r.Tedad * a);
+        q := q + r.Tedad;
+      END IF;
+    END IF;
+    IF r.Arrives THEN
       v := v + round(r.Tedad * a);
       q := q + r.Tedad;
     END IF;
@@ -206,25 +229,44 @@ BEGIN
 END
 $$;
 
--- Every goods item's end state of the perpetual average, in three shares.
+-- Where shares 2 to iShares of the catalogue begin, about as many goods in
+-- each: codes taken at equal steps through the catalogue's index, put in byte
+-- order (a share runs from its code to the next one's, so the codes must
+-- rise); NULL past the last code.
+CREATE OR REPLACE FUNCTION FUN_INV_GoodsCuts(iShares integer)
+RETURNS varchar[]
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT array_agg(C.Code ORDER BY C.Code COLLATE "C")
+FROM (SELECT (SELECT G.Code FROM tbl_Goods AS G ORDER BY G.Code OFFSET N.Total * K / iShares LIMIT 1)::varchar AS Code
+      FROM (SELECT count(*) AS Total FROM tbl_Goods) AS N
+      CROSS JOIN generate_series(1, iShares - 1) AS K) AS C
+$$;
+
+-- Every goods item's end state of the perpetual average, in three shares of
+-- the catalogue. Each code falls in exactly one share: the first starts below
+-- every code, a share starts where the one before ends, the last has no end
+-- (a movement of a code the catalogue no longer has is walked too).
 CREATE OR REPLACE FUNCTION FUN_INV_AvgEnd(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                           iEDate varchar)
 RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 0, 3)
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, '', (FUN_INV_GoodsCuts(3))[1])
 UNION ALL
-SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 1, 3)
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (FUN_INV_GoodsCuts(3))[1],
+                                   (FUN_INV_GoodsCuts(3))[2])
 UNION ALL
-SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, 2, 3)
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (FUN_INV_GoodsCuts(3))[2], NULL)
 $$;
+
+
 
 -- ---------------------------------------------------------------- kind 0: turnover
 
 -- Quantity turnover per goods item between two dates of a year: brought
 -- forward (before the start date), in, out and what remains; bWithoutZero 1
 -- leaves out goods without movement between the dates. A total row closes it.
--- The invoice dates are looked up only when a date is given.
 CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_Tedad(iYearCode bigint, iSDate varchar, iEDate varchar,
     iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar, PreviousMondeh numeric,
@@ -237,7 +279,7 @@ WITH T AS (
                   THEN M.InTedad - M.OutTedad ELSE 0 END) AS Prev,
          SUM(CASE WHEN COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate THEN M.InTedad ELSE 0 END) AS InQ,
          SUM(CASE WHEN COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate THEN M.OutTedad ELSE 0 END) AS OutQ
-  FROM FUN_INV_StockQty(iYearCode, iStoreCode, COALESCE(iSDate, '') <> '' OR COALESCE(iEDate, '') <> '') AS M
+  FROM FUN_INV_StockQty(iYearCode, iStoreCode) AS M
   WHERE COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (

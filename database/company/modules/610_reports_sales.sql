@@ -42,18 +42,15 @@ FROM tbl_Factor_Detail AS D
 JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID
 JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode;
 
--- One row per invoice: its header, base kind and sums (G, R, T over its rows, D its own discount).
+-- One row per invoice: its header, base kind and sums (G, R, T over its rows,
+-- as the header keeps them; D its own discount).
 CREATE OR REPLACE VIEW VW_SAL_Head AS
 SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, K.FactorName, K.FactorKind,
        H.Hesab_K, H.Hesab_M, COALESCE(H.Hesab_T1, 0) AS Hesab_T1, COALESCE(H.Hesab_T2, 0) AS Hesab_T2,
        H.UserID_REG, COALESCE(H.TotalDiscont, 0) AS D,
-       COALESCE(S.G, 0) AS G, COALESCE(S.R, 0) AS R, COALESCE(S.T, 0) AS T
+       H.Rows_BefDis::numeric AS G, H.Rows_Dis::numeric AS R, H.Rows_Tax::numeric AS T
 FROM tbl_Factor_Header AS H
-JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-LEFT JOIN LATERAL (
-  SELECT SUM(trunc(X.Tedad * X.Price)) AS G, SUM(COALESCE(X.GoodsDiscont, 0)) AS R,
-         SUM(COALESCE(X.TAXGoods, 0) + COALESCE(X.OtherTAX, 0)) AS T
-  FROM tbl_Factor_Detail AS X WHERE X.FactorID = H.FactorID) AS S ON true;
+JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode;
 
 -- What the receipts and payments tied to each invoice settled: cash, card
 -- reader, and the count and sum of the checks.

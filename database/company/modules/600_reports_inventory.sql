@@ -643,32 +643,28 @@ $$;
 
 -- The invoice rows of a year (0: all) that move stock in a store (0: all), for
 -- the stock values' one grouped pass: the movements of VW_INV_Move read
--- straight from the rows, a transfer's row counting once more at its
--- destination store, and only the invoices that price or transfer looked up,
--- so the planner knows how many goods there are. Per row: its signed quantity
--- in the store and whether it is a priced goods-in there.
+-- straight from the rows (each carries its invoice's date, kind and
+-- destination store), a transfer's row counting once more at its destination
+-- store, so the planner knows how many goods there are and no invoice is
+-- looked up. Per row: its signed quantity in the store and whether it is a
+-- priced goods-in there.
 CREATE OR REPLACE FUNCTION FUN_INV_StockRows(iYearCode bigint, iStoreCode bigint)
 RETURNS TABLE (GoodsCode varchar, StockTedad numeric, PricedIn boolean, Tedad numeric, Price numeric,
                Factor_Date bpchar, FactorID bigint, ID bigint)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT D.GoodsCode,
-       CASE WHEN X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)
+       CASE WHEN D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)
             THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
                       THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
                       ELSE D.Tedad END
             ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END,
-       COALESCE(X.Priced AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode), false),
-       D.Tedad, D.Price, X.Factor_Date, D.FactorID, D.ID
+       COALESCE(D.Factor_Kind IN (2, 5, 12) AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode), false),
+       D.Tedad, D.Price, D.Factor_Date, D.FactorID, D.ID
 FROM tbl_Factor_Detail AS D
-LEFT JOIN (SELECT H.FactorID, H.Factor_Date, H.StoreMaghsad, K.FactorKind = 9 AS Leg,
-                  K.FactorKind IN (2, 5, 12) AS Priced
-           FROM tbl_Factor_Header AS H
-           JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-           WHERE K.FactorKind IN (2, 5, 9, 12)) AS X ON X.FactorID = D.FactorID
 WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
   AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-       OR (X.Leg AND (iStoreCode = 0 OR X.StoreMaghsad = iStoreCode)))
+       OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
 $$;
 
 -- Stock value at the periodic weighted average: the year's priced goods-in

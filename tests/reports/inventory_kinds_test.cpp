@@ -95,33 +95,46 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
 }
 
 // The stock value at the perpetual average walks the goods in shares side by
-// side; over forty goods bought, sold (some past their stock) and bought again
-// at changing prices, every item's value is the end of its walk move by move.
+// side, each reading its range of codes straight from the rows; over forty
+// goods bought, sold (some past their stock), moved between stores and bought
+// again at changing prices, every item's value in every store and in all of
+// them is the end of its walk move by move.
 TEST_F(InventoryKindsTest, PerpetualAverageOfManyGoodsIsTheEndOfEachWalk) {
   exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) "
        "SELECT 'P' || g, 'کالای ' || g, 3, 1, 0, 1 FROM generate_series(1, 40) AS g");
+  // every fifth invoice a transfer from store 1 into store 2
   exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
-       "Hesab_T1, Hesab_T2) SELECT 600 + n, 1, 600 + n, '1403/03/' || lpad((n % 28 + 1)::text, 2, '0'), "
-       "CASE WHEN n % 3 = 0 THEN 1 ELSE 2 END, 103, 1, 1, 1 FROM generate_series(1, 30) AS n");
+       "Hesab_T1, Hesab_T2, StoreMaghsad) SELECT 600 + n, 1, 600 + n, '1403/03/' || lpad((n % 28 + 1)::text, 2, '0'), "
+       "CASE WHEN n % 5 = 0 THEN (SELECT min(Code) FROM tbl_FactorKind WHERE FactorKind = 9) "
+       "WHEN n % 3 = 0 THEN 1 ELSE 2 END, 103, 1, 1, 1, CASE WHEN n % 5 = 0 THEN 2 END "
+       "FROM generate_series(1, 30) AS n");
   exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
-       "SELECT H.FactorID, 1, 1, 0, 'P' || g, K.IO, (H.FactorID * g) % 7 + 1, 1000 + 37 * ((H.FactorID * g) % 11) "
+       "SELECT H.FactorID, 1, 1 + (H.FactorID + g) % 2 * (1 - (K.FactorKind = 9)::int), 0, 'P' || g, K.IO, "
+       "(H.FactorID * g) % 7 + 1, 1000 + 37 * ((H.FactorID * g) % 11) "
        "FROM tbl_Factor_Header AS H JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
        "CROSS JOIN generate_series(1, 40) AS g WHERE H.FactorID > 600 AND (H.FactorID + g) % 3 <> 0");
-  // the fixture reaches every share
-  EXPECT_EQ(value("SELECT count(DISTINCT (hashtext(Code)::bigint + 2147483648) % 3) FROM tbl_Goods "
-                  "WHERE Code LIKE 'P%'"),
+  // the fixture reaches every share, and moves stock between stores
+  EXPECT_EQ(value("SELECT count(DISTINCT CASE WHEN G.Code COLLATE \"C\" < C.Cut[1] THEN 1 "
+                  "WHEN G.Code COLLATE \"C\" < C.Cut[2] THEN 2 ELSE 3 END) "
+                  "FROM tbl_Goods AS G CROSS JOIN FUN_INV_GoodsCuts(3) AS C(Cut) "
+                  "WHERE G.Code IN (SELECT GoodsCode FROM tbl_Factor_Detail)"),
             "3");
-  const QStringList valued =
-      rows("SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal "
-           "FROM SP_INV_MojodyRialy_AVGDaemi(1, 0, 0, 0, 0, NULL, 0) "
-           "WHERE RecType = 0 AND GoodsCode IN (SELECT GoodsCode FROM tbl_Factor_Detail) ORDER BY GoodsCode");
-  const QStringList walked =
-      rows("SELECT DISTINCT ON (W.GoodsCode) W.GoodsCode || '|' || W.MojoodiTedad || '|' || W.AVGPrice || '|' || "
-           "W.MojoodiPriceTotal FROM FUN_INV_AvgMoves(1, 0, NULL, NULL) WITH ORDINALITY AS W "
-           "ORDER BY W.GoodsCode, W.ordinality DESC");
-  EXPECT_EQ(QString::number(valued.size()), value("SELECT count(DISTINCT GoodsCode) FROM tbl_Factor_Detail"));
-  EXPECT_GE(valued.size(), 41);  // the forty, V1 and the fixture's other goods
-  EXPECT_EQ(valued.join('\n').toStdString(), walked.join('\n').toStdString());
+  EXPECT_NE(value("SELECT count(*) FROM tbl_Factor_Detail WHERE Factor_Kind = 9"), "0");
+  for (int store : {0, 1, 2}) {
+    SCOPED_TRACE(store);
+    const QStringList valued =
+        rows("SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal "
+             "FROM SP_INV_MojodyRialy_AVGDaemi(1, :s, 0, 0, 0, NULL, 0) WHERE RecType = 0 AND GoodsCode IN "
+             "(SELECT GoodsCode FROM FUN_INV_StockMoves(1, :s, NULL, NULL)) ORDER BY GoodsCode",
+             {{"s", store}});
+    const QStringList walked =
+        rows("SELECT DISTINCT ON (W.GoodsCode) W.GoodsCode || '|' || W.MojoodiTedad || '|' || W.AVGPrice || '|' || "
+             "W.MojoodiPriceTotal FROM FUN_INV_AvgMoves(1, :s, NULL, NULL) WITH ORDINALITY AS W "
+             "ORDER BY W.GoodsCode, W.ordinality DESC",
+             {{"s", store}});
+    EXPECT_GE(valued.size(), 40);
+    EXPECT_EQ(valued.join('\n').toStdString(), walked.join('\n').toStdString());
+  }
 }
 
 TEST_F(InventoryKindsTest, ChosenGoodsListOnlyTheirDetailRows) {

@@ -116,7 +116,8 @@ $$;
 -- The goods card's rows with the invoice's columns. With iRowNums NULL every
 -- row, in the card's order from FUN_SAL_KardexGoodsMoves; else the rows of
 -- iRowNums, for a card whose totals (FUN_SAL_KardexGoodsTotals) gave its last
--- RowNum and its sums of in and out. The window's pages read these: a row's
+-- RowNum and its sums of in and out. The window's pages read these (it calls
+-- this function with the card's arguments and the page's): a row's
 -- balance is the last balance less what comes after it, so only the rows from
 -- the page to the end are ordered (the last screen, which the card opens on,
 -- keeps just its own rows while the movements stream by). A caller's plan
@@ -208,25 +209,6 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT * FROM FUN_SAL_KardexGoodsRows(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sCalcBy_UnitFari,
                                       sUnitName, sUnitNameFari, sDontCalcMondeh, NULL, NULL, NULL, NULL)
-$$;
-
--- The window's pages: the rows of iRowNums (see FUN_SAL_KardexGoodsRows).
-CREATE OR REPLACE FUNCTION FUN_SAL_KardexGoodsTail(iYearCode bigint, sSDate varchar, sEDate varchar,
-                                                   sGoodsCode varchar, iStoreCode bigint, iCostCode bigint,
-                                                   sCalcBy_UnitFari varchar, sUnitName varchar,
-                                                   sUnitNameFari varchar, sDontCalcMondeh varchar,
-                                                   iRowNums bigint[], iLastRowNum bigint, nSumIn numeric,
-                                                   nSumOut numeric)
-RETURNS TABLE (ID bigint, RowNum bigint, FactorID bigint, Factor_Date varchar, Factor_Num bigint, FactorKind integer,
-               TitleCode integer, FactorName varchar, HesabName varchar, Hesab_K integer, Hesab_M integer,
-               Hesab_T1 bigint, Hesab_T2 bigint, PurchTedad numeric, SaleTedad numeric, Price numeric,
-               Mondeh numeric, Khordeh numeric, UnitName varchar, UnitNameFari varchar, StoreCode integer,
-               IO smallint, FactorComment varchar, GoodsComment varchar)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT * FROM FUN_SAL_KardexGoodsRows(iYearCode, sSDate, sEDate, sGoodsCode, iStoreCode, iCostCode, sCalcBy_UnitFari,
-                                      sUnitName, sUnitNameFari, sDontCalcMondeh, iRowNums, iLastRowNum, nSumIn,
-                                      nSumOut)
 $$;
 
 -- ---------------------------------------------------------------- party card

@@ -330,10 +330,10 @@ void TKardexGoodsPerson::readGoodsCard() {
     const qint64 first = sDontCalcMondeh == QLatin1String("1") ? 1 : 0;
     const qint64 last = first + q.FieldByName(QStringLiteral("RowCount")).AsString().toLongLong() - 1;
     // the card's own arguments, then the page's row numbers and the totals
-    QString tail = m_args;
-    tail.insert(int(qstrlen("FUN_SAL_KardexGoods")), QStringLiteral("Tail"));
-    tail.chop(1);
-    tail += QStringLiteral(", :ids::bigint[], :klast::bigint, :kin::numeric, :kout::numeric)");
+    QString rows = m_args;
+    rows.insert(int(qstrlen("FUN_SAL_KardexGoods")), QStringLiteral("Rows"));
+    rows.chop(1);
+    rows += QStringLiteral(", :ids::bigint[], :klast::bigint, :kin::numeric, :kout::numeric)");
     SqlParams pp = m_argParams;
     pp.add(QStringLiteral("klast"), last);
     pp.add(QStringLiteral("kin"), q.FieldByName(QStringLiteral("SumIn")).AsString());
@@ -342,7 +342,7 @@ void TKardexGoodsPerson::readGoodsCard() {
     w->Model->Open(conn,
                    QStringLiteral("SELECT g AS RowNum FROM generate_series(:kfirst::bigint, :klast::bigint) AS g "
                                   "ORDER BY g"),
-                   SqlParams{{QStringLiteral("kfirst"), first}, {QStringLiteral("klast"), last}}, kGoodsPage + tail);
+                   SqlParams{{QStringLiteral("kfirst"), first}, {QStringLiteral("klast"), last}}, kGoodsPage + rows);
   } else {
     const QString page = kGoodsPage + m_args + QStringLiteral(" WHERE RowNum = ANY(:ids::bigint[])");
     TSQL keys = tsql;

@@ -35,11 +35,26 @@ QString defaultKeyFile() {
   return dir + QStringLiteral("/secret.key");
 }
 
-QByteArray readKey(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray k = f.read(kKeyBytes + 1);
-  return k.size() == kKeyBytes ? k : QByteArray();
+enum class KeyRead { Missing, Damaged, Read };
+
+// Whether the file was there is decided by the one open that reads it: asking
+// again afterwards would call a key another store has just made damaged.
+KeyRead readKey(const QString& path, QByteArray& key) {
+  key.clear();
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? KeyRead::Missing : KeyRead::Damaged;
+  QByteArray k(kKeyBytes + 1, '\0');
+  qsizetype got = 0;
+  while (got < k.size()) {
+    const ssize_t n = ::read(fd, k.data() + got, size_t(k.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  ::close(fd);
+  if (got != kKeyBytes) return KeyRead::Damaged;
+  key = k.left(kKeyBytes);
+  return KeyRead::Read;
 }
 
 // Writes a new key through a temporary name. The rename never replaces a key
@@ -74,8 +89,8 @@ QByteArray makeKey(const QString& path) {
   ::unlink(tmpName.constData());
   if (rc == 0) return key;
   if (err == EEXIST) {
-    const QByteArray other = readKey(path);
-    if (!other.isEmpty()) return other;
+    QByteArray other;
+    if (readKey(path, other) == KeyRead::Read) return other;
   }
   throw Exception(QStringLiteral("Cannot write the key file %1").arg(path));
 }
@@ -99,9 +114,9 @@ void TSecretStore::SetDefaultKeyFile(const QString& keyFile) { defaultStore() = 
 QByteArray TSecretStore::key(bool create) const {
   QMutexLocker lock(&m_mutex);
   if (!m_key.isEmpty()) return m_key;
-  m_key = readKey(m_keyFile);
-  if (m_key.isEmpty() && create) {
-    if (QFileInfo::exists(m_keyFile))
+  const KeyRead found = readKey(m_keyFile, m_key);
+  if (found != KeyRead::Read && create) {
+    if (found == KeyRead::Damaged)
       throw Exception(QStringLiteral("The key file %1 is damaged").arg(m_keyFile));
     m_key = makeKey(m_keyFile);
   }

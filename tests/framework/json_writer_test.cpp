@@ -73,12 +73,13 @@ TEST(JsonWriter, StringsAreEscapedInBothModes) {
 }
 
 TEST(JsonWriter, NumbersComeOnlyFromNumberText) {
-  for (const char* ok : {"0", "-0", "12", "-12.50", "1e3", "2.5E-7"}) {
+  for (const char* ok : {"0", "-0", "12", "-12.50", "1e3", "2.5E-7", "0.001", "10", "-9e+12", "1.0e0"}) {
     TJsonWriter w;
     EXPECT_NO_THROW(w.Number(ok)) << ok;
     EXPECT_EQ(w.Text(), QString::fromLatin1(ok));
   }
-  for (const char* bad : {"", "01", "1.", ".5", "1,5", "NaN", "1e", "+1", "12abc", "1 2"}) {
+  for (const char* bad : {"", "01", "1.", ".5", "1,5", "NaN", "1e", "+1", "12abc", "1 2", "-", "00", "-01", "1e+",
+                          "1.5.5", "1e5.5", "1.e5", "--1", "\u06F1\u06F2"}) {
     TJsonWriter w;
     EXPECT_THROW(w.Number(bad), EConvertError) << bad;
   }

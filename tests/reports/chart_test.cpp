@@ -52,6 +52,32 @@ TEST(ChartSeries, TwoYearsGiveTwoSeriesInTheFirstColours) {
   EXPECT_EQ(chart.FTooltipTitle, "جمع تعداد: ");
 }
 
+// Labels come once each, in the order of their text whatever order the rows
+// came in, each with its own sum in each year.
+TEST(ChartSeries, ManyLabelsComeSortedOnceWithTheirOwnSums) {
+  TChart chart("X", "x", "Y", "y");
+  QList<TChartRow> rows;
+  for (int i = 999; i >= 0; --i) {
+    const QString label = QStringLiteral("کالا %1").arg(i % 250, 3, 10, QLatin1Char('0'));
+    rows << TChartRow{1 + i % 2, label, QString::number(i)};
+  }
+  rows << TChartRow{2, "", "7"} << TChartRow{1, "Z", "0.25"};
+  TThreadFillChart::Extract_Datas(years(2, {1, 2}), rows, chart);
+  ASSERT_EQ(chart.FChartLabel.size(), 252);
+  EXPECT_EQ(chart.FChartLabel.first(), "");
+  EXPECT_EQ(chart.FChartLabel.at(1), "Z");
+  EXPECT_EQ(chart.FChartLabel.last(), "کالا 249");
+  for (int k = 1; k < chart.FChartLabel.size(); ++k) EXPECT_LT(chart.FChartLabel.at(k - 1), chart.FChartLabel.at(k));
+  // "کالا 007": rows 7, 257, 507, 757 (odd: year 2) and none in year 1
+  const qsizetype at = chart.FChartLabel.indexOf("کالا 007");
+  EXPECT_EQ(chart.FChartDataSet[0].FData.at(at), "0");
+  EXPECT_EQ(chart.FChartDataSet[1].FData.at(at), "1528");
+  // "کالا 010": 10, 260, 510, 760 in year 1
+  EXPECT_EQ(chart.FChartDataSet[0].FData.at(chart.FChartLabel.indexOf("کالا 010")), "1540");
+  EXPECT_EQ(chart.FChartDataSet[1].FData.at(0), "7");
+  EXPECT_EQ(chart.FChartDataSet[0].FData.at(1), "0.25");
+}
+
 TEST(ChartSeries, FromThe21stYearColoursAreRandom) {
   testsupport::HookGuard hooks;
   int next = 30;

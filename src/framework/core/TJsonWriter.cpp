@@ -1,6 +1,5 @@
 #include "core/TJsonWriter.h"
 
-#include <QRegularExpression>
 
 #include "core/Exceptions.h"
 #include "core/Money.h"
@@ -68,9 +67,31 @@ QString TJsonWriter::Quote(const QString& text, TEscaping escaping) {
   return out;
 }
 
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)? by hand: a chart's page asks
+// this of every one of its hundreds of thousands of values.
 bool TJsonWriter::IsJsonNumber(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
-  return re.match(text).hasMatch();
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  const auto digit = [&](qsizetype k) { return k < n && text.at(k) >= u'0' && text.at(k) <= u'9'; };
+  const auto digits = [&] {
+    const qsizetype from = i;
+    while (digit(i)) ++i;
+    return i > from;
+  };
+  if (i < n && text.at(i) == u'-') ++i;
+  if (!digit(i)) return false;
+  if (text.at(i) == u'0') ++i;
+  else digits();
+  if (i < n && text.at(i) == u'.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+    ++i;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == n;
 }
 
 void TJsonWriter::beforeValue() {

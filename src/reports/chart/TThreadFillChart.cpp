@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
-#include <QSaveFile>
+#include <QHash>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
@@ -71,22 +70,35 @@ void TThreadFillChart::Extract_Datas(const QList<TChartYear>& AYears, const QLis
   QList<qint64> ticked;
   for (const TChartYear& y : AYears)
     if (y.IsChecked) ticked << y.Code;
-  QMap<QString, QVector<Money>> table;  // X value -> one value per ticked year
-  QMap<QString, QVector<bool>> seen;
+  // X value -> its place in values; a hash, since a chart of goods has
+  // hundreds of thousands of them, and the labels sorted once at the end
+  QHash<QString, qsizetype> place;
+  QList<QString> labels;
+  std::vector<QVector<Money>> values;  // one value per ticked year
   for (const TChartRow& r : ARows) {
-    const int slot = ticked.indexOf(r.YearCode);
+    const int slot = int(ticked.indexOf(r.YearCode));
     if (slot < 0) continue;
-    auto& values = table[r.X];
-    if (values.isEmpty()) values.fill(Money(), ticked.size());
+    auto it = place.constFind(r.X);
+    if (it == place.cend()) {
+      it = place.insert(r.X, labels.size());
+      labels << r.X;
+      values.emplace_back(ticked.size(), Money());
+    }
     Money m;
-    if (Money::tryParse(r.Y.trimmed(), &m)) values[slot] += m;
+    if (Money::tryParse(r.Y.trimmed(), &m)) values[size_t(it.value())][slot] += m;
   }
   // X values of unticked years only are not labels
   for (const TChartYear& y : AYears)
     if (y.IsChecked) AChart.AddDataSet(y.Title);
-  AChart.FChartLabel = table.keys();  // QMap keeps them sorted and single
-  for (auto it = table.cbegin(); it != table.cend(); ++it)
-    for (int s = 0; s < ticked.size(); ++s) AChart.FChartDataSet[s].FData << it.value().at(s).toString();
+  std::vector<qsizetype> order(size_t(labels.size()));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = qsizetype(i);
+  std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return labels.at(a) < labels.at(b); });
+  AChart.FChartLabel.reserve(labels.size());
+  for (TChartDatasetConfig& d : AChart.FChartDataSet) d.FData.reserve(labels.size());
+  for (const qsizetype i : order) {
+    AChart.FChartLabel << labels.at(i);
+    for (int s = 0; s < ticked.size(); ++s) AChart.FChartDataSet[s].FData << values[size_t(i)].at(s).toString();
+  }
 }
 
 QString TThreadFillChart::FillTemplate(const QString& ATemplate, const TChart& AChart, const QString& ALibraryUrl) {
@@ -237,10 +249,18 @@ void TThreadFillChart::run() {
       throw Exception(tf.fileName() + QStringLiteral(": ") + tf.errorString(), QStringLiteral("EFOpenError"));
     const QString page = FillTemplate(QString::fromUtf8(tf.readAll()), *FChart, ChartLibraryUrl(FExePath));
     const QString path = PagesDir() + QUuid::createUuid().toString(QUuid::WithBraces).toUpper() + QStringLiteral(".html");
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write("\xEF\xBB\xBF") != 3 || out.write(page.toUtf8()) < 0 ||
-        !out.commit())
-      throw Exception(path + QStringLiteral(": ") + out.errorString(), QStringLiteral("EFCreateError"));
+    // A page under a fresh name that only this chart opens: written straight,
+    // not flushed to the disk, and removed when it could not be written whole.
+    QFile out(path);
+    const QByteArray body = page.toUtf8();
+    const bool made = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    if (!made || out.write("\xEF\xBB\xBF") != 3 || out.write(body) != body.size() || !out.flush()) {
+      const QString why = out.errorString();
+      out.close();
+      if (made) QFile::remove(path);
+      throw Exception(path + QStringLiteral(": ") + why, QStringLiteral("EFCreateError"));
+    }
+    out.close();
     FChart->FHTML_Path = path;
   } catch (const Exception& e) {
     if (!FCancel.Cancelled()) emit Message(kReadError + e.message());

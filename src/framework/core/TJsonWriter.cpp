@@ -1,6 +1,5 @@
 #include "core/TJsonWriter.h"
 
-
 #include "core/Exceptions.h"
 #include "core/Money.h"
 

@@ -70,34 +70,26 @@ void TThreadFillChart::Extract_Datas(const QList<TChartYear>& AYears, const QLis
   QList<qint64> ticked;
   for (const TChartYear& y : AYears)
     if (y.IsChecked) ticked << y.Code;
-  // X value -> its place in values; a hash, since a chart of goods has
-  // hundreds of thousands of them, and the labels sorted once at the end
-  QHash<QString, qsizetype> place;
-  QList<QString> labels;
-  std::vector<QVector<Money>> values;  // one value per ticked year
+  // X value -> one value per ticked year; a hash, since a chart of goods has
+  // hundreds of thousands of labels, sorted once at the end
+  QHash<QString, QVector<Money>> table;
   for (const TChartRow& r : ARows) {
     const int slot = int(ticked.indexOf(r.YearCode));
     if (slot < 0) continue;
-    auto it = place.constFind(r.X);
-    if (it == place.cend()) {
-      it = place.insert(r.X, labels.size());
-      labels << r.X;
-      values.emplace_back(ticked.size(), Money());
-    }
+    auto& values = table[r.X];
+    if (values.isEmpty()) values.fill(Money(), ticked.size());
     Money m;
-    if (Money::tryParse(r.Y.trimmed(), &m)) values[size_t(it.value())][slot] += m;
+    if (Money::tryParse(r.Y.trimmed(), &m)) values[slot] += m;
   }
   // X values of unticked years only are not labels
   for (const TChartYear& y : AYears)
     if (y.IsChecked) AChart.AddDataSet(y.Title);
-  std::vector<qsizetype> order(size_t(labels.size()));
-  for (size_t i = 0; i < order.size(); ++i) order[i] = qsizetype(i);
-  std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return labels.at(a) < labels.at(b); });
-  AChart.FChartLabel.reserve(labels.size());
-  for (TChartDatasetConfig& d : AChart.FChartDataSet) d.FData.reserve(labels.size());
-  for (const qsizetype i : order) {
-    AChart.FChartLabel << labels.at(i);
-    for (int s = 0; s < ticked.size(); ++s) AChart.FChartDataSet[s].FData << values[size_t(i)].at(s).toString();
+  AChart.FChartLabel = table.keys();
+  std::sort(AChart.FChartLabel.begin(), AChart.FChartLabel.end());
+  for (TChartDatasetConfig& d : AChart.FChartDataSet) d.FData.reserve(AChart.FChartLabel.size());
+  for (const QString& label : AChart.FChartLabel) {
+    const QVector<Money>& values = *table.constFind(label);
+    for (int s = 0; s < ticked.size(); ++s) AChart.FChartDataSet[s].FData << values.at(s).toString();
   }
 }
 

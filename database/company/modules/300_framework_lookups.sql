@@ -249,39 +249,47 @@ JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
 WHERE K.FactorKind = 9;
 
 -- The stock movements of VW_INV_StockMove one invoice row at a time, for the
--- grouped passes of the stock reports: what a row brings in and takes out at
--- its own store and, for a transfer's row, brings in at the destination, in a
--- year (0: every year) and a store (0: every store), with its invoice's date.
--- It reads the rows table alone (each row carries its invoice's date, kind
--- and destination store), so the planner knows how many goods a grouping
--- yields (over the union view it guesses 200 and spills the sums of a whole
--- catalogue to disk) and no invoice is looked up.
+-- grouped passes of the stock reports, in a year (0: every year) and a store
+-- (0: every store): whether the row brings its quantity in at its own store
+-- (InHere), takes it out there (OutHere) or, as a transfer's row, brings it in
+-- at the destination (InDest), and whether it is a priced goods-in there
+-- (purchase 2, opening stock 5, production 12: its price sets the cost). A
+-- row's stock is FUN_INV_Net of the three sums. Flags instead of a signed
+-- quantity per row, so a grouped pass adds each quantity once into a filtered
+-- sum (numeric arithmetic per row was most of the reports' time). It reads the
+-- rows table alone (each row carries its invoice's date, kind and destination
+-- store), so the planner knows how many goods a grouping yields and no invoice
+-- is looked up.
 DROP FUNCTION IF EXISTS FUN_INV_StockQty(bigint, bigint, boolean);
-CREATE OR REPLACE FUNCTION FUN_INV_StockQty(iYearCode bigint, iStoreCode bigint)
-RETURNS TABLE (GoodsCode varchar, InTedad numeric, OutTedad numeric, InFari numeric, OutFari numeric,
-               Factor_Date bpchar)
+DROP FUNCTION IF EXISTS FUN_INV_StockQty(bigint, bigint);
+DROP FUNCTION IF EXISTS FUN_INV_StockRows(bigint, bigint);
+CREATE OR REPLACE FUNCTION FUN_INV_StockRows(iYearCode bigint, iStoreCode bigint)
+RETURNS TABLE (GoodsCode varchar, Tedad numeric, TedadFari numeric, Price numeric, Factor_Date bpchar,
+               FactorID bigint, ID bigint, InHere boolean, OutHere boolean, InDest boolean, PricedIn boolean)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT D.GoodsCode,
-       CASE WHEN D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.Tedad ELSE 0 END
-       + CASE WHEN D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)
-              THEN D.Tedad ELSE 0 END,
-       CASE WHEN D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.Tedad ELSE 0 END,
-       CASE WHEN D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.TedadFari ELSE 0 END
-       + CASE WHEN D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)
-              THEN D.TedadFari ELSE 0 END,
-       CASE WHEN D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode) THEN D.TedadFari ELSE 0 END,
-       D.Factor_Date
+SELECT D.GoodsCode, D.Tedad, D.TedadFari, D.Price, D.Factor_Date, D.FactorID, D.ID,
+       D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode),
+       D.IO = 2 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode),
+       D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode),
+       COALESCE(D.Factor_Kind IN (2, 5, 12) AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode), false)
 FROM tbl_Factor_Detail AS D
 WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
   AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
        OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
 $$;
 
+-- Stock from the three filtered sums of FUN_INV_StockRows (a sum over no row
+-- is NULL): what came in at the store and at the destination less what went out.
+CREATE OR REPLACE FUNCTION FUN_INV_Net(iIn numeric, iDest numeric, iOut numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(iIn, 0) + COALESCE(iDest, 0) - COALESCE(iOut, 0) $$;
+
 -- Stock of every goods item (services have none) in a year (0: every year) and
 -- a store (0: every store), optionally within a goods group; goods without
 -- movement show 0. Stock is what came in minus what went out over the stock
--- movements (FUN_INV_StockQty). The sub-unit figures: as stored on the rows, and
+-- movements (FUN_INV_StockRows). The sub-unit figures: as stored on the rows, and
 -- by the item's fixed conversion (the whole stock in sub-units, and the part of
 -- it below one main unit). One grouped pass over the movements joined to the
 -- goods; a plain SQL function, so a condition on GoodsCode reaches the grouped
@@ -308,8 +316,12 @@ SELECT G.ID::bigint, G.Code::varchar, G.CName::varchar, COALESCE(S.Mojody, 0), G
        G.UnitNameFari::varchar, G.OrderPoint_Min::integer, G.OrderPoint_Max::integer, 0, iYearCode
 FROM VW_Goods AS G
 LEFT JOIN (
-  SELECT M.GoodsCode, SUM(M.InTedad - M.OutTedad) AS Mojody, SUM(M.InFari - M.OutFari) AS MojodyFari
-  FROM FUN_INV_StockQty(iYearCode, iStoreCode) AS M
+  SELECT M.GoodsCode,
+         FUN_INV_Net(SUM(M.Tedad) FILTER (WHERE M.InHere), SUM(M.Tedad) FILTER (WHERE M.InDest),
+                     SUM(M.Tedad) FILTER (WHERE M.OutHere)) AS Mojody,
+         FUN_INV_Net(SUM(M.TedadFari) FILTER (WHERE M.InHere), SUM(M.TedadFari) FILTER (WHERE M.InDest),
+                     SUM(M.TedadFari) FILTER (WHERE M.OutHere)) AS MojodyFari
+  FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
   GROUP BY M.GoodsCode
 ) AS S ON S.GoodsCode = G.Code
 WHERE COALESCE(G.IsService, 0) = 0

@@ -275,11 +275,15 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH T AS (
   SELECT M.GoodsCode,
-         SUM(CASE WHEN COALESCE(iSDate, '') <> '' AND M.Factor_Date < iSDate
-                  THEN M.InTedad - M.OutTedad ELSE 0 END) AS Prev,
-         SUM(CASE WHEN COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate THEN M.InTedad ELSE 0 END) AS InQ,
-         SUM(CASE WHEN COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate THEN M.OutTedad ELSE 0 END) AS OutQ
-  FROM FUN_INV_StockQty(iYearCode, iStoreCode) AS M
+         FUN_INV_Net(SUM(M.Tedad) FILTER (WHERE M.InHere AND M.Earlier),
+                     SUM(M.Tedad) FILTER (WHERE M.InDest AND M.Earlier),
+                     SUM(M.Tedad) FILTER (WHERE M.OutHere AND M.Earlier)) AS Prev,
+         FUN_INV_Net(SUM(M.Tedad) FILTER (WHERE M.InHere AND M.InRange),
+                     SUM(M.Tedad) FILTER (WHERE M.InDest AND M.InRange), 0) AS InQ,
+         COALESCE(SUM(M.Tedad) FILTER (WHERE M.OutHere AND M.InRange), 0) AS OutQ
+  FROM (SELECT S.*, COALESCE(iSDate, '') <> '' AND S.Factor_Date < iSDate AS Earlier,
+               COALESCE(iSDate, '') = '' OR S.Factor_Date >= iSDate AS InRange
+        FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS S) AS M
   WHERE COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
@@ -641,32 +645,6 @@ SELECT * FROM (
 ) AS X ORDER BY X.RecType, X.GoodsCode
 $$;
 
--- The invoice rows of a year (0: all) that move stock in a store (0: all), for
--- the stock values' one grouped pass: the movements of VW_INV_Move read
--- straight from the rows (each carries its invoice's date, kind and
--- destination store), a transfer's row counting once more at its destination
--- store, so the planner knows how many goods there are and no invoice is
--- looked up. Per row: its signed quantity in the store and whether it is a
--- priced goods-in there.
-CREATE OR REPLACE FUNCTION FUN_INV_StockRows(iYearCode bigint, iStoreCode bigint)
-RETURNS TABLE (GoodsCode varchar, StockTedad numeric, PricedIn boolean, Tedad numeric, Price numeric,
-               Factor_Date bpchar, FactorID bigint, ID bigint)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT D.GoodsCode,
-       CASE WHEN D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)
-            THEN CASE WHEN D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode)
-                      THEN CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END + D.Tedad
-                      ELSE D.Tedad END
-            ELSE CASE D.IO WHEN 1 THEN D.Tedad ELSE -D.Tedad END END,
-       COALESCE(D.Factor_Kind IN (2, 5, 12) AND D.IO = 1 AND (iStoreCode = 0 OR D.StoreCode = iStoreCode), false),
-       D.Tedad, D.Price, D.Factor_Date, D.FactorID, D.ID
-FROM tbl_Factor_Detail AS D
-WHERE (iYearCode = 0 OR D.YearCode = iYearCode)
-  AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-       OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
-$$;
-
 -- Stock value at the periodic weighted average: the year's priced goods-in
 -- (purchases, opening stock, production) in the store, amount over quantity.
 CREATE OR REPLACE FUNCTION FUN_INV_MojodyRialy_AVGAdvary(iYearCode bigint, iStoreCode bigint, iG1Code bigint,
@@ -676,7 +654,8 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
-  SELECT M.GoodsCode, SUM(M.StockTedad) AS Mojody,
+  SELECT M.GoodsCode, FUN_INV_Net(SUM(M.Tedad) FILTER (WHERE M.InHere), SUM(M.Tedad) FILTER (WHERE M.InDest),
+                                  SUM(M.Tedad) FILTER (WHERE M.OutHere)) AS Mojody,
          SUM(trunc(M.Tedad * M.Price)) FILTER (WHERE M.PricedIn) AS PricedAmount,
          SUM(M.Tedad) FILTER (WHERE M.PricedIn) AS PricedTedad
   FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
@@ -709,7 +688,8 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, UnitName varchar
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH S AS (
-  SELECT M.GoodsCode, SUM(M.StockTedad) AS Mojody,
+  SELECT M.GoodsCode, FUN_INV_Net(SUM(M.Tedad) FILTER (WHERE M.InHere), SUM(M.Tedad) FILTER (WHERE M.InDest),
+                                  SUM(M.Tedad) FILTER (WHERE M.OutHere)) AS Mojody,
          max(ARRAY[ROW(M.Factor_Date, M.FactorID, M.ID, M.Price)]) FILTER (WHERE M.PricedIn) AS LastRow
   FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
   GROUP BY M.GoodsCode

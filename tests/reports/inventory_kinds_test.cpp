@@ -94,25 +94,34 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
   EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
 }
 
+// Forty goods items moved by thirty invoices of March: sales, purchases and,
+// every fifth invoice, a transfer from store 1 into store 2.
+class InventoryKindsManyGoodsTest : public InventoryKindsTest {
+ protected:
+  void SetUp() override {
+    InventoryKindsTest::SetUp();
+    exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) "
+         "SELECT 'P' || g, 'کالای ' || g, 3, 1, 0, 1 FROM generate_series(1, 40) AS g");
+    // every fifth invoice a transfer from store 1 into store 2
+    exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+         "Hesab_T1, Hesab_T2, StoreMaghsad) SELECT 600 + n, 1, 600 + n, '1403/03/' || lpad((n % 28 + 1)::text, 2, '0'), "
+         "CASE WHEN n % 5 = 0 THEN (SELECT min(Code) FROM tbl_FactorKind WHERE FactorKind = 9) "
+         "WHEN n % 3 = 0 THEN 1 ELSE 2 END, 103, 1, 1, 1, CASE WHEN n % 5 = 0 THEN 2 END "
+         "FROM generate_series(1, 30) AS n");
+    exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+         "SELECT H.FactorID, 1, 1 + (H.FactorID + g) % 2 * (1 - (K.FactorKind = 9)::int), 0, 'P' || g, K.IO, "
+         "(H.FactorID * g) % 7 + 1, 1000 + 37 * ((H.FactorID * g) % 11) "
+         "FROM tbl_Factor_Header AS H JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
+         "CROSS JOIN generate_series(1, 40) AS g WHERE H.FactorID > 600 AND (H.FactorID + g) % 3 <> 0");
+  }
+};
+
 // The stock value at the perpetual average walks the goods in shares side by
 // side, each reading its range of codes straight from the rows; over forty
 // goods bought, sold (some past their stock), moved between stores and bought
 // again at changing prices, every item's value in every store and in all of
 // them is the end of its walk move by move.
-TEST_F(InventoryKindsTest, PerpetualAverageOfManyGoodsIsTheEndOfEachWalk) {
-  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) "
-       "SELECT 'P' || g, 'کالای ' || g, 3, 1, 0, 1 FROM generate_series(1, 40) AS g");
-  // every fifth invoice a transfer from store 1 into store 2
-  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
-       "Hesab_T1, Hesab_T2, StoreMaghsad) SELECT 600 + n, 1, 600 + n, '1403/03/' || lpad((n % 28 + 1)::text, 2, '0'), "
-       "CASE WHEN n % 5 = 0 THEN (SELECT min(Code) FROM tbl_FactorKind WHERE FactorKind = 9) "
-       "WHEN n % 3 = 0 THEN 1 ELSE 2 END, 103, 1, 1, 1, CASE WHEN n % 5 = 0 THEN 2 END "
-       "FROM generate_series(1, 30) AS n");
-  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
-       "SELECT H.FactorID, 1, 1 + (H.FactorID + g) % 2 * (1 - (K.FactorKind = 9)::int), 0, 'P' || g, K.IO, "
-       "(H.FactorID * g) % 7 + 1, 1000 + 37 * ((H.FactorID * g) % 11) "
-       "FROM tbl_Factor_Header AS H JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
-       "CROSS JOIN generate_series(1, 40) AS g WHERE H.FactorID > 600 AND (H.FactorID + g) % 3 <> 0");
+TEST_F(InventoryKindsManyGoodsTest, PerpetualAverageOfManyGoodsIsTheEndOfEachWalk) {
   // the fixture reaches every share, and moves stock between stores
   EXPECT_EQ(value("SELECT count(DISTINCT CASE WHEN G.Code COLLATE \"C\" < C.Cut[1] THEN 1 "
                   "WHEN G.Code COLLATE \"C\" < C.Cut[2] THEN 2 ELSE 3 END) "
@@ -135,6 +144,59 @@ TEST_F(InventoryKindsTest, PerpetualAverageOfManyGoodsIsTheEndOfEachWalk) {
     EXPECT_GE(valued.size(), 40);
     EXPECT_EQ(valued.join('\n').toStdString(), walked.join('\n').toStdString());
   }
+}
+
+// Every report that shows a stock shows the same one: what the movements
+// bring in and take out at the store (a transfer out of its store and into
+// its destination, one without a destination into no store but into all of
+// them), brought forward or not.
+TEST_F(InventoryKindsManyGoodsTest, EveryStockFigureIsTheSumOfTheMovements) {
+  const auto p1 = [&](int store) {
+    return value("SELECT trim_scale(Mojody) FROM FUN_INV_MojodyGoodsInStore(1, :s, 0, 0, 0) WHERE GoodsCode = 'P1'",
+                 {{"s", store}})
+        .toDouble();
+  };
+  const double all = p1(0), one = p1(1);
+  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+       "Hesab_T1, Hesab_T2) SELECT 700, 1, 700, '1403/04/01', min(Code), 103, 1, 1, 1 FROM tbl_FactorKind "
+       "WHERE FactorKind = 9");
+  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+       "VALUES (700, 1, 1, 0, 'P1', 2, 3, 0)");
+  const QString moved = "SELECT M.GoodsCode, SUM(CASE M.IO WHEN 1 THEN M.Tedad ELSE -M.Tedad END) AS Q "
+                        "FROM FUN_INV_StockMoves(1, :s, NULL, NULL) AS M GROUP BY M.GoodsCode";
+  const struct {
+    const char* name;
+    const char* stock;  // the report's stock per goods item (RecType 0 rows)
+  } reports[] = {
+      {"turnover", "SELECT GoodsCode, Mondeh FROM FUN_INV_GardeshMojodyGoods_Tedad(1, '', '', :s, 0, 0, 0, 0)"},
+      {"turnover from a date",
+       "SELECT GoodsCode, Mondeh FROM FUN_INV_GardeshMojodyGoods_Tedad(1, '1403/03/15', '', :s, 0, 0, 0, 0)"},
+      {"last price", "SELECT GoodsCode, Mojody FROM FUN_INV_MojodyRialy_LastPrice(1, :s, 0, 0, 0, 0)"},
+      {"periodic average", "SELECT GoodsCode, Mojody FROM FUN_INV_MojodyRialy_AVGAdvary(1, :s, 0, 0, 0, 0)"},
+      {"perpetual average",
+       "SELECT GoodsCode, MojoodiTedad FROM SP_INV_MojodyRialy_AVGDaemi(1, :s, 0, 0, 0, NULL, 0) WHERE RecType = 0"},
+      {"stock in store", "SELECT GoodsCode, Mojody FROM FUN_INV_MojodyGoodsInStore(1, :s, 0, 0, 0)"},
+  };
+  for (int store : {0, 1, 2, 3}) {
+    const QStringList expected =
+        rows("SELECT G.Code || '|' || trim_scale(COALESCE(M.Q, 0)) FROM tbl_Goods AS G LEFT JOIN (" + moved +
+                 ") AS M ON M.GoodsCode = G.Code WHERE G.Code LIKE 'P%' ORDER BY G.Code",
+             {{"s", store}});
+    ASSERT_EQ(expected.size(), 40);
+    for (const auto& r : reports) {
+      SCOPED_TRACE(QStringLiteral("%1, store %2").arg(r.name).arg(store).toStdString());
+      EXPECT_EQ(rows(QStringLiteral("SELECT R.GoodsCode || '|' || trim_scale(R.Q) FROM (%1) AS R(GoodsCode, Q) "
+                                    "WHERE R.GoodsCode LIKE 'P%' ORDER BY R.GoodsCode")
+                         .arg(r.stock),
+                     {{"s", store}})
+                    .join('\n')
+                    .toStdString(),
+                expected.join('\n').toStdString());
+    }
+  }
+  // the transfer without a destination leaves store 1 and moves nothing over all of them
+  EXPECT_EQ(p1(0), all);
+  EXPECT_EQ(p1(1), one - 3);
 }
 
 TEST_F(InventoryKindsTest, ChosenGoodsListOnlyTheirDetailRows) {

@@ -102,7 +102,6 @@ class InventoryKindsManyGoodsTest : public InventoryKindsTest {
     InventoryKindsTest::SetUp();
     exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) "
          "SELECT 'P' || g, 'کالای ' || g, 3, 1, 0, 1 FROM generate_series(1, 40) AS g");
-    // every fifth invoice a transfer from store 1 into store 2
     exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
          "Hesab_T1, Hesab_T2, StoreMaghsad) SELECT 600 + n, 1, 600 + n, '1403/03/' || lpad((n % 28 + 1)::text, 2, '0'), "
          "CASE WHEN n % 5 = 0 THEN (SELECT min(Code) FROM tbl_FactorKind WHERE FactorKind = 9) "

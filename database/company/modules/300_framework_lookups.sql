@@ -256,7 +256,7 @@ WHERE K.FactorKind = 9;
 -- (purchase 2, opening stock 5, production 12: its price sets the cost). A
 -- row's stock is FUN_INV_Net of the three sums. Flags instead of a signed
 -- quantity per row, so a grouped pass adds each quantity once into a filtered
--- sum (numeric arithmetic per row was most of the reports' time). It reads the
+-- sum and works out no quantity per row. It reads the
 -- rows table alone (each row carries its invoice's date, kind and destination
 -- store), so the planner knows how many goods a grouping yields and no invoice
 -- is looked up.

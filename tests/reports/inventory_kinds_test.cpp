@@ -2,7 +2,15 @@
 // sell 5, buy 10 at 1,300): the rows and totals each kind shows, the stock
 // values of the three valuations, the chosen goods, the number range, the
 // store columns, the level drill-down and the warehouse card.
+#include <QThread>
+#include <atomic>
+#include <random>
+#include <thread>
+
 #include "ReportsFixture.h"
+#include "core/Exceptions.h"
+#include "db/TADOConnection.h"
+#include "db/Transaction.h"
 #include "filter/TData.h"
 
 using namespace reportstest;
@@ -342,5 +350,172 @@ TEST_F(InventoryKindsTest, WindowAtFullSize) {
     });
   }
 }
+
+// The perpetual average's kept states against the walk: every goods item's
+// state in every store and in all of them, as text (so the scale too).
+class InventoryAverageKeptTest : public InventoryKindsManyGoodsTest {
+ protected:
+  // The goods items whose kept state differs from the walk's, in any store.
+  QString keptAgainstWalk() {
+    const QString state = "GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal";
+    return rows("SELECT S.s || ': ' || X.State FROM (VALUES (0), (1), (2), (3)) AS S(s) CROSS JOIN LATERAL ("
+                "  (SELECT 'kept ' || " + state + " AS State FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL) "
+                "   EXCEPT SELECT 'kept ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL)) "
+                "  UNION ALL "
+                "  (SELECT 'walked ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL) "
+                "   EXCEPT SELECT 'walked ' || " + state + " FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL))) AS X "
+                "ORDER BY 1")
+        .join('\n');
+  }
+
+  // A new invoice of the base kind with rows of the given goods at a store.
+  void invoice(qint64 id, int kind, const QVariant& date, const QStringList& goods, int store, int destination = 0) {
+    exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+         "Hesab_T1, Hesab_T2, StoreMaghsad) SELECT :id, 1, :id, :d, min(Code), 103, 1, 1, 1, NULLIF(:m, 0) "
+         "FROM tbl_FactorKind WHERE FactorKind = :k",
+         {{"id", id}, {"d", date}, {"k", kind}, {"m", destination}});
+    exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+         "SELECT H.FactorID, 1, :s, 0, G.Code, K.IO, 1 + (H.FactorID + G.n) % 9, 900 + 53 * ((H.FactorID * G.n) % 13) "
+         "FROM tbl_Factor_Header AS H JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
+         "CROSS JOIN unnest(:g::varchar[]) WITH ORDINALITY AS G(Code, n) WHERE H.FactorID = :id",
+         {{"id", id}, {"s", store}, {"g", goods}});
+  }
+};
+
+// Once a year's states are kept, every way of writing invoice rows keeps
+// them equal to the walk: invoices added at the end and back-dated (sales,
+// purchases, opening stock, production, consumption, transfers), rows edited
+// in quantity, price, goods and store, rows and invoices deleted, headers
+// moved in date or given another destination, a date taken away.
+TEST_F(InventoryAverageKeptTest, KeptStatesFollowEveryEditAsTheWalk) {
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "0");
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  exec("SELECT FUN_INV_AvgKeepYear(1)");  // once is enough
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+  EXPECT_NE(value("SELECT count(*) FROM tbl_INV_AvgKept WHERE YearCode = 1 AND StoreCode = 2"), "0");
+  ASSERT_EQ(keptAgainstWalk(), QString());
+
+  std::mt19937 random(1403);
+  const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  const auto date = [&] {
+    return QStringLiteral("1403/%1/%2").arg(1 + pick(12), 2, 10, QChar('0')).arg(1 + pick(29), 2, 10, QChar('0'));
+  };
+  const auto someGoods = [&] {
+    QStringList g;
+    for (int i = 0, n = 1 + pick(4); i < n; ++i) g << QStringLiteral("P%1").arg(1 + pick(40));
+    return g;
+  };
+  const int kinds[] = {1, 2, 5, 12, 11, 6, 7, 9};
+  qint64 next = 800;
+  for (int step = 0; step < 60; ++step) {
+    QString what;
+    switch (pick(8)) {
+      case 0:  // at the end of the year: walked on from the kept state
+        what = "an invoice at the year's end";
+        invoice(++next, kinds[pick(8)], QStringLiteral("1403/12/29"), someGoods(), 1 + pick(3), 2);
+        break;
+      case 1: {
+        const int kind = kinds[pick(8)];
+        what = QStringLiteral("a back-dated invoice of kind %1").arg(kind);
+        invoice(++next, kind, date(), someGoods(), 1 + pick(3), kind == 9 ? 1 + pick(3) : 0);
+        break;
+      }
+      case 2:
+        what = "a row's quantity and price";
+        exec("UPDATE tbl_Factor_Detail SET Tedad = Tedad + :q, Price = Price + 7 WHERE ID = "
+             "(SELECT ID FROM tbl_Factor_Detail ORDER BY ID OFFSET :o LIMIT 1)",
+             {{"q", 1 + pick(5)}, {"o", pick(100)}});
+        break;
+      case 3:
+        what = "a row's goods and store";
+        exec("UPDATE tbl_Factor_Detail SET GoodsCode = :g, StoreCode = :s WHERE ID = "
+             "(SELECT ID FROM tbl_Factor_Detail ORDER BY ID OFFSET :o LIMIT 1)",
+             {{"g", QStringLiteral("P%1").arg(1 + pick(40))}, {"s", 1 + pick(3)}, {"o", pick(100)}});
+        break;
+      case 4:
+        what = "a row deleted";
+        exec("DELETE FROM tbl_Factor_Detail WHERE ID = (SELECT ID FROM tbl_Factor_Detail ORDER BY ID OFFSET :o "
+             "LIMIT 1)",
+             {{"o", pick(100)}});
+        break;
+      case 5:
+        what = "an invoice moved in date";
+        exec("UPDATE tbl_Factor_Header SET Factor_Date = :d WHERE FactorID = (SELECT FactorID FROM "
+             "tbl_Factor_Header WHERE FactorID >= 600 ORDER BY FactorID OFFSET :o LIMIT 1)",
+             {{"d", pick(10) == 0 ? QVariant() : QVariant(date())}, {"o", pick(30)}});
+        break;
+      case 6:
+        what = "a transfer's destination";
+        exec("UPDATE tbl_Factor_Header SET StoreMaghsad = :m WHERE FactorID = (SELECT min(H.FactorID) FROM "
+             "tbl_Factor_Header AS H JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode WHERE K.FactorKind = 9 "
+             "AND H.FactorID >= 600 + :o)",
+             {{"m", 1 + pick(3)}, {"o", pick(200)}});
+        break;
+      default:
+        what = "an invoice deleted";
+        exec("DELETE FROM tbl_Factor_Header WHERE FactorID = (SELECT FactorID FROM tbl_Factor_Header "
+             "WHERE FactorID >= 600 ORDER BY FactorID OFFSET :o LIMIT 1)",
+             {{"o", pick(40)}});
+    }
+    SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(what).toStdString());
+    ASSERT_EQ(keptAgainstWalk(), QString());
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+}
+
+// Two computers add rows of one goods item at the year's end at once: the
+// second waits for the first's states before it walks on from them, so
+// neither leaves a state that misses the other's row.
+TEST_F(InventoryAverageKeptTest, TwoComputersKeepOneItemInTurn) {
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  TTransaction tr(*fixture);
+  invoice(900, 1, QStringLiteral("1403/12/29"), {"P1"}, 1);
+  std::atomic<bool> done{false};
+  QString errorB;
+  std::thread other([&] {
+    TADOConnection conn;
+    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
+      errorB = "no connection";
+      done = true;
+      return;
+    }
+    try {
+      TADO ado;
+      ado.ExecuteSQLCmd(
+          "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+          "Hesab_T1, Hesab_T2) VALUES (901, 1, 901, '1403/12/29', 2, 103, 1, 1, 1)",
+          conn);
+      ado.ExecuteSQLCmd("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, "
+                        "Tedad, Price) VALUES (901, 1, 1, 0, 'P1', 1, 4, 2500)",
+                        conn);
+    } catch (const Exception& e) {
+      errorB = e.message();
+    }
+    conn.close();
+    done = true;
+  });
+  QThread::msleep(300);
+  EXPECT_FALSE(done.load()) << "the second computer did not wait for the first";
+  tr.Commit();
+  other.join();
+  EXPECT_EQ(errorB, QString());
+  EXPECT_EQ(keptAgainstWalk(), QString());
+}
+
+// Outside READ COMMITTED a writer cannot see what others committed after it
+// began: the year is no longer kept, and the report walks.
+TEST_F(InventoryAverageKeptTest, AWriterAtAnotherIsolationLevelStopsKeepingTheYear) {
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  TTransaction tr(*fixture);
+  exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+  exec("DELETE FROM tbl_Factor_Detail WHERE GoodsCode = 'P2'");
+  tr.Commit();
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "0");
+  EXPECT_EQ(keptAgainstWalk(), QString());
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "1");
+  EXPECT_EQ(keptAgainstWalk(), QString());
+}
+
 
 }  // namespace

@@ -164,10 +164,17 @@ $$;
 -- row arrives once more at its destination right after it. The query is
 -- planned for the share's own bounds each time. The cost tells the planner
 -- that a share is worth a worker.
+-- With iFromKept a goods item whose state tbl_INV_AvgKept keeps for the year
+-- and store is walked on from that state, over its movements after the last
+-- one the state took in (the kept state's upkeep, below, after new rows).
+-- AvgRaw is the average unrounded, as the walk carries it.
 DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, integer, integer);
+DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, varchar, varchar);
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMovesPart(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
-                                                iEDate varchar, iFrom varchar, iTo varchar)
-RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+                                                iEDate varchar, iFrom varchar, iTo varchar,
+                                                iFromKept boolean DEFAULT false)
+RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric,
+               AvgRaw numeric)
 LANGUAGE plpgsql STABLE PARALLEL SAFE COST 100000000 ROWS 30000 AS
 $$
 DECLARE
@@ -185,24 +192,32 @@ BEGIN
   FOR r IN EXECUTE
     'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, '
     '       D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2) AS Moves, '
-    '       D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2) AS Arrives '
-    'FROM tbl_Factor_Detail AS D '
-    'WHERE ($1 = 0 OR D.YearCode = $1) '
+    '       D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2) AS Arrives, '
+    || CASE WHEN iFromKept THEN 'K.MojoodiTedad AS KQ, K.MojoodiPriceTotal AS KV, K.AvgRaw AS KA '
+            ELSE 'NULL::numeric AS KQ, NULL::numeric AS KV, NULL::numeric AS KA ' END
+    || 'FROM tbl_Factor_Detail AS D '
+    || CASE WHEN iFromKept THEN
+         'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = $2 '
+         '                              AND K.GoodsCode = D.GoodsCode ' ELSE '' END
+    || 'WHERE ($1 = 0 OR D.YearCode = $1) '
     '  AND ((D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2)) '
     '       OR (D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2))) '
     '  AND ($3::varchar[] IS NULL OR D.GoodsCode = ANY ($3)) '
     '  AND (COALESCE($4, '''') = '''' OR D.Factor_Date <= $4) '
     '  AND D.GoodsCode COLLATE "C" >= $5'
     || CASE WHEN iTo IS NULL THEN '' ELSE ' AND D.GoodsCode COLLATE "C" < $6' END
+    || CASE WHEN iFromKept THEN
+         ' AND (K.GoodsCode IS NULL OR (D.Factor_Date, D.FactorID, D.ID) > (K.LastDate, K.LastFactorID, K.LastID))'
+       ELSE '' END
     || ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID'
     USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo
   LOOP
     IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
       IF pending THEN
-        GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+        GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v; AvgRaw := a;
         RETURN NEXT;
       END IF;
-      pending := true; cur := r.GoodsCode; q := 0; v := 0; a := 0;
+      pending := true; cur := r.GoodsCode; q := COALESCE(r.KQ, 0); v := COALESCE(r.KV, 0); a := COALESCE(r.KA, 0);
     END IF;
     IF r.Moves THEN
       IF r.IO = 2 THEN
@@ -223,7 +238,7 @@ BEGIN
     END IF;
   END LOOP;
   IF pending THEN
-    GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+    GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v; AvgRaw := a;
     RETURN NEXT;
   END IF;
 END
@@ -243,13 +258,15 @@ FROM (SELECT (SELECT G.Code FROM tbl_Goods AS G ORDER BY G.Code OFFSET N.Total *
       CROSS JOIN generate_series(1, iShares - 1) AS K) AS C
 $$;
 
--- Every goods item's end state of the perpetual average, in three shares of
--- the catalogue. Each code falls in exactly one share: the first starts below
--- every code, a share starts where the one before ends, the last has no end
--- (a movement of a code the catalogue no longer has is walked too).
-CREATE OR REPLACE FUNCTION FUN_INV_AvgEnd(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
-                                          iEDate varchar)
-RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+-- Every goods item's end state of the perpetual average walked from its
+-- movements, in three shares of the catalogue. Each code falls in exactly one
+-- share: the first starts below every code, a share starts where the one
+-- before ends, the last has no end (a movement of a code the catalogue no
+-- longer has is walked too).
+CREATE OR REPLACE FUNCTION FUN_INV_AvgEndWalk(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                              iEDate varchar)
+RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric,
+               AvgRaw numeric)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, '', (FUN_INV_GoodsCuts(3))[1])
@@ -258,6 +275,31 @@ SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (
                                    (FUN_INV_GoodsCuts(3))[2])
 UNION ALL
 SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (FUN_INV_GoodsCuts(3))[2], NULL)
+$$;
+
+-- Whether FUN_INV_AvgEnd reads the kept states: a year whose states are kept
+-- (tbl_INV_AvgKeptYear), to its end.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgIsKept(iYearCode bigint, iEDate varchar)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE(iEDate, '') = '' AND EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode)
+$$;
+
+-- Every goods item's end state of the perpetual average: kept or walked.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgEnd(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                          iEDate varchar)
+RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT K.GoodsCode::varchar, K.MojoodiTedad, round(K.AvgRaw, 2), K.MojoodiPriceTotal
+FROM tbl_INV_AvgKept AS K
+WHERE FUN_INV_AvgIsKept(iYearCode, iEDate) AND K.YearCode = iYearCode AND K.StoreCode = COALESCE(iStoreCode, 0)
+  AND (iGoodsCodes IS NULL OR K.GoodsCode = ANY (iGoodsCodes))
+UNION ALL
+SELECT W.GoodsCode, W.MojoodiTedad, W.AVGPrice, W.MojoodiPriceTotal
+FROM FUN_INV_AvgEndWalk(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS W
+WHERE NOT FUN_INV_AvgIsKept(iYearCode, iEDate)
 $$;
 
 

@@ -151,6 +151,7 @@ void TFactoreReport::FillADOQuery(TADOQuery& ADOQuery, bool ReadFilter) {
     }
     // the working year travels bound, as every other value
     FSQL.FFilterParams = withYear(FSQL.FFilterParams, LookupArgs::code(FData[dkYearCode]));
+    if (FType == rk_INV_MojodyRialy && radio() == 0) keepYearAverages();
     if (FType == rk_INV_MojodyGoodsInEachStore) {
       TServerCall call(dm()->MainADOConnection, QStringLiteral("SP_INV_MojodyEachInventory"));
       call.Arg(QStringLiteral("iYearCode"), code(dkYearCode), QStringLiteral("bigint"))
@@ -169,6 +170,19 @@ void TFactoreReport::FillADOQuery(TADOQuery& ADOQuery, bool ReadFilter) {
     throw;
   }
   FFilter_OBJ->CloseWaiting();
+}
+
+// The perpetual average's states are kept per year once the year's first
+// stock value at that average has made them whole; the report reads them from
+// then on. A year that could not be made whole is walked, as before.
+void TFactoreReport::keepYearAverages() {
+  try {
+    dm()->MainADOFun.ExecuteSQLCmd(QStringLiteral("SELECT FUN_INV_AvgKeepYear(:YearCode::integer)"),
+                                   dm()->MainADOConnection, {{QStringLiteral("YearCode"), code(dkYearCode)}});
+  } catch (const EConnectionLost&) {
+    throw;
+  } catch (const Exception&) {
+  }
 }
 
 TSQLStatement TFactoreReport::GridStatement() const { return FSQL.GetStatement(1, false); }

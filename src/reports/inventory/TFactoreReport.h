@@ -120,6 +120,7 @@ class TFactoreReport : public QObject {
   void organizeFilterKind();
   void organizeReportKind();
   void fillFilterKind();
+  void keepYearAverages();
   void afterQueryKind();
   void printKind(TReport& r);
   // per sales kind (sales/SalesKinds.cpp), reached from the kinds' defaults

@@ -1,0 +1,243 @@
+-- The perpetual weighted average's end states kept per year, store and goods
+-- item (tbl_INV_AvgKept), so the stock value at that average is read instead
+-- of walked over every movement of the year. A year's states are made whole
+-- once (FUN_INV_AvgKeepYear, the report's first run in the year) and from
+-- then on every statement that writes invoice rows brings the states of the
+-- goods it touched up to date in its own transaction: rows added after a
+-- state's last movement are walked on from it, anything else walks the item's
+-- year again. The walk is FUN_INV_AvgMovesPart's, so kept and walked states
+-- are the same figures.
+--
+-- Locks: a statement's upkeep takes the stock lock of each goods item it
+-- touched (FUN_SAL_LockGoodsStock, which the invoice save already holds) and
+-- then a shared lock of the year; filling a year takes the year's lock alone.
+-- A state is therefore written by one transaction at a time, and a year is
+-- filled only while no upkeep of it is under way. Each statement after a lock
+-- sees what was committed before it, which holds under READ COMMITTED only:
+-- a writer at another isolation level takes the year out of the kept years
+-- instead (its reports walk until the year is filled again).
+
+CREATE OR REPLACE FUNCTION FUN_INV_AvgLockYears(iYears integer[], iShared boolean)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  y integer;
+BEGIN
+  FOR y IN SELECT DISTINCT u FROM unnest(iYears) AS u WHERE u IS NOT NULL ORDER BY u LOOP
+    IF iShared THEN
+      PERFORM pg_advisory_xact_lock_shared(hashtext('Kelvaro.AvgKeptYear'), y);
+    ELSE
+      PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.AvgKeptYear'), y);
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- Brings the kept states of a year and store (0: every store) up to date:
+-- the goods of iFull walked over the whole year, those of iTail walked on from
+-- their kept state; both NULL: every goods item walked anew. A goods item
+-- left without movements keeps no state.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepGoods(iYearCode integer, iStoreCode integer, iFull varchar[],
+                                                iTail varchar[])
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  everything boolean := iFull IS NULL AND iTail IS NULL;
+  goods varchar[] := COALESCE(iFull, '{}') || COALESCE(iTail, '{}');
+BEGIN
+  DELETE FROM tbl_INV_AvgKept AS K
+   WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode AND (everything OR K.GoodsCode = ANY (iFull));
+  INSERT INTO tbl_INV_AvgKept AS K (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal)
+  SELECT iYearCode, iStoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal
+    FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, CASE WHEN NOT everything THEN goods END, NULL, '', NULL,
+                              NOT everything) AS W
+  ON CONFLICT (YearCode, StoreCode, GoodsCode) DO UPDATE
+     SET MojoodiTedad = EXCLUDED.MojoodiTedad, AvgRaw = EXCLUDED.AvgRaw,
+         MojoodiPriceTotal = EXCLUDED.MojoodiPriceTotal;
+  -- The last movement each state took in, in the walk's order.
+  UPDATE tbl_INV_AvgKept AS K
+     SET (LastDate, LastFactorID, LastID) =
+         (SELECT D.Factor_Date, D.FactorID, D.ID
+            FROM tbl_Factor_Detail AS D
+           WHERE D.YearCode = K.YearCode AND D.GoodsCode COLLATE "C" = K.GoodsCode
+             AND ((D.IO IN (1, 2) AND (K.StoreCode = 0 OR D.StoreCode = K.StoreCode))
+                  OR (D.Factor_Kind = 9 AND (K.StoreCode = 0 OR D.Factor_StoreMaghsad = K.StoreCode)))
+           ORDER BY D.GoodsCode COLLATE "C" DESC, D.Factor_Date DESC, D.FactorID DESC, D.ID DESC
+           LIMIT 1)
+   WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode AND (everything OR K.GoodsCode = ANY (goods));
+END
+$$;
+
+-- Makes a year's states whole, once: every store that anything moved in and
+-- every store together. Does nothing for year 0 (every year is always walked),
+-- a year already kept, or outside READ COMMITTED (the report walks then).
+CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepYear(iYearCode integer)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  s integer;
+BEGIN
+  IF COALESCE(iYearCode, 0) = 0 OR current_setting('transaction_isolation') <> 'read committed'
+     OR current_setting('transaction_read_only') = 'on'
+     OR EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], false);
+  IF EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
+    RETURN;
+  END IF;
+  DELETE FROM tbl_INV_AvgKept AS K WHERE K.YearCode = iYearCode;
+  FOR s IN
+    SELECT 0
+    UNION SELECT D.StoreCode FROM tbl_Factor_Detail AS D
+           WHERE D.YearCode = iYearCode AND D.IO IN (1, 2) AND D.StoreCode IS NOT NULL
+    UNION SELECT D.Factor_StoreMaghsad FROM tbl_Factor_Detail AS D
+           WHERE D.YearCode = iYearCode AND D.Factor_Kind = 9 AND D.Factor_StoreMaghsad IS NOT NULL
+  LOOP
+    PERFORM FUN_INV_AvgKeepGoods(iYearCode, s, NULL, NULL);
+  END LOOP;
+  INSERT INTO tbl_INV_AvgKeptYear (YearCode) VALUES (iYearCode);
+END
+$$;
+
+-- The rows a statement that removed iOld and wrote iNew (an update: both)
+-- changed, each with the year and stores whose states it touches: every
+-- store together, its store and, a transfer's row, its destination store. A
+-- row written again with the same walked columns moves nothing; a new row
+-- with an old one under its ID is an update, marked old (walked whole).
+CREATE OR REPLACE FUNCTION FUN_INV_AvgChangedRows(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
+RETURNS TABLE (YearCode integer, StoreCode integer, GoodsCode varchar, Factor_Date char(10), FactorID bigint,
+               ID bigint, IsOld boolean)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+WITH O AS (SELECT * FROM unnest(iOld)), N AS (SELECT * FROM unnest(iNew)),
+C AS (
+  SELECT O.*, true AS IsOld FROM O
+   WHERE NOT EXISTS (SELECT 1 FROM N WHERE N.ID = O.ID
+                       AND (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind,
+                            N.Factor_StoreMaghsad, N.Factor_Date, N.FactorID)
+                           IS NOT DISTINCT FROM
+                           (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind,
+                            O.Factor_StoreMaghsad, O.Factor_Date, O.FactorID))
+  UNION ALL
+  SELECT N.*, EXISTS (SELECT 1 FROM O WHERE O.ID = N.ID) FROM N
+   WHERE NOT EXISTS (SELECT 1 FROM O WHERE O.ID = N.ID
+                       AND (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind,
+                            N.Factor_StoreMaghsad, N.Factor_Date, N.FactorID)
+                           IS NOT DISTINCT FROM
+                           (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind,
+                            O.Factor_StoreMaghsad, O.Factor_Date, O.FactorID))
+)
+SELECT DISTINCT C.YearCode, S.StoreCode, C.GoodsCode::varchar, C.Factor_Date, C.FactorID, C.ID, C.IsOld
+  FROM C
+  CROSS JOIN LATERAL (VALUES (0), (COALESCE(C.StoreCode, 0)),
+                             (CASE WHEN C.Factor_Kind = 9 THEN COALESCE(C.Factor_StoreMaghsad, 0) ELSE 0 END))
+       AS S (StoreCode)
+ WHERE C.GoodsCode IS NOT NULL
+$$;
+
+-- The upkeep after a statement that removed the rows iOld and wrote iNew. A
+-- statement touching more goods than the stock locks should hold at once (an
+-- import, a year's invoices deleted) takes its years' locks alone instead.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepChanged(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  sc record;
+  years integer[];
+  goods text[];
+BEGIN
+  SELECT array_agg(DISTINCT R.YearCode), array_agg(DISTINCT R.GoodsCode)
+    INTO years, goods
+    FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
+  IF years IS NULL THEN
+    RETURN;
+  END IF;
+  IF cardinality(goods) <= 1000 THEN
+    PERFORM FUN_SAL_LockGoodsStock(goods);
+    PERFORM FUN_INV_AvgLockYears(years, true);
+  ELSE
+    PERFORM FUN_INV_AvgLockYears(years, false);
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years)) THEN
+    RETURN;
+  END IF;
+  IF current_setting('transaction_isolation') <> 'read committed' THEN
+    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years);
+    RETURN;
+  END IF;
+
+  -- A goods item is walked on from its state only when every row of it the
+  -- statement touched is new and comes after the state's last movement.
+  FOR sc IN
+    SELECT G.YearCode, G.StoreCode,
+           array_agg(G.GoodsCode) FILTER (WHERE NOT G.Tail) AS Full,
+           array_agg(G.GoodsCode) FILTER (WHERE G.Tail) AS Tail
+      FROM (SELECT R.YearCode, R.StoreCode, R.GoodsCode,
+                   bool_and(NOT R.IsOld AND R.Factor_Date IS NOT NULL AND K.LastDate IS NOT NULL
+                            AND (R.Factor_Date, R.FactorID, R.ID) > (K.LastDate, K.LastFactorID, K.LastID))
+                     AS Tail
+              FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R
+              LEFT JOIN tbl_INV_AvgKept AS K
+                ON K.YearCode = R.YearCode AND K.StoreCode = R.StoreCode AND K.GoodsCode = R.GoodsCode
+             WHERE R.YearCode IN (SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y)
+             GROUP BY R.YearCode, R.StoreCode, R.GoodsCode) AS G
+     GROUP BY G.YearCode, G.StoreCode
+  LOOP
+    IF cardinality(sc.Full) > 5000 THEN
+      -- Most of a year changed: one walk of every goods item is quicker.
+      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, NULL, NULL);
+    ELSE
+      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- Once per statement over the rows it wrote.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgRowsWritten()
+RETURNS trigger
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  -- A transition table's rows are plain records: each is made a row of the table.
+  IF TG_OP = 'INSERT' THEN
+    PERFORM FUN_INV_AvgKeepChanged('{}', ARRAY(SELECT N::tbl_Factor_Detail FROM new_rows AS N));
+  ELSIF TG_OP = 'DELETE' THEN
+    PERFORM FUN_INV_AvgKeepChanged(ARRAY(SELECT O::tbl_Factor_Detail FROM old_rows AS O), '{}');
+  ELSE
+    PERFORM FUN_INV_AvgKeepChanged(ARRAY(SELECT O::tbl_Factor_Detail FROM old_rows AS O),
+                                   ARRAY(SELECT N::tbl_Factor_Detail FROM new_rows AS N));
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_AvgInsert
+  AFTER INSERT ON tbl_Factor_Detail REFERENCING NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_INV_AvgRowsWritten();
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_AvgUpdate
+  AFTER UPDATE ON tbl_Factor_Detail REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_INV_AvgRowsWritten();
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_AvgDelete
+  AFTER DELETE ON tbl_Factor_Detail REFERENCING OLD TABLE AS old_rows
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_INV_AvgRowsWritten();
+
+-- Emptied rows move nothing: no state is left.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgRowsEmptied()
+RETURNS trigger
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  DELETE FROM tbl_INV_AvgKept;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_AvgTruncate
+  AFTER TRUNCATE ON tbl_Factor_Detail
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_INV_AvgRowsEmptied();

@@ -83,13 +83,24 @@ int main(int argc, char** argv) {
                "YearCode FROM FUN_INV_MojodyRialy_AVGAdvary (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
                ":G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1)   ORDER BY RecType,GoodsCode",
                base));
+  // The first stock value at the perpetual average of a year makes the year's
+  // states whole; every one after it reads them.
+  measure("kind 8 perpetual average: the year's states made whole (its first report)", [&] {
+    ado.ExecuteSQLCmd("DELETE FROM tbl_INV_AvgKeptYear WHERE YearCode = 1", conn);
+    ado.ExecuteSQLCmd("SELECT FUN_INV_AvgKeepYear(1)", conn);
+    return 0L;
+  });
   SqlParams daemi = base;
   daemi.add("GoodsList", QStringList());
-  measure("kind 8 stock value, perpetual weighted average",
-          grid("SELECT ID, GoodsCode, GoodsName, MojoodiTedad, AVGPrice, MojoodiPriceTotal, RecType, YearCode FROM "
-               "SP_INV_MojodyRialy_AVGDaemi (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
-               ":G2Code::bigint, :G3Code::bigint, :GoodsList::varchar[], :Chk0::integer)",
-               daemi));
+  const auto perpetual =
+      grid("SELECT ID, GoodsCode, GoodsName, MojoodiTedad, AVGPrice, MojoodiPriceTotal, RecType, YearCode FROM "
+           "SP_INV_MojodyRialy_AVGDaemi (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
+           ":G2Code::bigint, :G3Code::bigint, :GoodsList::varchar[], :Chk0::integer)",
+           daemi);
+  measure("kind 8 stock value, perpetual weighted average", [&] {
+    ado.ExecuteSQLCmd("SELECT FUN_INV_AvgKeepYear(1)", conn);  // as the window asks first
+    return perpetual();
+  });
   measure("kind 10 stock in store",
           grid("SELECT ID, GoodsCode, GoodsName, Mojody, UnitName, MojodyFari_Stored, MojodyFari_ByFormul, Khordeh, "
                "FaniNum, G1Code, G1_Name, G2Code, G2_Name, G3Code, G3_Name, IsUnitFormulVar, Tax, UnitCode, "

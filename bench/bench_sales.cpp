@@ -3,7 +3,8 @@
 // - the lookup window over every active item: from reading the keys to its
 //   first screen painted, and each narrowing search (one to three words);
 // - SP_SAL_SaveFactor of a 500-row invoice from the work tables, called as the
-//   invoice window calls it: a purchase, then a sale under stock policy 3.
+//   invoice window calls it: a purchase, then a sale under stock policy 3,
+//   each again once the year's perpetual averages are kept.
 //   bench_sales --conn DIR/conn.env --database NAME [--repeat 5]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,6 +172,20 @@ int main(int argc, char** argv) {
     saveInvoice(dm, 1, 0, party, sales);
     return 500L;
   });
+  // the same two once the year's perpetual averages are kept: each save brings
+  // its goods' states up to date
+  dm.MainADOFun.ExecuteSQLCmd("SELECT FUN_INV_AvgKeepYear(1)", dm.MainADOConnection);
+  measure(QStringLiteral("invoice save: 500-row purchase, perpetual averages kept"), [&] {
+    put(round++);
+    saveInvoice(dm, 2, 0, party, buys);
+    return 500L;
+  });
+  measure(QStringLiteral("invoice save: 500-row sale, stock policy 3, perpetual averages kept"), [&] {
+    put(sale++ % round);
+    saveInvoice(dm, 1, 0, party, sales);
+    return 500L;
+  });
+  dm.MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_INV_AvgKeptYear WHERE YearCode = 1", dm.MainADOConnection);
   dm.MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Document_Header WHERE FactorID IN (SELECT FactorID FROM tbl_Factor_Header "
                               "WHERE FactorComment = 'bench')",
                               dm.MainADOConnection);

@@ -188,17 +188,31 @@ BEGIN
   IF iFrom IS NULL THEN
     RETURN;
   END IF;
-  -- The steps of FUN_INV_AvgMoves without the move's own amount.
+  -- The steps of FUN_INV_AvgMoves without the move's own amount. From the
+  -- kept states each item's rows after its state's last movement (or all of
+  -- them, a missing date too, where none is kept) are found by the item's
+  -- code and place in the rows' dated index.
   FOR r IN EXECUTE
     'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, '
     '       D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2) AS Moves, '
     '       D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2) AS Arrives, '
-    || CASE WHEN iFromKept THEN 'K.MojoodiTedad AS KQ, K.MojoodiPriceTotal AS KV, K.AvgRaw AS KA '
-            ELSE 'NULL::numeric AS KQ, NULL::numeric AS KV, NULL::numeric AS KA ' END
-    || 'FROM tbl_Factor_Detail AS D '
     || CASE WHEN iFromKept THEN
-         'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = $2 '
-         '                              AND K.GoodsCode = D.GoodsCode ' ELSE '' END
+         'K.MojoodiTedad AS KQ, K.MojoodiPriceTotal AS KV, K.AvgRaw AS KA '
+         'FROM unnest($3) AS G(Code) '
+         'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = $2 AND K.GoodsCode = G.Code '
+         'CROSS JOIN LATERAL ('
+         '  SELECT * FROM tbl_Factor_Detail AS X '
+         '   WHERE X.YearCode = $1 AND X.GoodsCode COLLATE "C" = G.Code '
+         '     AND (X.Factor_Date, X.FactorID, X.ID) > '
+         '         (COALESCE(K.LastDate, ''''), COALESCE(K.LastFactorID, -1), COALESCE(K.LastID, -1)) '
+         '  UNION ALL '
+         '  SELECT * FROM tbl_Factor_Detail AS X '
+         '   WHERE K.GoodsCode IS NULL AND X.YearCode = $1 AND X.GoodsCode COLLATE "C" = G.Code '
+         '     AND X.Factor_Date IS NULL) AS D '
+       ELSE
+         'NULL::numeric AS KQ, NULL::numeric AS KV, NULL::numeric AS KA '
+         'FROM tbl_Factor_Detail AS D '
+       END
     || 'WHERE ($1 = 0 OR D.YearCode = $1) '
     '  AND ((D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2)) '
     '       OR (D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2))) '
@@ -206,9 +220,6 @@ BEGIN
     '  AND (COALESCE($4, '''') = '''' OR D.Factor_Date <= $4) '
     '  AND D.GoodsCode COLLATE "C" >= $5'
     || CASE WHEN iTo IS NULL THEN '' ELSE ' AND D.GoodsCode COLLATE "C" < $6' END
-    || CASE WHEN iFromKept THEN
-         ' AND (K.GoodsCode IS NULL OR (D.Factor_Date, D.FactorID, D.ID) > (K.LastDate, K.LastFactorID, K.LastID))'
-       ELSE '' END
     || ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID'
     USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo
   LOOP

@@ -8,14 +8,15 @@
 -- year again. The walk is FUN_INV_AvgMovesPart's, so kept and walked states
 -- are the same figures.
 --
--- Locks: a statement's upkeep takes the stock lock of each goods item it
--- touched (FUN_SAL_LockGoodsStock, which the invoice save already holds) and
--- then a shared lock of the year; filling a year takes the year's lock alone.
--- A state is therefore written by one transaction at a time, and a year is
--- filled only while no upkeep of it is under way. Each statement after a lock
--- sees what was committed before it, which holds under READ COMMITTED only:
--- a writer at another isolation level takes the year out of the kept years
--- instead (its reports walk until the year is filled again).
+-- Locks: every statement that writes invoice rows takes a shared lock of
+-- their years; in a kept year its upkeep then takes the stock lock of each
+-- goods item it touched (FUN_SAL_LockGoodsStock, which the invoice save
+-- already holds). Filling a year takes the year's lock alone. A state is
+-- therefore written by one transaction at a time, and a year is filled only
+-- while no statement writing its rows is under way. Each statement after a
+-- lock sees what was committed before it, which holds under READ COMMITTED
+-- only: a writer at another isolation level takes the year out of the kept
+-- years instead (its reports walk until the year is filled again).
 
 CREATE OR REPLACE FUNCTION FUN_INV_AvgLockYears(iYears integer[], iShared boolean)
 RETURNS void
@@ -37,36 +38,51 @@ $$;
 -- Brings the kept states of a year and store (0: every store) up to date:
 -- the goods of iFull walked over the whole year, those of iTail walked on from
 -- their kept state; both NULL: every goods item walked anew. A goods item
--- left without movements keeps no state.
+-- left without movements keeps no state. Each state is written once, with the
+-- last movement it took in, in the walk's order (a missing date last, as the
+-- walk takes it), found backwards along the rows' dated index.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepGoods(iYearCode integer, iStoreCode integer, iFull varchar[],
                                                 iTail varchar[])
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  everything boolean := iFull IS NULL AND iTail IS NULL;
   goods varchar[] := COALESCE(iFull, '{}') || COALESCE(iTail, '{}');
 BEGIN
+  IF iFull IS NULL AND iTail IS NULL THEN
+    DELETE FROM tbl_INV_AvgKept AS K WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode;
+    INSERT INTO tbl_INV_AvgKept (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal,
+                                 LastDate, LastFactorID, LastID)
+    SELECT iYearCode, iStoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal,
+           L.Factor_Date, L.FactorID, L.ID
+      FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, NULL, NULL, '', NULL) AS W
+      LEFT JOIN (SELECT DISTINCT ON (D.GoodsCode COLLATE "C") D.GoodsCode, D.Factor_Date, D.FactorID, D.ID
+                   FROM tbl_Factor_Detail AS D
+                  WHERE D.YearCode = iYearCode
+                    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+                         OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
+                  ORDER BY D.GoodsCode COLLATE "C" DESC, D.Factor_Date DESC, D.FactorID DESC, D.ID DESC) AS L
+        ON L.GoodsCode = W.GoodsCode;
+    RETURN;
+  END IF;
   DELETE FROM tbl_INV_AvgKept AS K
-   WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode AND (everything OR K.GoodsCode = ANY (iFull));
-  INSERT INTO tbl_INV_AvgKept AS K (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal)
-  SELECT iYearCode, iStoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal
-    FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, CASE WHEN NOT everything THEN goods END, NULL, '', NULL,
-                              NOT everything) AS W
+   WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode AND K.GoodsCode = ANY (iFull);
+  INSERT INTO tbl_INV_AvgKept (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal,
+                               LastDate, LastFactorID, LastID)
+  SELECT iYearCode, iStoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal,
+         L.Factor_Date, L.FactorID, L.ID
+    FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, goods, NULL, '', NULL, true) AS W
+    CROSS JOIN LATERAL (SELECT D.Factor_Date, D.FactorID, D.ID
+                          FROM tbl_Factor_Detail AS D
+                         WHERE D.YearCode = iYearCode AND D.GoodsCode COLLATE "C" = W.GoodsCode
+                           AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
+                                OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
+                         ORDER BY D.Factor_Date DESC NULLS FIRST, D.FactorID DESC, D.ID DESC
+                         LIMIT 1) AS L
   ON CONFLICT (YearCode, StoreCode, GoodsCode) DO UPDATE
      SET MojoodiTedad = EXCLUDED.MojoodiTedad, AvgRaw = EXCLUDED.AvgRaw,
-         MojoodiPriceTotal = EXCLUDED.MojoodiPriceTotal;
-  -- The last movement each state took in, in the walk's order.
-  UPDATE tbl_INV_AvgKept AS K
-     SET (LastDate, LastFactorID, LastID) =
-         (SELECT D.Factor_Date, D.FactorID, D.ID
-            FROM tbl_Factor_Detail AS D
-           WHERE D.YearCode = K.YearCode AND D.GoodsCode COLLATE "C" = K.GoodsCode
-             AND ((D.IO IN (1, 2) AND (K.StoreCode = 0 OR D.StoreCode = K.StoreCode))
-                  OR (D.Factor_Kind = 9 AND (K.StoreCode = 0 OR D.Factor_StoreMaghsad = K.StoreCode)))
-           ORDER BY D.GoodsCode COLLATE "C" DESC, D.Factor_Date DESC, D.FactorID DESC, D.ID DESC
-           LIMIT 1)
-   WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode AND (everything OR K.GoodsCode = ANY (goods));
+         MojoodiPriceTotal = EXCLUDED.MojoodiPriceTotal, LastDate = EXCLUDED.LastDate,
+         LastFactorID = EXCLUDED.LastFactorID, LastID = EXCLUDED.LastID;
 END
 $$;
 
@@ -139,36 +155,37 @@ SELECT DISTINCT C.YearCode, S.StoreCode, C.GoodsCode::varchar, C.Factor_Date, C.
  WHERE C.GoodsCode IS NOT NULL
 $$;
 
--- The upkeep after a statement that removed the rows iOld and wrote iNew. A
--- statement touching more goods than the stock locks should hold at once (an
--- import, a year's invoices deleted) takes its years' locks alone instead.
+-- The upkeep after a statement that removed the rows iOld and wrote iNew in
+-- kept years, under those years' shared locks. A statement touching more goods
+-- than the stock locks should hold at once (an import, a year's invoices
+-- deleted) takes its years' locks alone instead.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepChanged(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
   sc record;
-  years integer[];
+  ys integer[];
+  ss integer[];
+  gs varchar[];
+  ds char(10)[];
+  fs bigint[];
+  ids bigint[];
+  olds boolean[];
   goods text[];
 BEGIN
-  SELECT array_agg(DISTINCT R.YearCode), array_agg(DISTINCT R.GoodsCode)
-    INTO years, goods
+  SELECT array_agg(R.YearCode), array_agg(R.StoreCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date),
+         array_agg(R.FactorID), array_agg(R.ID), array_agg(R.IsOld)
+    INTO ys, ss, gs, ds, fs, ids, olds
     FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
-  IF years IS NULL THEN
+  IF ys IS NULL THEN
     RETURN;
   END IF;
+  goods := ARRAY(SELECT DISTINCT g FROM unnest(gs) AS g);
   IF cardinality(goods) <= 1000 THEN
     PERFORM FUN_SAL_LockGoodsStock(goods);
-    PERFORM FUN_INV_AvgLockYears(years, true);
   ELSE
-    PERFORM FUN_INV_AvgLockYears(years, false);
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years)) THEN
-    RETURN;
-  END IF;
-  IF current_setting('transaction_isolation') <> 'read committed' THEN
-    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years);
-    RETURN;
+    PERFORM FUN_INV_AvgLockYears(ys, false);
   END IF;
 
   -- A goods item is walked on from its state only when every row of it the
@@ -181,7 +198,8 @@ BEGIN
                    bool_and(NOT R.IsOld AND R.Factor_Date IS NOT NULL AND K.LastDate IS NOT NULL
                             AND (R.Factor_Date, R.FactorID, R.ID) > (K.LastDate, K.LastFactorID, K.LastID))
                      AS Tail
-              FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R
+              FROM unnest(ys, ss, gs, ds, fs, ids, olds) AS R(YearCode, StoreCode, GoodsCode, Factor_Date, FactorID,
+                                                             ID, IsOld)
               LEFT JOIN tbl_INV_AvgKept AS K
                 ON K.YearCode = R.YearCode AND K.StoreCode = R.StoreCode AND K.GoodsCode = R.GoodsCode
              WHERE R.YearCode IN (SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y)
@@ -198,12 +216,31 @@ BEGIN
 END
 $$;
 
--- Once per statement over the rows it wrote.
+-- Once per statement over the rows it wrote. The years' shared locks come
+-- first, so a year being filled is waited for and then kept; a statement in
+-- years none of which is kept has nothing more to do.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS
 $$
+DECLARE
+  years integer[];
 BEGIN
+  IF TG_OP = 'INSERT' THEN
+    years := ARRAY(SELECT DISTINCT N.YearCode FROM new_rows AS N);
+  ELSIF TG_OP = 'DELETE' THEN
+    years := ARRAY(SELECT DISTINCT O.YearCode FROM old_rows AS O);
+  ELSE
+    years := ARRAY(SELECT N.YearCode FROM new_rows AS N UNION SELECT O.YearCode FROM old_rows AS O);
+  END IF;
+  PERFORM FUN_INV_AvgLockYears(years, true);
+  IF NOT EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years)) THEN
+    RETURN NULL;
+  END IF;
+  IF current_setting('transaction_isolation') <> 'read committed' THEN
+    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years);
+    RETURN NULL;
+  END IF;
   -- A transition table's rows are plain records: each is made a row of the table.
   IF TG_OP = 'INSERT' THEN
     PERFORM FUN_INV_AvgKeepChanged('{}', ARRAY(SELECT N::tbl_Factor_Detail FROM new_rows AS N));

@@ -191,7 +191,9 @@ BEGIN
   -- The steps of FUN_INV_AvgMoves without the move's own amount. From the
   -- kept states each item's rows after its state's last movement (or all of
   -- them, a missing date too, where none is kept) are found by the item's
-  -- code and place in the rows' dated index.
+  -- code and place in the rows' dated index; the code alone, in the plain
+  -- index of codes, bounds the reading where the server's statistics of the
+  -- rows are not yet up to date.
   FOR r IN EXECUTE
     'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, '
     '       D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2) AS Moves, '
@@ -202,12 +204,12 @@ BEGIN
          'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = $2 AND K.GoodsCode = G.Code '
          'CROSS JOIN LATERAL ('
          '  SELECT * FROM tbl_Factor_Detail AS X '
-         '   WHERE X.YearCode = $1 AND X.GoodsCode COLLATE "C" = G.Code '
+         '   WHERE X.YearCode = $1 AND X.GoodsCode = G.Code AND X.GoodsCode COLLATE "C" = G.Code '
          '     AND (X.Factor_Date, X.FactorID, X.ID) > '
          '         (COALESCE(K.LastDate, ''''), COALESCE(K.LastFactorID, -1), COALESCE(K.LastID, -1)) '
          '  UNION ALL '
          '  SELECT * FROM tbl_Factor_Detail AS X '
-         '   WHERE K.GoodsCode IS NULL AND X.YearCode = $1 AND X.GoodsCode COLLATE "C" = G.Code '
+         '   WHERE K.GoodsCode IS NULL AND X.YearCode = $1 AND X.GoodsCode = G.Code '
          '     AND X.Factor_Date IS NULL) AS D '
        ELSE
          'NULL::numeric AS KQ, NULL::numeric AS KV, NULL::numeric AS KA '

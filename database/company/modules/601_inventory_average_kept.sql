@@ -74,7 +74,8 @@ BEGIN
     FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, goods, NULL, '', NULL, true) AS W
     CROSS JOIN LATERAL (SELECT D.Factor_Date, D.FactorID, D.ID
                           FROM tbl_Factor_Detail AS D
-                         WHERE D.YearCode = iYearCode AND D.GoodsCode COLLATE "C" = W.GoodsCode
+                         WHERE D.YearCode = iYearCode AND D.GoodsCode = W.GoodsCode
+                           AND D.GoodsCode COLLATE "C" = W.GoodsCode
                            AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
                                 OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
                          ORDER BY D.Factor_Date DESC NULLS FIRST, D.FactorID DESC, D.ID DESC

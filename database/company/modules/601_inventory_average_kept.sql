@@ -117,6 +117,8 @@ BEGIN
     PERFORM FUN_INV_AvgKeepGoods(iYearCode, s, NULL, NULL);
   END LOOP;
   INSERT INTO tbl_INV_AvgKeptYear (YearCode) VALUES (iYearCode);
+  -- The upkeep's plans look states up by key; they need to know how many there are.
+  ANALYZE tbl_INV_AvgKept;
 END
 $$;
 
@@ -183,11 +185,18 @@ BEGIN
     RETURN;
   END IF;
   goods := ARRAY(SELECT DISTINCT g FROM unnest(gs) AS g);
-  IF cardinality(goods) <= 1000 THEN
-    PERFORM FUN_SAL_LockGoodsStock(goods);
-  ELSE
+  IF cardinality(goods) > 1000 THEN
+    -- So many goods: every state of each year and store touched walked anew.
     PERFORM FUN_INV_AvgLockYears(ys, false);
+    FOR sc IN
+      SELECT DISTINCT R.YearCode, R.StoreCode FROM unnest(ys, ss) AS R(YearCode, StoreCode)
+       WHERE R.YearCode IN (SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y)
+    LOOP
+      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, NULL, NULL);
+    END LOOP;
+    RETURN;
   END IF;
+  PERFORM FUN_SAL_LockGoodsStock(goods);
 
   -- A goods item is walked on from its state only when every row of it the
   -- statement touched is new and comes after the state's last movement.
@@ -207,12 +216,7 @@ BEGIN
              GROUP BY R.YearCode, R.StoreCode, R.GoodsCode) AS G
      GROUP BY G.YearCode, G.StoreCode
   LOOP
-    IF cardinality(sc.Full) > 5000 THEN
-      -- Most of a year changed: one walk of every goods item is quicker.
-      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, NULL, NULL);
-    ELSE
-      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));
-    END IF;
+    PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));
   END LOOP;
 END
 $$;

@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
                "FUN_INV_MojodyGoodsInStore (:YearCode::bigint, :StoreCode::bigint, :G1Code::bigint, "
                ":G2Code::bigint, :G3Code::bigint) WHERE (1=1)   ORDER BY RecType,GoodsCode",
                base));
+  // The programs after this one time other reads over invoices they make: the
+  // year is left as it was found, its averages not kept.
+  ado.ExecuteSQLCmd("DELETE FROM tbl_INV_AvgKeptYear WHERE YearCode = 1", conn);
   ado.ExecuteSQLCmd("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000", conn);
   std::printf("\nload average %s before, %s after (1, 5, 15 min)\n", qPrintable(loadBefore),
               qPrintable(bench::LoadAverage()));

@@ -1,6 +1,4 @@
 // The voucher server functions, called as the client calls them.
-#include <QThread>
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -139,32 +137,18 @@ TEST_F(VoucherServerTest, TwoConnectionsTakeDifferentNumbers) {
   a.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "A", "text")
       .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
   a.Exec();
-  std::atomic<bool> done{false};
-  QString numberB, errorB;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      errorB = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      TServerCall b(conn, QStringLiteral("SP_InsertHeaderSanad"));
-      b.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "B", "text")
-          .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
-      b.Exec();
-      numberB = b.Out("Sanad_Num").AsString();
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second connection did not wait for the first";
-  tr.Commit();
-  other.join();
-  EXPECT_EQ(errorB, QString());
+  QString numberB;
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) {
+        TServerCall b(conn, QStringLiteral("SP_InsertHeaderSanad"));
+        b.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "B", "text")
+            .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
+        b.Exec();
+        numberB = b.Out("Sanad_Num").AsString();
+      },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(other.finishedBeforeRelease) << "the second connection did not wait for the first";
+  EXPECT_EQ(other.error, QString());
   EXPECT_EQ(a.Out("Sanad_Num").AsString(), "6");
   EXPECT_EQ(numberB, "7");
 }

@@ -9,8 +9,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <atomic>
-#include <thread>
 
 #include "PayrollFixture.h"
 #include "ReportFakes.h"
@@ -379,36 +377,22 @@ TEST_F(ContractsTest, NumbersAreTakenUnderALock) {
   // A saves and keeps its transaction open; B must wait for it.
   TTransaction tr(dm->MainADOConnection);
   ASSERT_EQ(saveContract("1", "1403/01/01", "1403/12/30", "5", &dm->MainADOConnection), "101");
-  std::atomic<bool> done{false};
-  QString numberB, errorB;
+  QString numberB;
   const QString table = scratch->sTEMPWContractItem;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      errorB = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      TServerCall b(conn, QStringLiteral("SP_PAR_SaveContract"));
-      b.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", 2, "integer").Arg("ContractID", 0, "integer")
-          .Arg("SDate", "1403/01/01", "text").Arg("EDate", "1403/12/30", "text").Arg("GharardadKind", 1, "integer")
-          .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
-          .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
-          .Arg("TEMPTable", table, "text");
-      b.Exec();
-      numberB = b.Out("Return_Number").AsString();
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second connection did not wait for the first";
-  tr.Commit();
-  other.join();
-  EXPECT_EQ(errorB, QString());
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) {
+        TServerCall b(conn, QStringLiteral("SP_PAR_SaveContract"));
+        b.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", 2, "integer").Arg("ContractID", 0, "integer")
+            .Arg("SDate", "1403/01/01", "text").Arg("EDate", "1403/12/30", "text").Arg("GharardadKind", 1, "integer")
+            .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
+            .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
+            .Arg("TEMPTable", table, "text");
+        b.Exec();
+        numberB = b.Out("Return_Number").AsString();
+      },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(other.finishedBeforeRelease) << "the second connection did not wait for the first";
+  EXPECT_EQ(other.error, QString());
   EXPECT_EQ(numberB, "102");
 }
 
@@ -417,28 +401,19 @@ TEST_F(ContractsTest, NumbersAreTakenUnderALock) {
 TEST_F(ContractsTest, TwoConnectionsCannotOverlapOnePerson) {
   TTransaction tr(dm->MainADOConnection);
   ASSERT_EQ(saveContract("1", "1403/01/01", "1403/12/30", "5", &dm->MainADOConnection), "101");
-  QString errorB;
   const QString table = scratch->sTEMPWContractItem;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) return;
-    try {
-      TServerCall b(conn, QStringLiteral("SP_PAR_SaveContract"));
-      b.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", 1, "integer").Arg("ContractID", 0, "integer")
-          .Arg("SDate", "1403/06/01", "text").Arg("EDate", "1404/05/31", "text").Arg("GharardadKind", 1, "integer")
-          .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
-          .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
-          .Arg("TEMPTable", table, "text");
-      b.Exec();
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-  });
-  QThread::msleep(300);
-  tr.Commit();
-  other.join();
-  EXPECT_EQ(errorB, THokm::kMsgOverlap);
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) {
+        TServerCall b(conn, QStringLiteral("SP_PAR_SaveContract"));
+        b.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", 1, "integer").Arg("ContractID", 0, "integer")
+            .Arg("SDate", "1403/06/01", "text").Arg("EDate", "1404/05/31", "text").Arg("GharardadKind", 1, "integer")
+            .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
+            .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
+            .Arg("TEMPTable", table, "text");
+        b.Exec();
+      },
+      [&] { tr.Commit(); });
+  EXPECT_EQ(other.error, THokm::kMsgOverlap);
   EXPECT_EQ(value("SELECT count(*) FROM tbl_WContract"), "1");
 }
 

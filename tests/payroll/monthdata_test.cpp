@@ -17,8 +17,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <atomic>
-#include <thread>
 
 #include <xlsxwriter.h>
 
@@ -420,29 +418,19 @@ TEST_F(MonthDataTest, TwoConnectionsFillAMonthOnce) {
   a.Arg("iYear", 1403, "integer").Arg("iMonth", 5, "integer").Arg("KargahCode", 1, "integer");
   a.Exec();
   EXPECT_EQ(a.Scalar().toInt(), 9);
-  std::atomic<bool> done{false};
   QString answerB;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (conn.open(testsupport::TestServer::get().params(database->name()))) {
-      try {
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) {
         TServerCall b(conn, QStringLiteral("SP_PAR_MonthInsertRows"));
         b.Arg("iYear", 1403, "integer").Arg("iMonth", 5, "integer").Arg("KargahCode", 1, "integer")
             .Arg("PersonelIDs", QVariantList{1}, "integer[]").Arg("ElemntIDs", QVariantList{1}, "integer[]")
             .Arg("KarkerdTypes", QVariantList{1}, "integer[]").Arg("EValues", QVariantList{"3"}, "numeric[]");
         b.Exec();
         answerB = b.Scalar().toString();
-      } catch (const Exception& e) {
-        answerB = e.message();
-      }
-      conn.close();
-    }
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second connection did not wait for the first";
-  tr.Commit();
-  other.join();
+      },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(other.finishedBeforeRelease) << "the second connection did not wait for the first";
+  if (!other.error.isEmpty()) answerB = other.error;
   EXPECT_EQ(answerB, "-1");
   EXPECT_EQ(month(1403, 5).size(), 9);
 }

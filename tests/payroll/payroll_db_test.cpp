@@ -1,8 +1,5 @@
 // What the database guarantees to the payroll lists: ids from two computers at
 // once, unique personnel codes, and deletes refused while rows refer.
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 #include "PayrollFixture.h"
 #include "common/PayrollStore.h"
@@ -28,27 +25,10 @@ class PayrollDbTest : public PayrollTest {
   void race(const std::function<qint64(TADOConnection&, int which)>& add, QString& idA, QString& idB) {
     TTransaction tr(dm->MainADOConnection);
     idA = QString::number(add(dm->MainADOConnection, 0));
-    std::atomic<bool> done{false};
-    QString error;
-    std::thread other([&] {
-      TADOConnection conn;
-      if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-        error = "no connection";
-      } else {
-        try {
-          idB = QString::number(add(conn, 1));
-        } catch (const Exception& e) {
-          error = e.message();
-        }
-        conn.close();
-      }
-      done = true;
-    });
-    QThread::msleep(300);
-    EXPECT_FALSE(done.load()) << "the second connection did not wait for the first";
-    tr.Commit();
-    other.join();
-    EXPECT_EQ(error, QString());
+    const OtherComputer other = anotherComputer([&](TADOConnection& conn) { idB = QString::number(add(conn, 1)); },
+                                                [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the second connection did not wait for the first";
+    EXPECT_EQ(other.error, QString());
   }
 };
 

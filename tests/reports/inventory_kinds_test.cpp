@@ -2,13 +2,9 @@
 // sell 5, buy 10 at 1,300): the rows and totals each kind shows, the stock
 // values of the three valuations, the chosen goods, the number range, the
 // store columns, the level drill-down and the warehouse card.
-#include <QThread>
-#include <atomic>
 #include <random>
-#include <thread>
 
 #include "ReportsFixture.h"
-#include "core/Exceptions.h"
 #include "db/TADOConnection.h"
 #include "db/Transaction.h"
 #include "filter/TData.h"
@@ -470,35 +466,19 @@ TEST_F(InventoryAverageKeptTest, TwoComputersKeepOneItemInTurn) {
   exec("SELECT FUN_INV_AvgKeepYear(1)");
   TTransaction tr(*fixture);
   invoice(900, 1, QStringLiteral("1403/12/29"), {"P1"}, 1);
-  std::atomic<bool> done{false};
-  QString errorB;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      errorB = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      TADO ado;
-      ado.ExecuteSQLCmd(
-          "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
-          "Hesab_T1, Hesab_T2) VALUES (901, 1, 901, '1403/12/29', 2, 103, 1, 1, 1)",
-          conn);
-      ado.ExecuteSQLCmd("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, "
-                        "Tedad, Price) VALUES (901, 1, 1, 0, 'P1', 1, 4, 2500)",
-                        conn);
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second computer did not wait for the first";
-  tr.Commit();
-  other.join();
-  EXPECT_EQ(errorB, QString());
+  const OtherComputer b = anotherComputer(
+      [](TADOConnection& conn) {
+        TADO ado;
+        ado.ExecuteSQLCmd("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, "
+                          "Hesab_K, Hesab_M, Hesab_T1, Hesab_T2) VALUES (901, 1, 901, '1403/12/29', 2, 103, 1, 1, 1)",
+                          conn);
+        ado.ExecuteSQLCmd("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, "
+                          "Tedad, Price) VALUES (901, 1, 1, 0, 'P1', 1, 4, 2500)",
+                          conn);
+      },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(b.finishedBeforeRelease) << "the second computer did not wait for the first";
+  EXPECT_EQ(b.error, QString());
   EXPECT_EQ(keptAgainstWalk(), QString());
 }
 

@@ -4,10 +4,7 @@
 // the discount, tax and commission system accounts, and the invoice server
 // functions called as the invoice window calls them.
 #include <QStringList>
-#include <QThread>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "core/Exceptions.h"
 #include "db/ServerCall.h"
@@ -180,39 +177,18 @@ class SalesTest : public ledgertest::LedgerTest {
   // on a thread, with its own work tables "[PC2Factor]" and "[PC2Dealer]"
   // holding only `rows`. After 300 ms `release` runs (this computer commits); then
   // the thread is joined.
-  struct OtherComputer {
-    bool finishedBeforeRelease = false;  // it did not wait
-    QString error;                       // its refusal, "" when it went through
-  };
   OtherComputer otherComputer(const QList<Row>& rows, const std::function<void(TADOConnection&)>& work,
                               const std::function<void()>& release) {
-    OtherComputer o;
-    std::atomic<bool> done{false};
-    std::thread other([&] {
-      TADOConnection conn;
-      if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-        o.error = "no connection";
-        done = true;
-        return;
-      }
-      try {
-        TADOQuery q;
-        q.Open(conn, "CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"PC2Factor\" (LIKE " + factorSql + " INCLUDING ALL)");
-        q.Open(conn, "CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"PC2Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)");
-        q.Open(conn, "DELETE FROM \"TEMPTolvaneDB\".\"PC2Factor\"");
-        putRows(conn, "\"TEMPTolvaneDB\".\"PC2Factor\"", rows);
-        work(conn);
-      } catch (const Exception& e) {
-        o.error = e.message();
-      }
-      conn.close();
-      done = true;
-    });
-    QThread::msleep(300);
-    o.finishedBeforeRelease = done.load();
-    release();
-    other.join();
-    return o;
+    return anotherComputer(
+        [&](TADOConnection& conn) {
+          TADOQuery q;
+          q.Open(conn, "CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"PC2Factor\" (LIKE " + factorSql + " INCLUDING ALL)");
+          q.Open(conn, "CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"PC2Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)");
+          q.Open(conn, "DELETE FROM \"TEMPTolvaneDB\".\"PC2Factor\"");
+          putRows(conn, "\"TEMPTolvaneDB\".\"PC2Factor\"", rows);
+          work(conn);
+        },
+        release);
   }
 
   std::unique_ptr<TMakeTempTable> temp;

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QTextStream>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
@@ -134,6 +137,32 @@ std::unique_ptr<TADOConnection> openFixture(const QString& database) {
   return c;
 }
 }  // namespace
+
+DbTest::OtherComputer DbTest::anotherComputer(const std::function<void(TADOConnection&)>& work,
+                                              const std::function<void()>& release) {
+  OtherComputer o;
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    TADOConnection conn;
+    if (!conn.open(TestServer::get().params(database->name()))) {
+      o.error = "no connection";
+      done = true;
+      return;
+    }
+    try {
+      work(conn);
+    } catch (const Exception& e) {
+      o.error = e.message();
+    }
+    conn.close();
+    done = true;
+  });
+  QThread::msleep(300);
+  o.finishedBeforeRelease = done.load();
+  release();
+  other.join();
+  return o;
+}
 
 TADOConnection& DbTest::fixtureBeside(const TADOConnection& program) {
   const QString name = program.databaseName();

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -92,6 +93,16 @@ class DbTest : public ::testing::Test {
   // now (opened once per database), for tests whose program moves between
   // databases: set-up SQL never travels under the program's name.
   TADOConnection& fixtureBeside(const TADOConnection& program);
+
+  // Another computer: `work` runs on a connection of its own to the company
+  // database, on a thread; after 300 ms `release` runs (this computer lets go,
+  // say by committing), then the thread is joined.
+  struct OtherComputer {
+    bool finishedBeforeRelease = false;  // it did not wait
+    QString error;                       // its refusal, "" when it went through
+  };
+  OtherComputer anotherComputer(const std::function<void(TADOConnection&)>& work,
+                                const std::function<void()>& release);
 
   // Writes "SQLDATA/TolvaneSetting.ini" so the program reaches the test server.
   void writeInstanceSettings(const QString& server = QStringLiteral("127.0.0.1"));

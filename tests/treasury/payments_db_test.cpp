@@ -1,9 +1,6 @@
 // The receipt and payment server functions as the document window calls them:
 // the save with its check register rows and voucher, reload, edit, delete, the
 // refusals that leave nothing written, and two connections at once.
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 #include "PaymentFixture.h"
 #include "core/Exceptions.h"
@@ -381,28 +378,12 @@ TEST_F(PaymentServerTest, TwoConnectionsSavingAtOnceGetTheirOwnNumbers) {
   // A saves and keeps its transaction open; B must wait for the voucher number
   TTransaction tr(dm->MainADOConnection);
   const QString a = save(0, 0, 1);
-  std::atomic<bool> done{false};
-  QString b, errorB;
-  std::thread other([&] {
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      errorB = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      b = saveOn(conn, 0, 0, 1, Party(), "0", theirs[0], theirs[1], theirs[2]);
-    } catch (const Exception& e) {
-      errorB = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second save did not wait for the voucher number";
-  tr.Commit();
-  other.join();
-  ASSERT_EQ(errorB, QString());
+  QString b;
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) { b = saveOn(conn, 0, 0, 1, Party(), "0", theirs[0], theirs[1], theirs[2]); },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(other.finishedBeforeRelease) << "the second save did not wait for the voucher number";
+  ASSERT_EQ(other.error, QString());
   EXPECT_EQ(a, "3|6");
   EXPECT_EQ(b, "4|7");
   EXPECT_EQ(rows("SELECT Check_Number, Check_ROW FROM tbl_Check WHERE PayID IN (3, 4) ORDER BY Check_ROW"),

@@ -2,9 +2,6 @@
 // change of a list, the list lock of the holder's connection, print and Excel.
 #include <QFile>
 #include <QLabel>
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 #include "RasFixture.h"
 #include "TestFiles.h"
@@ -336,30 +333,15 @@ TEST_F(RasTwoConnectionsTest, TwoComputersCreatingListsGetDifferentNumbers) {
   TRasListDb first(dm->MainADOFun, dm->MainADOConnection);
   TTransaction tr(dm->MainADOConnection);
   const qint64 a = first.NewList("A", "1403/02/01");
-  std::atomic<bool> done{false};
   qint64 b = 0;
-  QString error;
-  std::thread second([&] {
-    TADO ado;
-    TADOConnection conn;
-    if (!conn.open(testsupport::TestServer::get().params(database->name()))) {
-      error = "no connection";
-      done = true;
-      return;
-    }
-    try {
-      b = TRasListDb(ado, conn).NewList("B", "1403/02/01");
-    } catch (const Exception& e) {
-      error = e.message();
-    }
-    conn.close();
-    done = true;
-  });
-  QThread::msleep(300);
-  EXPECT_FALSE(done.load()) << "the second connection did not wait for the first";
-  tr.Commit();
-  second.join();
-  EXPECT_EQ(error, QString());
+  const OtherComputer second = anotherComputer(
+      [&](TADOConnection& conn) {
+        TADO ado;
+        b = TRasListDb(ado, conn).NewList("B", "1403/02/01");
+      },
+      [&] { tr.Commit(); });
+  EXPECT_FALSE(second.finishedBeforeRelease) << "the second connection did not wait for the first";
+  EXPECT_EQ(second.error, QString());
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
   EXPECT_EQ(rows("SELECT CheckRasID || '|' || Comment FROM tbl_CheckRasHeader ORDER BY 1"), (QStringList{"1|A", "2|B"}));

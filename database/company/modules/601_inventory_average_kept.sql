@@ -133,22 +133,18 @@ RETURNS TABLE (YearCode integer, StoreCode integer, GoodsCode varchar, Factor_Da
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 WITH O AS (SELECT * FROM unnest(iOld)), N AS (SELECT * FROM unnest(iNew)),
+P AS (
+  SELECT O AS OldRow, N AS NewRow FROM O FULL JOIN N ON N.ID = O.ID
+   WHERE (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind, N.Factor_StoreMaghsad,
+          N.Factor_Date, N.FactorID)
+         IS DISTINCT FROM
+         (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind, O.Factor_StoreMaghsad,
+          O.Factor_Date, O.FactorID)
+),
 C AS (
-  SELECT O.*, true AS IsOld FROM O
-   WHERE NOT EXISTS (SELECT 1 FROM N WHERE N.ID = O.ID
-                       AND (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind,
-                            N.Factor_StoreMaghsad, N.Factor_Date, N.FactorID)
-                           IS NOT DISTINCT FROM
-                           (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind,
-                            O.Factor_StoreMaghsad, O.Factor_Date, O.FactorID))
+  SELECT (P.OldRow).*, true AS IsOld FROM P WHERE (P.OldRow).ID IS NOT NULL
   UNION ALL
-  SELECT N.*, EXISTS (SELECT 1 FROM O WHERE O.ID = N.ID) FROM N
-   WHERE NOT EXISTS (SELECT 1 FROM O WHERE O.ID = N.ID
-                       AND (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind,
-                            N.Factor_StoreMaghsad, N.Factor_Date, N.FactorID)
-                           IS NOT DISTINCT FROM
-                           (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind,
-                            O.Factor_StoreMaghsad, O.Factor_Date, O.FactorID))
+  SELECT (P.NewRow).*, (P.OldRow).ID IS NOT NULL FROM P WHERE (P.NewRow).ID IS NOT NULL
 )
 SELECT DISTINCT C.YearCode, S.StoreCode, C.GoodsCode::varchar, C.Factor_Date, C.FactorID, C.ID, C.IsOld
   FROM C

@@ -159,32 +159,26 @@ int main(int argc, char** argv) {
         "SELECT 'G' || lpad((g + :r * 500)::text, 6, '0'), 2, 125000, 1000, 22410, 0 FROM generate_series(1, 500) AS g",
         dm.MainADOConnection, {{"r", round}});
   };
-  int round = 0;
-  measure(QStringLiteral("invoice save: 500-row purchase with its voucher"), [&] {
-    put(round++);
-    saveInvoice(dm, 2, 0, party, buys);
-    return 500L;
-  });
-  // the same goods again, sold under stock policy 3: a stock lock and check per goods
-  int sale = 0;
-  measure(QStringLiteral("invoice save: 500-row sale, stock policy 3, with its voucher"), [&] {
-    put(sale++ % round);
-    saveInvoice(dm, 1, 0, party, sales);
-    return 500L;
-  });
+  int round = 0, sale = 0;
+  // a purchase of new goods, then those goods sold again under stock policy 3:
+  // a stock lock and check per goods
+  const auto saves = [&](const QString& suffix) {
+    measure(QStringLiteral("invoice save: 500-row purchase") + suffix, [&] {
+      put(round++);
+      saveInvoice(dm, 2, 0, party, buys);
+      return 500L;
+    });
+    measure(QStringLiteral("invoice save: 500-row sale, stock policy 3") + suffix, [&] {
+      put(sale++ % round);
+      saveInvoice(dm, 1, 0, party, sales);
+      return 500L;
+    });
+  };
+  saves(QStringLiteral(" with its voucher"));
   // the same two once the year's perpetual averages are kept: each save brings
   // its goods' states up to date
   dm.MainADOFun.ExecuteSQLCmd("SELECT FUN_INV_AvgKeepYear(1)", dm.MainADOConnection);
-  measure(QStringLiteral("invoice save: 500-row purchase, perpetual averages kept"), [&] {
-    put(round++);
-    saveInvoice(dm, 2, 0, party, buys);
-    return 500L;
-  });
-  measure(QStringLiteral("invoice save: 500-row sale, stock policy 3, perpetual averages kept"), [&] {
-    put(sale++ % round);
-    saveInvoice(dm, 1, 0, party, sales);
-    return 500L;
-  });
+  saves(QStringLiteral(", perpetual averages kept"));
   dm.MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_INV_AvgKeptYear WHERE YearCode = 1", dm.MainADOConnection);
   dm.MainADOFun.ExecuteSQLCmd("DELETE FROM tbl_Document_Header WHERE FactorID IN (SELECT FactorID FROM tbl_Factor_Header "
                               "WHERE FactorComment = 'bench')",

@@ -166,7 +166,8 @@ $$;
 -- that a share is worth a worker.
 -- With iFromKept a goods item whose state tbl_INV_AvgKept keeps for the year
 -- and store is walked on from that state, over its movements after the last
--- one the state took in (the kept state's upkeep, below, after new rows).
+-- one the state took in (the upkeep of modules/601_inventory_average_kept.sql,
+-- after new rows).
 -- AvgRaw is the average unrounded, as the walk carries it.
 DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, integer, integer);
 DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, varchar, varchar);

@@ -35,6 +35,17 @@ BEGIN
 END
 $$;
 
+-- Whether an invoice row moves stock at the store iAt (0: any store): at its
+-- own store in or out, or arriving at a transfer's destination, as the walk
+-- takes it. A plain expression, so a statement that uses it keeps its index.
+CREATE OR REPLACE FUNCTION FUN_INV_MovesAt(iIO integer, iStoreCode integer, iKind integer, iDest integer,
+                                           iAt integer)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT (iIO IN (1, 2) AND (iAt = 0 OR iStoreCode = iAt)) OR (iKind = 9 AND (iAt = 0 OR iDest = iAt))
+$$;
+
 -- Brings the kept states of a year and store (0: every store) up to date:
 -- the goods of iFull walked over the whole year, those of iTail walked on from
 -- their kept state; both NULL: every goods item walked anew. A goods item
@@ -59,8 +70,7 @@ BEGIN
       LEFT JOIN (SELECT DISTINCT ON (D.GoodsCode COLLATE "C") D.GoodsCode, D.Factor_Date, D.FactorID, D.ID
                    FROM tbl_Factor_Detail AS D
                   WHERE D.YearCode = iYearCode
-                    AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-                         OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
+                    AND FUN_INV_MovesAt(D.IO, D.StoreCode, D.Factor_Kind, D.Factor_StoreMaghsad, iStoreCode)
                   ORDER BY D.GoodsCode COLLATE "C" DESC, D.Factor_Date DESC, D.FactorID DESC, D.ID DESC) AS L
         ON L.GoodsCode = W.GoodsCode;
     RETURN;
@@ -76,8 +86,7 @@ BEGIN
                           FROM tbl_Factor_Detail AS D
                          WHERE D.YearCode = iYearCode AND D.GoodsCode = W.GoodsCode
                            AND D.GoodsCode COLLATE "C" = W.GoodsCode
-                           AND ((D.IO IN (1, 2) AND (iStoreCode = 0 OR D.StoreCode = iStoreCode))
-                                OR (D.Factor_Kind = 9 AND (iStoreCode = 0 OR D.Factor_StoreMaghsad = iStoreCode)))
+                           AND FUN_INV_MovesAt(D.IO, D.StoreCode, D.Factor_Kind, D.Factor_StoreMaghsad, iStoreCode)
                          ORDER BY D.Factor_Date DESC NULLS FIRST, D.FactorID DESC, D.ID DESC
                          LIMIT 1) AS L
   ON CONFLICT (YearCode, StoreCode, GoodsCode) DO UPDATE

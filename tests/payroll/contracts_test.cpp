@@ -43,6 +43,20 @@ struct SolarToday {
   ~SolarToday() { DateClock::setToday(QDate()); }
 };
 
+// A new fixed contract saved straight through the server on a connection of
+// its own, with the rows already in the temp table; its number.
+QString saveContractCall(TADOConnection& conn, int person, const QString& start, const QString& end,
+                         const QString& table) {
+  TServerCall call(conn, QStringLiteral("SP_PAR_SaveContract"));
+  call.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", person, "integer").Arg("ContractID", 0, "integer")
+      .Arg("SDate", start, "text").Arg("EDate", end, "text").Arg("GharardadKind", 1, "integer")
+      .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
+      .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
+      .Arg("TEMPTable", table, "text");
+  call.Exec();
+  return call.Out("Return_Number").AsString();
+}
+
 // Workshop 1 with persons 1 (Reza, 101) and 2 (Sara, 102); the shipped
 // contract-fixed benefits 3-6 and a contract-fixed deduction 9.
 class ContractsTest : public PayrollTest {
@@ -100,16 +114,7 @@ class ContractsTest : public PayrollTest {
     setDates(h->frmNewHokm, start, end);
     setKind(h->frmNewHokm, "1");
     EXPECT_TRUE(typeAmount(h->frmNewHokm->gridMazaya, QStringLiteral("حقوق پایه"), amount));
-    if (conn) {
-      TServerCall call(*conn, QStringLiteral("SP_PAR_SaveContract"));
-      call.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", person.toInt(), "integer").Arg("ContractID", 0, "integer")
-          .Arg("SDate", start, "text").Arg("EDate", end, "text").Arg("GharardadKind", 1, "integer")
-          .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
-          .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
-          .Arg("TEMPTable", scratch->sTEMPWContractItem, "text");
-      call.Exec();
-      return call.Out("Return_Number").AsString();
-    }
+    if (conn) return saveContractCall(*conn, person.toInt(), start, end, scratch->sTEMPWContractItem);
     EXPECT_TRUE(h->SaveHokm(dNew, "0"));
     return value("SELECT Number FROM tbl_WContract WHERE PersonelID = :p AND StartDate = :s",
                  {{"p", person.toInt()}, {"s", start}});
@@ -381,14 +386,7 @@ TEST_F(ContractsTest, NumbersAreTakenUnderALock) {
   const QString table = scratch->sTEMPWContractItem;
   const OtherComputer other = anotherComputer(
       [&](TADOConnection& conn) {
-        TServerCall b(conn, QStringLiteral("SP_PAR_SaveContract"));
-        b.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", 2, "integer").Arg("ContractID", 0, "integer")
-            .Arg("SDate", "1403/01/01", "text").Arg("EDate", "1403/12/30", "text").Arg("GharardadKind", 1, "integer")
-            .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
-            .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
-            .Arg("TEMPTable", table, "text");
-        b.Exec();
-        numberB = b.Out("Return_Number").AsString();
+        numberB = saveContractCall(conn, 2, "1403/01/01", "1403/12/30", table);
       },
       [&] { tr.Commit(); });
   EXPECT_FALSE(other.finishedBeforeRelease) << "the second connection did not wait for the first";
@@ -404,13 +402,7 @@ TEST_F(ContractsTest, TwoConnectionsCannotOverlapOnePerson) {
   const QString table = scratch->sTEMPWContractItem;
   const OtherComputer other = anotherComputer(
       [&](TADOConnection& conn) {
-        TServerCall b(conn, QStringLiteral("SP_PAR_SaveContract"));
-        b.Arg("iNEW_Edit", 0, "integer").Arg("PersonelID", 1, "integer").Arg("ContractID", 0, "integer")
-            .Arg("SDate", "1403/06/01", "text").Arg("EDate", "1404/05/31", "text").Arg("GharardadKind", 1, "integer")
-            .Arg("LocID", 0, "integer").Arg("Cost", 0, "integer").Arg("JobID", 0, "integer").Arg("Ins7", "7", "numeric")
-            .Arg("Ins20", "20", "numeric").Arg("Ins3", "3", "numeric").Arg("KasrBimeAzTax", 0, "integer")
-            .Arg("TEMPTable", table, "text");
-        b.Exec();
+        saveContractCall(conn, 1, "1403/06/01", "1404/05/31", table);
       },
       [&] { tr.Commit(); });
   EXPECT_EQ(other.error, THokm::kMsgOverlap);

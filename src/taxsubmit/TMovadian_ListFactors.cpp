@@ -351,6 +351,16 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   return r;
 }
 
+bool TMovadian_ListFactors::makeJSON(qint64 id, const QString& year, const QString& sellerCode, QString& json,
+                                     QStringList& errors) {
+  TMakeFactorJSON builder(conn());
+  builder.s_CodeEghtesadi_Foroshande = sellerCode;
+  const bool built = builder.MakeJason_Factor(QString::number(id), year);
+  json = built ? builder.sJSON_FACTOR : QString();
+  errors = built ? QStringList() : builder.ErrorList;
+  return built;
+}
+
 bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco) {
   TSendLock lock(conn(), id);
   QString json, serial, date;
@@ -369,17 +379,15 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
       tr.Commit();
       return false;
     }
-    TMakeFactorJSON builder(conn());
-    builder.s_CodeEghtesadi_Foroshande = eco;
-    if (!builder.MakeJason_Factor(QString::number(id), rec.FieldByName("YearCode").AsString())) {
+    QStringList problems;
+    if (!makeJSON(id, rec.FieldByName("YearCode").AsString(), eco, json, problems)) {
       // the program's own messages; the record stays ticked and nothing is sent
       dm().MainADOFun.ExecuteSQLCmd(
           QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), conn(),
-          {{"e", CommaText(builder.ErrorList)}, {"s", kFailed}, {"id", id}});
+          {{"e", CommaText(problems)}, {"s", kFailed}, {"id", id}});
       tr.Commit();
       return false;
     }
-    json = builder.sJSON_FACTOR;
     serial = rec.FieldByName("Serial").AsString();
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
     if (mozo == 2 || mozo == 3) {

@@ -143,8 +143,8 @@ class TMovadian_ListFactors : public QObject {
   void Show_MoavdianForm();
   // Colours and columns of the list window for the listed subject.
   void Prepare_Forms();
-  // The record's JSON (with a stand-in seller code), true; or false with its
-  // validation messages one per line.
+  // The record's JSON as a send builds it (the seller's code from the
+  // settings), true; or false with its validation messages one per line.
   bool PreviewJSON(qint64 movadianID, QString& text);
   // The preview window of the record's JSON.
   void ShowJSON(qint64 movadianID);
@@ -173,6 +173,9 @@ class TMovadian_ListFactors : public QObject {
  private:
   TDMMain& dm() const;
   TADOConnection& conn() const;
+  // The JSON of record id of the year with the seller's economic code, as the
+  // send and the preview both build it; false with the builder's messages.
+  bool makeJSON(qint64 id, const QString& year, const QString& sellerCode, QString& json, QStringList& errors);
   // Sends one record; false when it did not reach the library (sent
   // meanwhile, unticked, or refused by the checks).
   bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco);

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
-#include "TMakeFactorJSON.h"
 #include "TMovadian_ListFactors.h"
 #include "TfrmEbtalMovadian.h"
 #include "TfrmMoavdian_FilterFactor.h"
@@ -33,10 +32,6 @@
 #include "gui/MessageService.h"
 
 namespace {
-
-// The preview's stand-in for the seller's economic code: long enough for the
-// builder's checks, so the preview shows the JSON whatever the settings hold.
-const char* const kPreviewSellerCode = "10000000000000";
 
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
 
@@ -130,13 +125,12 @@ bool TMovadian_ListFactors::PreviewJSON(qint64 movadianID, QString& text) {
   TADOQuery rec;
   rec.Open(conn(), QStringLiteral("SELECT YearCode FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
   if (rec.IsEmpty()) return false;
-  TMakeFactorJSON builder(conn());
-  builder.s_CodeEghtesadi_Foroshande = QString::fromLatin1(kPreviewSellerCode);
-  if (builder.MakeJason_Factor(QString::number(movadianID), rec.FieldByName("YearCode").AsString())) {
-    text = builder.sJSON_FACTOR;
-    return true;
-  }
-  text = builder.ErrorList.join(QLatin1Char('\n'));
+  // what a send would build now: the seller's code of the settings, not a stand-in
+  QString yekta, key, eco;
+  GET_MovadianSETTING(yekta, key, eco);
+  QStringList problems;
+  if (makeJSON(movadianID, rec.FieldByName("YearCode").AsString(), eco, text, problems)) return true;
+  text = problems.join(QLatin1Char('\n'));
   return false;
 }
 

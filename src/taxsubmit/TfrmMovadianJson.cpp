@@ -30,16 +30,14 @@ TfrmMovadianJson::TfrmMovadianJson(QWidget* parent) : TfrmBaseDialog(parent) {
 }
 
 void TfrmMovadianJson::SetJson(const QString& json) {
-  lblHeader->setText(QStringLiteral("صورت حساب به این شکل به سامانه مودیان فرستاده می شود "
-                                    "(شماره مالیاتی، سریال و زمان را کتابخانه مالیاتی پر می کند)"));
+  lblHeader->setText(QStringLiteral("صورت حساب به این شکل به سامانه مودیان فرستاده می شود؛ شماره مالیاتی (taxid)، "
+                                    "سریال (inno) و زمان صدور (indatim) را کتابخانه مالیاتی هنگام ارسال پر می کند"));
   // every line left to right, a Persian goods name included
   memJson->setLayoutDirection(Qt::LeftToRight);
   QTextOption ltr(Qt::AlignLeft | Qt::AlignAbsolute);
   ltr.setTextDirection(Qt::LeftToRight);
   memJson->document()->setDefaultTextOption(ltr);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPixelSize(14);
-  memJson->setFont(mono);
+  memJson->setFont(MonoFont(14));
   memJson->setPlainText(Pretty(json));
 }
 
@@ -51,6 +49,16 @@ void TfrmMovadianJson::SetMessages(const QString& messages) {
   memJson->document()->setDefaultTextOption(rtl);
   memJson->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 15));
   memJson->setPlainText(messages);
+}
+
+QFont TfrmMovadianJson::MonoFont(int pixels) {
+  // the set-up installs it; the system's fixed font is not monospaced everywhere
+  QFont mono = QFontDatabase::hasFamily(QString::fromLatin1(kMonoFamily)) ? QFont(QString::fromLatin1(kMonoFamily))
+                                                                          : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setStyleHint(QFont::Monospace);
+  mono.setFixedPitch(true);
+  mono.setPixelSize(pixels);
+  return mono;
 }
 
 QString TfrmMovadianJson::Pretty(const QString& json) {

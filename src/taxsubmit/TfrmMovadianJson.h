@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+
 #include "forms/TfrmBaseDialog.h"
 
 class QLabel;
@@ -14,6 +16,11 @@ class TfrmMovadianJson : public TfrmBaseDialog {
 
   QLabel* lblHeader;
   QPlainTextEdit* memJson;
+
+  // The monospaced font of the JSON: "DejaVu Sans Mono" (Debian's
+  // fonts-dejavu-core), else the system's fixed font.
+  static constexpr const char* kMonoFamily = "DejaVu Sans Mono";
+  static QFont MonoFont(int pixels);
 
   void SetJson(const QString& json);
   void SetMessages(const QString& messages);

@@ -3,16 +3,22 @@
 // click, inquiries, the error list and the manual cancellation.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -37,6 +43,19 @@ using namespace taxsubmittest;
 using taxtest::FakeTaxAuthority;
 using testsupport::PictureCheck;
 using testsupport::WidgetDriver;
+
+constexpr const char* kFontChildFlag = "KELVARO_JSON_FONT_CHILD";
+// a proportional family the set-up installs (fonts-noto-core)
+constexpr const char* kProportional = "Noto Sans";
+
+// Narrow and wide letters, digits and the JSON's marks take one width.
+void ExpectMonospaced(const QFont& font) {
+  const QFontMetrics m(font);
+  const int w = m.horizontalAdvance(QLatin1Char('W'));
+  EXPECT_GT(w, 0);
+  for (const QChar c : QStringLiteral("iMl10.:{\""))
+    EXPECT_EQ(m.horizontalAdvance(c), w) << QString(c).toStdString() << " in " << QFontInfo(font).family().toStdString();
+}
 
 class ListWindowTest : public TaxSubmitTest {
  protected:
@@ -531,7 +550,10 @@ TEST_F(ListWindowTest, TheJsonPreviewIsAScrollableLeftToRightMonospaceText) {
           if (b.text().contains(QStringLiteral("شیر"))) ++persian;
         }
         EXPECT_GT(persian, 0);
-        EXPECT_TRUE(QFontInfo(d->memJson->font()).fixedPitch());
+        // monospaced as drawn, in the font the set-up installs (not whatever the system gives as its fixed one)
+        ExpectMonospaced(d->memJson->font());
+        EXPECT_EQ(QFontInfo(d->memJson->font()).family(), QString::fromLatin1(TfrmMovadianJson::kMonoFamily))
+            << "scripts/setup installs fonts-dejavu-core";
         EXPECT_TRUE(d->memJson->isReadOnly());
         const QString text = d->memJson->toPlainText();
         EXPECT_TRUE(text.startsWith("{\n  \"header\": {\n    \"taxid\": \"taxid_\",\n    \"indatim\": fdate_,"))
@@ -576,6 +598,101 @@ TEST_F(ListWindowTest, TheJsonPreviewIsAScrollableLeftToRightMonospaceText) {
   form->GotoRow(1);
   form->popJson->trigger();
   EXPECT_TRUE(shown);
+}
+
+TEST_F(ListWindowTest, ThePreviewShowsWhatTheSendSendsAndNamesWhatTheLibraryFillsIn) {
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 1);
+  const qint64 id = form->Model->RecordID(0);
+  auto preview = [&](QString& note) {
+    QString text;
+    bool shown = false;
+    WidgetDriver::whenShown<TfrmMovadianJson>(
+        [&](TfrmMovadianJson* d) {
+          text = d->memJson->toPlainText();
+          note = d->lblHeader->text();
+        },
+        &shown);
+    form->GotoRow(0);
+    form->popJson->trigger();
+    EXPECT_TRUE(shown);
+    return text;
+  };
+  QString note;
+  const QString shown = preview(note);
+  EXPECT_TRUE(shown.contains(QStringLiteral("\"tins\": \"%1\"").arg(kSellerCode))) << shown.toStdString();
+
+  list->TIK_Factor(id, true);
+  list->SEND_SORATHESAB();
+  const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  const taxtest::ordered_json& sent = log[0].invoice;
+  // every member the preview leaves for the library is named in its note
+  static const QRegularExpression placeholder(QStringLiteral("\"(\\w+)\": \"?(taxid_|inno_|fdate_)"));
+  QStringList filled;
+  for (auto m = placeholder.globalMatch(shown); m.hasNext();) filled << m.next().captured(1);
+  EXPECT_EQ(filled, (QStringList{"taxid", "indatim", "inno"}));
+  for (const QString& member : filled) EXPECT_TRUE(note.contains(member)) << member.toStdString();
+  // and with those filled in, the preview is the invoice the authority got
+  QString filledIn = shown;
+  filledIn.replace("\"taxid_\"", QString::fromStdString(taxtest::ordered_json(log[0].taxid).dump()));
+  filledIn.replace("\"inno_\"", QString::fromStdString(sent.at("header").at("inno").dump()));
+  filledIn.replace("fdate_", QString::number(sent.at("header").at("indatim").get<long long>()));
+  EXPECT_EQ(taxtest::ordered_json::parse(filledIn.toStdString()), sent);
+
+  // settings whose seller's code the send refuses: the preview refuses it too
+  exec("UPDATE tbl_Movadian SET Status = NULL WHERE ID = :id", {{"id", id}});
+  exec("UPDATE tbl_MovadianSetting SET CodeECO = '1234'");
+  form->RefreshKeepRow();
+  EXPECT_EQ(preview(note), QStringLiteral("شماره اقتصادی فروشنده معتبر نیست"));
+}
+
+// The preview's font where the system's fixed font is a proportional one (as
+// on a machine with only the set-up's fonts): a child run of this program
+// whose font configuration gives "monospace" as a proportional family.
+TEST(JsonPreviewFont, IsMonospacedWhereTheSystemsFixedFontIsNot) {
+  if (qEnvironmentVariableIsSet(kFontChildFlag)) GTEST_SKIP() << "the child's own run";
+  QTemporaryDir dir;
+  const QString conf = dir.filePath(QStringLiteral("fonts.conf"));
+  QFile f(conf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  const QString system = qEnvironmentVariable("FONTCONFIG_FILE", QStringLiteral("/etc/fonts/fonts.conf"));
+  f.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                         "  <include ignore_missing=\"yes\">%1</include>\n"
+                         "  <match target=\"pattern\">\n"
+                         "    <test name=\"family\"><string>monospace</string></test>\n"
+                         "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>%2</string></edit>\n"
+                         "  </match>\n</fontconfig>\n")
+              .arg(system, QString::fromLatin1(kProportional))
+              .toUtf8());
+  f.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);
+  env.insert(QString::fromLatin1(kFontChildFlag), QStringLiteral("1"));
+  if (env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=JsonPreviewFontChild.*")});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QString out = QString::fromUtf8(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+}
+
+TEST(JsonPreviewFontChild, TheJsonIsDrawnMonospaced) {
+  if (!qEnvironmentVariableIsSet(kFontChildFlag)) GTEST_SKIP() << "runs as the child of JsonPreviewFont";
+  // the machine this stands for: its fixed font is not monospaced
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPixelSize(14);
+  ASSERT_EQ(QFontInfo(fixed).family(), QString::fromLatin1(kProportional));
+  ASSERT_NE(QFontMetrics(fixed).horizontalAdvance('i'), QFontMetrics(fixed).horizontalAdvance('W'));
+  TfrmMovadianJson d;
+  d.SetJson(QStringLiteral("{\"header\":{\"taxid\":\"taxid_\",\"tins\":\"14003778990\"},\"body\":[]}"));
+  ExpectMonospaced(d.memJson->font());
 }
 
 TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {

@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,7 @@
 
 #include "MovadianType.h"
 #include "TMovadian_ListFactors.h"
+#include "core/AppPaths.h"
 #include "core/Money.h"
 #include "db/TADOQuery.h"
 #include "dialogs/TfrmWaiting.h"
@@ -386,11 +390,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
     m_busy = false;
   };
   FormStyle::setBackground(DBGridMain, Qt::white);
-  // opens at the size of the screen it shows on, so the main columns are seen
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QSize avail = s->availableGeometry().size();
-    resize(qMin(avail.width(), 1600), qMin(avail.height(), 1000));
-  }
+  RestorePlacement();
 }
 
 TfrmMovadian::~TfrmMovadian() {
@@ -435,6 +435,76 @@ void TfrmMovadian::SendTicked() {
   ShowList();
   if (r.Handled > 0)
     MessageService::alarm(TMovadian_ListFactors::SendSummary(r), r.Failed || r.NotSent ? WarrningMsg : InfoMsg);
+}
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("Moavdian/ListGeometry");
+const QString kMaximizedKey = QStringLiteral("Moavdian/ListMaximized");
+
+// The work area of the screen the rectangle is on (else the primary one)
+// less the window's frame: where the window itself may lie.
+QRect roomFor(const QRect& wanted, const QMargins& frame) {
+  QScreen* screen = wanted.isValid() ? QGuiApplication::screenAt(wanted.center()) : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return wanted;
+  return screen->availableGeometry().marginsRemoved(frame);
+}
+
+// The rectangle moved, and shrunk where it must be, into the room.
+QRect fitted(QRect r, const QRect& room) {
+  r.setSize(r.size().boundedTo(room.size()));
+  r.moveLeft(qBound(room.left(), r.left(), room.right() - r.width() + 1));
+  r.moveTop(qBound(room.top(), r.top(), room.bottom() - r.height() + 1));
+  return r;
+}
+
+}  // namespace
+
+QMargins TfrmMovadian::FrameMargins() const {
+  if (!windowHandle()) return {};
+  // once shown the frame is what the window system drew; before, what it says it will draw
+  const QRect frame = frameGeometry(), inner = geometry();
+  if (isVisible() && frame != inner)
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+  return windowHandle()->frameMargins();
+}
+
+void TfrmMovadian::RestorePlacement() {
+  // the frame is known once the window has its native counterpart
+  create();
+  const QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  const QRect saved = ini.value(kGeometryKey).toRect();
+  const QRect room = roomFor(saved, FrameMargins());
+  // first opening: as much of 1600 x 1000 as the screen holds, in its middle
+  QRect r = saved.isValid() ? saved : QRect(QPoint(), QSize(1600, 1000));
+  if (!saved.isValid()) r.moveCenter(room.center());
+  setGeometry(fitted(r, room));
+  if (ini.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMovadian::SavePlacement() const {
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  ini.setValue(kGeometryKey, isMaximized() || isFullScreen() ? normalGeometry() : geometry());
+  ini.setValue(kMaximizedKey, isMaximized());
+  ini.sync();
+}
+
+void TfrmMovadian::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // a window system that draws the frame only once the window is up: the
+  // frame must still end inside the screen
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible() || isMaximized() || isFullScreen()) return;
+    const QRect room = roomFor(geometry(), FrameMargins());
+    if (!room.contains(geometry())) setGeometry(fitted(geometry(), room));
+  });
+}
+
+void TfrmMovadian::done(int r) {
+  SavePlacement();
+  QDialog::done(r);
 }
 
 void TfrmMovadian::reject() {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <QMargins>
 #include <QString>
 
 class QAction;
@@ -107,6 +108,13 @@ class TfrmMovadian : public QDialog {
   void GotoRow(int row);
   // Header and footer colour.
   void SetSubjectColor(const QColor& c);
+  // The list opens as it was last closed on this computer (maximised, or its
+  // size and place), its frame kept inside the screen's work area; the first
+  // time as much of 1600 x 1000 as that area holds.
+  void RestorePlacement();
+  void SavePlacement() const;
+  // The window system's frame around the window (title bar and borders).
+  QMargins FrameMargins() const;
 
   // The menu's actions on the current record.
   void TikAndNext();
@@ -116,8 +124,10 @@ class TfrmMovadian : public QDialog {
 
  public slots:
   void reject() override;
+  void done(int r) override;
 
  protected:
+  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 

@@ -486,13 +486,7 @@ TEST_F(ListWindowTest, TheCancellationOfTheYearsOnlyInvoiceIsCollectedThroughThe
 TEST_F(ListWindowTest, TheListOpensAtTheScreensSizeWithItsMainColumnsInSight) {
   for (int i = 0; i < 4; ++i) saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(i + 1));
   openWindow();
-  // at its opening the window takes the screen, up to 1600 x 1000
-  {
-    TMovadian_ListFactors other(nullptr, dm.get());
-    TfrmMovadian fresh(&other);
-    const QSize avail = QGuiApplication::primaryScreen()->availableGeometry().size();
-    EXPECT_EQ(fresh.size(), QSize(qMin(avail.width(), 1600), qMin(avail.height(), 1000)));
-  }
+  // (how it opens on a screen of each size: tests/taxsubmit/pictures)
   exec("UPDATE tbl_Movadian SET Status = 'SUCCESS', TAXID = 'A11216053F200000000208', Ersal_Date = '1403/03/01', "
        "Ersal_Time = '10:15:00' WHERE ID = :id",
        {{"id", form->Model->RecordID(0)}});

@@ -239,12 +239,13 @@ void TMovadian_ListFactors::openView() {
     where += statusCondition(Filter.StatusIndex, p) + QStringLiteral(" AND ") +
              dateCondition(QStringLiteral("M.Factor_Date"), Filter, p);
   }
-  sSQL_Main = QStringLiteral("SELECT M.*, F.Factor_Num, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
+  // the invoice's number is the record's own copy: a deleted invoice's records keep it
+  sSQL_Main = QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
                              "F.Sum_OtherTax AS sum_OtherTax, F.HesabName") +
               QString::fromLatin1(kListFrom) + where;
   sSQL_MainParams = p;
-  const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY F.Factor_Num, M.ID")
-                                               : QStringLiteral(" ORDER BY M.Factor_Date, F.Factor_Num, M.ID");
+  const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY M.Factor_Num, M.ID")
+                                               : QStringLiteral(" ORDER BY M.Factor_Date, M.Factor_Num, M.ID");
   m_where = where;
   ADOQMovadian.Open(conn(), sSQL_Main + order, sSQL_MainParams);
   readTotals(where, p);
@@ -634,9 +635,12 @@ bool TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
     if (!q.IsEmpty()) return false;  // cancelled already
   }
   TADOQuery main;
+  // the invoice's number too: a cancellation outlives the invoice and still names it
   main.Open(conn(),
-            QStringLiteral("SELECT YearCode, Factor_Date, Status, TAXID, KindSorat, Olgo, Peyman_Num FROM tbl_Movadian "
-                           "WHERE Mozo = 1 AND FactorID = :f ORDER BY ID LIMIT 1"),
+            QStringLiteral("SELECT M.YearCode, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, "
+                           "M.Status, M.TAXID, M.KindSorat, M.Olgo, M.Peyman_Num FROM tbl_Movadian AS M "
+                           "LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID "
+                           "WHERE M.Mozo = 1 AND M.FactorID = :f ORDER BY M.ID LIMIT 1"),
             {{"f", id}});
   if (main.IsEmpty() || main.FieldByName("Status").AsString().trimmed() != kSuccess) return false;
   const QString year =
@@ -645,6 +649,7 @@ bool TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   SqlParams p{{"y", year.toInt()},
               {"f", id},
               {"d", main.FieldByName("Factor_Date").Value()},
+              {"n", main.FieldByName("Factor_Num").Value()},
               {"s", serial.toLongLong()},
               {"m", mozo},
               {"t", main.FieldByName("TAXID").AsString()},
@@ -652,9 +657,9 @@ bool TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
               {"o", main.FieldByName("Olgo").Value()},
               {"p", mozo == 2 ? main.FieldByName("Peyman_Num").Value() : QVariant(QString())}};
   dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Mozo, Serial, Marja_TAXID, KindSorat, "
-                     "Olgo, Tasvieh, TIK, Peyman_Num) VALUES (:y, :f, :d, :m, :s, :t, :k::smallint, :o::smallint, 1, "
-                     "0, :p)"),
+      QStringLiteral("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, "
+                     "KindSorat, Olgo, Tasvieh, TIK, Peyman_Num) VALUES (:y, :f, :d, :n::bigint, :m, :s, :t, "
+                     ":k::smallint, :o::smallint, 1, 0, :p)"),
       conn(), p);
   tr.Commit();
   return true;

@@ -151,7 +151,10 @@ int TMovadianListModel::columnCount(const QModelIndex& parent) const {
 QString TMovadianListModel::Field(int row, const QString& field) const {
   if (!m_q || row < 0 || row >= m_rows) return QString();
   const int at = m_q->FieldIndex(field);
-  return at < 0 ? QString() : m_q->Value(row, at).toString();
+  if (at < 0) return QString();
+  // a record without an invoice has no number: not "0"
+  const QVariant v = m_q->Value(row, at);
+  return v.isNull() ? QString() : v.toString();
 }
 
 bool TMovadianListModel::Ticked(int row) const { return Field(row, QStringLiteral("TIK")).toInt() != 0; }

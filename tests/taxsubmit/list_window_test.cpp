@@ -462,6 +462,8 @@ TEST_F(ListWindowTest, TheCancellationOfTheYearsOnlyInvoiceIsCollectedThroughThe
     ASSERT_TRUE(asked);
     ASSERT_EQ(w->Model->rowCount(), 1);
     EXPECT_EQ(w->Model->RecordID(0), cancel.toLongLong());
+    // the deleted invoice's number
+    EXPECT_EQ(w->Model->Text(0, TMovadianListModel::ColumnOf("Factor_Num")), QString::number(n));
     EXPECT_EQ(w->lblTedad->text(), "1");
     QApplication::setActiveWindow(w);
     w->DBGridMain->setFocus();
@@ -815,6 +817,8 @@ TEST_F(ListWindowTest, AManualCancellationNeedsA22CharacterReferenceAndIsSentAsO
   EXPECT_EQ(field(id, "Tasvieh"), "1");
   EXPECT_EQ(field(id, "EslahEbtal_Date"), "1403/03/20");
   ASSERT_GE(rowOf(id), 0);  // in the list at once
+  // it names no invoice of this program
+  EXPECT_EQ(form->Model->Text(rowOf(id), TMovadianListModel::ColumnOf("Factor_Num")), "");
 
   fake->ClearLog();
   list->TIK_Factor(id.toLongLong(), true);

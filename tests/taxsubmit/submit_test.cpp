@@ -386,6 +386,16 @@ TEST_F(TaxSubmitFlowTest, ACancellationIsListedWhateverInvoicesTheYearHasLeft) {
     ASSERT_TRUE(c.JamAvaryFactors());
     ASSERT_EQ(c.sumTedad, 1);
     EXPECT_EQ(c.ADOQMovadian.FieldByName("ID").AsString(), cancel);
+    // it still names the deleted invoice, and so does the main record sent before
+    EXPECT_EQ(c.ADOQMovadian.FieldByName("Factor_Num").AsString(), QString::number(n));
+    c.Filter.MozoIndex = 0;
+    c.Filter.StatusIndex = 6;
+    c.OpenList(c.Filter);
+    ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+    EXPECT_EQ(c.ADOQMovadian.FieldByName("ID").AsString(), mainId);
+    EXPECT_EQ(c.ADOQMovadian.FieldByName("Factor_Num").AsString(), QString::number(n));
+    c.Filter.MozoIndex = 2;
+    c.Filter.StatusIndex = 0;
     // boxes left empty bound nothing
     c.Filter.FromDate.clear();
     c.Filter.ToDate.clear();

@@ -47,7 +47,8 @@ $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647
 -- main record one: subject 1, a new serial each in invoice order, type 1 when
 -- the buyer has a national id or an economic code (else 2), the pattern and
 -- settlement given, no status and no tick. Records not sent yet follow their
--- invoice's date.
+-- invoice's date; every record of an invoice keeps its number (imported ones
+-- too), so it still shows once the invoice is deleted.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_InsertFactors(integer, integer, integer);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_InsertFactors(Olgo integer, Tasvieh integer, iYearCode integer)
 RETURNS integer
@@ -59,8 +60,9 @@ DECLARE
 BEGIN
   PERFORM FUN_MOVADIAN_Lock();
   vBase := COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0);
-  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Serial, Mozo, KindSorat, Olgo, Tasvieh, Status, TIK)
-  SELECT H.YearCode, H.FactorID, H.Factor_Date,
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh,
+                            Status, TIK)
+  SELECT H.YearCode, H.FactorID, H.Factor_Date, H.Factor_Num,
          vBase + row_number() OVER (ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID),
          1,
          CASE WHEN COALESCE(btrim(S.TAXCodeMeli), '') <> '' OR COALESCE(btrim(S.TAXShenaseMeli), '') <> ''
@@ -79,6 +81,10 @@ BEGIN
    WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
      AND (M.Status IS NULL OR M.Status IN ('', 'FAILED'))
      AND M.Factor_Date IS DISTINCT FROM H.Factor_Date;
+  UPDATE tbl_Movadian AS M SET Factor_Num = H.Factor_Num
+    FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
+     AND M.Factor_Num IS DISTINCT FROM H.Factor_Num;
   RETURN vCount;
 END
 $$;

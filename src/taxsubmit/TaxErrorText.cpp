@@ -53,13 +53,28 @@ void collect(const QJsonValue& v, QStringList& out) {
     if (it.value().isArray() || it.value().isObject()) collect(it.value(), out);
 }
 
-// The sentence for an HTTP status the library reports without a body.
+// The sentence for an HTTP status the library reports without a body; 0 for
+// a server that answered with a page of its own and no status in it.
 QString statusSentence(int status) {
   if (status == 401 || status == 403)
     return QStringLiteral("سازمان امور مالیاتی درخواست را نپذیرفت (کد %1)؛ شناسه یکتا و کلید خصوصی را بررسی کنید")
         .arg(status);
+  if (status == 0) return QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد؛ کمی بعد دوباره تلاش کنید");
   if (status >= 500) return QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد %1)؛ کمی بعد دوباره تلاش کنید").arg(status);
   return QStringLiteral("سازمان امور مالیاتی درخواست را نپذیرفت (کد %1)").arg(status);
+}
+
+// An error page of the server or of a gateway before it (html, not the API's
+// JSON): the library keeps the body as it came, without the status, so the
+// status is read from the page's title or heading ("502 Bad Gateway") when
+// it has one.
+bool isPage(const QString& piece) { return piece.startsWith(QLatin1Char('<')); }
+QString pageSentence(const QString& page) {
+  static const QRegularExpression heading(
+      QStringLiteral("<(title|h1)[^>]*>[^<]*?\\b([45]\\d\\d)\\b[^<]*</\\1>"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = heading.match(page);
+  return statusSentence(m.hasMatch() ? m.captured(2).toInt() : 0);
 }
 
 // What a technical text of the library most likely means for the user.
@@ -118,7 +133,7 @@ QStringList AuthorityMessages(const QString& raw) {
     const QJsonDocument doc = jsonOf(p);
     if (doc.isObject()) collect(doc.object(), out);
     else if (doc.isArray()) collect(doc.array(), out);
-    else if (hasPersian(p) && !out.contains(p)) out << p;
+    else if (!isPage(p) && hasPersian(p) && !out.contains(p)) out << p;
   }
   return out;
 }
@@ -130,9 +145,9 @@ QString Describe(const QString& raw) {
     QStringList found;
     if (doc.isObject()) collect(doc.object(), found);
     else if (doc.isArray()) collect(doc.array(), found);
-    else if (hasPersian(p)) found << p;
+    else if (!isPage(p) && hasPersian(p)) found << p;
     if (found.isEmpty()) {
-      reasons << (doc.isNull() ? reasonOf(p) : kUnreadable);
+      reasons << (!doc.isNull() ? kUnreadable : isPage(p) ? pageSentence(p) : reasonOf(p));
       continue;
     }
     for (const QString& f : found)

@@ -45,6 +45,16 @@ TEST(TaxErrorText, TheLibrarysTextsBecomePersianSentencesWithTheAuthoritysOwnWor
        QStringLiteral("پاسخ سرور سازمان امور مالیاتی قابل خواندن نبود")},
       {"JSON without any message", QStringLiteral("ERROR&{\"timestamp\":1}"),
        QStringLiteral("پاسخ سرور سازمان امور مالیاتی قابل خواندن نبود")},
+      {"the server's own error page with its status",
+       QStringLiteral("ERROR&<!DOCTYPE html>\n<html><head><title>500 Internal Server Error</title></head>"
+                      "<body><h1>Internal Server Error</h1><p>The server encountered an internal error.</p></body></html>"),
+       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد 500)؛ کمی بعد دوباره تلاش کنید")},
+      {"a gateway's page, the status in its heading",
+       QStringLiteral("ERROR&<html>\r\n<head><title>Bad Gateway</title></head>\r\n<body>\r\n<center><h1>502 Bad "
+                      "Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>"),
+       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد 502)؛ کمی بعد دوباره تلاش کنید")},
+      {"a page without a status, in Persian", QStringLiteral("ERROR&<html><body><p>سرویس در دسترس نیست</p></body></html>"),
+       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد؛ کمی بعد دوباره تلاش کنید")},
       {"nothing at all (the library could not run)", QString(), kNoAnswer},
       {"the authority's words and a failure after them",
        QStringLiteral("ERROR&{\"errors\":[{\"code\":\"1\",\"message\":\"توکن منقضی شده\"}]}ERROR&HTTP client: Timeout was reached"),
@@ -54,11 +64,13 @@ TEST(TaxErrorText, TheLibrarysTextsBecomePersianSentencesWithTheAuthoritysOwnWor
     SCOPED_TRACE(c.what);
     const QString said = TaxErrorText::Describe(c.raw);
     EXPECT_EQ(said, c.said);
-    for (const char* raw : {"ERROR&", "{", "Exception", "HTTP client", "timestamp"})
+    for (const char* raw : {"ERROR&", "{", "<", "Exception", "HTTP client", "timestamp"})
       EXPECT_FALSE(said.contains(QLatin1String(raw))) << raw;
   }
   EXPECT_EQ(TaxErrorText::AuthorityMessages(cases[0].raw), QStringList{QStringLiteral("امضای درخواست معتبر نیست (کد 0120)")});
   EXPECT_EQ(TaxErrorText::AuthorityMessages(QStringLiteral("ERROR&HTTP 500")), QStringList());
+  // a page is not the authority's words, whatever its language
+  EXPECT_EQ(TaxErrorText::AuthorityMessages(QStringLiteral("ERROR&<html><body>خطای سرور</body></html>")), QStringList());
 }
 
 TEST(TaxErrorText, TheLookupsFailuresInPersian) {

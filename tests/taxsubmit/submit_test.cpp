@@ -257,6 +257,32 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   EXPECT_TRUE(fake->Log().empty());
 }
 
+TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
+  struct Case {
+    const char* path;
+    int status;
+    const char* page;
+    QString said;
+  };
+  const QList<Case> cases = {
+      {FakeTaxAuthority::kEnqueue, 500,
+       "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
+       "Error</h1></body></html>",
+       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد 500)؛ کمی بعد دوباره تلاش کنید")},
+      {FakeTaxAuthority::kEnqueue, 503, "<html><body>unavailable</body></html>",
+       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد؛ کمی بعد دوباره تلاش کنید")},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.status);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+    fake->FailNext(k.path, k.status, k.page);
+    const QString id = sendMain(f);
+    EXPECT_EQ(field(id, "Status"), "FAILED");
+    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), QStringList{k.said});
+  }
+}
+
 TEST_F(TaxSubmitFlowTest, ARecordWhoseInvoiceIsGoneOrEmptyIsRefusedBeforeAnyRequest) {
   struct Case {
     const char* what;

@@ -228,18 +228,6 @@ void TMovadian_ListFactors::Show_FactorDetail(qint64 movadianID) {
   const Tolgo olgo = MovadianType::GET_OLGOType(rec.FieldByName("Olgo").IsNull() ? QStringLiteral("1")
                                                                                  : rec.FieldByName("Olgo").AsString());
   const TMozo mozo = MovadianType::GET_MozoType(rec.FieldByName("Mozo").AsString());
-  auto money = [&q](const char* f) { return Money::fromVariant(q.FieldByName(QString::fromLatin1(f)).Value()).format(QStringLiteral("#,0")); };
-  if (olgo == oGold) {
-    form.edSumAfterDis->setText(money("Sum_GOLD_AfterDis"));
-    form.edSumTax->setText(money("SUM_Gold_TAX"));
-    form.edSumOtherTax->clear();
-    form.edSumKhales->setText(money("Sum_GOLD_Khales"));
-  } else {
-    form.edSumAfterDis->setText(money("Sum_AfterDis"));
-    form.edSumTax->setText(money("Sum_TaxGoods"));
-    form.edSumOtherTax->setText(money("Sum_OtherTAX"));
-    form.edSumKhales->setText(money("Sum_KHALES"));
-  }
   form.sCodeMeli = q.FieldByName("TAXCodeMeli").AsString().trimmed();
   form.sShenaseMeli = q.FieldByName("TAXShenaseMeli").AsString().trimmed();
   form.sCodePosti = q.FieldByName("TAXCodePosti").AsString().trimmed();
@@ -252,6 +240,7 @@ void TMovadian_ListFactors::Show_FactorDetail(qint64 movadianID) {
   form.setWindowTitle(QStringLiteral("فاکتور شماره  : ") + q.FieldByName("Factor_Num").AsString() +
                       QStringLiteral("   ") + QStringLiteral("سریال فاکتور : ") + rec.FieldByName("Serial").AsString());
   form.ShowPattern(olgo, mozo);
+  form.ShowTotals();
   form.ColorBuyerPanels();
   form.exec();
 }

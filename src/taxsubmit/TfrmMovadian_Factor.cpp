@@ -9,6 +9,7 @@
 
 #include "TMovadian_ListFactors.h"
 #include "controls/TDBGrid.h"
+#include "core/Money.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "forms/TFormatDelegate.h"
@@ -139,6 +140,26 @@ void TfrmMovadian_Factor::Requery() {
   ADOQFactor.Requery();
   DBGridFactor->RefreshData(false);
   if (row >= 0) DBGridFactor->GotoViewRow(qMin(row, DBGridFactor->RowCount() - 1));
+  // an edited wage changes the invoice's tax and net
+  ShowTotals();
+}
+
+void TfrmMovadian_Factor::ShowTotals() {
+  const TADOQuery& q = ADOQFactor;
+  auto money = [&q](const char* f) {
+    return Money::fromVariant(q.FieldByName(QString::fromLatin1(f)).Value()).format(QStringLiteral("#,0"));
+  };
+  if (Olgo == oGold) {
+    edSumAfterDis->setText(money("Sum_GOLD_AfterDis"));
+    edSumTax->setText(money("SUM_Gold_TAX"));
+    edSumOtherTax->clear();
+    edSumKhales->setText(money("Sum_GOLD_Khales"));
+  } else {
+    edSumAfterDis->setText(money("Sum_AfterDis"));
+    edSumTax->setText(money("Sum_TaxGoods"));
+    edSumOtherTax->setText(money("Sum_OtherTAX"));
+    edSumKhales->setText(money("Sum_KHALES"));
+  }
 }
 
 void TfrmMovadian_Factor::ShowPattern(Tolgo olgo, TMozo mozo) {

@@ -40,8 +40,10 @@ class TfrmMovadian_Factor : public QDialog {
   // The columns of the gold and of the export pattern.
   static const QStringList& GoldFields();
   static const QStringList& SaderatFields();
-  // Reads the rows again and returns to the row number.
+  // Reads the rows again and returns to the row number; the totals follow.
   void Requery();
+  // The invoice's totals in their boxes: the gold ones for the gold pattern.
+  void ShowTotals();
   // Shows the columns and buttons of the pattern and the subject.
   void ShowPattern(Tolgo olgo, TMozo mozo);
   // Colours the buyer's panels by the lengths his person type requires.

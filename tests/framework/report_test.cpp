@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "PictureCheck.h"
 #include "TestEnv.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
@@ -18,6 +19,7 @@
 #include "date/TEditDate2.h"
 #include "gui/Bidi.h"
 #include "report/ReportFonts.h"
+#include "report/ReportPaint.h"
 #include "report/ReportUi.h"
 #include "report/ReportXml.h"
 #include "report/TReport.h"
@@ -134,6 +136,7 @@ TEST(ReportTemplateTest, XmlRoundTripKeepsEveryProperty) {
   m->AutoHeight = true;
   m->StretchToBand = true;
   m->HideZeros = true;
+  m->ShrinkToFit = true;
   m->Padding = 3;
   m->Frame = {true, false, true, false, 1.5, QColor("#aa0000")};
   m->FillColor = QColor("#dfdfdf");
@@ -197,6 +200,7 @@ TEST(ReportTemplateTest, XmlRoundTripKeepsEveryProperty) {
   EXPECT_EQ(bm->Font, om->Font);
   EXPECT_EQ(bm->Frame, om->Frame);
   EXPECT_EQ(bm->FillColor, om->FillColor);
+  EXPECT_TRUE(bm->ShrinkToFit);
   EXPECT_EQ(bm->Left, 10.5);
   EXPECT_FALSE(bm->Visible);
   EXPECT_EQ(static_cast<const TReportPicture*>(back.findObject("Logo"))->ImageData,
@@ -591,6 +595,51 @@ TEST(ReportOutputTest, PagesRenderPersianTextRightToLeft) {
   ASSERT_GE(maxX, 0) << "nothing drawn";
   EXPECT_GT(minX, x0 + 300);
   EXPECT_GT(maxX, x0 + 380);
+}
+
+TEST(ReportOutputTest, AWordWiderThanItsMemoShrinksToFitOnOneLine) {
+  ReportFonts::ensureSubstitutions();
+  struct Case {
+    const char* name;
+    QString text;
+    bool shrinkToFit;
+    bool smaller;  // drawn below the memo's own size
+  };
+  const Case cases[] = {
+      {"a thirteen-digit code", QStringLiteral("1001000123456"), true, true},
+      {"an amount of a thousand billion, not broken at its commas", QStringLiteral("1,000,000,000,000"), true, true},
+      {"a code that fits keeps its size", QStringLiteral("1001"), true, false},
+      {"words that fit each keep their size and wrap", QStringLiteral("کالای خوب شیر"), true, false},
+      {"without the option the memo draws as it always did", QStringLiteral("1001000123456"), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TReport r;
+    r.SetTemplate(fromXml(reportXml(
+        "<band type=\"reportTitle\" name=\"T\" height=\"60\"><memo name=\"m\" left=\"100\" top=\"0\" width=\"60\" "
+        "height=\"60\" hAlign=\"center\" rtl=\"false\"" + QString(c.shrinkToFit ? " shrinkToFit=\"true\"" : "") +
+        "><font family=\"BenyaminNum\" size=\"9\"/><text>" + c.text.toHtmlEscaped() + "</text></memo></band>")));
+    const auto p = r.PrepareReport();
+    const TPreparedItem& item = p->pages[0].items.at(0);
+    const auto& m = static_cast<const TReportMemo&>(*item.object);
+    const double size = ReportPaint::fittedFontSize(m, item.rect.width(), item.text);
+    EXPECT_EQ(size < 9, c.smaller) << size;
+    EXPECT_GE(size, ReportPaint::kSmallestFontSize);
+    if (!c.shrinkToFit) continue;
+    // drawn whole: its ink as wide as the text at the size drawn and clear of
+    // the box's sides, a word on one line (at four times the report's resolution)
+    const QImage img = p->renderPage(0, 4 * 96);
+    const QRect box(item.rect.topLeft().toPoint() * 4, item.rect.size().toSize() * 4);
+    const QRect ink = testsupport::PictureCheck::InkBounds(img, box);
+    ASSERT_FALSE(ink.isEmpty());
+    TReportFont font = m.Font;
+    font.size = size;
+    const double width = QFontMetricsF(font.toQFont(96)).horizontalAdvance(c.text);
+    if (!c.text.contains(' ')) EXPECT_GT(ink.width(), 4 * width * 0.7) << "cut short";
+    EXPECT_GT(ink.left(), box.left() + 4);
+    EXPECT_LT(ink.right(), box.right() - 4);
+    if (!c.text.contains(' ')) EXPECT_LT(ink.height(), 4 * 20) << "broken over lines";
+  }
 }
 
 class PrintReportsTest : public DbTest {

@@ -2,6 +2,7 @@
 // Shared set-up of the report tests: the seeded company with one more goods
 // item of a group of its own and known movements, and a report run whose
 // window a script reads before it closes.
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <functional>
@@ -37,15 +38,15 @@ class ReportsTest : public ledgertest::LedgerTest {
     move(503, 2, 12, "1403/02/03", "10", "1300");
   }
 
-  // One invoice of a title with one row of the test goods at store 1.
+  // One invoice of a title with one row of a goods item (the test goods) at a store (1).
   void move(qint64 id, int title, qint64 number, const QString& date, const QString& tedad, const QString& price,
-            int store = 1) {
+            int store = 1, const QString& goods = QString::fromLatin1(kGoods)) {
     exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
          "Hesab_T1, Hesab_T2) VALUES (:id, 1, :n, :d, :t, 103, 1, 1, 1)",
          {{"id", id}, {"n", number}, {"d", date}, {"t", title}});
     exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
-         "SELECT :id, 1, :s, 0, 'V1', IO, :q::numeric, :p::numeric FROM tbl_FactorKind WHERE Code = :t",
-         {{"id", id}, {"s", store}, {"q", tedad}, {"p", price}, {"t", title}});
+         "SELECT :id, 1, :s, 0, :g, IO, :q::numeric, :p::numeric FROM tbl_FactorKind WHERE Code = :t",
+         {{"id", id}, {"s", store}, {"g", goods}, {"q", tedad}, {"p", price}, {"t", title}});
   }
 
   // Filter values of a drill-down run: every kind its empty value, the year set.
@@ -80,6 +81,17 @@ class ReportsTest : public ledgertest::LedgerTest {
       out << cells.join(QLatin1Char('|'));
     }
     return out;
+  }
+
+  // The goods code column, when the window has one, holds the longest code the
+  // catalogue makes (three group codes and a serial: thirteen digits) in the grid's font.
+  static ::testing::AssertionResult CodeColumnHoldsThirteenDigits(TfrmReportView* w) {
+    const int c = w->GridModel->columnOfField(QStringLiteral("GoodsCode"));
+    if (c < 0) return ::testing::AssertionSuccess();
+    const int need = QFontMetrics(w->DBGridList->font()).horizontalAdvance(QStringLiteral("1001000123456")) + 6;
+    const int width = w->DBGridList->columnWidth(c);
+    if (width >= need) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the code column is " << width << " wide, a code needs " << need;
   }
 
   testsupport::RecordingPresenter presenter;

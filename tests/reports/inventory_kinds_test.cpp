@@ -4,6 +4,7 @@
 // store columns, the level drill-down and the warehouse card.
 #include <random>
 
+#include "PictureCheck.h"
 #include "ReportsFixture.h"
 #include "db/TADOConnection.h"
 #include "db/Transaction.h"
@@ -32,7 +33,7 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
   const QList<KindCase> cases = {
       {"turnover, quantities", rk_INV_GardeshMojodyGoods, 0, group3,
        {"ID", "GoodsCode", "PreviousMondeh", "Varedeh", "Sadereh", "Mondeh"},
-       {"%1|V1|0|20|5|15", "0||0|20|5|15"}},
+       {"%1|V1|0|20|5|15", "||0|20|5|15"}},
       {"turnover from a start date", rk_INV_GardeshMojodyGoods, 0,
        [&](TData& d) {
          group3(d);
@@ -93,6 +94,7 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
       QStringList expected;
       for (const QString& e : c.expected) expected << QString(e).replace("%1", id);
       EXPECT_EQ(shown(w, c.fields), expected);
+      EXPECT_TRUE(CodeColumnHoldsThirteenDigits(w));
     });
   }
   EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
@@ -316,6 +318,48 @@ namespace {
 
 // The window at 1600x1000 with the report's header boxes, the grid's amounts
 // in view and the totals last; KELVARO_SHOT_DIR keeps a picture of it.
+// The stock value of a goods item with a thirteen-digit code, at every
+// valuation, at full size: the code whole in its column, the total row
+// without a number.
+TEST_F(InventoryKindsTest, StockValueShowsAThirteenDigitCodeWhole) {
+  const QString code = QStringLiteral("1001000123456");
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) VALUES (:c, 'کالای کد بلند', 3, 1, 0, 1)",
+       {{"c", code}});
+  move(504, 2, 13, "1403/02/04", "4", "2500", 1, code);
+  TData d = data();
+  d[dkG1Code] = "3";
+  d[dkG1Name] = "آزمون";
+  for (int radio : {0, 1, 2}) {
+    SCOPED_TRACE(radio);
+    run(rk_INV_MojodyRialy, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      r.FFilter_OBJ->SetRadioFirst(radio);
+      r.FillADOQuery(*r.FADOQList, true);
+      const QStringList rows = shown(w, {"ID", "GoodsCode"});
+      ASSERT_EQ(rows.size(), 3) << rows.join(" / ").toStdString();
+      EXPECT_EQ(rows.last(), "|");
+      EXPECT_TRUE(CodeColumnHoldsThirteenDigits(w));
+
+      testsupport::PictureCheck pic(w, QSize(1600, 1000));
+      if (radio == 0) pic.save("stock_value_long_code");
+      QTableView* grid = w->DBGridList;
+      auto cell = [&](int row, const char* field) {
+        return grid->visualRect(w->GridModel->index(row, w->GridModel->columnOfField(QString::fromLatin1(field))))
+            .translated(grid->viewport()->mapTo(w, QPoint(0, 0)))
+            .adjusted(2, 2, -2, -2);
+      };
+      const int row = int(rows.indexOf(QRegularExpression(".*\\|" + code)));
+      ASSERT_GE(row, 0);
+      const QRect box = cell(row, "GoodsCode");
+      const QRect ink = testsupport::PictureCheck::InkBounds(pic.Image(), box);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_GT(ink.width(), QFontMetrics(grid->font()).horizontalAdvance(code) * 8 / 10) << "the code is cut short";
+      EXPECT_GT(ink.left(), box.left() + 1);
+      EXPECT_LT(ink.right(), box.right() - 1);
+      EXPECT_TRUE(testsupport::PictureCheck::InkBounds(pic.Image(), cell(2, "ID")).isEmpty()) << "the total row is numbered";
+    });
+  }
+}
+
 TEST_F(InventoryKindsTest, WindowAtFullSize) {
   struct Case {
     TReportKind kind;

@@ -1,6 +1,6 @@
 // The report window alone, driven by a stand-in report: the header boxes, the
-// colouring rules, the title sort, the local search, closing and the reading
-// modes, and the row actions on total rows.
+// colouring rules, the row numbers and a long goods code, the title sort, the
+// local search, closing and the reading modes, and the row actions on total rows.
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -65,7 +65,12 @@ class ReportViewTest : public ReportsTest {
     w->AddColumn("IO", "نوع", 60, taCenter, true, Qt::black);
     w->DataChanged();
   }
-  QStringList ids() { return shown(w.get(), {"ID"}); }
+  // the rows' own ids in the grid's order
+  QStringList ids() {
+    QStringList out;
+    for (int r = 0; r < w->GridModel->rowCount(); ++r) out << w->GridModel->fieldText(r, "ID");
+    return out;
+  }
   void gotoID(const QString& id) {
     for (int r = 0; r < w->GridModel->rowCount(); ++r)
       if (w->GridModel->fieldText(r, "ID") == id) w->DBGridList->setCurrentIndex(w->GridModel->index(r, 1));
@@ -137,6 +142,50 @@ TEST_F(ReportViewTest, ColouringRulesWithAndWithoutTargetColumn) {
   EXPECT_EQ(m->cellLook(1, code, true).background, TMainMethods::MakeColorDarker(TReportGridModel::kTotalRow, 40));
   EXPECT_EQ(m->cellLook(3, code, false).background, TReportGridModel::kEvenRow);
   EXPECT_EQ(m->cellLook(3, code, true).background, TReportGridModel::kSelected);
+}
+
+// Detail rows are numbered; a total row (ID 0) and a group's sum row (ID -1)
+// show no number, and still are what they are to the colours and row actions.
+// A thirteen-digit goods code shows whole in its column, in the picture too.
+TEST_F(ReportViewTest, SumRowsAreNotNumberedAndLongCodesShowWhole) {
+  // the rows' values bound, as the program sends every value
+  w->ADOQList.Open(dm->MainADOConnection,
+                   "SELECT unnest(:ids::integer[]) AS ID, unnest(:codes::text[]) AS GoodsCode, "
+                   "unnest(:names::text[]) AS GoodsName, unnest(:rec::integer[]) AS RecType",
+                   {{"ids", "{1,2,-1,0}"},
+                    {"codes", "{1001000123456,1001000123457,NULL,NULL}"},
+                    {"names", QStringLiteral("{ماست,شیر,\"جمع گروه\",\"جمع کل\"}")},
+                    {"rec", "{0,0,0,1}"}});
+  w->AddColumn("", "", 0, taCenter, true, Qt::black);
+  w->AddColumn("ID", "ردیف", 60, taCenter, true, Qt::black);
+  w->AddColumn("GoodsCode", "کد کالـا", 100, taCenter, true, Qt::black);
+  w->AddColumn("GoodsName", "نام کالـا", 250, taLeftJustify, true, Qt::black);
+  w->Setting->FMainFieldName = "GoodsName";
+  w->DataChanged();
+  EXPECT_EQ(shown(w.get(), {"ID", "GoodsCode"}), (QStringList{"1|1001000123456", "2|1001000123457", "|", "|"}));
+  EXPECT_EQ(ids(), (QStringList{"1", "2", "-1", "0"}));
+  EXPECT_EQ(w->GridModel->cellLook(3, 1, false).background, TReportGridModel::kTotalRow);
+  EXPECT_TRUE(CodeColumnHoldsThirteenDigits(w.get()));
+
+  testsupport::PictureCheck pic(w.get(), QSize(1600, 1000));
+  pic.save("report_grid_codes");
+  QTableView* grid = w->DBGridList;
+  auto cell = [&](int row, int column) {
+    return grid->visualRect(w->GridModel->index(row, column))
+        .translated(grid->viewport()->mapTo(w.get(), QPoint(0, 0)))
+        .adjusted(2, 2, -2, -2);
+  };
+  const int advance = QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("1001000123456"));
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const QRect box = cell(row, 2);
+    const QRect ink = testsupport::PictureCheck::InkBounds(pic.Image(), box);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.width(), advance * 8 / 10) << "the code is cut short";
+    EXPECT_GT(ink.left(), box.left() + 1);
+    EXPECT_LT(ink.right(), box.right() - 1);
+  }
+  for (int row : {2, 3}) EXPECT_TRUE(testsupport::PictureCheck::InkBounds(pic.Image(), cell(row, 1)).isEmpty()) << row;
 }
 
 TEST_F(ReportViewTest, TitleSortKeepsTotalRowsLast) {

@@ -37,7 +37,7 @@ TEST_F(SalesKindsTest, EveryKindShowsItsRowsAndTotals) {
        {"HesabCode", "SumTedad", "SumMoneyAfterDis"}, {"103-1-1-6|45|142,000", "|45|142,000"}},
       {"15: consignment balances", rk_SAL_ListAmaniGoods, -1, [](TData& d) { account(d, 103); },
        {"ID", "GoodsCode", "TedadDaryaft", "TedadPardakht", "ResultTedad", "TedadDescription"},
-       {QStringLiteral("1|S2|3|7|\u200E-4|پرداختی"), QStringLiteral("-1||3|7|\u200E-4|"), QStringLiteral("0||3|7|\u200E-4|")}},
+       {QStringLiteral("1|S2|3|7|\u200E-4|پرداختی"), QStringLiteral("||3|7|\u200E-4|"), QStringLiteral("||3|7|\u200E-4|")}},
       {"16: a party's goods and documents", rk_SAL_ListGoodsDocumensOfPeople, 0, [](TData& d) { account(d, 103); },
        {"XDate", "Kind", "Tedad", "Bed", "Bes"},
        {"1403/05/02|1|30|48,000|0", "1403/05/02|1|10|90,000|0", "1403/05/02|1|5|8,000|0",
@@ -55,8 +55,8 @@ TEST_F(SalesKindsTest, EveryKindShowsItsRowsAndTotals) {
        {"HesabCode"}, {"103-1-1-1", "103-1-1-2", "201-1-1-1", "201-1-1-2", "201-1-1-6"}},
       {"20: prices in invoices, goods sums grey", rk_SAL_PriceOf_Goods_InFactor, -1,
        [](TData& d) { sales(d), group4(d); }, {"ID", "GoodsCode", "TotalTedad", "Price", "TotalRow_AfterDisTax"},
-       {"2|S1|5|1,600|8,000", "1|S1|30|1,500|48,000", "-1|S1|35||56,000", "3|S2|10|9,000|90,000",
-        "-1|S2|10||90,000", "0||45||146,000"}},
+       {"2|S1|5|1,600|8,000", "1|S1|30|1,500|48,000", "|S1|35||56,000", "3|S2|10|9,000|90,000",
+        "|S2|10||90,000", "||45||146,000"}},
       {"21: goods bought from a party", rk_SAL_PurchasedGoods_ByPerson, -1, [](TData& d) { account(d, 201); },
        {"GoodsCode", "NetBuy", "NetSale", "Mondeh"}, {"S1|100|33|67", "S2|50|10|40", "|150|43|107"}},
       {"22: a party's goods", rk_SAL_ReportPersonGoods, -1, [](TData& d) { sales(d), group4(d), account(d, 103); },
@@ -81,6 +81,7 @@ TEST_F(SalesKindsTest, EveryKindShowsItsRowsAndTotals) {
         r.FillADOQuery(*r.FADOQList, true);
       }
       EXPECT_EQ(shown(w, c.fields).join("\n").toStdString(), c.expected.join("\n").toStdString());
+      EXPECT_TRUE(CodeColumnHoldsThirteenDigits(w));
       if (qEnvironmentVariableIsSet("KELVARO_PICTURES")) {
         w->resize(1600, 1000);
         w->grab().save(qEnvironmentVariable("KELVARO_PICTURES") + QString("/sales_kind_%1.png").arg(int(c.kind)));
@@ -136,10 +137,9 @@ TEST_F(SalesKindsTest, GroupingRowsAreGreyInEveryColumn) {
   group4(d);
   run(rk_SAL_PriceOf_Goods_InFactor, d, [&](TFactoreReport&, TfrmReportView* w) {
     TReportGridModel* m = w->GridModel;
-    const QStringList ids = shown(w, {"ID"});
     int grey = 0;
     for (int r = 0; r < m->rowCount(); ++r) {
-      if (ids[r] != "-1") continue;
+      if (m->fieldText(r, "ID") != "-1") continue;
       ++grey;
       for (int c = 1; c < m->columnCount(); ++c)
         EXPECT_EQ(m->index(r, c).data(Qt::BackgroundRole).value<QColor>(), QColor(0xE0, 0xE0, 0xE0)) << r << " " << c;

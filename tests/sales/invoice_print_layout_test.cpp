@@ -1,6 +1,8 @@
 // The printed invoice as its reader sees it: a long goods code whole in its
 // cell, the row's comment on a line of its own that wraps, every label beside
-// its value. Checked on the prepared page and on a picture of the PDF.
+// its value, every column's widest value (a thirteen-digit code, amounts of a
+// thousand billion Rials) whole. Checked on the prepared page and on a picture
+// of the PDF.
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -12,6 +14,7 @@
 #include "PictureCheck.h"
 #include "print/TPrintFactor.h"
 #include "report/ReportFonts.h"
+#include "report/ReportPaint.h"
 #include "report/TReport.h"
 
 using namespace salestest;
@@ -35,6 +38,63 @@ class InvoicePrintLayoutTest : public InvoiceTest {
     Header h;
     return factorID(save(h), 1);
   }
+  // A sale whose columns carry their widest values: thirteen-digit codes, a
+  // row taxed 39,000,000 after a discount of 10,000,000, and rows whose price,
+  // amount, discount and tax reach a thousand billion Rials; its FactorID.
+  QString saleOfTheWidestValues() {
+    exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1) VALUES "
+         "('1001000123456', 'کالای مالیات دار', 1, 1, 1, 10, 0), ('1001000123457', 'کالای بی مالیات', 1, 1, 1, 0, 0), "
+         "('1001000123458', 'کالای مالیات تمام', 1, 1, 1, 100, 0)");
+    put({{"1001000123456", "4", "100000000", "10000000"},
+         {"1001000123457", "1", "1000000000000", "1000000000000"},
+         {"1001000123458", "1", "1000000000000", "0"}});
+    Header h;
+    return factorID(save(h), 1);
+  }
+  // Prints the invoice to a PDF and reads it back: its lines as read, and its
+  // first page as a picture at the report's own 96 dots per inch.
+  void printToPdf(TPrintFactor& p, const QString& name, QStringList& lines, QImage& page) {
+    const QString pdf = PictureCheck::PictureDir() + "/" + name + ".pdf";
+    QFile::remove(pdf);
+    hooks.set(TPrintFactor::PdfFileChooser, [pdf](QWidget*, const QString&) { return pdf; });
+    ASSERT_TRUE(p.PrintFactor(acPDF));
+    lines = testsupport::PdfLinesRightToLeft(pdf);
+    const QString png = PictureCheck::PictureDir() + "/" + name;
+    QProcess ppm;
+    ppm.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+              {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    ASSERT_TRUE(ppm.waitForFinished(30000));
+    page = QImage(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+  }
+  // The ink of a cell of the picture lies inside it, clear of both side borders.
+  static ::testing::AssertionResult InkInside(const QImage& page, const QRectF& rect) {
+    const QRect cell = rect.toAlignedRect().adjusted(2, 2, -2, -2);
+    const QRect ink = PictureCheck::InkBounds(page, cell);
+    if (ink.isEmpty()) return ::testing::AssertionFailure() << "nothing printed";
+    if (ink.left() <= cell.left() + 1) return ::testing::AssertionFailure() << "runs into the left border";
+    if (ink.right() >= cell.right() - 1) return ::testing::AssertionFailure() << "runs into the right border";
+    return ::testing::AssertionSuccess();
+  }
+  // Every text of the first page fits its box at the size it is drawn: no word
+  // wider than the box, no line below its bottom.
+  static void EveryTextFitsItsBox(const TPreparedReport& r) {
+    for (const auto& i : r.pages[0].items) {
+      if (i.object->kind() != TReportObjectKind::Memo || i.text.isEmpty()) continue;
+      const auto* m = static_cast<const TReportMemo*>(i.object);
+      TReportFont font = m->Font;
+      font.size = ReportPaint::fittedFontSize(*m, i.rect.width(), i.text);
+      const QFontMetricsF fm(font.toQFont(96));
+      const QRectF inner = i.rect.adjusted(m->Padding, m->Padding, -m->Padding, -m->Padding);
+      for (const QString& word : i.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        EXPECT_LE(fm.horizontalAdvance(word), inner.width() + 0.5)
+            << m->Name.toStdString() << ": " << word.toStdString() << " is wider than its box";
+      // a text of more than one line needs the height of all its lines
+      if (!i.text.contains('\n') && fm.horizontalAdvance(i.text) <= inner.width()) continue;
+      const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, i.text);
+      EXPECT_LE(need.height(), inner.height() + 1) << m->Name.toStdString() << ": " << i.text.toStdString();
+    }
+  }
   // The memo of a name on the first page whose text holds `part`.
   static const TPreparedItem* item(const TPreparedReport& r, const QString& name, const QString& part = QString()) {
     for (const auto& i : r.pages[0].items)
@@ -57,20 +117,7 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   ASSERT_GE(prepared->pageCount(), 1);
   EXPECT_TRUE(prepared->warnings.isEmpty()) << prepared->warnings.join("\n").toStdString();
 
-  // every text of the page fits its box: no word wider than the box, no line below its bottom
-  for (const auto& i : prepared->pages[0].items) {
-    if (i.object->kind() != TReportObjectKind::Memo || i.text.isEmpty()) continue;
-    const auto* m = static_cast<const TReportMemo*>(i.object);
-    const QFontMetricsF fm(m->Font.toQFont(96));
-    const QRectF inner = i.rect.adjusted(m->Padding, m->Padding, -m->Padding, -m->Padding);
-    for (const QString& word : i.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-      EXPECT_LE(fm.horizontalAdvance(word), inner.width() + 0.5)
-          << m->Name.toStdString() << ": " << word.toStdString() << " is wider than its box";
-    // a text of more than one line needs the height of all its lines
-    if (!i.text.contains('\n') && fm.horizontalAdvance(i.text) <= inner.width()) continue;
-    const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, i.text);
-    EXPECT_LE(need.height(), inner.height() + 1) << m->Name.toStdString() << ": " << i.text.toStdString();
-  }
+  EveryTextFitsItsBox(*prepared);
 
   // the comment on a line of its own under the goods' name
   const TPreparedItem* goods = item(*prepared, "memoGoodsName", kComment);
@@ -95,11 +142,9 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   }
 
   // the PDF: the code read whole, the comment's words after the name's
-  const QString pdf = PictureCheck::PictureDir() + QStringLiteral("/invoice_print.pdf");
-  QFile::remove(pdf);
-  hooks.set(TPrintFactor::PdfFileChooser, [pdf](QWidget*, const QString&) { return pdf; });
-  ASSERT_TRUE(p.PrintFactor(acPDF));
-  const QStringList lines = testsupport::PdfLinesRightToLeft(pdf);
+  QStringList lines;
+  QImage page;
+  printToPdf(p, QStringLiteral("invoice_print"), lines, page);
   const QString all = lines.join('\n');
   EXPECT_TRUE(all.contains(kLongCode)) << all.toStdString();
   int nameLine = -1, commentLine = -1;
@@ -111,21 +156,65 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   EXPECT_GT(commentLine, nameLine) << all.toStdString();
 
   // the picture: the code's ink inside its cell, clear of both borders; ink under the name
-  const QString png = PictureCheck::PictureDir() + QStringLiteral("/invoice_print");
-  QProcess ppm;
-  ppm.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
-            {"-png", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-  ASSERT_TRUE(ppm.waitForFinished(30000));
-  const QImage page(png + QStringLiteral(".png"));
-  ASSERT_FALSE(page.isNull());
-  const QRect cell = code->rect.toAlignedRect().adjusted(2, 2, -2, -2);
-  const QRect ink = PictureCheck::InkBounds(page, cell);
-  ASSERT_FALSE(ink.isEmpty()) << "no code printed";
-  EXPECT_GT(ink.left(), cell.left() + 1) << "the code runs into the cell's left border";
-  EXPECT_LT(ink.right(), cell.right() - 1) << "the code runs into the cell's right border";
+  EXPECT_TRUE(InkInside(page, code->rect)) << "the code";
   const QRect name = goods->rect.toAlignedRect();
   const QRect lower(name.left() + 3, name.top() + 24, name.width() - 6, name.height() - 27);
   EXPECT_FALSE(PictureCheck::InkBounds(page, lower).isEmpty()) << "no comment under the goods' name";
+}
+
+TEST_F(InvoicePrintLayoutTest, EveryColumnPrintsItsWidestValueWhole) {
+  ReportFonts::ensureSubstitutions();
+  TPrintFactor p(nullptr, dm.get());
+  p.sFactorID = saleOfTheWidestValues();
+  p.sFactorTitleCode = "1";
+  p.sPrintID = "1";
+  TReport report;
+  QString error;
+  ASSERT_TRUE(p.LoadReport(report, &error)) << error.toStdString();
+  const auto prepared = report.PrepareReport();
+  ASSERT_EQ(prepared->pageCount(), 1);
+  EveryTextFitsItsBox(*prepared);
+
+  struct Cell {
+    const char* memo;
+    const char* code;  // the row's goods code
+    QString text;
+  };
+  const QList<Cell> cells = {
+      {"memoGoodsCode", "1001000123456", "1001000123456"},
+      {"memoBeforDiscont", "1001000123456", "400,000,000"},
+      {"memoGoodsDiscont", "1001000123456", "10,000,000"},
+      {"memoTAX", "1001000123456", "39,000,000"},
+      {"memoTotalPrice", "1001000123456", "429,000,000"},
+      {"memoPrice", "1001000123457", "1,000,000,000,000"},
+      {"memoBeforDiscont", "1001000123457", "1,000,000,000,000"},
+      {"memoGoodsDiscont", "1001000123457", "1,000,000,000,000"},
+      {"memoTAX", "1001000123458", "1,000,000,000,000"},
+      {"memoTotalPrice", "1001000123458", "2,000,000,000,000"},
+  };
+  // the cells of each row: the code's row band starts where its code memo does
+  auto cellOf = [&](const Cell& c) -> const TPreparedItem* {
+    const TPreparedItem* code = item(*prepared, "memoGoodsCode", QString::fromLatin1(c.code));
+    if (!code) return nullptr;
+    for (const auto& i : prepared->pages[0].items)
+      if (i.object->Name == QLatin1String(c.memo) && qAbs(i.rect.top() - code->rect.top()) < 0.5) return &i;
+    return nullptr;
+  };
+  for (const Cell& c : cells) {
+    const TPreparedItem* i = cellOf(c);
+    ASSERT_NE(i, nullptr) << c.memo << " of " << c.code;
+    EXPECT_EQ(i->text, c.text) << c.memo << " of " << c.code;
+  }
+
+  QStringList lines;
+  QImage page;
+  printToPdf(p, QStringLiteral("invoice_widest"), lines, page);
+  const QString all = lines.join('\n');
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(std::string(c.memo) + " of " + c.code);
+    EXPECT_TRUE(all.contains(c.text)) << all.toStdString();
+    EXPECT_TRUE(InkInside(page, cellOf(c)->rect));
+  }
 }
 
 }  // namespace

@@ -1,23 +1,12 @@
 // Lays a report's rows out into pages.
 #include <QFontMetricsF>
-#include <QImage>
 #include <QTime>
 #include <map>
 
+#include "report/ReportPaint.h"
 #include "report/TReport.h"
 
 namespace reportlayout {
-
-// Text measuring at the report's own 96 dots per inch.
-const QPaintDevice* measureDevice() {
-  static QImage img = [] {
-    QImage i(4, 4, QImage::Format_ARGB32);
-    i.setDotsPerMeterX(qRound(96 / 0.0254));
-    i.setDotsPerMeterY(qRound(96 / 0.0254));
-    return i;
-  }();
-  return &img;
-}
 
 enum class Scope { Report, Running, Group, Page };
 
@@ -302,7 +291,7 @@ double ReportLayouter::bandHeight(const CompiledBand& cb, std::vector<QString>& 
     if (!co.obj->Visible || co.obj->kind() != TReportObjectKind::Memo) continue;
     const auto* m = static_cast<const TReportMemo*>(co.obj);
     if (!m->AutoHeight || texts[i].isEmpty()) continue;
-    QFontMetricsF fm(m->Font.toQFont(96), const_cast<QPaintDevice*>(measureDevice()));
+    QFontMetricsF fm(m->Font.toQFont(96), const_cast<QPaintDevice*>(ReportPaint::measureDevice()));
     // measured a little narrower than drawn: a printer or PDF lays the same
     // text out slightly wider than this 96-dpi measure, and a line that wraps
     // there and not here would be cut off

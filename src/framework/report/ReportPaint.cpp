@@ -1,17 +1,30 @@
 #include "report/ReportPaint.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
 
 #include "gui/Bidi.h"
 #include "report/ReportTemplate.h"
 
 namespace {
 
+// The width of the widest piece of the text that must stay on one line.
+double widestPiece(const TReportFont& font, const QStringList& pieces) {
+  const QFontMetricsF fm(font.toQFont(96), const_cast<QPaintDevice*>(ReportPaint::measureDevice()));
+  double w = 0;
+  for (const QString& piece : pieces) w = qMax(w, fm.horizontalAdvance(piece));
+  return w;
+}
+
 void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString& text, double dpi) {
   if (m.FillColor.isValid()) p.fillRect(r, m.FillColor);
   if (!text.isEmpty()) {
     p.save();
-    p.setFont(m.Font.toQFont(dpi));
+    TReportFont font = m.Font;
+    font.size = ReportPaint::fittedFontSize(m, r.width(), text);
+    p.setFont(font.toQFont(dpi));
     p.setPen(m.Font.color);
     // A paragraph runs in the direction of its first letter ("از سند :" right to
     // left, colon last, as the template writes it); text without letters
@@ -32,7 +45,10 @@ void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString&
       case TReportVAlign::Center: flags |= Qt::AlignVCenter; break;
       case TReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
     }
-    if (m.WordWrap) flags |= Qt::TextWordWrap;
+    // a text of one word that shrank to fit stays on one line: an amount is not broken at its commas
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    const bool oneWord = m.ShrinkToFit && !text.contains(blank);
+    if (m.WordWrap && !oneWord) flags |= Qt::TextWordWrap;
     const QRectF inner = r.adjusted(m.Padding, m.Padding, -m.Padding, -m.Padding);
     p.setClipRect(r, Qt::IntersectClip);
     p.drawText(inner, flags, text);
@@ -68,6 +84,37 @@ void drawShape(QPainter& p, const TReportShape& s, const QRectF& r) {
 }  // namespace
 
 namespace ReportPaint {
+
+const QPaintDevice* measureDevice() {
+  static QImage img = [] {
+    QImage i(4, 4, QImage::Format_ARGB32);
+    i.setDotsPerMeterX(qRound(96 / 0.0254));
+    i.setDotsPerMeterY(qRound(96 / 0.0254));
+    return i;
+  }();
+  return &img;
+}
+
+double fittedFontSize(const TReportMemo& m, double boxWidth, const QString& text) {
+  if (!m.ShrinkToFit || text.isEmpty() || m.Font.size <= kSmallestFontSize) return m.Font.size;
+  // a little room is kept: a printer or PDF lays the same text out slightly
+  // wider than this 96-dpi measure
+  const double room = (boxWidth - 2 * m.Padding) * 0.97;
+  if (room <= 0) return m.Font.size;
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  const QStringList pieces = m.WordWrap ? text.split(blanks, Qt::SkipEmptyParts) : text.split(QLatin1Char('\n'));
+  TReportFont font = m.Font;
+  const double widest = widestPiece(font, pieces);
+  if (widest <= room) return m.Font.size;
+  // widths grow nearly with the size: start from the ratio, then step down
+  // by quarter points until the text fits
+  double size = std::floor(m.Font.size * room / widest * 4) / 4;
+  for (; size > kSmallestFontSize; size -= 0.25) {
+    font.size = size;
+    if (widestPiece(font, pieces) <= room) break;
+  }
+  return qMax(size, kSmallestFontSize);
+}
 
 void drawObject(QPainter& p, const TReportObject& obj, const QRectF& rect, const QString& text, double dpiY,
                 const QImage& picture) {

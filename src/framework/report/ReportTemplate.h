@@ -82,6 +82,9 @@ class TReportMemo : public TReportObject {
   bool AutoHeight = false;        // the band grows so the whole text fits
   bool StretchToBand = false;     // takes the band's final height
   bool HideZeros = false;         // a numeric result of zero prints empty
+  // A word (a code, an amount) wider than the box is drawn in a smaller font
+  // until it fits, rather than cut at the box's edges or broken at its commas.
+  bool ShrinkToFit = false;
   double Padding = 2;             // inner gap, report units
   TReportFrame Frame;
   QColor FillColor;               // invalid = transparent

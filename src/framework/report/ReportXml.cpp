@@ -121,6 +121,7 @@ bool readMemo(QXmlStreamReader& r, TReportMemo& m) {
   m.AutoHeight = flag(a, "autoHeight", false);
   m.StretchToBand = flag(a, "stretchToBand", false);
   m.HideZeros = flag(a, "hideZeros", false);
+  m.ShrinkToFit = flag(a, "shrinkToFit", false);
   m.Padding = num(a, "padding", 2);
   m.FillColor = color(a, "fill", QColor());
   while (r.readNextStartElement()) {
@@ -163,6 +164,7 @@ void writeMemo(QXmlStreamWriter& w, const TReportMemo& m) {
   if (m.AutoHeight) w.writeAttribute("autoHeight", flagText(true));
   if (m.StretchToBand) w.writeAttribute("stretchToBand", flagText(true));
   if (m.HideZeros) w.writeAttribute("hideZeros", flagText(true));
+  if (m.ShrinkToFit) w.writeAttribute("shrinkToFit", flagText(true));
   if (m.Padding != 2) w.writeAttribute("padding", numText(m.Padding));
   if (m.FillColor.isValid()) w.writeAttribute("fill", colorText(m.FillColor));
   w.writeStartElement("font");

@@ -17,7 +17,7 @@
 //         group="GroupHeader1"                                              (group footer)
 //         printOnFirstPage="true" printOnLastPage="true">                   (page header/footer)
 //     <memo name="..." left top width height visible hAlign="right" vAlign="center" rtl="true"
-//           wordWrap="true" format="#,##0" persianDigits autoHeight stretchToBand hideZeros padding
+//           wordWrap="true" format="#,##0" persianDigits autoHeight stretchToBand hideZeros shrinkToFit padding
 //           fill="#rrggbb">
 //       <font family size bold italic underline color/>
 //       <frame left top right bottom width color/>

@@ -863,6 +863,8 @@ void TReportDesigner::rebuildProperties() {
       addBool("HideZeros", QStringLiteral("صفر نمایش داده نشود"), m->HideZeros, [m](bool v) { m->HideZeros = v; });
       addBool("AutoHeight", QStringLiteral("ارتفاع خودکار"), m->AutoHeight, [m](bool v) { m->AutoHeight = v; });
       addBool("StretchToBand", QStringLiteral("هم ارتفاع باند"), m->StretchToBand, [m](bool v) { m->StretchToBand = v; });
+      addBool("ShrinkToFit", QStringLiteral("کوچک شدن قلم تا جا شدن متن"), m->ShrinkToFit,
+              [m](bool v) { m->ShrinkToFit = v; });
       addNumber("Padding", QStringLiteral("فاصله داخلی"), m->Padding, [m](double v) { m->Padding = v; }, 0, 100);
       addBool("FrameLeft", QStringLiteral("کادر چپ"), m->Frame.left, [m](bool v) { m->Frame.left = v; });
       addBool("FrameTop", QStringLiteral("کادر بالا"), m->Frame.top, [m](bool v) { m->Frame.top = v; });

@@ -191,6 +191,9 @@ QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole: {
       const int f = col.field.isEmpty() ? -1 : m_q->FieldIndex(col.field);
       if (f < 0 || r < 0) return QString();
+      // the row number column numbers the detail rows only: a total row (ID 0)
+      // or a group's sum row (ID -1) carries its ID as a mark, not a number
+      if (col.field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 && rowID(index.row()) <= 0) return QString();
       const QString t = rawText(r, f);
       return isAmountField(col.field) ? formatAmount(t) : t;
     }
@@ -234,7 +237,7 @@ void TReportGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
   if (look.font) p->setFont(*look.font);
   else p->setFont(option.font);
   p->setPen(look.foreground);
-  const QRect text = option.rect.adjusted(3, 0, -3, 0);
+  const QRect text = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
   // the grid reads right to left: a leading alignment stands on the right
   Qt::Alignment a = look.alignment;
   if (option.direction == Qt::RightToLeft) a = QStyle::visualAlignment(Qt::RightToLeft, a);

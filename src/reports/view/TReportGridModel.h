@@ -122,6 +122,7 @@ class TReportGridModel : public QAbstractTableModel {
 // Paints the report grid's cells with their looks, the selected cell included.
 class TReportGridDelegate : public QStyledItemDelegate {
  public:
+  static constexpr int kTextMargin = 3;  // between a cell's text and its sides
   explicit TReportGridDelegate(TReportGridModel* model, QObject* parent = nullptr)
       : QStyledItemDelegate(parent), m_model(model) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -407,9 +407,17 @@ void TfrmReportView::VisibleColumnByName(const QString& ColumnName, bool bVisibl
 
 void TfrmReportView::ApplyColumns() {
   const auto& cols = GridModel->columns();
+  // A goods code column holds the longest code the catalogue makes: three
+  // group codes of up to three digits and a four-digit serial.
+  const int codeWidth = DBGridList->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) +
+                        2 * TReportGridDelegate::kTextMargin + 8;
+  const QString goodsCode = Setting->FGoodsFieldName_Info.FCode;
   for (int i = 0; i < cols.size(); ++i) {
     DBGridList->setColumnHidden(i, !cols[i].visible || cols[i].width <= 0);
-    if (cols[i].width > 0) DBGridList->setColumnWidth(i, cols[i].width);
+    if (cols[i].width <= 0) continue;
+    const bool code = cols[i].field.compare(QLatin1String("GoodsCode"), Qt::CaseInsensitive) == 0 ||
+                      (!goodsCode.isEmpty() && cols[i].field.compare(goodsCode, Qt::CaseInsensitive) == 0);
+    DBGridList->setColumnWidth(i, code ? qMax(cols[i].width, codeWidth) : cols[i].width);
   }
   if (Setting->FCanChangeWidthOfColumn && isVisible())
     TMainMethods::FillDBGrid_ByMainColumn(DBGridList, Setting->FMainFieldName, 150, width());

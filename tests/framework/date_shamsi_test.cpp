@@ -320,6 +320,14 @@ struct BoxForm {
 void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
+// Keys as a user types them: each to whatever has the focus at that moment.
+void typeKeys(const char* keys) {
+  for (const char* c = keys; *c; ++c) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, *c);
+  }
+}
 }  // namespace
 
 TEST_F(DateShamsiTest, EditDateValueInAndOut) {
@@ -345,7 +353,31 @@ TEST_F(DateShamsiTest, EditDateValueInAndOut) {
             QStringList{QStringLiteral("فرمت تاریخ اشتباه است.تاریخ را درست وارد نمایید")});
   EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
   settle();
-  EXPECT_TRUE(f.box->EditDay->hasFocus());
+  // back in the year, ready for a whole new date
+  EXPECT_TRUE(f.box->EditSal->hasFocus());
+  typeKeys("14050920");
+  EXPECT_EQ(f.box->GetValue(), "1405/09/20");
+  EXPECT_EQ(f.after->text(), "");
+}
+
+TEST_F(DateShamsiTest, EditDateTabOrEnterAfterAFullPartMovesOnce) {
+  for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {
+    SCOPED_TRACE(int(k));
+    BoxForm f;
+    f.box->SetValue("1404/09/05");
+    f.after->setFocus();
+    settle();
+    QTest::keyClick(f.after, Qt::Key_Tab);  // into the box, at its year
+    ASSERT_TRUE(f.box->EditSal->hasFocus());
+    typeKeys("1405");
+    QTest::keyClick(QApplication::focusWidget(), k);
+    typeKeys("11");
+    QTest::keyClick(QApplication::focusWidget(), k);
+    typeKeys("20");
+    EXPECT_EQ(f.box->GetValue(), "1405/11/20");
+    EXPECT_TRUE(f.box->EditDay->hasFocus());
+    EXPECT_EQ(f.after->text(), "");
+  }
 }
 
 TEST_F(DateShamsiTest, EditDateTypingMovesOnInReadingOrderAndCompletesTheYear) {
@@ -394,10 +426,12 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   struct Case {
     const char* year;
     bool warned;
-  } cases[] = {{"1403", false}, {"1404", true}};
+    const char* typed;
+  } cases[] = {{"1403", false, "1403/12/30"}, {"1404", true, "1404/12/03"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
-    {  // typed in: the year, 12 and 30, then the day is left
+    {  // typed in: the year, 12 and 30, then the day is left; a common year's 30 is
+       // refused as it is typed, so 3 fills the day at once
       BoxForm f;
       answers.entries.clear();
       f.box->EditSal->setFocus();
@@ -409,9 +443,9 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
       QTest::keyClicks(f.box->EditDay, "30");
       f.after->setFocus();
       settle();
-      EXPECT_EQ(f.box->GetValue(), QStringLiteral("%1/12/30").arg(c.year));
-      EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
-      EXPECT_EQ(f.box->EditDay->hasFocus(), c.warned);
+      EXPECT_EQ(f.box->GetValue(), c.typed);
+      EXPECT_EQ(answers.texts(), QStringList{});
+      EXPECT_TRUE(f.after->hasFocus());
     }
     {  // the day left with the same date
       BoxForm f;

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
@@ -25,14 +26,19 @@ void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
-// Keys as a user types them: each goes to whatever has the focus at that moment.
+// Keys as a user types them: each goes to whatever has the focus at that moment
+// ("\t" is Tab, "\n" Enter).
 void type(const QString& keys) {
   for (QChar c : keys) {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
-    const int d = c.digitValue();
-    QTest::sendKeyEvent(QTest::Click, w, d >= 0 ? Qt::Key(Qt::Key_0 + d) : Qt::Key_unknown, QString(c),
-                        Qt::NoModifier);
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+      QTest::keyClick(w, c == QLatin1Char('\t') ? Qt::Key_Tab : Qt::Key_Return);
+    } else {
+      const int d = c.digitValue();
+      QTest::sendKeyEvent(QTest::Click, w, d >= 0 ? Qt::Key(Qt::Key_0 + d) : Qt::Key_unknown, QString(c),
+                          Qt::NoModifier);
+    }
     settle();
   }
 }
@@ -150,8 +156,8 @@ TEST_F(EditDate2Test, TypingFillsThePartsInReadingOrder) {
     const char* date;
     QLineEdit* TEditDate2::*focus;
   } cases[] = {
-      {"14031231", "1403/12/31", &TEditDate2::edDay},
-      {QStringLiteral("۱۴۰۳۱۲۳۱"), "1403/12/31", &TEditDate2::edDay},  // Persian digits
+      {"14031230", "1403/12/30", &TEditDate2::edDay},
+      {QStringLiteral("۱۴۰۳۱۲۳۰"), "1403/12/30", &TEditDate2::edDay},  // Persian digits
       {"140364", "1403/06/04", &TEditDate2::edDay},  // one digit fills a month above 1, a day above 3
       {"1403011", "1403/01/1", &TEditDate2::edDay},
       {"14031", "1403/1/", &TEditDate2::edMonth},
@@ -177,15 +183,158 @@ TEST_F(EditDate2Test, TypingFillsThePartsInReadingOrder) {
   type("14020705");
   EXPECT_EQ(box->GetDateValue(), "1402/07/05");
 
-  // digits typed after the date is complete belong to the next box
+  // digits typed after the date is complete are dropped: the box types into no other
   box->ClearAll();
   after->clear();
   box->SetFocus();
   settle();
-  type("1403123156");
-  EXPECT_EQ(box->GetDateValue(), "1403/12/31");
-  EXPECT_TRUE(after->hasFocus());
-  EXPECT_EQ(after->text(), "56");
+  type("1403123056");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/30");
+  EXPECT_TRUE(box->edDay->hasFocus());
+  EXPECT_EQ(after->text(), "");
+}
+
+TEST_F(EditDate2Test, ADateEndsAsTypedWhicheverKeyMovesOn) {
+  // a Tab or Enter right after a full part moved on is that move, never a second one
+  struct Case {
+    QString keys;
+    const char* date;
+    QLineEdit* TEditDate2::*focus;
+  } cases[] = {
+      {"1405\t11\t20", "1405/11/20", &TEditDate2::edDay},
+      {"1405\n12\n25", "1405/12/25", &TEditDate2::edDay},
+      {"14051120", "1405/11/20", &TEditDate2::edDay},
+      {"1405\t5\t7", "1405/05/07", &TEditDate2::edDay},  // a month full at one digit
+      {"1405\t\t20", "1405/09/20", &TEditDate2::edDay},  // the second Tab goes past the month
+      {"05\t11\n20", "05/11/20", &TEditDate2::edDay},   // a year not full: Tab moves at once
+      {"1405\t11\t20\t", "1405/11/20", nullptr},        // a Tab after the day leaves the box
+      {"1405\n11\n20\n", "1405/11/20", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.toStdString());
+    box->SetDateValue("1404/09/05");  // a date proposed by the window
+    after->clear();
+    before->setFocus();
+    settle();
+    key(Qt::Key_Tab);
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_TRUE(c.focus ? (box->*c.focus)->hasFocus() : after->hasFocus());
+    EXPECT_EQ(after->text(), "");
+  }
+}
+
+TEST_F(EditDate2Test, AMonthOrDayOutsideTheCalendarIsRefusedAsTyped) {
+  struct Case {
+    QString keys;
+    const char* date;
+  } cases[] = {
+      {"140513", "1405/1/"},      {"140514", "1405/1/"},      {"140500", "1405/0/"},
+      {"1405132", "1405/12/"},    // the refused digit leaves the month to take the next
+      {"14050731", "1405/07/3"},  {"14051131", "1405/11/3"},  {"14050631", "1405/06/31"},
+      {"14050132", "1405/01/3"},  {"14050100", "1405/01/0"},  {"14050730", "1405/07/30"},
+      {"14031230", "1403/12/30"},  // a leap year's last month has 30 days
+      {"14041230", "1404/12/03"},  // a common year's 29: 3 fills the day at once
+      {"140574", "1405/07/04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.toStdString());
+    box->ClearAll();
+    after->clear();
+    box->SetFocus();
+    settle();
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(after->text(), "");
+  }
+}
+
+TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
+  // the user clicks into the day or the month of a proposed date and types a whole date
+  struct Case {
+    QLineEdit* TEditDate2::*clicked;
+    const char* keys;
+    const char* date;
+  } cases[] = {
+      {&TEditDate2::edDay, "14050730", "1405/07/30"},
+      {&TEditDate2::edDay, "14050731", "1405/07/3"},  // 31 is no day of the seventh month
+      {&TEditDate2::edDay, "13730101", "1373/01/01"},
+      {&TEditDate2::edMonth, "14050920", "1405/09/20"},
+      {&TEditDate2::edYear, "14050920", "1405/09/20"},
+      {&TEditDate2::edDay, "20", "1404/09/20"},  // only the day mended
+      {&TEditDate2::edMonth, "1120", "1404/11/20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    box->SetDateValue("1404/09/05");
+    after->clear();
+    before->setFocus();
+    settle();
+    QTest::mouseClick(box->*c.clicked, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE((box->*c.clicked)->hasFocus());
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(after->text(), "");
+    EXPECT_TRUE(box->IsFocused());
+  }
+
+  // a click into the full day that has the focus places the caret: more digits are dropped
+  QTest::mouseClick(box->edDay, Qt::LeftButton);
+  settle();
+  type("7");
+  EXPECT_EQ(box->GetDateValue(), "1404/11/20");
+  EXPECT_EQ(after->text(), "");
+}
+
+TEST_F(EditDate2Test, AfterARefusedDateTheBoxTakesAWholeNewOne) {
+  // the window refuses the date with a message, which takes the activation from the
+  // window, and puts the user back into the box
+  QWidget message;
+  message.resize(200, 80);
+  auto refuse = [&] {
+    message.show();
+    message.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&message));
+    box->SetFocus();
+    message.close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  } cases[] = {
+      {"the focus was on the day", [&] { box->edDay->setFocus(); }},
+      {"the focus was on the year, not selected",
+       [&] {
+         box->edYear->setFocus();
+         settle();
+         box->edYear->deselect();
+       }},
+      {"the focus was out of the box", [&] { after->setFocus(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetDateValue("1403/09/05");
+    after->clear();
+    c.before();
+    settle();
+    refuse();
+    ASSERT_TRUE(box->edYear->hasFocus());
+    type("14050920");
+    EXPECT_EQ(box->GetDateValue(), "1405/09/20");
+    EXPECT_EQ(after->text(), "");
+  }
+  // without a message in between too
+  box->SetDateValue("1403/09/05");
+  box->edYear->setFocus();
+  settle();
+  box->edYear->deselect();
+  box->SetFocus();
+  type("14050920");
+  EXPECT_EQ(box->GetDateValue(), "1405/09/20");
 }
 
 TEST_F(EditDate2Test, TabAndEnterWalkThePartsThenLeave) {
@@ -218,13 +367,13 @@ TEST_F(EditDate2Test, EnterOnTheDayLeavesTheDateAlone) {
   third->show();
   box->SetFocus();
   settle();
-  type("14031231");
+  type("14031230");
   ASSERT_TRUE(box->edDay->hasFocus());
   key(Qt::Key_Return);
   EXPECT_TRUE(after->hasFocus());
   type("4150");  // an account number, say
   EXPECT_EQ(after->text(), "4150");
-  EXPECT_EQ(box->GetDateValue(), "1403/12/31");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/30");
 
   // a box that is the window's only control keeps the focus on its day, and
   // takes nothing more into the date
@@ -235,7 +384,7 @@ TEST_F(EditDate2Test, EnterOnTheDayLeavesTheDateAlone) {
   key(Qt::Key_Return);
   EXPECT_TRUE(box->edDay->hasFocus());
   type("7");
-  EXPECT_EQ(box->GetDateValue(), "1403/12/31");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/30");
   EXPECT_FALSE(box->edYear->hasFocus());
 }
 

@@ -523,6 +523,9 @@ TEST(ReportTextDirectionTest, TheFirstLetterGivesTheParagraphItsDirection) {
       {QStringLiteral("1405/09/21"), Qt::LeftToRight, Qt::LeftToRight},
       // letters inside an isolate do not count
       {Bidi::isolateLtr(QStringLiteral("/tmp/a")) + QStringLiteral(" ساخته نشد"), Qt::LeftToRight, Qt::RightToLeft},
+      // letters beyond the first 65536 come as two halves, read as one letter
+      {QString::fromUcs4(U"\U00010900 abc"), Qt::LeftToRight, Qt::RightToLeft},
+      {QString::fromUcs4(U"\U0001D400 \u0627"), Qt::RightToLeft, Qt::LeftToRight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());

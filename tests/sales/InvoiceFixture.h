@@ -57,7 +57,7 @@ class InvoiceTest : public SalesTest {
           if (qobject_cast<TfrmFactor_Detail*>(w) && w->isVisible()) top = w;
       if (top) {
         QApplication::setActiveWindow(top);
-        QTest::qWaitForWindowActive(top);
+        if (!QTest::qWaitForWindowActive(top)) ADD_FAILURE() << "the window below the dialog did not become active";
       }
     }
     return QApplication::focusWidget();

@@ -212,6 +212,23 @@ TEST(RasRows, TotalsKeysAndSorting) {
   EXPECT_EQ(column(TRasRowsModel::cJam), (QStringList{QStringLiteral("\u200E-21,000"), "500", "62,000"}));
   EXPECT_TRUE(model.headerData(TRasRowsModel::cSarResid, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
   EXPECT_EQ(rows.SumTotal(), Money(-21000 + 500 + 62000));
+
+  // amounts past 922 trillion Rials sort by their whole value
+  TRasRows big;
+  big.Append("1403/01/01", 1, Money(1'000'000'000'000'000));
+  big.Append("1403/01/02", 2, Money(5));
+  big.Append("1403/01/03", 3, Money(2'000'000'000'000'000));
+  TRasRowsModel bigModel(big, true);
+  const auto bigColumn = [&](int c) {
+    QStringList l;
+    for (int r = 0; r < bigModel.rowCount(); ++r) l << bigModel.CellText(r, c);
+    return l;
+  };
+  for (int c : {int(TRasRowsModel::cMoney), int(TRasRowsModel::cJam)}) {
+    SCOPED_TRACE(c);
+    bigModel.SortByTitle(c);
+    EXPECT_EQ(bigColumn(TRasRowsModel::cSarResid).join(' ').toStdString(), "1403/01/02 1403/01/01 1403/01/03");
+  }
 }
 
 }  // namespace

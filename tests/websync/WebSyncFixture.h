@@ -142,10 +142,10 @@ class WebSyncTest : public testsupport::DbTest {
 
   // Lets the asynchronous checks finish.
   void settle() {
-    QTest::qWaitFor([this] {
+    EXPECT_TRUE(QTest::qWaitFor([this] {
       return !mobile->FFormMobile->NetHTTPClientMain->Busy() &&
              !mobile->FFormMobile->NetHTTPClient_CheckInterNet->Busy();
-    }, 5000);
+    }, 5000)) << "the web requests did not finish";
   }
 
   webtest::FakeWebService fake;

@@ -334,7 +334,7 @@ TEST_F(MobileWindowTest, TheRibbonOpensTheWindowAndTheObjectGoesWithIt) {
     ASSERT_TRUE(Mobile_OBJ);
     EXPECT_EQ(Mobile_OBJ->FFormMobile, f);
     EXPECT_EQ(sMainURL, q(fake.baseUrl()));
-    QTest::qWaitFor([] { return Mobile_OBJ->scStatusConn == scLogin; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Mobile_OBJ->scStatusConn == scLogin; }, 5000));
     EXPECT_EQ(Mobile_OBJ->scStatusConn, scLogin);  // the health check ran when it showed
     shown = true;
     f->close();

@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <utility>
+
+#include "SolarCalendar.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ QChar latinDigit(const QString& text) {
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+bool isModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
 }  // namespace
 
 DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLineEdit* day)
@@ -29,8 +37,21 @@ DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLin
 
 int DatePartKeys::largest(const QLineEdit* part) const {
   if (part == m_parts[1]) return 12;
-  if (part == m_parts[2]) return 31;
-  return 9999;
+  if (part != m_parts[2]) return 9999;
+  bool ok = false;
+  const int month = m_parts[1]->text().toInt(&ok);
+  if (!ok || month < 1 || month > 12 || month <= 6) return 31;
+  if (month < 12) return 30;
+  // the last month has its 30th day only in a leap year; a year not yet whole may be one
+  const QString year = m_parts[0]->text();
+  const int days = year.size() == 4 ? solar::DaysOfMonth(solar::dkSolar, year.toInt(), 12) : 0;
+  return days > 0 ? days : 30;
+}
+
+bool DatePartKeys::takes(const QLineEdit* part, const QString& text) const {
+  if (part == m_parts[0] || text.size() < 2) return true;  // the year is checked when it is left
+  const int v = text.toInt();
+  return v >= 1 && v <= largest(part);
 }
 
 bool DatePartKeys::canFocus(const QLineEdit* e) const {
@@ -40,6 +61,26 @@ bool DatePartKeys::canFocus(const QLineEdit* e) const {
 QLineEdit* DatePartKeys::neighbour(QLineEdit* from, bool forward) const {
   const int i = int(m_parts.indexOf(from)) + (forward ? 1 : -1);
   return i >= 0 && i < m_parts.size() ? m_parts[i] : nullptr;
+}
+
+void DatePartKeys::moveTo(QLineEdit* to, Qt::FocusReason reason) {
+  m_moving = true;
+  to->setFocus(reason);
+  m_moving = false;
+  to->selectAll();
+}
+
+void DatePartKeys::beginRun(QLineEdit* at) {
+  m_runStart = at;
+  m_run.clear();
+}
+
+void DatePartKeys::startOver() {
+  QLineEdit* year = m_parts.first();
+  if (!canFocus(year)) return;
+  moveTo(year, Qt::OtherFocusReason);
+  m_movedTo = nullptr;
+  beginRun(year);
 }
 
 bool DatePartKeys::leaveBox(bool forward) {
@@ -61,38 +102,45 @@ bool DatePartKeys::leaveBox(bool forward) {
 void DatePartKeys::step(QLineEdit* from, bool forward) {
   QLineEdit* next = neighbour(from, forward);
   if (next && canFocus(next)) {
-    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    next->selectAll();
+    moveTo(next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return;
   }
   // with nowhere to go the part stays, but what follows is not typed over it
   if (!next && !leaveBox(forward)) from->deselect();
 }
 
-bool DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
-  QString held = part->text();
-  if (part->hasSelectedText()) held.remove(part->selectionStart(), part->selectedText().size());
+QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
+  QString typed = part->text();
+  int at = part->cursorPosition();
+  if (part->hasSelectedText()) {
+    at = part->selectionStart();
+    typed.remove(at, part->selectedText().size());
+  }
   const int max = part->maxLength();
-  if (held.size() >= max) {
-    // a full part: the digit starts the next part, or, after the last one, the next control
+  if (typed.size() >= max) {
+    // a full part: the digit starts the next part
     if (QLineEdit* next = neighbour(part, true)) {
-      if (!canFocus(next)) return true;
-      next->setFocus(Qt::OtherFocusReason);
-      next->selectAll();
+      if (!canFocus(next)) return part;
+      moveTo(next, Qt::OtherFocusReason);
       return typeDigit(next, digit);
     }
-    if (leaveBox(true)) {
-      QWidget* to = QApplication::focusWidget();
-      if (to && to != m_box && !m_box->isAncestorOf(to)) {
-        const int key = Qt::Key_0 + digit.digitValue();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(digit));
-        QCoreApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(digit));
-        QCoreApplication::sendEvent(to, &release);
-      }
+    // past the last part: a date typed from a clicked month or day begins again at
+    // the year; after a date typed from the year the digit is dropped
+    QLineEdit* year = m_parts.first();
+    if (!m_runStart || m_runStart == year || !canFocus(year)) return part;
+    const QString run = m_run;
+    moveTo(year, Qt::OtherFocusReason);
+    for (QLineEdit* p : m_parts) p->clear();
+    beginRun(year);
+    QLineEdit* to = year;
+    for (QChar d : run) {
+      m_run += d;
+      to = typeDigit(to, d);
     }
-    return true;
+    return to;
   }
+  typed.insert(at, digit);
+  if (!takes(part, typed)) return part;
   part->insert(QString(digit));
   // one digit fills a month above 1 or a day above 3
   if (max == 2 && part->text().size() == 1 && digit.digitValue() * 10 > largest(part))
@@ -100,51 +148,75 @@ bool DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
   if (part->text().size() >= max) {
     QLineEdit* next = neighbour(part, true);
     if (next && canFocus(next)) {
-      next->setFocus(Qt::OtherFocusReason);
-      next->selectAll();
+      moveTo(next, Qt::OtherFocusReason);
+      m_movedTo = next;
+      return next;
     }
   }
-  return true;
+  return part;
 }
 
 bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   auto* part = qobject_cast<QLineEdit*>(watched);
   if (!part || !m_parts.contains(part)) return false;
-  if (event->type() == QEvent::FocusIn) {
-    // a click places the caret after the focus arrives: select once it has
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::MouseFocusReason) QTimer::singleShot(0, part, [part] { part->selectAll(); });
-    else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) part->selectAll();
-    return false;
+  switch (event->type()) {
+    case QEvent::FocusIn: {
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      // coming into the box, or clicked into a part: a date may begin here
+      if (!m_moving) {
+        m_movedTo = nullptr;
+        beginRun(part);
+      }
+      // a click places the caret after the focus arrives: select once it has
+      if (reason == Qt::MouseFocusReason) {
+        m_clickedInto = part;
+        QTimer::singleShot(0, part, [part] { part->selectAll(); });
+      } else {
+        part->selectAll();
+      }
+      return false;
+    }
+    case QEvent::MouseButtonPress:
+      // a click in the part that already had the focus places the caret to mend it
+      if (std::exchange(m_clickedInto, nullptr) != part) {
+        m_movedTo = nullptr;
+        m_runStart = nullptr;
+      }
+      return false;
+    case QEvent::KeyPress:
+      break;
+    default:
+      return false;
   }
-  if (event->type() != QEvent::KeyPress) return false;
   auto* k = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
   const int key = k->key();
-  if (key == Qt::Key_Tab && mods == Qt::NoModifier) {
-    step(part, true);
+  if (isModifierKey(key)) return false;
+  // the Tab or Enter right after a full part moved on is that very move
+  QLineEdit* const movedTo = std::exchange(m_movedTo, nullptr);
+  const QChar digit = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QChar() : latinDigit(k->text());
+  if (digit.isNull()) m_runStart = nullptr;
+  if ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier) {
+    if (movedTo != part) step(part, true);
     return true;
   }
-  if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && mods == Qt::ShiftModifier)) {
+  if (key == Qt::Key_Backtab || ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::ShiftModifier)) {
     step(part, false);
-    return true;
-  }
-  if (isEnter(key) && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-    step(part, mods == Qt::NoModifier);
     return true;
   }
   if ((key == Qt::Key_Left || key == Qt::Key_Right) && mods == Qt::NoModifier) {
     // the parts lie left to right in reading order, whatever the layout direction
     QLineEdit* to = neighbour(part, key == Qt::Key_Right);
     if (to && canFocus(to)) {
-      to->setFocus(Qt::OtherFocusReason);
+      moveTo(to, Qt::OtherFocusReason);
       return true;
     }
     return false;
   }
-  if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-  const QChar digit = latinDigit(k->text());
   if (digit.isNull() || part->isReadOnly()) return false;
   if (!m_box->isVisible() || !m_box->window()->isVisible()) return false;
-  return typeDigit(part, digit);
+  if (m_runStart) m_run += digit;
+  typeDigit(part, digit);
+  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class QKeyEvent;
 class QLineEdit;
@@ -10,10 +11,14 @@ class QWidget;
 // date reads them (year, month, day):
 // - typing fills a part and moves on to the next one when it is full (a month
 //   above 1 or a day above 3 is full at one digit and gets its leading zero);
-// - a digit typed into the full last part is not the date's: it goes to the
-//   control after the box;
+// - a month outside 1-12 and a day past its month's end are refused as typed;
 // - Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the
-//   previous one; past either end they leave the box, never coming back into it;
+//   previous one; past either end they leave the box, never coming back into it.
+//   The Tab or Enter typed right after a full part moved on is taken as that
+//   move, so it never skips a part;
+// - nothing typed leaves the box: digits past a date typed from the year are
+//   dropped, and a whole date typed from the month or the day (clicked into,
+//   say) starts again at the year;
 // - Left and Right move between the parts as they are laid out, left to right;
 // - a part reached by the keyboard has its text selected, so typing replaces it.
 // Persian and Arabic digits are typed as their Latin digits.
@@ -29,16 +34,33 @@ class DatePartKeys : public QObject {
   // Moves to the neighbouring part, or out of the box past either end.
   void step(QLineEdit* from, bool forward);
   QLineEdit* neighbour(QLineEdit* from, bool forward) const;
+  // Focuses the year with its text selected, so what is typed next is a whole
+  // new date (after a refused date, say).
+  void startOver();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool typeDigit(QLineEdit* part, QChar digit);
+  // Types one digit into part; returns the part that has the focus afterwards.
+  QLineEdit* typeDigit(QLineEdit* part, QChar digit);
+  // Whether a part takes text as typed so far (a part of one digit may still grow).
+  bool takes(const QLineEdit* part, const QString& text) const;
   // the largest value a part takes, which tells when one digit already fills it
   int largest(const QLineEdit* part) const;
   bool canFocus(const QLineEdit* e) const;
+  // a move of the box's own, selecting the part it reaches
+  void moveTo(QLineEdit* to, Qt::FocusReason reason);
+  void beginRun(QLineEdit* at);
 
   QWidget* m_box;
   QList<QLineEdit*> m_parts;  // reading order
+  bool m_moving = false;
+  // the part a full part moved on to: a Tab or Enter there next stays there
+  QLineEdit* m_movedTo = nullptr;
+  // the digits typed since the focus came into the box or a part was clicked,
+  // with no other key between, and the part they began in (none once broken)
+  QLineEdit* m_runStart = nullptr;
+  QString m_run;
+  QLineEdit* m_clickedInto = nullptr;  // the part a click has just brought the focus to
 };

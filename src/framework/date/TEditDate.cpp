@@ -63,7 +63,7 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   for (QLineEdit* e : {EditSal, EditMah, EditDay}) e->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(EditSal);
   setFocusPolicy(Qt::StrongFocus);
-  new DatePartKeys(this, EditSal, EditMah, EditDay);
+  m_keys = new DatePartKeys(this, EditSal, EditMah, EditDay);
 
   DateShamsi = new TDateShamsi(static_cast<QWidget*>(this));
   DateShamsi->hide();
@@ -92,8 +92,7 @@ QString TEditDate::GetValue() {
   if (d.isEmpty() || m.isEmpty() || y.isEmpty() || d.size() != 2 || m.size() != 2 ||
       y.size() != 4) {
     warn(QStringLiteral("فرمت تاریخ اشتباه است.تاریخ را درست وارد نمایید"));
-    EditDay->setFocus();
-    EditDay->selectAll();
+    m_keys->startOver();
     throw EAbort();
   }
   return y + QLatin1Char('/') + m + QLatin1Char('/') + d;

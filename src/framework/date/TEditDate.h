@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+class DatePartKeys;
 class QLabel;
 class QLineEdit;
 class TDateShamsi;
@@ -26,7 +27,8 @@ class TEditDate : public QFrame {
   // anything else.
   void SetValue(const QString& Value);
   // "YYYY/MM/DD", or empty when the box is empty. A malformed date shows a warning,
-  // puts the focus on the day and raises EAbort so the caller's operation ends silently.
+  // puts the focus on the year, selected for a whole new date, and raises EAbort so
+  // the caller's operation ends silently.
   QString GetValue();
   void Clear();
   void SetReadonly(bool Value);
@@ -49,6 +51,7 @@ class TEditDate : public QFrame {
   void setEnteredColour(bool entered);
   void warn(const QString& text);
 
+  DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
   QPointer<TfrmDate> m_calendar;
   bool m_inExit = false;
   QPointer<QLineEdit> m_keepFocus;

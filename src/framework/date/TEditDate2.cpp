@@ -304,9 +304,10 @@ bool TEditDate2::IsFocused() const {
   return edDay->hasFocus() || edMonth->hasFocus() || edYear->hasFocus();
 }
 
-// the first part in reading order, where typing a date starts
+// the first part in reading order with its text selected: what is typed next is a
+// whole new date, even when a message had the focus meanwhile
 void TEditDate2::SetFocus() {
-  if (isVisible() && FEnabled_ORG) edYear->setFocus(Qt::OtherFocusReason);
+  if (isVisible() && FEnabled_ORG) m_keys->startOver();
 }
 
 QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }

@@ -62,6 +62,8 @@ class TEditDate2 : public QFrame {
   void SetReadonly(bool bReadonly);
   bool IsReadonly() const;
   bool IsFocused() const;
+  // Focuses the year with its text selected, ready for a whole new date; the
+  // windows call it to bring the user back after refusing a date.
   void SetFocus();
   QString GetToDay();
   void SetToDay();

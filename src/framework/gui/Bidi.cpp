@@ -6,8 +6,10 @@ Qt::LayoutDirection paragraphDirection(const QString& text, Qt::LayoutDirection 
   int depth = 0;  // inside isolates strong letters do not count
   for (qsizetype i = 0; i < text.size(); ++i) {
     char32_t c = text.at(i).unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-      c = QChar::surrogateToUcs4(text.at(i), text.at(++i));
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+      ++i;
+    }
     switch (QChar::direction(c)) {
       case QChar::DirLRI:
       case QChar::DirRLI:

@@ -83,7 +83,8 @@ void TRasRowsModel::SortByTitle(int column) {
   QVector<int> order(m_rows.Count());
   std::iota(order.begin(), order.end(), 0);
   // the row number is the place itself: sorting by it reverses or restores
-  const auto key = [&](int i, int col) -> std::pair<qint64, QString> {
+  // amounts are 128-bit: the key holds them whole
+  const auto key = [&](int i, int col) -> std::pair<Money::Raw, QString> {
     const TRasRow& r = m_rows.At(i);
     switch (col) {
       case cSarResid:

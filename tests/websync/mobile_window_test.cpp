@@ -152,6 +152,22 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM tbl_MobileSetting"), "1");
 }
 
+// The settings dialog reads right to left like every other: each label before
+// its own box, "پورت:" beside the port box and apart from the address.
+TEST_F(MobileWindowTest, TheSettingsDialogReadsRightToLeft) {
+  settings([&](TfrmMobileSetting* d) {
+    EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
+    const auto box = [d](QWidget* w) { return QRect(w->mapTo(d, QPoint(0, 0)), w->size()); };
+    const QRect ipLabel = box(d->lblIP), ip = box(d->edIP), portLabel = box(d->lblPort), port = box(d->edPort);
+    EXPECT_GT(ipLabel.left(), ip.right());
+    EXPECT_GT(ip.left(), portLabel.right());
+    EXPECT_GT(portLabel.left(), port.right());
+    EXPECT_LT(portLabel.left() - port.right(), ip.left() - portLabel.right()) << "the port's label stands by the address";
+    // the address itself still reads from the left (its picture: web_pictures_test)
+    EXPECT_EQ(d->edIP->layoutDirection(), Qt::LeftToRight);
+  });
+}
+
 // A stored address is asked at once: the state shown is the new address's,
 // not the old one's.
 TEST_F(MobileWindowTest, AStoredAddressRefreshesTheStateShown) {

@@ -18,6 +18,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
+#include "gui/Bidi.h"
 #include "gui/MessageService.h"
 
 TfrmConvertorSQL2000* frmConvertorSQL2000 = nullptr;
@@ -46,23 +47,25 @@ QFrame* stepPanel(QWidget* parent, const char* objectName, const char* text) {
 }
 }  // namespace
 
+// Latin names inside the Persian texts are isolated: a name that ends in a
+// sign ("db_") would otherwise show the sign on its other side.
 QString TfrmConvertorSQL2000::MsgNoOlderDatabase() {
-  return QStringLiteral("روی این سرور پایگاه داده ای از نرم افزار قبلی (به نام «db_» و سال مالی، مانند db_1402) "
-                        "پیدا نشد؛ انتقال اطلاعات ممکن نیست");
+  return QStringLiteral("روی این سرور پایگاه داده ای از نرم افزار قبلی (به نام «%1» و سال مالی، مانند %2) "
+                        "پیدا نشد؛ انتقال اطلاعات ممکن نیست")
+      .arg(Bidi::isolateLtr(QStringLiteral("db_")), Bidi::isolateLtr(QStringLiteral("db_1402")));
 }
 
 QString TfrmConvertorSQL2000::MsgLoginRefused() {
   return QStringLiteral("ورود نرم افزار قبلی با نام کاربری «%1» به این سرور پذیرفته نشد (نام کاربری یا کلمه عبور "
                         "آن نادرست است)؛ انتقال اطلاعات ممکن نیست")
-      .arg(LegacyLogin());
+      .arg(Bidi::isolateLtr(LegacyLogin()));
 }
 
+// Short enough for the message box, which does not grow with its text.
 QString TfrmConvertorSQL2000::MsgAskContinue(const QString& year) {
-  return QStringLiteral("با انتقال سال مالی %1 از نرم افزار قبلی، این اطلاعات شرکت جاری در همه سال ها حذف و با "
-                        "اطلاعات آن جایگزین می شود:\n"
-                        "حساب ها (کل، معین، تفصیلی، گروه ها و تفصیلی های شناور) و کدهای حسابداری سیستم، "
-                        "کالاها و گروه های کالا، واحدها، انبارها، عنوان های فاکتور، فرمول های تولید و دفتر تلفن.\n"
-                        "ادامه می دهید؟")
+  return QStringLiteral("با انتقال سال مالی %1 از نرم افزار قبلی، حساب ها و کدهای حسابداری سیستم، کالاها، واحدها، "
+                        "انبارها، عنوان های فاکتور، فرمول های تولید و دفتر تلفن شرکت جاری در همه سال ها حذف و "
+                        "جایگزین می شوند.\nادامه می دهید؟")
       .arg(year);
 }
 

@@ -108,7 +108,7 @@ TEST_F(SeedTest, RoleTreeHoldsEveryProtectedTag) {
       {4014, 4, 0},    {4015, 4, 0},    {5001, 5, 0},    {5002, 5, 0},    {5003, 5, 0},    {5004, 5, 0},
       {6001, 6, 1},    {6002, 6, 1},    {6003, 6, 0},    {6004, 6, 0},    {6005, 6, 0},    {6006, 6, 0},
       {6007, 6, 0},    {6008, 6, 1},    {7, 0, 0},       {7001, 7, 0},    {7002, 7, 0},    {7003, 7, 0},
-      {7004, 7, 0},    {7005, 7, 0},
+      {7004, 7, 0},    {7005, 7, 0},    {8, 0, 0},       {8001, 8, 0},    {8002, 8, 1},
   };
   TADOQuery q = open("SELECT TagID FROM tbl_Roles");
   ASSERT_EQ(q.RecordCount(), int(std::size(tags)));
@@ -123,7 +123,7 @@ TEST_F(SeedTest, RoleTreeHoldsEveryProtectedTag) {
   }
   // The top-level entries keep the menu's order.
   TADOQuery top = open("SELECT string_agg(TagID::text, ',' ORDER BY Sort, TagID) AS s FROM tbl_Roles WHERE ParentTagID IS NULL");
-  EXPECT_EQ(top.FieldByName("s").AsString(), "1,2,3,4,7,5,6,9,10");
+  EXPECT_EQ(top.FieldByName("s").AsString(), "1,2,3,4,7,5,6,9,10,8");
   TADOQuery name = open("SELECT RoleName FROM tbl_Roles WHERE TagID = 6");
   EXPECT_EQ(name.FieldByName("RoleName").AsString(), QString::fromUtf8("اطلـاعات پایه"));
 }

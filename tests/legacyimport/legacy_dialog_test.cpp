@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <atomic>
 
@@ -20,6 +21,7 @@
 #include "launcher/TMainClass.h"
 #include "core/AppPaths.h"
 #include "gui/MessageService.h"
+#include "gui/TfrmAlarm.h"
 #include "databases/DatabaseNames.h"
 
 using namespace legacytest;
@@ -29,6 +31,28 @@ const char* const kDone = "عملیات با موفقیت انجام شد";
 const char* const kRemoved = "اطلاعات منتقل شده حذف شد";
 const char* const kVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
 QString ask(const QString& year) { return TfrmConvertorSQL2000::MsgAskContinue(year); }
+
+// Where each of count characters from a position is drawn, left to right, in
+// the label's own layout (one line: the order of a short run is what counts).
+QList<QPair<qreal, qreal>> drawnAt(const QLabel* label, int from, int count) {
+  QTextLayout layout(label->text(), label->font());
+  QTextOption option;
+  option.setTextDirection(label->layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(100000);
+  layout.endLayout();
+  QList<QPair<qreal, qreal>> spans;
+  for (int i = from; i < from + count; ++i) {
+    int at = i;
+    const qreal lead = line.cursorToX(&at, QTextLine::Leading);
+    at = i;
+    const qreal trail = line.cursorToX(&at, QTextLine::Trailing);
+    spans << qMakePair(qMin(lead, trail), qMax(lead, trail));
+  }
+  return spans;
+}
 QString badLogin() { return TfrmConvertorSQL2000::MsgLoginRefused(); }
 
 class LegacyDialogTest : public LegacyTest {
@@ -101,13 +125,22 @@ TEST_F(LegacyDialogTest, WithNoOlderDatabaseTheImportCannotStart) {
   EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
   // F2 and Enter ask nothing and start nothing
   d->activateWindow();
-  QTest::qWaitForWindowActive(d.get());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
   d->N1->trigger();
   QTest::keyClick(d.get(), Qt::Key_Return);
   d->btnOKClick();
   EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
   EXPECT_FALSE(d->Running());
   EXPECT_EQ(fingerprint(), before);
+
+  // the older databases' name, "db_" in guillemets, reads left to right with
+  // its underscore last, not as "_db"
+  const int at = int(d->lbProgg->text().indexOf(QStringLiteral("db_")));
+  ASSERT_GE(at, 0);
+  const QList<QPair<qreal, qreal>> x = drawnAt(d->lbProgg, at + 1, 2);  // "b" and "_"
+  EXPECT_GT(x[0].second, x[0].first);
+  EXPECT_GT(x[1].second, x[1].first);
+  EXPECT_LE(x[0].second, x[1].first + 0.5) << "the underscore stands right of the b";
 
   for (const QSize size : {QSize(1600, 1000), QSize(1280, 800)}) {
     testsupport::PictureCheck pic(d.get(), size);
@@ -186,6 +219,16 @@ TEST_F(LegacyDialogTest, TheQuestionNamesWhatGoesAndEnterAnswersNo) {
   EXPECT_EQ(asked.defaultNo, QList<bool>{true});
   for (const char* named : {"حساب ها", "کالاها", "عنوان های فاکتور", "دفتر تلفن", "همه سال ها"})
     EXPECT_TRUE(asked.texts()[0].contains(QString::fromUtf8(named))) << named;
+  EXPECT_TRUE(asked.texts()[0].endsWith("ادامه می دهید؟"));
+  // the message box, which keeps its size, shows the whole question
+  TfrmAlarm box;
+  box.SetMessage(asked.texts()[0], QuestionMsg, true);
+  auto pic = testsupport::PictureCheck::AsOpened(&box);
+  pic->save(QStringLiteral("legacy_import_question"));
+  EXPECT_LE(box.LbMessage->heightForWidth(box.LbMessage->width()), box.LbMessage->height())
+      << "the question runs past its box";
+  EXPECT_TRUE(pic->Visible(box.LbMessage));
+  box.close();
   EXPECT_TRUE(d->btnOK->isEnabled());
   EXPECT_FALSE(d->Running());
   EXPECT_EQ(fingerprint(), before);

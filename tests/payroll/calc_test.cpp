@@ -501,6 +501,12 @@ TEST_F(CalcTest, WindowShowsTheListAndItsNetPay) {
     EXPECT_TRUE(pic.RightAligned(f->DBGridList, QStringLiteral("نام و نام خانوادگی")));
     EXPECT_TRUE(pic.Visible(f->ProgressBar1));
     EXPECT_TRUE(pic.NothingClipped());
+    // the commands without an action are shown disabled; the working ones are not
+    EXPECT_FALSE(f->btnSanad->isEnabled());
+    EXPECT_FALSE(f->btnPreview->isEnabled());
+    EXPECT_FALSE(f->btnImport->isEnabled());
+    EXPECT_TRUE(f->btnShowList->isEnabled());
+    EXPECT_TRUE(f->btnCalc->isEnabled());
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
+#include "PictureCheck.h"
 #include "SalesLauncher.h"
 #include "catalog/CatalogEntries.h"
 #include "catalog/TGoods.h"
@@ -211,7 +212,10 @@ TEST_F(CatalogTest, UnitsAndStorehousesCheckTheirCodes) {
     f->DBGridList->setFocus();
     key(Qt::Key_Insert);
     EXPECT_EQ(f->edCode->Value(), "3");
-    EXPECT_EQ(QApplication::focusWidget(), f->edCodeTax);
+    EXPECT_EQ(QApplication::focusWidget(), f->edName);  // the title first, not the tax code
+    testsupport::PictureCheck pic(f, QSize(1600, 1000));
+    pic.save(QStringLiteral("units_entry"));
+    EXPECT_TRUE(pic.Visible(f->edName));
     struct Row {
       const char* name;
       const char* tax;
@@ -222,6 +226,11 @@ TEST_F(CatalogTest, UnitsAndStorehousesCheckTheirCodes) {
       key(Qt::Key_F2);
       if (f->edCodeTax->Value() != QLatin1String(u.tax)) f->edCodeTax->SetValue("0");  // refused: set back
     }
+    key(Qt::Key_Escape);
+    // editing a unit starts in its title too
+    gotoRow(f->DBGridList, "Code", "4");
+    f->btnEdit->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), f->edName);
     key(Qt::Key_Escape);
     // a unit named by goods stays
     gotoRow(f->DBGridList, "Code", "1");

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QtConcurrent>
 
+#include "PictureCheck.h"
 #include "ShellTestSupport.h"
 #include "TestFiles.h"
 #include "controls/TDBGrid.h"
@@ -310,6 +311,50 @@ TEST_F(DatabasesTest, ListDialogAnswersAndButtons) {
   // Esc answers False
   shelltest::WhenModal<TfrmSelectCompany>([](TfrmSelectCompany* f) { f->N2->trigger(); });
   EXPECT_FALSE(launcher->Show_CompaniuesList(false, db, name));
+}
+
+// Start-up opens the first company without a row while the list is empty; the
+// list managed from the menu then still shows it, under its own name, and
+// editing it makes its row. Start-up still asks nothing.
+TEST_F(DatabasesTest, TheFirstCompanyShowsInTheListWhileItHasNoRow) {
+  shelltest::PrefixedNames names;
+  makeFixed();
+  const QString first = names.prefix() + "TolvaneSoftDB";
+  exec("UPDATE tbl_Company SET CompanyName = 'فروشگاه نخست'");
+  TMultiCompany multi(nullptr, dm.get());
+  const auto shownRows = [](TfrmSelectCompany* f) {
+    QStringList rows;
+    const QAbstractItemModel* m = f->DBGridCompanies->model();
+    for (int r = 0; r < m->rowCount(); ++r) rows << m->index(r, 0).data().toString() + "|" + m->index(r, 1).data().toString();
+    return rows;
+  };
+  QString db, name;
+  shelltest::WhenModal<TfrmSelectCompany>([&](TfrmSelectCompany* f) {
+    EXPECT_EQ(shownRows(f), QStringList{"فروشگاه نخست|" + first});
+    auto pic = testsupport::PictureCheck::AsOpened(f);
+    pic->save(QStringLiteral("company_list"));
+    EXPECT_TRUE(pic->RightAligned(f->DBGridCompanies, "نام شرکت یا فروشگاه"));
+    f->N2->trigger();
+  });
+  multi.Show_CompanyList(true, db, name);
+  EXPECT_TRUE(listRows().isEmpty());
+  EXPECT_TRUE(launcher->Show_CompaniuesList(false, db, name));
+  EXPECT_EQ(db, first);
+
+  shelltest::WhenModal<TfrmSelectCompany>([&](TfrmSelectCompany* f) {
+    shelltest::WhenModal<TfrmNEWCompamyDB>([&](TfrmNEWCompamyDB* n) {
+      EXPECT_EQ(n->edCompany->text(), "فروشگاه نخست");
+      EXPECT_EQ(n->edDBName->text(), first);
+      n->edCompany->setText("فروشگاه مرکزی");
+      n->edComment->setText("شعبه یک");
+      n->N1->trigger();
+    });
+    f->btnEDIT->click();
+    EXPECT_EQ(shownRows(f), QStringList{"فروشگاه مرکزی|" + first});
+    f->N2->trigger();
+  });
+  multi.Show_CompanyList(true, db, name);
+  EXPECT_EQ(listRows(), QStringList{"1|فروشگاه مرکزی|" + first});
 }
 
 // A space typed first once made a company without a name: the dialog starts in

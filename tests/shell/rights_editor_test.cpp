@@ -30,7 +30,7 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
   TfrmRoles_Detail w(&users, "2", "4", "حسابداری");
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  EXPECT_EQ(w.windowTitle(), "عدم مجوز");
+  EXPECT_EQ(w.windowTitle(), "جزئیات اختیارات - حسابداری");
   EXPECT_EQ(w.pnlHeader->text(), "حسابداری");
   EXPECT_FALSE(w.btnOK->isVisible());
   EXPECT_FALSE(w.btnCancel->isVisible());
@@ -95,6 +95,27 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
   EXPECT_EQ(value("SELECT count(*) FROM tbl_UserRoles WHERE UserID <> 2"), "0");
 }
 
+// The web reporting panel's roles: its upload as a whole, its users with the
+// four rights; the window is titled by the menu it shows.
+TEST_F(RightsEditorTest, ThePanelsUploadAndUsersAreRolesOfTheirOwn) {
+  TfrmRoles_Detail w(&users, "2", "8", "پنل اندروید");
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.windowTitle(), "جزئیات اختیارات - پنل اندروید");
+  QStringList names;
+  for (int r = 0; r < w.DBGridList->RowCount(); ++r) names << w.DBGridList->model()->index(r, 0).data().toString();
+  EXPECT_EQ(names, QStringList({"ارسال اطلاعات", "کاربران موبایل"}));
+  w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, "8001"));
+  EXPECT_FALSE(w.pnlGrantDetail->isVisible());
+  w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, "8002"));
+  EXPECT_TRUE(w.pnlGrantDetail->isVisible());
+  w.btnDelete->click();
+  EXPECT_EQ(rightsRow(2, 8002), "1,1,1,0");
+  ASSERT_TRUE(security->ValidateUser("clerk", "clerk1"));
+  EXPECT_TRUE(security->Check_Grant("8002", false));
+  EXPECT_FALSE(security->Check_Grant_Modify("8002", gdDelete, false));
+}
+
 TEST_F(RightsEditorTest, SpaceGrantsShiftSpaceDeniesEscCloses) {
   TfrmRoles_Detail w(&users, "2", "1", "خرید و فروش");
   w.show();
@@ -126,8 +147,9 @@ TEST_F(RightsEditorTest, TopLevelWindowDeniesWholeMenusAndOpensTheirEntries) {
     names << w.DBGridList->model()->index(r, 0).data().toString();
     EXPECT_TRUE(TUsers::RightShown(w.ADOQRolesMain, ds, gdView)) << tags.last().toStdString();
   }
-  EXPECT_EQ(tags, QStringList({"1", "2", "3", "4", "7", "5", "6", "9", "10"}));
+  EXPECT_EQ(tags, QStringList({"1", "2", "3", "4", "7", "5", "6", "9", "10", "8"}));
   EXPECT_EQ(names[4], "حقوق و دستمزد");
+  EXPECT_EQ(names[9], "پنل اندروید");
   QStringList titles;
   for (int c = 0; c < w.DBGridList->model()->columnCount(); ++c)
     titles << w.DBGridList->model()->headerData(c, Qt::Horizontal).toString();

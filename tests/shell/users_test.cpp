@@ -286,7 +286,20 @@ TEST_F(UsersTest, AdministratorPasswordAtTheFirstStart) {
 
   ASSERT_TRUE(drive<TfrmChangePassword>(
       [&](TfrmChangePassword* d) {
+        // a refused password (typed in both boxes, F2 from the second) puts
+        // the focus back into the password box, its text selected to retype
+        d->edPass->setFocus();
+        QTest::keyClicks(d->edPass, "root");
+        d->edPassTekrar->setFocus();
+        QTest::keyClicks(d->edPassTekrar, "root");
+        key(Qt::Key_F2);
+        EXPECT_EQ(answers.texts(), QStringList({kLength}));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), d->edPass);
         QTest::keyClicks(d->edPass, "root12");
+        EXPECT_EQ(d->edPass->text(), "root12");
+        d->edPassTekrar->setFocus();
+        d->edPassTekrar->clear();
         QTest::keyClicks(d->edPassTekrar, "root12");
         key(Qt::Key_F2);
       },

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "PictureCheck.h"
 #include "TestEnv.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
@@ -124,7 +125,7 @@ TEST_F(YearsTest, AnEmptyCompanyAsksForItsFirstYear) {
                             EXPECT_FALSE(splash.isVisible());
                             EXPECT_EQ(frmMakeYear->edYear->value(), 1403);
                             EXPECT_EQ(frmMakeYear->edTitleName->Value(), "سال مالی 1403");
-                            EXPECT_EQ(frmMakeYear->btnOK->text(), "ایجاد سال مالی");
+                            EXPECT_EQ(frmMakeYear->btnOK->text(), "ایجاد سال مالی (F2)");
                             frmMakeYear->btnOK->click();
                           });
   EXPECT_TRUE(made);
@@ -171,6 +172,40 @@ TEST_F(YearsTest, TheFirstYearDialogRefusesAShortYearAndCanBeLeft) {
   EXPECT_EQ(rows(), QList<YearRow>({{1, 1402, "اولین سال", "1402/01/01", "1402/12/29", "$00D2D2D2"}}));
 }
 
+// The offered title follows the year as it is typed, F2 makes the year with
+// both; a title the user wrote stays whatever the year.
+TEST_F(YearsTest, TheFirstYearsTitleFollowsItsYear) {
+  hooks.install(&DateClock::setToday, dayIn(1403));
+  TFinancialYears years;
+  EXPECT_TRUE(drive([&] { return years.Make_FirstYear(); },
+                    [&] {
+                      frmMakeYear->activateWindow();
+                      EXPECT_TRUE(QTest::qWaitForWindowActive(frmMakeYear));
+                      frmMakeYear->edYear->setFocus();
+                      frmMakeYear->edYear->selectAll();
+                      QTest::keyClicks(frmMakeYear->edYear, "1404");
+                      EXPECT_EQ(frmMakeYear->edTitleName->Value(), "سال مالی 1404");
+                      EXPECT_EQ(QApplication::focusWidget(), frmMakeYear->edYear);
+                      auto pic = testsupport::PictureCheck::AsOpened(frmMakeYear);
+                      pic->save(QStringLiteral("first_year"));
+                      EXPECT_TRUE(pic->Titled());
+                      EXPECT_TRUE(pic->NotClipped(frmMakeYear->btnOK));
+                      EXPECT_TRUE(pic->NothingClipped());
+                      key(Qt::Key_F2);
+                    }));
+  EXPECT_EQ(rows(), QList<YearRow>({{1, 1404, "سال مالی 1404", "1404/01/01", "1404/12/29", "$00D2D2D2"}}));
+
+  exec("DELETE FROM tbl_FinancialYears");
+  EXPECT_TRUE(drive([&] { return years.Make_FirstYear(); },
+                    [&] {
+                      frmMakeYear->edTitleName->SetValue("سال نخست");
+                      frmMakeYear->edYear->setValue(1402);
+                      EXPECT_EQ(frmMakeYear->edTitleName->Value(), "سال نخست");
+                      frmMakeYear->btnOK->click();
+                    }));
+  EXPECT_EQ(rows().value(0).title, "سال نخست");
+}
+
 TEST_F(YearsTest, AFailedFirstInsertShowsItsErrorAndAnswersFalse) {
   hooks.install(&DateClock::setToday, dayIn(1403));
   exec("ALTER TABLE tbl_FinancialYears ADD CONSTRAINT CK_test_year CHECK (YearName > 1500)");
@@ -185,7 +220,7 @@ TEST_F(YearsTest, AFailedFirstInsertShowsItsErrorAndAnswersFalse) {
 TEST_F(YearsTest, NewYearsTakeTheNextCodeAndItsColour) {
   QStringList colours;
   for (int i = 0; i < 6; ++i) {
-    const int code = TFinancialYears::InsertYear(1400 + i, "t", TFinancialYears::YearStartDate(1400 + i),
+    const int code = TFinancialYears::InsertYear(1400 + i, "t" + QString::number(i), TFinancialYears::YearStartDate(1400 + i),
                                                  TFinancialYears::YearEndDate(1400 + i));
     EXPECT_EQ(code, i + 1);
     colours << rows().last().color;
@@ -257,7 +292,27 @@ TEST_F(YearsTest, TheListAddsEditsAndDeletesYears) {
     f->edTitleName->SetValue("سال ۱۴۰۴");
     f->btnOK->click();
     EXPECT_EQ(f->DBGridList->RowCount(), 3);
+    // the next one offered is 1405; 1406 typed and saved with F2 without
+    // leaving the box gets its own title and dates
+    ASSERT_TRUE(f->InEntryState());
+    EXPECT_EQ(f->edTitleName->Value(), "سال مالی 1405");
+    f->edYear->setFocus();
+    f->edYear->selectAll();
+    QTest::keyClicks(f->edYear, "1406");
+    EXPECT_EQ(f->edTitleName->Value(), "سال مالی 1406");
+    EXPECT_EQ(QApplication::focusWidget(), f->edYear);
+    key(Qt::Key_F2);
+    EXPECT_EQ(f->DBGridList->RowCount(), 4);
+    EXPECT_TRUE(f->DBGridList->Locate("YearName", "1406"));
+    EXPECT_EQ(f->ADOQList.FieldByName("Title").AsString(), "سال مالی 1406");
+    EXPECT_EQ(f->ADOQList.FieldByName("StartDate").AsString(), "1406/01/01");
+    EXPECT_EQ(f->ADOQList.FieldByName("EndDate").AsString(), "1406/12/29");
     f->btnCancel->click();
+    ASSERT_TRUE(f->DBGridList->Locate("YearName", "1406"));
+    answers.answers = {true};
+    f->btnDelete->trigger();
+    EXPECT_EQ(f->DBGridList->RowCount(), 3);
+    answers.entries.clear();
 
     // editing keeps the code and the colour
     ASSERT_TRUE(f->DBGridList->Locate("Code", "3"));
@@ -308,12 +363,18 @@ TEST_F(YearsTest, TheListRefusesADayThatDoesNotExistASecondYearOfANameAndAnEmpty
       {"a year of three digits", false, 140, "سال", "0140/01/01", "0140/12/29", "سال  باید چهارراقمی وارد شود"},
       {"1402 renamed to 1403", true, 1403, "سال مالی 1402", "1402/01/01", "1402/12/29",
        "سال مالی 1403 قبلا تعریف شده است"},
+      {"a title 1403 has", false, 1406, "  سال مالی 1403 ", "1406/01/01", "1406/12/29",
+       "عنوان «سال مالی 1403» قبلا برای سال مالی 1403 به کار رفته است"},
+      {"1402 titled as 1403", true, 1402, "سال مالی 1403", "1402/01/01", "1402/12/29",
+       "عنوان «سال مالی 1403» قبلا برای سال مالی 1403 به کار رفته است"},
   };
   bool ran = false;
   QTimer::singleShot(0, [&] {
     ran = true;
     auto* f = qobject_cast<TfrmFinancialYears*>(QApplication::activeModalWidget());
     ASSERT_NE(f, nullptr);
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       answers.entries.clear();
@@ -336,6 +397,7 @@ TEST_F(YearsTest, TheListRefusesADayThatDoesNotExistASecondYearOfANameAndAnEmpty
       EXPECT_TRUE(f->InEntryState());
       EXPECT_EQ(f->edYear->value(), c.year);
       EXPECT_EQ(f->edTitleName->Value(), c.title.trimmed());
+      if (c.message.startsWith("عنوان")) EXPECT_EQ(QApplication::focusWidget(), f->edTitleName);
       f->btnCancel->click();
     }
     f->close();
@@ -347,6 +409,7 @@ TEST_F(YearsTest, TheListRefusesADayThatDoesNotExistASecondYearOfANameAndAnEmpty
   // and the server refuses the same whoever asks
   EXPECT_THROW(TFinancialYears::InsertYear(1405, "سال مالی 1405", "1405/01/01", "1405/12/30"), EDatabaseError);
   EXPECT_THROW(TFinancialYears::UpdateYear(1, 1403, "سال", "1403/01/01", "1403/12/30"), EDatabaseError);
+  EXPECT_THROW(TFinancialYears::InsertYear(1407, "سال مالی 1402", "1407/01/01", "1407/12/29"), EDatabaseError);
   EXPECT_EQ(rows(), before);
 }
 

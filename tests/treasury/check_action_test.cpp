@@ -12,12 +12,7 @@ using namespace chktest;
 
 namespace {
 
-class CheckActionRunTest : public CheckActionTest {
- protected:
-  QString name(const Acc& a) {
-    return value("SELECT FUN_PM_HesabName(:k, :m, :t1, :t2)", {{"k", a.k}, {"m", a.m}, {"t1", a.t1}, {"t2", a.t2}});
-  }
-};
+class CheckActionRunTest : public CheckActionTest {};
 
 // One step of a life: the action on a check, the account the dialog gives, and
 // what the check and the voucher's two lines must show afterwards.
@@ -27,7 +22,7 @@ struct Step {
   Acc account;
   const char* state;  // status|active|ACT|ActionDate
   Acc debit, credit;
-  const char* text;   // the line description up to the due date's end; "+A" adds " به حساب " and name(A)
+  const char* text;   // the line description: the account A by its own name, not its chart path
 };
 
 TEST_F(CheckActionRunTest, EveryStepOfALifePostsItsVoucherAndMovesTheCheck) {
@@ -42,21 +37,21 @@ TEST_F(CheckActionRunTest, EveryStepOfALifePostsItsVoucherAndMovesTheCheck) {
   const Acc zero;
   const Step steps[] = {
       {"R", actJaraynVosol, kInCollection, "3|1|103-3-0-0|1403/02/06", kInCollection, kRecDocs,
-       "درجریان وصول چک به شماره 5001 سررسید 1403/03/10+A"},
+       "درجریان وصول چک به شماره 5001 سررسید 1403/03/10 به حساب اسناد در جریان وصول"},
       {"R", actOdatDarjaryan, zero, "7|1|0-0-0-0|1403/02/06", kRecDocs, kInCollection,
        "عودت چک در جریان وصل به شماره 5001 سررسید 1403/03/10"},
       {"R", actVagozar, kAli, "4|0|103-1-1-1|1403/02/06", kAli, kRecDocs,
-       "واگذاری چک به شماره 5001 سررسید 1403/03/10+A"},
+       "واگذاری چک به شماره 5001 سررسید 1403/03/10 به حساب علی رضایی"},
       {"R", actOdataVagozar, zero, "8|1|0-0-0-0|1403/02/06", kRecDocs, kAli,
        "عودت چک واگذاری به شماره 5001 سررسید 1403/03/10"},
       // the return left "0" parts: cashing credits the counter account
       {"R", actVosol, kMellat, "2|0|101-2-1-3|1403/02/06", kMellat, kRecDocs,
-       "وصول چک به شماره 5001 سررسید 1403/03/10+A"},
+       "وصول چک به شماره 5001 سررسید 1403/03/10 به حساب بانک ملت"},
       // cashing a check in collection credits the collection account
       {"C", actJaraynVosol, kInCollection, "3|1|103-3-0-0|1403/02/06", kInCollection, kRecDocs,
-       "درجریان وصول چک به شماره 5002 سررسید 1403/03/11+A"},
+       "درجریان وصول چک به شماره 5002 سررسید 1403/03/11 به حساب اسناد در جریان وصول"},
       {"C", actVosol, kMellat, "2|0|101-2-1-3|1403/02/06", kMellat, kInCollection,
-       "وصول چک به شماره 5002 سررسید 1403/03/11+A"},
+       "وصول چک به شماره 5002 سررسید 1403/03/11 به حساب بانک ملت"},
       {"B", actBargasht_Daryaft, zero, "5|0|0-0-0-0|1403/02/06", kAlpha, kRecDocs,
        "برگشت چک دریافتنی به شماره 5003 سررسید 1403/03/12"},
       {"O", actOdat_Daryaft, zero, "6|0|0-0-0-0|1403/02/06", kAlpha, kRecDocs,
@@ -74,8 +69,7 @@ TEST_F(CheckActionRunTest, EveryStepOfALifePostsItsVoucherAndMovesTheCheck) {
     ASSERT_TRUE(run(*c, {id}, s.account)) << answers.last().toStdString();
     EXPECT_EQ(answers.last(), "در سند حسابداری " + c->sSanadNumber + " با موفقیت ثبت شد");
     EXPECT_EQ(state(id), s.state);
-    QString text = QString::fromUtf8(s.text);
-    if (text.endsWith("+A")) text = text.chopped(2) + " به حساب " + name(s.account);
+    const QString text = QString::fromUtf8(s.text);
     const QString g = QString::number(guid(id));
     const QString m = value("SELECT Check_Money FROM tbl_Check WHERE CheckID = :i", {{"i", id}});
     EXPECT_EQ(lines(c->sSanadNumber), (QStringList{s.debit.text() + "|" + m + "|0|" + g + "|" + text,

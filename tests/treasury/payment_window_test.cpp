@@ -2,12 +2,14 @@
 // clipboard, saving, a refused save, the view/edit states, the settlement of an
 // invoice, the list and the printed receipt.
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "PaymentFixture.h"
+#include "PictureCheck.h"
 #include "ReportFakes.h"
 #include "TestFiles.h"
 #include "TreasuryLauncher.h"
@@ -413,7 +415,15 @@ TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
     });
     whenShown<TfrmPayment_List>([&](TfrmPayment_List* l) {
       EXPECT_EQ(l->lbHeaderCaption->text(), "لیست رسیدهای دریافتی");
+      // titled by its caption, nowhere by the base list's placeholder
+      EXPECT_EQ(l->windowTitle(), "لیست رسیدهای دریافتی");
+      for (const QLabel* label : l->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text() == "فرم نمایش اطلـاعات") << label->objectName().toStdString();
       ids = gridColumn(l->DBGridList, "PayID");
+      testsupport::PictureCheck pic(l, QSize(1600, 1000));
+      pic.save(QStringLiteral("receipt_list"));
+      EXPECT_TRUE(pic.Titled());
+      EXPECT_TRUE(pic.Visible(l->lbHeaderCaption));
       shot(l, "pay_list");
       invoices = gridColumn(l->DBGridList, "Factor_View");
     });

@@ -54,10 +54,11 @@ TEST_F(PaymentServerTest, SaveReloadEditAndDeleteAReceipt) {
                          "103-1-1-1|0|2000000|", "103-2-0-0|3000000|0|" + g1, "103-1-1-1|0|3000000|" + g1,
                          "103-2-0-0|4000000|0|" + g2, "103-1-1-1|0|4000000|" + g2, "401-3-0-0|100000|0|",
                          "103-1-1-1|0|100000|"}));
-  // the check history reads its lines
+  // the check history reads its lines; they name the party by its own name,
+  // not by its chart path
   EXPECT_EQ(value("SELECT D.Comment FROM tbl_Document_Detail AS D WHERE D.CheckGUID = :g AND D.Bed > 0",
                   {{"g", g1.toLongLong()}}),
-            "دریافت چک به شماره 00123 سررسید 1403/03/10 حساب های دریافتنی - بدهکاران تجاری - اشخاص - علی رضایی");
+            "دریافت چک به شماره 00123 سررسید 1403/03/10 علی رضایی");
   EXPECT_EQ(scratchRows(), 0);
 
   // reload: the same lines

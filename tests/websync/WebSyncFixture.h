@@ -82,6 +82,11 @@ class WebSyncTest : public testsupport::DbTest {
     internet->Start();
     SetNetworkSetting(NetworkSettings::kInternetTestKey, q(internet->baseUrl()) + "/generate");
     DesktopService::setService(&desktop);
+    // a clerk at work, without restrictions until a test gives some
+    exec("INSERT INTO tbl_Users (UserID, UserName, FullName, ISADMIN) VALUES (2, 'clerk', 'کاربر', 0)");
+    security = std::make_unique<TSecurity>(dm.get());
+    security->sUSER_ID = QStringLiteral("2");
+    Security_OBJ = security.get();
     // the company's settings row (a new company has one, without an address)
     exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = :u", {{"u", q(fake.baseUrl())}});
     sMainURL = q(fake.baseUrl());
@@ -98,6 +103,8 @@ class WebSyncTest : public testsupport::DbTest {
     EXPECT_TRUE(dialogScript.isEmpty()) << "login dialogs scripted but not shown: " << dialogScript.size();
     mobile.reset();
     Mobile_OBJ = nullptr;
+    Security_OBJ = nullptr;
+    security.reset();
     sMainURL.clear();
     DesktopService::setService(nullptr);
     internet.reset();
@@ -124,6 +131,14 @@ class WebSyncTest : public testsupport::DbTest {
     return out;
   }
 
+  // Restricts the clerk on a role: the four rights as given (a role without
+  // separate rights is denied by any row).
+  void restrict(const char* role, bool view = false, bool add = false, bool edit = false, bool remove = false) {
+    exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+         "VALUES (2, :r, :v, :n, :e, :d)",
+         {{"r", QString::fromLatin1(role).toInt()}, {"v", view}, {"n", add}, {"e", edit}, {"d", remove}});
+  }
+
   // The row of tbl_MobileSetting as stored.
   QString stored(const char* column) {
     return value(QStringLiteral("SELECT %1 FROM tbl_MobileSetting ORDER BY ID LIMIT 1").arg(QLatin1String(column)));
@@ -140,18 +155,22 @@ class WebSyncTest : public testsupport::DbTest {
     settle();
   }
 
-  // Lets the asynchronous checks finish.
+  // Lets the asynchronous checks finish, and their ended requests go (one that
+  // ended inside a dialog's loop waits for a loop to delete it).
   void settle() {
-    EXPECT_TRUE(QTest::qWaitFor([this] {
+    const bool ended = QTest::qWaitFor([this] {
       return !mobile->FFormMobile->NetHTTPClientMain->Busy() &&
              !mobile->FFormMobile->NetHTTPClient_CheckInterNet->Busy();
-    }, 5000)) << "the web requests did not finish";
+    }, 5000);
+    EXPECT_TRUE(ended) << "a check still runs";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   webtest::FakeWebService fake;
   std::unique_ptr<webtest::FakeWebService> internet;
   std::unique_ptr<TSecretStore> secrets;
   std::unique_ptr<TMobile> mobile;
+  std::unique_ptr<TSecurity> security;
   RecordingDesktop desktop;
   QList<DialogAnswer> dialogScript;
   // (number of messages before it, header) of every login dialog shown
@@ -185,9 +204,7 @@ class SeededWebSyncTest : public WebSyncTest {
     if (HasFatalFailure()) return;
     testsupport::seedCompany(*fixture);
     dm->sFinancialYear_Code = QString::number(seeded::kYear);
-    security = std::make_unique<TSecurity>(dm.get());
     security->sUSER_ID = QStringLiteral("1");
-    Security_OBJ = security.get();
     TThreadCallAPI::PauseMs = 0;
     signIn();
     fake.ClearLog();
@@ -198,11 +215,8 @@ class SeededWebSyncTest : public WebSyncTest {
     TThreadCallAPI::PauseMs = 200;
     fake.Release();
     if (mobile) mobile->WaitForUpload();
-    Security_OBJ = nullptr;
     WebSyncTest::TearDown();
   }
-
-  std::unique_ptr<TSecurity> security;
 };
 
 }  // namespace websynctest

@@ -285,3 +285,36 @@ TEST_F(UsersTest, TheWindowsButtonOpensTheListTitled) {
   poll.stop();
   EXPECT_TRUE(shownList);
 }
+
+// With the users' role open but adding, changing or deleting refused, each of
+// them says so and goes no further: no panel, no question, no request.
+TEST_F(UsersTest, AddingChangingAndDeletingAskTheirOwnRights) {
+  restrict(TMobile::kRoleUsers, /*view*/ true);
+  const size_t requests = fake.Log().size();
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    TGrant_Detail right;
+  } cases[] = {
+      {"add", [&] { form->btnAdd->trigger(); }, gdNew},
+      {"edit", [&] { form->popEditClick(); }, gdEdit},
+      {"delete", [&] { form->popDelClick(); }, gdDelete},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.entries.clear();
+    gotoClient("9359998877");
+    c.command();
+    EXPECT_EQ(answers.texts(), QStringList{TSecurity::RefusalText(c.right)});
+    EXPECT_FALSE(form->InEntryState());
+  }
+  EXPECT_EQ(fake.Log().size(), requests);
+  EXPECT_EQ(shown().size(), 3);
+
+  // given back, adding opens the panel
+  exec("DELETE FROM tbl_UserRoles");
+  answers.entries.clear();
+  form->btnAdd->trigger();
+  EXPECT_TRUE(form->InEntryState());
+  EXPECT_TRUE(answers.texts().isEmpty());
+}

@@ -152,6 +152,22 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM tbl_MobileSetting"), "1");
 }
 
+// The settings dialog reads right to left like every other: each label before
+// its own box, "پورت:" beside the port box and apart from the address.
+TEST_F(MobileWindowTest, TheSettingsDialogReadsRightToLeft) {
+  settings([&](TfrmMobileSetting* d) {
+    EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
+    const auto box = [d](QWidget* w) { return QRect(w->mapTo(d, QPoint(0, 0)), w->size()); };
+    const QRect ipLabel = box(d->lblIP), ip = box(d->edIP), portLabel = box(d->lblPort), port = box(d->edPort);
+    EXPECT_GT(ipLabel.left(), ip.right());
+    EXPECT_GT(ip.left(), portLabel.right());
+    EXPECT_GT(portLabel.left(), port.right());
+    EXPECT_LT(portLabel.left() - port.right(), ip.left() - portLabel.right()) << "the port's label stands by the address";
+    // the address itself still reads from the left (its picture: web_pictures_test)
+    EXPECT_EQ(d->edIP->layoutDirection(), Qt::LeftToRight);
+  });
+}
+
 // A stored address is asked at once: the state shown is the new address's,
 // not the old one's.
 TEST_F(MobileWindowTest, AStoredAddressRefreshesTheStateShown) {
@@ -334,8 +350,8 @@ TEST_F(MobileWindowTest, TheRibbonOpensTheWindowAndTheObjectGoesWithIt) {
     ASSERT_TRUE(Mobile_OBJ);
     EXPECT_EQ(Mobile_OBJ->FFormMobile, f);
     EXPECT_EQ(sMainURL, q(fake.baseUrl()));
-    EXPECT_TRUE(QTest::qWaitFor([] { return Mobile_OBJ->scStatusConn == scLogin; }, 5000));
-    EXPECT_EQ(Mobile_OBJ->scStatusConn, scLogin);  // the health check ran when it showed
+    EXPECT_TRUE(QTest::qWaitFor([] { return Mobile_OBJ->scStatusConn == scLogin; }, 5000))
+        << "the health check runs when it shows";
     shown = true;
     f->close();
   });
@@ -343,4 +359,78 @@ TEST_F(MobileWindowTest, TheRibbonOpensTheWindowAndTheObjectGoesWithIt) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(Mobile_OBJ, nullptr);
   EXPECT_FALSE(TMainMenu::PendingEntries().join("\n").contains("ShowMobileReport"));
+}
+
+// The panel, its upload and the service's users each ask the clerk's role:
+// refused, the usual rights message and nothing more (no window, no sign-in, no
+// request); allowed, the same command goes on.
+TEST_F(MobileWindowTest, ThePanelItsUploadAndItsUsersAskTheirRoles) {
+  const QString refused = TSecurity::RefusalText(gdView);
+  TMainClass launcher(nullptr, dm.get());
+  WebSyncLauncher::RegisterWebSyncEntries(launcher);
+  TfrmMain window;
+  auto* menu = new TMainMenu(&window, &launcher);
+  struct Case {
+    const char* role;  // the role the clerk is denied (null: none)
+    bool panel, upload, users;
+  } cases[] = {
+      {nullptr, true, true, true},
+      {TMobile::kRolePanel, false, true, true},
+      {TMobile::kRoleUpload, true, false, true},
+      {TMobile::kRoleUsers, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role ? c.role : "none");
+    exec("DELETE FROM tbl_UserRoles");
+    if (c.role) restrict(c.role);
+
+    // the ribbon's button: the window opens or the message comes
+    answers.entries.clear();
+    fake.ClearLog();
+    mobile.reset();
+    Mobile_OBJ = nullptr;
+    bool opened = false;
+    QTimer once;  // goes with this step, fired or not
+    once.setSingleShot(true);
+    QObject::connect(&once, &QTimer::timeout, [&] {
+      if (auto* f = qobject_cast<TfrmMobile*>(QApplication::activeModalWidget())) {
+        opened = true;
+        // the check it starts on showing ends before it closes
+        EXPECT_TRUE(QTest::qWaitFor([f] {
+          return Mobile_OBJ->scStatusConn == scLogin && !f->NetHTTPClientMain->Busy() &&
+                 !f->NetHTTPClient_CheckInterNet->Busy();
+        }, 5000));
+        f->close();
+      }
+    });
+    once.start(0);
+    menu->RibbonButton(QStringLiteral("پنل اندروید"))->trigger();
+    EXPECT_EQ(opened, c.panel);
+    if (!c.panel) {
+      EXPECT_EQ(answers.texts(), QStringList{refused});
+      EXPECT_TRUE(fake.Log().empty());
+    }
+
+    // the window's two buttons: refused at once, or on to the sign-in, which
+    // asks for the phone here (the company has none yet) and is left
+    mobile = std::make_unique<TMobile>(nullptr, dm.get(), secrets.get());
+    Mobile_OBJ = mobile.get();
+    mobile->CreateForm();
+    for (const bool users : {false, true}) {
+      SCOPED_TRACE(users ? "users" : "upload");
+      const bool allowed = users ? c.users : c.upload;
+      answers.entries.clear();
+      dialogLog.clear();
+      fake.ClearLog();
+      if (allowed) dialogScript << DialogAnswer{{}, {}, false};
+      (users ? mobile->FFormMobile->btnAddUser : mobile->FFormMobile->btnSendData)->click();
+      settle();
+      EXPECT_EQ(dialogLog.size(), allowed ? 1 : 0);
+      if (!allowed) {
+        EXPECT_EQ(answers.texts(), QStringList{refused});
+        EXPECT_TRUE(fake.Log().empty());
+      }
+      EXPECT_FALSE(mobile->FThreadSendTables);
+    }
+  }
 }

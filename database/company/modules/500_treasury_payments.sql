@@ -386,7 +386,8 @@ BEGIN
    WHERE C.PayID_Vagozary = vID AND C.Check_Status = 4;
 
   -- ---------------------------------------------------------------- voucher
-  vParty := FUN_PM_HesabName(vK, vM, vT1, vT2);
+  -- check lines name the party by its own name, not by its chart path
+  vParty := FUN_PM_PartyName(vK, vM, vT1, vT2);
   vText := CASE WHEN vKind = 1 THEN 'رسید دریافت شماره ' ELSE 'رسید پرداخت شماره ' END || vID;
   -- signed amounts: positive goes to Bed, negative to Bes
   CREATE TEMP TABLE IF NOT EXISTS tmp_PM_Post (
@@ -434,14 +435,14 @@ BEGIN
           UNION ALL
           SELECT 1, R.ID, 3, 'حساب شخص', R.Kol, R.Moeen, R.Taf1, R.Taf2,
                  FUN_PM_CheckLineText(FUN_PM_CheckActionWords(10), C.Check_Number, C.SarResid_Date,
-                                      FUN_PM_HesabName(R.Kol, R.Moeen, R.Taf1, R.Taf2)),
+                                      FUN_PM_PartyName(R.Kol, R.Moeen, R.Taf1, R.Taf2)),
                  C.Check_Money, C.CheckGUID
             FROM tbl_Payment_SpentReturned AS R JOIN tbl_Check AS C ON C.CheckGUID = R.CheckGUID
            WHERE R.PayID = vID
           UNION ALL
           SELECT 1, R.ID, 4, 'طرف حساب چک', C.TarafHesab_K, C.TarafHesab_M, C.TarafHesab_Taf1, C.TarafHesab_Taf2,
                  FUN_PM_CheckLineText(FUN_PM_CheckActionWords(10), C.Check_Number, C.SarResid_Date,
-                                      FUN_PM_HesabName(R.Kol, R.Moeen, R.Taf1, R.Taf2)),
+                                      FUN_PM_PartyName(R.Kol, R.Moeen, R.Taf1, R.Taf2)),
                  -C.Check_Money, C.CheckGUID
             FROM tbl_Payment_SpentReturned AS R JOIN tbl_Check AS C ON C.CheckGUID = R.CheckGUID
            WHERE R.PayID = vID

@@ -117,7 +117,7 @@ BEGIN
         RAISE EXCEPTION 'حساب اسناد در جریان وصول را انتخاب بفرمایید' USING ERRCODE = 'check_violation';
       END IF;
     END IF;
-    vAccName := FUN_PM_HesabName(vK, vM, vT1, vT2);
+    vAccName := FUN_PM_PartyName(vK, vM, vT1, vT2);  -- its own name, not its chart path
   END IF;
 
   -- the checks as they are now, held until the commit

@@ -29,7 +29,7 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TfrmBaseViewData(parent) {
   popSearch->setEnabled(false);
   popSearch->setVisible(false);
 
-  // the tool buttons (none of them acts yet)
+  // the tool buttons (none of them acts yet: shown disabled)
   Panel2->show();
   Panel2->setFixedHeight(46);
   FormStyle::setBackground(Panel2, QColor(0xE6, 0xE6, 0xE6));
@@ -43,6 +43,8 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TfrmBaseViewData(parent) {
   btnPreview->setObjectName(QStringLiteral("btnPreview"));
   btnImport = ToolBar->addAction(QStringLiteral("انتقال کارکرد از اکسل"));
   btnImport->setObjectName(QStringLiteral("btnImport"));
+  btnPreview->setEnabled(false);
+  btnImport->setEnabled(false);
   bar->addWidget(ToolBar, 1);
 
   // the workshop, the month and the commands
@@ -72,6 +74,7 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TfrmBaseViewData(parent) {
   btnShowList = button("btnShowList", QStringLiteral("نمایش لیست پرسنل"));
   btnCalc = button("btnCalc", QStringLiteral("محاسبه حقوق"));
   btnSanad = button("btnSanad", QStringLiteral("صدور سند حسابداری"));
+  btnSanad->setEnabled(false);  // the voucher is not posted from here
   auto caption = [this](const QString& text) {
     auto* l = new QLabel(text, Panel3);
     l->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 15, true));

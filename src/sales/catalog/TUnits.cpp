@@ -135,7 +135,8 @@ void TUnits::SetFocuseForm() {
   } else {
     f()->edCode->setReadOnly(true);
   }
-  f()->edCodeTax->setFocus();
+  // the unit's title is what is typed first
+  f()->edName->setFocus();
 }
 
 void TUnits::ValidateFormValue(bool& bResalut) {

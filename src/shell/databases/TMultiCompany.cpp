@@ -46,8 +46,17 @@ QString TMultiCompany::GET_MAXID() {
 }
 
 void TMultiCompany::LoadList() {
-  dm().MainADOFun.FillADOQuery(ADOQCompanies, QStringLiteral("SELECT * FROM tbl_Companies ORDER BY ID"),
-                               dm().Companies_ADOConnection);
+  // start-up opens the first company without a row while the list is empty
+  const QString first = m_managing ? runningCompanyName() : QString();
+  dm().MainADOFun.FillADOQuery(
+      ADOQCompanies,
+      QStringLiteral("SELECT ID, CompanyName, DBName, Comment FROM tbl_Companies "
+                     "UNION ALL SELECT 1, :name::varchar, :db::varchar, NULL::varchar "
+                     "WHERE :unlisted::boolean AND NOT EXISTS (SELECT 1 FROM tbl_Companies) ORDER BY ID"),
+      dm().Companies_ADOConnection,
+      {{QStringLiteral("name"), first.isEmpty() ? DatabaseNames::FirstCompany() : first},
+       {QStringLiteral("db"), DatabaseNames::FirstCompany()},
+       {QStringLiteral("unlisted"), m_managing}});
 }
 
 void TMultiCompany::DeleteCompany_IfDBNotExist() {
@@ -138,11 +147,22 @@ QString TMultiCompany::CreateCompany(const QString& companyName, const QString& 
 
 void TMultiCompany::UpdateCompany(int id, const QString& companyName, const QString& comment) {
   if (!TfrmNEWCompamyDB::NameAccepted(companyName)) return;
+  TADOConnection& list = dm().Companies_ADOConnection;
+  // another computer may be adding the first rows at the same time
+  AdvisoryLock lock(list, AdvisoryLock::kCompanyList);
+  SqlParams params{{QStringLiteral("name"), companyName.trimmed()},
+                   {QStringLiteral("comment"), comment},
+                   {QStringLiteral("id"), id}};
+  if (id == 1 && !CheckIs_Multi_Company()) {
+    // the first company, shown without its row, joins the list
+    params.add(QStringLiteral("db"), DatabaseNames::FirstCompany());
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("INSERT INTO tbl_Companies (ID, CompanyName, Comment, DBName) VALUES (:id, :name, :comment, :db)"),
+        list, params);
+    return;
+  }
   dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Companies SET CompanyName = :name, Comment = :comment WHERE ID = :id"),
-      dm().Companies_ADOConnection,
-      {{QStringLiteral("name"), companyName.trimmed()}, {QStringLiteral("comment"), comment},
-       {QStringLiteral("id"), id}});
+      QStringLiteral("UPDATE tbl_Companies SET CompanyName = :name, Comment = :comment WHERE ID = :id"), list, params);
 }
 
 void TMultiCompany::NEWCo() {
@@ -174,6 +194,7 @@ void TMultiCompany::EditCo() {
 bool TMultiCompany::Show_CompanyList(bool bList, QString& DBName, QString& CompanyName) {
   DBName.clear();
   CompanyName.clear();
+  m_managing = bList;
   DeleteCompany_IfDBNotExist();
   LoadList();
   TfrmSelectCompany dlg(this);

@@ -41,10 +41,13 @@ class TMultiCompany : public QObject {
   // answers an empty text then. Answers the new database name.
   QString CreateCompany(const QString& companyName, const QString& comment);
   // Changes a row's name and comment (never to an empty name); the database
-  // name never changes.
+  // name never changes. The first company shown without its row (see
+  // LoadList) joins the list under them.
   void UpdateCompany(int id, const QString& companyName, const QString& comment);
 
-  // The rows shown by the dialog ("SELECT * FROM tbl_Companies").
+  // The rows shown by the dialog ("SELECT * FROM tbl_Companies"). While the
+  // list is managed from the menu and has no row, the first company, which is
+  // the one open then, shows as row 1 under its own name.
   TADOQuery ADOQCompanies;
   void LoadList();
 
@@ -56,6 +59,7 @@ class TMultiCompany : public QObject {
   // The running company's own name as its database holds it now.
   QString runningCompanyName();
   TDMMain* m_dm;
+  bool m_managing = false;  // the list was opened from the menu, a company is open
 };
 
 // The instance whose list dialog is open.

@@ -163,8 +163,9 @@ class TMainClass : public QObject {
     TLauncherEntry<void()> Show_monthData{"Show_monthData", 7003};
     TLauncherEntry<void()> Show_CalcList{"Show_CalcList", 7004};
     TLauncherEntry<void()> Show_TaxRate{"Show_TaxRate", 7005};
-    // web reporting service (websync installs it)
-    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 0};
+    // web reporting service (websync installs it); the panel has a role of its
+    // own, its upload and its users one each under it (TMobile)
+    TLauncherEntry<void()> ShowMobileReport{"ShowMobileReport", 8};
     // tax submission list (the tax submission installs it)
     TLauncherEntry<void()> ShowMoavdian{"ShowMoavdian", 5001};
     // tax submission: the key pair and certificate request (taxsubmit installs it)

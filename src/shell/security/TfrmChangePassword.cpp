@@ -65,7 +65,12 @@ TfrmChangePassword::TfrmChangePassword(QWidget* parent) : TfrmBaseDialog(parent)
 }
 
 void TfrmChangePassword::btnOKClick() {
-  if (!TUsers::ValidatePass(edPass->text())) return;
+  if (!TUsers::ValidatePass(edPass->text())) {
+    // the refused password is typed again where it was
+    edPass->setFocus();
+    edPass->selectAll();
+    return;
+  }
   if (edPass->text() != edPassTekrar->text()) {
     MessageService::answerer().alarm(TUsers::MsgPassRepeat(), ErrorMsg, false);
     edPassTekrar->setFocus();

@@ -29,7 +29,8 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
       smyParentTAG(sParentTAG),
       m_owner(owner) {
   setObjectName(QStringLiteral("frmRoles_Detail"));
-  setWindowTitle(QStringLiteral("عدم مجوز"));
+  // its own title, not a button's text: the rights under one menu
+  setWindowTitle(QStringLiteral("جزئیات اختیارات - ") + sParentName);
   resize(900, 560);
   pnlHeader = new QLabel(sParentName, pnlMain);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));

@@ -43,6 +43,9 @@ TfrmFinancialYears* TFinancialYears::f() const { return form<TfrmFinancialYears>
 
 QString TFinancialYears::MsgYearDigits() { return QStringLiteral("سال  باید چهارراقمی وارد شود"); }
 QString TFinancialYears::YearTitle(int yearName) { return QStringLiteral("سال مالی ") + QString::number(yearName); }
+QString TFinancialYears::FollowedTitle(const QString& title, int before, int year) {
+  return title.trimmed() == YearTitle(before) ? YearTitle(year) : title;
+}
 QString TFinancialYears::MsgYearInUse() {
   return QStringLiteral("این سال مالی دارای سند، فاکتور یا دریافت و پرداخت است و حذف نمی شود");
 }

@@ -76,6 +76,9 @@ class TFinancialYears : public TBaseEntity {
   static QString MsgYearDigits();
   static QString MsgYearInUse();
   static QString YearTitle(int yearName);
+  // The title a box should show once its year changed from before to year:
+  // the offered title follows the year, one the user wrote stays.
+  static QString FollowedTitle(const QString& title, int before, int year);
 
  private:
   TfrmFinancialYears* f() const;

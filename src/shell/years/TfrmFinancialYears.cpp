@@ -59,6 +59,9 @@ TfrmFinancialYears::TfrmFinancialYears(TBaseEntity* owner, QWidget* parent) : Tf
   DataLayout->addWidget(lblColor, 2, 0);
   DataLayout->addWidget(edColor, 2, 1);
 
+  // the title and the dates follow the year as it is typed, so a save made
+  // without leaving the box gets them too
+  connect(edYear, &QSpinBox::valueChanged, this, &TfrmFinancialYears::edYearExit);
   connect(edYear, &QSpinBox::editingFinished, this, &TfrmFinancialYears::edYearExit);
   resize(720, 520);
 }
@@ -83,8 +86,8 @@ void TfrmFinancialYears::edYearExit() {
   const int year = edYear->value();
   // the year the dates were made for until now
   const int before = edDateS->GetDateValue().left(4).toInt();
-  if (year != before && edTitleName->Value().trimmed() == TFinancialYears::YearTitle(before))
-    edTitleName->SetValue(TFinancialYears::YearTitle(year));
+  const QString title = TFinancialYears::FollowedTitle(edTitleName->Value(), before, year);
+  if (title != edTitleName->Value()) edTitleName->SetValue(title);
   const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
   edDateS->SetYearValue(y);
   edDateE->SetYearValue(y);

@@ -34,8 +34,14 @@ TfrmMakeYear::TfrmMakeYear(QWidget* parent) : TfrmBaseDialog(parent) {
   form->addRow(label(QStringLiteral("سال مالی :")), edYear);
   form->addRow(label(QStringLiteral("عنوان :")), edTitleName);
   Body()->addLayout(form);
-  btnOK->setText(QStringLiteral("ایجاد سال مالی"));
-  btnOK->setFixedWidth(150);
+  btnOK->setText(QStringLiteral("ایجاد سال مالی (F2)"));
+  btnOK->setFixedWidth(170);
+  // the offered title follows the year as it is typed
+  connect(edYear, &QSpinBox::valueChanged, this, [this](int year) {
+    const QString title = TFinancialYears::FollowedTitle(edTitleName->Value(), m_titleYear, year);
+    if (title != edTitleName->Value()) edTitleName->SetValue(title);
+    m_titleYear = year;
+  });
 }
 
 void TfrmMakeYear::FormShow() {

@@ -5,7 +5,7 @@ class QSpinBox;
 class TEditBox;
 
 // The first year of a company: its year (the current Solar year at first) and
-// title.
+// title, which follows the year while it is the offered one.
 class TfrmMakeYear : public TfrmBaseDialog {
   Q_OBJECT
  public:
@@ -20,6 +20,9 @@ class TfrmMakeYear : public TfrmBaseDialog {
 
  protected:
   void FormShow() override;
+
+ private:
+  int m_titleYear = 0;  // the year the title was last offered for
 };
 
 extern TfrmMakeYear* frmMakeYear;

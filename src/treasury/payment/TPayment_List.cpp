@@ -73,7 +73,9 @@ void TPayment::Show_Payment_List(int iPayKind) {
     list.pnlHesab->hide();
   }
   sql += QStringLiteral(" ORDER BY PayDate, PayID");
-  list.lbHeaderCaption->setText(receipt ? QStringLiteral("لیست رسیدهای دریافتی") : QStringLiteral("لیست رسید های پرداختی"));
+  const QString caption = receipt ? QStringLiteral("لیست رسیدهای دریافتی") : QStringLiteral("لیست رسید های پرداختی");
+  list.lbHeaderCaption->setText(caption);
+  list.setWindowTitle(caption);
   FormStyle::setTextColor(list.lbHeaderCaption, receipt ? QColor(0x00, 0x80, 0x00) : QColor(0x80, 0x00, 0x00));
   QList<TGridColumn> cols = list.DBGridList->Model()->columns();
   for (TGridColumn& col : cols)

@@ -33,6 +33,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 
 TfrmPayment_List::TfrmPayment_List(QWidget* parent) : TfrmBaseViewData(parent) {
   setObjectName(QStringLiteral("TfrmPayment_List"));
+  // its own header row carries the caption: the base band would only show its
+  // placeholder
+  pnlHeader->hide();
   Panel2->show();
   Panel3->show();
   Panel2->setFixedHeight(48);

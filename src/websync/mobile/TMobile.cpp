@@ -96,8 +96,16 @@ void TMobile::RefreshHistory() {
   if (!FFormMobile->DBGridList->IsEmpty()) FFormMobile->DBGridList->GotoViewRow(FFormMobile->DBGridList->RowCount() - 1);
 }
 
+bool TMobile::Granted(const QString& sTAG, TGrant_Detail grant) {
+  if (!Security_OBJ) throw Exception(QStringLiteral("The rights service does not exist"));
+  if (grant == gdView) return Security_OBJ->Check_Grant(sTAG, true);
+  return Security_OBJ->Check_Grant_Modify(sTAG, grant, true);
+}
+
 void TMobile::ShowSendData() {
   if (FThreadSendTables) return;  // one upload at a time
+  // the upload replaces what the service holds of the company
+  if (!Granted(QString::fromLatin1(kRoleUpload))) return;
   if (!CheckStatus() || !CheckAuthentication()) return;
   // the upload's own outcome sets the state from here: a late answer of the
   // check the sign-in started must not overwrite it
@@ -132,6 +140,8 @@ void TMobile::WaitForUpload() {
 }
 
 void TMobile::ShowUsers() {
+  // the service's users read the company's reports
+  if (!Granted(QString::fromLatin1(kRoleUsers))) return;
   if (!CheckStatus() || !CheckAuthentication()) return;
   TMobileUser users(*this, this);
   users.sTitle = TfrmMobileUser::kTitle;

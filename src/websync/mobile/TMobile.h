@@ -6,6 +6,7 @@
 
 #include "mobile/TMobileTypes.h"
 #include "net/THttpChannel.h"
+#include "security/TSecurity.h"
 
 class TADOQuery;
 class TDMMain;
@@ -41,9 +42,13 @@ class TMobile : public QObject {
   // Creates the window into FFormMobile without showing it (ShowMobile's first step).
   TfrmMobile* CreateForm();
   void Initialize();
-  // The upload and the users list, once the state and the sign-in allow a request.
+  // The upload and the users list, once the user's right, the state and the
+  // sign-in allow a request.
   void ShowSendData();
   void ShowUsers();
+  // The logged-in user's right on one of the panel's roles, refused with the
+  // rights message (Security_OBJ; without it the wiring is wrong and it raises).
+  static bool Granted(const QString& sTAG, TGrant_Detail grant = gdView);
   // Waits, keeping the interface thread's events going (the upload hands its
   // steps over to it), until the running upload has ended. The window's close
   // and this object's end wait here, so the upload's last hand-over finds both.
@@ -121,6 +126,12 @@ class TMobile : public QObject {
   // Whether a refresh token is stored for this company, usable here or not: a
   // stored one means a login, no registration, is needed.
   bool RefreshTokenStored() const { return m_refreshStored; }
+
+  // The role tags: the panel itself (the launcher's entry asks it), its upload,
+  // and the service's users (view, and new, edit and delete of its own).
+  static constexpr const char* kRolePanel = "8";
+  static constexpr const char* kRoleUpload = "8001";
+  static constexpr const char* kRoleUsers = "8002";
 
   // The encryption context of the stored tokens and key.
   static constexpr const char* kSecretContext = "websync";

@@ -1,6 +1,6 @@
 #include "mobile/TfrmMobileSetting.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,8 +16,6 @@ TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmMobileSetting"));
   setWindowTitle(QStringLiteral("تنظیمات اتصال"));
   setFixedSize(680, 250);
-  // an address reads left to right
-  setLayoutDirection(Qt::LeftToRight);
 
   pnlHeader = new QLabel(QStringLiteral("تنظیمات اتصال"), this);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
@@ -43,17 +41,22 @@ TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
                      static_cast<QWidget*>(edPort)})
     w->setFont(font);
   edIP->setFixedHeight(36);
-  edIP->setMinimumWidth(340);  // a whole address with its scheme shows
+  edIP->setMinimumWidth(300);  // a whole address with its scheme shows
   edPort->setFixedHeight(36);
+  // the dialog is right to left like the others; inside their boxes an
+  // address and a port read left to right
+  edIP->setLayoutDirection(Qt::LeftToRight);
+  edPort->setLayoutDirection(Qt::LeftToRight);
 
-  auto* fields = new QGridLayout;
-  fields->setContentsMargins(24, 16, 24, 8);
-  fields->setHorizontalSpacing(14);
-  fields->addWidget(lblIP, 0, 0);
-  fields->addWidget(edIP, 0, 1);
-  fields->addWidget(lblPort, 0, 2);
-  fields->addWidget(edPort, 0, 3);
-  fields->setColumnStretch(1, 1);
+  // each label before its own box, the port's set apart from the address
+  auto* fields = new QHBoxLayout;
+  fields->setContentsMargins(16, 16, 16, 8);
+  fields->setSpacing(8);
+  fields->addWidget(lblIP);
+  fields->addWidget(edIP, 1);
+  fields->addSpacing(24);
+  fields->addWidget(lblPort);
+  fields->addWidget(edPort);
   Body()->addWidget(pnlHeader);
   Body()->addLayout(fields);
   Body()->addStretch(1);

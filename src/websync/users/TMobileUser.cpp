@@ -198,6 +198,11 @@ void TMobileUser::FillDataEntry() {
 
 void TMobileUser::PrintPreview(bool bPreview) { TBaseEntity::PrintPreview(bPreview); }
 
+bool TMobileUser::CheckOperationAccess(TEntityOperation op) {
+  const TGrant_Detail grant = op == TEntityOperation::Add ? gdNew : op == TEntityOperation::Edit ? gdEdit : gdDelete;
+  return TMobile::Granted(QString::fromLatin1(TMobile::kRoleUsers), grant);
+}
+
 void TMobileUser::Search() {
   TBaseEntity::Search();
   if (!f() || !f()->mtUsers->Active()) return;

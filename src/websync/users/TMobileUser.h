@@ -31,6 +31,8 @@ class TMobileUser : public TBaseEntity {
   void Search() override;
   void SetFocuseForm() override;
   void ValidateFormValue(bool& bResalut) override;
+  // Adding, changing and deleting a user are the user's rights of their own.
+  bool CheckOperationAccess(TEntityOperation op) override;
 
   // Prepares the list window's channel for a request: the service's address,
   // the bearer token and the device id of the owner's sign-in.

@@ -86,6 +86,7 @@ void TfrmMobileUser::popRefreshClick() { static_cast<TMobileUser*>(Entity())->Re
 void TfrmMobileUser::popEditClick() {
   auto* users = static_cast<TMobileUser*>(Entity());
   if (InEntryState()) return;
+  if (!users->CheckOperationAccess(TEntityOperation::Edit)) return;
   pnlData->show();
   pnlFooter->hide();
   ToolBar1->hide();
@@ -96,6 +97,7 @@ void TfrmMobileUser::popEditClick() {
 }
 
 void TfrmMobileUser::popDelClick() {
+  if (!Entity()->CheckOperationAccess(TEntityOperation::Delete)) return;
   if (!MyGUI.Alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟"), QuestionMsg)) return;
   Entity()->DeleteRow();
 }

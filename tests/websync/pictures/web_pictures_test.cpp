@@ -125,7 +125,8 @@ TEST_F(WebPicturesTest, TheLoginAndSettingsDialogs) {
   auto pic2 = PictureCheck::AsOpened(&setting);
   pic2->save(name("settings"));
   EXPECT_TRUE(pic2->Titled());
-  for (QWidget* w : {static_cast<QWidget*>(setting.pnlHeader), static_cast<QWidget*>(setting.edIP),
+  for (QWidget* w : {static_cast<QWidget*>(setting.pnlHeader), static_cast<QWidget*>(setting.lblIP),
+                     static_cast<QWidget*>(setting.edIP), static_cast<QWidget*>(setting.lblPort),
                      static_cast<QWidget*>(setting.edPort), static_cast<QWidget*>(setting.btnOK)})
     EXPECT_TRUE(pic2->Visible(w));
   EXPECT_TRUE(pic2->Readable(setting.edIP));

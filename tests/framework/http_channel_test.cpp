@@ -139,6 +139,20 @@ TEST_F(HttpChannelTest, AsynchronousRequestsReportThroughSignals) {
   EXPECT_EQ(failed.count(), 1);
 }
 
+TEST_F(HttpChannelTest, AChannelClosedBeforeItsEndedRequestIsDeletedLeavesNothingBehind) {
+  FakeWebService fake;
+  fake.Start();
+  auto c = std::make_unique<THttpChannel>();
+  QEventLoop loop;
+  QObject::connect(c.get(), &THttpChannel::RequestCompleted, &loop, &QEventLoop::quit);
+  c->StartGet(url(fake, "/api/health"));
+  // the request ends inside a loop of its own (as in a dialog's), so its delete waits
+  loop.exec();
+  c.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SUCCEED();
+}
+
 TEST_F(HttpChannelTest, HttpsIsTrustedOnlyThroughTheCaFileAndAnUntrustedServerReceivesNothing) {
   FakeWebService fake(FakeWebService::Tls);
   fake.Start();

@@ -11,6 +11,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
@@ -137,6 +138,9 @@ class THttpChannel::TRequest : public QObject {
     connectTimer.start(connectSendMs);
   }
   ~TRequest() override {
+    // an ended request's delete may come after its channel (and the replies'
+    // owner) is gone
+    if (!alive) return;
     reply->disconnect(this);
     if (!reply->isFinished()) reply->abort();
     reply->deleteLater();
@@ -161,6 +165,7 @@ class THttpChannel::TRequest : public QObject {
   }
 
   QNetworkReply* reply;
+  QPointer<QNetworkReply> alive{reply};
   QTimer connectTimer;
   QTimer responseTimer;
   bool requestSent = false;

@@ -189,8 +189,9 @@ void TFactors::PrepareFactor_BeforShowing() {
       if (FactorKind == fkBakSale) formColor = QColor(0xCE, 0xCE, 0xCE), captionColor = QColor(0x4E, 0x4E, 0x4E);
       if (FactorKind == fkBuy) formColor = QColor(0xC4, 0xE1, 0xE1), captionColor = QColor(0x30, 0x61, 0x61);
       if (FactorKind == fkBakBuy) formColor = QColor(0xDC, 0xDC, 0xED), captionColor = QColor(0x57, 0x57, 0xAC);
+      // the party of a purchase and of its return is the one who sells to the shop
       if (FactorKind == fkBakSale) partyWords(QStringLiteral("کد مشتری :"), QStringLiteral("نام مشتری :"));
-      else partyWords(QStringLiteral("کد خریدار :"), QStringLiteral("نام خریدار :"));
+      else partyWords(QStringLiteral("کد فروشنده :"), QStringLiteral("نام فروشنده :"));
       system(FactorKind == fkBakSale ? hBAKSale : FactorKind == fkBuy ? hBuy : hBAKBuy);
       f->pnlMoavdian->hide();
       break;
@@ -358,8 +359,8 @@ void TFactors::ClearFactorForm() {
   // today, or the working year's nearest day when the year is another one: a date the save accepts
   f->edFactor_Date->SetDateValue(DocumentDate::Nearest(today(), DocumentDate::Bounds(dm())));
   for (QLineEdit* e : {f->edSanad_Num, f->edFactorComment, f->edNumber, f->edHesabName, f->edMobile, f->edAddress,
-                       f->edMande, f->edPercent, f->edTotalDiscont, f->edRowDiscont, f->edAfterDiscont, f->edKhales,
-                       f->edUserReg, f->edUserEdit, f->edDateReg, f->edDateEdit})
+                       f->edMande, f->edPercent, static_cast<QLineEdit*>(f->edTotalDiscont), f->edRowDiscont,
+                       f->edAfterDiscont, f->edKhales, f->edUserReg, f->edUserEdit, f->edDateReg, f->edDateEdit})
     e->clear();
   f->edHesabCoding->Clear();
   f->edMaghsadStore->sCodeValue = QStringLiteral("0");
@@ -561,6 +562,10 @@ void TFactors::Calc_Row(TFactorRow& r, unsigned changed) {
   if ((changed & M::Bit(ffGoodsCode)) && !(changed & M::Bit(ffGoodsName))) {
     QString name, unit, price1;
     const bool found = !goods.isEmpty() && Main_MethodsOBJ && Main_MethodsOBJ->GET_GoodsInfo(goods, name, unit, price1);
+    // a code the catalog lacks never stands in a row, however its cell is left
+    // ("0" asks for the goods lookup)
+    if (!found && Main_MethodsOBJ && !goods.isEmpty() && goods != QLatin1String("0"))
+      throw EConvertError(QStringLiteral("کد کالا یافت نشد!"));
     r.v[ffGoodsName] = found ? QVariant(name) : QVariant();
     r.v[ffGoodsUnit] = found ? QVariant(unit) : QVariant();
   }

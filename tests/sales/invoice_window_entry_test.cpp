@@ -349,6 +349,8 @@ TEST_F(InvoiceEntryTest, ASavedInvoiceSettlesWithoutBeingOpenedForEditing) {
 }
 
 TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {
+  DefaultsAnswerer asked;
+  hooks.install(&MessageService::setAnswerer, &asked);
   int subject = 0;
   hooks.set(TFactors::MovadianHook, [&subject](TMovadOperation op, const QString&, QString& text, int& s) {
     if (op != opCheckStatus) return;
@@ -368,12 +370,16 @@ TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {
     subject = k.subject;
     open(1, QString::number(n), fEditMode);
     factor->MakeFactor_Editable(true);
-    answers.entries.clear();
-    answers.answers = {false};
+    asked.entries.clear();
+    asked.defaultNo.clear();
+    asked.answers = {false};
     EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
-    const QString asked = answers.last();
-    EXPECT_TRUE(asked.endsWith(plain)) << asked.toStdString();
-    EXPECT_EQ(asked.contains(QStringLiteral("صورت حساب ابطالی صادر می شود")), k.namesCancellation) << asked.toStdString();
+    const QString question = asked.last();
+    EXPECT_TRUE(question.endsWith(plain)) << question.toStdString();
+    EXPECT_EQ(question.contains(QStringLiteral("صورت حساب ابطالی صادر می شود")), k.namesCancellation)
+        << question.toStdString();
+    // one stray Enter answers no: nothing is deleted and no cancellation is queued
+    EXPECT_EQ(asked.defaultNo, QList<bool>{true});
     EXPECT_FALSE(factorID(n, 1).isEmpty());
     factor.reset();
   }
@@ -519,6 +525,49 @@ TEST_F(InvoiceEntryTest, TheStockPolicyHoldsHoweverTheQuantityIsLeft) {
       EXPECT_EQ(form()->CurrentColumn(), C::cTedad);
       EXPECT_EQ(editorText(), "5");
     }
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, DeletingAnInvoiceThatLeavesStockNegativeAsksNamingTheGoods) {
+  DefaultsAnswerer asked;
+  hooks.install(&MessageService::setAnswerer, &asked);
+  goodsWithStock("P3", "3");  // a purchase brings them in
+  const qint64 purchase = value("SELECT max(Factor_Num) FROM tbl_Factor_Header WHERE TitleCode = 2").toLongLong();
+  put({{"P3", "2", "1000"}});
+  Header sale;
+  save(sale);  // one is left; without the purchase, -2
+  const QString plain = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
+  struct Case {
+    const char* name;
+    int policy;  // of every goods-out title
+    bool yes;
+    bool namesTheStock;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"a policy that warns asks, naming the goods; no keeps it", 1, false, true, false},
+      {"a policy that says nothing asks as always", 2, false, false, false},
+      {"policy 3 still refuses", 3, true, false, false},
+      {"yes deletes it", 1, true, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    exec("UPDATE tbl_FactorKind SET AlarmMojody = :p WHERE IO = 2", {{"p", k.policy}});
+    open(2, QString::number(purchase), fEditMode);
+    factor->MakeFactor_Editable(true);
+    asked.entries.clear();
+    asked.defaultNo.clear();
+    asked.answers = {k.yes};
+    form()->actDelete->trigger();
+    ASSERT_FALSE(asked.entries.isEmpty());
+    const QString question = asked.entries[0].text;
+    EXPECT_TRUE(question.endsWith(plain)) << question.toStdString();
+    EXPECT_TRUE(asked.defaultNo.value(0)) << "Enter must answer no";
+    EXPECT_EQ(question.contains("P3") && question.contains(QStringLiteral("منفی")), k.namesTheStock)
+        << question.toStdString();
+    EXPECT_EQ(factorID(purchase, 2).isEmpty(), k.deleted) << asked.texts().join("\n").toStdString();
+    if (k.policy == 3) EXPECT_TRUE(asked.last().startsWith(QStringLiteral("حذف این فاکتور موجودی کالای P3")));
     factor.reset();
   }
 }

@@ -769,11 +769,14 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (Security_OBJ && RoleTag() != QLatin1String("0") && !Security_OBJ->Check_Grant_Modify(RoleTag(), gdDelete, true))
     return false;
   QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
+  const QString shortfall = DeleteStockWarning();
+  if (!shortfall.isEmpty()) question = shortfall + QLatin1Char('\n') + question;
   if (SentToTax())
     question = QStringLiteral("این فاکتور با موفقیت به سامانه مودیان ارسال شده است و با حذف آن صورت حساب ابطالی "
                               "صادر می شود.\n") +
                question;
-  if (!MessageService::alarm(question, QuestionMsg)) return false;
+  // a destructive question: Enter answers no
+  if (!MessageService::alarm(question, QuestionMsg, true)) return false;
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
   QString taxNotice;
@@ -804,6 +807,26 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   MessageService::alarm(QStringLiteral("فاکتور با موفقیت حذف شد"), InfoMsg);
   NewFactor(true);
   return true;
+}
+
+QString TFactors::DeleteStockWarning() {
+  if (sFactorID.isEmpty()) return QString();
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT GoodsCode, GoodsName, StoreCode, StoreName, trim_scale(Mojody) AS M "
+                                              "FROM FUN_SAL_DeleteStockWarning(:y::bigint, :f::bigint)"),
+                               dm().MainADOConnection,
+                               {{"y", dm().sFinancialYear_Code}, {"f", sFactorID.toLongLong()}});
+  if (q.IsEmpty()) return QString();
+  QStringList lines{QStringLiteral("هشدار موجودی منفی: حذف این فاکتور موجودی این کالاها را منفی می کند:")};
+  const int shown = 10;
+  for (q.First(); !q.Eof() && lines.size() <= shown; q.Next())
+    lines << QStringLiteral("کالای %1 - %2 در انبار %3 - %4 (موجودی پس از حذف %5)")
+                 .arg(q.FieldByName("GoodsCode").AsString(), q.FieldByName("GoodsName").AsString(),
+                      q.FieldByName("StoreCode").AsString(), q.FieldByName("StoreName").AsString(),
+                      q.FieldByName("M").AsString());
+  if (q.RecordCount() > shown) lines << QStringLiteral("و %1 کالای دیگر").arg(q.RecordCount() - shown);
+  return lines.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------- other commands

@@ -498,6 +498,37 @@ TEST_F(InvoiceWindowTest, ANewCustomerFromTheInvoice) {
   EXPECT_NE(d.sK, "0");
 }
 
+// The party group hangs under the debtors (103.1.1) and the creditors
+// (201.1.1): a party made from a purchase or its return is a creditor, from
+// a sale or its return a debtor, and the invoice's party box takes it.
+TEST_F(InvoiceWindowTest, ANewPartyGoesUnderTheAccountOfTheInvoicesSide) {
+  const struct {
+    int title;
+    const char* name;
+    const char* account;
+  } sides[] = {{1, "مشتری فروش", "103-1-1-"},
+               {4, "مشتری برگشتی", "103-1-1-"},
+               {2, "فروشنده خرید", "201-1-1-"},
+               {3, "فروشنده برگشت از خرید", "201-1-1-"}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.title);
+    open(side.title);
+    bool shown = false;
+    whenShown<TfrmNewMoshtaryInFactor>(
+        [&side](TfrmNewMoshtaryInFactor* d) {
+          d->edName->setText(QString::fromUtf8(side.name));
+          d->btnOKClick();
+        },
+        &shown);
+    factor->NewCustomer();
+    ASSERT_TRUE(shown);
+    const QString code = value("SELECT Code FROM tbl_Second_Tafsili WHERE CName = :n", {{"n", QString::fromUtf8(side.name)}});
+    ASSERT_FALSE(code.isEmpty()) << answers.texts().join("\n").toStdString();
+    EXPECT_EQ(form()->edHesabCoding->GetCodeing(), QString::fromUtf8(side.account) + code);
+    factor.reset();
+  }
+}
+
 TEST_F(InvoiceWindowTest, ThePartyIsNamedByTheInvoicesSide) {
   const struct {
     int title;

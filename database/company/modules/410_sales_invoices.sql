@@ -250,7 +250,7 @@ $$;
 -- no stock.
 CREATE OR REPLACE FUNCTION FUN_SAL_DeleteStockWarning(iYearCode bigint, iFactorID bigint)
 RETURNS TABLE (GoodsCode text, GoodsName text, StoreCode integer, StoreName text, Mojody numeric)
-LANGUAGE sql STABLE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT D.g, G.CName::text, D.s, btrim(S.CName)::text, M.Mojody - (D.i - D.o)
   FROM jsonb_to_recordset(FUN_SAL_StockMoves(iFactorID)) AS D (g text, s integer, i numeric, o numeric)

@@ -18,6 +18,16 @@
 
 namespace salestest {
 
+// Records, beside each message, whether its default answer is "خیر" (the
+// focus on the No button), as every destructive question must have it.
+struct DefaultsAnswerer : testsupport::RecordingAnswerer {
+  QList<bool> defaultNo;
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+    defaultNo << cancelFocus;
+    return RecordingAnswerer::alarm(text, kind, cancelFocus);
+  }
+};
+
 class InvoiceTest : public SalesTest {
  protected:
   void SetUp() override {

@@ -5,18 +5,28 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
+#include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
+#include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
+#include "forms/UnsavedChanges.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
+#include "visitors/TDealer.h"
+#include "vouchers/TfrmDocument_Detail.h"
 
 using namespace salestest;
 using C = TFactorRowsModel;
 
 namespace {
+
+// The ways the open cell of the row being typed is left.
+enum class Leave { Enter, Tab, Click, Save };
 
 class InvoiceEntryTest : public InvoiceTest {
  protected:
@@ -70,7 +80,25 @@ class InvoiceEntryTest : public InvoiceTest {
   QStringList workRows() {
     return rows("SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM " + factorSql + " ORDER BY ID");
   }
+  void leave(Leave way) {
+    QTableView* g = form()->DBGridFactor;
+    switch (way) {
+      case Leave::Enter: press(Qt::Key_Return); break;
+      case Leave::Tab: press(Qt::Key_Tab); break;
+      case Leave::Click:
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(model()->index(0, C::cGoodsName)).center());
+        break;
+      case Leave::Save: press(Qt::Key_S, Qt::ControlModifier); break;
+    }
+  }
 };
+
+struct LeaveWay {
+  const char* name;
+  Leave way;
+};
+const LeaveWay kLeaveWays[] = {
+    {"Enter", Leave::Enter}, {"Tab", Leave::Tab}, {"a click on another cell", Leave::Click}, {"Ctrl+S", Leave::Save}};
 
 TEST_F(InvoiceEntryTest, ADateTheYearDoesNotHaveIsRefusedAndTheRowsStay) {
   const QString bad = QStringLiteral("تاریخ فاکتور معتبر نیست");
@@ -244,7 +272,8 @@ TEST_F(InvoiceEntryTest, EnterOpensTheNextCellAndWhatIsNotTypedStays) {
   EXPECT_EQ(model()->Text(0, ffTAXGoods), "350000");
   factor.reset();
 
-  // a code the catalog does not have stays as typed, to be corrected
+  // a code the catalog does not have stays in its cell as typed, to be
+  // corrected; the row does not take it
   startEntry();
   typeKeys("9999");
   answers.entries.clear();
@@ -252,7 +281,7 @@ TEST_F(InvoiceEntryTest, EnterOpensTheNextCellAndWhatIsNotTypedStays) {
   EXPECT_EQ(answers.texts(), QStringList{"کد کالا یافت نشد!"});
   EXPECT_EQ(form()->CurrentColumn(), C::cGoodsCode);
   EXPECT_EQ(editorText(), "9999");
-  EXPECT_EQ(model()->Text(0, ffGoodsCode), "9999");
+  EXPECT_TRUE(model()->Text(0, ffGoodsCode).isEmpty());
   typeKeys(seeded::kGoodsYoghurt);
   press(Qt::Key_Return);
   EXPECT_EQ(model()->Text(0, ffGoodsName), "ماست");
@@ -320,6 +349,8 @@ TEST_F(InvoiceEntryTest, ASavedInvoiceSettlesWithoutBeingOpenedForEditing) {
 }
 
 TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {
+  DefaultsAnswerer asked;
+  hooks.install(&MessageService::setAnswerer, &asked);
   int subject = 0;
   hooks.set(TFactors::MovadianHook, [&subject](TMovadOperation op, const QString&, QString& text, int& s) {
     if (op != opCheckStatus) return;
@@ -339,12 +370,16 @@ TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {
     subject = k.subject;
     open(1, QString::number(n), fEditMode);
     factor->MakeFactor_Editable(true);
-    answers.entries.clear();
-    answers.answers = {false};
+    asked.entries.clear();
+    asked.defaultNo.clear();
+    asked.answers = {false};
     EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
-    const QString asked = answers.last();
-    EXPECT_TRUE(asked.endsWith(plain)) << asked.toStdString();
-    EXPECT_EQ(asked.contains(QStringLiteral("صورت حساب ابطالی صادر می شود")), k.namesCancellation) << asked.toStdString();
+    const QString question = asked.last();
+    EXPECT_TRUE(question.endsWith(plain)) << question.toStdString();
+    EXPECT_EQ(question.contains(QStringLiteral("صورت حساب ابطالی صادر می شود")), k.namesCancellation)
+        << question.toStdString();
+    // one stray Enter answers no: nothing is deleted and no cancellation is queued
+    EXPECT_EQ(asked.defaultNo, QList<bool>{true});
     EXPECT_FALSE(factorID(n, 1).isEmpty());
     factor.reset();
   }
@@ -352,20 +387,365 @@ TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {
 
 TEST_F(InvoiceEntryTest, TheWindowWithRowsAtItsFullSize) {
   exec("UPDATE tbl_Goods SET CName = 'شیر پاستوریزه کم چرب یک لیتری' WHERE Code = :c", {{"c", seeded::kGoodsMilk}});
-  put({{seeded::kGoodsMilk, "12", "1250000", "150000", "1485000"}, {seeded::kGoodsYoghurt, "3", "480000", "0", "144000"}});
-  Header h;
-  const qint64 n = save(h);
+  // a bar code's thirteen digits
+  // the settlement is there, as the treasury gives it
+  hooks.set(TFactors::SettlementHook, [](const TFactorSettlement&) { return false; });
+  const QString barCode = QStringLiteral("6260000123456");
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1) "
+       "VALUES (:c, 'روغن مایع', 1, 1, 1, 10, 0)",
+       {{"c", barCode}});
+  const struct {
+    const char* picture;
+    int title;
+    int hk;
+    int tk;
+  } sides[] = {{"invoice_window", 1, 103, 401}, {"invoice_window_purchase", 2, 201, 501}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.picture);
+    put({{seeded::kGoodsMilk, "12", "1250000", "150000", "1485000"},
+         {seeded::kGoodsYoghurt, "3", "480000", "0", "144000"},
+         {barCode, "2", "950000", "0", "190000"}});
+    Header h;
+    h.title = side.title;
+    h.hk = side.hk;
+    h.tk = side.tk;
+    const qint64 n = save(h);
+    open(side.title, QString::number(n), fEditMode);
+    factor->MakeFactor_Editable(true);
+    form()->edTotalDiscont->setText("1250000");
+    factor->CALC_SUM_Factor();
+    testsupport::PictureCheck pic(form(), QSize(1600, 1000));
+    pic.save(side.picture);
+    EXPECT_TRUE(pic.Titled());
+    QTableView* grid = form()->DBGridFactor;
+    EXPECT_TRUE(pic.ColumnsVisible(grid, {"کد کالـا", "نام کالـا یا خدمات", "تعداد", "قیمت", "تخفیف", "مالیات",
+                                          "مبلغ کل خالص", "شرح"}));
+    EXPECT_TRUE(pic.RightAligned(grid, "نام کالـا یا خدمات"));
+    for (QWidget* box : {static_cast<QWidget*>(form()->edKhales), static_cast<QWidget*>(form()->edJamKol),
+                         static_cast<QWidget*>(form()->edHesabName), static_cast<QWidget*>(form()->edTotalDiscont)})
+      EXPECT_TRUE(pic.Readable(box));
+    EXPECT_TRUE(pic.NothingClipped());
+    // the code shows whole: its text and the cell's margins fit the column
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    EXPECT_GE(grid->columnWidth(C::cGoodsCode), grid->fontMetrics().horizontalAdvance(barCode) + 2 * margin);
+    EXPECT_EQ(model()->index(2, C::cGoodsCode).data().toString(), barCode);
+    EXPECT_EQ(model()->index(2, C::cTedad).data().toString(), "2");
+    EXPECT_EQ(form()->edTotalDiscont->text(), "1,250,000");
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, AGoodsCodeTheCatalogLacksIsRefusedHoweverTheCellIsLeft) {
+  for (const LeaveWay& w : kLeaveWays) {
+    SCOPED_TRACE(w.name);
+    startEntry();
+    setParty(seeded::kPartyAli);
+    typeKeys("9999");
+    answers.entries.clear();
+    leave(w.way);
+    // refused where it was typed: no row holds a goods item without a name, a unit or a tax
+    EXPECT_EQ(answers.texts(), QStringList{"کد کالا یافت نشد!"});
+    EXPECT_TRUE(form()->bCellEditing);
+    EXPECT_EQ(form()->CurrentColumn(), C::cGoodsCode);
+    EXPECT_EQ(editorText(), "9999");
+    EXPECT_EQ(value("SELECT count(*) FROM " + factorSql + " WHERE GoodsCode IS NOT NULL"), "0");
+    // corrected in place, the row goes on
+    typeKeys(seeded::kGoodsYoghurt);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model()->Text(0, ffGoodsName), "ماست");
+    EXPECT_EQ(form()->CurrentColumn(), C::cTedad);
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, TheInvoiceKeysWorkFromEveryBoxOfTheWindow) {
+  put({});
+  open(1);
+  showWindow();
+  setParty(seeded::kPartyAli);
+  const struct {
+    const char* name;
+    QWidget* box;
+  } boxes[] = {
+      {"the number", form()->edFactor_Num},
+      {"the date's year", form()->edFactor_Date->edYear},
+      {"the date's day", form()->edFactor_Date->edDay},
+      {"the comment", form()->edFactorComment},
+      {"the party's subsidiary part", form()->edHesabCoding->edMoeenCode},
+      {"the percent", form()->edPercent},
+      {"the total discount", form()->edTotalDiscont},
+      {"the store", form()->edStoreCode->edValue},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.name);
+    b.box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), b.box);
+    answers.entries.clear();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(answers.texts(), QStringList{"فاکتور خالی می باشد"});
+    answers.entries.clear();
+    press(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(answers.texts(), QStringList{"ابتدا باید فاکتور ثبت  شود"});
+  }
+}
+
+TEST_F(InvoiceEntryTest, TheStockPolicyHoldsHoweverTheQuantityIsLeft) {
+  goodsWithStock("P3", "3");
+  const QString more = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
+  struct Case {
+    int policy;
+    LeaveWay way;
+    bool stored;
+    int kind;
+  };
+  const Case cases[] = {
+      {1, kLeaveWays[0], true, WarrningMsg},  {1, kLeaveWays[1], true, WarrningMsg},
+      {1, kLeaveWays[2], true, WarrningMsg},  {3, kLeaveWays[0], false, ErrorMsg},
+      {3, kLeaveWays[1], false, ErrorMsg},    {3, kLeaveWays[2], false, ErrorMsg},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.way.name);
+    SCOPED_TRACE(k.policy);
+    exec("UPDATE tbl_FactorKind SET AlarmMojody = :p WHERE Code = 1", {{"p", k.policy}});
+    startEntry();
+    typeKeys("P3");
+    press(Qt::Key_Return);
+    ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+    typeKeys("5");
+    answers.entries.clear();
+    leave(k.way.way);
+    ASSERT_EQ(answers.texts(), QStringList{more});
+    EXPECT_EQ(answers.entries[0].kind, k.kind);
+    if (k.stored) {
+      EXPECT_EQ(model()->Text(0, ffTedad), "5.000");
+    } else {
+      // refused as any value the row cannot take: the cell keeps what was typed
+      EXPECT_TRUE(model()->Text(0, ffTedad).isEmpty());
+      EXPECT_TRUE(form()->bCellEditing);
+      EXPECT_EQ(form()->CurrentColumn(), C::cTedad);
+      EXPECT_EQ(editorText(), "5");
+    }
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, DeletingAnInvoiceThatLeavesStockNegativeAsksNamingTheGoods) {
+  DefaultsAnswerer asked;
+  hooks.install(&MessageService::setAnswerer, &asked);
+  goodsWithStock("P3", "3");  // a purchase brings them in
+  const qint64 purchase = value("SELECT max(Factor_Num) FROM tbl_Factor_Header WHERE TitleCode = 2").toLongLong();
+  put({{"P3", "2", "1000"}});
+  Header sale;
+  save(sale);  // one is left; without the purchase, -2
+  const QString plain = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
+  struct Case {
+    const char* name;
+    int policy;  // of every goods-out title
+    bool yes;
+    bool namesTheStock;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"a policy that warns asks, naming the goods; no keeps it", 1, false, true, false},
+      {"a policy that says nothing asks as always", 2, false, false, false},
+      {"policy 3 still refuses", 3, true, false, false},
+      {"yes deletes it", 1, true, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    exec("UPDATE tbl_FactorKind SET AlarmMojody = :p WHERE IO = 2", {{"p", k.policy}});
+    open(2, QString::number(purchase), fEditMode);
+    factor->MakeFactor_Editable(true);
+    asked.entries.clear();
+    asked.defaultNo.clear();
+    asked.answers = {k.yes};
+    form()->actDelete->trigger();
+    ASSERT_FALSE(asked.entries.isEmpty());
+    const QString question = asked.entries[0].text;
+    EXPECT_TRUE(question.endsWith(plain)) << question.toStdString();
+    EXPECT_TRUE(asked.defaultNo.value(0)) << "Enter must answer no";
+    EXPECT_EQ(question.contains("P3") && question.contains(QStringLiteral("منفی")), k.namesTheStock)
+        << question.toStdString();
+    EXPECT_EQ(factorID(purchase, 2).isEmpty(), k.deleted) << asked.texts().join("\n").toStdString();
+    if (k.policy == 3) EXPECT_TRUE(asked.last().startsWith(QStringLiteral("حذف این فاکتور موجودی کالای P3")));
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, AKeyAFooterButtonNamesDoesWhatTheButtonDoes) {
+  int settled = 0;
+  hooks.set(TFactors::SettlementHook, [&settled](const TFactorSettlement&) {
+    ++settled;
+    return false;
+  });
+  const qint64 n = savedSale();
   open(1, QString::number(n), fEditMode);
-  testsupport::PictureCheck pic(form(), QSize(1600, 1000));
-  pic.save("invoice_window");
-  EXPECT_TRUE(pic.Titled());
-  EXPECT_TRUE(pic.ColumnsVisible(form()->DBGridFactor, {"کد کالـا", "نام کالـا یا خدمات", "تعداد", "قیمت",
-                                                        "تخفیف", "مالیات", "مبلغ کل خالص", "شرح"}));
-  EXPECT_TRUE(pic.RightAligned(form()->DBGridFactor, "نام کالـا یا خدمات"));
-  for (QWidget* box : {static_cast<QWidget*>(form()->edKhales), static_cast<QWidget*>(form()->edJamKol),
-                       static_cast<QWidget*>(form()->edHesabName)})
-    EXPECT_TRUE(pic.Readable(box));
-  EXPECT_TRUE(pic.NothingClipped());
+  showWindow();
+  factor->MakeFactor_Editable(true);
+  // what a command did: settlements, visitor lists and vouchers opened, messages
+  auto did = [&](const std::function<void()>& command) {
+    settled = 0;
+    answers.entries.clear();
+    bool visitors = false;
+    auto waiting = whenShown<TfrmDealer>([](TfrmDealer* d) { d->close(); }, &visitors);
+    command();
+    QTest::qWait(50);
+    if (!visitors) cancel(waiting);
+    bool voucher = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TfrmDocument_Detail*>(w); d && d->isVisible()) {
+        voucher = true;
+        d->close();
+      }
+    return QStringLiteral("settled %1, visitors %2, voucher %3, %4")
+        .arg(settled)
+        .arg(visitors)
+        .arg(voucher)
+        .arg(answers.texts().join(" | "));
+  };
+  bool any = false;
+  for (QPushButton* b : form()->pnlFooter->findChildren<QPushButton*>()) {
+    const auto named = QRegularExpression(QStringLiteral("\\(F(\\d+)\\)")).match(b->text());
+    if (!b->isVisibleTo(form()) || !named.hasMatch()) continue;
+    SCOPED_TRACE(b->text().toStdString());
+    any = true;
+    const QString byClick = did([b] { b->click(); });
+    form()->DBGridFactor->setFocus();
+    const QString byKey = did([&named] { press(Qt::Key_F1 + named.captured(1).toInt() - 1); });
+    EXPECT_EQ(byKey, byClick);
+  }
+  EXPECT_TRUE(any);
+  EXPECT_EQ(did([this] { form()->btnTasvieh->click(); }).left(10), "settled 1,");
+}
+
+TEST_F(InvoiceEntryTest, ThePartyCodeIsTakenAsTypedPartByPart) {
+  const struct {
+    const char* name;
+    bool click;
+  } ways[] = {{"the window's own focus", false}, {"a click in the box", true}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    put({});
+    open(1);
+    showWindow();
+    TTolvaneCoding* party = form()->edHesabCoding;
+    if (w.click) QTest::mouseClick(party->edKolCode, Qt::LeftButton);
+    ASSERT_EQ(focused(), party->edKolCode);
+    typeKeys("103");
+    EXPECT_EQ(party->edKolCode->text(), "103");
+    // Enter walks the parts, and only the last goes on to the rows
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), party->edMoeenCode);
+    EXPECT_FALSE(form()->bCellEditing);
+    typeKeys("1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), party->edTaf1);
+    typeKeys("1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), party->edTaf2);
+    typeKeys("1");
+    press(Qt::Key_Return);
+    EXPECT_EQ(party->GetCodeing(), "103-1-1-1");
+    EXPECT_TRUE(form()->edHesabName->text().contains(QStringLiteral("علی"))) << form()->edHesabName->text().toStdString();
+    EXPECT_TRUE(form()->bCellEditing);
+    EXPECT_EQ(form()->CurrentColumn(), C::cGoodsCode);
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, EscInARowBeingTypedAsksBeforeItGoes) {
+  DefaultsAnswerer asked;
+  hooks.install(&MessageService::setAnswerer, &asked);
+  struct Case {
+    const char* name;
+    QString code;
+    bool entered;  // the code taken by Enter and a quantity being typed
+    bool yes;
+    bool asks;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a code typed, kept", seeded::kGoodsMilk, false, false, true, true},
+      {"a code typed, dropped", seeded::kGoodsMilk, false, true, true, false},
+      {"a quantity being typed, kept", seeded::kGoodsMilk, true, false, true, true},
+      {"nothing typed", QString(), false, true, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    startEntry();
+    typeKeys(k.code);
+    if (k.entered) {
+      press(Qt::Key_Return);
+      typeKeys("2");
+    }
+    asked.entries.clear();
+    asked.defaultNo.clear();
+    asked.answers = {k.yes};
+    press(Qt::Key_Escape);
+    if (k.asks) {
+      EXPECT_EQ(asked.texts(), QStringList{UnsavedChanges::DefaultQuestion()});
+      EXPECT_EQ(asked.defaultNo, QList<bool>{true});
+    } else {
+      EXPECT_TRUE(asked.entries.isEmpty());
+    }
+    EXPECT_EQ(form()->bCellEditing, k.kept);
+    EXPECT_EQ(model()->rowCount(), k.kept ? 1 : 0);
+    if (k.kept) EXPECT_EQ(editorText(), k.entered ? QStringLiteral("2") : k.code);
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, DeletingARowAsksWithNoAsTheDefault) {
+  DefaultsAnswerer asked;
+  hooks.install(&MessageService::setAnswerer, &asked);
+  put({{seeded::kGoodsMilk, "1", "1000"}, {seeded::kGoodsYoghurt, "2", "500"}});
+  open(1);
+  showWindow();
+  form()->DBGridFactor->setFocus();
+  form()->SelectRow(1);
+  asked.entries.clear();
+  asked.defaultNo.clear();
+  asked.answers = {false};
+  press(Qt::Key_Delete);
+  EXPECT_EQ(asked.texts(), QStringList{"از حذف  این ردیف اطمینان دارید ؟"});
+  EXPECT_EQ(asked.defaultNo, QList<bool>{true});
+  EXPECT_EQ(model()->rowCount(), 2);
+  asked.answers = {true};
+  press(Qt::Key_Delete);
+  EXPECT_EQ(workRows().size(), 1);
+}
+
+TEST_F(InvoiceEntryTest, TypingIntoAnEmptyGridStartsTheFirstRow) {
+  put({});
+  open(1);
+  showWindow();
+  setParty(seeded::kPartyAli);
+  form()->DBGridFactor->setFocus();
+  ASSERT_FALSE(form()->bCellEditing);
+  typeKeys(seeded::kGoodsMilk);
+  ASSERT_TRUE(form()->bCellEditing);
+  EXPECT_EQ(editorText(), seeded::kGoodsMilk);
+  press(Qt::Key_Return);
+  EXPECT_EQ(model()->Text(0, ffGoodsCode), seeded::kGoodsMilk);
+  EXPECT_EQ(model()->Text(0, ffGoodsName), "شیر پاستوریزه");
+  EXPECT_EQ(form()->CurrentColumn(), C::cTedad);
+}
+
+TEST_F(InvoiceEntryTest, TheTotalDiscountIsTypedWithThousandsSeparators) {
+  put({{seeded::kGoodsMilk, "3", "1000000", "0", "300000"}});
+  open(1);  // goes on with the typed rows
+  showWindow();
+  form()->edTotalDiscont->setFocus();
+  typeKeys("150000");
+  EXPECT_EQ(form()->edTotalDiscont->text(), "150,000");
+  press(Qt::Key_Return);
+  EXPECT_EQ(factor->Totals.TotalDiscont.toString(), "150000");
+  EXPECT_EQ(form()->edAfterDiscont->text(), "2,850,000");
+  // a percent's discount shows the same way
+  form()->edPercent->setFocus();
+  typeKeys("10");
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->edTotalDiscont->text(), "300,000");
 }
 
 }  // namespace

@@ -3,16 +3,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "InvoiceFixture.h"
 #include "SalesLauncher.h"
+#include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "forms/TPagedListModel.h"
 #include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
 #include "invoice/InvoiceEntries.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
+#include "invoice/TfrmPriceHistoInFactors.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
 #include "launcher/TMainClass.h"
 #include "main/TMainMenu.h"
@@ -493,6 +496,77 @@ TEST_F(InvoiceWindowTest, ANewCustomerFromTheInvoice) {
             "1|مشتری تازه|09120000000|2");
   EXPECT_FALSE(d.sK.isEmpty());
   EXPECT_NE(d.sK, "0");
+}
+
+// The party group hangs under the debtors (103.1.1) and the creditors
+// (201.1.1): a party made from a purchase or its return is a creditor, from
+// a sale or its return a debtor, and the invoice's party box takes it.
+TEST_F(InvoiceWindowTest, ANewPartyGoesUnderTheAccountOfTheInvoicesSide) {
+  const struct {
+    int title;
+    const char* name;
+    const char* account;
+  } sides[] = {{1, "مشتری فروش", "103-1-1-"},
+               {4, "مشتری برگشتی", "103-1-1-"},
+               {2, "فروشنده خرید", "201-1-1-"},
+               {3, "فروشنده برگشت از خرید", "201-1-1-"}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.title);
+    open(side.title);
+    bool shown = false;
+    whenShown<TfrmNewMoshtaryInFactor>(
+        [&side](TfrmNewMoshtaryInFactor* d) {
+          d->edName->setText(QString::fromUtf8(side.name));
+          d->btnOKClick();
+        },
+        &shown);
+    factor->NewCustomer();
+    ASSERT_TRUE(shown);
+    const QString code = value("SELECT Code FROM tbl_Second_Tafsili WHERE CName = :n", {{"n", QString::fromUtf8(side.name)}});
+    ASSERT_FALSE(code.isEmpty()) << answers.texts().join("\n").toStdString();
+    EXPECT_EQ(form()->edHesabCoding->GetCodeing(), QString::fromUtf8(side.account) + code);
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceWindowTest, ThePartyIsNamedByTheInvoicesSide) {
+  const struct {
+    int title;
+    const char* code;
+    const char* name;
+  } sides[] = {{1, "کد مشتری :", "نام مشتری :"},
+               {4, "کد مشتری :", "نام مشتری :"},
+               {2, "کد فروشنده :", "نام فروشنده :"},
+               {3, "کد فروشنده :", "نام فروشنده :"}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.title);
+    open(side.title);
+    EXPECT_EQ(form()->lblHesabCode->text(), QString::fromUtf8(side.code));
+    EXPECT_EQ(form()->lblHesabName->text(), QString::fromUtf8(side.name));
+    factor.reset();
+  }
+}
+
+// Quantities show as many decimals as they have, amounts with thousands separators.
+TEST_F(InvoiceWindowTest, ThePriceHistoryShowsNumbersAsTheInvoiceDoes) {
+  open(1);
+  form()->edHesabCoding->SetKolCode("103");
+  form()->edHesabCoding->SetMoeenCode("1");
+  form()->edHesabCoding->SetTaf1Code("1");
+  form()->edHesabCoding->SetTaf2Code("1");
+  TfrmPriceHistoInFactors d(factor.get(), seeded::kGoodsMilk, form());
+  auto shown = [](TDBGrid* g, const char* field) {
+    const QModelIndex i = g->Model()->index(0, g->Model()->columnOfField(QString::fromLatin1(field)));
+    auto* delegate = qobject_cast<QStyledItemDelegate*>(g->itemDelegateForIndex(i));
+    return delegate ? delegate->displayText(i.data(), QLocale()) : QStringLiteral("<no delegate>");
+  };
+  // sale 1 to Ali: milk 3 x 550,000; purchase 1 from Alpha: milk 10 x 400,000
+  EXPECT_EQ(shown(d.DBGridSale, "Tedad"), "3");
+  EXPECT_EQ(shown(d.DBGridSale, "Price"), "550,000");
+  EXPECT_EQ(shown(d.DBGridSale, "TaxGoods"), "165,000");
+  EXPECT_EQ(shown(d.DBGridBuy, "Tedad"), "10");
+  EXPECT_EQ(shown(d.DBGridBuy, "Price"), "400,000");
+  EXPECT_EQ(shown(d.DBGridSale, "Factor_Num"), "1");
 }
 
 TEST_F(InvoiceWindowTest, ARowCopiedIsPastedWhole) {

@@ -18,6 +18,7 @@
 #include "invoice/TFactorRowsModel.h"
 #include "invoice/TFactors.h"
 #include "invoice/TfrmFactor_Detail.h"
+#include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
 #include "launcher/TMainClass.h"
 #include "lookup/TSearchHesab.h"
@@ -153,4 +154,41 @@ TEST_F(NewCompanyTradeTest, APurchaseAndASaleWithVatAreSavedWithoutMakingAnAccou
   EXPECT_EQ(voucher(purchase), (QStringList{"105-1-0-0 1000000 0", "201-1-1-2 0 11000000", "501-1-0-0 10000000 0"}));
   EXPECT_EQ(voucher(sale), (QStringList{"102-1-1-1 4950000 0", "202-1-0-0 0 450000", "401-1-0-0 0 4500000"}));
   EXPECT_EQ(value(chart), chartBefore);
+
+  // a bank account to cash a check into: one of the banks' group under
+  // 101-2-1, the card reader's first bank
+  QString k, m, t1, t2;
+  EXPECT_TRUE(methods->GetDefaultBank(k, m, t1, t2, 0));
+  EXPECT_EQ(QStringList({k, m, t1, t2}).join('-'), "101-2-1-3");
+  EXPECT_EQ(value("SELECT G.iType FROM tbl_Second_Tafsili AS S JOIN tbl_Second_Tafsili_Group AS G "
+                  "ON G.Code = S.GroupCode WHERE S.Code = 3"),
+            "2");
+
+  // a supplier made in a purchase's new-customer dialog is a creditor, a
+  // customer made in a sale's a debtor: the parties' group hangs under both
+  const struct {
+    int title;
+    const char* name;
+    const char* account;
+  } sides[] = {{2, "تامین کننده تازه", "201-1-1-"}, {1, "مشتری تازه", "102-1-1-"}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.title);
+    factor = std::make_unique<TFactors>(nullptr, dm.get(), temp->sTEMPFactorTableName, temp->sTEMPDealer);
+    factor->FactorTitleCode = side.title;
+    factor->Show_Factor_Detail(QStringLiteral("0"), fInsertMode, false, false);
+    ASSERT_TRUE(factor->frmFactor);
+    bool shown = false;
+    whenShown<TfrmNewMoshtaryInFactor>(
+        [&side](TfrmNewMoshtaryInFactor* d) {
+          d->edName->setText(QString::fromUtf8(side.name));
+          d->btnOKClick();
+        },
+        &shown);
+    factor->NewCustomer();
+    EXPECT_TRUE(shown);
+    const QString code = value("SELECT Code FROM tbl_Second_Tafsili WHERE CName = :n", {{"n", QString::fromUtf8(side.name)}});
+    ASSERT_FALSE(code.isEmpty()) << answers.texts().join(" | ").toStdString();
+    EXPECT_EQ(factor->frmFactor->edHesabCoding->GetCodeing(), QString::fromUtf8(side.account) + code);
+    factor.reset();
+  }
 }

@@ -430,8 +430,9 @@ TEST_F(DatabasesTest, ANewCompanyStartsWithAShopChartAndEverySystemAccountSet) {
     EXPECT_EQ(rowsOf("SELECT KindCode || ' ' || KolCode || '-' || MoeenCode FROM tbl_AccSetting "
                      "WHERE KindCode IN ('Bedehkar', 'Bestankar', 'Bank') ORDER BY KindCode"),
               (QStringList{"Bank 101-2", "Bedehkar 102-1", "Bestankar 201-1"}));
-    EXPECT_EQ(rowsOf("SELECT CName FROM tbl_Second_Tafsili ORDER BY Code"),
-              (QStringList{"مشتری متفرقه", "فروشنده متفرقه"}));
+    // two parties and a bank account to cash checks into
+    EXPECT_EQ(rowsOf("SELECT CName || ' ' || GroupCode FROM tbl_Second_Tafsili ORDER BY Code"),
+              (QStringList{"مشتری متفرقه 1", "فروشنده متفرقه 1", "حساب جاری بانک 2"}));
   }
 
   // a starter script that fails: the company's database is not left half made

@@ -241,6 +241,32 @@ BEGIN
 END
 $$;
 
+-- The goods items and stores whose stock of the year a delete of the invoice
+-- would leave below zero (Mojody: the stock after the delete), when the stock
+-- policies warn of it: a goods-out title has policy 1 ("هشدار موجودی منفی")
+-- and none has policy 3, under which the delete is refused instead
+-- (FUN_SAL_CheckStock). The same reading as the delete's check, in one pass,
+-- for the question the invoice window asks before it deletes. Services carry
+-- no stock.
+CREATE OR REPLACE FUNCTION FUN_SAL_DeleteStockWarning(iYearCode bigint, iFactorID bigint)
+RETURNS TABLE (GoodsCode text, GoodsName text, StoreCode integer, StoreName text, Mojody numeric)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT D.g, G.CName::text, D.s, btrim(S.CName)::text, M.Mojody - (D.i - D.o)
+  FROM jsonb_to_recordset(FUN_SAL_StockMoves(iFactorID)) AS D (g text, s integer, i numeric, o numeric)
+  JOIN tbl_Goods AS G ON G.Code = D.g AND COALESCE(G.IsService, 0) = 0
+  LEFT JOIN tbl_StoreHouse AS S ON S.Code = D.s
+  CROSS JOIN LATERAL (
+    SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0) AS Mojody
+      FROM VW_INV_StockMove AS V
+     WHERE V.GoodsCode = D.g AND V.StoreCode = D.s AND V.YearCode = iYearCode) AS M
+ WHERE D.i - D.o > 0
+   AND M.Mojody - (D.i - D.o) < 0
+   AND EXISTS (SELECT 1 FROM tbl_FactorKind AS K WHERE K.IO = 2 AND K.AlarmMojody = 1)
+   AND NOT (FUN_SAL_StockPolicy3(0)).bAny
+ ORDER BY D.g, D.s
+$$;
+
 -- ---------------------------------------------------------------- load
 
 -- Leaves in the two work tables exactly the rows and visitors of invoice

@@ -6,7 +6,8 @@
 -- subsidiary accounts, and the detail accounts that carry the parties and the
 -- banks: a party is a floating account of the group "اشخاص", usable under the
 -- receivables 102-1-1 and the payables 201-1-1; a bank account one of the
--- group "بانک ها", usable under 101-2-1.
+-- group "بانک ها", usable under 101-2-1 (the subsidiary account of the system
+-- role "Bank").
 
 INSERT INTO tbl_Kol (Code, CName, iType) VALUES
   (101, 'موجودی نقد و بانک', 0),
@@ -78,6 +79,11 @@ INSERT INTO tbl_HesabRelation (KolCode, MoeenCode, Taf1Code, TafGroupCode) VALUE
 INSERT INTO tbl_Second_Tafsili (Code, GroupCode, CName) VALUES
   (1, 1, 'مشتری متفرقه'),
   (2, 1, 'فروشنده متفرقه');
+
+-- One bank account (101-2-1-3), so that a check can be cashed and a card
+-- reader paid into from the first day: the card reader's first bank.
+INSERT INTO tbl_Second_Tafsili (Code, GroupCode, CName, Bank_SortPos) VALUES
+  (3, 2, 'حساب جاری بانک', 0);
 
 -- Every system role gets its account. "Bank", "Bedehkar" and "Bestankar" take
 -- a subsidiary account (their detail accounts hang under it), "JaryanVosol" a

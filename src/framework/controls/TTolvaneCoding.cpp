@@ -139,6 +139,11 @@ bool TTolvaneCoding::eventFilter(QObject* watched, QEvent* e) {
     if (QLineEdit* next = nextPart(part)) moveTo(next);
     return true;
   }
+  // a part's "0" stands for no code: the first digit typed takes its place,
+  // wherever the caret was put (a code is taken as typed, never "0102")
+  const bool digit = foreignDigit(ke->text()) >= 0 ||
+                     (ke->text().size() == 1 && ke->text().at(0) >= u'0' && ke->text().at(0) <= u'9');
+  if (digit && part->text() == QLatin1String("0") && !part->hasSelectedText()) part->selectAll();
   if (const int d = foreignDigit(ke->text()); d >= 0) {
     part->insert(QString(QChar(u'0' + d)));
     return true;

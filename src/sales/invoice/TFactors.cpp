@@ -189,8 +189,9 @@ void TFactors::PrepareFactor_BeforShowing() {
       if (FactorKind == fkBakSale) formColor = QColor(0xCE, 0xCE, 0xCE), captionColor = QColor(0x4E, 0x4E, 0x4E);
       if (FactorKind == fkBuy) formColor = QColor(0xC4, 0xE1, 0xE1), captionColor = QColor(0x30, 0x61, 0x61);
       if (FactorKind == fkBakBuy) formColor = QColor(0xDC, 0xDC, 0xED), captionColor = QColor(0x57, 0x57, 0xAC);
+      // the party of a purchase and of its return is the one who sells to the shop
       if (FactorKind == fkBakSale) partyWords(QStringLiteral("کد مشتری :"), QStringLiteral("نام مشتری :"));
-      else partyWords(QStringLiteral("کد خریدار :"), QStringLiteral("نام خریدار :"));
+      else partyWords(QStringLiteral("کد فروشنده :"), QStringLiteral("نام فروشنده :"));
       system(FactorKind == fkBakSale ? hBAKSale : FactorKind == fkBuy ? hBuy : hBAKBuy);
       f->pnlMoavdian->hide();
       break;
@@ -358,8 +359,8 @@ void TFactors::ClearFactorForm() {
   // today, or the working year's nearest day when the year is another one: a date the save accepts
   f->edFactor_Date->SetDateValue(DocumentDate::Nearest(today(), DocumentDate::Bounds(dm())));
   for (QLineEdit* e : {f->edSanad_Num, f->edFactorComment, f->edNumber, f->edHesabName, f->edMobile, f->edAddress,
-                       f->edMande, f->edPercent, f->edTotalDiscont, f->edRowDiscont, f->edAfterDiscont, f->edKhales,
-                       f->edUserReg, f->edUserEdit, f->edDateReg, f->edDateEdit})
+                       f->edMande, f->edPercent, static_cast<QLineEdit*>(f->edTotalDiscont), f->edRowDiscont,
+                       f->edAfterDiscont, f->edKhales, f->edUserReg, f->edUserEdit, f->edDateReg, f->edDateEdit})
     e->clear();
   f->edHesabCoding->Clear();
   f->edMaghsadStore->sCodeValue = QStringLiteral("0");
@@ -561,6 +562,10 @@ void TFactors::Calc_Row(TFactorRow& r, unsigned changed) {
   if ((changed & M::Bit(ffGoodsCode)) && !(changed & M::Bit(ffGoodsName))) {
     QString name, unit, price1;
     const bool found = !goods.isEmpty() && Main_MethodsOBJ && Main_MethodsOBJ->GET_GoodsInfo(goods, name, unit, price1);
+    // a code the catalog lacks never stands in a row, however its cell is left
+    // ("0" asks for the goods lookup)
+    if (!found && Main_MethodsOBJ && !goods.isEmpty() && goods != QLatin1String("0"))
+      throw EConvertError(QStringLiteral("کد کالا یافت نشد!"));
     r.v[ffGoodsName] = found ? QVariant(name) : QVariant();
     r.v[ffGoodsUnit] = found ? QVariant(unit) : QVariant();
   }
@@ -764,11 +769,14 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (Security_OBJ && RoleTag() != QLatin1String("0") && !Security_OBJ->Check_Grant_Modify(RoleTag(), gdDelete, true))
     return false;
   QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
+  const QString shortfall = DeleteStockWarning();
+  if (!shortfall.isEmpty()) question = shortfall + QLatin1Char('\n') + question;
   if (SentToTax())
     question = QStringLiteral("این فاکتور با موفقیت به سامانه مودیان ارسال شده است و با حذف آن صورت حساب ابطالی "
                               "صادر می شود.\n") +
                question;
-  if (!MessageService::alarm(question, QuestionMsg)) return false;
+  // a destructive question: Enter answers no
+  if (!MessageService::alarm(question, QuestionMsg, true)) return false;
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
   QString taxNotice;
@@ -799,6 +807,26 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   MessageService::alarm(QStringLiteral("فاکتور با موفقیت حذف شد"), InfoMsg);
   NewFactor(true);
   return true;
+}
+
+QString TFactors::DeleteStockWarning() {
+  if (sFactorID.isEmpty()) return QString();
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT GoodsCode, GoodsName, StoreCode, StoreName, trim_scale(Mojody) AS M "
+                                              "FROM FUN_SAL_DeleteStockWarning(:y::bigint, :f::bigint)"),
+                               dm().MainADOConnection,
+                               {{"y", dm().sFinancialYear_Code}, {"f", sFactorID.toLongLong()}});
+  if (q.IsEmpty()) return QString();
+  QStringList lines{QStringLiteral("هشدار موجودی منفی: حذف این فاکتور موجودی این کالاها را منفی می کند:")};
+  const int shown = 10;
+  for (q.First(); !q.Eof() && lines.size() <= shown; q.Next())
+    lines << QStringLiteral("کالای %1 - %2 در انبار %3 - %4 (موجودی پس از حذف %5)")
+                 .arg(q.FieldByName("GoodsCode").AsString(), q.FieldByName("GoodsName").AsString(),
+                      q.FieldByName("StoreCode").AsString(), q.FieldByName("StoreName").AsString(),
+                      q.FieldByName("M").AsString());
+  if (q.RecordCount() > shown) lines << QStringLiteral("و %1 کالای دیگر").arg(q.RecordCount() - shown);
+  return lines.join(QLatin1Char('\n'));
 }
 
 // ---------------------------------------------------------------- other commands

@@ -109,6 +109,11 @@ class TFactors : public QObject {
   // True only when the server stored the invoice.
   bool Save_Factor(TFactorSaveValues v);
   bool Delete_Factor_Manulay(const QString& sFactorNumber);
+  // What the delete question says first when deleting the loaded invoice would
+  // leave stock below zero and the stock policies warn of it (policy 3
+  // refuses the delete on the server): the goods and stores, one a line.
+  // Empty when nothing goes below zero or no policy warns.
+  QString DeleteStockWarning();
   void Daryaft_Pardakht();
   void MakeFactor_Editable(bool bEditable);
   // The tax hook; for a correction or cancellation, returns the notice to show

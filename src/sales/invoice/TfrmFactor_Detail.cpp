@@ -1,6 +1,7 @@
 #include "invoice/TfrmFactor_Detail.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -122,8 +124,23 @@ class TFactorCellDelegate : public QStyledItemDelegate {
   }
   void setModelData(QWidget* e, QAbstractItemModel* model, const QModelIndex& index) const override {
     auto* le = qobject_cast<QLineEdit*>(e);
-    m_accepted = le ? model->setData(index, le->text(), Qt::EditRole) : true;
-    if (!le) QStyledItemDelegate::setModelData(e, model, index);
+    if (!le) {
+      QStyledItemDelegate::setModelData(e, model, index);
+      m_accepted = true;
+      return;
+    }
+    auto* rows = qobject_cast<TFactorRowsModel*>(model);
+    const TFactorRow before = rows && index.row() < rows->rowCount() ? rows->Row(index.row()) : TFactorRow();
+    // the open cell keeps what was typed while its row changes (a refused
+    // change is put back, and the cell must still show the text to correct)
+    m_storing = true;
+    m_accepted = model->setData(index, le->text(), Qt::EditRole);
+    // what follows from the change is checked however the cell is left
+    if (m_accepted && rows) m_accepted = m_form->CellStored(index.row(), before);
+    m_storing = false;
+  }
+  void setEditorData(QWidget* e, const QModelIndex& index) const override {
+    if (!m_storing) QStyledItemDelegate::setEditorData(e, index);
   }
 
  protected:
@@ -138,7 +155,7 @@ class TFactorCellDelegate : public QStyledItemDelegate {
         return true;
       }
       if (k->key() == Qt::Key_Escape) {
-        m_form->CancelRowEdit();
+        m_form->EscapeRow();
         return true;
       }
       if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
@@ -155,6 +172,7 @@ class TFactorCellDelegate : public QStyledItemDelegate {
  private:
   TfrmFactor_Detail* m_form;
   mutable bool m_accepted = true;
+  mutable bool m_storing = false;
 };
 
 std::function<bool(QString&)> TfrmFactor_Detail::GoodsLookup = [](QString& code) {
@@ -338,7 +356,12 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   DBGridFactor->verticalHeader()->hide();
   DBGridFactor->verticalHeader()->setDefaultSectionSize(28);
   DBGridFactor->setColumnHidden(C::cID, true);
-  const int widths[C::cColumnCount] = {0, 40, 50, 50, 80, 250, 60, 70, 60, 110, 120, 45, 100, 100, 90, 130, 160};
+  int widths[C::cColumnCount] = {0, 40, 50, 50, 80, 250, 60, 70, 60, 110, 120, 45, 100, 100, 90, 130, 160};
+  // a bar code's thirteen digits show whole, with the cell's margins
+  const int cellMargin = DBGridFactor->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridFactor) + 1;
+  widths[C::cGoodsCode] = std::max(
+      widths[C::cGoodsCode],
+      DBGridFactor->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 2 * cellMargin + 8);
   for (int c = 0; c < C::cColumnCount; ++c) DBGridFactor->setColumnWidth(c, widths[c]);
   DBGridFactor->horizontalHeader()->setSectionResizeMode(C::cGoodsName, QHeaderView::Stretch);
   DBGridFactor->installEventFilter(this);
@@ -355,14 +378,18 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   edPercent = new QLineEdit(pnlFooter);
   edPercent->setMaximumWidth(60);
   edPercent->setAlignment(Qt::AlignCenter);
-  edTotalDiscont = new QLineEdit(pnlFooter);
+  // an amount typed with its thousands separators, as the totals beside it show
+  edTotalDiscont = new TEditBox(pnlFooter);
+  edTotalDiscont->SetVar(IntKama);
+  edTotalDiscont->setFrame(true);
   edTotalDiscont->setMinimumWidth(120);
   edTotalDiscont->setAlignment(Qt::AlignCenter);
   edAfterDiscont = readOnlyBox(pnlFooter, 140);
   lblTAX = label(QStringLiteral("مالیات :"), pnlFooter);
   edTAX = readOnlyBox(pnlFooter, 120);
   tglTAX = new QCheckBox(pnlFooter);
-  btnTasvieh = new QPushButton(QStringLiteral("تسویه فاکتور (F2)"), pnlFooter);
+  // F2 shows the voucher: the settlement names no key of its own
+  btnTasvieh = new QPushButton(QStringLiteral("تسویه فاکتور"), pnlFooter);
   btnVizitor = new QPushButton(QStringLiteral("ثبت ویزیتور (F3)"), pnlFooter);
   for (QPushButton* b : {btnTasvieh, btnVizitor}) {
     b->setAutoDefault(false);
@@ -540,6 +567,9 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   connect(DBGridFactor, &QAbstractItemView::clicked, this, [this] {
     if (bCellEditing) ToRowSelection();
   });
+  // the invoice's keys work from every box of the window (a box's own filter
+  // comes after this one)
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 TfrmFactor_Detail::~TfrmFactor_Detail() {
@@ -575,7 +605,7 @@ void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
 
 void TfrmFactor_Detail::reject() {
   if (bCellEditing) {
-    CancelRowEdit();
+    EscapeRow();
     return;
   }
   if (!UnsavedChanges::AskDrop(kLeaveQuestion)) return;
@@ -690,6 +720,29 @@ void TfrmFactor_Detail::CancelRowEdit() {
     m_editRowID = 0;
   }
   endCellEditing();
+}
+
+bool TfrmFactor_Detail::RowTyped() const {
+  if (!bCellEditing) return false;
+  // a cell still open holds what was typed into it
+  if (auto* le = qobject_cast<QLineEdit*>(m_delegate->editor.data())) {
+    const QModelIndex i = DBGridFactor->currentIndex();
+    if (le->isModified() && le->text() != i.data(Qt::EditRole).toString()) return true;
+  }
+  const int row = m_rows->RowOfID(m_editRowID);
+  if (row < 0) return false;
+  const TFactorRow& now = m_rows->Row(row);
+  for (int f = 0; f < ffCount && f < m_editRowSaved.size(); ++f)
+    if (now.v[f].toString() != m_editRowSaved[f].toString()) return true;
+  return false;
+}
+
+void TfrmFactor_Detail::EscapeRow() {
+  if (RowTyped() && !UnsavedChanges::AskDrop()) {
+    if (QWidget* e = m_delegate->editor) e->setFocus();
+    return;
+  }
+  CancelRowEdit();
 }
 
 void TfrmFactor_Detail::readCodes() {
@@ -870,37 +923,62 @@ bool TfrmFactor_Detail::ValidateColumn() {
     EditColumn(C::cTedad);
     return false;
   }
-  if (m_factor->InOut != 2 || !Main_MethodsOBJ || sGoodsCode.isEmpty()) return true;
+  if (!CheckRowStock(row)) {
+    EditColumn(C::cTedad);
+    return false;
+  }
+  return true;
+}
+
+bool TfrmFactor_Detail::CheckRowStock(int row) {
+  const Money qty = m_rows->Amount(row, ffTedad);
+  const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
+  if (m_factor->InOut != 2 || !Main_MethodsOBJ || goods.isEmpty() || qty.isZero()) return true;
   TDMMain& dm = m_factor->dm();
   TADOQuery q;
   dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(IsService, 0) AS S FROM tbl_Goods WHERE Code = :c"),
-                             dm.MainADOConnection, {{"c", sGoodsCode}});
+                             dm.MainADOConnection, {{"c", goods}});
   if (!q.IsEmpty() && q.FieldByName("S").AsInteger() != 0) return true;  // services have no stock
-  const QString store = m_factor->bSabtAnbarRadifi ? sAnbarCode : edStoreCode->sCodeValue;
-  Money stock = Main_MethodsOBJ->GET_GoodsMojody(store, sGoodsCode);
+  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
+  Money stock = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
   if (m_factor->FactorDataMode == fEditMode && !m_factor->sFactorID.isEmpty()) {
     // the edited invoice's own saved quantity goes back to the stock it left
     dm.MainADOFun.FillADOQuery(q,
                                QStringLiteral("SELECT COALESCE(SUM(Tedad), 0) AS T FROM tbl_Factor_Detail WHERE "
                                               "FactorID = :f AND GoodsCode = :g AND (:s::bigint = 0 OR StoreCode = :s::bigint)"),
                                dm.MainADOConnection,
-                               {{"f", m_factor->sFactorID.toLongLong()}, {"g", sGoodsCode},
+                               {{"f", m_factor->sFactorID.toLongLong()}, {"g", goods},
                                 {"s", store.trimmed().isEmpty() ? 0 : store.toLongLong()}});
     stock += Money::fromVariant(q.FieldByName("T").Value());
   }
   if (stock >= qty) return true;
   const QString msg = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
   switch (m_factor->iAlarmMojody) {
-    case 1:
-      MessageService::alarm(msg, WarrningMsg);
+    case 1: {
+      // once for a quantity, whether it was stored by leaving its cell or by Enter
+      const QString warned = QStringLiteral("%1|%2|%3|%4").arg(m_rows->RowID(row)).arg(goods, store, qty.toString());
+      if (warned != m_stockWarned) MessageService::alarm(msg, WarrningMsg);
+      m_stockWarned = warned;
       return true;
+    }
     case 3:
       MessageService::alarm(msg, ErrorMsg);
-      EditColumn(C::cTedad);
       return false;
     default:
       return true;
   }
+}
+
+bool TfrmFactor_Detail::CellStored(int row, const TFactorRow& before) {
+  if (row < 0 || row >= m_rows->rowCount()) return true;
+  const TFactorRow& now = m_rows->Row(row);
+  // the quantity, its goods or its store changed: the stock policy holds
+  bool moved = false;
+  for (TFactorField f : {ffGoodsCode, ffStoreCode, ffTedad})
+    moved = moved || now.v[f].toString() != before.v[f].toString();
+  if (!moved || CheckRowStock(row)) return true;
+  m_rows->RestoreRow(row, before);
+  return false;
 }
 
 // ---------------------------------------------------------------- boxes
@@ -999,9 +1077,17 @@ bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
         else DBGridFactor->setFocus();
         return true;
       }
-      // a party typed as "K.M.T1.T2": Enter goes on to the rows (an empty box opens the account search)
-      if (o == edHesabCoding->edKolCode && zeroOrEmpty(edHesabCoding->edKolCode->text())) return false;
-      if (o == edHesabCoding->edKolCode || o == edHesabCoding->edTaf2 || o == edTarafHesabCoding->edTaf2) {
+      // an account typed part by part: Enter takes each part as typed and goes
+      // on to the next, the last one to the rows (an empty general part opens
+      // the account search)
+      for (TTolvaneCoding* box : {edHesabCoding, edTarafHesabCoding}) {
+        if (o != box->edKolCode) continue;
+        if (zeroOrEmpty(box->edKolCode->text())) return false;
+        box->edMoeenCode->setFocus(Qt::TabFocusReason);
+        box->edMoeenCode->selectAll();
+        return true;
+      }
+      if (o == edHesabCoding->edTaf2 || o == edTarafHesabCoding->edTaf2) {
         RefreshHesab();
         DBGridFactor->setFocus();
         if (m_factor->FactorViewMode == fEditableMode) StartCellEditing();
@@ -1039,12 +1125,25 @@ bool TfrmFactor_Detail::commandKey(QKeyEvent* k) {
     m_factor->PrintFactor();
     return true;
   }
+  if (mods == Qt::ControlModifier) {
+    switch (key) {
+      case Qt::Key_S: SaveCommand(); return true;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: EditToggle(); return true;
+      default: break;
+    }
+  }
   if (mods == Qt::NoModifier) {
     switch (key) {
       case Qt::Key_F2: m_factor->Show_Document(edSanad_Num->text()); return true;
       case Qt::Key_F1:
         if (actNewCustomer->isEnabled()) m_factor->NewCustomer();
         return true;
+      case Qt::Key_F3:
+        if (actVizitor->isEnabled()) m_factor->Show_Vizitor();
+        return true;
+      case Qt::Key_PageUp: NavigateInFactors(true); return true;
+      case Qt::Key_PageDown: NavigateInFactors(false); return true;
       default: break;
     }
   }
@@ -1057,8 +1156,6 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
   const auto mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   if (mods == Qt::ControlModifier) {
     switch (key) {
-      case Qt::Key_S: if (editable) SaveCommand(); return true;
-      case Qt::Key_Return: case Qt::Key_Enter: EditToggle(); return true;
       case Qt::Key_C: if (editable) CopyRow(); return true;
       case Qt::Key_V: if (editable && actPasteRow->isEnabled()) PasteRow(); return true;
       case Qt::Key_I: if (!m_factor->bIsONLYView) ToggleFari(); return true;
@@ -1066,17 +1163,25 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
       default: return false;
     }
   }
+  // typing into an empty grid starts its first row with what was typed
+  const QString typed = k->text();
+  if (editable && !bCellEditing && m_rows->rowCount() == 0 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
+      typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace()) {
+    StartCellEditing();
+    if (QWidget* e = m_delegate->editor) {
+      QKeyEvent again(QEvent::KeyPress, key, k->modifiers(), typed);
+      QApplication::sendEvent(e, &again);
+    }
+    return true;
+  }
   if (mods != Qt::NoModifier) return false;
   switch (key) {
     case Qt::Key_Escape:
-      if (bCellEditing) CancelRowEdit();
+      if (bCellEditing) EscapeRow();
       else reject();
       return true;
-    case Qt::Key_PageUp: NavigateInFactors(true); return true;
-    case Qt::Key_PageDown: NavigateInFactors(false); return true;
     case Qt::Key_F5: m_factor->Show_PriceHistory(m_rows->Text(CurrentRow(), ffGoodsCode)); return true;
     case Qt::Key_F6: FormolCommand(); return true;
-    case Qt::Key_F3: if (actVizitor->isEnabled()) m_factor->Show_Vizitor(); return true;
     default: break;
   }
   if (!editable) return false;
@@ -1186,7 +1291,8 @@ void TfrmFactor_Detail::AddRow() {
 void TfrmFactor_Detail::DeleteRowCommand() {
   const int row = CurrentRow();
   if (row < 0) return;
-  if (!MessageService::alarm(QStringLiteral("از حذف  این ردیف اطمینان دارید ؟"), QuestionMsg)) return;
+  // a destructive question: Enter answers no
+  if (!MessageService::alarm(QStringLiteral("از حذف  این ردیف اطمینان دارید ؟"), QuestionMsg, true)) return;
   m_rows->DeleteRow(row);
 }
 
@@ -1210,6 +1316,8 @@ void TfrmFactor_Detail::PasteRow() {
     values.append({order[i], lstClipboard[i].isEmpty() ? QVariant() : QVariant(lstClipboard[i])});
   const int r = m_rows->AppendRow(values);
   SelectRow(r);
+  // a pasted quantity is held to the stock policy as a typed one
+  if (!CheckRowStock(r)) m_rows->DeleteRow(r);
 }
 
 void TfrmFactor_Detail::ToggleFari() {

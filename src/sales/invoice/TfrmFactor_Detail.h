@@ -15,10 +15,12 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QToolBar;
+class TEditBox;
 class TEditDate2;
 class TFactorCellDelegate;
 class TFactorRowsModel;
 class TFactors;
+struct TFactorRow;
 class TTolvaneCoding;
 class TTolvanePNLValue;
 
@@ -73,7 +75,7 @@ class TfrmFactor_Detail : public QDialog {
   QLineEdit* edJamKol;
   QLineEdit* edRowDiscont;
   QLineEdit* edPercent;
-  QLineEdit* edTotalDiscont;
+  TEditBox* edTotalDiscont;
   QLineEdit* edAfterDiscont;
   QLabel* lblTAX;
   QLineEdit* edTAX;
@@ -138,12 +140,25 @@ class TfrmFactor_Detail : public QDialog {
   void EnterStep();
   // Esc: the row back as it was when its entry began (a new row goes).
   void CancelRowEdit();
+  // Esc in the row being entered: asks first when something was typed into
+  // it, as every window asks before typed input goes.
+  void EscapeRow();
+  // Something was typed into the row being entered (stored or still in its cell).
+  bool RowTyped() const;
   // Ends the row's entry with what was typed stored (Tab, a click, a
   // command). False when the open cell's value was refused: the entry and
   // the typed text stay.
   bool ToRowSelection();
   // The quantity check of the row; false keeps the column.
   bool ValidateColumn();
+  // The title's stock policy for the row's quantity: true when it may stand
+  // (under policy 1 after the warning, given once for the same quantity);
+  // false, with the error shown, under policy 3.
+  bool CheckRowStock(int row);
+  // A cell of the row was stored (however it was left): what follows from the
+  // change is checked. False when the change may not stand; the row is then
+  // put back as it was before.
+  bool CellStored(int row, const TFactorRow& before);
   // The suggested price of a goods item given its first sale price.
   QString GET_Price(const QString& sGoodsCode, const QString& sPrice_1);
   // The column that follows a step (table of the row entry).
@@ -214,4 +229,6 @@ class TfrmFactor_Detail : public QDialog {
   bool m_closed = false;
   // Esc asked already: the close that follows asks nothing more.
   bool m_closeConfirmed = false;
+  // The row, goods, store and quantity the stock warning was last given for.
+  QString m_stockWarned;
 };

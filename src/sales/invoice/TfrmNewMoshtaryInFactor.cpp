@@ -223,12 +223,20 @@ void TfrmNewMoshtaryInFactor::btnOKClick() {
          {"address", text(address)},
          {"comment", text(edComment->text())},
          {"ptype", personType}});
-    // the account the invoice takes: the first one the group hangs under
-    dm.MainADOFun.FillADOQuery(q,
-                               QStringLiteral("SELECT Kol, Moeen, FirstTafsili FROM VW_HCodeTotal "
-                                              "WHERE SecondTafsili = :c AND GroupCode = :g "
-                                              "ORDER BY Kol, Moeen, FirstTafsili LIMIT 1"),
-                               dm.MainADOConnection, {{"c", code}, {"g", group}});
+    // the account the invoice takes: of those the group hangs under, the one
+    // of the invoice's side (a purchase's seller is a creditor, a sale's
+    // customer a debtor), else the first
+    const bool seller = m_factor->FactorKind == fkBuy || m_factor->FactorKind == fkBakBuy;
+    dm.MainADOFun.FillADOQuery(
+        q,
+        QStringLiteral("SELECT H.Kol, H.Moeen, H.FirstTafsili FROM VW_HCodeTotal AS H "
+                       "LEFT JOIN tbl_AccSetting AS S ON S.KindCode = :role AND S.KolCode = H.Kol "
+                       "AND (COALESCE(S.MoeenCode, 0) = 0 OR S.MoeenCode = H.Moeen) "
+                       "AND (COALESCE(S.FirstTafasiliCode, 0) = 0 OR S.FirstTafasiliCode = H.FirstTafsili) "
+                       "WHERE H.SecondTafsili = :c AND H.GroupCode = :g "
+                       "ORDER BY (S.KindCode IS NULL), H.Kol, H.Moeen, H.FirstTafsili LIMIT 1"),
+        dm.MainADOConnection,
+        {{"role", TMainMethods::HesabKindCode(seller ? hBestankar : hBedehkar)}, {"c", code}, {"g", group}});
     if (q.IsEmpty()) {
       // the group lost its link meanwhile: nothing is kept
       refuse(QStringLiteral("گروه تفصیلی زیر هیچ حسابی تعریف نشده است؛ آن را در «%1» به یک حساب وصل نمایید")

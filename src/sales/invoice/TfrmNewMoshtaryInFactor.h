@@ -33,7 +33,8 @@ class TfrmNewMoshtaryInFactor : public TfrmBaseDialog {
   QLineEdit* edComment;
   QPlainTextEdit* mmoAddress;
 
-  // The saved account: Kol, Moeen and first detail the group hangs under, and the new code.
+  // The saved account: Kol, Moeen and first detail the group hangs under (the
+  // creditors' for a purchase and its return, the debtors' otherwise), and the new code.
   QString sK, sM, sT1, sCode;
 
  public slots:

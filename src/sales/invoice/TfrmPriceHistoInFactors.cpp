@@ -11,6 +11,7 @@
 #include "core/Money.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
+#include "forms/TFormatDelegate.h"
 #include "invoice/TFactors.h"
 #include "invoice/TfrmFactor_Detail.h"
 
@@ -42,6 +43,17 @@ TfrmPriceHistoInFactors::TfrmPriceHistoInFactors(TFactors* factor, const QString
   QList<TGridColumn> buyCols = cols;
   buyCols.append({"HesabName", QStringLiteral("فروشنده"), 160});
   DBGridBuy->SetColumns(buyCols);
+  // numbers as the invoice shows them: quantities with the decimals they
+  // have, amounts in whole Rials with thousands separators
+  auto* quantity = new TFormatDelegate(QStringLiteral("#,##0.###"), this);
+  auto* amount = new TFormatDelegate(QStringLiteral("#,##0"), this);
+  auto* percent = new TFormatDelegate(QStringLiteral("0.##"), this);
+  for (TDBGrid* g : {DBGridSale, DBGridBuy}) {
+    for (const char* f : {"TedadFari", "Tedad"}) g->setItemDelegateForColumn(g->Model()->columnOfField(f), quantity);
+    for (const char* f : {"Price", "GoodsDiscont", "TaxGoods"})
+      g->setItemDelegateForColumn(g->Model()->columnOfField(f), amount);
+    g->setItemDelegateForColumn(g->Model()->columnOfField("RowPercentDiscont"), percent);
+  }
 
   auto* foot = new QGridLayout;
   auto box = [this] {

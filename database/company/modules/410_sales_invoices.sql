@@ -776,10 +776,10 @@ $$;
 
 -- Removes invoice Factor_Num of the title and year with everything its save
 -- made (rows, visitors, voucher, consumption invoice and its voucher) and its
--- submission records the tax authority never accepted (no status or
--- "FAILED"), and empties the work tables. A record being sent, waiting for its
--- answer or accepted stays, and so does a cancellation (the program adds one
--- for an accepted invoice in the same transaction, before this runs). TEMPDealer defaults to this computer's visitor table beside
+-- submission records the tax authority never accepted, and empties the
+-- work tables. One being sent, waiting or accepted stays, and so does a
+-- cancellation (the program adds one for an accepted invoice before this
+-- runs). TEMPDealer defaults to this computer's visitor table beside
 -- TEMPFactorTable. Refused when the invoice is not there, and under stock
 -- policy 3 when the stock it brought in is needed (FUN_SAL_CheckStock).
 CREATE OR REPLACE FUNCTION SP_SAL_DeleteFactor(iYearCode bigint, Factor_Num bigint, TitleCode integer,

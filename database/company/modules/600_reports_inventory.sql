@@ -116,7 +116,8 @@ $$;
 -- row ids). FUN_INV_AvgEnd gives every item's end state.
 DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar, boolean);
 DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar);
-CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[], iEDate varchar)
+CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                            iEDate varchar)
 RETURNS TABLE (Step bigint, GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint,
                Tedad numeric, MoveMoney numeric, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
 LANGUAGE plpgsql STABLE AS

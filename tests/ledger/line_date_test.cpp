@@ -4,6 +4,7 @@
 // suites' fixture checks it after every other test too.
 #include "VoucherFixture.h"
 #include "db/ServerCall.h"
+#include "db/Transaction.h"
 
 namespace {
 
@@ -93,6 +94,48 @@ TEST_F(LineDateTest, PostingsAndDirectWritesKeepTheHeadersDate) {
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Detail AS D JOIN tbl_Document_Header AS H "
                     "ON H.SanadID = D.SanadID WHERE D.Sanad_Date IS DISTINCT FROM H.Sanad_Date"),
               "0");
+  }
+}
+
+// Two computers write one voucher at once: this one holds its transaction
+// open with its statements done while the other writes, then commits. The
+// other waits, and every line ends with its voucher's date; two lines posted
+// at once leave the voucher's balanced flag as its lines are.
+TEST_F(LineDateTest, TwoComputersWritingOneVoucherAtOnceKeepItsLinesDate) {
+  const QString redate = "UPDATE tbl_Document_Header SET Sanad_Date = '1403/04/09' WHERE SanadID = :i";
+  const QString debit = "SELECT SP_InsertArticle(1, :i::bigint, 101, 1, 0, 0, 0, 'وصول', 700, 0, 1, NULL)";
+  const QString credit = "SELECT SP_InsertArticle(1, :i::bigint, 103, 1, 1, 1, 0, 'وصول', 0, 700, 1, NULL)";
+  const QString plain = "INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, Bed, Bes, Sanad_Date) "
+                        "VALUES (1, :i::bigint, 101, 1, 5, 0, '1401/01/01')";
+  struct Case {
+    const char* what;
+    QString here, there;
+    const char* taraz;  // the voucher's balanced flag afterwards (posting keeps it; nullptr: not posted)
+  };
+  const Case cases[] = {
+      {"a line posted while the voucher is re-dated", redate, debit, "0"},
+      {"a line written by a plain statement while the voucher is re-dated", redate, plain, nullptr},
+      {"the voucher re-dated while a line is posted", debit, redate, "0"},
+      {"both sides posted at once", debit, credit, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TServerCall head(dm->MainADOConnection, QStringLiteral("SP_InsertHeaderSanad"));
+    head.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "سند", "text")
+        .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
+    head.Exec();
+    const SqlParams p = {{"i", head.Out("MAXSanad_ID").AsString()}};
+    TTransaction tr(*fixture);
+    exec(c.here, p);
+    const OtherComputer other =
+        anotherComputer([&](TADOConnection& conn) { TADO().ExecuteSQLCmd(c.there, conn, p); }, [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the other computer did not wait";
+    EXPECT_EQ(other.error, QString());
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Detail AS D JOIN tbl_Document_Header AS H "
+                    "ON H.SanadID = D.SanadID WHERE D.SanadID = :i AND D.Sanad_Date IS DISTINCT FROM H.Sanad_Date",
+                    p),
+              "0");
+    if (c.taraz) EXPECT_EQ(value("SELECT SanadTaraz FROM tbl_Document_Header WHERE SanadID = :i", p), c.taraz);
   }
 }
 

@@ -204,6 +204,60 @@ TEST_F(InventoryKindsManyGoodsTest, EveryStockFigureIsTheSumOfTheMovements) {
   EXPECT_EQ(p1(1), one - 3);
 }
 
+// A purchase saved again gets new row ids but keeps its invoice, so its place
+// in the walk: buy 10 at 1,000, buy 10 at 3,000 and sell 15 on one day, the
+// second purchase saved again unchanged. Every report that reads an end or a
+// brought-forward state reads it after the sale: 5 units worth 10,000.
+TEST_F(InventoryKindsTest, APurchaseSavedAgainKeepsItsPlaceBeforeTheSale) {
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) VALUES ('G', 'کالای G', 3, 1, 0, 1)");
+  const auto invoice = [&](qint64 id, int title, const QString& date, const QString& tedad, const QString& price) {
+    exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+         "Hesab_T1, Hesab_T2) VALUES (:id, 1, :id, :d, :t, 103, 1, 1, 1)",
+         {{"id", id}, {"d", date}, {"t", title}});
+    exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+         "SELECT :id, 1, 1, 0, 'G', IO, :q::numeric, :p::numeric FROM tbl_FactorKind WHERE Code = :t",
+         {{"id", id}, {"q", tedad}, {"p", price}, {"t", title}});
+  };
+  invoice(521, 2, "1403/02/01", "10", "1000");
+  invoice(522, 2, "1403/02/05", "10", "3000");
+  invoice(523, 1, "1403/02/05", "15", "5000");
+  // saved again as the invoice save does: its rows removed and written anew
+  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+       "SELECT FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price FROM tbl_Factor_Detail "
+       "WHERE FactorID = 522");
+  exec("DELETE FROM tbl_Factor_Detail WHERE FactorID = 522 AND ID = (SELECT min(ID) FROM tbl_Factor_Detail "
+       "WHERE FactorID = 522)");
+  const struct {
+    const char* name;
+    const char* state;  // "quantity|value" of G
+  } reports[] = {
+      {"value turnover, what remains",
+       "SELECT trim_scale(MondehTedad) || '|' || MondehMoney FROM "
+       "FUN_INV_GardeshMojodyGoods_TedadRial(1, '', '', 0, 0, 0, 0, 0) WHERE GoodsCode = 'G'"},
+      {"value turnover from the next day, brought forward",
+       "SELECT trim_scale(PreviousMondehTedad) || '|' || PreviousMondehMoney FROM "
+       "FUN_INV_GardeshMojodyGoods_TedadRial(1, '1403/02/06', '', 0, 0, 0, 0, 0) WHERE GoodsCode = 'G'"},
+      {"value turnover of store 1 up to the day, what remains",
+       "SELECT trim_scale(MondehTedad) || '|' || MondehMoney FROM "
+       "FUN_INV_GardeshMojodyGoods_TedadRial(1, '1403/02/01', '1403/02/05', 1, 0, 0, 0, 0) WHERE GoodsCode = 'G'"},
+      {"stock value", "SELECT trim_scale(MojoodiTedad) || '|' || MojoodiPriceTotal FROM "
+                      "SP_INV_MojodyRialy_AVGDaemi(1, 0, 0, 0, 0, NULL, 0) WHERE GoodsCode = 'G'"},
+      {"warehouse card, last row",
+       "SELECT trim_scale(MojoodiTedad) || '|' || MojoodiPriceTotal FROM "
+       "SP_INV_WarehouseCard(1, '', '', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0) ORDER BY ID DESC LIMIT 1"},
+      {"quantity turnover",
+       "SELECT trim_scale(Mondeh) || '|10000' FROM FUN_INV_GardeshMojodyGoods_Tedad(1, '', '', 0, 0, 0, 0, 0) "
+       "WHERE GoodsCode = 'G'"},
+  };
+  for (const bool kept : {false, true}) {
+    if (kept) exec("SELECT FUN_INV_AvgKeepYear(1)");
+    for (const auto& r : reports) {
+      SCOPED_TRACE(QStringLiteral("%1%2").arg(r.name, kept ? ", the year kept" : "").toStdString());
+      EXPECT_EQ(value(r.state).toStdString(), "5|10000");
+    }
+  }
+}
+
 TEST_F(InventoryKindsTest, ChosenGoodsListOnlyTheirDetailRows) {
   run(rk_INV_GardeshMojodyGoods, data(), [&](TFactoreReport& r, TfrmReportView* w) {
     EXPECT_EQ(shown(w, {"GoodsCode"}).size(), 4);  // milk, yoghurt, V1 and the total
@@ -524,6 +578,85 @@ TEST_F(InventoryAverageKeptTest, TwoComputersKeepOneItemInTurn) {
   EXPECT_FALSE(b.finishedBeforeRelease) << "the second computer did not wait for the first";
   EXPECT_EQ(b.error, QString());
   EXPECT_EQ(keptAgainstWalk(), QString());
+}
+
+// Every state a stock or value report reads, what remains or what is brought
+// forward, is the walk's after invoices are saved again (their rows written
+// anew under new ids) and moved onto a day other invoices share, in a year
+// walked and then kept: the value and quantity turnovers, the stock value and
+// the warehouse card's last row, in every store and in all of them.
+TEST_F(InventoryAverageKeptTest, EveryStateAReportReadsIsTheWalks) {
+  // "code|quantity|value" of every P item, 0 where the query has no row.
+  const auto states = [&](const QString& query, int store) {
+    return rows("WITH R(GoodsCode, Q, V) AS MATERIALIZED (" + query + ") "
+                "SELECT G.Code || '|' || trim_scale(COALESCE(R.Q, 0)) || '|' || COALESCE(R.V, 0) "
+                "FROM tbl_Goods AS G LEFT JOIN R ON R.GoodsCode = G.Code WHERE G.Code LIKE 'P%' ORDER BY G.Code",
+                {{"s", store}})
+        .join('\n')
+        .toStdString();
+  };
+  // the walk up to a date (empty: the year's end), in shares straight from the rows
+  const auto walk = [](const QString& to) {
+    return "SELECT GoodsCode, MojoodiTedad, MojoodiPriceTotal FROM FUN_INV_AvgEndWalk(1, :s, NULL, '" + to + "')";
+  };
+  const struct {
+    const char* name;
+    QString state;
+    QString walked;
+  } reports[] = {
+      {"value turnover, what remains",
+       "SELECT GoodsCode, MondehTedad, MondehMoney FROM "
+       "FUN_INV_GardeshMojodyGoods_TedadRial(1, '', '', :s, 0, 0, 0, 0) WHERE RecType = 0",
+       walk("")},
+      {"value turnover from a shared day, brought forward",
+       "SELECT GoodsCode, PreviousMondehTedad, PreviousMondehMoney FROM "
+       "FUN_INV_GardeshMojodyGoods_TedadRial(1, '1403/03/10', '', :s, 0, 0, 0, 0) WHERE RecType = 0",
+       walk("1403/03/09")},
+      {"value turnover to a shared day, what remains",
+       "SELECT GoodsCode, MondehTedad, MondehMoney FROM "
+       "FUN_INV_GardeshMojodyGoods_TedadRial(1, '1403/03/02', '1403/03/10', :s, 0, 0, 0, 0) WHERE RecType = 0",
+       walk("1403/03/10")},
+      {"quantity turnover from a shared day, brought forward and what remains",
+       "SELECT GoodsCode, PreviousMondeh, Mondeh FROM "
+       "FUN_INV_GardeshMojodyGoods_Tedad(1, '1403/03/10', '', :s, 0, 0, 0, 0) WHERE RecType = 0",
+       "SELECT B.GoodsCode, B.MojoodiTedad, E.MojoodiTedad FROM FUN_INV_AvgEndWalk(1, :s, NULL, '1403/03/09') AS B "
+       "FULL JOIN FUN_INV_AvgEndWalk(1, :s, NULL, '') AS E USING (GoodsCode)"},
+      {"stock value",
+       "SELECT GoodsCode, MojoodiTedad, MojoodiPriceTotal FROM SP_INV_MojodyRialy_AVGDaemi(1, :s, 0, 0, 0, NULL, 0) "
+       "WHERE RecType = 0",
+       walk("")},
+      {"warehouse card, last row",
+       "SELECT G.Code, C.MojoodiTedad, C.MojoodiPriceTotal FROM tbl_Goods AS G CROSS JOIN LATERAL ("
+       "SELECT * FROM SP_INV_WarehouseCard(1, '', '', G.Code, 0, 0, 0, :s, 0, 0, 0, 0, 0) ORDER BY ID DESC LIMIT 1) "
+       "AS C",
+       walk("")},
+  };
+  const auto expectTheWalks = [&] {
+    for (int store : {0, 1, 2, 3}) {
+      for (const auto& r : reports) {
+        SCOPED_TRACE(QStringLiteral("%1, store %2").arg(r.name).arg(store).toStdString());
+        EXPECT_EQ(states(r.state, store), states(r.walked, store));
+      }
+    }
+  };
+  // several invoices on one day, then some of them saved again: each one's
+  // rows written anew and the old ones removed, as the invoice save does
+  // (a purchase and a later sale on the last day before the start date, on the
+  // end date and on the last day of the year)
+  exec("UPDATE tbl_Factor_Header SET Factor_Date = CASE FactorID WHEN 609 THEN '1403/03/09' WHEN 626 THEN "
+       "'1403/03/28' ELSE '1403/03/10' END WHERE FactorID IN (602, 603, 604, 606, 607, 609, 611, 612, 613, 615, 626)");
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept" : "walked");
+    if (kept) exec("SELECT FUN_INV_AvgKeepYear(1)");
+    for (const char* ids : {"602", "604, 607", "608", "611, 613", "626"}) {
+      const QString before = value("SELECT max(ID) FROM tbl_Factor_Detail");
+      exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+           "SELECT FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price FROM tbl_Factor_Detail "
+           "WHERE FactorID IN (" + QString(ids) + ") ORDER BY ID");
+      exec("DELETE FROM tbl_Factor_Detail WHERE FactorID IN (" + QString(ids) + ") AND ID <= :b", {{"b", before}});
+    }
+    expectTheWalks();
+  }
 }
 
 // Outside READ COMMITTED a writer cannot see what others committed after it

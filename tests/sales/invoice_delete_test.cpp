@@ -1,5 +1,5 @@
-// What goes with a deleted invoice: its tax submission records that never
-// reached the authority.
+// What goes with a deleted invoice: its tax submission records that the
+// authority never accepted.
 #include "SalesFixture.h"
 #include "db/Transaction.h"
 
@@ -10,13 +10,15 @@ namespace {
 class InvoiceDeleteTest : public SalesTest {
  protected:
   // A submission record of the invoice: subject (1 main, 2 correction, 3
-  // cancellation), status and reference number as a send leaves them.
+  // cancellation), status, reference number, tax id, packet uid and send date
+  // as a send leaves them; ticked for the next send where it may go again.
   void record(const QString& factorID, int mozo, const QVariant& status, const QString& refid = {},
-              const QString& taxid = {}) {
+              const QString& taxid = {}, const QString& uid = {}, const QString& sent = {}) {
     exec("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Serial, Mozo, KindSorat, Olgo, Tasvieh, Status, "
-         "REFID, TAXID, TIK) VALUES (1, :f, '1403/02/01', (SELECT COALESCE(MAX(Serial), 0) + 1 FROM tbl_Movadian), "
-         ":m, 1, 1, 1, :s, NULLIF(:r, ''), NULLIF(:t, ''), 0)",
-         {{"f", factorID}, {"m", mozo}, {"s", status}, {"r", refid}, {"t", taxid}});
+         "REFID, TAXID, UID, Ersal_Date, TIK) VALUES (1, :f, '1403/02/01', "
+         "(SELECT COALESCE(MAX(Serial), 0) + 1 FROM tbl_Movadian), :m, 1, 1, 1, :s, NULLIF(:r, ''), NULLIF(:t, ''), "
+         "NULLIF(:u, ''), NULLIF(:d, ''), CASE WHEN COALESCE(btrim(:s), '') IN ('', 'FAILED') THEN 1 ELSE 0 END)",
+         {{"f", factorID}, {"m", mozo}, {"s", status}, {"r", refid}, {"t", taxid}, {"u", uid}, {"d", sent}});
   }
   QStringList records(const QString& factorID) {
     return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
@@ -30,33 +32,44 @@ class InvoiceDeleteTest : public SalesTest {
   }
 };
 
-TEST_F(InvoiceDeleteTest, RecordsThatNeverReachedTheAuthorityGoWithTheInvoice) {
+TEST_F(InvoiceDeleteTest, RecordsTheAuthorityNeverAcceptedGoWithTheInvoice) {
   struct Case {
     const char* name;
     QVariant status;
-    QString refid, taxid;
+    QString refid, taxid, uid, sent;
     QStringList left;  // what stays of the main record
   } cases[] = {
-      {"never sent", QVariant(), {}, {}, {}},
-      {"never sent, blank status", QStringLiteral(" "), {}, {}, {}},
-      {"committed as being sent, no answer yet", QStringLiteral("SENDING"), {}, {}, {"1|SENDING"}},
-      {"sent and refused", QStringLiteral("FAILED"), {}, "A111", {"1|FAILED"}},
-      {"sent and waiting", QStringLiteral("PENDING"), "R-1", "A112", {"1|PENDING"}},
+      {"never sent", QVariant(), {}, {}, {}, {}, {}},
+      {"never sent, blank status", QStringLiteral(" "), {}, {}, {}, {}, {}},
+      {"refused before the request (the program's own messages)", QStringLiteral("FAILED"), {}, {}, {}, {}, {}},
+      {"a request that never reached the queue", QStringLiteral("FAILED"), {}, "A110", "u-1", {}, {}},
+      {"sent and refused", QStringLiteral("FAILED"), "R-0", "A111", "u-2", {}, {}},
+      {"refused at an inquiry after it was queued", QStringLiteral("FAILED"), "R-3", "A114", "u-3", "1403/02/02",
+       {}},
+      {"committed as being sent, no answer yet", QStringLiteral("SENDING"), {}, {}, "u-4", {}, {"1|SENDING"}},
+      {"sent and waiting", QStringLiteral("PENDING"), "R-1", "A112", "u-5", "1403/02/02", {"1|PENDING"}},
+      {"sent and not found yet", QStringLiteral("NOT_FOUND"), "R-4", "A115", "u-6", "1403/02/02",
+       {"1|NOT_FOUND"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto [n, id] = newSale();
-    record(id, 1, c.status, c.refid, c.taxid);
+    record(id, 1, c.status, c.refid, c.taxid, c.uid, c.sent);
     remove(n, 1);
     EXPECT_EQ(records(id), c.left);
   }
+  // nothing of a deleted invoice is left ticked for the next send
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian AS M WHERE M.TIK = 1 AND NOT EXISTS "
+                  "(SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = M.FactorID)"),
+            "0");
 
   // A sent invoice: the program adds its cancellation in the delete's own
-  // transaction; the main record and the cancellation stay, a correction that
-  // was never sent goes.
+  // transaction; the main record and the cancellation stay, corrections the
+  // authority never accepted go.
   const auto [n, id] = newSale();
-  record(id, 1, QStringLiteral("SUCCESS"), "R-2", "A113");
+  record(id, 1, QStringLiteral("SUCCESS"), "R-2", "A113", "u-7", "1403/02/02");
   record(id, 2, QVariant());
+  record(id, 2, QStringLiteral("FAILED"), "R-5", "A116", "u-8");
   {
     TTransaction tr(dm->MainADOConnection);
     record(id, 3, QVariant());

@@ -4,6 +4,8 @@
 // and on direct writes of rows and headers; the suites' fixture checks both
 // after every other test too.
 #include "SalesFixture.h"
+#include "db/TADO.h"
+#include "db/Transaction.h"
 
 namespace {
 
@@ -31,6 +33,38 @@ class InvoiceKeptTest : public SalesTest {
     exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
          "Hesab_T1, Hesab_T2) VALUES (:id, 1, :n, :d, 2, 103, 1, 1, 1)",
          {{"id", id}, {"n", number}, {"d", date}});
+  }
+  // What of an invoice differs from what it copies: "sums" when the header's
+  // are not its rows', and each row whose date, kind or destination store is
+  // not its header's and title's.
+  QStringList differing(qint64 id) {
+    return rows("SELECT 'sums ' || " + sumsOf("H") + " || ' <> ' || " + sumsOf("S") +
+                    " FROM tbl_Factor_Header AS H CROSS JOIN LATERAL ("
+                    "SELECT COALESCE(SUM(trunc(D.Tedad * D.Price)), 0) AS Rows_BefDis, "
+                    "COALESCE(SUM(D.GoodsDiscont), 0) AS Rows_Dis, COALESCE(SUM(D.TAXGoods + D.OtherTAX), 0) AS Rows_Tax, "
+                    "COALESCE(SUM(D.OtherTAX), 0) AS Rows_OtherTax, COALESCE(SUM(D.Tedad), 0) AS Rows_Tedad, "
+                    "(array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1] AS Rows_CostCode "
+                    "FROM tbl_Factor_Detail AS D WHERE D.FactorID = H.FactorID) AS S "
+                    "WHERE H.FactorID = :i AND " + sumsOf("H") + " <> " + sumsOf("S") +
+                    " UNION ALL SELECT 'row ' || D.ID || ': ' || COALESCE(D.Factor_Date, '-') || '|' || "
+                    "COALESCE(D.Factor_Kind::text, '-') FROM tbl_Factor_Detail AS D "
+                    "JOIN tbl_Factor_Header AS H ON H.FactorID = D.FactorID "
+                    "LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode WHERE D.FactorID = :i "
+                    "AND (D.Factor_Date, D.Factor_Kind, D.Factor_StoreMaghsad) "
+                    "IS DISTINCT FROM (H.Factor_Date, K.FactorKind, H.StoreMaghsad)",
+                {{"i", id}});
+  }
+  static QString sumsOf(const char* t) {
+    return QStringLiteral("concat_ws('|', %1.Rows_BefDis, %1.Rows_Dis, %1.Rows_Tax, %1.Rows_OtherTax, "
+                          "%1.Rows_Tedad::numeric(18,3), %1.Rows_CostCode)")
+        .arg(QLatin1String(t));
+  }
+  // A row of goods 1001 straight into the table (cost centre 0: none).
+  static QString addRow(const char* tedad, const char* price, int cost = 0) {
+    return QStringLiteral("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, "
+                          "Tedad, Price) VALUES (:id, 1, 1, NULLIF(%3, 0), '1001', 1, %1, %2)")
+        .arg(QLatin1String(tedad), QLatin1String(price))
+        .arg(cost);
   }
 };
 
@@ -107,6 +141,83 @@ TEST_F(InvoiceKeptTest, DirectWritesOfRowsAndHeadersKeepSumsAndDates) {
   // a header deleted with its rows leaves nothing behind
   exec("DELETE FROM tbl_Factor_Header WHERE FactorID IN (9001, 9002)");
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Detail WHERE FactorID IN (9001, 9002)"), "0");
+}
+
+// Two computers write one invoice at once: this one holds its transaction
+// open with its statements done while the other writes in a transaction of its
+// own, then commits. The other waits and goes through (at a stricter isolation
+// level it may be refused instead); either way the header's sums are its rows'
+// and every row has the header's date and its title's kind.
+TEST_F(InvoiceKeptTest, TwoComputersWritingOneInvoiceAtOnceKeepItsSumsAndDates) {
+  const QString redate = "UPDATE tbl_Factor_Header SET Factor_Date = '1403/04/01' WHERE FactorID = :id";
+  struct Case {
+    const char* what;
+    QStringList here;   // this computer's statements, committed after the other has tried
+    QStringList there;  // the other computer's, in one transaction
+    bool refused;       // the other is refused (it could not see what this one committed)
+  };
+  const std::vector<Case> cases = {
+      {"both add rows", {addRow("2", "1000"), addRow("1", "250", 7)}, {addRow("3", "1000")}, false},
+      {"one edits a row's quantity and price, the other adds one",
+       {"UPDATE tbl_Factor_Detail SET Tedad = 5, Price = 333 WHERE FactorID = :id"}, {addRow("3", "1000")}, false},
+      {"one removes the rows, the other adds one", {"DELETE FROM tbl_Factor_Detail WHERE FactorID = :id"},
+       {addRow("3", "1000", 5)}, false},
+      {"one adds rows, the other edits them",
+       {addRow("2", "1000")}, {"UPDATE tbl_Factor_Detail SET Tedad = Tedad + 1 WHERE FactorID = :id"}, false},
+      {"one re-dates the invoice, the other adds a row", {redate}, {addRow("3", "1000")}, false},
+      {"one adds a row, the other re-dates the invoice", {addRow("3", "1000")}, {redate}, false},
+      {"one adds a row that changes no sum, the other re-dates the invoice at repeatable read",
+       {addRow("0", "0")},
+       {"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ", "SELECT count(*) FROM tbl_Factor_Header", redate}, true},
+      {"one adds a row, the other sets the sums itself",
+       {addRow("3", "1000")}, {"UPDATE tbl_Factor_Header SET Rows_BefDis = 1, Rows_Tedad = 1 WHERE FactorID = :id"},
+       false},
+      {"one gives the invoice's title another kind, the other adds a row",
+       {"UPDATE tbl_FactorKind SET FactorKind = 12 WHERE Code = 2"}, {addRow("3", "1000")}, false},
+      {"one adds a row, the other gives the invoice's title another kind",
+       {addRow("3", "1000")}, {"UPDATE tbl_FactorKind SET FactorKind = 2 WHERE Code = 2"}, false},
+  };
+  qint64 id = 9100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    header(id, id, "1403/03/01");
+    const SqlParams p = {{"id", id}};
+    exec(addRow("1", "500", 4), p);
+    TTransaction tr(*fixture);
+    for (const QString& sql : c.here) exec(sql, p);
+    const OtherComputer other = anotherComputer(
+        [&](TADOConnection& conn) {
+          TTransaction theirs(conn);
+          for (const QString& sql : c.there) TADO().ExecuteSQLCmd(sql, conn, p);
+          theirs.Commit();
+        },
+        [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the other computer did not wait";
+    EXPECT_EQ(other.error.isEmpty(), !c.refused) << other.error.toStdString();
+    EXPECT_EQ(differing(id).join('\n').toStdString(), "");
+  }
+}
+
+// A value a writer gives for a kept sum is replaced by the rows' (a new header
+// has none yet), and rows emptied all at once leave every header at zero.
+TEST_F(InvoiceKeptTest, SumsAWriterGivesAndRowsEmptiedAtOnceAreTheRows) {
+  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+       "Hesab_T1, Hesab_T2, Rows_BefDis, Rows_Dis, Rows_Tax, Rows_OtherTax, Rows_Tedad, Rows_CostCode) "
+       "VALUES (9001, 1, 9001, '1403/03/01', 2, 103, 1, 1, 1, 999, 9, 9, 9, 5, 3)");
+  EXPECT_EQ(sums("9001"), "0|0|0|0|0.000|-");
+  exec(addRow("2", "1000", 4), {{"id", 9001}});
+  exec("UPDATE tbl_Factor_Header SET Rows_BefDis = 1, Rows_CostCode = 9, FactorComment = 'دستی' WHERE FactorID = 9001");
+  EXPECT_EQ(sums("9001"), "2000|0|0|0|2.000|4");
+  EXPECT_EQ(value("SELECT FactorComment FROM tbl_Factor_Header WHERE FactorID = 9001"), "دستی");
+
+  put({{"1001", "2", "150000"}});
+  save(Header{});
+  ASSERT_NE(value("SELECT count(*) FROM tbl_Factor_Header WHERE Rows_Tedad <> 0"), "0");
+  exec("TRUNCATE tbl_Factor_Detail");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE (Rows_BefDis, Rows_Dis, Rows_Tax, Rows_OtherTax, "
+                  "Rows_Tedad, Rows_CostCode) IS DISTINCT FROM (0, 0, 0, 0, 0, NULL)"),
+            "0");
 }
 
 }  // namespace

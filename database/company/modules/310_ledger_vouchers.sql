@@ -58,12 +58,17 @@ $$;
 -- the writer gave, and a header whose date changes passes it to its lines. So
 -- every path (the voucher save, postings of invoices, receipts and payroll,
 -- the opening and closing vouchers, imports, a plain UPDATE) keeps them equal.
+-- A line locks its header before it reads the date: a re-dating under way in
+-- another transaction is waited for and read as it commits, and one that
+-- comes after waits for the line and then reaches it (under READ COMMITTED,
+-- where the re-dating's statement sees what committed before it).
 CREATE OR REPLACE FUNCTION FUN_ACC_LineTakesSanadDate()
 RETURNS trigger
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  SELECT H.Sanad_Date INTO NEW.Sanad_Date FROM tbl_Document_Header AS H WHERE H.SanadID = NEW.SanadID;
+  SELECT H.Sanad_Date INTO NEW.Sanad_Date FROM tbl_Document_Header AS H WHERE H.SanadID = NEW.SanadID
+     FOR NO KEY UPDATE;
   RETURN NEW;
 END
 $$;
@@ -308,7 +313,10 @@ DECLARE
   vBed numeric := COALESCE(Bed, 0);
   vBes numeric := COALESCE(Bes, 0);
 BEGIN
-  SELECT H.YearCode INTO vYear FROM tbl_Document_Header AS H WHERE H.SanadID = SP_InsertArticle.SanadID;
+  -- the voucher locked first: a line posted beside this one by another
+  -- transaction is then in the balance taken below
+  SELECT H.YearCode INTO vYear FROM tbl_Document_Header AS H WHERE H.SanadID = SP_InsertArticle.SanadID
+     FOR NO KEY UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'سند حسابداری % وجود ندارد', SanadID USING ERRCODE = 'no_data_found';
   END IF;

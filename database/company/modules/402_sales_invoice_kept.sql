@@ -5,36 +5,70 @@
 -- delete, production's consumption invoices, the tax submission's row edits,
 -- the legacy import, a plain statement) goes through them, so the invoice list
 -- and the stock reads use them without summing or joining.
+--
+-- Under READ COMMITTED (the server's default and the program's) they hold
+-- whatever runs beside a statement: a copy is taken with the header's row
+-- locked, in a snapshot taken after the lock, so it holds what every
+-- transaction that wrote before it committed, and whoever writes after waits
+-- for it. A row written locks its header (and reads its title's kind under a
+-- shared lock); a statement that wrote rows writes their headers. At a
+-- stricter isolation level a writer that meets another's committed write of
+-- the same header is refused with a serialization failure instead of reading
+-- around it.
 
 -- ---------------------------------------------------------------- sums
 
--- Sets the sums of the rows on the headers of the given invoices (a header
--- without rows: zeros). Rows of an invoice sum as the invoice window does: a
--- row's amount is quantity x price truncated to whole Rials.
+-- A header's sums are its rows', set whenever the header is written with any
+-- of them: a value a writer gives is replaced, a new header has none (its rows
+-- refer to it). Rows sum as the invoice window sums them: a row's amount is
+-- quantity x price truncated to whole Rials.
+CREATE OR REPLACE FUNCTION FUN_SAL_HeaderTakesSums()
+RETURNS trigger
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.Rows_BefDis := 0; NEW.Rows_Dis := 0; NEW.Rows_Tax := 0; NEW.Rows_OtherTax := 0; NEW.Rows_Tedad := 0;
+    NEW.Rows_CostCode := NULL;
+    RETURN NEW;
+  END IF;
+  -- the row is locked by now, and this statement's snapshot is taken after the lock
+  SELECT COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0),
+         COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0),
+         COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0),
+         COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0),
+         COALESCE(SUM(D.Tedad), 0),
+         (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1]
+    INTO NEW.Rows_BefDis, NEW.Rows_Dis, NEW.Rows_Tax, NEW.Rows_OtherTax, NEW.Rows_Tedad, NEW.Rows_CostCode
+    FROM tbl_Factor_Detail AS D
+   WHERE D.FactorID = NEW.FactorID;
+  RETURN NEW;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Sums
+  BEFORE INSERT OR UPDATE OF Rows_BefDis, Rows_Dis, Rows_Tax, Rows_OtherTax, Rows_Tedad, Rows_CostCode
+  ON tbl_Factor_Header
+  FOR EACH ROW EXECUTE FUNCTION FUN_SAL_HeaderTakesSums();
+
+-- Writes the headers of the given invoices, so each takes the sums of its rows
+-- (FUN_SAL_HeaderTakesSums). They are locked first, in one order, so two
+-- statements over the same invoices wait for each other rather than deadlock.
+-- Every header is written, changed or not: a writer at a stricter isolation
+-- level that wrote beside it then meets the write and is refused.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorKeepSums(iFactorIDs bigint[])
 RETURNS void
-LANGUAGE sql AS
+LANGUAGE plpgsql AS
 $$
-UPDATE tbl_Factor_Header AS H
-   SET Rows_BefDis = S.BefDis, Rows_Dis = S.Dis, Rows_Tax = S.Tax, Rows_OtherTax = S.OtherTax,
-       Rows_Tedad = S.Tedad, Rows_CostCode = S.CostCode
-  FROM (SELECT X.FactorID,
-               COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0) AS BefDis,
-               COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0) AS Dis,
-               COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0) AS Tax,
-               COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0) AS OtherTax,
-               COALESCE(SUM(D.Tedad), 0) AS Tedad,
-               (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1] AS CostCode
-          FROM (SELECT DISTINCT unnest(iFactorIDs) AS FactorID) AS X
-          LEFT JOIN tbl_Factor_Detail AS D ON D.FactorID = X.FactorID
-         GROUP BY X.FactorID) AS S
- WHERE H.FactorID = S.FactorID
-   AND (H.Rows_BefDis, H.Rows_Dis, H.Rows_Tax, H.Rows_OtherTax, H.Rows_Tedad, H.Rows_CostCode)
-       IS DISTINCT FROM (S.BefDis, S.Dis, S.Tax, S.OtherTax, S.Tedad, S.CostCode)
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY (iFactorIDs) ORDER BY H.FactorID
+    FOR NO KEY UPDATE;
+  UPDATE tbl_Factor_Header AS H SET Rows_Tedad = H.Rows_Tedad WHERE H.FactorID = ANY (iFactorIDs);
+END
 $$;
 
 -- Once per statement over the rows it wrote, so a save or an import of many
--- rows sums each of their invoices once.
+-- rows writes each of their invoices once.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS
@@ -62,20 +96,41 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_SumsDelete
   AFTER DELETE ON tbl_Factor_Detail REFERENCING OLD TABLE AS old_rows
   FOR EACH STATEMENT EXECUTE FUNCTION FUN_SAL_FactorRowsWritten();
 
+-- Rows emptied all at once: the headers that still have sums lose them.
+CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsEmptied()
+RETURNS trigger
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE tbl_Factor_Header AS H SET Rows_Tedad = H.Rows_Tedad
+   WHERE (H.Rows_BefDis, H.Rows_Dis, H.Rows_Tax, H.Rows_OtherTax, H.Rows_Tedad, H.Rows_CostCode)
+         IS DISTINCT FROM (0, 0, 0, 0, 0, NULL);
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_SumsTruncate
+  AFTER TRUNCATE ON tbl_Factor_Detail
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_SAL_FactorRowsEmptied();
+
 -- ---------------------------------------------------------------- what a row keeps
 
 -- A row written or moved to another invoice takes its invoice's date, its
--- title's kind and its destination store, whatever the writer gave.
+-- title's kind and its destination store, whatever the writer gave. The
+-- header is locked as a statement writing rows locks it to sum them, the title
+-- shared: a re-dating or a kind's change under way is waited for and read as
+-- it commits, and one that comes after waits for this row and then reaches it.
 CREATE OR REPLACE FUNCTION FUN_SAL_RowTakesFactor()
 RETURNS trigger
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  SELECT H.Factor_Date, K.FactorKind, H.StoreMaghsad
+  SELECT H.Factor_Date, (SELECT K.FactorKind FROM tbl_FactorKind AS K WHERE K.Code = H.TitleCode FOR SHARE),
+         H.StoreMaghsad
     INTO NEW.Factor_Date, NEW.Factor_Kind, NEW.Factor_StoreMaghsad
     FROM tbl_Factor_Header AS H
-    LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
-   WHERE H.FactorID = NEW.FactorID;
+   WHERE H.FactorID = NEW.FactorID
+     FOR NO KEY UPDATE;
   RETURN NEW;
 END
 $$;

@@ -802,9 +802,9 @@ $$;
 
 -- Removes invoice Factor_Num of the title and year with everything its save
 -- made (rows, visitors, voucher, consumption invoice and its voucher) and its
--- submission records that never reached the tax authority, and empties the
--- work tables. A record that was sent stays, and so does a cancellation (the
--- program adds one for a sent invoice in the same transaction, before this
+-- submission records the tax authority never accepted, and empties the
+-- work tables. One being sent, waiting or accepted stays, and so does a
+-- cancellation (the program adds one for an accepted invoice before this
 -- runs). TEMPDealer defaults to this computer's visitor table beside
 -- TEMPFactorTable. Refused when the invoice is not there, and under stock
 -- policy 3 when the stock it brought in is needed (FUN_SAL_CheckStock).
@@ -835,13 +835,13 @@ BEGIN
     PERFORM FUN_SAL_LockGoodsStock(FUN_SAL_StockMoveCodes(vBefore));
   END IF;
 
-  -- its submission records that never reached the tax authority; a record
-  -- being sent is waited for and then kept
+  -- its submission records the tax authority never accepted: not sent yet or
+  -- "FAILED" (refused, or never queued), which would otherwise fail at every
+  -- send without an invoice; a record being sent is waited for and then kept
+  -- for its inquiry, as is one waiting for its answer
   DELETE FROM tbl_Movadian AS M
    WHERE M.FactorID IN (vID, vMasraf) AND COALESCE(M.Mozo, 1) <> 3
-     AND COALESCE(btrim(M.Status), '') = '' AND COALESCE(btrim(M.REFID), '') = ''
-     AND COALESCE(btrim(M.UID), '') = '' AND COALESCE(btrim(M.TAXID), '') = ''
-     AND COALESCE(btrim(M.Ersal_Date), '') = '';
+     AND COALESCE(btrim(M.Status), '') IN ('', 'FAILED');
 
   DELETE FROM tbl_Document_Header WHERE FactorID IN (vID, vMasraf);
   IF vMasraf IS NOT NULL THEN

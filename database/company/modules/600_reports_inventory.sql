@@ -109,12 +109,17 @@ $$;
 -- the average of the moment (an out takes its share of the value, so the last
 -- unit out takes what is left). Stock below zero is carried at the last
 -- average; the next priced goods-in starts again from its own price.
--- One row per movement; FUN_INV_AvgEnd gives every item's end state.
+-- One row per movement, Step numbering them in the walk's order (by date,
+-- invoice and row; a row without a date last): a state before a date or at
+-- the end is the one of the largest Step, since a row's id alone does not
+-- say where it was walked (an invoice saved again keeps its place with new
+-- row ids). FUN_INV_AvgEnd gives every item's end state.
 DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar, boolean);
+DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar);
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                             iEDate varchar)
-RETURNS TABLE (GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint, Tedad numeric,
-               MoveMoney numeric, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
+RETURNS TABLE (Step bigint, GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint,
+               Tedad numeric, MoveMoney numeric, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
@@ -124,6 +129,7 @@ DECLARE
   v numeric := 0;
   a numeric := 0;
   mv numeric;
+  n bigint := 0;
 BEGIN
   FOR r IN
     SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
@@ -147,7 +153,8 @@ BEGIN
       q := q - r.Tedad;
       v := v - mv;
     END IF;
-    GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
+    n := n + 1;
+    Step := n; GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
     Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
     RETURN NEXT;
   END LOOP;
@@ -374,12 +381,14 @@ $$
 WITH A AS MATERIALIZED (
   SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, NULL, iEDate)
 ), P AS (
+  -- brought forward: the state after the last movement walked before the start date
   SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
   FROM A WHERE COALESCE(iSDate, '') <> '' AND A.Factor_Date < iSDate
-  ORDER BY A.GoodsCode, A.Factor_Date DESC, A.MoveID DESC, A.IO
+  ORDER BY A.GoodsCode, A.Step DESC
 ), E AS (
+  -- what remains: the state after the last movement walked
   SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
-  FROM A ORDER BY A.GoodsCode, A.Factor_Date DESC, A.MoveID DESC, A.IO
+  FROM A ORDER BY A.GoodsCode, A.Step DESC
 ), S AS (
   SELECT A.GoodsCode,
          SUM(CASE WHEN A.IO = 1 THEN A.Tedad ELSE 0 END) AS InQ, SUM(CASE WHEN A.IO = 1 THEN A.MoveMoney ELSE 0 END) AS InM,
@@ -783,7 +792,7 @@ RETURNS TABLE (ID bigint, FactorNumber bigint, Factor_Date varchar, FactorName v
                RecType integer, YearCode bigint)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT row_number() OVER (ORDER BY M.Factor_Date, M.FactorID, M.ID, M.IO DESC)::bigint, M.Factor_Num,
+SELECT row_number() OVER (ORDER BY A.Step)::bigint, M.Factor_Num,
        M.Factor_Date::varchar, M.FactorName::varchar,
        (CASE M.IO WHEN 1 THEN 'ورود' ELSE 'خروج' END)::varchar, M.Tedad, M.Price, M.TotalRow_AfterDis,
        A.MojoodiTedad, A.AVGPrice, A.MojoodiPriceTotal, M.IO, M.FactorID, M.TitleCode, M.FactorKind, 0, iYearCode

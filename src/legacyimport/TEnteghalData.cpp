@@ -22,6 +22,10 @@ const char* const kStepTexts[] = {
 const char* const kMsgVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
 const char* const kMsgDocuments =
     "در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد";
+// The server's "out of shared memory" (its lock table full) or out of memory.
+const char* const kMsgServerMemory =
+    "حافظه سرور پایگاه داده برای انتقال کافی نبود و انتقال انجام نشد؛ حافظه قفل های سرور"
+    " (max_locks_per_transaction) را بیشتر کنید و دوباره امتحان کنید";
 
 QVariant name(const QVariant& v) {
   if (v.isNull()) return QVariant();
@@ -118,6 +122,8 @@ bool TEnteghalData::Import() {
     return true;
   } catch (const EAbort&) {
     sErrorMessage.clear();
+  } catch (const EDatabaseError& e) {
+    sErrorMessage = e.sqlState() == QLatin1String("53200") ? QString::fromUtf8(kMsgServerMemory) : e.message();
   } catch (const Exception& e) {
     sErrorMessage = e.message();
   } catch (const std::exception& e) {

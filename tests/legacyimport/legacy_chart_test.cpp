@@ -105,6 +105,7 @@ TEST_F(LegacyTest, AnyFailureLeavesBothDatabasesAsTheyWere) {
     const char* oldChange;  // made in the copy of the older database
     int failAfterStep;      // 0: none
     const char* message;    // part of the error text
+    const char* failSql = "";  // run on the import's connection at failAfterStep; "": an exception thrown
   } cases[] = {
       {"a detail account the company refuses in the chart step",
        "INSERT INTO tbl_Tafsili (KolCode, MoeenCode, Code, CName) VALUES (501, 7, 1, 'بی معین')", 0,
@@ -114,6 +115,11 @@ TEST_F(LegacyTest, AnyFailureLeavesBothDatabasesAsTheyWere) {
        "وضعیت چک شماره 1002 (9)"},
       {"a voucher that two invoices name", "UPDATE tbl_Factor SET Sanad_Num = 2 WHERE TitleCode = 2", 0,
        "سند شماره 2"},
+      {"the server's lock table full after the invoices", "", 3,
+       "حافظه سرور پایگاه داده برای انتقال کافی نبود و انتقال انجام نشد؛ حافظه قفل های سرور"
+       " (max_locks_per_transaction) را بیشتر کنید و دوباره امتحان کنید",
+       "DO $$ BEGIN RAISE EXCEPTION 'out of shared memory' USING ERRCODE = 'out_of_memory',"
+       " HINT = 'You might need to increase max_locks_per_transaction.'; END $$"},
   };
   // The company holds what the import would replace: formats, settings, levels, sequences.
   exec("UPDATE tbl_Setting SET Value = '2' WHERE Title = 'iGoodsLevel'");
@@ -129,7 +135,9 @@ TEST_F(LegacyTest, AnyFailureLeavesBothDatabasesAsTheyWere) {
     const QString error = import(old.name(), [&](TEnteghalData& w) {
       if (c.failAfterStep)
         w.AfterStep = [&](int step) {
-          if (step == c.failAfterStep) throw Exception(QStringLiteral("injected"));
+          if (step != c.failAfterStep) return;
+          if (*c.failSql) TADO().ExecuteSQLCmd(QString::fromUtf8(c.failSql), w.CompanyConnection());
+          throw Exception(QStringLiteral("injected"));
         };
     });
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << c.name << ": " << error.toStdString();

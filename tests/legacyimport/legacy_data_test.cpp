@@ -191,6 +191,57 @@ TEST_F(LegacyDataTest, EdgeCases) {
   for (const Case& c : cases) EXPECT_EQ(rows(QString::fromUtf8(c.sql)), c.expected) << c.name;
 }
 
+// An import of many goods into a year whose perpetual averages are kept (the
+// stock value report opened on the empty company first). The invoice rows go
+// in a few hundred at a time, and the stock locks a statement's upkeep takes
+// stay until the import commits. A server with the default settings
+// (max_connections 100, max_locks_per_transaction 64) has 6,400 lock slots for
+// every session together; the test server's are more, so the locks the
+// import's transaction holds are counted instead.
+TEST_F(LegacyDataTest, ManyGoodsIntoAKeptYearStayWithinTheDefaultLockTable) {
+  const int goods = 12000;
+  old->exec(QStringLiteral(
+                "INSERT INTO tbl_Goods (Code, CName, GroupCode, VATPercent, AvarezPercent, OtherTAX, Price_1,"
+                " UnitName_1, IsActive) SELECT 100000 + i, 'كالا ' || i, 1, 9, 0, 0, 1000, 'عدد', 1"
+                " FROM generate_series(1, %1) AS i;"
+                "INSERT INTO tbl_Factor (Factor_Num, TitleCode, Factor_Date, Acc_K, Acc_M, Acc_T, Taraf_K, Taraf_M,"
+                " Taraf_T, FactorDicsont, GoodsCode, StrhCode, \"I/O\", Tedad, Price, GoodsDiscont, TruckNum)"
+                " SELECT 2 + i % 40, 2, '1402/02/' || lpad((1 + i % 28)::text, 2, '0'), 203, 1, 0, 501, 1, 0, 0,"
+                " 100000 + i, 1 + i % 2, 1, 1 + i % 5, 1000 + i % 300, 0, '0' FROM generate_series(1, %1) AS i;"
+                "ANALYZE tbl_Goods; ANALYZE tbl_Factor")
+                .arg(goods));
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  ASSERT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+
+  qint64 most = 0;
+  ASSERT_EQ(import(old->name(),
+                   [&](TEnteghalData& w) {
+                     w.AfterStep = [&](int) {
+                       TADOQuery q;
+                       q.Open(w.CompanyConnection(),
+                              QStringLiteral("SELECT count(*) AS n FROM pg_locks WHERE pid = pg_backend_pid()"));
+                       most = std::max(most, q.FieldByName(QStringLiteral("n")).AsInteger());
+                     };
+                   })
+                .toStdString(),
+            "");
+  EXPECT_EQ(value("SELECT count(DISTINCT GoodsCode) FROM tbl_Factor_Detail"),
+            oldValue("SELECT count(DISTINCT GoodsCode) FROM tbl_Factor WHERE Tedad IS NOT NULL AND Price IS NOT NULL"));
+  EXPECT_LT(most, 64 * 100) << "locks held by the import's transaction";
+
+  // The stock value at the perpetual average, kept again, is the walk's.
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+  for (int store : {0, 1, 2})
+    EXPECT_EQ(rows("SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal FROM"
+                   " FUN_INV_AvgEnd(1, :s, NULL, NULL) ORDER BY 1",
+                   {{"s", store}}),
+              rows("SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal FROM"
+                   " FUN_INV_AvgMovesPart(1, :s, NULL, NULL, '', NULL) ORDER BY 1",
+                   {{"s", store}}))
+        << "store " << store;
+}
+
 TEST_F(LegacyDataTest, GoodsWithoutParentsMakeTwoLevels) {
   old->exec("UPDATE tbl_Goods SET ParentID = NULL");
   ASSERT_EQ(import(old->name()), "");

@@ -129,6 +129,56 @@ TEST_F(StockPolicyTest, ATransferCannotBeDeletedOnceItsGoodsAreSoldAtItsDestinat
   EXPECT_EQ(stock("T1", 2), "0");
 }
 
+// A sale under policy 3 in a year whose perpetual averages are kept, on a
+// computer that has been saving since the year held few rows, after many rows
+// came in (an import, the other computers' invoices): its stock check reads
+// the sold goods' own rows, not the year's for each of them, however the
+// server planned it then; the kept states are the walk's after the save.
+TEST_F(StockPolicyTest, ASaleUnderPolicyThreeInAKeptYearReadsOnlyItsGoodsRows) {
+  policy3(true);
+  QList<Row> sold;
+  for (int i = 1; i <= 20; ++i) {
+    const QString g = QStringLiteral("K%1").arg(i);
+    newGoods(g);
+    put({{g, "5", QString::number(1000 + 10 * i)}});
+    save(purchase());
+    sold << Row{g, "2", "2500"};
+  }
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax) "
+       "SELECT 'B' || g, 'کالای ' || g, 1, 1, 1, 0 FROM generate_series(1, 100) AS g");
+  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+       "Hesab_T1, Hesab_T2) SELECT 900000 + n, 1, 900000 + n, '1403/03/' || lpad((n % 28 + 1)::text, 2, '0'), 2, "
+       "201, 1, 1, 2 FROM generate_series(1, 200) AS n");
+  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+       "SELECT 900000 + n, 1, 1 + n % 2, 0, 'B' || g, 1, 1 + g % 3, 1000 + n FROM generate_series(1, 200) AS n "
+       "CROSS JOIN generate_series(1, 100) AS g");
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+
+  put(sold);
+  {
+    TTransaction tr(dm->MainADOConnection);
+    save(Header{});
+    // the index entries and table rows of invoice rows the save read
+    TADOQuery q;
+    q.Open(dm->MainADOConnection,
+           "SELECT pg_stat_get_xact_tuples_returned('tbl_Factor_Detail'::regclass) "
+           "+ (SELECT sum(pg_stat_get_xact_tuples_returned(I.indexrelid)) FROM pg_index AS I "
+           "   WHERE I.indrelid = 'tbl_Factor_Detail'::regclass) AS n");
+    EXPECT_LT(q.FieldByName("n").AsInteger(), 2000) << "rows read by a sale of 20 goods among 20,000 rows";
+    tr.Commit();
+  }
+  EXPECT_EQ(stock("K7", 1), "3");
+  for (int store : {0, 1})
+    EXPECT_EQ(rows("SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal FROM "
+                   "FUN_INV_AvgEnd(1, :s, NULL, NULL) ORDER BY 1",
+                   {{"s", store}}),
+              rows("SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal FROM "
+                   "FUN_INV_AvgMovesPart(1, :s, NULL, NULL, '', NULL) ORDER BY 1",
+                   {{"s", store}}))
+        << "store " << store;
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+}
+
 TEST_F(StockPolicyTest, AStorehouseDeletionAndASaveIntoItWaitForEachOther) {
   const QString orphans =
       "SELECT count(*) FROM tbl_Factor_Detail AS D WHERE D.StoreCode <> 0 "

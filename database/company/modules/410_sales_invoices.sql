@@ -203,7 +203,10 @@ BEGIN
     RETURN;
   END IF;
   -- the goods items and stores the change lowers and policy 3 guards, first;
-  -- then their stock, read by goods, store and year (the rows' index)
+  -- then their stock, read by goods, store and year (the rows' index). The
+  -- code compared byte by byte as well bounds the reading to the item's rows
+  -- in the rows' dated index too, whatever plan a session kept from when the
+  -- year held few rows.
   WITH D AS MATERIALIZED (
     SELECT X.*
       FROM (SELECT COALESCE(A.g, B.g) AS g, COALESCE(A.s, B.s) AS s,
@@ -220,7 +223,8 @@ BEGIN
     CROSS JOIN LATERAL (
       SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0) AS Mojody
         FROM VW_INV_StockMove AS V
-       WHERE V.GoodsCode = D.g AND V.StoreCode = D.s AND V.YearCode = iYearCode) AS M
+       WHERE V.GoodsCode = D.g AND V.GoodsCode COLLATE "C" = D.g AND V.StoreCode = D.s
+         AND V.YearCode = iYearCode) AS M
    WHERE M.Mojody < 0
    ORDER BY D.g, D.s
    LIMIT 1;

@@ -16,7 +16,10 @@
 -- while no statement writing its rows is under way. Each statement after a
 -- lock sees what was committed before it, which holds under READ COMMITTED
 -- only: a writer at another isolation level takes the year out of the kept
--- years instead (its reports walk until the year is filled again).
+-- years instead (its reports walk until the year is filled again), and so
+-- does a transaction whose statements together would hold the stock locks of
+-- more than 1,000 goods (the locks stay until the commit, and the server's
+-- lock table is shared by every session).
 
 CREATE OR REPLACE FUNCTION FUN_INV_AvgLockYears(iYears integer[], iShared boolean)
 RETURNS void
@@ -181,6 +184,7 @@ DECLARE
   ids bigint[];
   olds boolean[];
   goods text[];
+  locked integer;
 BEGIN
   SELECT array_agg(R.YearCode), array_agg(R.StoreCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date),
          array_agg(R.FactorID), array_agg(R.ID), array_agg(R.IsOld)
@@ -201,6 +205,17 @@ BEGIN
     END LOOP;
     RETURN;
   END IF;
+  -- The goods locked so far by the transaction's upkeep: the locks stay until
+  -- the commit. Past 1,000 (an import writing a few hundred rows at a time)
+  -- its years are taken out of the kept years instead, as by a writer outside
+  -- READ COMMITTED: its later statements there keep nothing and lock no goods
+  -- (the years' stale states are never read).
+  locked := COALESCE(NULLIF(current_setting('kelvaro.avg_goods_locked', true), ''), '0')::integer;
+  IF locked + cardinality(goods) > 1000 THEN
+    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (ys);
+    RETURN;
+  END IF;
+  PERFORM set_config('kelvaro.avg_goods_locked', (locked + cardinality(goods))::text, true);
   PERFORM FUN_SAL_LockGoodsStock(goods);
 
   -- A goods item is walked on from its state only when every row of it the

@@ -712,5 +712,12 @@ TEST_F(InventoryAverageKeptTest, AWriterAtAnotherIsolationLevelStopsKeepingTheYe
   EXPECT_EQ(keptAgainstWalk(), QString());
 }
 
+// A session of another program (psql, a report tool) has the server's jit on;
+// the upkeep's walk is costed as a year's, so it would be compiled at every
+// save. The upkeep carries its own setting, which a module reload keeps.
+TEST_F(InventoryAverageKeptTest, TheUpkeepWalksWithoutJitWhateverTheSessionSays) {
+  EXPECT_EQ(value("SELECT array_to_string(proconfig, ',') FROM pg_proc WHERE proname = 'fun_inv_avgkeepgoods'"),
+            "jit=off");
+}
 
 }  // namespace

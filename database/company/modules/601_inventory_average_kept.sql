@@ -55,10 +55,13 @@ $$;
 -- left without movements keeps no state. Each state is written once, with the
 -- last movement it took in, in the walk's order (a missing date last, as the
 -- walk takes it), found backwards along the rows' dated index.
+-- The walk is costed as a whole year's, so a session with jit on would
+-- compile it for every invoice save (half a second each); it never pays here.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepGoods(iYearCode integer, iStoreCode integer, iFull varchar[],
                                                 iTail varchar[])
 RETURNS void
-LANGUAGE plpgsql AS
+LANGUAGE plpgsql
+SET jit = off AS
 $$
 DECLARE
   goods varchar[] := COALESCE(iFull, '{}') || COALESCE(iTail, '{}');

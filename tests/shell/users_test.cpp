@@ -268,6 +268,61 @@ TEST_F(UsersTest, ChangePasswordDialog) {
   EXPECT_TRUE(security->ValidateUser("Sara", "newpass"));
 }
 
+// The real message box takes the window's activation: the box the focus is put
+// back into gets it only when the window is active again, a focus-in that
+// selects nothing of itself.
+TEST_F(UsersTest, ARefusedPasswordIsTypedOverAfterTheMessage) {
+  struct Activating : testsupport::RecordingAnswerer {
+    QWidget message;
+    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+      message.show();
+      message.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&message));
+      return RecordingAnswerer::alarm(text, kind, cancelFocus);
+    }
+  } activating;
+  activating.message.resize(200, 80);
+  hooks.install(&MessageService::setAnswerer, &activating);
+  addUser(2, "Sara", "abcde1");
+  const struct {
+    const char* name;
+    const char* pass;
+    const char* repeat;
+    QString message;
+    TEditBox* TfrmChangePassword::*box;
+  } cases[] = {
+      {"too short", "abc", "abc", kLength, &TfrmChangePassword::edPass},
+      {"the repeat differs", "newpass", "newpas", kRepeat, &TfrmChangePassword::edPassTekrar},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    activating.entries.clear();
+    ASSERT_TRUE(drive<TfrmChangePassword>(
+        [&](TfrmChangePassword* d) {
+          d->edPass->setFocus();
+          QTest::keyClicks(d->edPass, c.pass);
+          d->edPassTekrar->setFocus();
+          QTest::keyClicks(d->edPassTekrar, c.repeat);
+          key(Qt::Key_F2);
+          EXPECT_EQ(activating.texts(), QStringList({c.message}));
+          activating.message.close();
+          d->activateWindow();
+          EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+          TEditBox* box = d->*c.box;
+          EXPECT_EQ(QApplication::focusWidget(), box);
+          QTest::keyClicks(box, "newpass");
+          EXPECT_EQ(box->text(), "newpass");
+          d->edPassTekrar->setFocus();
+          d->edPassTekrar->selectAll();
+          QTest::keyClicks(d->edPassTekrar, "newpass");
+          key(Qt::Key_F2);
+        },
+        [&] { TUsers::changePassword("2"); }));
+    EXPECT_TRUE(security->ValidateUser("Sara", "newpass"));
+    exec("UPDATE tbl_Users SET Password = NULL WHERE UserID = 2");
+  }
+}
+
 TEST_F(UsersTest, AdministratorPasswordAtTheFirstStart) {
   ASSERT_TRUE(TUsers::IsFirstStart());
   QWidget splash;

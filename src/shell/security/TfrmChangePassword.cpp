@@ -73,7 +73,10 @@ void TfrmChangePassword::btnOKClick() {
   }
   if (edPass->text() != edPassTekrar->text()) {
     MessageService::answerer().alarm(TUsers::MsgPassRepeat(), ErrorMsg, false);
+    // the focus comes back when the message gives the window its activation
+    // again, which selects nothing: the repeat is typed over
     edPassTekrar->setFocus();
+    edPassTekrar->selectAll();
     return;
   }
   TfrmBaseDialog::btnOKClick();

@@ -505,6 +505,7 @@ TEST_F(CalcTest, WindowShowsTheListAndItsNetPay) {
     EXPECT_FALSE(f->btnSanad->isEnabled());
     EXPECT_FALSE(f->btnPreview->isEnabled());
     EXPECT_FALSE(f->btnImport->isEnabled());
+    EXPECT_FALSE(f->popDataEntry->isEnabled());
     EXPECT_TRUE(f->btnShowList->isEnabled());
     EXPECT_TRUE(f->btnCalc->isEnabled());
   });

@@ -105,6 +105,7 @@ TfrmCalculation::TfrmCalculation(QWidget* parent) : TfrmBaseViewData(parent) {
   popDataEntry = KeyboardNav::addCommand(DBGridList, QStringLiteral("popDataEntry"), QStringLiteral("ورود کارکرد"),
                                          {Qt::Key_Return, Qt::Key_Enter}, Qt::WidgetWithChildrenShortcut, {});
   PopupMain->insertAction(PopupMain->actions().value(0), popDataEntry);
+  popDataEntry->setEnabled(false);  // the month's work is entered in its own window
   m_moneyFormat = new TFormatDelegate(QStringLiteral("#,0"), this);
 }
 

@@ -85,8 +85,7 @@ TEST_F(CodingWindow, EnterSearchesOnlyFromAnEmptyGeneralPart) {
   coding->SetKolCode(QStringLiteral("12"));
   enter();
   EXPECT_EQ(searches.count(), 0);
-  // the window's Enter navigation takes over: the next tab stop is the picked-value field
-  EXPECT_EQ(QApplication::focusWidget(), pick->edValue);
+  EXPECT_EQ(QApplication::focusWidget(), coding->edMoeenCode);
 
   coding->edKolCode->setFocus();
   coding->SetKolCode(QStringLiteral("0"));
@@ -99,12 +98,29 @@ TEST_F(CodingWindow, EnterSearchesOnlyFromAnEmptyGeneralPart) {
   coding->btnSearch->click();
   EXPECT_EQ(searches.count(), 3);
 
-  // Enter walks the detail parts
+  // Enter walks the detail parts; from the last the window's Enter navigation
+  // takes over: the next tab stop is the picked-value field
   coding->edMoeenCode->setFocus();
   enter();
   EXPECT_EQ(QApplication::focusWidget(), coding->edTaf1);
   enter();
   EXPECT_EQ(QApplication::focusWidget(), coding->edTaf2);
+  enter();
+  EXPECT_EQ(QApplication::focusWidget(), pick->edValue);
+}
+
+// A code typed part by part with Enter, as in a check action's account: each
+// part ends as typed, nothing spills into the next box of the window.
+TEST_F(CodingWindow, ACodeTypedWithEnterEndsAsTyped) {
+  coding->edKolCode->setFocus();
+  coding->edKolCode->selectAll();
+  for (const char* part : {"101", "2", "1", "3"}) {
+    type(QString::fromLatin1(part));
+    enter();
+  }
+  EXPECT_EQ(coding->GetCodeing(), "101-2-1-3");
+  EXPECT_EQ(pick->edValue->text(), QString());
+  EXPECT_EQ(QApplication::focusWidget(), pick->edValue);
 }
 
 TEST_F(CodingWindow, EnterInAnEmptyGeneralPartWithoutHandlerMovesOn) {

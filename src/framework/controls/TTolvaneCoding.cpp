@@ -149,19 +149,20 @@ bool TTolvaneCoding::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   if (isPlainEnter(ke)) {
-    if (part == edKolCode) {
-      // without a search handler Enter goes on to the window's navigation
-      if (isBlankOrZero(part->text()) &&
-          isSignalConnected(QMetaMethod::fromSignal(&TTolvaneCoding::OnClickSearchBtn))) {
-        emit OnClickSearchBtn();
-        return true;
-      }
-      return false;
-    }
-    if (part == edMoeenCode || part == edTaf1) {
-      moveTo(nextPart(part));
+    if (part == edKolCode && isBlankOrZero(part->text())) {
+      // an empty general part searches; without a search handler Enter goes on
+      // to the window's navigation
+      if (!isSignalConnected(QMetaMethod::fromSignal(&TTolvaneCoding::OnClickSearchBtn))) return false;
+      emit OnClickSearchBtn();
       return true;
     }
+    // Enter takes each part as typed and goes on to the next; the last part
+    // leaves the panel by the window's navigation
+    if (QLineEdit* next = nextPart(part); next && next->isEnabled() && next->isVisibleTo(this)) {
+      moveTo(next);
+      return true;
+    }
+    return false;
   }
   return QFrame::eventFilter(watched, e);
 }

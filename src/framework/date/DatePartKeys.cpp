@@ -83,6 +83,16 @@ void DatePartKeys::startOver() {
   beginRun(year);
 }
 
+bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
+  auto* part = qobject_cast<QLineEdit*>(watched);
+  if (!part || !m_parts.contains(part) || !isEnter(key->key())) return false;
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ShiftModifier) return true;
+  if (mods != Qt::NoModifier) return false;
+  // as eventFilter moves: only past the last part does Enter leave the box
+  return m_movedTo == part || neighbour(part, true) != nullptr;
+}
+
 bool DatePartKeys::leaveBox(bool forward) {
   QWidget* top = m_box->window();
   QWidget* start = forward ? m_parts.last() : m_parts.first();

@@ -37,6 +37,11 @@ class DatePartKeys : public QObject {
   // Focuses the year with its text selected, so what is typed next is a whole
   // new date (after a refused date, say).
   void startOver();
+  // Whether a key pressed in one of the parts is an Enter the box takes itself:
+  // one that moves between the parts, the one that follows a full part, or
+  // Shift+Enter. False for other keys and for the Enter that leaves the box
+  // past its last part.
+  bool takesEnter(QObject* watched, const QKeyEvent* key) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

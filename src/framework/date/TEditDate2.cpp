@@ -310,6 +310,10 @@ void TEditDate2::SetFocus() {
   if (isVisible() && FEnabled_ORG) m_keys->startOver();
 }
 
+bool TEditDate2::TakesEnter(QObject* watched, QEvent* event) const {
+  return event->type() == QEvent::KeyPress && m_keys->takesEnter(watched, static_cast<QKeyEvent*>(event));
+}
+
 QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }
 
 void TEditDate2::SetToDay() { SetDateValue(GetToDay()); }

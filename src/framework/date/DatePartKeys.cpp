@@ -172,7 +172,13 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::ActiveWindowFocusReason) {
+        // a window opening in the part, or coming back to it: ready for a whole
+        // date, unless the user left the window halfway through typing the part
+        const bool halfTyped = m_runStart && !m_run.isEmpty() && part->text().size() < part->maxLength();
+        if (halfTyped) return false;
+      }
       // coming into the box, or clicked into a part: a date may begin here
       if (!m_moving) {
         m_movedTo = nullptr;

@@ -20,7 +20,9 @@ class QWidget;
 //   dropped, and a whole date typed from the month or the day (clicked into,
 //   say) starts again at the year;
 // - Left and Right move between the parts as they are laid out, left to right;
-// - a part reached by the keyboard has its text selected, so typing replaces it.
+// - a part that gets the focus has its text selected, so typing replaces it:
+//   reached by the keyboard, clicked into, or the part a window opens or comes
+//   back in (unless the user was halfway through typing that part).
 // Persian and Arabic digits are typed as their Latin digits.
 class DatePartKeys : public QObject {
   Q_OBJECT

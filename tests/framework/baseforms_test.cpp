@@ -10,9 +10,11 @@
 #include "TestEnv.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "core/NumberText.h"
 #include "db/TADO.h"
 #include "forms/DataSetModel.h"
 #include "forms/KeyboardNav.h"
+#include "forms/TPagedListModel.h"
 #include "forms/TfrmBaseDialog.h"
 #include "forms/TfrmBaseTolvane.h"
 #include "forms/TfrmBaseViewData.h"
@@ -285,6 +287,63 @@ TEST_F(BaseFormsDb, ModelSortsByValueKindWithNullsFirst) {
   m.setSortText("id DESC");
   EXPECT_EQ(m.datasetRow(0), 3);
   EXPECT_EQ(m.viewRow(3), 0);
+}
+
+TEST_F(BaseFormsDb, GridsShowDecimalsAsNumbersAndLeaveCodesAlone) {
+  // quantities, amounts with and without decimals, a whole-number code, a year
+  // and a code held as text; numbers grouped, no zeros after the point
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q,
+                              "SELECT * FROM (VALUES "
+                              "(10001::bigint, 1403, '00123'::varchar, 5.000::numeric(18,3), 600000::numeric(25,0), "
+                              "600000.00::numeric(25,2)), "
+                              "(9, 1404, '7', 2.500, -1500, 1234.5), "
+                              "(12, 1402, '0012', 1234.500, 0, NULL)) "
+                              "AS t(code, yearname, goodscode, tedad, amount, money2)",
+                              dm->MainADOConnection);
+  TDBGrid grid;
+  grid.SetDataSet(&q);
+  DataSetModel* m = grid.Model();
+  auto shown = [&](const char* field) {
+    QStringList l;
+    for (int r = 0; r < m->rowCount(); ++r) l << m->index(r, m->columnOfField(field)).data().toString();
+    return l;
+  };
+  const QString minus = NumberText::minus();
+  EXPECT_EQ(shown("code"), QStringList({"10001", "9", "12"}));
+  EXPECT_EQ(shown("yearname"), QStringList({"1403", "1404", "1402"}));
+  EXPECT_EQ(shown("goodscode"), QStringList({"00123", "7", "0012"}));
+  EXPECT_EQ(shown("tedad"), QStringList({"5", "2.5", "1,234.5"}));
+  EXPECT_EQ(shown("amount"), QStringList({"600,000", minus + "1,500", "0"}));
+  EXPECT_EQ(shown("money2"), QStringList({"600,000", "1,234.5", ""}));
+  // the value as read stays for editing and for the code that reads the grid
+  EXPECT_EQ(m->index(0, m->columnOfField("tedad")).data(Qt::EditRole).toString(), "5.000");
+  // and a click on a title sorts by value, not by the text shown
+  int marked = -1;
+  ASSERT_TRUE(grid.SortByTitle(m->columnOfField("tedad"), marked));
+  EXPECT_EQ(shown("tedad"), QStringList({"2.5", "5", "1,234.5"}));
+  ASSERT_TRUE(grid.SortByTitle(m->columnOfField("amount"), marked));
+  EXPECT_EQ(shown("amount"), QStringList({minus + "1,500", "0", "600,000"}));
+  ASSERT_TRUE(grid.SortByTitle(m->columnOfField("code"), marked));
+  EXPECT_EQ(shown("code"), QStringList({"9", "12", "10001"}));
+
+  // a list read a page at a time shows them the same way; its money fields stay whole
+  const QString rows = "(VALUES (1::bigint, 10001::bigint, 5.000::numeric(18,3), 600000.40::numeric(25,2)), "
+                       "(2, 12, 1234.500, -1500)) AS t(id, code, tedad, amount)";
+  TPagedListModel paged;
+  paged.SetKeyField("id");
+  paged.SetColumns({{"code", "code"}, {"tedad", "tedad"}, {"amount", "amount"}});
+  paged.Open(dm->MainADOConnection, "SELECT id, code FROM " + rows + " ORDER BY id", {},
+             "SELECT * FROM " + rows + " WHERE id = ANY(:ids::bigint[])");
+  auto pagedRow = [&](int r) {
+    QStringList l;
+    for (int c = 0; c < paged.columnCount(); ++c) l << paged.index(r, c).data().toString();
+    return l;
+  };
+  EXPECT_EQ(pagedRow(0), QStringList({"10001", "5", "600,000.4"}));
+  EXPECT_EQ(pagedRow(1), QStringList({"12", "1,234.5", minus + "1,500"}));
+  paged.SetMoneyFields({"amount"});
+  EXPECT_EQ(pagedRow(0), QStringList({"10001", "5", "600,000"}));
 }
 
 TEST_F(BaseFormsDb, ViewDataSortsOnlyWithRowsAndPairsTitles) {

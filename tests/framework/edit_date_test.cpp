@@ -337,6 +337,66 @@ TEST_F(EditDate2Test, AfterARefusedDateTheBoxTakesAWholeNewOne) {
   EXPECT_EQ(box->GetDateValue(), "1405/09/20");
 }
 
+TEST_F(EditDate2Test, AWindowOpeningInTheBoxTakesAWholeDate) {
+  // a window of its own keys (no shared keyboard rules) whose first control is
+  // the date box, opened with a proposed date, or told before it opens to start there
+  struct Case {
+    const char* name;
+    bool toldToStart;
+  } cases[] = {{"the first control", false}, {"told before it opens", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget fresh;
+    fresh.resize(300, 100);
+    // told to start in the box, the window has another control before it
+    auto* next = c.toldToStart ? new QLineEdit(&fresh) : nullptr;
+    auto* date = new TEditDate2(&fresh);
+    date->move(10, 10);
+    if (!next) next = new QLineEdit(&fresh);
+    next->move(10, 60);
+    date->SetDateValue("1404/09/05");
+    if (c.toldToStart) date->SetFocus();
+    fresh.show();
+    fresh.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
+    settle();
+    ASSERT_TRUE(date->edYear->hasFocus());
+    EXPECT_EQ(date->edYear->selectedText(), "1404");
+    type("14050920");
+    EXPECT_EQ(date->GetDateValue(), "1405/09/20");
+    EXPECT_EQ(next->text(), "");
+  }
+
+  // coming back to the window: a whole part is ready to be typed over, a part
+  // left halfway keeps what was typed
+  QWidget other;
+  other.resize(100, 50);
+  auto away = [&] {
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+  };
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  box->SetDateValue("1404/09/05");
+  box->SetFocus();
+  settle();
+  type("14");
+  away();
+  type("05");
+  EXPECT_EQ(box->GetDateValue(), "1405/09/05");
+  EXPECT_TRUE(box->edMonth->hasFocus());
+  box->edMonth->deselect();
+  away();
+  EXPECT_EQ(box->edMonth->selectedText(), "09");
+  type("1120");
+  EXPECT_EQ(box->GetDateValue(), "1405/11/20");
+}
+
 TEST_F(EditDate2Test, TabAndEnterWalkThePartsThenLeave) {
   // by Tab and Enter alike: through year, month and day, then out; backwards the same way
   for (Qt::Key k : {Qt::Key_Tab, Qt::Key_Return}) {

@@ -175,7 +175,7 @@ TEST_F(DebtorsTest, DebtorsCreditorsAndBothBySignOfTheBalance) {
   EXPECT_EQ(q.Value(r, q.FieldIndex("LastBes")).toString(), "1403/01/05");
   EXPECT_EQ(l->FForm_ListBedBes->DBGridList->model()->index(l->FForm_ListBedBes->DBGridList->CurrentViewRow(),
                                                              TfrmListBedBes::colAmount).data().toString(),
-            "600000000");
+            "600,000,000");
 }
 
 TEST_F(DebtorsTest, AmountAccountDateAndCostRanges) {

@@ -116,7 +116,7 @@ TEST_F(LargeAmountsTest, AVoucherOfFiveTimesTenToTheTwentyKeepsEveryDigitEverywh
         EXPECT_EQ(w->edSumMondehBed->text(), kHalfShown);
         EXPECT_EQ(w->edSumMondehBes->text(), kHalfShown);
         EXPECT_EQ(gridColumn(w->DBGridTaraz, "KolCode"), QStringList({"101", "301"}));
-        EXPECT_EQ(gridColumn(w->DBGridTaraz, "Bed").first(), kHalf);
+        EXPECT_EQ(gridColumn(w->DBGridTaraz, "Bed").first(), kHalfShown);
         w->DBGridTaraz->setFocus();
         key(Qt::Key_E, Qt::ControlModifier);  // the window's rows to a workbook
       },

@@ -98,7 +98,7 @@ TEST_F(TarazWindowsTest, DrillDownFromKolToTheAccountCard) {
         EXPECT_TRUE(w->edCostCenter->isHidden());
         EXPECT_EQ(w->edSSanad->text() + " " + w->edESanad->text(), "1 5");
         // amounts grouped in the grid
-        EXPECT_EQ(gridColumn(w->DBGridTaraz, "Bed").first(), "601750000");
+        EXPECT_EQ(gridColumn(w->DBGridTaraz, "Bed").first(), "601,750,000");
         auto* amounts = qobject_cast<QStyledItemDelegate*>(w->DBGridTaraz->itemDelegateForColumn(3));
         ASSERT_NE(amounts, nullptr);
         EXPECT_EQ(amounts->displayText(QVariant("601750000"), QLocale()), "601,750,000");
@@ -175,7 +175,7 @@ TEST_F(TarazWindowsTest, ColumnFormsCostCentreAndRefresh) {
                "SELECT 1, SanadID, 601, 1, 1, 5000000, 0 FROM tbl_Document_Header WHERE Sanad_Num = 1");
           key(Qt::Key_F5);
           gotoRow(w->DBGridTaraz, "KolCode", "601");
-          EXPECT_EQ(gridColumn(w->DBGridTaraz, "MondehBed").last(), "25000000");
+          EXPECT_EQ(gridColumn(w->DBGridTaraz, "MondehBed").last(), "25,000,000");
           EXPECT_EQ(w->edSumMondehBed->text(), "20,000,000");
         },
         &ran);

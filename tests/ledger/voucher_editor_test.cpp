@@ -372,6 +372,43 @@ TEST_F(VoucherEditorTest, TheDateBoxRefusesDatesOutsideTheYearAndKeepsTheLines) 
   EXPECT_EQ(f->edSanadDate->GetDateValue(), "1403/01/10");
 }
 
+TEST_F(VoucherEditorTest, TheDateEndsAsTypedAndNothingReachesTheComment) {
+  // Enter and Tab walk the date's parts as the date box does it; only the Enter
+  // past the day goes on to the description ("\n" is Enter, "\t" Tab)
+  struct Case {
+    QString keys;
+    const char* date;
+    bool inComment;  // where the focus ends: the description, or still the day
+  } cases[] = {
+      {"1405\n12\n25", "1405/12/25", false},
+      {"1405\t12\t25", "1405/12/25", false},
+      {"1405\n12\n25\n", "1405/12/25", true},
+      {"1403\n2\n9\n", "1403/02/09", true},  // parts full at one digit
+  };
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.toStdString());
+    f->edSanadDate->SetDateValue("1403/02/01");
+    f->edSanadComment->clear();
+    // the number box's Enter brings the user to the date
+    f->edSanadNum->setFocus();
+    enter(f->edSanadNum);
+    ASSERT_TRUE(f->edSanadDate->edYear->hasFocus());
+    for (const QChar k : c.keys) {
+      QWidget* w = QApplication::focusWidget();
+      ASSERT_NE(w, nullptr);
+      if (k == QLatin1Char('\n')) enter(w);
+      else if (k == QLatin1Char('\t')) QTest::keyClick(w, Qt::Key_Tab);
+      else QTest::keyClick(w, k.toLatin1());
+    }
+    EXPECT_EQ(f->edSanadDate->GetDateValue(), c.date);
+    EXPECT_EQ(f->edSanadComment->text(), "");
+    EXPECT_TRUE(c.inComment ? f->edSanadComment->hasFocus() : f->edSanadDate->edDay->hasFocus());
+  }
+}
+
 TEST_F(VoucherEditorTest, EnterOnAnEmptyCommentOpensTheStandardComments) {
   exec("INSERT INTO tbl_Comment (Comment) VALUES ('بابت اجاره'), ('بابت حقوق')");
   TfrmDocument_Detail::CommentDialog = &TfrmDocument_Detail::ShowCommentDialog;

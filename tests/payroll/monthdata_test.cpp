@@ -279,7 +279,7 @@ TEST_F(MonthDataTest, OnePersonsValues) {
     key(Qt::Key_Return);
     EXPECT_EQ(f->ADOQList.Value(f->DBGridList->CurrentRecord(), 1).toString(), "102");
     const int c = f->DBGridList->Model()->columnOfField(QStringLiteral("10"));
-    EXPECT_EQ(f->DBGridList->model()->index(1, c).data().toString(), "1500000.00");
+    EXPECT_EQ(f->DBGridList->model()->index(1, c).data().toString(), "1,500,000");
     // the grid draws hours and minutes with both minute digits
     const int h = f->DBGridList->Model()->columnOfField(QStringLiteral("2"));
     auto* hours = qobject_cast<QStyledItemDelegate*>(f->DBGridList->itemDelegateForColumn(h));
@@ -312,8 +312,8 @@ TEST_F(MonthDataTest, TwoItemsOfOneLongTitleAreTwoColumns) {
     EXPECT_EQ(titles, QStringList({"PersonelID", QStringLiteral("کد پرسنلی"), QStringLiteral("نام و نام خانوادگی"),
                                    QStringLiteral("کارکرد روزانه"), QStringLiteral("اضافه کاری"),
                                    QStringLiteral("پاداش"), first, second}));
-    EXPECT_EQ(gridColumn(f->DBGridList, "12"), QStringList({"1201.00", "1202.00", "1203.00"}));
-    EXPECT_EQ(gridColumn(f->DBGridList, "13"), QStringList({"1301.00", "1302.00", "1303.00"}));
+    EXPECT_EQ(gridColumn(f->DBGridList, "12"), QStringList({"1,201", "1,202", "1,203"}));
+    EXPECT_EQ(gridColumn(f->DBGridList, "13"), QStringList({"1,301", "1,302", "1,303"}));
   });
 }
 

@@ -150,6 +150,44 @@ TEST_F(InvoiceEntryTest, ADateTheYearDoesNotHaveIsRefusedAndTheRowsStay) {
       << answers.texts().join("\n").toStdString();
 }
 
+TEST_F(InvoiceEntryTest, TheDateEndsAsTypedAndNothingReachesTheComment) {
+  // Enter and Tab walk the date's parts as the date box does it; only the Enter
+  // past the day goes on to the comment ("\n" is Enter, "\t" Tab)
+  struct Case {
+    QString keys;
+    const char* date;
+    bool inComment;  // where the focus ends: the comment, or still the day
+  } cases[] = {
+      {"1405\t12\t25", "1405/12/25", false},
+      {"1405\n12\n25\n", "1405/12/25", true},
+      {"1405\n9\n20\n", "1405/09/20", true},  // a month full at one digit
+      {"14030105\n", "1403/01/05", true},
+      {"1405\n12\n25", "1405/12/25", false},
+  };
+  put({});
+  open(1);
+  showWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.toStdString());
+    form()->edFactor_Date->SetDateValue("1403/02/01");
+    form()->edFactorComment->clear();
+    form()->edFactor_Date->SetFocus();
+    ASSERT_EQ(focused(), form()->edFactor_Date->edYear);
+    for (const QChar k : c.keys) {
+      if (k == QLatin1Char('\n')) press(Qt::Key_Return);
+      else if (k == QLatin1Char('\t')) press(Qt::Key_Tab);
+      else typeKeys(QString(k));
+    }
+    EXPECT_EQ(form()->edFactor_Date->GetDateValue(), c.date);
+    EXPECT_EQ(form()->edFactorComment->text(), "");
+    EXPECT_EQ(focused(), c.inComment ? static_cast<QWidget*>(form()->edFactorComment)
+                                     : static_cast<QWidget*>(form()->edFactor_Date->edDay));
+  }
+  testsupport::PictureCheck pic(form(), QSize(1600, 1000));
+  pic.save("invoice_date_typed_with_enter");
+  EXPECT_TRUE(pic.Visible(form()->edFactor_Date));
+}
+
 TEST_F(InvoiceEntryTest, AValueARowCannotTakeIsRefusedNamingItsColumnAndRow) {
   put({{seeded::kGoodsMilk, "2", "1000"}, {seeded::kGoodsYoghurt, "1", "500"}});
   open(1);

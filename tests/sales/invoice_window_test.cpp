@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "InvoiceFixture.h"
+#include "PictureCheck.h"
 #include "SalesLauncher.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
@@ -17,6 +18,7 @@
 #include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "invoice/TfrmPriceHistoInFactors.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
+#include "invoice/TfrmSearchPrice.h"
 #include "launcher/TMainClass.h"
 #include "main/TMainMenu.h"
 #include "vouchers/TDocument.h"
@@ -567,6 +569,19 @@ TEST_F(InvoiceWindowTest, ThePriceHistoryShowsNumbersAsTheInvoiceDoes) {
   EXPECT_EQ(shown(d.DBGridBuy, "Tedad"), "10");
   EXPECT_EQ(shown(d.DBGridBuy, "Price"), "400,000");
   EXPECT_EQ(shown(d.DBGridSale, "Factor_Num"), "1");
+}
+
+TEST_F(InvoiceWindowTest, TheFivePricesShowGroupedAndGiveTheWholePrice) {
+  // milk: 600,000, 580,000 and a third price, the other two empty
+  exec("UPDATE tbl_Goods SET Price_3 = 1234567 WHERE Code = :c", {{"c", seeded::kGoodsMilk}});
+  TfrmSearchPrice d(seeded::kGoodsMilk);
+  testsupport::PictureCheck pic(&d, d.size());
+  EXPECT_EQ(gridColumn(d.DBGridSearch, "Price"), (QStringList{"600,000", "580,000", "1,234,567", "", ""}));
+  pic.save("invoice_five_prices");
+  EXPECT_TRUE(pic.ColumnsVisible(d.DBGridSearch, {QStringLiteral("قیمت های فروش")}));
+  d.DBGridSearch->GotoViewRow(0);
+  d.popSelectClick();
+  EXPECT_EQ(d.sPrice, "600000");
 }
 
 TEST_F(InvoiceWindowTest, ARowCopiedIsPastedWhole) {

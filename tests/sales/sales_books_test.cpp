@@ -8,6 +8,7 @@
 
 #include "HookGuard.h"
 #include "InvoiceFixture.h"
+#include "PictureCheck.h"
 #include "ReportFakes.h"
 #include "SalesBooksEntries.h"
 #include "SalesLauncher.h"
@@ -66,6 +67,11 @@ TEST_F(SalesBooksTest, TheCostPriceIsTheSumOfQuantityTimesPriceWhateverTheProduc
   gotoRow(f->DBGridTolid, "Code", "P1");
   EXPECT_EQ(t.SelectedProduct(), "P1");
   EXPECT_EQ(gridColumn(f->DBGridMasraf, "MasrafGoods"), (QStringList{"1001", "1002"}));
+  // quantities without their empty decimals, prices grouped
+  EXPECT_EQ(gridColumn(f->DBGridMasraf, "Tedad"), (QStringList{"2", "3"}));
+  EXPECT_EQ(gridColumn(f->DBGridMasraf, "TedadTolid"), (QStringList{"7", "1"}));
+  EXPECT_EQ(gridColumn(f->DBGridMasraf, "Price"), (QStringList{"10,000", "5,000"}));
+  testsupport::PictureCheck(f, QSize(1600, 1000)).save("production_formula");
   EXPECT_EQ(f->lblSum->text(), QStringLiteral("قیمت تمام شده : 35,000 ریال "));
   // a product without materials shows no line
   gotoRow(f->DBGridTolid, "Code", "P2");

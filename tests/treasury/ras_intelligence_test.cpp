@@ -133,6 +133,24 @@ TEST_F(RasIntelligenceTest, ClosingRightAfterOpeningLeavesNoHeader) {
   EXPECT_EQ(advisoryLocks(), "0");
 }
 
+// The window opens in its base date, ready for a whole date typed over the proposed one.
+TEST_F(RasIntelligenceTest, TheWindowOpensInTheBaseDate) {
+  bool shown = false;
+  whenShown<TfrmRasIntelligence>(
+      [&](TfrmRasIntelligence* w) {
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w->edBaseDate->edYear);
+        EXPECT_EQ(w->edBaseDate->edYear->selectedText(), w->edBaseDate->GetYearValue());
+        for (const QChar c : QStringLiteral("14050920")) type(QApplication::focusWidget(), QString(c));
+        EXPECT_EQ(w->edBaseDate->GetDateValue(), "1405/09/20");
+        key(Qt::Key_Escape);
+      },
+      &shown);
+  TRasGiriCheck c(nullptr, dm.get());
+  c.ShowIntelligence(false);
+  EXPECT_TRUE(shown);
+}
+
 // Computed rows not yet saved go with the window.
 TEST_F(RasIntelligenceTest, PendingRowsGoWithTheWindow) {
   whenShown<TfrmRasIntelligence>([&](TfrmRasIntelligence* w) {

@@ -46,6 +46,8 @@ QString amount(const QString& text, int maxDecimals, int minDecimals) {
   return compose(m.captured(1) == QLatin1String("-"), whole, frac);
 }
 
+QString cell(const QString& text) { return amount(text, 3); }
+
 QString plain(const QString& shown) {
   QString out = shown;
   out.remove(QChar(kLRM));

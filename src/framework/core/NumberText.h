@@ -22,6 +22,10 @@ QString compose(bool negative, QString intDigits, const QString& fracDigits, boo
 // comes back as it is.
 QString amount(const QString& text, int maxDecimals = 0, int minDecimals = 0);
 
+// A number as the grids and lists show it: thousands grouped, at most three
+// decimals (money rounding), no zeros after the point: "600,000", "5", "2.5".
+QString cell(const QString& text);
+
 // The number inside a shown text: marks and thousands separators removed.
 QString plain(const QString& shown);
 

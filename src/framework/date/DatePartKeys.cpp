@@ -83,6 +83,16 @@ void DatePartKeys::startOver() {
   beginRun(year);
 }
 
+bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
+  auto* part = qobject_cast<QLineEdit*>(watched);
+  if (!part || !m_parts.contains(part) || !isEnter(key->key())) return false;
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ShiftModifier) return true;
+  if (mods != Qt::NoModifier) return false;
+  // as eventFilter moves: only past the last part does Enter leave the box
+  return m_movedTo == part || neighbour(part, true) != nullptr;
+}
+
 bool DatePartKeys::leaveBox(bool forward) {
   QWidget* top = m_box->window();
   QWidget* start = forward ? m_parts.last() : m_parts.first();
@@ -162,7 +172,13 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
-      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::PopupFocusReason) return false;
+      if (reason == Qt::ActiveWindowFocusReason) {
+        // a window opening in the part, or coming back to it: ready for a whole
+        // date, unless the user left the window halfway through typing the part
+        const bool halfTyped = m_runStart && !m_run.isEmpty() && part->text().size() < part->maxLength();
+        if (halfTyped) return false;
+      }
       // coming into the box, or clicked into a part: a date may begin here
       if (!m_moving) {
         m_movedTo = nullptr;

@@ -20,7 +20,9 @@ class QWidget;
 //   dropped, and a whole date typed from the month or the day (clicked into,
 //   say) starts again at the year;
 // - Left and Right move between the parts as they are laid out, left to right;
-// - a part reached by the keyboard has its text selected, so typing replaces it.
+// - a part that gets the focus has its text selected, so typing replaces it:
+//   reached by the keyboard, clicked into, or the part a window opens or comes
+//   back in (unless the user was halfway through typing that part).
 // Persian and Arabic digits are typed as their Latin digits.
 class DatePartKeys : public QObject {
   Q_OBJECT
@@ -37,6 +39,11 @@ class DatePartKeys : public QObject {
   // Focuses the year with its text selected, so what is typed next is a whole
   // new date (after a refused date, say).
   void startOver();
+  // Whether a key pressed in one of the parts is an Enter the box takes itself:
+  // one that moves between the parts, the one that follows a full part, or
+  // Shift+Enter. False for other keys and for the Enter that leaves the box
+  // past its last part.
+  bool takesEnter(QObject* watched, const QKeyEvent* key) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -307,7 +307,14 @@ bool TEditDate2::IsFocused() const {
 // the first part in reading order with its text selected: what is typed next is a
 // whole new date, even when a message had the focus meanwhile
 void TEditDate2::SetFocus() {
-  if (isVisible() && FEnabled_ORG) m_keys->startOver();
+  if (!FEnabled_ORG) return;
+  if (isVisible()) m_keys->startOver();
+  // a window about to open opens in the year
+  else if (!window()->isVisible() && isVisibleTo(window())) edYear->setFocus(Qt::OtherFocusReason);
+}
+
+bool TEditDate2::TakesEnter(QObject* watched, QEvent* event) const {
+  return event->type() == QEvent::KeyPress && m_keys->takesEnter(watched, static_cast<QKeyEvent*>(event));
 }
 
 QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }

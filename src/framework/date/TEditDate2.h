@@ -70,6 +70,11 @@ class TEditDate2 : public QFrame {
   // Persian weekday name of a Solar date text, or the reason it has none.
   static QString GetPersianDayOfWeek(const QString& PersianDate);
   void SetCheckDateInExit(bool Value);
+  // For windows with an Enter rule of their own around the box: whether an
+  // Enter pressed in one of the parts is the box's own (moving between its
+  // parts, or back out of it with Shift). The window leaves such a key to the
+  // box and may take only the Enter that leaves the box past its last part.
+  bool TakesEnter(QObject* watched, QEvent* event) const;
   bool CheckDateInExit() const { return FCheckDateInExit; }
 
   // The part checks (True = acceptable); they behave by FEventMode.

@@ -14,6 +14,7 @@
 #include "db/DbErrors.h"
 #include "db/SqlPlaceholders.h"
 #include "db/TADOConnection.h"
+#include "db/TADOQuery.h"
 
 namespace {
 
@@ -340,6 +341,14 @@ QStringList PgExec::fieldNames(const pg_result* r) {
   names.reserve(n);
   for (int i = 0; i < n; ++i) names << QString::fromUtf8(PQfname(r, i));
   return names;
+}
+
+TFieldKind PgExec::fieldKind(const pg_result* r, int column) {
+  switch (PQftype(r, column)) {
+    case kInt2: case kInt4: case kInt8: return TFieldKind::Integer;
+    case kNumeric: case kFloat4: case kFloat8: return TFieldKind::Decimal;
+    default: return TFieldKind::Other;
+  }
 }
 
 QVariant PgExec::value(const pg_result* r, int row, int column) {

@@ -12,6 +12,7 @@
 
 struct pg_conn;
 struct pg_result;
+enum class TFieldKind;
 
 // Owns one libpq result.
 class PgResult {
@@ -58,6 +59,8 @@ class PgExec {
   static QStringList fieldNames(const pg_result* r);
   // One cell, typed by its column (see README.md).
   static QVariant value(const pg_result* r, int row, int column);
+  // What a column holds, by its type.
+  static TFieldKind fieldKind(const pg_result* r, int column);
 
   // The connection's session, or an EDatabaseError when it is not open.
   static pg_conn* session(TADOConnection& conn);

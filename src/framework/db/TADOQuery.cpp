@@ -55,6 +55,7 @@ TADOQuery::TADOQuery(const TADOQuery& o)
       m_active(o.m_active),
       m_row(o.m_row),
       m_fields(o.m_fields),
+      m_kinds(o.m_kinds),
       m_index(o.m_index),
       m_resultFields(o.m_resultFields),
       m_calc(o.m_calc),
@@ -104,6 +105,7 @@ void TADOQuery::Close() {
   m_row = 0;
   m_base = 0;
   m_fields.clear();
+  m_kinds.clear();
   m_resultFields = 0;
   m_index.clear();
   m_results.clear();
@@ -115,9 +117,12 @@ void TADOQuery::AddCalcField(const QString& name, CalcField calc) {
   m_calc.append({name, std::move(calc)});
 }
 
-void TADOQuery::setFields(const QStringList& fields) {
+void TADOQuery::setFields(const pg_result* r) {
+  const QStringList fields = r ? PgExec::fieldNames(r) : QStringList();
   m_fields = fields;
   m_resultFields = int(fields.size());
+  m_kinds.resize(m_resultFields);
+  for (int i = 0; i < m_resultFields; ++i) m_kinds[i] = PgExec::fieldKind(r, i);
   if (!fields.isEmpty())
     for (const auto& c : m_calc) m_fields << c.first;
   m_index.clear();
@@ -142,10 +147,10 @@ void TADOQuery::Requery() {
     } else {
       PgResult r = PgExec::exec(*m_conn, m_sql, m_params);
       if (r.hasRows()) {
-        setFields(PgExec::fieldNames(r.get()));
+        setFields(r.get());
         takeRows(std::move(r));
       } else {
-        setFields({});
+        setFields(nullptr);
       }
     }
   } catch (...) {
@@ -158,7 +163,7 @@ void TADOQuery::Requery() {
 void TADOQuery::openCursor() {
   PgResult first;
   auto cursor = std::make_unique<TDbCursor>(*m_conn, m_sql, m_params, m_blockRows, first);
-  setFields(PgExec::fieldNames(first.get()));
+  setFields(first.get());
   takeRows(std::move(first));
   if (cursor->isOpen()) m_cursor = std::move(cursor);
 }

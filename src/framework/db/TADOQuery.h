@@ -15,6 +15,11 @@ class TDbCursor;
 class PgResult;
 struct pg_result;
 
+// What a field holds, by its column's type on the server: whole numbers
+// (integer types), decimals (numeric and float, which arrive as exact text), or
+// anything else (texts, dates, flags, calculated fields).
+enum class TFieldKind { Other, Integer, Decimal };
+
 // One field of the current row, read in the ways callers need.
 class TFieldValue {
  public:
@@ -104,6 +109,7 @@ class TADOQuery {
   bool HasField(const QString& name) const { return m_index.contains(name.toLower()); }
   int FieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
   const QStringList& FieldNames() const { return m_fields; }
+  TFieldKind FieldKind(int column) const { return m_kinds.value(column, TFieldKind::Other); }
   // Rows by their number; in forward mode only the rows held.
   QVariant Value(int row, int column) const { return cell(heldIndex(row), column); }
   const QVector<QVariant>& Row(int row) const { return converted(heldIndex(row)); }
@@ -124,7 +130,7 @@ class TADOQuery {
   const QVector<QVariant>& converted(int i) const;
   void takeRows(PgResult&& r);
   void dropUnusedResults();
-  void setFields(const QStringList& fields);
+  void setFields(const pg_result* r);
   QVariant calculated(int i, int column) const;
   void openCursor();
 
@@ -134,6 +140,7 @@ class TADOQuery {
   bool m_active = false;
   int m_row = 0;
   QStringList m_fields;  // the result's own, then the calculated
+  QVector<TFieldKind> m_kinds;  // the result's own fields
   QHash<QString, int> m_index;
   int m_resultFields = 0;
   QVector<QPair<QString, CalcField>> m_calc;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/NumberText.h"
 #include "core/TextSearch.h"
 #include "db/TADOQuery.h"
 #include "gui/TGUI.h"
@@ -398,7 +399,11 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       const int r = datasetRow(index.row());
       if (fi < 0 || r < 0 || isCheckColumn(index.column())) return QString();
       const QVariant& v = m_q->Value(r, fi);
-      return v.isNull() ? QString() : v.toString();
+      if (v.isNull()) return QString();
+      // decimals (amounts, quantities) as every grid shows numbers; whole-number
+      // columns (codes, years, counts) and texts as they are
+      if (role == Qt::DisplayRole && m_q->FieldKind(fi) == TFieldKind::Decimal) return NumberText::cell(v.toString());
+      return v.toString();
     }
     case Qt::CheckStateRole: {
       const int fi = m_fieldIndex[index.column()];

@@ -1,11 +1,14 @@
 #include "forms/TFormatDelegate.h"
 
 #include "core/Money.h"
+#include "core/NumberText.h"
 
 QString TFormatDelegate::Format(const QVariant& value, const QString& pattern) {
   const QString text = value.toString();
+  // the grid's model may show the number grouped already; the pattern starts from the number
+  const QString number = NumberText::plain(text).trimmed();
   Money m;
-  if (!text.trimmed().isEmpty() && Money::tryParse(text.trimmed(), &m)) return m.format(pattern);
+  if (!number.isEmpty() && Money::tryParse(number, &m)) return m.format(pattern);
   return text;
 }
 

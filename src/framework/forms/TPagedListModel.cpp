@@ -84,6 +84,8 @@ void TPagedListModel::readPage(int firstRow) const {
   const int keyCol = q.FieldIndex(m_keyField);
   if (keyCol < 0) throw EDatabaseError(QStringLiteral("The page query has no field ") + m_keyField);
   const QStringList& fields = q.FieldNames();
+  for (int c = 0; c < fields.size(); ++c)
+    if (q.FieldKind(c) == TFieldKind::Decimal) m_decimals.insert(fields[c].toLower());
   for (int r = 0; r < q.RecordCount(); ++r) {
     QHash<QString, QVariant> row;
     for (int c = 0; c < fields.size(); ++c) row.insert(fields[c].toLower(), q.Value(r, c));
@@ -153,7 +155,7 @@ QVariant TPagedListModel::cellData(const QModelIndex& index, int role) const {
       const QString text = v.isNull() ? QString() : v.toString();
       for (const QString& m : m_money)
         if (m.compare(col.field, Qt::CaseInsensitive) == 0) return FormatMoney(text);
-      return text;
+      return m_decimals.contains(col.field.toLower()) ? NumberText::cell(text) : text;
     }
     case Qt::DecorationRole:
       if (isIcon && m_icon) return m_icon(index.row());

@@ -35,7 +35,8 @@ class TPagedListModel : public QAbstractTableModel {
   }
   const QList<TGridColumn>& Columns() const { return m_columns; }
   int ColumnOfField(const QString& field) const;
-  // Fields shown with thousands separators ("#,0").
+  // Fields shown with thousands separators ("#,0"); other decimal fields show
+  // as every grid shows numbers (NumberText::cell).
   void SetMoneyFields(const QStringList& fields) { m_money = fields; }
   // The field a row is known by in the page query.
   void SetKeyField(const QString& field) { m_keyField = field; }
@@ -102,6 +103,7 @@ class TPagedListModel : public QAbstractTableModel {
   QVector<QString> m_locate;
   // Rows read: key -> values by lower-case field name.
   mutable QHash<qint64, QHash<QString, QVariant>> m_rows;
+  mutable QSet<QString> m_decimals;  // lower-case names of the page query's decimal fields
   mutable int m_pagesRead = 0;
   CellStyler m_styler;
   QString m_iconField;

@@ -17,6 +17,7 @@
 
 #include "controls/TDBGrid.h"
 #include "core/Money.h"
+#include "core/NumberText.h"
 #include "db/TDMMain.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
@@ -37,7 +38,7 @@ class MoneyDelegate : public QStyledItemDelegate {
     const QString s = value.toString();
     if (s.isEmpty()) return s;
     Money m;
-    return Money::tryParse(s, &m) ? m.format(QStringLiteral("#,0")) : s;
+    return Money::tryParse(NumberText::plain(s), &m) ? m.format(QStringLiteral("#,0")) : s;
   }
 };
 

@@ -9,6 +9,7 @@
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "core/Money.h"
+#include "core/NumberText.h"
 #include "db/TDMMain.h"
 
 namespace {
@@ -18,7 +19,7 @@ class AmountDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QString displayText(const QVariant& value, const QLocale&) const override {
     Money m;
-    return Money::tryParse(value.toString(), &m) ? m.format(QStringLiteral("#,0")) : value.toString();
+    return Money::tryParse(NumberText::plain(value.toString()), &m) ? m.format(QStringLiteral("#,0")) : value.toString();
   }
 };
 

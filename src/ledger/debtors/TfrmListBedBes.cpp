@@ -21,6 +21,7 @@
 #include "common/LedgerUi.h"
 #include "controls/TDBGrid.h"
 #include "core/Money.h"
+#include "core/NumberText.h"
 #include "debtors/TListBedBes.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
@@ -44,7 +45,7 @@ class TListDelegate : public QStyledItemDelegate {
       return;
     }
     Money m;
-    if (!option->text.isEmpty() && Money::tryParse(option->text, &m))
+    if (!option->text.isEmpty() && Money::tryParse(NumberText::plain(option->text), &m))
       option->text = m.format(QStringLiteral("#,##0.###"));
   }
 

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "controls/TDBGrid.h"
+#include "core/Money.h"
+#include "core/NumberText.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 
@@ -30,7 +32,7 @@ class AmountDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   QString displayText(const QVariant& value, const QLocale& locale) const override {
     Money m;
-    if (Money::tryParse(value.toString(), &m)) return m.format(QStringLiteral("#,##0"));
+    if (Money::tryParse(NumberText::plain(value.toString()), &m)) return m.format(QStringLiteral("#,##0"));
     return QStyledItemDelegate::displayText(value, locale);
   }
 };

@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 
 #include "core/Money.h"
+#include "core/NumberText.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
@@ -26,7 +27,7 @@ QString Today() {
 
 QString FormatMoney(const QString& amount) {
   Money m;
-  if (amount.trimmed().isEmpty() || !Money::tryParse(amount.trimmed(), &m)) return amount;
+  if (amount.trimmed().isEmpty() || !Money::tryParse(NumberText::plain(amount).trimmed(), &m)) return amount;
   return m.format(QStringLiteral("#,##0"));
 }
 

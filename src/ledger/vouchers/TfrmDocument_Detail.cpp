@@ -411,6 +411,8 @@ bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
       edSanadDate->SetFocus();
       return true;
     }
+    // Enter walks the date's parts; only the one leaving its last part goes on
+    if (edSanadDate->TakesEnter(o, e)) return false;
     if ((o == edSanadDate->edDay || o == edSanadDate->edMonth || o == edSanadDate->edYear) &&
         (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
       edSanadComment->setFocus();

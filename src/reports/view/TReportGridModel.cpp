@@ -131,10 +131,7 @@ bool TReportGridModel::isAmountField(const QString& field) {
   return !field.isEmpty() && !notAmount.match(field).hasMatch();
 }
 
-QString TReportGridModel::formatAmount(const QString& text) {
-  // three decimals at most, rounded like money
-  return NumberText::amount(text, 3);
-}
+QString TReportGridModel::formatAmount(const QString& text) { return NumberText::cell(text); }
 
 TCellLook TReportGridModel::cellLook(int viewRow, int column, bool selected) const {
   TCellLook look;

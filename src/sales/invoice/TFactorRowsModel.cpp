@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Exceptions.h"
+#include "core/NumberText.h"
 #include "db/TADO.h"
 #include "db/TADOConnection.h"
 #include "db/TADOQuery.h"
@@ -131,7 +132,8 @@ QVariant TFactorRowsModel::data(const QModelIndex& index, int role) const {
       const Money m = Money::fromVariant(v);
       if (role == Qt::EditRole) return m.toString();
       if (f == ffPrice || f == ffGoodsDiscont || f == ffTAXGoods || f == ffOtherTAX) return m.format("#,0");
-      return m.toString();
+      // quantities and the percent as every grid shows numbers
+      return NumberText::cell(m.toString());
     }
     return v.toString();
   }

@@ -1066,11 +1066,11 @@ bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
         edFactor_Date->SetFocus();
         return true;
       }
+      // Enter walks the date's parts; only the one leaving its last part goes on
+      if (edFactor_Date->TakesEnter(o, e)) return false;
       if (o == edFactor_Date->edYear || o == edFactor_Date->edMonth || o == edFactor_Date->edDay) {
-        if (o == edFactor_Date->edYear || layoutDirection() == Qt::RightToLeft) {
-          edFactorComment->setFocus();
-          return true;
-        }
+        edFactorComment->setFocus();
+        return true;
       }
       if (o == edFactorComment || o == edNumber) {
         if (pnlHesab->isVisible() && pnlHesab->isEnabled()) edHesabCoding->edKolCode->setFocus();

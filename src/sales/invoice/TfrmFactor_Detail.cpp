@@ -1077,16 +1077,7 @@ bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
         else DBGridFactor->setFocus();
         return true;
       }
-      // an account typed part by part: Enter takes each part as typed and goes
-      // on to the next, the last one to the rows (an empty general part opens
-      // the account search)
-      for (TTolvaneCoding* box : {edHesabCoding, edTarafHesabCoding}) {
-        if (o != box->edKolCode) continue;
-        if (zeroOrEmpty(box->edKolCode->text())) return false;
-        box->edMoeenCode->setFocus(Qt::TabFocusReason);
-        box->edMoeenCode->selectAll();
-        return true;
-      }
+      // the account panel walks its own parts; its last one goes on to the rows
       if (o == edHesabCoding->edTaf2 || o == edTarafHesabCoding->edTaf2) {
         RefreshHesab();
         DBGridFactor->setFocus();

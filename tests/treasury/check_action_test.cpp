@@ -31,6 +31,7 @@ TEST_F(CheckActionRunTest, EveryStepOfALifePostsItsVoucherAndMovesTheCheck) {
   ids["C"] = addCheck(1, "5002", "2000000", "1403/03/11", 1, kAlpha);                 // received: cashed from collection
   ids["B"] = addCheck(1, "5003", "3000000", "1403/03/12", 1, kAlpha);                 // received: bounced
   ids["O"] = addCheck(1, "5004", "4000000", "1403/03/13", 1, kAlpha);                 // received: returned
+  ids["D"] = addCheck(1, "5005", "4500000", "1403/03/17", 1, kAlpha);                 // received: bounced from collection
   ids["P"] = addCheck(2, "6001", "5000000", "1403/03/14", 1, kAlphaCreditor, kPayDocs, kMellat);  // issued: cleared
   ids["Q"] = addCheck(2, "6002", "6000000", "1403/03/15", 1, kAlphaCreditor, kPayDocs, kMellat);  // issued: bounced
   ids["S"] = addCheck(2, "6003", "7000000", "1403/03/16", 1, kAlphaCreditor, kPayDocs, kMellat);  // issued: returned
@@ -54,6 +55,11 @@ TEST_F(CheckActionRunTest, EveryStepOfALifePostsItsVoucherAndMovesTheCheck) {
        "وصول چک به شماره 5002 سررسید 1403/03/11 به حساب بانک ملت"},
       {"B", actBargasht_Daryaft, zero, "5|0|0-0-0-0|1403/02/06", kAlpha, kRecDocs,
        "برگشت چک دریافتنی به شماره 5003 سررسید 1403/03/12"},
+      // bounced while in collection: the collection account gives it back, as at cashing
+      {"D", actJaraynVosol, kInCollection, "3|1|103-3-0-0|1403/02/06", kInCollection, kRecDocs,
+       "درجریان وصول چک به شماره 5005 سررسید 1403/03/17 به حساب اسناد در جریان وصول"},
+      {"D", actBargasht_Daryaft, zero, "5|0|0-0-0-0|1403/02/06", kAlpha, kInCollection,
+       "برگشت چک دریافتنی به شماره 5005 سررسید 1403/03/17"},
       {"O", actOdat_Daryaft, zero, "6|0|0-0-0-0|1403/02/06", kAlpha, kRecDocs,
        "عودت چک دریافتنی به شماره 5004 سررسید 1403/03/13"},
       {"P", actPas, zero, "2|0|0-0-0-0|1403/02/06", kPayDocs, kMellat, "پاس چک به شماره 6001 سررسید 1403/03/14"},

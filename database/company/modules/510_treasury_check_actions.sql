@@ -162,7 +162,9 @@ BEGIN
     CASE ActKind
       WHEN 0 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := CASE WHEN vC.H[1] <> 0 THEN vC.H ELSE vC.T END;
       WHEN 1, 2 THEN vDr := ARRAY[vK, vM, vT1, vT2]; vCr := vC.T;
-      WHEN 3, 4 THEN vDr := vC.P; vCr := vC.T;
+      -- a check bounced from collection leaves the collection account, as a cashed one does
+      WHEN 3 THEN vDr := vC.P; vCr := CASE WHEN vC.H[1] <> 0 THEN vC.H ELSE vC.T END;
+      WHEN 4 THEN vDr := vC.P; vCr := vC.T;
       WHEN 5, 6 THEN vDr := vC.T; vCr := vC.H;
       WHEN 7 THEN vDr := vC.T; vCr := vC.B;
       ELSE        vDr := vC.T; vCr := vC.P;

@@ -384,6 +384,7 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   edTotalDiscont->setFrame(true);
   edTotalDiscont->setMinimumWidth(120);
   edTotalDiscont->setAlignment(Qt::AlignCenter);
+  edTotalDiscont->setFont(edPercent->font());  // as tall as the boxes beside it
   edAfterDiscont = readOnlyBox(pnlFooter, 140);
   lblTAX = label(QStringLiteral("مالیات :"), pnlFooter);
   edTAX = readOnlyBox(pnlFooter, 120);

@@ -67,6 +67,19 @@ class InvoicePrintLayoutTest : public InvoiceTest {
     page = QImage(png + QStringLiteral(".png"));
     ASSERT_FALSE(page.isNull());
   }
+  // The sale's print of the standard layout, laid out as the program does it:
+  // the templates' font names stand for the installed fonts first.
+  static void layOut(TPrintFactor& p, TReport& report, const QString& factorID,
+                     std::shared_ptr<TPreparedReport>& prepared) {
+    ReportFonts::ensureSubstitutions();
+    p.sFactorID = factorID;
+    p.sFactorTitleCode = "1";
+    p.sPrintID = "1";
+    QString error;
+    ASSERT_TRUE(p.LoadReport(report, &error)) << error.toStdString();
+    prepared = report.PrepareReport();
+    ASSERT_GE(prepared->pageCount(), 1);
+  }
   // The ink of a cell of the picture lies inside it, clear of both side borders.
   static ::testing::AssertionResult InkInside(const QImage& page, const QRectF& rect) {
     const QRect cell = rect.toAlignedRect().adjusted(2, 2, -2, -2);
@@ -104,17 +117,10 @@ class InvoicePrintLayoutTest : public InvoiceTest {
 };
 
 TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
-  // the templates' font names stand for the installed fonts before anything is laid out, as in the program
-  ReportFonts::ensureSubstitutions();
   TPrintFactor p(nullptr, dm.get());
-  p.sFactorID = saleWithLongCodeAndComment();
-  p.sFactorTitleCode = "1";
-  p.sPrintID = "1";
   TReport report;
-  QString error;
-  ASSERT_TRUE(p.LoadReport(report, &error)) << error.toStdString();
-  const auto prepared = report.PrepareReport();
-  ASSERT_GE(prepared->pageCount(), 1);
+  std::shared_ptr<TPreparedReport> prepared;
+  ASSERT_NO_FATAL_FAILURE(layOut(p, report, saleWithLongCodeAndComment(), prepared));
   EXPECT_TRUE(prepared->warnings.isEmpty()) << prepared->warnings.join("\n").toStdString();
 
   EveryTextFitsItsBox(*prepared);
@@ -163,15 +169,10 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
 }
 
 TEST_F(InvoicePrintLayoutTest, EveryColumnPrintsItsWidestValueWhole) {
-  ReportFonts::ensureSubstitutions();
   TPrintFactor p(nullptr, dm.get());
-  p.sFactorID = saleOfTheWidestValues();
-  p.sFactorTitleCode = "1";
-  p.sPrintID = "1";
   TReport report;
-  QString error;
-  ASSERT_TRUE(p.LoadReport(report, &error)) << error.toStdString();
-  const auto prepared = report.PrepareReport();
+  std::shared_ptr<TPreparedReport> prepared;
+  ASSERT_NO_FATAL_FAILURE(layOut(p, report, saleOfTheWidestValues(), prepared));
   ASSERT_EQ(prepared->pageCount(), 1);
   EveryTextFitsItsBox(*prepared);
 

@@ -15,6 +15,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
 #include "invoice/InvoiceEntries.h"
+#include "NewPartyDialog.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "invoice/TfrmPriceHistoInFactors.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
@@ -515,15 +516,7 @@ TEST_F(InvoiceWindowTest, ANewPartyGoesUnderTheAccountOfTheInvoicesSide) {
   for (const auto& side : sides) {
     SCOPED_TRACE(side.title);
     open(side.title);
-    bool shown = false;
-    whenShown<TfrmNewMoshtaryInFactor>(
-        [&side](TfrmNewMoshtaryInFactor* d) {
-          d->edName->setText(QString::fromUtf8(side.name));
-          d->btnOKClick();
-        },
-        &shown);
-    factor->NewCustomer();
-    ASSERT_TRUE(shown);
+    ASSERT_NO_FATAL_FAILURE(makePartyInTheDialog(*factor, side.name));
     const QString code = value("SELECT Code FROM tbl_Second_Tafsili WHERE CName = :n", {{"n", QString::fromUtf8(side.name)}});
     ASSERT_FALSE(code.isEmpty()) << answers.texts().join("\n").toStdString();
     EXPECT_EQ(form()->edHesabCoding->GetCodeing(), QString::fromUtf8(side.account) + code);

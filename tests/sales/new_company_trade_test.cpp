@@ -18,7 +18,7 @@
 #include "invoice/TFactorRowsModel.h"
 #include "invoice/TFactors.h"
 #include "invoice/TfrmFactor_Detail.h"
-#include "invoice/TfrmNewMoshtaryInFactor.h"
+#include "NewPartyDialog.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
 #include "launcher/TMainClass.h"
 #include "lookup/TSearchHesab.h"
@@ -177,15 +177,7 @@ TEST_F(NewCompanyTradeTest, APurchaseAndASaleWithVatAreSavedWithoutMakingAnAccou
     factor->FactorTitleCode = side.title;
     factor->Show_Factor_Detail(QStringLiteral("0"), fInsertMode, false, false);
     ASSERT_TRUE(factor->frmFactor);
-    bool shown = false;
-    whenShown<TfrmNewMoshtaryInFactor>(
-        [&side](TfrmNewMoshtaryInFactor* d) {
-          d->edName->setText(QString::fromUtf8(side.name));
-          d->btnOKClick();
-        },
-        &shown);
-    factor->NewCustomer();
-    EXPECT_TRUE(shown);
+    ASSERT_NO_FATAL_FAILURE(salestest::makePartyInTheDialog(*factor, side.name));
     const QString code = value("SELECT Code FROM tbl_Second_Tafsili WHERE CName = :n", {{"n", QString::fromUtf8(side.name)}});
     ASSERT_FALSE(code.isEmpty()) << answers.texts().join(" | ").toStdString();
     EXPECT_EQ(factor->frmFactor->edHesabCoding->GetCodeing(), QString::fromUtf8(side.account) + code);

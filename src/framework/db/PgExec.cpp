@@ -14,7 +14,6 @@
 #include "db/DbErrors.h"
 #include "db/SqlPlaceholders.h"
 #include "db/TADOConnection.h"
-#include "db/TADOQuery.h"
 
 namespace {
 

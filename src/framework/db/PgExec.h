@@ -9,10 +9,10 @@
 
 #include "db/SqlParams.h"
 #include "db/TADOConnection.h"
+#include "db/TFieldKind.h"
 
 struct pg_conn;
 struct pg_result;
-enum class TFieldKind;
 
 // Owns one libpq result.
 class PgResult {

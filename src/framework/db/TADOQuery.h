@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "db/SqlParams.h"
+#include "db/TFieldKind.h"
 
 class TADOConnection;
 class TDbCursor;
 class PgResult;
 struct pg_result;
-
-// What a field holds, by its column's type on the server: whole numbers
-// (integer types), decimals (numeric and float, which arrive as exact text), or
-// anything else (texts, dates, flags, calculated fields).
-enum class TFieldKind { Other, Integer, Decimal };
 
 // One field of the current row, read in the ways callers need.
 class TFieldValue {

@@ -68,4 +68,8 @@ QPushButton* CommandButton(QWidget* parent, QBoxLayout* layout, const QString& c
   return b;
 }
 
+int GoodsCodeColumnWidth(const QWidget* grid, int cellMargin) {
+  return grid->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 2 * cellMargin + 8;
+}
+
 }  // namespace FormControls

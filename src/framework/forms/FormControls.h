@@ -25,5 +25,8 @@ QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* contr
 // A list window's command button added to a layout: never the default button
 // and never taking the focus from the grid.
 QPushButton* CommandButton(QWidget* parent, QBoxLayout* layout, const QString& caption, const char* name);
+// The width a grid's goods code column needs for the longest code there is, a
+// bar code's thirteen digits, in the grid's font with a cell's margin each side.
+int GoodsCodeColumnWidth(const QWidget* grid, int cellMargin);
 
 }  // namespace FormControls

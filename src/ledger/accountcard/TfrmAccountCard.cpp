@@ -16,11 +16,10 @@
 #include <QVBoxLayout>
 
 #include "controls/TDBGrid.h"
-#include "core/Money.h"
-#include "core/NumberText.h"
 #include "db/TDMMain.h"
 #include "filter/TMainFilter.h"
 #include "forms/FormStyle.h"
+#include "forms/TFormatDelegate.h"
 #include "lookups/TMainMethods.h"
 #include "vouchers/TDocument.h"
 
@@ -35,10 +34,7 @@ class MoneyDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QString displayText(const QVariant& value, const QLocale&) const override {
-    const QString s = value.toString();
-    if (s.isEmpty()) return s;
-    Money m;
-    return Money::tryParse(NumberText::plain(s), &m) ? m.format(QStringLiteral("#,0")) : s;
+    return TFormatDelegate::Format(value, QStringLiteral("#,0"));
   }
 };
 

@@ -8,9 +8,8 @@
 #include "common/LedgerDb.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
-#include "core/Money.h"
-#include "core/NumberText.h"
 #include "db/TDMMain.h"
+#include "forms/TFormatDelegate.h"
 
 namespace {
 
@@ -18,8 +17,7 @@ class AmountDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QString displayText(const QVariant& value, const QLocale&) const override {
-    Money m;
-    return Money::tryParse(NumberText::plain(value.toString()), &m) ? m.format(QStringLiteral("#,0")) : value.toString();
+    return TFormatDelegate::Format(value, QStringLiteral("#,0"));
   }
 };
 

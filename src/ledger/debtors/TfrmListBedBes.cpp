@@ -20,11 +20,10 @@
 #include "app/ErrorRouting.h"
 #include "common/LedgerUi.h"
 #include "controls/TDBGrid.h"
-#include "core/Money.h"
-#include "core/NumberText.h"
 #include "debtors/TListBedBes.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "forms/TFormatDelegate.h"
 
 namespace {
 
@@ -44,9 +43,7 @@ class TListDelegate : public QStyledItemDelegate {
       option->text.clear();
       return;
     }
-    Money m;
-    if (!option->text.isEmpty() && Money::tryParse(NumberText::plain(option->text), &m))
-      option->text = m.format(QStringLiteral("#,##0.###"));
+    option->text = TFormatDelegate::Format(option->text, QStringLiteral("#,##0.###"));
   }
 
  private:

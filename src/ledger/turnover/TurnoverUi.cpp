@@ -7,10 +7,9 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
-#include "core/Money.h"
-#include "core/NumberText.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
+#include "forms/TFormatDelegate.h"
 #include "gui/MessageService.h"
 #include "report/TfrmPrintReports.h"
 #include "date/TDateCls.h"
@@ -26,9 +25,7 @@ QString Today() {
 }
 
 QString FormatMoney(const QString& amount) {
-  Money m;
-  if (amount.trimmed().isEmpty() || !Money::tryParse(NumberText::plain(amount).trimmed(), &m)) return amount;
-  return m.format(QStringLiteral("#,##0"));
+  return TFormatDelegate::Format(amount, QStringLiteral("#,##0"));
 }
 
 QLabel* InfoPanel(QWidget* parent, const QString& caption, QWidget** panel, int valueWidth) {

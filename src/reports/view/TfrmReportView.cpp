@@ -28,6 +28,7 @@
 #include "db/TDMMain.h"
 #include "filter/TFlowLayout.h"
 #include "filter/TMainFilter.h"
+#include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "goods/TfrmGoodsEditor.h"
 #include "gui/TGUI.h"
@@ -407,10 +408,8 @@ void TfrmReportView::VisibleColumnByName(const QString& ColumnName, bool bVisibl
 
 void TfrmReportView::ApplyColumns() {
   const auto& cols = GridModel->columns();
-  // A goods code column holds the longest code the catalogue makes: three
-  // group codes of up to three digits and a four-digit serial.
-  const int codeWidth = DBGridList->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) +
-                        2 * TReportGridDelegate::kTextMargin + 8;
+  // a goods code column holds the longest code there is
+  const int codeWidth = FormControls::GoodsCodeColumnWidth(DBGridList, TReportGridDelegate::kTextMargin);
   const QString goodsCode = Setting->FGoodsFieldName_Info.FCode;
   for (int i = 0; i < cols.size(); ++i) {
     DBGridList->setColumnHidden(i, !cols[i].visible || cols[i].width <= 0);

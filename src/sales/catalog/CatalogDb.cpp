@@ -20,8 +20,7 @@ TSecurity& security() {
 bool ViewGoods() { return security().Check_Grant(kGoodsTag, true); }
 
 bool ModifyGoods(TEntityOperation op) {
-  const TGrant_Detail g = op == TEntityOperation::Add ? gdNew : op == TEntityOperation::Edit ? gdEdit : gdDelete;
-  return security().Check_Grant_Modify(kGoodsTag, g, true);
+  return security().Check_Grant_Modify(kGoodsTag, GrantOf(op), true);
 }
 
 int GoodsLevel() {

@@ -30,6 +30,7 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "forms/FormControls.h"
 #include "forms/TfrmSearchCost.h"
 #include "forms/TfrmSearchStore.h"
 #include "forms/UnsavedChanges.h"
@@ -359,9 +360,7 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   int widths[C::cColumnCount] = {0, 40, 50, 50, 80, 250, 60, 70, 60, 110, 120, 45, 100, 100, 90, 130, 160};
   // a bar code's thirteen digits show whole, with the cell's margins
   const int cellMargin = DBGridFactor->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridFactor) + 1;
-  widths[C::cGoodsCode] = std::max(
-      widths[C::cGoodsCode],
-      DBGridFactor->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 2 * cellMargin + 8);
+  widths[C::cGoodsCode] = std::max(widths[C::cGoodsCode], FormControls::GoodsCodeColumnWidth(DBGridFactor, cellMargin));
   for (int c = 0; c < C::cColumnCount; ++c) DBGridFactor->setColumnWidth(c, widths[c]);
   DBGridFactor->horizontalHeader()->setSectionResizeMode(C::cGoodsName, QHeaderView::Stretch);
   DBGridFactor->installEventFilter(this);

@@ -43,13 +43,11 @@ TfrmPriceHistoInFactors::TfrmPriceHistoInFactors(TFactors* factor, const QString
   QList<TGridColumn> buyCols = cols;
   buyCols.append({"HesabName", QStringLiteral("فروشنده"), 160});
   DBGridBuy->SetColumns(buyCols);
-  // numbers as the invoice shows them: quantities with the decimals they
-  // have, amounts in whole Rials with thousands separators
-  auto* quantity = new TFormatDelegate(QStringLiteral("#,##0.###"), this);
+  // amounts as the invoice shows them, in whole Rials (quantities show as
+  // every grid shows numbers)
   auto* amount = new TFormatDelegate(QStringLiteral("#,##0"), this);
   auto* percent = new TFormatDelegate(QStringLiteral("0.##"), this);
   for (TDBGrid* g : {DBGridSale, DBGridBuy}) {
-    for (const char* f : {"TedadFari", "Tedad"}) g->setItemDelegateForColumn(g->Model()->columnOfField(f), quantity);
     for (const char* f : {"Price", "GoodsDiscont", "TaxGoods"})
       g->setItemDelegateForColumn(g->Model()->columnOfField(f), amount);
     g->setItemDelegateForColumn(g->Model()->columnOfField("RowPercentDiscont"), percent);

@@ -10,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "entity/TBaseEntity.h"
 #include "gui/MessageService.h"
 #include "security/TInstallation.h"
 #include "security/TfrmLogin.h"
@@ -266,4 +267,13 @@ void TSecurity::CheckSoftware_Granting(QMenuBar* MainMenue) {
     const auto it = rows.constFind(tag);
     return ViewGranted(it == rows.constEnd() ? std::nullopt : std::optional<TUserRoleRow>(*it));
   });
+}
+
+TGrant_Detail GrantOf(TEntityOperation op) {
+  switch (op) {
+    case TEntityOperation::Add: return gdNew;
+    case TEntityOperation::Edit: return gdEdit;
+    case TEntityOperation::Delete: return gdDelete;
+  }
+  return gdEdit;
 }

@@ -15,6 +15,10 @@ class TDMMain;
 // The kind of right asked (ordinals 0 to 3).
 enum TGrant_Detail { gdView = 0, gdNew = 1, gdEdit = 2, gdDelete = 3 };
 
+enum class TEntityOperation;
+// The right a code table's adding, changing or deleting asks.
+TGrant_Detail GrantOf(TEntityOperation op);
+
 // One restriction row of a user on a role, as the rights rules read it. A NULL
 // grant is an empty optional.
 struct TUserRoleRow {

@@ -199,8 +199,7 @@ void TMobileUser::FillDataEntry() {
 void TMobileUser::PrintPreview(bool bPreview) { TBaseEntity::PrintPreview(bPreview); }
 
 bool TMobileUser::CheckOperationAccess(TEntityOperation op) {
-  const TGrant_Detail grant = op == TEntityOperation::Add ? gdNew : op == TEntityOperation::Edit ? gdEdit : gdDelete;
-  return TMobile::Granted(QString::fromLatin1(TMobile::kRoleUsers), grant);
+  return TMobile::Granted(QString::fromLatin1(TMobile::kRoleUsers), GrantOf(op));
 }
 
 void TMobileUser::Search() {

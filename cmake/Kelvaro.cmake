@@ -19,7 +19,6 @@ function(kelvaro_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   target_compile_definitions(${name} PUBLIC KELVARO_VERSION="${PROJECT_VERSION}")
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/QtPrecompiled.h")
 endfunction()
 

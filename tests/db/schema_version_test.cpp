@@ -237,7 +237,7 @@ TEST(SchemaVersionTest, AnOlderCompanyGetsWhatItLacksAndKeepsItsData) {
     // the change ran over the existing rows, the missing module is there
     EXPECT_EQ(rowsOf(c, "SELECT Code, CName FROM tbl_TestUpgrade ORDER BY Code"),
               rowsOf(c, "SELECT Code, CName FROM tbl_Kol ORDER BY Code"));
-    if (versioned) EXPECT_NE(one(c, "SELECT count(*) FROM tbl_TestUpgrade"), "0");
+    if (versioned) { EXPECT_NE(one(c, "SELECT count(*) FROM tbl_TestUpgrade"), "0"); }
     EXPECT_EQ(one(c, sqlCount, {{"n", lastModule}}), all);
     // the version and every change are recorded
     EXPECT_EQ(one(c, "SELECT ProgramVersion || ' ' || ModulesHash FROM tbl_DBVersion"),

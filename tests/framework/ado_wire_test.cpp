@@ -73,7 +73,7 @@ TEST(SqlPlaceholdersTest, ValuesTakeTheirWireFormFromTheirType) {
     const QByteArray w = PgExec::wireText(c.v, &null, &binary);
     EXPECT_EQ(null, c.null);
     EXPECT_EQ(binary, c.binary);
-    if (!c.null) EXPECT_EQ(w, c.wire);
+    if (!c.null) { EXPECT_EQ(w, c.wire); }
   }
 }
 

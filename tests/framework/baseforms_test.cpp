@@ -225,10 +225,10 @@ TEST(KeyboardConventions, EnterMovesFocusAndButtonsAreNeverDefault) {
 }
 
 TEST(KeyboardConventions, SearchCharacters) {
-  for (const QString s : {QStringLiteral("ا"), QStringLiteral("ی"), QStringLiteral("ک"), QStringLiteral("a"),
+  for (const QString& s : {QStringLiteral("ا"), QStringLiteral("ی"), QStringLiteral("ک"), QStringLiteral("a"),
                           QStringLiteral("Z"), QStringLiteral("7"), QStringLiteral("۷")})
     EXPECT_TRUE(KeyboardNav::isSearchChar(s.at(0))) << s.toStdString();
-  for (const QString s : {QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("é")})
+  for (const QString& s : {QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("é")})
     EXPECT_FALSE(KeyboardNav::isSearchChar(s.at(0))) << s.toStdString();
 }
 

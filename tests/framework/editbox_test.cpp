@@ -53,9 +53,9 @@ TEST(EditBoxFormat, KindsFormatTheirTextAndValue) {
     EXPECT_EQ(r.text, c.shown);
     EXPECT_EQ(r.replaced, c.shown != c.input);
     EXPECT_EQ(r.value, c.value);
-    if (c.caret >= 0) EXPECT_EQ(r.caret, c.caret);
+    if (c.caret >= 0) { EXPECT_EQ(r.caret, c.caret); }
     EXPECT_EQ(r.selStart, c.selStart);
-    if (c.selStart >= 0) EXPECT_EQ(r.selLength, 1);
+    if (c.selStart >= 0) { EXPECT_EQ(r.selLength, 1); }
   }
 }
 

@@ -218,7 +218,7 @@ TEST_F(FilterTest, RangesOfSectionsInUseAreCheckedEvenWhenNotRequired) {
       const bool expectPass = QString::fromUtf8(c.message).isEmpty();
       EXPECT_EQ(f->CheckEmptyInput(), expectPass) << c.what;
       EXPECT_EQ(messages(), expectPass ? QStringList() : QStringList({QString::fromUtf8(c.message)})) << c.what;
-      if (c.focus) EXPECT_EQ(QApplication::focusWidget(), c.focus(d)) << c.what;
+      if (c.focus) { EXPECT_EQ(QApplication::focusWidget(), c.focus(d)) << c.what; }
     });
   }
 }
@@ -300,7 +300,7 @@ TEST_F(FilterTest, ExportImportAndCloneCarryTheValues) {
   TData again;
   other->ExportData(again);
   for (int k = 0; k < kDataKindCount; ++k)
-    if (TDataKind(k) != dkYearCode) EXPECT_EQ(again.FData[k], full.FData[k]) << TData::KindName(TDataKind(k)).toStdString();
+    if (TDataKind(k) != dkYearCode) { EXPECT_EQ(again.FData[k], full.FData[k]) << TData::KindName(TDataKind(k)).toStdString(); }
   QString code, name, unit, fari;
   other->GetGoods(code, name, unit, fari);
   EXPECT_EQ(unit, "");  // import brings no unit names

@@ -421,7 +421,7 @@ TEST(ReportLayoutTest, PagesBreakWithHeadersFootersPageNumbersAndPageSums) {
     const QStringList lines = p->pageText(i).split('\n');
     SCOPED_TRACE(i);
     EXPECT_EQ(lines.first(), i == 0 ? "title" : QString("header %1").arg(i + 1));
-    if (i == 0) EXPECT_EQ(lines[1], "header 1");
+    if (i == 0) { EXPECT_EQ(lines[1], "header 1"); }
     const QString footer = lines.last();
     EXPECT_TRUE(footer.startsWith(QStringLiteral("صفحه %1 از %2").arg(i + 1).arg(p->pageCount()))) << footer.toStdString();
     long long sum = 0;
@@ -434,7 +434,7 @@ TEST(ReportLayoutTest, PagesBreakWithHeadersFootersPageNumbersAndPageSums) {
     // nothing runs into the page footer
     const double footerTop = p->pages[i].items.back().rect.top();
     for (const auto& item : p->pages[i].items)
-      if (item.text.startsWith("row ")) EXPECT_LE(item.rect.bottom(), footerTop + 0.01);
+      if (item.text.startsWith("row ")) { EXPECT_LE(item.rect.bottom(), footerTop + 0.01); }
   }
   EXPECT_EQ(seen, 120);
   EXPECT_TRUE(p->pageText(p->pageCount() - 1).contains("total 72600"));
@@ -638,10 +638,10 @@ TEST(ReportOutputTest, AWordWiderThanItsMemoShrinksToFitOnOneLine) {
     TReportFont font = m.Font;
     font.size = size;
     const double width = QFontMetricsF(font.toQFont(96)).horizontalAdvance(c.text);
-    if (!c.text.contains(' ')) EXPECT_GT(ink.width(), 4 * width * 0.7) << "cut short";
+    if (!c.text.contains(' ')) { EXPECT_GT(ink.width(), 4 * width * 0.7) << "cut short"; }
     EXPECT_GT(ink.left(), box.left() + 4);
     EXPECT_LT(ink.right(), box.right() - 4);
-    if (!c.text.contains(' ')) EXPECT_LT(ink.height(), 4 * 20) << "broken over lines";
+    if (!c.text.contains(' ')) { EXPECT_LT(ink.height(), 4 * 20) << "broken over lines"; }
   }
 }
 

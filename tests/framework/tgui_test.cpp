@@ -96,7 +96,7 @@ TEST(TGUIText, ConvertAdadToHoroofWritesPersianWordsByteForByte) {
 }
 
 TEST(TGUIText, ConvertAdadToHoroofRefusesNonDigitsAndLeavesTheInput) {
-  for (const QString in : {QStringLiteral("12a"), QStringLiteral("1,000"), QStringLiteral("-5"),
+  for (const QString& in : {QStringLiteral("12a"), QStringLiteral("1,000"), QStringLiteral("-5"),
                            QStringLiteral("۱۲")}) {
     const QString copy = in;
     EXPECT_THROW(TGUI::ConvertAdadToHoroof(in), EConvertError) << in.toStdString();

@@ -135,7 +135,7 @@ TEST_F(LineDateTest, TwoComputersWritingOneVoucherAtOnceKeepItsLinesDate) {
                     "ON H.SanadID = D.SanadID WHERE D.SanadID = :i AND D.Sanad_Date IS DISTINCT FROM H.Sanad_Date",
                     p),
               "0");
-    if (c.taraz) EXPECT_EQ(value("SELECT SanadTaraz FROM tbl_Document_Header WHERE SanadID = :i", p), c.taraz);
+    if (c.taraz) { EXPECT_EQ(value("SELECT SanadTaraz FROM tbl_Document_Header WHERE SanadID = :i", p), c.taraz); }
   }
 }
 

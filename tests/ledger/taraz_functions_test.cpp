@@ -221,7 +221,7 @@ TEST_F(TarazFunctionsTest, PrintFunctionsCarryParentNamesAndAddUp) {
     EXPECT_EQ(s.mBed, s.mBes);
     q.First();
     EXPECT_EQ(q.FieldByName("KolName").AsString(), QStringLiteral("موجودی نقد و بانک"));
-    if (l >= alFirstTaf) EXPECT_EQ(q.FieldByName("CostCode").AsString(), "0");
+    if (l >= alFirstTaf) { EXPECT_EQ(q.FieldByName("CostCode").AsString(), "0"); }
   }
   // the chosen general accounts only
   const TTarazStatement st = t.PrintStatement(alSecondTaf, {103}, true);

@@ -80,9 +80,10 @@ TEST_F(TurnoverTest, RowsHoldEveryVoucherLineOfTheAccount) {
                     "WHERE UnitPrice IS NOT NULL AND (Bed <> 0 OR Bes <> 0)", p), "0");
     EXPECT_EQ(value("SELECT COUNT(*) = COUNT(DISTINCT ID) AND MIN(ID) = 1 AND MAX(ID) = COUNT(*) "
                     "FROM FUN_ACC_RizGardeshHesab(1, '', '', :k, :m, :t1, :t2, :c)", p), "true");
-    if (c.cost == 0)
+    if (c.cost == 0) {
       EXPECT_EQ(value("SELECT Mondeh = FUN_GETHesabMande(1, :k, :m, :t1, :t2) FROM "
                       "FUN_ACC_RizGardeshHesab(1, '', '', :k, :m, :t1, :t2, 0) ORDER BY ID DESC LIMIT 1", p), "true");
+    }
   }
   // the sale to Ali shows its goods row, the cheque receipt from Alpha its cheque
   EXPECT_EQ(rows("SELECT KindNum, Comment_Goods, Tedad, UnitName, UnitPrice, Tax FROM "

@@ -243,7 +243,7 @@ TEST_F(PayrollElementsTest, CoefficientsAreNumbers) {
   for (const Case& c : cases) {
     QString n;
     EXPECT_EQ(ElementRows::ParseZarib(c.text, n), c.normalized != nullptr) << c.text;
-    if (c.normalized) EXPECT_EQ(n, c.normalized) << c.text;
+    if (c.normalized) { EXPECT_EQ(n, c.normalized) << c.text; }
   }
 }
 

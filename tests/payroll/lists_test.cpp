@@ -174,9 +174,10 @@ TEST_F(PayrollListsTest, TheWorkshopsAccountIsAnAccountOrAShebaNumber) {
       EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
       EXPECT_EQ(value("SELECT COALESCE(AccountNumber, '-') FROM tbl_WKargah WHERE Code = :c", {{"c", code}}),
                 c.stored);
-      if (!c.message.isEmpty()) EXPECT_EQ(f->edAccnum->Value(), QString::fromUtf8(c.typed));  // kept as typed
+      if (!c.message.isEmpty()) { EXPECT_EQ(f->edAccnum->Value(), QString::fromUtf8(c.typed));  // kept as typed
     }
     key(Qt::Key_Escape);
+      }
   }, &shown);
   launcher->Show_Kargah();
   EXPECT_TRUE(shown);
@@ -422,8 +423,9 @@ TEST_F(PayrollListsTest, ActiveImagesAndTheContractsOfAPerson) {
     // scrolled out of sight on a narrow screen, the cell has no button
     f->DBGridList->scrollTo(f->DBGridList->model()->index(1, 1));
     QTest::qWait(20);  // the button follows the row
-    if (!f->DBGridList->viewport()->rect().intersects(f->DBGridList->visualRect(hokmCell)))
+    if (!f->DBGridList->viewport()->rect().intersects(f->DBGridList->visualRect(hokmCell))) {
       EXPECT_FALSE(f->btnHokm->isVisible());
+    }
     f->DBGridList->scrollTo(hokmCell);
     QTest::qWait(20);
     const QRect cell = f->DBGridList->visualRect(hokmCell);

@@ -86,8 +86,9 @@ TEST_F(InventoryOutputsTest, EveryTemplatePrintsWithItsBandsAsPdf) {
     EXPECT_TRUE(text.contains("شرکت نمونه کلوارو")) << text.toStdString();
     for (const QString& t : c.texts) EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
     // the total rows of the grid stay off the paper (the summary band has its own)
-    if (c.kind != rk_INV_MojodyRialy || c.radio != 0)
+    if (c.kind != rk_INV_MojodyRialy || c.radio != 0) {
       EXPECT_EQ(text.count("جمع کل"), c.texts.contains("جمع کل") ? 1 : text.count("جمع کل"));
+    }
   }
 }
 
@@ -109,7 +110,7 @@ TEST_F(InventoryOutputsTest, StockInEveryStorePrintsEveryStoreColumn) {
   ASSERT_TRUE(presenter.prepared->exportPdf(pdf, &err)) << err.toStdString();
   if (qEnvironmentVariableIsSet("KELVARO_KEEP_PDF")) QFile::copy(pdf, qEnvironmentVariable("KELVARO_KEEP_PDF"));
   const QString text = testsupport::pdfText(pdf);
-  for (const QString& t : {"انبار مرکزی", "انبار فروشگاه", "انبار 3", "انبار 8", "انبار 9"})
+  for (const QString& t : QStringList{"انبار مرکزی", "انبار فروشگاه", "انبار 3", "انبار 8", "انبار 9"})
     EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
   // every caption sits on the paper, left of the goods name
   const TPreparedPage& page = presenter.prepared->page(0);

@@ -215,11 +215,11 @@ TEST_F(ReportCreatorTest, FilterValuesBecomeBoundConditionsAndZeroAddsNone) {
     for (const auto& [k, v] : c.values) creator.FData[k] = v;
     const TSQLStatement st = creator.BuildStatement();
     for (const char* absent : {":StoreCode", ":SFactDate", ":CostCode", ":UserID", ":SMoney", ":GoodsCode", ":G1Code"})
-      if (!c.fragment.contains(QString::fromLatin1(absent))) EXPECT_FALSE(st.sql.contains(absent)) << absent;
-    if (!c.fragment.isEmpty()) EXPECT_TRUE(st.sql.contains(c.fragment)) << st.sql.toStdString();
+      if (!c.fragment.contains(QString::fromLatin1(absent))) { EXPECT_FALSE(st.sql.contains(absent)) << absent; }
+    if (!c.fragment.isEmpty()) { EXPECT_TRUE(st.sql.contains(c.fragment)) << st.sql.toStdString(); }
     // no value of the filter is in the text
     for (const auto& [k, v] : c.values)
-      if (v.size() > 1) EXPECT_FALSE(st.sql.contains(v)) << v.toStdString();
+      if (v.size() > 1) { EXPECT_FALSE(st.sql.contains(v)) << v.toStdString(); }
     TADOQuery q;
     dm->MainADOFun.FillADOQuery(q, st.sql, dm->MainADOConnection, st.params);
     QMap<QString, QString> sale;

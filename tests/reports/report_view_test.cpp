@@ -87,7 +87,7 @@ TEST_F(ReportViewTest, HeaderBoxesFollowTheFilterValues) {
     TSetDataKind related, necessary;
     QList<QPair<TDataKind, QString>> values;
     int boxes;
-    QString goodsText, goodsHint;
+    QString goodsText = {}, goodsHint = {};
   };
   const QList<Case> cases = {
       {"code 0 hides the box", {dkStoreCode, dkStoreName, dkG1Code, dkG1Name}, {}, {}, 0},

@@ -605,7 +605,7 @@ TEST_F(InvoiceEntryTest, DeletingAnInvoiceThatLeavesStockNegativeAsksNamingTheGo
     EXPECT_EQ(question.contains("P3") && question.contains(QStringLiteral("منفی")), k.namesTheStock)
         << question.toStdString();
     EXPECT_EQ(factorID(purchase, 2).isEmpty(), k.deleted) << asked.texts().join("\n").toStdString();
-    if (k.policy == 3) EXPECT_TRUE(asked.last().startsWith(QStringLiteral("حذف این فاکتور موجودی کالای P3")));
+    if (k.policy == 3) { EXPECT_TRUE(asked.last().startsWith(QStringLiteral("حذف این فاکتور موجودی کالای P3"))); }
     factor.reset();
   }
 }
@@ -728,7 +728,7 @@ TEST_F(InvoiceEntryTest, EscInARowBeingTypedAsksBeforeItGoes) {
     }
     EXPECT_EQ(form()->bCellEditing, k.kept);
     EXPECT_EQ(model()->rowCount(), k.kept ? 1 : 0);
-    if (k.kept) EXPECT_EQ(editorText(), k.entered ? QStringLiteral("2") : k.code);
+    if (k.kept) { EXPECT_EQ(editorText(), k.entered ? QStringLiteral("2") : k.code); }
     factor.reset();
   }
 }

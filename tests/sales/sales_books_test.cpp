@@ -560,7 +560,7 @@ TEST_F(SalesBooksTest, TheCityPickerListsEveryCityOrTheProvincesOnes) {
       }
     });
     picker.exec();
-    if (!province.isEmpty()) EXPECT_EQ(picker.sShahr, "مراغه");
+    if (!province.isEmpty()) { EXPECT_EQ(picker.sShahr, "مراغه"); }
   }
 }
 

@@ -393,7 +393,7 @@ TEST_F(EntryRightsTest, EveryEntryIsRefusedTheSameWayFromMenuKeyRibbonAndDrillDo
   }
   // no entry is left out of the table
   for (const QString& name : tracked.keys()) {
-    if (tracked[name].tag != 0) EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+    if (tracked[name].tag != 0) { EXPECT_TRUE(seen.contains(name)) << name.toStdString(); }
   }
 }
 

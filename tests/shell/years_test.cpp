@@ -397,7 +397,7 @@ TEST_F(YearsTest, TheListRefusesADayThatDoesNotExistASecondYearOfANameAndAnEmpty
       EXPECT_TRUE(f->InEntryState());
       EXPECT_EQ(f->edYear->value(), c.year);
       EXPECT_EQ(f->edTitleName->Value(), c.title.trimmed());
-      if (c.message.startsWith("عنوان")) EXPECT_EQ(QApplication::focusWidget(), f->edTitleName);
+      if (c.message.startsWith("عنوان")) { EXPECT_EQ(QApplication::focusWidget(), f->edTitleName); }
       f->btnCancel->click();
     }
     f->close();

@@ -580,7 +580,7 @@ TEST_F(SettingsDialogTest, TheRegisteredKeyIsCheckedAndStoredWithTheAuthoritysEc
         EXPECT_EQ(d->cmbOlgoDefault->currentIndex(), 2);
         for (QWidget* w : d->findChildren<QWidget*>()) {
           const QVariant t = w->property("text");
-          if (t.isValid()) EXPECT_FALSE(t.toString().contains("PRIVATE KEY")) << w->objectName().toStdString();
+          if (t.isValid()) { EXPECT_FALSE(t.toString().contains("PRIVATE KEY")) << w->objectName().toStdString(); }
         }
         save(d, "tax_settings");
         WidgetDriver::whenShown<TfrmMovConnectDialog>([&](TfrmMovConnectDialog* r) {

@@ -199,7 +199,7 @@ TEST_F(UploadTest, EveryTableReachesTheServiceAsTheDatabaseHoldsIt) {
     EXPECT_EQ(r.Header("x-device-token"), device.id) << r.path;
     EXPECT_EQ(r.Header("x-api-key"), device.apiKey) << r.path;
     EXPECT_EQ(r.Header("accept"), "application/json") << r.path;
-    if (r.method == "POST") EXPECT_EQ(r.Header("content-type"), "application/json") << r.path;
+    if (r.method == "POST") { EXPECT_EQ(r.Header("content-type"), "application/json") << r.path; }
     for (unsigned char c : r.body) ASSERT_LT(c, 0x80) << r.path;
   }
   const std::string kolBody = fake.Log("POST", "/api/tables/account-kol").at(0).body;
@@ -266,7 +266,7 @@ TEST_F(UploadTest, EveryTableReachesTheServiceAsTheDatabaseHoldsIt) {
   for (const TableDescriptor& d : ArryOfTableDescriptors) {
     EXPECT_EQ(fake.Log("DELETE", "/api/tables/" + tableOf(d)).size(), 1u) << tableOf(d);
     EXPECT_EQ(fake.Log("POST", "/api/tables/" + tableOf(d)).empty(), d.HasYearFilter) << tableOf(d);
-    if (d.HasYearFilter) EXPECT_TRUE(fake.Rows(tableOf(d)).empty()) << tableOf(d);
+    if (d.HasYearFilter) { EXPECT_TRUE(fake.Rows(tableOf(d)).empty()) << tableOf(d); }
   }
   EXPECT_EQ(rows("SELECT SendSuccfully, DocumentCount, FactorCount, PaymentCount FROM tbl_MobileSendHistoy ORDER BY ID"),
             QStringList({"1|6|4|2", "1|0|0|0"}));

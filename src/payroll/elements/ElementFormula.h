@@ -30,10 +30,10 @@ struct TFormulaInput {
   // insured's share of insurance, 2 income tax. The rules use the lists below
   // (the server's FUN_PAR_BenefitElements), not the formula's fields.
   int CalcRule = 0;
-  QStringList InsuredBenefits;      // rule 1: the benefits insurance is taken of
-  QStringList ProgressiveBenefits;  // rule 2: taxable benefits taxed progressively
-  QStringList FlatBenefits;         // rule 2: taxable benefits taxed a flat 10 %
-  QString InsuredShareName;         // rule 2: the element of the insured's share
+  QStringList InsuredBenefits{};    // rule 1: the benefits insurance is taken of
+  QStringList ProgressiveBenefits{};  // rule 2: taxable benefits taxed progressively
+  QStringList FlatBenefits{};       // rule 2: taxable benefits taxed a flat 10 %
+  QString InsuredShareName{};       // rule 2: the element of the insured's share
 };
 
 struct TFormulaText {

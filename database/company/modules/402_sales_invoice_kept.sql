@@ -32,16 +32,17 @@ BEGIN
     NEW.Rows_CostCode := NULL;
     RETURN NEW;
   END IF;
+  -- FUN_SAL_FactorKeepSums gives every header of its statement the sums of its rows
+  IF current_setting('kelvaro.sums_from_rows', true) = 'on' THEN
+    RETURN NEW;
+  END IF;
   -- the row is locked by now, and this statement's snapshot is taken after the lock
-  SELECT COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0),
-         COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0),
-         COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0),
-         COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0),
-         COALESCE(SUM(D.Tedad), 0),
-         (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1]
-    INTO NEW.Rows_BefDis, NEW.Rows_Dis, NEW.Rows_Tax, NEW.Rows_OtherTax, NEW.Rows_Tedad, NEW.Rows_CostCode
-    FROM tbl_Factor_Detail AS D
-   WHERE D.FactorID = NEW.FactorID;
+  EXECUTE 'SELECT S.BefDis, S.Dis, S.Tax, S.OtherTax, S.Tedad, S.CostCode FROM FUN_SAL_FactorRowSums($1) AS S'
+     INTO NEW.Rows_BefDis, NEW.Rows_Dis, NEW.Rows_Tax, NEW.Rows_OtherTax, NEW.Rows_Tedad, NEW.Rows_CostCode
+    USING ARRAY[NEW.FactorID];
+  NEW.Rows_BefDis := COALESCE(NEW.Rows_BefDis, 0); NEW.Rows_Dis := COALESCE(NEW.Rows_Dis, 0);
+  NEW.Rows_Tax := COALESCE(NEW.Rows_Tax, 0); NEW.Rows_OtherTax := COALESCE(NEW.Rows_OtherTax, 0);
+  NEW.Rows_Tedad := COALESCE(NEW.Rows_Tedad, 0);
   RETURN NEW;
 END
 $$;
@@ -51,11 +52,32 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Sums
   ON tbl_Factor_Header
   FOR EACH ROW EXECUTE FUNCTION FUN_SAL_HeaderTakesSums();
 
--- Writes the headers of the given invoices, so each takes the sums of its rows
--- (FUN_SAL_HeaderTakesSums). They are locked first, in one order, so two
--- statements over the same invoices wait for each other rather than deadlock.
--- Every header is written, changed or not: a writer at a stricter isolation
--- level that wrote beside it then meets the write and is refused.
+-- The sums of the rows of each of the given invoices (no row for an invoice
+-- without rows), as the invoice window sums them: a row's amount is quantity
+-- x price truncated to whole Rials. Its callers plan it at every call, for the
+-- invoices given and the table as it is then: a plan kept from when the rows
+-- table was small (a new company, one restored, one analysed while empty)
+-- may read the whole table once per invoice.
+CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowSums(iFactorIDs bigint[])
+RETURNS TABLE (FactorID bigint, BefDis numeric, Dis numeric, Tax numeric, OtherTax numeric, Tedad numeric,
+               CostCode integer)
+LANGUAGE sql STABLE AS
+$$
+SELECT D.FactorID, COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0),
+       COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0), COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0),
+       COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0), COALESCE(SUM(D.Tedad), 0),
+       (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1]
+  FROM tbl_Factor_Detail AS D
+ WHERE D.FactorID = ANY (iFactorIDs)
+ GROUP BY D.FactorID
+$$;
+
+-- Writes the headers of the given invoices with the sums of their rows, in
+-- one statement. They are locked first, in one order, so two statements over
+-- the same invoices wait for each other rather than deadlock; the sums are
+-- read in a snapshot taken after the locks. Every header is written, changed
+-- or not: a writer at a stricter isolation level that wrote beside it then
+-- meets the write and is refused.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorKeepSums(iFactorIDs bigint[])
 RETURNS void
 LANGUAGE plpgsql AS
@@ -63,7 +85,16 @@ $$
 BEGIN
   PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY (iFactorIDs) ORDER BY H.FactorID
     FOR NO KEY UPDATE;
-  UPDATE tbl_Factor_Header AS H SET Rows_Tedad = H.Rows_Tedad WHERE H.FactorID = ANY (iFactorIDs);
+  PERFORM set_config('kelvaro.sums_from_rows', 'on', true);
+  EXECUTE
+    'UPDATE tbl_Factor_Header AS H
+        SET Rows_BefDis = COALESCE(S.BefDis, 0), Rows_Dis = COALESCE(S.Dis, 0), Rows_Tax = COALESCE(S.Tax, 0),
+            Rows_OtherTax = COALESCE(S.OtherTax, 0), Rows_Tedad = COALESCE(S.Tedad, 0), Rows_CostCode = S.CostCode
+       FROM (SELECT DISTINCT u AS FactorID FROM unnest($1) AS u) AS I
+       LEFT JOIN FUN_SAL_FactorRowSums($1) AS S ON S.FactorID = I.FactorID
+      WHERE H.FactorID = I.FactorID'
+    USING iFactorIDs;
+  PERFORM set_config('kelvaro.sums_from_rows', '', true);
 END
 $$;
 

@@ -99,7 +99,10 @@ END
 $$;
 
 -- Once per statement over the rows it wrote, so a save or an import of many
--- rows writes each of their invoices once.
+-- rows writes each of their invoices once. A change of what the sums do not
+-- read (the tax rows window's gold and export columns) writes no header: the
+-- row is locked before its header there, where the invoice save and delete
+-- lock the header first.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS
@@ -110,8 +113,11 @@ BEGIN
   ELSIF TG_OP = 'DELETE' THEN
     PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT O.FactorID FROM old_rows AS O));
   ELSE
-    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT N.FactorID FROM new_rows AS N
-                                         UNION SELECT O.FactorID FROM old_rows AS O));
+    PERFORM FUN_SAL_FactorKeepSums(ARRAY(
+      SELECT unnest(ARRAY[N.FactorID, O.FactorID])
+        FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
+       WHERE (N.FactorID, N.Tedad, N.Price, N.GoodsDiscont, N.TAXGoods, N.OtherTAX, N.CostCode)
+             IS DISTINCT FROM (O.FactorID, O.Tedad, O.Price, O.GoodsDiscont, O.TAXGoods, O.OtherTAX, O.CostCode)));
   END IF;
   RETURN NULL;
 END

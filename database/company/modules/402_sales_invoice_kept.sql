@@ -54,10 +54,7 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Sums
 
 -- The sums of the rows of each of the given invoices (no row for an invoice
 -- without rows), as the invoice window sums them: a row's amount is quantity
--- x price truncated to whole Rials. Its callers plan it at every call, for the
--- invoices given and the table as it is then: a plan kept from when the rows
--- table was small (a new company, one restored, one analysed while empty)
--- may read the whole table once per invoice.
+-- x price truncated to whole Rials.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowSums(iFactorIDs bigint[])
 RETURNS TABLE (FactorID bigint, BefDis numeric, Dis numeric, Tax numeric, OtherTax numeric, Tedad numeric,
                CostCode integer)
@@ -72,28 +69,41 @@ SELECT D.FactorID, COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0
  GROUP BY D.FactorID
 $$;
 
--- Writes the headers of the given invoices with the sums of their rows, in
--- one statement. They are locked first, in one order, so two statements over
--- the same invoices wait for each other rather than deadlock; the sums are
--- read in a snapshot taken after the locks. Every header is written, changed
--- or not: a writer at a stricter isolation level that wrote beside it then
--- meets the write and is refused.
+-- Writes the headers of the given invoices with the sums of their rows. They
+-- are locked first, in one order, so two statements over the same invoices
+-- wait for each other rather than deadlock; the sums are read in a snapshot
+-- taken after the locks, for every invoice in one pass. Every header is
+-- written, changed or not: a writer at a stricter isolation level that wrote
+-- beside it then meets the write and is refused.
+-- Each statement is planned when it runs, for the invoices given and the
+-- tables as they are then, and none joins: a plan kept from when the tables
+-- were small (a new company, one restored, one analysed while empty) could
+-- read a whole table once per invoice.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorKeepSums(iFactorIDs bigint[])
 RETURNS void
 LANGUAGE plpgsql AS
 $$
+DECLARE
+  sums jsonb;
+  s jsonb;
+  id bigint;
 BEGIN
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY (iFactorIDs) ORDER BY H.FactorID
-    FOR NO KEY UPDATE;
-  PERFORM set_config('kelvaro.sums_from_rows', 'on', true);
-  EXECUTE
-    'UPDATE tbl_Factor_Header AS H
-        SET Rows_BefDis = COALESCE(S.BefDis, 0), Rows_Dis = COALESCE(S.Dis, 0), Rows_Tax = COALESCE(S.Tax, 0),
-            Rows_OtherTax = COALESCE(S.OtherTax, 0), Rows_Tedad = COALESCE(S.Tedad, 0), Rows_CostCode = S.CostCode
-       FROM (SELECT DISTINCT u AS FactorID FROM unnest($1) AS u) AS I
-       LEFT JOIN FUN_SAL_FactorRowSums($1) AS S ON S.FactorID = I.FactorID
-      WHERE H.FactorID = I.FactorID'
+  EXECUTE 'SELECT count(*) FROM (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY ($1)
+                                 ORDER BY H.FactorID FOR NO KEY UPDATE) AS L'
     USING iFactorIDs;
+  EXECUTE 'SELECT jsonb_object_agg(S.FactorID, jsonb_build_array(S.BefDis, S.Dis, S.Tax, S.OtherTax, S.Tedad, S.CostCode))
+             FROM FUN_SAL_FactorRowSums($1) AS S'
+     INTO sums
+    USING iFactorIDs;
+  PERFORM set_config('kelvaro.sums_from_rows', 'on', true);
+  FOR id IN SELECT DISTINCT u FROM unnest(iFactorIDs) AS u WHERE u IS NOT NULL ORDER BY u LOOP
+    s := COALESCE(sums -> id::text, '[0, 0, 0, 0, 0, null]');
+    EXECUTE 'UPDATE tbl_Factor_Header SET Rows_BefDis = $2, Rows_Dis = $3, Rows_Tax = $4, Rows_OtherTax = $5,
+                    Rows_Tedad = $6, Rows_CostCode = $7
+              WHERE FactorID = $1'
+      USING id, (s ->> 0)::numeric, (s ->> 1)::numeric, (s ->> 2)::numeric, (s ->> 3)::numeric, (s ->> 4)::numeric,
+            (s ->> 5)::integer;
+  END LOOP;
   PERFORM set_config('kelvaro.sums_from_rows', '', true);
 END
 $$;

@@ -85,8 +85,6 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   sums jsonb;
-  s jsonb;
-  id bigint;
 BEGIN
   EXECUTE 'SELECT count(*) FROM (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY ($1)
                                  ORDER BY H.FactorID FOR NO KEY UPDATE) AS L'
@@ -96,14 +94,15 @@ BEGIN
      INTO sums
     USING iFactorIDs;
   PERFORM set_config('kelvaro.sums_from_rows', 'on', true);
-  FOR id IN SELECT DISTINCT u FROM unnest(iFactorIDs) AS u WHERE u IS NOT NULL ORDER BY u LOOP
-    s := COALESCE(sums -> id::text, '[0, 0, 0, 0, 0, null]');
-    EXECUTE 'UPDATE tbl_Factor_Header SET Rows_BefDis = $2, Rows_Dis = $3, Rows_Tax = $4, Rows_OtherTax = $5,
-                    Rows_Tedad = $6, Rows_CostCode = $7
-              WHERE FactorID = $1'
-      USING id, (s ->> 0)::numeric, (s ->> 1)::numeric, (s ->> 2)::numeric, (s ->> 3)::numeric, (s ->> 4)::numeric,
-            (s ->> 5)::integer;
-  END LOOP;
+  EXECUTE 'UPDATE tbl_Factor_Header AS H
+              SET Rows_BefDis = COALESCE(($2 -> H.FactorID::text ->> 0)::numeric, 0),
+                  Rows_Dis = COALESCE(($2 -> H.FactorID::text ->> 1)::numeric, 0),
+                  Rows_Tax = COALESCE(($2 -> H.FactorID::text ->> 2)::numeric, 0),
+                  Rows_OtherTax = COALESCE(($2 -> H.FactorID::text ->> 3)::numeric, 0),
+                  Rows_Tedad = COALESCE(($2 -> H.FactorID::text ->> 4)::numeric, 0),
+                  Rows_CostCode = ($2 -> H.FactorID::text ->> 5)::integer
+            WHERE H.FactorID = ANY ($1)'
+    USING iFactorIDs, sums;
   PERFORM set_config('kelvaro.sums_from_rows', '', true);
 END
 $$;

@@ -32,6 +32,10 @@ bool isConnectionLostState(const QString& s) {
          s == QLatin1String("57P03");
 }
 
+namespace {
+// What the user reads for a refusal that says nothing of what was sent: the
+// server stopped the work for another session's at the same moment (40P01,
+// 40001) or its lock table was full (53200). Empty for every other state.
 QString refusalText(const QString& s) {
   if (s == QLatin1String("40P01") || s == QLatin1String("40001"))
     return QStringLiteral("این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ "
@@ -41,6 +45,7 @@ QString refusalText(const QString& s) {
                           "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. کمی بعد دوباره ذخیره کنید.");
   return QString();
 }
+}  // namespace
 
 TDbError fromResult(PGconn* conn, const PGresult* res) {
   TDbError e;

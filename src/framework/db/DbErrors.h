@@ -22,10 +22,6 @@ struct TDbError {
 namespace DbErrors {
 // True for the states that mean the session is gone: class 08, 57P01..57P03.
 bool isConnectionLostState(const QString& sqlState);
-// What the user reads for a refusal that says nothing of what was sent: the
-// server stopped the work for another session's at the same moment (40P01,
-// 40001) or its lock table was full (53200). Empty for every other state.
-QString refusalText(const QString& sqlState);
 // The error of a failed result (res may be null: libpq then has only the
 // connection's message). The connection's state decides connectionLost too.
 TDbError fromResult(pg_conn* conn, const pg_result* res);

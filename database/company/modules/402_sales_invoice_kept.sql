@@ -24,7 +24,8 @@
 -- quantity x price truncated to whole Rials.
 CREATE OR REPLACE FUNCTION FUN_SAL_HeaderTakesSums()
 RETURNS trigger
-LANGUAGE plpgsql AS
+LANGUAGE plpgsql
+SET enable_seqscan = off AS
 $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
@@ -76,12 +77,14 @@ $$;
 -- written, changed or not: a writer at a stricter isolation level that wrote
 -- beside it then meets the write and is refused.
 -- Each statement is planned when it runs, for the invoices given and the
--- tables as they are then, and none joins: a plan kept from when the tables
--- were small (a new company, one restored, one analysed while empty) could
--- read a whole table once per invoice.
+-- tables as they are then, none joins, and each finds the invoices by their
+-- key whatever the statistics say: a plan kept from when the tables were
+-- small (a new company, one restored, one analysed while empty) could read a
+-- whole table once per invoice, and statistics from then a whole table once.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorKeepSums(iFactorIDs bigint[])
 RETURNS void
-LANGUAGE plpgsql AS
+LANGUAGE plpgsql
+SET enable_seqscan = off AS
 $$
 DECLARE
   sums jsonb;

@@ -168,6 +168,25 @@ BEGIN
 END
 $$;
 
+-- The goods codes of the rows of the given invoices. Planned when asked: a
+-- plan kept from when the year held few rows would read every row.
+CREATE OR REPLACE FUNCTION FUN_SAL_FactorGoods(iFactorIDs bigint[])
+RETURNS text[]
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  codes text[];
+BEGIN
+  IF cardinality(array_remove(iFactorIDs, NULL)) = 0 THEN
+    RETURN '{}';
+  END IF;
+  EXECUTE 'SELECT ARRAY(SELECT D.GoodsCode::text FROM tbl_Factor_Detail AS D WHERE D.FactorID = ANY ($1))'
+     INTO codes
+    USING iFactorIDs;
+  RETURN codes;
+END
+$$;
+
 -- Every stock lock an invoice save or delete needs, taken before its first
 -- write, in the one order every save and delete takes them, so two never wait
 -- for each other in a circle: the year's lock (FUN_INV_AvgLockYears), then
@@ -721,7 +740,7 @@ BEGIN
   -- every goods item the change touches, old rows and new, the production's
   -- materials too, in one call
   PERFORM FUN_SAL_LockStock(iYearCode::integer,
-                            ARRAY(SELECT D.GoodsCode::text FROM tbl_Factor_Detail AS D WHERE D.FactorID IN (vID, vOldMasraf))
+                            FUN_SAL_FactorGoods(ARRAY[vID, vOldMasraf])
                             || ARRAY(SELECT R.GoodsCode FROM tmp_SaveFactorRows AS R)
                             || ARRAY(SELECT F.MasrafGoods::text FROM tmp_SaveFactorRows AS R
                                        JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode
@@ -905,8 +924,7 @@ BEGIN
   -- every lock before the first write, in the save's order: its consumption
   -- invoice, then the stock of every goods item of both
   PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vMasraf FOR UPDATE;
-  PERFORM FUN_SAL_LockStock(iYearCode::integer,
-                            ARRAY(SELECT D.GoodsCode::text FROM tbl_Factor_Detail AS D WHERE D.FactorID IN (vID, vMasraf)),
+  PERFORM FUN_SAL_LockStock(iYearCode::integer, FUN_SAL_FactorGoods(ARRAY[vID, vMasraf]),
                             (FUN_SAL_StockPolicy3(TitleCode)).bAny);
   -- what it moved; its consumption invoice only gives its materials back
   vBefore := FUN_SAL_StockMoves(vID);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 
@@ -129,6 +131,55 @@ TEST_F(AdoTest, ServerErrorsReachTheCallerWithTheServersText) {
     EXPECT_EQ(e.sqlState(), "P0001");
   }
   EXPECT_THROW(ado.ExecuteSQLCmd("SELECT * FROM no_such_table", dm->MainADOConnection), EDatabaseError);
+}
+
+// A refusal that says nothing of what was sent (another session's work at the
+// same moment, a full lock table) reads as a Persian sentence that nothing was
+// written and the user can save again; the state stays for the caller and
+// the server's own words for the log. Every other refusal keeps its text.
+TEST_F(AdoTest, ConflictAndLockTableRefusalsReadAsPersian) {
+  TADO& ado = dm->MainADOFun;
+  ado.ExecuteSQLCmd(
+      "CREATE FUNCTION f_refuse(s text, m text) RETURNS void LANGUAGE plpgsql AS "
+      "$$BEGIN RAISE EXCEPTION '%', m USING ERRCODE = s; END$$",
+      dm->MainADOConnection);
+  const struct {
+    const char* state;
+    const char* server;
+    bool persian;
+  } cases[] = {
+      {"40P01", "deadlock detected", true},
+      {"40001", "could not serialize access due to concurrent update", true},
+      {"53200", "out of shared memory", true},
+      {"23505", "duplicate key value violates unique constraint", false},
+      {"P0001", "سند  قفل است", false},
+  };
+  QMap<QString, QString> said;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    try {
+      TADOQuery q;
+      ado.FillADOQuery(q, "SELECT f_refuse(:s, :m)", dm->MainADOConnection, {{"s", c.state}, {"m", c.server}});
+      ADD_FAILURE() << "no exception";
+    } catch (const EConnectionLost&) {
+      ADD_FAILURE() << "read as a lost connection";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.sqlState(), c.state);
+      said[c.state] = e.message();
+      if (c.persian) {
+        EXPECT_FALSE(e.message().contains(QRegularExpression("[A-Za-z]"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("چیزی ثبت نشد"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("دوباره ذخیره کنید"))) << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.server))) << e.detail().toStdString();
+      } else {
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.server));
+      }
+    }
+  }
+  // the two conflicts read alike; the full lock table says so
+  EXPECT_EQ(said["40P01"], said["40001"]);
+  EXPECT_NE(said["53200"], said["40P01"]);
+  EXPECT_TRUE(said["53200"].contains(QStringLiteral("قفل")));
 }
 
 TEST_F(AdoTest, ComboFillListsTheFieldInOrder) {

@@ -220,4 +220,34 @@ TEST_F(InvoiceKeptTest, SumsAWriterGivesAndRowsEmptiedAtOnceAreTheRows) {
             "0");
 }
 
+// One statement writes rows of thousands of invoices (an import, a benchmark's
+// set-up) on a session that had already summed a few headers while the rows
+// table was analysed empty (a new company, a restored one): the invoices are
+// summed in one pass, not each over the whole table, so the statement ends in
+// a few seconds (it ran for minutes when each header's sum kept the plan made
+// for the empty table) and every header holds its rows' sums.
+TEST_F(InvoiceKeptTest, AStatementOverThousandsOfInvoicesSumsThemInOnePass) {
+  exec("DELETE FROM tbl_Factor_Header");
+  exec("ANALYZE tbl_Factor_Detail");
+  exec("ANALYZE tbl_Factor_Header");
+  for (int i = 1; i <= 10; ++i) header(8000 + i, 8000 + i, "1403/03/01");
+  exec("DO $$ BEGIN FOR i IN 1..10 LOOP UPDATE tbl_Factor_Header SET Rows_Tedad = 0 WHERE FactorID = 8000 + i; "
+       "END LOOP; END $$");
+  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+       "Hesab_T1, Hesab_T2) SELECT 900000000 + g, 1, 900000000 + g, '1403/04/01', 2, 103, 1, 1, 1 "
+       "FROM generate_series(1, 10000) AS g");
+  exec("SET statement_timeout = '30s'");
+  const QString error = testsupport::tryExec(
+      *fixture,
+      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+      "SELECT 900000000 + g, 1, 1, NULLIF(r % 2, 0), CASE WHEN r % 2 = 0 THEN '1001' ELSE '1002' END, 1, r, 1000 "
+      "FROM generate_series(1, 10000) AS g CROSS JOIN generate_series(1, 4) AS r");
+  exec("RESET statement_timeout");
+  ASSERT_EQ(error.toStdString(), "");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE FactorID > 900000000 AND (Rows_BefDis, Rows_Tedad, "
+                  "Rows_CostCode) IS DISTINCT FROM (10000, 10, 1)"),
+            "0");
+  exec("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000");
+}
+
 }  // namespace

@@ -24,7 +24,8 @@
 -- quantity x price truncated to whole Rials.
 CREATE OR REPLACE FUNCTION FUN_SAL_HeaderTakesSums()
 RETURNS trigger
-LANGUAGE plpgsql AS
+LANGUAGE plpgsql
+SET enable_seqscan = off AS
 $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
@@ -32,16 +33,17 @@ BEGIN
     NEW.Rows_CostCode := NULL;
     RETURN NEW;
   END IF;
+  -- FUN_SAL_FactorKeepSums gives every header of its statement the sums of its rows
+  IF current_setting('kelvaro.sums_from_rows', true) = 'on' THEN
+    RETURN NEW;
+  END IF;
   -- the row is locked by now, and this statement's snapshot is taken after the lock
-  SELECT COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0),
-         COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0),
-         COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0),
-         COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0),
-         COALESCE(SUM(D.Tedad), 0),
-         (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1]
-    INTO NEW.Rows_BefDis, NEW.Rows_Dis, NEW.Rows_Tax, NEW.Rows_OtherTax, NEW.Rows_Tedad, NEW.Rows_CostCode
-    FROM tbl_Factor_Detail AS D
-   WHERE D.FactorID = NEW.FactorID;
+  EXECUTE 'SELECT S.BefDis, S.Dis, S.Tax, S.OtherTax, S.Tedad, S.CostCode FROM FUN_SAL_FactorRowSums($1) AS S'
+     INTO NEW.Rows_BefDis, NEW.Rows_Dis, NEW.Rows_Tax, NEW.Rows_OtherTax, NEW.Rows_Tedad, NEW.Rows_CostCode
+    USING ARRAY[NEW.FactorID];
+  NEW.Rows_BefDis := COALESCE(NEW.Rows_BefDis, 0); NEW.Rows_Dis := COALESCE(NEW.Rows_Dis, 0);
+  NEW.Rows_Tax := COALESCE(NEW.Rows_Tax, 0); NEW.Rows_OtherTax := COALESCE(NEW.Rows_OtherTax, 0);
+  NEW.Rows_Tedad := COALESCE(NEW.Rows_Tedad, 0);
   RETURN NEW;
 END
 $$;
@@ -51,24 +53,68 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Sums
   ON tbl_Factor_Header
   FOR EACH ROW EXECUTE FUNCTION FUN_SAL_HeaderTakesSums();
 
--- Writes the headers of the given invoices, so each takes the sums of its rows
--- (FUN_SAL_HeaderTakesSums). They are locked first, in one order, so two
--- statements over the same invoices wait for each other rather than deadlock.
--- Every header is written, changed or not: a writer at a stricter isolation
--- level that wrote beside it then meets the write and is refused.
+-- The sums of the rows of each of the given invoices (no row for an invoice
+-- without rows), as the invoice window sums them: a row's amount is quantity
+-- x price truncated to whole Rials.
+CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowSums(iFactorIDs bigint[])
+RETURNS TABLE (FactorID bigint, BefDis numeric, Dis numeric, Tax numeric, OtherTax numeric, Tedad numeric,
+               CostCode integer)
+LANGUAGE sql STABLE AS
+$$
+SELECT D.FactorID, COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0),
+       COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0), COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0),
+       COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0), COALESCE(SUM(D.Tedad), 0),
+       (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1]
+  FROM tbl_Factor_Detail AS D
+ WHERE D.FactorID = ANY (iFactorIDs)
+ GROUP BY D.FactorID
+$$;
+
+-- Writes the headers of the given invoices with the sums of their rows. They
+-- are locked first, in one order, so two statements over the same invoices
+-- wait for each other rather than deadlock; the sums are read in a snapshot
+-- taken after the locks, for every invoice in one pass. Every header is
+-- written, changed or not: a writer at a stricter isolation level that wrote
+-- beside it then meets the write and is refused.
+-- Each statement is planned when it runs, for the invoices given and the
+-- tables as they are then, none joins, and each finds the invoices by their
+-- key whatever the statistics say: a plan kept from when the tables were
+-- small (a new company, one restored, one analysed while empty) could read a
+-- whole table once per invoice, and statistics from then a whole table once.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorKeepSums(iFactorIDs bigint[])
 RETURNS void
-LANGUAGE plpgsql AS
+LANGUAGE plpgsql
+SET enable_seqscan = off AS
 $$
+DECLARE
+  sums jsonb;
 BEGIN
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY (iFactorIDs) ORDER BY H.FactorID
-    FOR NO KEY UPDATE;
-  UPDATE tbl_Factor_Header AS H SET Rows_Tedad = H.Rows_Tedad WHERE H.FactorID = ANY (iFactorIDs);
+  EXECUTE 'SELECT count(*) FROM (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY ($1)
+                                 ORDER BY H.FactorID FOR NO KEY UPDATE) AS L'
+    USING iFactorIDs;
+  EXECUTE 'SELECT jsonb_object_agg(S.FactorID, jsonb_build_array(S.BefDis, S.Dis, S.Tax, S.OtherTax, S.Tedad, S.CostCode))
+             FROM FUN_SAL_FactorRowSums($1) AS S'
+     INTO sums
+    USING iFactorIDs;
+  PERFORM set_config('kelvaro.sums_from_rows', 'on', true);
+  EXECUTE 'UPDATE tbl_Factor_Header AS H
+              SET Rows_BefDis = COALESCE(($2 -> H.FactorID::text ->> 0)::numeric, 0),
+                  Rows_Dis = COALESCE(($2 -> H.FactorID::text ->> 1)::numeric, 0),
+                  Rows_Tax = COALESCE(($2 -> H.FactorID::text ->> 2)::numeric, 0),
+                  Rows_OtherTax = COALESCE(($2 -> H.FactorID::text ->> 3)::numeric, 0),
+                  Rows_Tedad = COALESCE(($2 -> H.FactorID::text ->> 4)::numeric, 0),
+                  Rows_CostCode = ($2 -> H.FactorID::text ->> 5)::integer
+            WHERE H.FactorID = ANY ($1)'
+    USING iFactorIDs, sums;
+  PERFORM set_config('kelvaro.sums_from_rows', '', true);
 END
 $$;
 
 -- Once per statement over the rows it wrote, so a save or an import of many
--- rows writes each of their invoices once.
+-- rows writes each of their invoices once. A change of what the sums do not
+-- read (the tax rows window's gold and export columns) writes no header: the
+-- row is locked before its header there, where the invoice save and delete
+-- lock the header first.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS
@@ -79,8 +125,11 @@ BEGIN
   ELSIF TG_OP = 'DELETE' THEN
     PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT O.FactorID FROM old_rows AS O));
   ELSE
-    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT N.FactorID FROM new_rows AS N
-                                         UNION SELECT O.FactorID FROM old_rows AS O));
+    PERFORM FUN_SAL_FactorKeepSums(ARRAY(
+      SELECT unnest(ARRAY[N.FactorID, O.FactorID])
+        FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
+       WHERE (N.FactorID, N.Tedad, N.Price, N.GoodsDiscont, N.TAXGoods, N.OtherTAX, N.CostCode)
+             IS DISTINCT FROM (O.FactorID, O.Tedad, O.Price, O.GoodsDiscont, O.TAXGoods, O.OtherTAX, O.CostCode)));
   END IF;
   RETURN NULL;
 END

@@ -129,19 +129,92 @@ $$;
 
 -- ---------------------------------------------------------------- stock
 
--- Takes the stock lock of each goods code, in code order so two saves never
--- wait for each other in a circle. A change takes every code it touches in one
--- call, for the same reason.
+-- The most goods a transaction holds the stock lock of, one lock each. The
+-- server's lock table is shared by every session and sized for a few dozen
+-- locks each: a change of more goods locks its year's stock whole instead.
+CREATE OR REPLACE FUNCTION FUN_SAL_GoodsLockBudget()
+RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT 1000 $$;
+
+-- Takes the stock lock of each goods code the transaction does not hold yet,
+-- in key order, and counts each goods item once per transaction (an edit
+-- removes and writes the same goods). False, taking none, when the
+-- transaction would then hold more than the budget: the caller locks the
+-- year whole instead, or gives up what the locks guard.
+DROP FUNCTION IF EXISTS FUN_SAL_LockGoodsStock(text[]);
 CREATE OR REPLACE FUNCTION FUN_SAL_LockGoodsStock(Codes text[])
-RETURNS void
+RETURNS boolean
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  c text;
+  held integer[] := COALESCE(NULLIF(current_setting('kelvaro.goods_stock_held', true), ''), '{}')::integer[];
+  wanted integer[];
+  k integer;
 BEGIN
-  FOR c IN SELECT DISTINCT u FROM unnest(Codes) AS u WHERE u IS NOT NULL ORDER BY u LOOP
-    PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.GoodsStock'), hashtext(c));
+  wanted := ARRAY(SELECT DISTINCT hashtext(u) FROM unnest(Codes) AS u
+                   WHERE u IS NOT NULL AND hashtext(u) <> ALL (held) ORDER BY 1);
+  IF cardinality(wanted) = 0 THEN
+    RETURN true;
+  END IF;
+  IF cardinality(held) + cardinality(wanted) > FUN_SAL_GoodsLockBudget() THEN
+    RETURN false;
+  END IF;
+  FOREACH k IN ARRAY wanted LOOP
+    PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.GoodsStock'), k);
   END LOOP;
+  PERFORM set_config('kelvaro.goods_stock_held', (held || wanted)::text, true);
+  RETURN true;
+END
+$$;
+
+-- The goods codes of the rows of the given invoices. Planned when asked: a
+-- plan kept from when the year held few rows would read every row.
+CREATE OR REPLACE FUNCTION FUN_SAL_FactorGoods(iFactorIDs bigint[])
+RETURNS text[]
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  codes text[];
+BEGIN
+  IF cardinality(array_remove(iFactorIDs, NULL)) = 0 THEN
+    RETURN '{}';
+  END IF;
+  EXECUTE 'SELECT ARRAY(SELECT D.GoodsCode::text FROM tbl_Factor_Detail AS D WHERE D.FactorID = ANY ($1))'
+     INTO codes
+    USING iFactorIDs;
+  RETURN codes;
+END
+$$;
+
+-- Every stock lock an invoice save or delete needs, taken before its first
+-- write, in the one order every save and delete takes them, so two never wait
+-- for each other in a circle: the year's lock (FUN_INV_AvgLockYears), then
+-- the stock lock of each goods item the change touches, old rows and new,
+-- when stock policy 3 guards it (bPolicy3) or the year's averages are kept
+-- (module 601: their upkeep locks the goods a statement writes). Goods past
+-- the budget: the year's lock whole instead, taken before any lock of the
+-- year, so no save waits for another's year lock while holding its own.
+CREATE OR REPLACE FUNCTION FUN_SAL_LockStock(iYearCode integer, Codes text[], bPolicy3 boolean)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF (SELECT count(DISTINCT hashtext(u)) FROM unnest(Codes) AS u WHERE u IS NOT NULL) > FUN_SAL_GoodsLockBudget()
+     AND (bPolicy3 OR EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode)) THEN
+    PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], false);
+    RETURN;
+  END IF;
+  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], true);
+  -- a year is made kept under its lock whole, so it is read after the lock
+  IF bPolicy3 OR EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
+    -- more goods than the budget with those of an earlier change of the
+    -- transaction: policy 3's check needs the year whole; the averages' upkeep
+    -- takes the year out of the kept years itself
+    IF NOT FUN_SAL_LockGoodsStock(Codes) AND bPolicy3 THEN
+      PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], false);
+    END IF;
+  END IF;
 END
 $$;
 
@@ -187,7 +260,7 @@ $$;
 -- naming both, when its stock of the year (the same end-of-year reading for
 -- every change) is now below zero and policy 3 guards that part of the change
 -- (FUN_SAL_StockPolicy3). Services carry no stock. Called under
--- FUN_SAL_LockGoodsStock of every code of Before and After.
+-- FUN_SAL_LockStock of every code of Before and After.
 DROP FUNCTION IF EXISTS FUN_SAL_CheckStock(bigint, bigint);
 CREATE OR REPLACE FUNCTION FUN_SAL_CheckStock(iYearCode bigint, iTitleCode integer, Before jsonb, After jsonb,
                                               bDelete boolean DEFAULT false)
@@ -476,6 +549,13 @@ BEGIN
 END
 $$;
 
+-- The title of production's consumption invoices: the system title 13,
+-- another consumption title only when it is gone; NULL when there is none.
+CREATE OR REPLACE FUNCTION FUN_SAL_MasrafTitle()
+RETURNS integer
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Code <> 13, K.Code LIMIT 1 $$;
+
 -- ---------------------------------------------------------------- save
 
 -- Stores a new invoice (iNEW_EDIT 0) or replaces a saved one (1) from the two
@@ -633,7 +713,15 @@ BEGIN
   END IF;
   PERFORM FUN_CheckAmount(vSum.Gross - vSum.RowDisc - vDisc + vSum.Tax, 'خالص فاکتور');
 
-  PERFORM FUN_SAL_LockFactorNumber(iYearCode, TitleCode);
+  -- every lock the save needs before its first write, in the order every save
+  -- and delete takes them (so two never wait for each other in a circle): the
+  -- numbers of the title and, for production, of its consumption title, in
+  -- code order; the invoice and its consumption invoice; the stock
+  FOR vRow IN SELECT T.Code FROM (SELECT SP_SAL_SaveFactor.TitleCode AS Code
+                                  UNION SELECT FUN_SAL_MasrafTitle() WHERE vTitle.FactorKind = 12) AS T
+               WHERE T.Code IS NOT NULL ORDER BY T.Code LOOP
+    PERFORM FUN_SAL_LockFactorNumber(iYearCode, vRow.Code);
+  END LOOP;
   IF iNEW_EDIT = 1 THEN
     SELECT H.FactorID, H.Factor_Num, H.MasrafFactorID INTO vID, vNum, vOldMasraf FROM tbl_Factor_Header AS H
      WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_SaveFactor.TitleCode
@@ -643,20 +731,21 @@ BEGIN
       RAISE EXCEPTION 'فاکتور شماره % در این سال مالی وجود ندارد (ممکن است حذف شده باشد)', Factor_Num
         USING ERRCODE = 'no_data_found';
     END IF;
+    PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vOldMasraf FOR UPDATE;
     vBefore := FUN_SAL_StockMoves(vID);
     IF vOldMasraf IS NOT NULL THEN
       vBeforeMasraf := FUN_SAL_StockMoves(vOldMasraf);
     END IF;
   END IF;
-  -- under stock policy 3 every goods item the change touches, old rows and new,
-  -- the production's materials too, in one call
-  IF (FUN_SAL_StockPolicy3(TitleCode)).bAny THEN
-    PERFORM FUN_SAL_LockGoodsStock(FUN_SAL_StockMoveCodes(vBefore) || FUN_SAL_StockMoveCodes(vBeforeMasraf)
-                                   || ARRAY(SELECT R.GoodsCode FROM tmp_SaveFactorRows AS R)
-                                   || ARRAY(SELECT F.MasrafGoods::text FROM tmp_SaveFactorRows AS R
-                                              JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode
-                                             WHERE vTitle.FactorKind = 12));
-  END IF;
+  -- every goods item the change touches, old rows and new, the production's
+  -- materials too, in one call
+  PERFORM FUN_SAL_LockStock(iYearCode::integer,
+                            FUN_SAL_FactorGoods(ARRAY[vID, vOldMasraf])
+                            || ARRAY(SELECT R.GoodsCode FROM tmp_SaveFactorRows AS R)
+                            || ARRAY(SELECT F.MasrafGoods::text FROM tmp_SaveFactorRows AS R
+                                       JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode
+                                      WHERE vTitle.FactorKind = 12),
+                            (FUN_SAL_StockPolicy3(TitleCode)).bAny);
 
   -- the stores, held until the commit; a store deleted meanwhile is not found
   PERFORM 1 FROM tbl_StoreHouse AS S
@@ -745,8 +834,7 @@ BEGIN
       SELECT H.Factor_Num INTO vMasrafNum FROM tbl_Factor_Header AS H WHERE H.FactorID = vOldMasraf;
     END IF;
     IF EXISTS (SELECT 1 FROM tmp_SaveFactorRows AS R JOIN tbl_FormolTolid AS F ON F.TolidGoods = R.GoodsCode) THEN
-      -- the system title 13 holds them; another consumption title only when it is gone
-      SELECT K.* INTO vMasrafTitle FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Code <> 13, K.Code LIMIT 1;
+      SELECT K.* INTO vMasrafTitle FROM tbl_FactorKind AS K WHERE K.Code = FUN_SAL_MasrafTitle();
       IF NOT FOUND THEN
         RAISE EXCEPTION 'عنوان فاکتور مصرف تولید وجود ندارد' USING ERRCODE = 'foreign_key_violation';
       END IF;
@@ -833,11 +921,13 @@ BEGIN
   IF NOT FOUND THEN
     RAISE EXCEPTION 'فاکتور شماره % در این سال مالی وجود ندارد', Factor_Num USING ERRCODE = 'no_data_found';
   END IF;
+  -- every lock before the first write, in the save's order: its consumption
+  -- invoice, then the stock of every goods item of both
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vMasraf FOR UPDATE;
+  PERFORM FUN_SAL_LockStock(iYearCode::integer, FUN_SAL_FactorGoods(ARRAY[vID, vMasraf]),
+                            (FUN_SAL_StockPolicy3(TitleCode)).bAny);
   -- what it moved; its consumption invoice only gives its materials back
   vBefore := FUN_SAL_StockMoves(vID);
-  IF (FUN_SAL_StockPolicy3(TitleCode)).bAny THEN
-    PERFORM FUN_SAL_LockGoodsStock(FUN_SAL_StockMoveCodes(vBefore));
-  END IF;
 
   -- its submission records the tax authority never accepted: not sent yet or
   -- "FAILED" (refused, or never queued), which would otherwise fail at every

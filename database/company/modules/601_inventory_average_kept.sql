@@ -10,17 +10,23 @@
 --
 -- Locks: every statement that writes invoice rows takes a shared lock of
 -- their years; in a kept year its upkeep then takes the stock lock of each
--- goods item it touched (FUN_SAL_LockGoodsStock, which the invoice save
--- already holds). Filling a year takes the year's lock alone. A state is
--- therefore written by one transaction at a time, and a year is filled only
--- while no statement writing its rows is under way. Each statement after a
--- lock sees what was committed before it, which holds under READ COMMITTED
--- only: a writer at another isolation level takes the year out of the kept
--- years instead (its reports walk until the year is filled again), and so
--- does a transaction whose statements together would hold the stock locks of
--- more than 1,000 goods (the locks stay until the commit, and the server's
--- lock table is shared by every session).
+-- goods item it touched (FUN_SAL_LockGoodsStock). The invoice save and delete
+-- take both before their first write (FUN_SAL_LockStock), so their
+-- statements find them held; a save of more goods than the stock locks may
+-- hold takes its year's lock whole instead. Filling a year takes the year's
+-- lock whole. A state is therefore written by one transaction at a time, and
+-- a year is filled only while no statement writing its rows is under way.
+-- Each statement after a lock sees what was committed before it, which holds
+-- under READ COMMITTED only: a writer at another isolation level takes the
+-- year out of the kept years instead (its reports walk until the year is
+-- filled again), and so does a transaction that would hold the stock locks of
+-- more goods than FUN_SAL_GoodsLockBudget without its years' locks whole (the
+-- locks stay until the commit, and the server's lock table is shared by every
+-- session).
 
+-- The years' locks, in year order: shared, or whole (iShared false). The
+-- years held whole are noted for the transaction: its upkeep there needs no
+-- goods' locks.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgLockYears(iYears integer[], iShared boolean)
 RETURNS void
 LANGUAGE plpgsql AS
@@ -35,8 +41,19 @@ BEGIN
       PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.AvgKeptYear'), y);
     END IF;
   END LOOP;
+  IF NOT iShared THEN
+    PERFORM set_config('kelvaro.years_held_whole',
+                       ARRAY(SELECT DISTINCT u FROM unnest(FUN_INV_AvgYearsHeldWhole() || iYears) AS u
+                              WHERE u IS NOT NULL ORDER BY u)::text, true);
+  END IF;
 END
 $$;
+
+-- The years whose lock the transaction holds whole.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgYearsHeldWhole()
+RETURNS integer[]
+LANGUAGE sql STABLE AS
+$$ SELECT COALESCE(NULLIF(current_setting('kelvaro.years_held_whole', true), ''), '{}')::integer[] $$;
 
 -- Whether an invoice row moves stock at the store iAt (0: any store): at its
 -- own store in or out, or arriving at a transfer's destination, as the walk
@@ -170,9 +187,10 @@ SELECT DISTINCT C.YearCode, S.StoreCode, C.GoodsCode::varchar, C.Factor_Date, C.
 $$;
 
 -- The upkeep after a statement that removed the rows iOld and wrote iNew in
--- kept years, under those years' shared locks. A statement touching more goods
--- than the stock locks should hold at once (an import, a year's invoices
--- deleted) takes its years' locks alone instead.
+-- kept years, under those years' shared locks: the goods' stock locks, unless
+-- the transaction holds the years whole; goods past the locks' budget take the
+-- years out of the kept years instead. More than 1,000 goods in one statement
+-- (under the years whole) walk every store of the year anew.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepChanged(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
 RETURNS void
 LANGUAGE plpgsql AS
@@ -186,40 +204,33 @@ DECLARE
   fs bigint[];
   ids bigint[];
   olds boolean[];
+  kept integer[];
   goods text[];
-  locked integer;
 BEGIN
   SELECT array_agg(R.YearCode), array_agg(R.StoreCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date),
          array_agg(R.FactorID), array_agg(R.ID), array_agg(R.IsOld)
     INTO ys, ss, gs, ds, fs, ids, olds
     FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
-  IF ys IS NULL THEN
+  kept := ARRAY(SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (ys));
+  IF cardinality(kept) = 0 THEN
     RETURN;
   END IF;
   goods := ARRAY(SELECT DISTINCT g FROM unnest(gs) AS g);
+  IF NOT kept <@ FUN_INV_AvgYearsHeldWhole() AND NOT FUN_SAL_LockGoodsStock(goods) THEN
+    -- its later statements there keep nothing and lock no goods (the years'
+    -- stale states are never read)
+    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (kept);
+    RETURN;
+  END IF;
   IF cardinality(goods) > 1000 THEN
-    -- So many goods: every state of each year and store touched walked anew.
-    PERFORM FUN_INV_AvgLockYears(ys, false);
     FOR sc IN
       SELECT DISTINCT R.YearCode, R.StoreCode FROM unnest(ys, ss) AS R(YearCode, StoreCode)
-       WHERE R.YearCode IN (SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y)
+       WHERE R.YearCode = ANY (kept)
     LOOP
       PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, NULL, NULL);
     END LOOP;
     RETURN;
   END IF;
-  -- The goods locked so far by the transaction's upkeep: the locks stay until
-  -- the commit. Past 1,000 (an import writing a few hundred rows at a time)
-  -- its years are taken out of the kept years instead, as by a writer outside
-  -- READ COMMITTED: its later statements there keep nothing and lock no goods
-  -- (the years' stale states are never read).
-  locked := COALESCE(NULLIF(current_setting('kelvaro.avg_goods_locked', true), ''), '0')::integer;
-  IF locked + cardinality(goods) > 1000 THEN
-    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (ys);
-    RETURN;
-  END IF;
-  PERFORM set_config('kelvaro.avg_goods_locked', (locked + cardinality(goods))::text, true);
-  PERFORM FUN_SAL_LockGoodsStock(goods);
 
   -- A goods item is walked on from its state only when every row of it the
   -- statement touched is new and comes after the state's last movement.
@@ -235,7 +246,7 @@ BEGIN
                                                              ID, IsOld)
               LEFT JOIN tbl_INV_AvgKept AS K
                 ON K.YearCode = R.YearCode AND K.StoreCode = R.StoreCode AND K.GoodsCode = R.GoodsCode
-             WHERE R.YearCode IN (SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y)
+             WHERE R.YearCode = ANY (kept)
              GROUP BY R.YearCode, R.StoreCode, R.GoodsCode) AS G
      GROUP BY G.YearCode, G.StoreCode
   LOOP
@@ -259,6 +270,16 @@ BEGIN
   ELSIF TG_OP = 'DELETE' THEN
     years := ARRAY(SELECT DISTINCT O.YearCode FROM old_rows AS O);
   ELSE
+    -- a change of what the walk does not read (the tax rows window's gold
+    -- and export columns) moves nothing and takes no lock
+    IF NOT EXISTS (SELECT 1 FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
+                    WHERE (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind,
+                           N.Factor_StoreMaghsad, N.Factor_Date, N.FactorID)
+                          IS DISTINCT FROM
+                          (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind,
+                           O.Factor_StoreMaghsad, O.Factor_Date, O.FactorID)) THEN
+      RETURN NULL;
+    END IF;
     years := ARRAY(SELECT N.YearCode FROM new_rows AS N UNION SELECT O.YearCode FROM old_rows AS O);
   END IF;
   PERFORM FUN_INV_AvgLockYears(years, true);

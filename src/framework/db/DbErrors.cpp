@@ -32,6 +32,21 @@ bool isConnectionLostState(const QString& s) {
          s == QLatin1String("57P03");
 }
 
+namespace {
+// What the user reads for a refusal that says nothing of what was sent: the
+// server stopped the work for another session's at the same moment (40P01,
+// 40001) or its lock table was full (53200). Empty for every other state.
+QString refusalText(const QString& s) {
+  if (s == QLatin1String("40P01") || s == QLatin1String("40001"))
+    return QStringLiteral("این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ "
+                          "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید.");
+  if (s == QLatin1String("53200"))
+    return QStringLiteral("حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ "
+                          "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. کمی بعد دوباره ذخیره کنید.");
+  return QString();
+}
+}  // namespace
+
 TDbError fromResult(PGconn* conn, const PGresult* res) {
   TDbError e;
   e.sqlState = field(res, PG_DIAG_SQLSTATE);
@@ -42,6 +57,12 @@ TDbError fromResult(PGconn* conn, const PGresult* res) {
   if (e.message.isEmpty() && conn) e.message = firstLine(PQerrorMessage(conn));
   if (e.sqlState.size() != 5) e.sqlState.clear();
   e.connectionLost = isConnectionLostState(e.sqlState) || !conn || PQstatus(conn) == CONNECTION_BAD;
+  const QString refusal = refusalText(e.sqlState);
+  if (!refusal.isEmpty() && !e.connectionLost) {
+    // the server's own words stay for the log
+    e.detail = e.detail.isEmpty() ? e.message : e.message + QLatin1Char('\n') + e.detail;
+    e.message = refusal;
+  }
   return e;
 }
 

@@ -1,0 +1,318 @@
+// Invoices saved, edited and deleted by several computers at once. Every lock
+// a save or delete needs is taken before its first write, in one order, so two
+// computers wait for each other and never deadlock; each goods item counts
+// once per transaction, and an invoice of any size holds few enough locks for
+// the server's shared lock table. A refusal the server still gives for a
+// conflict or a full lock table reads as a Persian sentence, and the invoice
+// window keeps what was typed for the next save.
+#include <QRegularExpression>
+#include <barrier>
+#include <thread>
+
+#include "InvoiceFixture.h"
+#include "db/TADO.h"
+#include "db/Transaction.h"
+
+namespace {
+
+using namespace salestest;
+using testsupport::TestServer;
+
+class InvoiceLocksTest : public InvoiceTest {
+ protected:
+  // Goods P<from> .. P<to>, without tax.
+  void addGoods(int from, int to) {
+    exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1) "
+         "SELECT 'P' || g, 'کالای ' || g, 1, 1, 1, 0, 0 FROM generate_series(:a::integer, :b::integer) AS g",
+         {{"a", from}, {"b", to}});
+  }
+  static QList<Row> rowsOf(const QStringList& goods) {
+    QList<Row> list;
+    for (const QString& g : goods) list << Row{g, "1", "1000"};
+    return list;
+  }
+  static Header purchase(qint64 number = 0) {
+    Header h;
+    h.title = 2;
+    h.hk = 201;
+    h.tk = 501;
+    h.number = number;
+    return h;
+  }
+  static Header sale(qint64 number = 0) {
+    Header h;
+    h.number = number;
+    return h;
+  }
+  static void removeOn(TADOConnection& conn, qint64 number, int title, const QString& factorTable,
+                       const QString& dealerTable) {
+    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+    call.Arg("iYearCode", QString::number(seeded::kYear), "bigint").Arg("Factor_Num", QString::number(number), "bigint")
+        .Arg("TitleCode", title, "integer").Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
+        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text")
+        .Arg("TEMPDealer", dealerTable, "text");
+    call.Exec();
+  }
+  // The goods items whose kept end state differs from the year's walk, in
+  // every store together and in store 1.
+  QString keptAgainstWalk() {
+    const QString state = "GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal";
+    return rows("SELECT S.s || ': ' || X.State FROM (VALUES (0), (1)) AS S(s) CROSS JOIN LATERAL ("
+                "  (SELECT 'kept ' || " + state + " AS State FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL) "
+                "   EXCEPT SELECT 'kept ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL)) "
+                "  UNION ALL "
+                "  (SELECT 'walked ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL) "
+                "   EXCEPT SELECT 'walked ' || " + state + " FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL))) AS X "
+                "ORDER BY 1")
+        .join('\n');
+  }
+  QString keptYears() { return value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"); }
+};
+
+// One computer of a round-based run: its own connection and work tables; each
+// round it does its step, then waits for the other at the round's end, so the
+// two computers' steps of a round run at the same moment.
+struct Computer {
+  QString name;
+  std::function<void(TADOConnection&, const QString& factor, const QString& dealer, int round)> step;
+  QStringList refusals;  // "round: SQLSTATE message" of each refused step
+};
+
+// Runs two computers for `rounds` rounds on the test database.
+void runTogether(const QString& database, const QString& likeFactor, const QString& likeDealer, Computer& a,
+                 Computer& b, int rounds) {
+  std::barrier together(2);
+  auto run = [&](Computer& c) {
+    TADOConnection conn;
+    bool ready = conn.open(TestServer::get().params(database));
+    if (!ready) c.refusals << "no connection";
+    const QString factor = "[" + c.name + "Factor]", dealer = "[" + c.name + "Dealer]";
+    try {
+      if (ready) {
+        TADO ado;
+        ado.ExecuteSQLCmd("CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"" + c.name + "Factor\" (LIKE " + likeFactor +
+                              " INCLUDING ALL)",
+                          conn);
+        ado.ExecuteSQLCmd("CREATE TABLE IF NOT EXISTS \"TEMPTolvaneDB\".\"" + c.name + "Dealer\" (LIKE " + likeDealer +
+                              " INCLUDING ALL)",
+                          conn);
+      }
+    } catch (const Exception& e) {
+      c.refusals << e.message();
+      ready = false;
+    }
+    for (int r = 0; r < rounds; ++r) {
+      together.arrive_and_wait();
+      if (!ready) continue;
+      try {
+        c.step(conn, factor, dealer, r);
+      } catch (const EDatabaseError& e) {
+        c.refusals << QStringLiteral("%1: %2 %3").arg(r).arg(e.sqlState(), e.message());
+      } catch (const Exception& e) {
+        c.refusals << QStringLiteral("%1: %2").arg(r).arg(e.message());
+      }
+    }
+    conn.close();
+  };
+  std::thread other([&] { run(b); });
+  run(a);
+  other.join();
+}
+
+// Under the stock settings a company starts with (every title warns of
+// negative stock, none refuses it) and in a year whose averages are kept, one
+// computer edits a purchase from goods P1 to P3 while another edits a sale
+// from P3 to P1, and back; mixed in, new invoices of both goods in opposite
+// orders and their deletes. No step is refused, and every kept state is the
+// year's walk afterwards.
+TEST_F(InvoiceLocksTest, TwoComputersCrossingGoodsInTheirEditsNeverDeadlock) {
+  addGoods(1, 3);
+  ASSERT_EQ(value("SELECT count(*) FROM tbl_FactorKind WHERE AlarmMojody = 3"), "0");
+  struct Case {
+    const char* what;
+    bool mixed;  // every third round a new invoice, every third its delete
+  };
+  const Case cases[] = {{"crossing edits", false}, {"edits, new saves and deletes mixed", true}};
+  qint64 numbers = 100;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const qint64 bought = ++numbers, sold = ++numbers, extra = 1000 + numbers;
+    put(rowsOf({"P1"}));
+    save(purchase(bought));
+    put(rowsOf({"P3"}));
+    save(sale(sold));
+    exec("SELECT FUN_INV_AvgKeepYear(1)");
+    ASSERT_EQ(keptYears(), "1");
+    // edits cross: P1 to P3 on one computer, P3 to P1 on the other, then back
+    auto computer = [&](const QString& name, Header (*header)(qint64), qint64 number, const QStringList& there,
+                        const QStringList& back) {
+      return Computer{name, [=, mixed = k.mixed](TADOConnection& conn, const QString& factor, const QString& dealer,
+                                                 int round) {
+                        const QString table = "\"TEMPTolvaneDB\".\"" + name + "Factor\"";
+                        TADO().ExecuteSQLCmd("DELETE FROM " + table, conn);
+                        const int step = mixed ? round % 3 : 0;
+                        if (step == 2) {
+                          removeOn(conn, extra, header(0).title, factor, dealer);
+                          return;
+                        }
+                        const bool odd = (mixed ? round / 3 : round) % 2 == 1;
+                        if (step == 1) {
+                          putRows(conn, table, rowsOf(odd ? back + there : there + back));
+                          saveOn(conn, header(extra), 0, factor, dealer);
+                          return;
+                        }
+                        putRows(conn, table, rowsOf(odd ? back : there));
+                        saveOn(conn, header(number), 1, factor, dealer);
+                      },
+                      {}};
+    };
+    Computer a = computer("PC11", purchase, bought, {"P3"}, {"P1"});
+    Computer b = computer("PC12", sale, sold, {"P1"}, {"P3"});
+    runTogether(database->name(), factorSql, dealerSql, a, b, 200);
+    EXPECT_EQ(a.refusals.join('\n').toStdString(), "");
+    EXPECT_EQ(b.refusals.join('\n').toStdString(), "");
+    EXPECT_EQ(keptYears(), "1");
+    EXPECT_EQ(keptAgainstWalk(), QString());
+  }
+}
+
+// An edit removes and writes the same goods, and each counts once: an invoice
+// of 501 goods edited in a kept year keeps the year kept. An invoice of more
+// goods than the stock locks may hold (an opening stock of thousands of items)
+// locks its year's stock whole instead, so a save or delete of any size holds
+// a few locks of the server's shared lock table, not one per goods item.
+TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEachGoodsOnce) {
+  addGoods(1, 3000);
+  // the advisory locks the program's connection holds at the end of a change, before its commit
+  auto locksHeldBy = [&](const std::function<void()>& change) {
+    TTransaction tr(dm->MainADOConnection);
+    change();
+    TADOQuery q;
+    dm->MainADOFun.FillADOQuery(
+        q, "SELECT count(*) AS n FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory'",
+        dm->MainADOConnection);
+    tr.Commit();
+    return int(q.FieldByName("n").AsInteger());
+  };
+  struct Case {
+    const char* what;
+    int policy;  // of every goods-out title
+    bool kept;
+    int goods;
+  };
+  const Case cases[] = {
+      {"501 goods in a kept year", 1, true, 501},
+      {"3,000 goods under policy 3", 3, false, 3000},
+      {"3,000 goods under policy 3 in a kept year", 3, true, 3000},
+      {"3,000 goods in a kept year", 1, true, 3000},
+  };
+  qint64 number = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    exec("UPDATE tbl_FactorKind SET AlarmMojody = :p WHERE IO = 2", {{"p", k.policy}});
+    exec("DELETE FROM tbl_INV_AvgKeptYear");
+    if (k.kept) exec("SELECT FUN_INV_AvgKeepYear(1)");
+    ++number;
+    Header opening;
+    opening.title = 5;
+    opening.number = number;
+    exec("DELETE FROM " + factorSql);
+    exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price) SELECT 'P' || g, 2, 1000 + g "
+         "FROM generate_series(1, :n::integer) AS g",
+         {{"n", k.goods}});
+    const int bound = 1003;  // the stock locks' budget, the year's and the number's
+    EXPECT_LE(locksHeldBy([&] { save(opening); }), bound) << "the save";
+    EXPECT_LE(locksHeldBy([&] { save(opening, 1); }), bound) << "its edit, the same goods";
+    EXPECT_EQ(keptYears(), k.kept ? "1" : "0");
+    EXPECT_LE(locksHeldBy([&] { remove(number, 5); }), bound) << "its delete";
+    EXPECT_EQ(factorID(number, 5), QString());
+    EXPECT_EQ(keptYears(), k.kept ? "1" : "0");
+    if (k.kept) EXPECT_EQ(keptAgainstWalk(), QString());
+  }
+}
+
+// The tax rows window changes a row's gold wage while another computer saves
+// the same invoice: the save holds the invoice and then removes its rows. The
+// wage is neither a sum nor a stock movement, so its change takes its row
+// alone, and the two go one after the other.
+TEST_F(InvoiceLocksTest, AGoldWageEditAndASaveOfTheSameInvoiceGoOneAfterTheOther) {
+  addGoods(1, 1);
+  put(rowsOf({"P1"}));
+  save(sale(300));
+  const QString id = factorID(300, 1);
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  TTransaction tr(*fixture);
+  exec("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f FOR UPDATE", {{"f", id}});
+  QString removed;
+  const OtherComputer wage = anotherComputer(
+      [&](TADOConnection& conn) {
+        TADO().ExecuteSQLCmd("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = :o::numeric, GOLD_Sum = :o::numeric "
+                             "WHERE ID = (SELECT min(ID) FROM tbl_Factor_Detail WHERE FactorID = :f) AND FactorID = :f",
+                             conn, {{"o", "5000"}, {"f", id}});
+      },
+      [&] {
+        removed = testsupport::tryExec(*fixture, "DELETE FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", id}});
+        tr.Commit();
+      });
+  EXPECT_TRUE(wage.finishedBeforeRelease) << "the wage's change waited for the invoice";
+  EXPECT_EQ(wage.error, QString());
+  EXPECT_EQ(removed, QString());
+}
+
+// The server still refuses a transaction now and then for another's at the
+// same moment (a deadlock with a program of another kind, a serialization
+// failure) or for a full lock table. The invoice window says so in Persian,
+// and keeps the invoice as typed, so the user saves again.
+TEST_F(InvoiceLocksTest, ARefusalForAConflictOrAFullLockTableKeepsWhatWasTyped) {
+  // the server refuses a write of invoice rows with the state zz_refusal holds
+  exec("CREATE TABLE zz_refusal (State text)");
+  exec("CREATE FUNCTION zz_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+       "IF EXISTS (SELECT 1 FROM zz_refusal) THEN "
+       "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = (SELECT State FROM zz_refusal LIMIT 1); END IF; "
+       "RETURN NULL; END $$");
+  exec("CREATE TRIGGER zz_refuse BEFORE INSERT ON tbl_Factor_Detail FOR EACH STATEMENT EXECUTE FUNCTION zz_refuse()");
+  put({{seeded::kGoodsMilk, "3", "1000000"}});
+  const qint64 number = save(sale());
+  const QString id = factorID(number, 1);
+  const QString stored = "SELECT string_agg(GoodsCode || 'x' || trim_scale(Tedad), ',' ORDER BY ID) "
+                         "FROM tbl_Factor_Detail WHERE FactorID = :f";
+  for (const char* state : {"40P01", "40001", "53200"}) {
+    SCOPED_TRACE(state);
+    exec("DELETE FROM zz_refusal");
+    exec("INSERT INTO zz_refusal VALUES (:s)", {{"s", state}});
+    open(1, QString::number(number), fEditMode);
+    factor->MakeFactor_Editable(true);
+    model()->AppendRow({{ffGoodsCode, seeded::kGoodsYoghurt}, {ffTedad, "2"}, {ffPrice, "500"}});
+    const QString before = footprint();
+    answers.entries.clear();
+    form()->actSave->trigger();
+    ASSERT_EQ(answers.entries.size(), 1);
+    const QString said = answers.last();
+    EXPECT_TRUE(said.contains(QStringLiteral("کاربر دیگری")) || said.contains(QStringLiteral("قفل")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("دوباره ذخیره کنید"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
+    EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
+    // the window as it was: the invoice loaded and open for editing, both rows
+    EXPECT_EQ(factor->FactorDataMode, fEditMode);
+    EXPECT_EQ(factor->FactorViewMode, fEditableMode);
+    ASSERT_EQ(model()->rowCount(), 2);
+    EXPECT_EQ(model()->Text(1, ffGoodsCode), seeded::kGoodsYoghurt);
+    EXPECT_EQ(model()->Text(1, ffTedad), "2.000");
+    // and nothing written
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(value(stored, {{"f", id}}), QString(seeded::kGoodsMilk) + "x3");
+    factor.reset();
+  }
+  // the refusal gone, the same save goes through
+  exec("DELETE FROM zz_refusal");
+  open(1, QString::number(number), fEditMode);
+  factor->MakeFactor_Editable(true);
+  model()->AppendRow({{ffGoodsCode, seeded::kGoodsYoghurt}, {ffTedad, "2"}, {ffPrice, "500"}});
+  answers.entries.clear();
+  form()->actSave->trigger();
+  EXPECT_TRUE(answers.texts().contains("فاکتور با موفقیت ذخیره شد")) << answers.texts().join('\n').toStdString();
+  EXPECT_EQ(value(stored, {{"f", id}}), QString(seeded::kGoodsMilk) + "x3," + seeded::kGoodsYoghurt + "x2");
+}
+
+}  // namespace

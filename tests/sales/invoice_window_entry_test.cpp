@@ -626,8 +626,8 @@ TEST_F(InvoiceEntryTest, AKeyAFooterButtonNamesDoesWhatTheButtonDoes) {
     answers.entries.clear();
     bool visitors = false;
     auto waiting = whenShown<TfrmDealer>([](TfrmDealer* d) { d->close(); }, &visitors);
+    // the visitor list is modal: once the command returns, it showed or it never will
     command();
-    QTest::qWait(50);
     if (!visitors) cancel(waiting);
     bool voucher = false;
     for (QWidget* w : QApplication::topLevelWidgets())

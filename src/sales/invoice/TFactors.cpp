@@ -230,6 +230,10 @@ void TFactors::PrepareFactor_BeforShowing() {
       break;
   }
   if (storeLayout) Prepare_Factor_For_Store();
+  // the new party is named as the dialog names it
+  const QString newParty = TfrmNewMoshtaryInFactor::PartyWord(FactorKind) + QStringLiteral(" جدید");
+  f->actNewCustomer->setText(newParty + QStringLiteral("\tF1"));
+  f->actNewCustomer->setIconText(newParty);
   f->edTarafHesabCoding->SetKolCode(sDEF_Taraf_K);
   f->edTarafHesabCoding->SetMoeenCode(sDEF_Taraf_M);
   f->edTarafHesabCoding->SetTaf1Code(sDEF_Taraf_T1);

@@ -786,4 +786,35 @@ TEST_F(InvoiceEntryTest, TheTotalDiscountIsTypedWithThousandsSeparators) {
   EXPECT_EQ(form()->edTotalDiscont->text(), "300,000");
 }
 
+TEST_F(InvoiceEntryTest, TheStockWarningComesEachTimeAQuantityGoesOverTheStock) {
+  goodsWithStock("P5", "5");
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+  const QString more = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
+  startEntry();
+  typeKeys("P5");
+  press(Qt::Key_Return);
+  const struct {
+    const char* quantity;
+    bool warned;
+  } steps[] = {{"6", true}, {"4", false}, {"6", true}, {"7", true}, {"5", false}, {"6", true}};
+  bool first = true;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.quantity);
+    if (!first) {
+      // back to the quantity by keys: Tab ends the row's entry, Enter begins it again
+      press(Qt::Key_Tab);
+      press(Qt::Key_Return);
+      press(Qt::Key_Return);
+    }
+    first = false;
+    ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+    answers.entries.clear();
+    typeKeys(step.quantity);
+    press(Qt::Key_Return);
+    // once, although Enter both stores the cell and checks the row
+    EXPECT_EQ(answers.texts(), step.warned ? QStringList{more} : QStringList{});
+    EXPECT_EQ(model()->Text(0, ffTedad), QString::fromLatin1(step.quantity) + ".000");
+  }
+}
+
 }  // namespace

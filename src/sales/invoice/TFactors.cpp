@@ -833,6 +833,23 @@ QString TFactors::DeleteStockWarning() {
   return lines.join(QLatin1Char('\n'));
 }
 
+bool TFactors::RowStock(const QString& sGoodsCode, const QString& sStore, Money& stock) {
+  bool ok = false;
+  const qlonglong store = sStore.trimmed().toLongLong(&ok);
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT FUN_SAL_RowStock(:y::bigint, :s::bigint, :g, :f::bigint) AS M"),
+                               dm().MainADOConnection,
+                               {{"y", dm().sFinancialYear_Code},
+                                {"s", ok ? store : 0},
+                                {"g", sGoodsCode},
+                                {"f", FactorDataMode == fEditMode ? sFactorID.toLongLong() : 0}});
+  const QVariant m = q.FieldByName("M").Value();
+  if (m.isNull()) return false;
+  stock = Money::fromVariant(m);
+  return true;
+}
+
 // ---------------------------------------------------------------- other commands
 
 void TFactors::Daryaft_Pardakht() {

@@ -933,29 +933,19 @@ bool TfrmFactor_Detail::ValidateColumn() {
 bool TfrmFactor_Detail::CheckRowStock(int row) {
   const Money qty = m_rows->Amount(row, ffTedad);
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
-  if (m_factor->InOut != 2 || !Main_MethodsOBJ || goods.isEmpty() || qty.isZero()) return true;
-  TDMMain& dm = m_factor->dm();
-  TADOQuery q;
-  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(IsService, 0) AS S FROM tbl_Goods WHERE Code = :c"),
-                             dm.MainADOConnection, {{"c", goods}});
-  if (!q.IsEmpty() && q.FieldByName("S").AsInteger() != 0) return true;  // services have no stock
+  if (m_factor->InOut != 2 || goods.isEmpty() || qty.isZero()) return true;
   const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
-  Money stock = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
-  if (m_factor->FactorDataMode == fEditMode && !m_factor->sFactorID.isEmpty()) {
-    // the edited invoice's own saved quantity goes back to the stock it left
-    dm.MainADOFun.FillADOQuery(q,
-                               QStringLiteral("SELECT COALESCE(SUM(Tedad), 0) AS T FROM tbl_Factor_Detail WHERE "
-                                              "FactorID = :f AND GoodsCode = :g AND (:s::bigint = 0 OR StoreCode = :s::bigint)"),
-                               dm.MainADOConnection,
-                               {{"f", m_factor->sFactorID.toLongLong()}, {"g", goods},
-                                {"s", store.trimmed().isEmpty() ? 0 : store.toLongLong()}});
-    stock += Money::fromVariant(q.FieldByName("T").Value());
+  Money stock;
+  // services have no stock
+  if (!m_factor->RowStock(goods, store, stock) || stock >= qty) {
+    m_stockWarned.clear();
+    return true;
   }
-  if (stock >= qty) return true;
   const QString msg = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
   switch (m_factor->iAlarmMojody) {
     case 1: {
-      // once for a quantity, whether it was stored by leaving its cell or by Enter
+      // once for each time the quantity goes over, whether it was stored by
+      // leaving its cell or by Enter (which checks the stored cell again)
       const QString warned = QStringLiteral("%1|%2|%3|%4").arg(m_rows->RowID(row)).arg(goods, store, qty.toString());
       if (warned != m_stockWarned) MessageService::alarm(msg, WarrningMsg);
       m_stockWarned = warned;

@@ -152,8 +152,8 @@ class TfrmFactor_Detail : public QDialog {
   // The quantity check of the row; false keeps the column.
   bool ValidateColumn();
   // The title's stock policy for the row's quantity: true when it may stand
-  // (under policy 1 after the warning, given once for the same quantity);
-  // false, with the error shown, under policy 3.
+  // (under policy 1 after the warning, given each time the quantity goes over
+  // the stock); false, with the error shown, under policy 3.
   bool CheckRowStock(int row);
   // A cell of the row was stored (however it was left): what follows from the
   // change is checked. False when the change may not stand; the row is then
@@ -229,6 +229,7 @@ class TfrmFactor_Detail : public QDialog {
   bool m_closed = false;
   // Esc asked already: the close that follows asks nothing more.
   bool m_closeConfirmed = false;
-  // The row, goods, store and quantity the stock warning was last given for.
+  // The row, goods, store and quantity the stock warning was last given for;
+  // emptied when a quantity is within the stock.
   QString m_stockWarned;
 };

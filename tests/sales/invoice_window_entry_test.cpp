@@ -17,6 +17,7 @@
 #include "date/TEditDate2.h"
 #include "forms/UnsavedChanges.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
+#include "print/TfrmPrintFactor.h"
 #include "visitors/TDealer.h"
 #include "vouchers/TfrmDocument_Detail.h"
 
@@ -79,6 +80,12 @@ class InvoiceEntryTest : public InvoiceTest {
   }
   QStringList workRows() {
     return rows("SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM " + factorSql + " ORDER BY ID");
+  }
+  // A key as the keyboard gives it: to the box with the focus, or to the
+  // window itself when no box has it.
+  void windowKey(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : static_cast<QWidget*>(form()), Qt::Key(k), m);
   }
   void leave(Leave way) {
     QTableView* g = form()->DBGridFactor;
@@ -784,6 +791,54 @@ TEST_F(InvoiceEntryTest, TheTotalDiscountIsTypedWithThousandsSeparators) {
   typeKeys("10");
   press(Qt::Key_Return);
   EXPECT_EQ(form()->edTotalDiscont->text(), "300,000");
+}
+
+TEST_F(InvoiceEntryTest, TheWindowsKeysWorkAtOnceAfterAKeyLoadedAnInvoice) {
+  // a second purchase, so that a purchase has one to go back to
+  put({{seeded::kGoodsMilk, "1", "400000"}});
+  Header purchase;
+  purchase.title = 2;
+  purchase.hk = 201;
+  purchase.ht2 = seeded::kPartyAlpha;
+  purchase.tk = 501;
+  ASSERT_EQ(save(purchase), 2);
+  const struct {
+    const char* name;
+    int title;
+    bool byNumberBox;  // Enter in the number box, else PgDn from the party box
+    qint64 loaded;     // the invoice the key loads
+  } cases[] = {{"a sale, PgDn", 1, false, 3},
+               {"a purchase, PgDn", 2, false, 2},
+               {"a purchase, its number and Enter", 2, true, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    put({});
+    open(k.title);
+    ASSERT_NO_FATAL_FAILURE(showWindow());
+    if (k.byNumberBox) {
+      form()->edFactor_Num->setFocus();
+      form()->edFactor_Num->selectAll();
+      typeKeys(QString::number(k.loaded));
+      windowKey(Qt::Key_Return);
+    } else {
+      // where a new invoice puts the focus
+      form()->edHesabCoding->edKolCode->setFocus();
+      windowKey(Qt::Key_PageDown);
+    }
+    ASSERT_EQ(factor->FactorDataMode, fEditMode);
+    ASSERT_EQ(form()->edFactor_Num->text(), QString::number(k.loaded));
+    // Ctrl+P previews it at once
+    bool preview = false;
+    auto waiting = whenShown<TfrmPrintFactor>([](TfrmPrintFactor* d) { d->close(); }, &preview);
+    windowKey(Qt::Key_P, Qt::ControlModifier);
+    if (!preview) cancel(waiting);
+    EXPECT_TRUE(preview) << "Ctrl+P did not preview the loaded invoice";
+    // and PgDn goes on to the one before it
+    windowKey(Qt::Key_PageDown);
+    EXPECT_EQ(form()->edFactor_Num->text(), QString::number(k.loaded - 1));
+    EXPECT_EQ(factor->FactorDataMode, fEditMode);
+    factor.reset();
+  }
 }
 
 TEST_F(InvoiceEntryTest, TheStockWarningComesEachTimeAQuantityGoesOverTheStock) {

@@ -408,6 +408,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
     if (f) {
       f->edFactor_Num->setText(sFC_Num.trimmed());
       f->edFactor_Num->setEnabled(false);
+      f->FocusAfterLoad();
     }
     return;
   }
@@ -498,6 +499,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
   Show_Info_Tasvieh();
   MakeFactor_Editable(false);
   f->edFactor_Num->setEnabled(false);
+  f->FocusAfterLoad();
 }
 
 // ---------------------------------------------------------------- amounts

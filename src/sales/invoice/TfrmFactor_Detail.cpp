@@ -570,6 +570,15 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   // the invoice's keys work from every box of the window (a box's own filter
   // comes after this one)
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  // and from the window itself, when no box has the focus
+  installEventFilter(this);
+}
+
+void TfrmFactor_Detail::FocusAfterLoad() {
+  if (!isVisible()) return;
+  QWidget* w = focusWidget();
+  if (w && w->isEnabled() && w->isVisibleTo(this)) return;
+  DBGridFactor->setFocus();
 }
 
 TfrmFactor_Detail::~TfrmFactor_Detail() {

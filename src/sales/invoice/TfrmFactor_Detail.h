@@ -182,6 +182,9 @@ class TfrmFactor_Detail : public QDialog {
   void RefreshHesab();
   void RefreshTaraf();
   void TaxSwitchChanged(bool on);
+  // After a load: the box that had the focus may have been disabled with the
+  // rest of a viewed invoice; the grid takes it then, so the keys work at once.
+  void FocusAfterLoad();
   // Shows the totals of the controller.
   void ShowTotals();
   // The stock of the selected row (row selection only).

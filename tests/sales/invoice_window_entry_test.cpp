@@ -3,11 +3,14 @@
 // cell is left, the cell Enter opens next, and closing, saving an edit,
 // settling and deleting as the window says them.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
@@ -86,6 +89,9 @@ class InvoiceEntryTest : public InvoiceTest {
   void windowKey(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* w = QApplication::focusWidget();
     QTest::keyClick(w ? w : static_cast<QWidget*>(form()), Qt::Key(k), m);
+  }
+  QPoint cellCentre(int row, int column) const {
+    return form()->DBGridFactor->visualRect(model()->index(row, column)).center();
   }
   void leave(Leave way) {
     QTableView* g = form()->DBGridFactor;
@@ -870,6 +876,120 @@ TEST_F(InvoiceEntryTest, TheStockWarningComesEachTimeAQuantityGoesOverTheStock) 
     EXPECT_EQ(answers.texts(), step.warned ? QStringList{more} : QStringList{});
     EXPECT_EQ(model()->Text(0, ffTedad), QString::fromLatin1(step.quantity) + ".000");
   }
+}
+
+TEST_F(InvoiceEntryTest, AClickedCellOfARowTakesWhatIsTyped) {
+  put({{seeded::kGoodsMilk, "3", "1000000"}, {seeded::kGoodsYoghurt, "2", "220000"}});
+  const qint64 n = save(Header{});
+  const QString codes[] = {seeded::kGoodsMilk, seeded::kGoodsYoghurt};
+  const QString quantities[] = {"3.000", "2.000"};
+  enum class Open { Typing, Enter, DoubleClick };
+  const struct {
+    const char* name;
+    Open how;
+    int row;
+  } cases[] = {{"a click and typing", Open::Typing, 1},
+               {"a click, Enter and typing", Open::Enter, 0},
+               {"a double-click and typing", Open::DoubleClick, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    open(1, QString::number(n), fEditMode);
+    ASSERT_NO_FATAL_FAILURE(showWindow());
+    factor->MakeFactor_Editable(true);
+    QWidget* grid = form()->DBGridFactor->viewport();
+    const QPoint cell = cellCentre(k.row, C::cTedad);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    if (k.how == Open::DoubleClick) {
+      // the second click as the window system gives it: a press, the double-click, the release
+      QTest::mousePress(grid, Qt::LeftButton, {}, cell);
+      QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
+      QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+    }
+    if (k.how == Open::Enter) {
+      press(Qt::Key_Return);
+      EXPECT_EQ(editorText(), "3");
+    }
+    typeKeys("7");
+    press(Qt::Key_Return);
+    EXPECT_EQ(model()->Text(k.row, ffTedad), "7.000");
+    EXPECT_EQ(model()->Text(k.row, ffGoodsCode), codes[k.row]);
+    EXPECT_EQ(model()->Text(1 - k.row, ffTedad), quantities[1 - k.row]);
+    // the row's entry goes on from there, as after a quantity typed in turn
+    EXPECT_EQ(form()->CurrentRow(), k.row);
+    EXPECT_EQ(form()->CurrentColumn(), C::cPrice);
+    factor.reset();
+  }
+
+  // a cell nothing is typed into leaves Enter to begin the row at its goods code
+  open(1, QString::number(n), fEditMode);
+  ASSERT_NO_FATAL_FAILURE(showWindow());
+  factor->MakeFactor_Editable(true);
+  QTest::mouseClick(form()->DBGridFactor->viewport(), Qt::LeftButton, {}, cellCentre(1, C::cGoodsName));
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->CurrentRow(), 1);
+  EXPECT_EQ(form()->CurrentColumn(), C::cGoodsCode);
+  EXPECT_EQ(editorText(), seeded::kGoodsYoghurt);
+  press(Qt::Key_Escape);
+  // and an invoice only viewed takes nothing
+  factor->MakeFactor_Editable(false);
+  QTest::mouseClick(form()->DBGridFactor->viewport(), Qt::LeftButton, {}, cellCentre(0, C::cTedad));
+  typeKeys("9");
+  EXPECT_FALSE(form()->bCellEditing);
+  EXPECT_EQ(model()->Text(0, ffTedad), "3.000");
+}
+
+// Messages as the program shows them: a modal window over the invoice,
+// recorded and answered yes. `whileShown` runs while one is up.
+struct ModalAnswerer : testsupport::RecordingAnswerer {
+  std::function<void()> whileShown;
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+    QDialog box;
+    QTimer::singleShot(0, &box, [this, &box] {
+      if (whileShown) whileShown();
+      box.accept();
+    });
+    box.exec();
+    return RecordingAnswerer::alarm(text, kind, cancelFocus);
+  }
+};
+
+TEST_F(InvoiceEntryTest, TheRowClickedAfterAStockWarningIsTheRowEdited) {
+  goodsWithStock("P5", "5");
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+  put({{seeded::kGoodsYoghurt, "1", "220000"}});
+  open(1);  // goes on with the typed row
+  ASSERT_NO_FATAL_FAILURE(showWindow());
+  form()->DBGridFactor->setFocus();
+  press(Qt::Key_Insert);
+  typeKeys("P5");
+  press(Qt::Key_Return);
+  ASSERT_EQ(form()->CurrentRow(), 1);
+  ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+  typeKeys("6");
+  // the mouse leaves the cell for the first row; the warning comes up under
+  // the button, which is let go while the warning blocks the window
+  ModalAnswerer modal;
+  hooks.install(&MessageService::setAnswerer, &modal);
+  QWindow* window = form()->windowHandle();
+  auto at = [this](int row, int column) {
+    return form()->DBGridFactor->viewport()->mapTo(form(), cellCentre(row, column));
+  };
+  modal.whileShown = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, at(0, C::cPrice)); };
+  QTest::mousePress(window, Qt::LeftButton, {}, at(0, C::cPrice));
+  modal.whileShown = nullptr;
+  EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد")});
+  EXPECT_EQ(model()->Text(1, ffTedad), "6.000");
+  // the click that follows, on the first row's quantity: Enter edits that row
+  QTest::mouseClick(window, Qt::LeftButton, {}, at(0, C::cTedad));
+  EXPECT_EQ(form()->DBGridFactor->selectionModel()->selectedIndexes(), QModelIndexList{model()->index(0, C::cTedad)});
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->CurrentRow(), 0);
+  EXPECT_EQ(form()->CurrentColumn(), C::cTedad);
+  EXPECT_EQ(editorText(), "1");
+  typeKeys("2");
+  press(Qt::Key_Return);
+  EXPECT_EQ(model()->Text(0, ffTedad), "2.000");
+  EXPECT_EQ(model()->Text(1, ffTedad), "6.000");
 }
 
 }  // namespace

@@ -557,15 +557,25 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
                                  "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; }")
                       .arg(window.name()));
   });
-  connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { UpdateWaterMark(); });
+  connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
+    PickCell(QModelIndex());
+    UpdateWaterMark();
+  });
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
   connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateWaterMark(); });
   connect(DBGridFactor->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
   // a click on another cell ends the row's entry with what was typed stored;
   // a value the row refuses keeps its editor and the click is dropped
   DBGridFactor->viewport()->installEventFilter(this);
-  connect(DBGridFactor, &QAbstractItemView::clicked, this, [this] {
-    if (bCellEditing) ToRowSelection();
+  connect(DBGridFactor, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+    if (bCellEditing && !ToRowSelection()) return;
+    // the clicked cell takes what is typed next, as in every grid
+    PickCell(i);
+  });
+  connect(DBGridFactor, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (bCellEditing) return;
+    PickCell(i);
+    if (PickedColumn() >= 0) StartCellEditing(PickedColumn());
   });
   // the invoice's keys work from every box of the window (a box's own filter
   // comes after this one)
@@ -652,7 +662,24 @@ void TfrmFactor_Detail::SelectRow(int row) {
   DBGridFactor->setCurrentIndex(m_rows->index(row, CurrentColumn() < 0 ? int(C::cGoodsCode) : CurrentColumn()));
 }
 
+void TfrmFactor_Detail::PickCell(const QModelIndex& index) {
+  const bool editable = m_factor->FactorViewMode == fEditableMode && !m_factor->bIsONLYView;
+  m_cellPicked = editable && !bCellEditing && index.isValid() && TFactorRowsModel::IsTypedColumn(index.column());
+  if (bCellEditing) return;
+  DBGridFactor->setSelectionBehavior(m_cellPicked ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  if (index.isValid())
+    DBGridFactor->selectionModel()->select(index, m_cellPicked ? QItemSelectionModel::ClearAndSelect
+                                                               : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TfrmFactor_Detail::PickedColumn() const {
+  if (!m_cellPicked || bCellEditing || CurrentRow() < 0) return -1;
+  return CurrentColumn();
+}
+
 void TfrmFactor_Detail::rowChanged() {
+  // another row by the keys: the row is selected whole again (a click picks its cell after this)
+  if (m_cellPicked && !bCellEditing) PickCell(DBGridFactor->currentIndex().siblingAtColumn(C::cRadif));
   if (bCellEditing) {
     // a new row of the entry: remember it as it is now
     const int row = CurrentRow();
@@ -668,8 +695,11 @@ void TfrmFactor_Detail::rowChanged() {
 
 // ---------------------------------------------------------------- row entry
 
-void TfrmFactor_Detail::StartCellEditing() {
+void TfrmFactor_Detail::StartCellEditing() { StartCellEditing(C::cGoodsCode); }
+
+void TfrmFactor_Detail::StartCellEditing(int column) {
   if (m_factor->FactorViewMode != fEditableMode) return;
+  m_cellPicked = false;
   bCellEditing = true;
   m_rows->SetCellEditing(true);
   DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -678,10 +708,9 @@ void TfrmFactor_Detail::StartCellEditing() {
   m_editRowID = 0;
   if (m_rows->rowCount() == 0) m_rows->AppendRow();
   DBGridFactor->setFocus();
-  SelectColumn(C::cGoodsCode);
+  SelectColumn(column);
   rowChanged();
-  edMojody->setText(QStringLiteral("0"));
-  EditColumn(C::cGoodsCode);
+  EditColumn(column);
 }
 
 void TfrmFactor_Detail::EditColumn(int column) {
@@ -705,6 +734,9 @@ void TfrmFactor_Detail::endCellEditing() {
   DBGridFactor->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGridFactor->setAlternatingRowColors(true);
+  // the row shown selected is the row the keys act on, not a cell left highlighted
+  if (const QModelIndex i = DBGridFactor->currentIndex(); i.isValid())
+    DBGridFactor->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ShowMojody();
 }
 
@@ -1153,11 +1185,14 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
       default: return false;
     }
   }
-  // typing into an empty grid starts its first row with what was typed
+  // typing into an empty grid starts its first row with what was typed, and
+  // typing into a clicked cell edits that cell
   const QString typed = k->text();
-  if (editable && !bCellEditing && m_rows->rowCount() == 0 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
-      typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace()) {
-    StartCellEditing();
+  const int picked = PickedColumn();
+  if (editable && !bCellEditing && (m_rows->rowCount() == 0 || picked >= 0) &&
+      (mods == Qt::NoModifier || mods == Qt::ShiftModifier) && typed.size() == 1 && typed.at(0).isPrint() &&
+      !typed.at(0).isSpace()) {
+    StartCellEditing(picked >= 0 ? picked : int(C::cGoodsCode));
     if (QWidget* e = m_delegate->editor) {
       QKeyEvent again(QEvent::KeyPress, key, k->modifiers(), typed);
       QApplication::sendEvent(e, &again);
@@ -1178,7 +1213,8 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
   if (key == Qt::Key_Insert) { AddRow(); return true; }
   if (key == Qt::Key_Delete && !bCellEditing) { DeleteRowCommand(); return true; }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (!bCellEditing) StartCellEditing();
+    // on a clicked cell the entry begins there, otherwise on the goods code
+    if (!bCellEditing) StartCellEditing(picked >= 0 ? picked : int(C::cGoodsCode));
     else EnterStep();
     return true;
   }

@@ -12,6 +12,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QTableView;
 class QToolBar;
@@ -131,8 +132,14 @@ class TfrmFactor_Detail : public QDialog {
   bool ColumnVisible(int column) const;
   void SetColumnVisible(int column, bool visible);
 
-  // Row entry
+  // Row entry: on the goods code of the current row, or on one of its columns.
   void StartCellEditing();
+  void StartCellEditing(int column);
+  // A cell the user clicked, in whole-row selection: typing or Enter edits
+  // it (an invalid index, or a column nothing is typed into, picks none).
+  void PickCell(const QModelIndex& index);
+  // The column of the picked cell; -1 when none is picked.
+  int PickedColumn() const;
   // Selects the column of the current row and, while the row is entered,
   // opens its cell for typing (the value shown selected: typing replaces it,
   // Enter keeps it).
@@ -226,6 +233,8 @@ class TfrmFactor_Detail : public QDialog {
   // The row as it was when its editing began (Esc puts it back); ID 0: none.
   qint64 m_editRowID = 0;
   bool m_editRowNew = false;
+  // A cell of the current row was clicked in whole-row selection.
+  bool m_cellPicked = false;
   QVector<QVariant> m_editRowSaved;
   QList<QAction*> m_editOnly;
   bool m_updating = false;

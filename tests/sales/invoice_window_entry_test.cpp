@@ -938,6 +938,26 @@ TEST_F(InvoiceEntryTest, AClickedCellOfARowTakesWhatIsTyped) {
   EXPECT_EQ(model()->Text(0, ffTedad), "3.000");
 }
 
+TEST_F(InvoiceEntryTest, TheStockBoxShowsTheGoodsOfTheRowBeingTyped) {
+  goodsWithStock("P3", "3");
+  hooks.set(TfrmFactor_Detail::GoodsLookup, [](QString& code) {
+    code = seeded::kGoodsMilk;
+    return true;
+  });
+  startEntry();
+  EXPECT_EQ(form()->edMojody->text(), "");  // no goods yet
+  typeKeys("P3");
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->edMojody->text(), "3");
+  press(Qt::Key_Tab);  // the row selected: still its stock
+  EXPECT_EQ(form()->edMojody->text(), "3");
+  press(Qt::Key_Insert);
+  EXPECT_EQ(form()->edMojody->text(), "");
+  press(Qt::Key_Return);  // an empty code: the goods picked from the lookup
+  EXPECT_EQ(model()->Text(1, ffGoodsCode), seeded::kGoodsMilk);
+  EXPECT_EQ(form()->edMojody->text(), "7");  // milk in the first store
+}
+
 // Messages as the program shows them: a modal window over the invoice,
 // recorded and answered yes. `whileShown` runs while one is up.
 struct ModalAnswerer : testsupport::RecordingAnswerer {

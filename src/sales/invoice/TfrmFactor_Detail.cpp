@@ -564,6 +564,10 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
   connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateWaterMark(); });
   connect(DBGridFactor->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+  // a goods code or store stored into the current row (typed, picked or pasted)
+  connect(m_rows, &TFactorRowsModel::rowsChanged, this, [this] {
+    if (mojodyKey() != m_mojodyShown) ShowMojody();
+  });
   // a click on another cell ends the row's entry with what was typed stored;
   // a value the row refuses keeps its editor and the click is dropped
   DBGridFactor->viewport()->installEventFilter(this);
@@ -1025,18 +1029,26 @@ void TfrmFactor_Detail::ShowTotals() {
   edSumTedad->setText(t.SumTedad.toString());
 }
 
-void TfrmFactor_Detail::ShowMojody() {
+QString TfrmFactor_Detail::mojodyKey() const {
   const int row = CurrentRow();
-  if (bCellEditing || row < 0 || !Main_MethodsOBJ) {
-    edMojody->setText(QStringLiteral("0"));
+  if (row < 0) return QString();
+  const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
+  if (goods.isEmpty()) return QString();
+  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
+  return goods + QLatin1Char('|') + store;
+}
+
+void TfrmFactor_Detail::ShowMojody() {
+  // the row being typed shows its goods' stock as soon as its code is stored;
+  // a row without goods shows nothing
+  m_mojodyShown = mojodyKey();
+  const int row = CurrentRow();
+  if (m_mojodyShown.isEmpty() || !Main_MethodsOBJ) {
+    edMojody->clear();
     edMojody->setStyleSheet(QString());
     return;
   }
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
-  if (goods.isEmpty()) {
-    edMojody->setText(QStringLiteral("0"));
-    return;
-  }
   const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode) : edStoreCode->sCodeValue;
   const Money m = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
   edMojody->setText(m.toString());

@@ -194,7 +194,7 @@ class TfrmFactor_Detail : public QDialog {
   void FocusAfterLoad();
   // Shows the totals of the controller.
   void ShowTotals();
-  // The stock of the selected row (row selection only).
+  // The stock of the current row's goods, empty while it has none.
   void ShowMojody();
   // Collects the header boxes for a save.
   void UpdateWaterMark();
@@ -226,6 +226,8 @@ class TfrmFactor_Detail : public QDialog {
   void rowChanged();
   // The grid back to whole-row selection, the row as it stands.
   void endCellEditing();
+  // The goods and store the stock box shows the stock of ("" for none).
+  QString mojodyKey() const;
 
   TFactors* m_factor;
   TFactorRowsModel* m_rows;
@@ -244,4 +246,6 @@ class TfrmFactor_Detail : public QDialog {
   // The row, goods, store and quantity the stock warning was last given for;
   // emptied when a quantity is within the stock.
   QString m_stockWarned;
+  // What the stock box shows the stock of (mojodyKey() when it was filled).
+  QString m_mojodyShown;
 };

@@ -150,7 +150,7 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   // the PDF: the code read whole, the comment's words after the name's
   QStringList lines;
   QImage page;
-  printToPdf(p, QStringLiteral("invoice_print"), lines, page);
+  ASSERT_NO_FATAL_FAILURE(printToPdf(p, QStringLiteral("invoice_print"), lines, page));
   const QString all = lines.join('\n');
   EXPECT_TRUE(all.contains(kLongCode)) << all.toStdString();
   int nameLine = -1, commentLine = -1;
@@ -209,7 +209,7 @@ TEST_F(InvoicePrintLayoutTest, EveryColumnPrintsItsWidestValueWhole) {
 
   QStringList lines;
   QImage page;
-  printToPdf(p, QStringLiteral("invoice_widest"), lines, page);
+  ASSERT_NO_FATAL_FAILURE(printToPdf(p, QStringLiteral("invoice_widest"), lines, page));
   const QString all = lines.join('\n');
   for (const Cell& c : cells) {
     SCOPED_TRACE(std::string(c.memo) + " of " + c.code);

@@ -3,11 +3,14 @@
 // cell is left, the cell Enter opens next, and closing, saving an edit,
 // settling and deleting as the window says them.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
@@ -17,6 +20,7 @@
 #include "date/TEditDate2.h"
 #include "forms/UnsavedChanges.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
+#include "print/TfrmPrintFactor.h"
 #include "visitors/TDealer.h"
 #include "vouchers/TfrmDocument_Detail.h"
 
@@ -79,6 +83,15 @@ class InvoiceEntryTest : public InvoiceTest {
   }
   QStringList workRows() {
     return rows("SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM " + factorSql + " ORDER BY ID");
+  }
+  // A key as the keyboard gives it: to the box with the focus, or to the
+  // window itself when no box has it.
+  void windowKey(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : static_cast<QWidget*>(form()), Qt::Key(k), m);
+  }
+  QPoint cellCentre(int row, int column) const {
+    return form()->DBGridFactor->visualRect(model()->index(row, column)).center();
   }
   void leave(Leave way) {
     QTableView* g = form()->DBGridFactor;
@@ -626,8 +639,8 @@ TEST_F(InvoiceEntryTest, AKeyAFooterButtonNamesDoesWhatTheButtonDoes) {
     answers.entries.clear();
     bool visitors = false;
     auto waiting = whenShown<TfrmDealer>([](TfrmDealer* d) { d->close(); }, &visitors);
+    // the visitor list is modal: once the command returns, it showed or it never will
     command();
-    QTest::qWait(50);
     if (!visitors) cancel(waiting);
     bool voucher = false;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -784,6 +797,219 @@ TEST_F(InvoiceEntryTest, TheTotalDiscountIsTypedWithThousandsSeparators) {
   typeKeys("10");
   press(Qt::Key_Return);
   EXPECT_EQ(form()->edTotalDiscont->text(), "300,000");
+}
+
+TEST_F(InvoiceEntryTest, TheWindowsKeysWorkAtOnceAfterAKeyLoadedAnInvoice) {
+  // a second purchase, so that a purchase has one to go back to
+  put({{seeded::kGoodsMilk, "1", "400000"}});
+  Header purchase;
+  purchase.title = 2;
+  purchase.hk = 201;
+  purchase.ht2 = seeded::kPartyAlpha;
+  purchase.tk = 501;
+  ASSERT_EQ(save(purchase), 2);
+  const struct {
+    const char* name;
+    int title;
+    bool byNumberBox;  // Enter in the number box, else PgDn from the party box
+    qint64 loaded;     // the invoice the key loads
+  } cases[] = {{"a sale, PgDn", 1, false, 3},
+               {"a purchase, PgDn", 2, false, 2},
+               {"a purchase, its number and Enter", 2, true, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    put({});
+    open(k.title);
+    ASSERT_NO_FATAL_FAILURE(showWindow());
+    if (k.byNumberBox) {
+      form()->edFactor_Num->setFocus();
+      form()->edFactor_Num->selectAll();
+      typeKeys(QString::number(k.loaded));
+      windowKey(Qt::Key_Return);
+    } else {
+      // where a new invoice puts the focus
+      form()->edHesabCoding->edKolCode->setFocus();
+      windowKey(Qt::Key_PageDown);
+    }
+    ASSERT_EQ(factor->FactorDataMode, fEditMode);
+    ASSERT_EQ(form()->edFactor_Num->text(), QString::number(k.loaded));
+    // Ctrl+P previews it at once
+    bool preview = false;
+    auto waiting = whenShown<TfrmPrintFactor>([](TfrmPrintFactor* d) { d->close(); }, &preview);
+    windowKey(Qt::Key_P, Qt::ControlModifier);
+    if (!preview) cancel(waiting);
+    EXPECT_TRUE(preview) << "Ctrl+P did not preview the loaded invoice";
+    // and PgDn goes on to the one before it
+    windowKey(Qt::Key_PageDown);
+    EXPECT_EQ(form()->edFactor_Num->text(), QString::number(k.loaded - 1));
+    EXPECT_EQ(factor->FactorDataMode, fEditMode);
+    factor.reset();
+  }
+}
+
+TEST_F(InvoiceEntryTest, TheStockWarningComesEachTimeAQuantityGoesOverTheStock) {
+  goodsWithStock("P5", "5");
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+  const QString more = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
+  startEntry();
+  typeKeys("P5");
+  press(Qt::Key_Return);
+  const struct {
+    const char* quantity;
+    bool warned;
+  } steps[] = {{"6", true}, {"4", false}, {"6", true}, {"7", true}, {"5", false}, {"6", true}};
+  bool first = true;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.quantity);
+    if (!first) {
+      // back to the quantity by keys: Tab ends the row's entry, Enter begins it again
+      press(Qt::Key_Tab);
+      press(Qt::Key_Return);
+      press(Qt::Key_Return);
+    }
+    first = false;
+    ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+    answers.entries.clear();
+    typeKeys(step.quantity);
+    press(Qt::Key_Return);
+    // once, although Enter both stores the cell and checks the row
+    EXPECT_EQ(answers.texts(), step.warned ? QStringList{more} : QStringList{});
+    EXPECT_EQ(model()->Text(0, ffTedad), QString::fromLatin1(step.quantity) + ".000");
+  }
+}
+
+TEST_F(InvoiceEntryTest, AClickedCellOfARowTakesWhatIsTyped) {
+  put({{seeded::kGoodsMilk, "3", "1000000"}, {seeded::kGoodsYoghurt, "2", "220000"}});
+  const qint64 n = save(Header{});
+  const QString codes[] = {seeded::kGoodsMilk, seeded::kGoodsYoghurt};
+  const QString quantities[] = {"3.000", "2.000"};
+  enum class Open { Typing, Enter, DoubleClick };
+  const struct {
+    const char* name;
+    Open how;
+    int row;
+  } cases[] = {{"a click and typing", Open::Typing, 1},
+               {"a click, Enter and typing", Open::Enter, 0},
+               {"a double-click and typing", Open::DoubleClick, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    open(1, QString::number(n), fEditMode);
+    ASSERT_NO_FATAL_FAILURE(showWindow());
+    factor->MakeFactor_Editable(true);
+    QWidget* grid = form()->DBGridFactor->viewport();
+    const QPoint cell = cellCentre(k.row, C::cTedad);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    if (k.how == Open::DoubleClick) {
+      // the second click as the window system gives it: a press, the double-click, the release
+      QTest::mousePress(grid, Qt::LeftButton, {}, cell);
+      QTest::mouseDClick(grid, Qt::LeftButton, {}, cell);
+      QTest::mouseRelease(grid, Qt::LeftButton, {}, cell);
+    }
+    if (k.how == Open::Enter) {
+      press(Qt::Key_Return);
+      EXPECT_EQ(editorText(), "3");
+    }
+    typeKeys("7");
+    press(Qt::Key_Return);
+    EXPECT_EQ(model()->Text(k.row, ffTedad), "7.000");
+    EXPECT_EQ(model()->Text(k.row, ffGoodsCode), codes[k.row]);
+    EXPECT_EQ(model()->Text(1 - k.row, ffTedad), quantities[1 - k.row]);
+    // the row's entry goes on from there, as after a quantity typed in turn
+    EXPECT_EQ(form()->CurrentRow(), k.row);
+    EXPECT_EQ(form()->CurrentColumn(), C::cPrice);
+    factor.reset();
+  }
+
+  // a cell nothing is typed into leaves Enter to begin the row at its goods code
+  open(1, QString::number(n), fEditMode);
+  ASSERT_NO_FATAL_FAILURE(showWindow());
+  factor->MakeFactor_Editable(true);
+  QTest::mouseClick(form()->DBGridFactor->viewport(), Qt::LeftButton, {}, cellCentre(1, C::cGoodsName));
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->CurrentRow(), 1);
+  EXPECT_EQ(form()->CurrentColumn(), C::cGoodsCode);
+  EXPECT_EQ(editorText(), seeded::kGoodsYoghurt);
+  press(Qt::Key_Escape);
+  // and an invoice only viewed takes nothing
+  factor->MakeFactor_Editable(false);
+  QTest::mouseClick(form()->DBGridFactor->viewport(), Qt::LeftButton, {}, cellCentre(0, C::cTedad));
+  typeKeys("9");
+  EXPECT_FALSE(form()->bCellEditing);
+  EXPECT_EQ(model()->Text(0, ffTedad), "3.000");
+}
+
+TEST_F(InvoiceEntryTest, TheStockBoxShowsTheGoodsOfTheRowBeingTyped) {
+  goodsWithStock("P3", "3");
+  hooks.set(TfrmFactor_Detail::GoodsLookup, [](QString& code) {
+    code = seeded::kGoodsMilk;
+    return true;
+  });
+  startEntry();
+  EXPECT_EQ(form()->edMojody->text(), "");  // no goods yet
+  typeKeys("P3");
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->edMojody->text(), "3");
+  press(Qt::Key_Tab);  // the row selected: still its stock
+  EXPECT_EQ(form()->edMojody->text(), "3");
+  press(Qt::Key_Insert);
+  EXPECT_EQ(form()->edMojody->text(), "");
+  press(Qt::Key_Return);  // an empty code: the goods picked from the lookup
+  EXPECT_EQ(model()->Text(1, ffGoodsCode), seeded::kGoodsMilk);
+  EXPECT_EQ(form()->edMojody->text(), "7");  // milk in the first store
+}
+
+// Messages as the program shows them: a modal window over the invoice,
+// recorded and answered yes. `whileShown` runs while one is up.
+struct ModalAnswerer : testsupport::RecordingAnswerer {
+  std::function<void()> whileShown;
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+    QDialog box;
+    QTimer::singleShot(0, &box, [this, &box] {
+      if (whileShown) whileShown();
+      box.accept();
+    });
+    box.exec();
+    return RecordingAnswerer::alarm(text, kind, cancelFocus);
+  }
+};
+
+TEST_F(InvoiceEntryTest, TheRowClickedAfterAStockWarningIsTheRowEdited) {
+  goodsWithStock("P5", "5");
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+  put({{seeded::kGoodsYoghurt, "1", "220000"}});
+  open(1);  // goes on with the typed row
+  ASSERT_NO_FATAL_FAILURE(showWindow());
+  form()->DBGridFactor->setFocus();
+  press(Qt::Key_Insert);
+  typeKeys("P5");
+  press(Qt::Key_Return);
+  ASSERT_EQ(form()->CurrentRow(), 1);
+  ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+  typeKeys("6");
+  // the mouse leaves the cell for the first row; the warning comes up under
+  // the button, which is let go while the warning blocks the window
+  ModalAnswerer modal;
+  hooks.install(&MessageService::setAnswerer, &modal);
+  QWindow* window = form()->windowHandle();
+  auto at = [this](int row, int column) {
+    return form()->DBGridFactor->viewport()->mapTo(form(), cellCentre(row, column));
+  };
+  modal.whileShown = [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, at(0, C::cPrice)); };
+  QTest::mousePress(window, Qt::LeftButton, {}, at(0, C::cPrice));
+  modal.whileShown = nullptr;
+  EXPECT_EQ(modal.texts(), QStringList{QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد")});
+  EXPECT_EQ(model()->Text(1, ffTedad), "6.000");
+  // the click that follows, on the first row's quantity: Enter edits that row
+  QTest::mouseClick(window, Qt::LeftButton, {}, at(0, C::cTedad));
+  EXPECT_EQ(form()->DBGridFactor->selectionModel()->selectedIndexes(), QModelIndexList{model()->index(0, C::cTedad)});
+  press(Qt::Key_Return);
+  EXPECT_EQ(form()->CurrentRow(), 0);
+  EXPECT_EQ(form()->CurrentColumn(), C::cTedad);
+  EXPECT_EQ(editorText(), "1");
+  typeKeys("2");
+  press(Qt::Key_Return);
+  EXPECT_EQ(model()->Text(0, ffTedad), "2.000");
+  EXPECT_EQ(model()->Text(1, ffTedad), "6.000");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -529,15 +530,43 @@ TEST_F(InvoiceWindowTest, ThePartyIsNamedByTheInvoicesSide) {
     int title;
     const char* code;
     const char* name;
-  } sides[] = {{1, "کد مشتری :", "نام مشتری :"},
-               {4, "کد مشتری :", "نام مشتری :"},
-               {2, "کد فروشنده :", "نام فروشنده :"},
-               {3, "کد فروشنده :", "نام فروشنده :"}};
+    const char* newParty;  // the new party's dialog and its menu entry
+    const char* newName;   // the dialog's name box
+    const char* picture;
+  } sides[] = {{1, "کد مشتری :", "نام مشتری :", "مشتری جدید", "نام مشتری:", nullptr},
+               {4, "کد مشتری :", "نام مشتری :", "مشتری جدید", "نام مشتری:", nullptr},
+               {2, "کد فروشنده :", "نام فروشنده :", "فروشنده جدید", "نام فروشنده:", "invoice_new_seller"},
+               {3, "کد فروشنده :", "نام فروشنده :", "فروشنده جدید", "نام فروشنده:", nullptr}};
   for (const auto& side : sides) {
     SCOPED_TRACE(side.title);
     open(side.title);
     EXPECT_EQ(form()->lblHesabCode->text(), QString::fromUtf8(side.code));
     EXPECT_EQ(form()->lblHesabName->text(), QString::fromUtf8(side.name));
+    EXPECT_EQ(form()->actNewCustomer->text(), QString::fromUtf8(side.newParty) + "\tF1");
+    // F1 in the window opens the dialog, named as its menu entry
+    form()->show();
+    QApplication::setActiveWindow(form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form()));
+    form()->DBGridFactor->setFocus();
+    QString title;
+    QStringList labels;
+    bool shown = false;
+    whenShown<TfrmNewMoshtaryInFactor>(
+        [&](TfrmNewMoshtaryInFactor* d) {
+          title = d->windowTitle();
+          for (QLabel* l : d->findChildren<QLabel*>()) labels << l->text();
+          if (side.picture) {
+            testsupport::PictureCheck pic(d, d->size());
+            pic.save(QString::fromLatin1(side.picture));
+            EXPECT_TRUE(pic.NothingClipped());
+          }
+          d->reject();
+        },
+        &shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, QString::fromUtf8(side.newParty));
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(side.newName))) << labels.join(" | ").toStdString();
     factor.reset();
   }
 }

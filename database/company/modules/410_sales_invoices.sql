@@ -947,3 +947,22 @@ BEGIN
   EXECUTE format('DELETE FROM %s', dt);
 END
 $$;
+
+-- ---------------------------------------------------------------- the stock a row is held to
+
+-- The stock the invoice window holds a row's quantity to: the goods item's
+-- stock of the year in the store (0: every store), without what the invoice
+-- being edited (iFactorID, 0 for a new one) moved there, so that its own saved
+-- quantity does not count against it. NULL for a service or a code the catalog
+-- lacks: there is no stock to hold to. One call per check.
+CREATE OR REPLACE FUNCTION FUN_SAL_RowStock(iYearCode bigint, iStoreCode bigint, sGoodsCode text, iFactorID bigint)
+RETURNS numeric
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT S.Mojody + COALESCE((SELECT SUM(M.o - M.i)
+                              FROM jsonb_to_recordset(FUN_SAL_StockMoves(iFactorID))
+                                   AS M (g text, s integer, i numeric, o numeric)
+                             WHERE M.g = sGoodsCode AND (iStoreCode = 0 OR M.s = iStoreCode)), 0)
+  FROM FUN_INV_MojodyGoodsInStore(iYearCode, iStoreCode, 0, 0, 0) AS S
+ WHERE S.GoodsCode = sGoodsCode
+$$;

@@ -107,12 +107,13 @@ QVariant TFactorRowsModel::headerData(int section, Qt::Orientation o, int role) 
 Qt::ItemFlags TFactorRowsModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const int field = FieldOfColumn(index.column());
-  // names, units and both taxes follow from the goods and the row, never typed
-  if (m_cellEditing && field >= 0 && field != ffGoodsName && field != ffGoodsUnit && field != ffTAXGoods &&
-      field != ffOtherTAX)
-    f |= Qt::ItemIsEditable;
+  if (m_cellEditing && IsTypedColumn(index.column())) f |= Qt::ItemIsEditable;
   return f;
+}
+
+bool TFactorRowsModel::IsTypedColumn(int column) {
+  const int field = FieldOfColumn(column);
+  return field >= 0 && field != ffGoodsName && field != ffGoodsUnit && field != ffTAXGoods && field != ffOtherTAX;
 }
 
 QVariant TFactorRowsModel::data(const QModelIndex& index, int role) const {

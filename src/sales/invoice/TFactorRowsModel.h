@@ -128,6 +128,9 @@ class TFactorRowsModel : public QAbstractTableModel {
   static int FieldOfColumn(int column);
   static int ColumnOfField(TFactorField f);
   static bool IsNumberField(TFactorField f);
+  // A column the user types into (names, units and both taxes follow from the
+  // goods and the row; the calculated columns from the others).
+  static bool IsTypedColumn(int column);
 
   // Cell editing is allowed only while the window edits a row.
   void SetCellEditing(bool on) { m_cellEditing = on; }

@@ -230,6 +230,10 @@ void TFactors::PrepareFactor_BeforShowing() {
       break;
   }
   if (storeLayout) Prepare_Factor_For_Store();
+  // the new party is named as the dialog names it
+  const QString newParty = TfrmNewMoshtaryInFactor::PartyWord(FactorKind) + QStringLiteral(" جدید");
+  f->actNewCustomer->setText(newParty + QStringLiteral("\tF1"));
+  f->actNewCustomer->setIconText(newParty);
   f->edTarafHesabCoding->SetKolCode(sDEF_Taraf_K);
   f->edTarafHesabCoding->SetMoeenCode(sDEF_Taraf_M);
   f->edTarafHesabCoding->SetTaf1Code(sDEF_Taraf_T1);
@@ -404,6 +408,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
     if (f) {
       f->edFactor_Num->setText(sFC_Num.trimmed());
       f->edFactor_Num->setEnabled(false);
+      f->FocusAfterLoad();
     }
     return;
   }
@@ -494,6 +499,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
   Show_Info_Tasvieh();
   MakeFactor_Editable(false);
   f->edFactor_Num->setEnabled(false);
+  f->FocusAfterLoad();
 }
 
 // ---------------------------------------------------------------- amounts
@@ -827,6 +833,23 @@ QString TFactors::DeleteStockWarning() {
                       q.FieldByName("M").AsString());
   if (q.RecordCount() > shown) lines << QStringLiteral("و %1 کالای دیگر").arg(q.RecordCount() - shown);
   return lines.join(QLatin1Char('\n'));
+}
+
+bool TFactors::RowStock(const QString& sGoodsCode, const QString& sStore, Money& stock) {
+  bool ok = false;
+  const qlonglong store = sStore.trimmed().toLongLong(&ok);
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT FUN_SAL_RowStock(:y::bigint, :s::bigint, :g, :f::bigint) AS M"),
+                               dm().MainADOConnection,
+                               {{"y", dm().sFinancialYear_Code},
+                                {"s", ok ? store : 0},
+                                {"g", sGoodsCode},
+                                {"f", FactorDataMode == fEditMode ? sFactorID.toLongLong() : 0}});
+  const QVariant m = q.FieldByName("M").Value();
+  if (m.isNull()) return false;
+  stock = Money::fromVariant(m);
+  return true;
 }
 
 // ---------------------------------------------------------------- other commands

@@ -114,6 +114,10 @@ class TFactors : public QObject {
   // refuses the delete on the server): the goods and stores, one a line.
   // Empty when nothing goes below zero or no policy warns.
   QString DeleteStockWarning();
+  // The stock a row's quantity is held to: the goods item's stock of the year
+  // in the store (empty or "0": every store) without what the loaded invoice
+  // moved there. False for a service or a code the catalog lacks (no stock).
+  bool RowStock(const QString& sGoodsCode, const QString& sStore, Money& stock);
   void Daryaft_Pardakht();
   void MakeFactor_Editable(bool bEditable);
   // The tax hook; for a correction or cancellation, returns the notice to show

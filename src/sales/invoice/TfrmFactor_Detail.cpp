@@ -557,19 +557,42 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
                                  "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; }")
                       .arg(window.name()));
   });
-  connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { UpdateWaterMark(); });
+  connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
+    PickCell(QModelIndex());
+    UpdateWaterMark();
+  });
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
   connect(m_rows, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateWaterMark(); });
   connect(DBGridFactor->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+  // a goods code or store stored into the current row (typed, picked or pasted)
+  connect(m_rows, &TFactorRowsModel::rowsChanged, this, [this] {
+    if (mojodyKey() != m_mojodyShown) ShowMojody();
+  });
   // a click on another cell ends the row's entry with what was typed stored;
   // a value the row refuses keeps its editor and the click is dropped
   DBGridFactor->viewport()->installEventFilter(this);
-  connect(DBGridFactor, &QAbstractItemView::clicked, this, [this] {
-    if (bCellEditing) ToRowSelection();
+  connect(DBGridFactor, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+    if (bCellEditing && !ToRowSelection()) return;
+    // the clicked cell takes what is typed next, as in every grid
+    PickCell(i);
+  });
+  connect(DBGridFactor, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (bCellEditing) return;
+    PickCell(i);
+    if (PickedColumn() >= 0) StartCellEditing(PickedColumn());
   });
   // the invoice's keys work from every box of the window (a box's own filter
   // comes after this one)
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  // and from the window itself, when no box has the focus
+  installEventFilter(this);
+}
+
+void TfrmFactor_Detail::FocusAfterLoad() {
+  if (!isVisible()) return;
+  QWidget* w = focusWidget();
+  if (w && w->isEnabled() && w->isVisibleTo(this)) return;
+  DBGridFactor->setFocus();
 }
 
 TfrmFactor_Detail::~TfrmFactor_Detail() {
@@ -643,7 +666,24 @@ void TfrmFactor_Detail::SelectRow(int row) {
   DBGridFactor->setCurrentIndex(m_rows->index(row, CurrentColumn() < 0 ? int(C::cGoodsCode) : CurrentColumn()));
 }
 
+void TfrmFactor_Detail::PickCell(const QModelIndex& index) {
+  const bool editable = m_factor->FactorViewMode == fEditableMode && !m_factor->bIsONLYView;
+  m_cellPicked = editable && !bCellEditing && index.isValid() && TFactorRowsModel::IsTypedColumn(index.column());
+  if (bCellEditing) return;
+  DBGridFactor->setSelectionBehavior(m_cellPicked ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  if (index.isValid())
+    DBGridFactor->selectionModel()->select(index, m_cellPicked ? QItemSelectionModel::ClearAndSelect
+                                                               : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TfrmFactor_Detail::PickedColumn() const {
+  if (!m_cellPicked || bCellEditing || CurrentRow() < 0) return -1;
+  return CurrentColumn();
+}
+
 void TfrmFactor_Detail::rowChanged() {
+  // another row by the keys: the row is selected whole again (a click picks its cell after this)
+  if (m_cellPicked && !bCellEditing) PickCell(DBGridFactor->currentIndex().siblingAtColumn(C::cRadif));
   if (bCellEditing) {
     // a new row of the entry: remember it as it is now
     const int row = CurrentRow();
@@ -659,8 +699,11 @@ void TfrmFactor_Detail::rowChanged() {
 
 // ---------------------------------------------------------------- row entry
 
-void TfrmFactor_Detail::StartCellEditing() {
+void TfrmFactor_Detail::StartCellEditing() { StartCellEditing(C::cGoodsCode); }
+
+void TfrmFactor_Detail::StartCellEditing(int column) {
   if (m_factor->FactorViewMode != fEditableMode) return;
+  m_cellPicked = false;
   bCellEditing = true;
   m_rows->SetCellEditing(true);
   DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -669,10 +712,9 @@ void TfrmFactor_Detail::StartCellEditing() {
   m_editRowID = 0;
   if (m_rows->rowCount() == 0) m_rows->AppendRow();
   DBGridFactor->setFocus();
-  SelectColumn(C::cGoodsCode);
+  SelectColumn(column);
   rowChanged();
-  edMojody->setText(QStringLiteral("0"));
-  EditColumn(C::cGoodsCode);
+  EditColumn(column);
 }
 
 void TfrmFactor_Detail::EditColumn(int column) {
@@ -696,6 +738,9 @@ void TfrmFactor_Detail::endCellEditing() {
   DBGridFactor->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGridFactor->setSelectionBehavior(QAbstractItemView::SelectRows);
   DBGridFactor->setAlternatingRowColors(true);
+  // the row shown selected is the row the keys act on, not a cell left highlighted
+  if (const QModelIndex i = DBGridFactor->currentIndex(); i.isValid())
+    DBGridFactor->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ShowMojody();
 }
 
@@ -933,29 +978,19 @@ bool TfrmFactor_Detail::ValidateColumn() {
 bool TfrmFactor_Detail::CheckRowStock(int row) {
   const Money qty = m_rows->Amount(row, ffTedad);
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
-  if (m_factor->InOut != 2 || !Main_MethodsOBJ || goods.isEmpty() || qty.isZero()) return true;
-  TDMMain& dm = m_factor->dm();
-  TADOQuery q;
-  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT COALESCE(IsService, 0) AS S FROM tbl_Goods WHERE Code = :c"),
-                             dm.MainADOConnection, {{"c", goods}});
-  if (!q.IsEmpty() && q.FieldByName("S").AsInteger() != 0) return true;  // services have no stock
+  if (m_factor->InOut != 2 || goods.isEmpty() || qty.isZero()) return true;
   const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
-  Money stock = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
-  if (m_factor->FactorDataMode == fEditMode && !m_factor->sFactorID.isEmpty()) {
-    // the edited invoice's own saved quantity goes back to the stock it left
-    dm.MainADOFun.FillADOQuery(q,
-                               QStringLiteral("SELECT COALESCE(SUM(Tedad), 0) AS T FROM tbl_Factor_Detail WHERE "
-                                              "FactorID = :f AND GoodsCode = :g AND (:s::bigint = 0 OR StoreCode = :s::bigint)"),
-                               dm.MainADOConnection,
-                               {{"f", m_factor->sFactorID.toLongLong()}, {"g", goods},
-                                {"s", store.trimmed().isEmpty() ? 0 : store.toLongLong()}});
-    stock += Money::fromVariant(q.FieldByName("T").Value());
+  Money stock;
+  // services have no stock
+  if (!m_factor->RowStock(goods, store, stock) || stock >= qty) {
+    m_stockWarned.clear();
+    return true;
   }
-  if (stock >= qty) return true;
   const QString msg = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
   switch (m_factor->iAlarmMojody) {
     case 1: {
-      // once for a quantity, whether it was stored by leaving its cell or by Enter
+      // once for each time the quantity goes over, whether it was stored by
+      // leaving its cell or by Enter (which checks the stored cell again)
       const QString warned = QStringLiteral("%1|%2|%3|%4").arg(m_rows->RowID(row)).arg(goods, store, qty.toString());
       if (warned != m_stockWarned) MessageService::alarm(msg, WarrningMsg);
       m_stockWarned = warned;
@@ -994,18 +1029,26 @@ void TfrmFactor_Detail::ShowTotals() {
   edSumTedad->setText(t.SumTedad.toString());
 }
 
-void TfrmFactor_Detail::ShowMojody() {
+QString TfrmFactor_Detail::mojodyKey() const {
   const int row = CurrentRow();
-  if (bCellEditing || row < 0 || !Main_MethodsOBJ) {
-    edMojody->setText(QStringLiteral("0"));
+  if (row < 0) return QString();
+  const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
+  if (goods.isEmpty()) return QString();
+  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
+  return goods + QLatin1Char('|') + store;
+}
+
+void TfrmFactor_Detail::ShowMojody() {
+  // the row being typed shows its goods' stock as soon as its code is stored;
+  // a row without goods shows nothing
+  m_mojodyShown = mojodyKey();
+  const int row = CurrentRow();
+  if (m_mojodyShown.isEmpty() || !Main_MethodsOBJ) {
+    edMojody->clear();
     edMojody->setStyleSheet(QString());
     return;
   }
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
-  if (goods.isEmpty()) {
-    edMojody->setText(QStringLiteral("0"));
-    return;
-  }
   const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode) : edStoreCode->sCodeValue;
   const Money m = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
   edMojody->setText(m.toString());
@@ -1154,11 +1197,14 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
       default: return false;
     }
   }
-  // typing into an empty grid starts its first row with what was typed
+  // typing into an empty grid starts its first row with what was typed, and
+  // typing into a clicked cell edits that cell
   const QString typed = k->text();
-  if (editable && !bCellEditing && m_rows->rowCount() == 0 && (mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
-      typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace()) {
-    StartCellEditing();
+  const int picked = PickedColumn();
+  if (editable && !bCellEditing && (m_rows->rowCount() == 0 || picked >= 0) &&
+      (mods == Qt::NoModifier || mods == Qt::ShiftModifier) && typed.size() == 1 && typed.at(0).isPrint() &&
+      !typed.at(0).isSpace()) {
+    StartCellEditing(picked >= 0 ? picked : int(C::cGoodsCode));
     if (QWidget* e = m_delegate->editor) {
       QKeyEvent again(QEvent::KeyPress, key, k->modifiers(), typed);
       QApplication::sendEvent(e, &again);
@@ -1179,7 +1225,8 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
   if (key == Qt::Key_Insert) { AddRow(); return true; }
   if (key == Qt::Key_Delete && !bCellEditing) { DeleteRowCommand(); return true; }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (!bCellEditing) StartCellEditing();
+    // on a clicked cell the entry begins there, otherwise on the goods code
+    if (!bCellEditing) StartCellEditing(picked >= 0 ? picked : int(C::cGoodsCode));
     else EnterStep();
     return true;
   }

@@ -12,6 +12,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QTableView;
 class QToolBar;
@@ -131,8 +132,14 @@ class TfrmFactor_Detail : public QDialog {
   bool ColumnVisible(int column) const;
   void SetColumnVisible(int column, bool visible);
 
-  // Row entry
+  // Row entry: on the goods code of the current row, or on one of its columns.
   void StartCellEditing();
+  void StartCellEditing(int column);
+  // A cell the user clicked, in whole-row selection: typing or Enter edits
+  // it (an invalid index, or a column nothing is typed into, picks none).
+  void PickCell(const QModelIndex& index);
+  // The column of the picked cell; -1 when none is picked.
+  int PickedColumn() const;
   // Selects the column of the current row and, while the row is entered,
   // opens its cell for typing (the value shown selected: typing replaces it,
   // Enter keeps it).
@@ -152,8 +159,8 @@ class TfrmFactor_Detail : public QDialog {
   // The quantity check of the row; false keeps the column.
   bool ValidateColumn();
   // The title's stock policy for the row's quantity: true when it may stand
-  // (under policy 1 after the warning, given once for the same quantity);
-  // false, with the error shown, under policy 3.
+  // (under policy 1 after the warning, given each time the quantity goes over
+  // the stock); false, with the error shown, under policy 3.
   bool CheckRowStock(int row);
   // A cell of the row was stored (however it was left): what follows from the
   // change is checked. False when the change may not stand; the row is then
@@ -182,9 +189,12 @@ class TfrmFactor_Detail : public QDialog {
   void RefreshHesab();
   void RefreshTaraf();
   void TaxSwitchChanged(bool on);
+  // After a load: the box that had the focus may have been disabled with the
+  // rest of a viewed invoice; the grid takes it then, so the keys work at once.
+  void FocusAfterLoad();
   // Shows the totals of the controller.
   void ShowTotals();
-  // The stock of the selected row (row selection only).
+  // The stock of the current row's goods, empty while it has none.
   void ShowMojody();
   // Collects the header boxes for a save.
   void UpdateWaterMark();
@@ -216,6 +226,8 @@ class TfrmFactor_Detail : public QDialog {
   void rowChanged();
   // The grid back to whole-row selection, the row as it stands.
   void endCellEditing();
+  // The goods and store the stock box shows the stock of ("" for none).
+  QString mojodyKey() const;
 
   TFactors* m_factor;
   TFactorRowsModel* m_rows;
@@ -223,12 +235,17 @@ class TfrmFactor_Detail : public QDialog {
   // The row as it was when its editing began (Esc puts it back); ID 0: none.
   qint64 m_editRowID = 0;
   bool m_editRowNew = false;
+  // A cell of the current row was clicked in whole-row selection.
+  bool m_cellPicked = false;
   QVector<QVariant> m_editRowSaved;
   QList<QAction*> m_editOnly;
   bool m_updating = false;
   bool m_closed = false;
   // Esc asked already: the close that follows asks nothing more.
   bool m_closeConfirmed = false;
-  // The row, goods, store and quantity the stock warning was last given for.
+  // The row, goods, store and quantity the stock warning was last given for;
+  // emptied when a quantity is within the stock.
   QString m_stockWarned;
+  // What the stock box shows the stock of (mojodyKey() when it was filled).
+  QString m_mojodyShown;
 };

@@ -30,9 +30,14 @@ namespace {
 const char* const kChartWindow = "تعریف کدینگ (کل، معین، تفصیلی)";
 }  // namespace
 
+QString TfrmNewMoshtaryInFactor::PartyWord(TFactorBaseKind kind) {
+  return IsSeller(kind) ? QStringLiteral("فروشنده") : QStringLiteral("مشتری");
+}
+
 TfrmNewMoshtaryInFactor::TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* parent)
     : TfrmBaseDialog(parent), m_factor(factor) {
-  setWindowTitle(QStringLiteral("مشتری جدید"));
+  const QString party = PartyWord(factor->FactorKind);
+  setWindowTitle(party + QStringLiteral(" جدید"));
   auto* form = new QFormLayout;
   form->setRowWrapPolicy(QFormLayout::DontWrapRows);
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -71,7 +76,7 @@ TfrmNewMoshtaryInFactor::TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* pare
   edEtebar->setMaxLength(30);
   form->addRow(QStringLiteral("گروه تفصیلی :"), edGroup);
   form->addRow(QStringLiteral("کد :"), edCode);
-  form->addRow(QStringLiteral("نام مشتری:"), edName);
+  form->addRow(QStringLiteral("نام ") + party + QLatin1Char(':'), edName);
   form->addRow(QStringLiteral(" تلفن همراه :"), edMobile);
   form->addRow(QStringLiteral("تلفن ثابت :"), edTel);
   form->addRow(QStringLiteral("نوع شخص :"), cmboType);
@@ -226,7 +231,7 @@ void TfrmNewMoshtaryInFactor::btnOKClick() {
     // the account the invoice takes: of those the group hangs under, the one
     // of the invoice's side (a purchase's seller is a creditor, a sale's
     // customer a debtor), else the first
-    const bool seller = m_factor->FactorKind == fkBuy || m_factor->FactorKind == fkBakBuy;
+    const bool seller = IsSeller(m_factor->FactorKind);
     dm.MainADOFun.FillADOQuery(
         q,
         QStringLiteral("SELECT H.Kol, H.Moeen, H.FirstTafsili FROM VW_HCodeTotal AS H "

@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/TfrmBaseDialog.h"
+#include "titles/TFactorBaseKind.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,6 +19,12 @@ class TfrmNewMoshtaryInFactor : public TfrmBaseDialog {
   Q_OBJECT
  public:
   TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* parent = nullptr);
+
+  // The party of a purchase and of its return sells to the shop; of every
+  // other invoice it buys.
+  static bool IsSeller(TFactorBaseKind kind) { return kind == fkBuy || kind == fkBakBuy; }
+  // The party as the dialog and its menu entry name it: "فروشنده" or "مشتری".
+  static QString PartyWord(TFactorBaseKind kind);
 
   TTolvanePNLValue* edGroup;
   QLineEdit* edCode;

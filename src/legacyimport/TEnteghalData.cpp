@@ -681,7 +681,8 @@ void TEnteghalData::Convert_Movadian() {
       {"Belit_FlightKind", "FlightKind"}, {"Belit_Passport", "PassportNum"},
       {"Bime_Num", "BimeNumber"},     {"Bime_Elhagh", "BimeElhagh"},
   };
-  QStringList cols{QStringLiteral("YearCode"), QStringLiteral("FactorID")};
+  // the invoice's number too, as a collection would set it: the list shows it at once
+  QStringList cols{QStringLiteral("YearCode"), QStringLiteral("FactorID"), QStringLiteral("Factor_Num")};
   for (const auto& c : copied) cols << QLatin1String(c.to);
   TBatchInsert out(m_company, QStringLiteral("tbl_Movadian"), cols);
   TADOQuery q;
@@ -690,7 +691,7 @@ void TEnteghalData::Convert_Movadian() {
   for (int row = 1; !q.Eof(); q.Next(), ++row) {
     const qint64 num = q.FieldByName(QStringLiteral("Num")).AsInteger();
     const qint64 sale = 1000000 + num;
-    QVariantList v{m_year, sales.contains(sale) ? sale : qint64(263000000) + num};
+    QVariantList v{m_year, sales.contains(sale) ? sale : qint64(263000000) + num, f(q, "Num")};
     for (const auto& c : copied) v << f(q, c.from);
     out.add(v);
     rowDone(row);

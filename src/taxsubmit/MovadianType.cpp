@@ -102,5 +102,7 @@ QString MovadianType::StatusText(const QString& status) {
   if (s == QLatin1String("IN_PROGRESS")) return QStringLiteral("درحال بررسی");
   // ours: sent, its answer not stored; it is asked about, not sent again
   if (s == QLatin1String("SENDING")) return QStringLiteral("در حال ارسال");
+  // ours: sent, no answer came; asked about, not sent again
+  if (s == QLatin1String("NO_ANSWER")) return QStringLiteral("بدون پاسخ");
   return s;
 }

@@ -5,7 +5,9 @@
 // method empties its out-values first; the library's own strings are freed
 // here. Each returns whether the library call ran to its end (a call that
 // could not run, no connection or an unreadable reply, gives false and its
-// error text in s_ERROR when the library had one).
+// error text in s_ERROR when the library had one). A send whose packet went
+// out without an answer ends with its tax id and uid, no reference number and
+// no status: the authority may have queued it.
 //
 // Called from the interface thread, the call itself runs on a thread of its
 // own while the interface thread keeps painting its windows (keys and clicks

@@ -21,9 +21,12 @@ namespace {
 const QString kSuccess = QStringLiteral("SUCCESS");
 const QString kFailed = QStringLiteral("FAILED");
 const QString kPending = QStringLiteral("PENDING");
-// Our own state: committed before the request, replaced by the answer. A
+// Our own states: committed before the request, replaced by the answer. A
 // record left in it lost its answer and is asked about, never sent again.
 const QString kSending = QStringLiteral("SENDING");
+// The request went out and no answer came: the authority may have queued it.
+// Asked about by its uid, never sent again, kept when its invoice is deleted.
+const QString kNoAnswer = QStringLiteral("NO_ANSWER");
 
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
 // every tax, Sum_OtherTax the other-tax part of it).
@@ -32,6 +35,12 @@ const char* const kListFrom = " FROM tbl_Movadian AS M LEFT JOIN VW_FactorList A
 bool sendable(const QString& status) {
   const QString s = status.trimmed();
   return s.isEmpty() || s == kFailed;
+}
+
+// A record whose request may be with the authority without its answer.
+bool withoutAnswer(const QString& status) {
+  const QString s = status.trimmed();
+  return s == kSending || s == kNoAnswer;
 }
 
 // Keeps a record to this session while it is sent or asked about, so another
@@ -192,9 +201,9 @@ QString TMovadian_ListFactors::statusCondition(int index, SqlParams& p) const {
     case 2: return QStringLiteral("M.Status IS NULL");
     case 3: p.add("st3", kFailed); return QStringLiteral("M.Status = :st3");
     case 4:
-      // a record whose answer was not stored waits for an inquiry too
-      p.add("st4a", kPending).add("st4b", QStringLiteral("IN_PROGRESS")).add("st4c", kSending);
-      return QStringLiteral("(M.Status = :st4a OR M.Status = :st4b OR M.Status = :st4c)");
+      // a record whose answer was not stored or never came waits for an inquiry too
+      p.add("st4a", kPending).add("st4b", QStringLiteral("IN_PROGRESS")).add("st4c", kSending).add("st4d", kNoAnswer);
+      return QStringLiteral("(M.Status = :st4a OR M.Status = :st4b OR M.Status = :st4c OR M.Status = :st4d)");
     case 5: p.add("st5", QStringLiteral("NOT_FOUND")); return QStringLiteral("M.Status = :st5");
     case 6: p.add("st6", kSuccess); return QStringLiteral("M.Status = :st6");
     default: return QStringLiteral("(1=1)");
@@ -292,8 +301,9 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
   if (sSQL_Main.isEmpty()) return ids;
   TADOQuery q;
   q.Open(conn(),
-         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year AND Status = :s ORDER BY ID"),
-         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}, {"s", kSending}});
+         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year AND Status IN (:s, :n) "
+                        "ORDER BY ID"),
+         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}, {"s", kSending}, {"n", kNoAnswer}});
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
 }
@@ -334,12 +344,20 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
     if (!ids.contains(id)) ids << id;
   }
   QVariantList handled;
+  int cancelled = 0;
   {
     TWork work(*this, int(ids.size()));
     for (int i = 0; i < ids.size(); ++i) {
       if (Progress) Progress(i + 1, int(ids.size()));
       const qint64 id = ids[i];
-      const bool called = cutOff.contains(id) ? inquireOne(id, yekta, key).Asked : sendOne(id, yekta, key, eco);
+      bool called = false;
+      if (cutOff.contains(id)) {
+        const TMovadianInquiry asked = inquireOne(id, yekta, key);
+        called = asked.Asked;
+        if (asked.Cancelled) ++cancelled;
+      } else {
+        called = sendOne(id, yekta, key, eco);
+      }
       handled << id;
       if (called && Pause && i + 1 < ids.size()) Pause(1000);
     }
@@ -349,6 +367,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   openView();
   TMovadianResult r = countStates(handled);
   r.Handled = int(handled.size());
+  r.Cancelled = cancelled;
   return r;
 }
 
@@ -416,9 +435,16 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   status = status.trimmed();
   QString stored = errors.trimmed();
   if (status.isEmpty()) {
-    // queued with its state not known yet: inquired later; else it never got
-    // into the queue (no connection, a refused request) and may go again
-    status = ran && !refid.trimmed().isEmpty() ? kPending : kFailed;
+    if (ran && !refid.trimmed().isEmpty()) {
+      status = kPending;  // queued with its state not known yet: inquired later
+    } else if (ran && !taxid.trimmed().isEmpty()) {
+      // the request went out and no answer came: the authority may have it
+      status = kNoAnswer;
+      stored = CommaText({NoAnswerText()});
+    } else {
+      // it never got into the queue (no connection, a refused request) and may go again
+      status = kFailed;
+    }
     if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
   }
   try {
@@ -426,10 +452,11 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     dm().MainADOFun.ExecuteSQLCmd(
         QStringLiteral("UPDATE tbl_Movadian SET Status = :s, TAXID = :taxid, REFID = :refid, UID = :uid, Error = :e, "
                        "IsServerError = 1, TIK = 0, "
-                       "Ersal_Date = CASE WHEN :s = 'FAILED' THEN Ersal_Date ELSE :d END, "
-                       "Ersal_Time = CASE WHEN :s = 'FAILED' THEN Ersal_Time ELSE :t END WHERE ID = :id"),
+                       "Ersal_Date = CASE WHEN :s IN ('FAILED', :n) THEN Ersal_Date ELSE :d END, "
+                       "Ersal_Time = CASE WHEN :s IN ('FAILED', :n) THEN Ersal_Time ELSE :t END WHERE ID = :id"),
         conn(),
         {{"s", status},
+         {"n", kNoAnswer},
          {"taxid", taxid},
          {"refid", refid},
          {"uid", answeredUid.trimmed().isEmpty() ? uid : answeredUid},
@@ -452,7 +479,8 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
 TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yekta, const QString& key) {
   TMovadianInquiry r;
   TADOQuery rec;
-  rec.Open(conn(), QStringLiteral("SELECT Status, REFID, UID FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
+  rec.Open(conn(), QStringLiteral("SELECT Status, REFID, UID, Mozo, FactorID FROM tbl_Movadian WHERE ID = :id"),
+           {{"id", id}});
   if (rec.IsEmpty()) return r;
   r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
   // final states and records never sent have nothing to ask about
@@ -476,6 +504,12 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
                                    : TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error);
   r.Asked = true;
   status = status.trimmed();
+  if (ran && refid.isEmpty() && withoutAnswer(r.Before) && status == QLatin1String("NOT_FOUND")) {
+    // the authority has no packet of the uid: the request never reached it and may go again
+    status = kFailed;
+    errors = CommaText({QStringLiteral("این صورت حساب به سازمان امور مالیاتی نرسیده است؛ می توانید آن را دوباره "
+                                       "انتخاب و ارسال کنید")});
+  }
   if (ran && !status.isEmpty()) {
     // a record another computer changed meanwhile keeps that change
     dm().MainADOFun.ExecuteSQLCmd(
@@ -492,6 +526,14 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
          {"id", id},
          {"before", r.Before}});
     r.After = status;
+    // a main record accepted after its invoice was deleted gets the
+    // cancellation the delete would have made
+    const qint64 factorID = rec.FieldByName("FactorID").AsInteger();
+    if (status == kSuccess && rec.FieldByName("Mozo").AsInteger() == 1 && factorID > 0) {
+      TADOQuery invoice;
+      invoice.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"), {{"f", factorID}});
+      if (invoice.IsEmpty() && !SAVE_Ebtali(QString::number(factorID), false).isEmpty()) r.Cancelled = true;
+    }
   } else {
     // no answer: the record keeps waiting, with the reason
     r.Reason = errors.trimmed().isEmpty() ? TaxErrorText::Describe(error) : errors.trimmed();
@@ -525,15 +567,17 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
       if (!one.Asked) continue;
       asked << listed[i];
       if (one.After != one.Before) ++result.Changed;
+      if (one.Cancelled) ++result.Cancelled;
     }
   }
   // the list keeps the records it showed, with their new states
   ListedIDs = listed;
   openView();
-  const int changed = result.Changed;
+  const TMovadianResult counted = result;
   result = countStates(asked);
   result.Handled = int(asked.size());
-  result.Changed = changed;
+  result.Changed = counted.Changed;
+  result.Cancelled = counted.Cancelled;
   return result;
 }
 
@@ -548,6 +592,7 @@ TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
     if (s == kSuccess) ++r.Succeeded;
     else if (s == kFailed) ++r.Failed;
     else if (s.isEmpty()) ++r.NotSent;
+    else if (s == kNoAnswer) ++r.NoAnswer;
     else ++r.Waiting;
   }
   return r;
@@ -560,11 +605,22 @@ QString countLines(const TMovadianResult& r) {
   if (r.Succeeded) lines << QStringLiteral("ارسال موفق : %1").arg(r.Succeeded);
   if (r.Failed) lines << QStringLiteral("خطا در ارسال : %1").arg(r.Failed);
   if (r.Waiting) lines << QStringLiteral("منتظر استعلام : %1").arg(r.Waiting);
+  if (r.NoAnswer) lines << QStringLiteral("بدون پاسخ : %1").arg(r.NoAnswer);
   if (r.NotSent) lines << QStringLiteral("ارسال نشده : %1").arg(r.NotSent);
+  if (r.NoAnswer)
+    lines << QStringLiteral("پاسخ سازمان امور مالیاتی به صورت حساب های بدون پاسخ نرسید؛ دوباره فرستاده نمی شوند و "
+                            "وضعیت آنها با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
+  if (r.Cancelled)
+    lines << QStringLiteral("صورت حساب ابطالی %1 فاکتور حذف شده که ارسال آن موفق بود صادر شد").arg(r.Cancelled);
   return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
+
+QString TMovadian_ListFactors::NoAnswerText() {
+  return QStringLiteral("پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ "
+                        "دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
+}
 
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
   QString text = QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
@@ -594,6 +650,7 @@ QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
   }
   QString text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
   if (r.After == kFailed) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
+  if (r.Cancelled) text += QStringLiteral("\nفاکتور این صورت حساب حذف شده است؛ صورت حساب ابطالی آن صادر شد");
   return text;
 }
 

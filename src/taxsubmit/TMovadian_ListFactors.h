@@ -34,8 +34,10 @@ struct TMovadianResult {
   int Succeeded = 0;  // "SUCCESS"
   int Failed = 0;     // "FAILED"
   int Waiting = 0;    // a waiting state, or being sent with its answer not stored
+  int NoAnswer = 0;   // sent without an answer: asked about later, never sent again
   int NotSent = 0;    // left ready (unticked or taken meanwhile)
   int Changed = 0;    // inquiries: records whose state changed
+  int Cancelled = 0;  // cancellations made for deleted invoices found accepted
 };
 
 // One record's inquiry: its state before and after, and why nothing was
@@ -43,6 +45,8 @@ struct TMovadianResult {
 struct TMovadianInquiry {
   bool Asked = false;  // the authority was asked
   bool Busy = false;   // another computer is sending it right now
+  // found accepted after its invoice was deleted: its cancellation was made
+  bool Cancelled = false;
   QString Before, After;
   QString Reason;
 };
@@ -104,14 +108,20 @@ class TMovadian_ListFactors : public QObject {
   void GET_MIN_MAX_Dates(QString& first, QString& last);
 
   // Sends the ticked records of the list, and first asks about the listed
-  // subject's records whose send was cut off before its answer was stored.
+  // subject's records whose send was cut off before its answer was stored or
+  // got no answer.
   TMovadianResult SEND_SORATHESAB();
   // Inquires one record (a waiting one, or one being sent whose answer was
-  // not stored, by its reference number or else its packet uid).
+  // not stored or never came, by its reference number or else its packet uid).
+  // Such a record the authority does not know by its uid never reached it
+  // and may go again ("FAILED"); a main record found accepted after its
+  // invoice was deleted gets its cancellation.
   TMovadianInquiry ESTELAM_SORATHESAB(qint64 movadianID);
   // Inquires every listed record; the list then holds them with their states.
   TMovadianResult ESTELAM_List();
-  // What the window says after a send, a group inquiry and one inquiry.
+  // What the window says after a send, a group inquiry and one inquiry, and
+  // what a record whose send got no answer says of itself.
+  static QString NoAnswerText();
   static QString SendSummary(const TMovadianResult& r);
   static QString InquirySummary(const TMovadianResult& r);
   static QString InquiryText(const TMovadianInquiry& r);
@@ -123,7 +133,7 @@ class TMovadian_ListFactors : public QObject {
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
   bool ValidateBeforSEND();
-  // The listed subject's records of the year whose send was cut off.
+  // The listed subject's records of the year whose send was cut off or got no answer.
   QList<qint64> SendingRecords();
 
   void GET_MovadianSETTING(QString& YEKTA, QString& PrivateKEY, QString& CodeEghtesadi);

@@ -149,7 +149,12 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   rec.Open(conn(), QStringLiteral("SELECT Status, Error, IsServerError FROM tbl_Movadian WHERE ID = :id"),
            {{"id", movadianID}});
   if (rec.IsEmpty()) return;
-  if (rec.FieldByName("Status").AsString().trimmed() != QLatin1String("FAILED")) {
+  const QString status = rec.FieldByName("Status").AsString().trimmed();
+  if (status == QLatin1String("NO_ANSWER")) {
+    MessageService::alarm(NoAnswerText(), InfoMsg);
+    return;
+  }
+  if (status != QLatin1String("FAILED")) {
     MessageService::alarm(QStringLiteral("این صورت حساب بدون خطا می باشد"), InfoMsg);
     return;
   }

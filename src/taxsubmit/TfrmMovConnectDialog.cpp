@@ -1,14 +1,14 @@
 #include "TfrmMovConnectDialog.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
 
 TfrmMovConnectDialog::TfrmMovConnectDialog(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmMovConnectDialog"));
@@ -26,6 +26,9 @@ TfrmMovConnectDialog::TfrmMovConnectDialog(QWidget* parent) : TfrmBaseDialog(par
   Body()->addLayout(row);
   btnCancel->hide();
   btnOK->setText(QStringLiteral("تایید"));
+  // a box with one button: Enter closes it as the button does
+  KeyboardNav::addCommand(this, QStringLiteral("N3"), QStringLiteral("تایید"), {Qt::Key_Return, Qt::Key_Enter},
+                          Qt::WindowShortcut, [this] { btnOK->click(); });
   SetKind(tOK);
 }
 

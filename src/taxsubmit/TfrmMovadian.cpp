@@ -195,7 +195,7 @@ QColor TMovadianListModel::StatusColor(const QString& status) {
   if (s == QLatin1String("PENDING")) return QColor(0x00, 0x00, 0xFF);
   if (s == QLatin1String("NOT_FOUND")) return QColor(0x80, 0x00, 0x00);
   if (s == QLatin1String("IN_PROGRESS")) return QColor(0x80, 0x00, 0x80);
-  if (s == QLatin1String("SENDING")) return QColor(0xC0, 0x60, 0x00);
+  if (s == QLatin1String("SENDING") || s == QLatin1String("NO_ANSWER")) return QColor(0xC0, 0x60, 0x00);
   return QColor();
 }
 
@@ -437,7 +437,8 @@ void TfrmMovadian::SendTicked() {
   const TMovadianResult r = m_c->SEND_SORATHESAB();
   ShowList();
   if (r.Handled > 0)
-    MessageService::alarm(TMovadian_ListFactors::SendSummary(r), r.Failed || r.NotSent ? WarrningMsg : InfoMsg);
+    MessageService::alarm(TMovadian_ListFactors::SendSummary(r),
+                          r.Failed || r.NotSent || r.NoAnswer ? WarrningMsg : InfoMsg);
 }
 
 namespace {

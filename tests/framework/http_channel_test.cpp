@@ -2,11 +2,15 @@
 // (channel-wide, per request, left out), no cookies kept, the time-outs, the
 // asynchronous signals, and HTTPS trusted only through the CA file setting.
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -145,12 +149,23 @@ TEST_F(HttpChannelTest, AChannelClosedBeforeItsEndedRequestIsDeletedLeavesNothin
   auto c = std::make_unique<THttpChannel>();
   QEventLoop loop;
   QObject::connect(c.get(), &THttpChannel::RequestCompleted, &loop, &QEventLoop::quit);
+  QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
   c->StartGet(url(fake, "/api/health"));
+  const QList<QNetworkReply*> replies = c->findChildren<QNetworkReply*>();
+  ASSERT_EQ(replies.size(), 1);
+  const QPointer<QNetworkReply> reply = replies[0];
   // the request ends inside a loop of its own (as in a dialog's), so its delete waits
-  loop.exec();
+  ASSERT_EQ(loop.exec(), 0) << "the request did not end";
+  EXPECT_FALSE(c->Busy());
+  ASSERT_FALSE(reply.isNull());
+  // the channel goes first, its ended request's delete after it
   c.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  SUCCEED();
+  EXPECT_TRUE(reply.isNull());
+  // and the program goes on: the next channel's request is answered
+  THttpChannel next;
+  const THttpReply again = next.Get(url(fake, "/api/health"));
+  EXPECT_TRUE(again.Ok()) << again.ErrorText.toStdString();
 }
 
 TEST_F(HttpChannelTest, HttpsIsTrustedOnlyThroughTheCaFileAndAnUntrustedServerReceivesNothing) {

@@ -154,12 +154,12 @@ TEST_F(LegacyDataTest, EdgeCases) {
         "2001|2|4|104|104|100|100|203|203|103|104|204|1|0|0|104|104|100|100|1|0|0||1"}},
       {"every check has its own new id",
        "SELECT count(DISTINCT CheckGUID) FROM tbl_Check WHERE CheckGUID IS NOT NULL", {"3"}},
-      {"history goes to the title-1 invoice or to title 263; FAILED is left out",
-       "SELECT Serial, FactorID, TAXID, Marja_TAXID, REFID, Ersal_Date, Ersal_Time, Peyman_Num, Saderat_Parvaneh,"
-       " Saderat_Gomrok, Saderat_KotajNum, Saderat_KotajDate, Belit_FlightKind, Belit_Passport, Bime_Num,"
-       " Bime_Elhagh, Status, UID FROM tbl_Movadian ORDER BY Serial",
-       {"1001|1000001|A1B2C3||ref'1|1402/01/11|10:20||||||||||SUCCESS|uid-1",
-        "1005|263000005|A1B2C5|A1B2C0|ref5|1402/01/21|11:00|P-9|PN|GC|KN|KD|2|PS|BN|BE|SUCCESS|uid-5"}},
+      {"history goes to the title-1 invoice or to title 263, with the invoice's number; FAILED is left out",
+       "SELECT Serial, FactorID, Factor_Num, TAXID, Marja_TAXID, REFID, Ersal_Date, Ersal_Time, Peyman_Num,"
+       " Saderat_Parvaneh, Saderat_Gomrok, Saderat_KotajNum, Saderat_KotajDate, Belit_FlightKind, Belit_Passport,"
+       " Bime_Num, Bime_Elhagh, Status, UID FROM tbl_Movadian ORDER BY Serial",
+       {"1001|1000001|1|A1B2C3||ref'1|1402/01/11|10:20||||||||||SUCCESS|uid-1",
+        "1005|263000005|5|A1B2C5|A1B2C0|ref5|1402/01/21|11:00|P-9|PN|GC|KN|KD|2|PS|BN|BE|SUCCESS|uid-5"}},
       {"goods under a parent, directly in a group, services",
        "SELECT Code, G1Code, G2Code, G3Code, IsService, isACTIVE, UnitCode, COALESCE(Unit2Code, 0), CName"
        " FROM tbl_Goods ORDER BY Code",

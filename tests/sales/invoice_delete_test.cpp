@@ -47,6 +47,7 @@ TEST_F(InvoiceDeleteTest, RecordsTheAuthorityNeverAcceptedGoWithTheInvoice) {
       {"refused at an inquiry after it was queued", QStringLiteral("FAILED"), "R-3", "A114", "u-3", "1403/02/02",
        {}},
       {"committed as being sent, no answer yet", QStringLiteral("SENDING"), {}, {}, "u-4", {}, {"1|SENDING"}},
+      {"sent, no answer came", QStringLiteral("NO_ANSWER"), {}, "A117", "u-9", {}, {"1|NO_ANSWER"}},
       {"sent and waiting", QStringLiteral("PENDING"), "R-1", "A112", "u-5", "1403/02/02", {"1|PENDING"}},
       {"sent and not found yet", QStringLiteral("NOT_FOUND"), "R-4", "A115", "u-6", "1403/02/02",
        {"1|NOT_FOUND"}},

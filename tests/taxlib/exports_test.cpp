@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "FakeTaxAuthority.h"
 #include "TaxCalls.h"
@@ -200,6 +201,25 @@ TEST_F(TaxExportsTest, HttpErrorsComeBackAsErrorTexts) {
   EXPECT_EQ(r.UID, enq.uid);
   EXPECT_EQ(r.Status, "");
   EXPECT_EQ(r.ERROR, "ERROR&<html>unavailable</html>");
+}
+
+TEST_F(TaxExportsTest, AnEnqueueLeftWithoutAnAnswerGivesBackItsTaxIdAndUid) {
+  // the authority takes the packet and keeps it past the time-out
+  fake->Hold(Fake::kEnqueue);
+  ASSERT_EQ(SetOption("connect_timeout_ms", "1000"), -1);
+  const SendResult r = Send();
+  fake->StopHolding();
+  ASSERT_EQ(SetOption("connect_timeout_ms", ""), -1);
+  for (int i = 0; i < 500 && fake->Log(Fake::kEnqueue).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(fake->Log(Fake::kEnqueue).size(), 1u);
+  const auto enq = fake->Log(Fake::kEnqueue).at(0);
+  EXPECT_EQ(r.rc, -1);
+  EXPECT_EQ(r.TAXID, enq.taxid);
+  EXPECT_EQ(r.UID, enq.uid);
+  EXPECT_EQ(r.REFID, "");
+  EXPECT_EQ(r.Status, "");
+  EXPECT_EQ(r.ERROR.rfind("ERROR&", 0), 0u) << r.ERROR;
 }
 
 TEST_F(TaxExportsTest, TwoCallsNeverMixTheirAnswers) {

@@ -177,7 +177,8 @@ TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
   };
   const QList<Case> cases = {{"SUCCESS", QColor(0x00, 0x80, 0x00)},    {"FAILED", QColor(0xFF, 0x00, 0x00)},
                              {"PENDING", QColor(0x00, 0x00, 0xFF)},    {"NOT_FOUND", QColor(0x80, 0x00, 0x00)},
-                             {"IN_PROGRESS", QColor(0x80, 0x00, 0x80)}, {nullptr, QColor(Qt::black)}};
+                             {"IN_PROGRESS", QColor(0x80, 0x00, 0x80)}, {"NO_ANSWER", QColor(0xC0, 0x60, 0x00)},
+                             {nullptr, QColor(Qt::black)}};
   const qint64 first = form->Model->RecordID(0);
   for (const Case& c : cases) {
     exec("UPDATE tbl_Movadian SET Status = :s WHERE ID = :id",
@@ -187,6 +188,10 @@ TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
     EXPECT_EQ(cell(0, "CALC_Status", Qt::ForegroundRole).value<QColor>(), c.ink) << (c.status ? c.status : "NULL");
     EXPECT_TRUE(cell(0, "CALC_Status", Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(TMovadianListModel::StatusColor(c.status ? c.status : ""), c.status ? c.ink : QColor());
+    if (c.status && QLatin1String(c.status) == QLatin1String("NO_ANSWER")) {
+      EXPECT_EQ(cell(0, "CALC_Status", Qt::DisplayRole).toString(), QStringLiteral("بدون پاسخ"));
+      PictureCheck(form.get(), QSize(1600, 1000)).save("tax_submission_list_no_answer");
+    }
   }
   // unticked rows alternate by record number; ticked ones have their own colour
   exec("UPDATE tbl_Movadian SET Status = NULL, TIK = 0");
@@ -719,6 +724,9 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
        program, QColor(0xBB, 0xE9, 0xFF)},
       {"SUCCESS", QStringLiteral("x"), 1, {}, QString(), QColor()},
       {"PENDING", QStringLiteral("x,y"), 1, {}, QString(), QColor()},
+      // sent without an answer: what that means, not an error list
+      {"NO_ANSWER", TMovadian_ListFactors::CommaText({TMovadian_ListFactors::NoAnswerText()}), 1, {}, QString(),
+       QColor()},
   };
   for (const Case& c : cases) {
     exec("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = :i WHERE ID = :id",
@@ -758,7 +766,10 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
     if (c.lines.isEmpty()) {
       WidgetDriver::cancel(t);
       EXPECT_FALSE(shown);
-      EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("این صورت حساب بدون خطا می باشد")}) << c.status;
+      const QString info = QLatin1String(c.status) == QLatin1String("NO_ANSWER")
+                               ? TMovadian_ListFactors::NoAnswerText()
+                               : QStringLiteral("این صورت حساب بدون خطا می باشد");
+      EXPECT_EQ(answers.texts(), QStringList{info}) << c.status;
     } else {
       EXPECT_TRUE(shown) << c.error.toStdString();
       EXPECT_TRUE(answers.texts().isEmpty());

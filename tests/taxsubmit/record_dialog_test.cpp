@@ -627,3 +627,27 @@ TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConnectResultBoxTest, EnterClosesItAsItsButtonDoes) {
+  for (const TKind kind : {tOK, tNO})
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", key " << std::hex << int(key));
+      TfrmMovConnectDialog box;
+      box.SetKind(kind);
+      bool shown = false, closed = false;
+      WidgetDriver::whenShown<TfrmMovConnectDialog>(
+          [&](TfrmMovConnectDialog* d) {
+            WidgetDriver::key(key);
+            closed = !d->isVisible();
+          },
+          &shown);
+      box.exec();
+      ASSERT_TRUE(shown);
+      EXPECT_TRUE(closed);
+      EXPECT_TRUE(box.bResult);
+    }
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // Collecting, sending and inquiring against the fake tax authority, and the
 // correction and cancellation records the invoice document asks for.
 #include <QDateTime>
+#include <QTest>
 #include <QTimeZone>
+#include <QUuid>
 #include <chrono>
 #include <thread>
 
@@ -26,6 +28,17 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     c.TIK_Factor(id.toLongLong(), true);
     c.SEND_SORATHESAB();
     return id;
+  }
+  // Deletes sale n through the invoice window.
+  void deleteInvoice(qint64 n) {
+    open(1, QString::number(n), fEditMode);
+    factor->MakeFactor_Editable(true);
+    ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n))) << answers.texts().join('|').toStdString();
+  }
+  // The invoice's records, "subject|status" ("-" for none), oldest first.
+  QStringList records(const QString& f) {
+    return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
+                {{"f", f.toLongLong()}});
   }
   // The issue day of an invoice the authority received (Tehran time).
   static QDate issueDay(const taxtest::LoggedRequest& r) {
@@ -377,6 +390,120 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
   c.SEND_SORATHESAB();
   EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("هیچ صورت حسابی انتخاب  نشده است")});
   EXPECT_TRUE(fake->Log().empty());
+}
+
+TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerIsKnown) {
+  enum Resolve { byInquiry, byNextSend };
+  struct Case {
+    const char* what;
+    const char* answer;  // what the authority made of the request it kept
+    bool deletedFirst;   // the invoice is deleted while the answer is not known
+    Resolve resolve;
+    QStringList left;    // the invoice's records once it is deleted
+  };
+  const QList<Case> cases = {
+      {"accepted: the delete then makes its cancellation", "SUCCESS", false, byInquiry, {"1|SUCCESS", "3|-"}},
+      {"refused: it goes with its invoice", "FAILED", false, byNextSend, {}},
+      {"accepted after its invoice was deleted: the inquiry makes the cancellation", "SUCCESS", true, byInquiry,
+       {"1|SUCCESS", "3|-"}},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    fake->ClearLog();
+    fake->SetInquiryAnswer(k.answer, QString(k.answer) == "FAILED"
+                                         ? ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}})
+                                         : ordered_json::array());
+    // the authority takes the request and keeps it past the library's time-out
+    fake->Hold(FakeTaxAuthority::kEnqueue);
+    ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
+    const TMovadianResult sent = c.SEND_SORATHESAB();
+    fake->StopHolding();
+    pointLibraryAtFake();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Log(FakeTaxAuthority::kEnqueue).size() == 1; }, 5000));
+    const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue)[0];
+
+    // neither refused nor forgotten: what identifies the request is kept
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_EQ(field(id, "UID").toStdString(), enqueued.uid);
+    EXPECT_EQ(field(id, "TAXID").toStdString(), enqueued.taxid);
+    EXPECT_EQ(field(id, "REFID"), "");
+    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(sent.NoAnswer, 1);
+    EXPECT_EQ(sent.Failed, 0);
+    EXPECT_TRUE(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("بدون پاسخ : 1")))
+        << TMovadian_ListFactors::SendSummary(sent).toStdString();
+    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
+              QStringList{TMovadian_ListFactors::NoAnswerText()});
+    // it cannot be ticked to go again; the list has it among the waiting ones
+    c.TIK_Factor(id.toLongLong(), true);
+    EXPECT_EQ(field(id, "TIK"), "0");
+    TMovadianFilter waiting = c.Filter;
+    waiting.StatusIndex = 4;
+    c.OpenList(waiting);
+    ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+    EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), QStringLiteral("بدون پاسخ"));
+
+    if (k.deletedFirst) {
+      answers.entries.clear();
+      deleteInvoice(n);
+      EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+      EXPECT_FALSE(answers.texts().contains(QStringLiteral("صورت حساب ابطالی صادر شد")));
+    }
+    if (k.resolve == byInquiry) {
+      const TMovadianInquiry asked = c.ESTELAM_SORATHESAB(id.toLongLong());
+      EXPECT_EQ(asked.Cancelled, k.deletedFirst);
+      EXPECT_EQ(TMovadian_ListFactors::InquiryText(asked).contains(QStringLiteral("صورت حساب ابطالی آن صادر شد")),
+                k.deletedFirst);
+    } else {
+      // nothing ticked: the send asks about it and sends nothing
+      answers.entries.clear();
+      const TMovadianResult r = c.SEND_SORATHESAB();
+      EXPECT_EQ(answers.texts(), QStringList());
+      EXPECT_EQ(r.Handled, 1);
+      EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+    }
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+    EXPECT_EQ(field(id, "Status"), k.answer);
+    if (!k.deletedFirst) deleteInvoice(n);
+    EXPECT_EQ(records(f), k.left);
+    if (k.left.size() == 2) EXPECT_EQ(field(record(f, 3), "Marja_TAXID").toStdString(), enqueued.taxid);
+  }
+}
+
+TEST_F(TaxSubmitFlowTest, ARequestTheAuthorityNeverGotMayGoAgain) {
+  // cut off before the request went out, or sent without an answer and lost
+  // on the way: the authority knows no packet of the uid
+  for (const char* status : {"SENDING", "NO_ANSWER"}) {
+    SCOPED_TRACE(status);
+    const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, TIK = 0 WHERE ID = :id",
+         {{"s", status}, {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+    fake->ClearLog();
+    const TMovadianResult asked = c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+    EXPECT_EQ(asked.Failed, 1);
+    EXPECT_EQ(field(id, "Status"), "FAILED");
+    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
+              QStringList{QStringLiteral("این صورت حساب به سازمان امور مالیاتی نرسیده است؛ می توانید آن را دوباره "
+                                         "انتخاب و ارسال کنید")});
+    // and it goes again
+    c.TIK_Factor(id.toLongLong(), true);
+    EXPECT_EQ(field(id, "TIK"), "1");
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+    EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  }
 }
 
 TEST_F(TaxSubmitFlowTest, ACancellationIsListedWhateverInvoicesTheYearHasLeft) {

@@ -930,9 +930,11 @@ BEGIN
   vBefore := FUN_SAL_StockMoves(vID);
 
   -- its submission records the tax authority never accepted: not sent yet or
-  -- "FAILED" (refused, or never queued), which would otherwise fail at every
-  -- send without an invoice; a record being sent is waited for and then kept
-  -- for its inquiry, as is one waiting for its answer
+  -- "FAILED" (refused with an answer, or never reached the authority), which
+  -- would otherwise fail at every send without an invoice; a record being
+  -- sent is waited for and then kept for its inquiry, as is one waiting for
+  -- its answer and one whose request went out without an answer ("NO_ANSWER":
+  -- the authority may have queued it)
   DELETE FROM tbl_Movadian AS M
    WHERE M.FactorID IN (vID, vMasraf) AND COALESCE(M.Mozo, 1) <> 3
      AND COALESCE(btrim(M.Status), '') IN ('', 'FAILED');

@@ -241,6 +241,8 @@ bool TForm1::Enqueue() {
   json body = json::object();
   body["packets"] = json::array({packet});
   body["signature"] = SignText(signText);
+  // from here on the packet may reach the queue whatever becomes of the answer
+  enqueue_posted_ = true;
   const auto reply = Post(kEnqueuePath, body, kJson, 5000, Auth::Bearer);
   if (!reply) return false;
   s_referenceNumber = Text(At(*reply, "result[0].referenceNumber"));
@@ -321,7 +323,21 @@ TsendResult TForm1::send(const std::string& factor_text_, const std::string& fac
   GET_TOKEN();
   prepare_invoice();
   encrypt_invoice();
-  SendAndInquire(true);
+  enqueue_posted_ = false;
+  try {
+    SendAndInquire(true);
+  } catch (const std::exception& e) {
+    if (!enqueue_posted_) throw;
+    // The packet went out and no answer came back (a time-out, a broken
+    // connection, an unreadable reply): it may be in the queue. Its tax id and
+    // uid come back without a reference number, so the caller asks about it
+    // by the uid rather than sending it again.
+    send_result = TsendResult{};
+    send_result.s_TAXID = s_taxid;
+    send_result.s_UID = s_uid;
+    s_error += "ERROR&";
+    s_error += e.what();
+  }
 
   TsendResult result = send_result;
   if (!s_error.empty()) result.s_ERROR = s_error;

@@ -38,7 +38,8 @@ class TForm1 {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
-  // Operations run by the exports.
+  // Operations run by the exports. send: a packet that went out without an
+  // answer gives its tax id and uid only, with the failure in s_ERROR.
   TsendResult send(const std::string& factor_text_, const std::string& factor_date_,
                    const std::string& factor_inno_, const std::string& key, const std::string& username);
   Tresult_by get_result_by_uid(const std::string& uid, const std::string& key, const std::string& username);
@@ -94,6 +95,7 @@ class TForm1 {
   // error reply (kept in s_error).
   bool Enqueue();
   void SendAndInquire(bool wait);
+  bool enqueue_posted_ = false;  // the enqueue's request was started
 
   TaxOptions options_;
 };

@@ -426,12 +426,11 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   struct Case {
     const char* year;
     bool warned;
-    const char* typed;
-  } cases[] = {{"1403", false, "1403/12/30"}, {"1404", true, "1404/12/03"}};
+  } cases[] = {{"1403", false}, {"1404", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
-    {  // typed in: the year, 12 and 30, then the day is left; a common year's 30 is
-       // refused as it is typed, so 3 fills the day at once
+    {  // typed in: the year, 12 and 30; a common year's 30 is refused as its 0 is
+       // typed, with the warning at once, and the day keeps its 3 for a new try
       BoxForm f;
       answers.entries.clear();
       f.box->EditSal->setFocus();
@@ -441,11 +440,22 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
       QTest::keyClicks(f.box->EditMah, "12");
       ASSERT_TRUE(f.box->EditDay->hasFocus());
       QTest::keyClicks(f.box->EditDay, "30");
+      EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
+      EXPECT_EQ(f.box->EditDay->text(), c.warned ? "3" : "30");
+      // leaving says it again and keeps the day, never taking it as the 3rd
+      answers.entries.clear();
       f.after->setFocus();
       settle();
-      EXPECT_EQ(f.box->GetValue(), c.typed);
-      EXPECT_EQ(answers.texts(), QStringList{});
+      EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
+      EXPECT_EQ(f.box->EditDay->hasFocus(), c.warned);
+      if (c.warned) {
+        EXPECT_EQ(f.box->EditDay->selectedText(), "3");
+        QTest::keyClicks(f.box->EditDay, "29");
+        f.after->setFocus();
+        settle();
+      }
       EXPECT_TRUE(f.after->hasFocus());
+      EXPECT_EQ(f.box->GetValue(), QString(c.year) + (c.warned ? "/12/29" : "/12/30"));
     }
     {  // the day left with the same date
       BoxForm f;
@@ -463,6 +473,16 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
       EXPECT_EQ(f.box->EditDay->hasFocus(), c.warned);
       EXPECT_EQ(f.after->hasFocus(), !c.warned);
     }
+  }
+  {  // a 31st of the second half, refused as typed in the older box's own words
+    BoxForm f;
+    answers.entries.clear();
+    f.box->EditSal->setFocus();
+    settle();
+    typeKeys("14030831");
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نیست")});
+    if (!answers.entries.isEmpty()) EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
+    EXPECT_EQ(f.box->EditDay->text(), "3");
   }
   // the month edit refuses a second-half month after day 31
   BoxForm f;

@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
@@ -21,6 +23,9 @@ namespace {
 const QString kFormatMsg = QStringLiteral("فرمت تاریخ ورودی اشتباه است.");
 const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
 const QString kYearMsg = QStringLiteral("فرمت سال ورودی اشتباه است.");
+const QString kMonthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+const QString kDayMsg = QStringLiteral("فرمت روز ورودی اشتباه است.");
+const QString kCommonYearMsg = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
 
 void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -225,28 +230,117 @@ TEST_F(EditDate2Test, ADateEndsAsTypedWhicheverKeyMovesOn) {
 }
 
 TEST_F(EditDate2Test, AMonthOrDayOutsideTheCalendarIsRefusedAsTyped) {
+  // the digit that would leave the calendar is refused and said at once; the part
+  // keeps what it held, selected, so what is typed next is a new try at it
+  using P = QLineEdit* TEditDate2::*;
   struct Case {
     QString keys;
     const char* date;
+    QString message;  // empty: none
+    P focus;
+    const char* selected;
   } cases[] = {
-      {"140513", "1405/1/"},      {"140514", "1405/1/"},      {"140500", "1405/0/"},
-      {"1405132", "1405/12/"},    // the refused digit leaves the month to take the next
-      {"14050731", "1405/07/3"},  {"14051131", "1405/11/3"},  {"14050631", "1405/06/31"},
-      {"14050132", "1405/01/3"},  {"14050100", "1405/01/0"},  {"14050730", "1405/07/30"},
-      {"14031230", "1403/12/30"},  // a leap year's last month has 30 days
-      {"14041230", "1404/12/03"},  // a common year's 29: 3 fills the day at once
-      {"140574", "1405/07/04"},
+      {"140513", "1405/1/", kMonthMsg, &TEditDate2::edMonth, "1"},
+      {"140500", "1405/0/", kMonthMsg, &TEditDate2::edMonth, "0"},
+      {"14051301", "1405/01/", kMonthMsg, &TEditDate2::edDay, ""},  // 0 and 1 are a new month, not the 10th
+      {"1405131220", "1405/12/20", kMonthMsg, &TEditDate2::edDay, ""},
+      {"14050731", "1405/07/3", kHalfYearMsg, &TEditDate2::edDay, "3"},
+      {"14051231", "1405/12/3", kHalfYearMsg, &TEditDate2::edDay, "3"},
+      {"14050132", "1405/01/3", kDayMsg, &TEditDate2::edDay, "3"},
+      {"14050100", "1405/01/0", kDayMsg, &TEditDate2::edDay, "0"},
+      {"14041230", "1404/12/3", kCommonYearMsg, &TEditDate2::edDay, "3"},  // 1404 is not leap
+      {"1404123", "1404/12/3", "", &TEditDate2::edDay, ""},  // a 3 waits for its second digit
+      {"14041229", "1404/12/29", "", &TEditDate2::edDay, ""},
+      {"14031230", "1403/12/30", "", &TEditDate2::edDay, ""},  // a leap year's last month has 30 days
+      {"14050631", "1405/06/31", "", &TEditDate2::edDay, ""},
+      {"14050730", "1405/07/30", "", &TEditDate2::edDay, ""},
+      {"140574", "1405/07/04", "", &TEditDate2::edDay, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.toStdString());
     box->ClearAll();
     after->clear();
+    answers.entries.clear();
     box->SetFocus();
     settle();
     type(c.keys);
     EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    if (!answers.entries.isEmpty()) EXPECT_EQ(answers.entries[0].kind, ErrorMsg);
+    EXPECT_TRUE((box->*c.focus)->hasFocus());
+    EXPECT_EQ((box->*c.focus)->selectedText(), c.selected);
     EXPECT_EQ(after->text(), "");
   }
+}
+
+TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
+  // Tab or Enter says the refusal again and keeps the part, also for a window
+  // with an Enter rule of its own; a new try lets the date go on
+  KeyboardNav::install(&window);
+  for (const char* leave : {"\t", "\n"}) {
+    SCOPED_TRACE(leave);
+    box->ClearAll();
+    after->clear();
+    answers.entries.clear();
+    box->SetFocus();
+    settle();
+    type("14050731");
+    ASSERT_TRUE(box->edDay->hasFocus());
+    EXPECT_TRUE(box->TakesEnter(box->edDay, std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Return,
+                                                                        Qt::NoModifier).get()));
+    type(leave);
+    EXPECT_EQ(answers.texts(), (QStringList{kHalfYearMsg, kHalfYearMsg}));
+    EXPECT_TRUE(box->edDay->hasFocus());
+    EXPECT_EQ(box->edDay->selectedText(), "3");
+    EXPECT_EQ(box->GetDateValue(), "1405/07/3");
+    type(QStringLiteral("30") + leave);
+    EXPECT_EQ(box->GetDateValue(), "1405/07/30");
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(answers.entries.size(), 2);
+  }
+
+  // Shift+Tab goes back to mend the month; a date typed anew from the year is taken
+  box->ClearAll();
+  box->SetFocus();
+  settle();
+  type("14041230");
+  key(Qt::Key_Backtab);
+  EXPECT_TRUE(box->edMonth->hasFocus());
+  box->SetFocus();
+  settle();
+  type("14031230");
+  EXPECT_EQ(box->GetDateValue(), "1403/12/30");
+
+  // left by a click, a refused part is not completed into a date: it stays as it
+  // was and reads as wrong, and the date is not correct
+  box->SetCheckDateInExit(true);
+  struct Case {
+    const char* keys;
+    const char* date;
+    QLineEdit* TEditDate2::*part;
+  } cases[] = {{"14041230", "1404/12/3", &TEditDate2::edDay}, {"140513", "1405/1/", &TEditDate2::edMonth}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    box->ClearAll();
+    box->SetFocus();
+    settle();
+    type(c.keys);
+    answers.entries.clear();
+    after->setFocus();
+    settle();
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_TRUE(looksWrong(box->*c.part));
+    EXPECT_FALSE(box->IsCorrectValue(true));
+  }
+  // a part typed halfway and left without a refusal is completed as before
+  box->ClearAll();
+  box->SetFocus();
+  settle();
+  type("1404123");
+  after->setFocus();
+  settle();
+  EXPECT_EQ(box->GetDateValue(), "1404/12/03");
+  EXPECT_TRUE(box->IsCorrectValue(true));
 }
 
 TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
@@ -255,19 +349,24 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     QLineEdit* TEditDate2::*clicked;
     const char* keys;
     const char* date;
+    QString message;  // empty: none
   } cases[] = {
-      {&TEditDate2::edDay, "14050730", "1405/07/30"},
-      {&TEditDate2::edDay, "14050731", "1405/07/3"},  // 31 is no day of the seventh month
-      {&TEditDate2::edDay, "13730101", "1373/01/01"},
-      {&TEditDate2::edMonth, "14050920", "1405/09/20"},
-      {&TEditDate2::edYear, "14050920", "1405/09/20"},
-      {&TEditDate2::edDay, "20", "1404/09/20"},  // only the day mended
-      {&TEditDate2::edMonth, "1120", "1404/11/20"},
+      {&TEditDate2::edDay, "14050730", "1405/07/30", ""},
+      {&TEditDate2::edDay, "14050731", "1405/07/3", kHalfYearMsg},  // 31 is no day of the seventh month
+      {&TEditDate2::edDay, "14041230", "1404/12/3", kCommonYearMsg},
+      {&TEditDate2::edDay, "13730101", "1373/01/01", ""},
+      {&TEditDate2::edMonth, "14050920", "1405/09/20", ""},
+      {&TEditDate2::edMonth, "13730101", "1373/01/01", ""},
+      {&TEditDate2::edMonth, "19", "1404/1/05", kMonthMsg},  // no year begins 19: a month refused
+      {&TEditDate2::edYear, "14050920", "1405/09/20", ""},
+      {&TEditDate2::edDay, "20", "1404/09/20", ""},  // only the day mended
+      {&TEditDate2::edMonth, "1120", "1404/11/20", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     box->SetDateValue("1404/09/05");
     after->clear();
+    answers.entries.clear();
     before->setFocus();
     settle();
     QTest::mouseClick(box->*c.clicked, Qt::LeftButton);
@@ -275,6 +374,7 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     ASSERT_TRUE((box->*c.clicked)->hasFocus());
     type(c.keys);
     EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     EXPECT_EQ(after->text(), "");
     EXPECT_TRUE(box->IsFocused());
   }

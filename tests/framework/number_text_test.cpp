@@ -47,6 +47,27 @@ TEST(NumberText, AmountsGroupedRoundedAndSigned) {
   }
 }
 
+TEST(NumberText, AGridCellShowsEveryDecimalItsTypeKeeps) {
+  const struct {
+    const char* text;
+    int decimals;  // the column's type; -1 when it does not say
+    const char* shown;
+  } cases[] = {
+      {"1.0625", 4, "1.0625"},  // a numeric(18,4) coefficient, not 1.063
+      {"1234.0005", 4, "1,234.0005"},
+      {"1.0000", 4, "1"},       // empty decimals dropped
+      {"22.5000", 4, "22.5"},
+      {"5.000", 3, "5"},
+      {"600000", 0, "600,000"},
+      {"1.0625", -1, "1.063"},  // a calculated column: at most three, rounded
+      {"0.33333333333333333333", -1, "0.333"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(NumberText::cell(QString::fromLatin1(c.text), c.decimals), c.shown);
+  }
+}
+
 TEST(NumberText, EveryFormatterWritesANumberAlike) {
   // the grids' text, the money type's pattern (boxes and grids) and the report engine's (prints)
   for (const char* v : {"-1", "-1234567.25", "1234567.25", "-0.25", "0", "-999.5"}) {

@@ -315,6 +315,42 @@ TEST_F(ContractsTest, ARefusedSaveKeepsTheDialogAndTheAmounts) {
   h->frmHokm = nullptr;
 }
 
+// A date typed into the dialog ends as typed or is refused as it is typed:
+// Esfand 30 of the common year 1404 is said at once, kept out of the saved
+// contract, and never taken as the 3rd.
+TEST_F(ContractsTest, ATypedEndDateIsSavedAsTypedOrRefusedAsTyped) {
+  SolarToday fixed("1404/01/10");
+  const QString commonYear = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
+  auto typeDigits = [](const char* digits) {
+    for (const char* c = digits; *c; ++c) key(Qt::Key_0 + (*c - '0'));
+  };
+  auto h = hokm();
+  TfrmHokm list;
+  h->frmHokm = &list;
+  bool shown = false;
+  whenShown<TfrmNewHokm>([&](TfrmNewHokm* f) {
+    setKind(f, "1");
+    ASSERT_TRUE(typeAmount(f->gridMazaya, QStringLiteral("حقوق پایه"), "9000000"));
+    f->edEndDate->SetFocus();
+    QApplication::processEvents();
+    answers.entries.clear();
+    typeDigits("14041230");
+    EXPECT_EQ(answers.texts(), QStringList{commonYear});
+    EXPECT_EQ(f->edEndDate->GetDateValue(), "1404/12/3");
+    key(Qt::Key_F2);  // no date the user did not type is saved
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(answers.last(), THokm::kMsgBadEnd);
+    ASSERT_TRUE(f->edEndDate->edDay->hasFocus());
+    typeDigits("29");
+    key(Qt::Key_F2);
+    EXPECT_FALSE(f->isVisible());
+  }, &shown);
+  h->NewHokm();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(rows("SELECT StartDate, EndDate FROM tbl_WContract"), QStringList{"1404/01/10|1404/12/29"});
+  h->frmHokm = nullptr;
+}
+
 // The procedure repeats every check and writes nothing when it refuses.
 TEST_F(ContractsTest, TheSaveProcedureRefusesAndWritesNothing) {
   ASSERT_EQ(saveContract("1", "1403/01/01", "1403/06/15", "10000000"), "101");

@@ -247,6 +247,36 @@ TEST_F(PayrollElementsTest, CoefficientsAreNumbers) {
   }
 }
 
+// Coefficients and divisors keep four decimals: the list shows every one of them
+// and none that is empty, and the editor takes them as they are.
+TEST_F(PayrollElementsTest, TheListShowsEveryDecimalACoefficientKeeps) {
+  exec("INSERT INTO tbl_WElement (ID, ElementName, Kind, Class, Zarib, MakhrajType, Makhraj) VALUES "
+       "(20, 'حق سختی کار', 1, 2, 1.0625, 1, 22.5), (21, 'حق مهارت', 1, 2, 1234.0005, 1, 30), "
+       "(22, 'حق جذب', 1, 2, 2, 1, 26.0001)");
+  withElements([&](TfrmPayrollElemt* f) {
+    const QStringList names = gridColumn(f->DBGridList, "ElementName");
+    const QStringList zarib = gridColumn(f->DBGridList, "Zarib");
+    const QStringList makhraj = gridColumn(f->DBGridList, "Makhraj");
+    const struct {
+      QString name;
+      const char* zarib;
+      const char* makhraj;
+    } cases[] = {{QStringLiteral("حق سختی کار"), "1.0625", "22.5"},
+                 {QStringLiteral("حق مهارت"), "1,234.0005", "30"},
+                 {QStringLiteral("حق جذب"), "2", "26.0001"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name.toStdString());
+      const auto row = names.indexOf(c.name);
+      ASSERT_GE(row, 0);
+      EXPECT_EQ(zarib[row], c.zarib);
+      EXPECT_EQ(makhraj[row], c.makhraj);
+    }
+    editRow(f, "20");
+    EXPECT_EQ(f->edZarib->Value(), "1.0625");
+    EXPECT_EQ(f->edMakhraj->Value(), "22.5");
+  });
+}
+
 // Shipped elements and elements in use stay; relations go with a deleted element.
 TEST_F(PayrollElementsTest, WhatMayNotBeDeleted) {
   exec("INSERT INTO tbl_WElement (ID, ElementName, Kind, Class, MakhrajType, Makhraj) VALUES "

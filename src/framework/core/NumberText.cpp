@@ -46,7 +46,7 @@ QString amount(const QString& text, int maxDecimals, int minDecimals) {
   return compose(m.captured(1) == QLatin1String("-"), whole, frac);
 }
 
-QString cell(const QString& text) { return amount(text, 3); }
+QString cell(const QString& text, int decimals) { return amount(text, decimals >= 0 ? decimals : 3); }
 
 QString plain(const QString& shown) {
   QString out = shown;

@@ -22,9 +22,11 @@ QString compose(bool negative, QString intDigits, const QString& fracDigits, boo
 // comes back as it is.
 QString amount(const QString& text, int maxDecimals = 0, int minDecimals = 0);
 
-// A number as the grids and lists show it: thousands grouped, at most three
-// decimals (money rounding), no zeros after the point: "600,000", "5", "2.5".
-QString cell(const QString& text);
+// A number as the grids and lists show it: thousands grouped, no zeros after the
+// point: "600,000", "5", "2.5". Every decimal its column's type keeps is shown
+// ("1.0625" of a numeric(18,4)); where the type does not say (decimals -1, a
+// calculated column), at most three (money rounding).
+QString cell(const QString& text, int decimals = -1);
 
 // The number inside a shown text: marks and thousands separators removed.
 QString plain(const QString& shown);

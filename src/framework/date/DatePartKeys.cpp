@@ -32,26 +32,47 @@ bool isModifierKey(int key) {
 
 DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLineEdit* day)
     : QObject(box), m_box(box), m_parts{year, month, day} {
-  for (QLineEdit* p : m_parts) p->installEventFilter(this);
+  for (QLineEdit* p : m_parts) {
+    p->installEventFilter(this);
+    // a part set, cleared or typed into anew is no longer under its refusal
+    connect(p, &QLineEdit::textChanged, this, [this, p] {
+      if (m_refused == p) m_refused = nullptr;
+    });
+  }
 }
 
-int DatePartKeys::largest(const QLineEdit* part) const {
-  if (part == m_parts[1]) return 12;
-  if (part != m_parts[2]) return 9999;
+std::optional<DatePartKeys::Refusal> DatePartKeys::refusalOf(const QLineEdit* part) const {
+  if (!part || part != m_refused) return std::nullopt;
+  return m_refusal;
+}
+
+std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QLineEdit* part, const QString& text) const {
+  if (part == m_parts[0] || text.size() < 2) return std::nullopt;  // the year is checked when it is left
+  const int v = text.toInt();
+  if (part == m_parts[1]) {
+    if (v < 1 || v > 12) return Refusal::MonthOutOfRange;
+    return std::nullopt;
+  }
+  if (v < 1 || v > 31) return Refusal::DayOutOfRange;
   bool ok = false;
   const int month = m_parts[1]->text().toInt(&ok);
-  if (!ok || month < 1 || month > 12 || month <= 6) return 31;
-  if (month < 12) return 30;
+  if (!ok || month < 7 || month > 12) return std::nullopt;
+  if (v == 31) return Refusal::Day31InSecondHalf;
   // the last month has its 30th day only in a leap year; a year not yet whole may be one
   const QString year = m_parts[0]->text();
-  const int days = year.size() == 4 ? solar::DaysOfMonth(solar::dkSolar, year.toInt(), 12) : 0;
-  return days > 0 ? days : 30;
+  if (month == 12 && v == 30 && year.size() == 4 && solar::DaysOfMonth(solar::dkSolar, year.toInt(), 12) == 29)
+    return Refusal::Day30InACommonYear;
+  return std::nullopt;
 }
 
-bool DatePartKeys::takes(const QLineEdit* part, const QString& text) const {
-  if (part == m_parts[0] || text.size() < 2) return true;  // the year is checked when it is left
-  const int v = text.toInt();
-  return v >= 1 && v <= largest(part);
+void DatePartKeys::refuse(QLineEdit* part, Refusal why) {
+  m_refused = part;
+  m_refusal = why;
+  // what follows is a new try at this part, not the rest of a run of digits
+  m_runStart = nullptr;
+  m_movedTo = nullptr;
+  part->selectAll();
+  emit refused(part, why);
 }
 
 bool DatePartKeys::canFocus(const QLineEdit* e) const {
@@ -89,6 +110,7 @@ bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
   if (mods == Qt::ShiftModifier) return true;
   if (mods != Qt::NoModifier) return false;
+  if (m_refused == part) return true;  // said again, and the part kept
   // as eventFilter moves: only past the last part does Enter leave the box
   return m_movedTo == part || neighbour(part, true) != nullptr;
 }
@@ -119,6 +141,20 @@ void DatePartKeys::step(QLineEdit* from, bool forward) {
   if (!next && !leaveBox(forward)) from->deselect();
 }
 
+QLineEdit* DatePartKeys::typeRunFromYear() {
+  QLineEdit* year = m_parts.first();
+  const QString run = m_run;
+  moveTo(year, Qt::OtherFocusReason);
+  for (QLineEdit* p : m_parts) p->clear();
+  beginRun(year);
+  QLineEdit* to = year;
+  for (QChar d : run) {
+    m_run += d;
+    to = typeDigit(to, d);
+  }
+  return to;
+}
+
 QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
   QString typed = part->text();
   int at = part->cursorPosition();
@@ -127,6 +163,11 @@ QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
     typed.remove(at, part->selectedText().size());
   }
   const int max = part->maxLength();
+  if (typed.size() >= max && m_refused == part) {
+    // a refused part is typed into anew before the date goes on
+    refuse(part, m_refusal);
+    return part;
+  }
   if (typed.size() >= max) {
     // a full part: the digit starts the next part
     if (QLineEdit* next = neighbour(part, true)) {
@@ -138,22 +179,25 @@ QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
     // the year; after a date typed from the year the digit is dropped
     QLineEdit* year = m_parts.first();
     if (!m_runStart || m_runStart == year || !canFocus(year)) return part;
-    const QString run = m_run;
-    moveTo(year, Qt::OtherFocusReason);
-    for (QLineEdit* p : m_parts) p->clear();
-    beginRun(year);
-    QLineEdit* to = year;
-    for (QChar d : run) {
-      m_run += d;
-      to = typeDigit(to, d);
-    }
-    return to;
+    return typeRunFromYear();
   }
   typed.insert(at, digit);
-  if (!takes(part, typed)) return part;
+  if (const auto why = refusal(part, typed)) {
+    // no month begins 13 or 14, every year the box takes does: a whole date
+    // typed into a clicked month begins again at the year
+    if (part == m_parts[1] && m_runStart == part && (m_run == QLatin1String("13") || m_run == QLatin1String("14")) &&
+        canFocus(m_parts.first()))
+      return typeRunFromYear();
+    refuse(part, *why);
+    return part;
+  }
+  if (m_refused == part) m_refused = nullptr;
   part->insert(QString(digit));
-  // one digit fills a month above 1 or a day above 3
-  if (max == 2 && part->text().size() == 1 && digit.digitValue() * 10 > largest(part))
+  // one digit fills a month above 1 or a day above 3; a smaller one may begin two
+  // digits and waits for them, in every month (a 30th a common year refuses is
+  // said when its 0 is typed, never turned into the 3rd)
+  const int calendarLargest = part == m_parts[1] ? 12 : 31;
+  if (max == 2 && part->text().size() == 1 && digit.digitValue() * 10 > calendarLargest)
     part->setText(QLatin1Char('0') + digit);
   if (part->text().size() >= max) {
     QLineEdit* next = neighbour(part, true);
@@ -214,7 +258,9 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   const QChar digit = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QChar() : latinDigit(k->text());
   if (digit.isNull()) m_runStart = nullptr;
   if ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier) {
-    if (movedTo != part) step(part, true);
+    // a part whose digit was refused is not left unfinished: the refusal is said again
+    if (m_refused == part) refuse(part, m_refusal);
+    else if (movedTo != part) step(part, true);
     return true;
   }
   if (key == Qt::Key_Backtab || ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::ShiftModifier)) {

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -10,15 +11,20 @@ class QWidget;
 // How the keyboard walks the parts of a date box, in the order a reader of the
 // date reads them (year, month, day):
 // - typing fills a part and moves on to the next one when it is full (a month
-//   above 1 or a day above 3 is full at one digit and gets its leading zero);
-// - a month outside 1-12 and a day past its month's end are refused as typed;
+//   above 1 or a day above 3 is full at one digit and gets its leading zero;
+//   a first digit that may begin a longer value waits for the second);
+// - a digit that would make a month outside 1-12 or a day past its month's end
+//   is refused as typed, and said at once (refused()): the part keeps what it
+//   held, selected for a new try, and Tab or Enter does not leave it until a
+//   digit is typed there again (the refusal is said again instead);
 // - Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the
 //   previous one; past either end they leave the box, never coming back into it.
 //   The Tab or Enter typed right after a full part moved on is taken as that
 //   move, so it never skips a part;
 // - nothing typed leaves the box: digits past a date typed from the year are
 //   dropped, and a whole date typed from the month or the day (clicked into,
-//   say) starts again at the year;
+//   say) starts again at the year (from a month, as soon as its first two
+//   digits are a year's 13 or 14 rather than a month);
 // - Left and Right move between the parts as they are laid out, left to right;
 // - a part that gets the focus has its text selected, so typing replaces it:
 //   reached by the keyboard, clicked into, or the part a window opens or comes
@@ -29,6 +35,17 @@ class DatePartKeys : public QObject {
  public:
   // box holds the three parts
   DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLineEdit* day);
+
+  // Why a typed digit was refused; each box says it in its own words.
+  enum class Refusal {
+    MonthOutOfRange,     // 00, or above 12
+    DayOutOfRange,       // 00, or above 31
+    Day31InSecondHalf,   // 31 in months 7-12
+    Day30InACommonYear,  // 30 in the last month of a year that is not leap
+  };
+  // The refusal a part still stands under: its last typed digit was refused and
+  // nothing has been typed into it since.
+  std::optional<Refusal> refusalOf(const QLineEdit* part) const;
 
   // Moves the focus to the first control outside the box, forward or backward in
   // the window's tab order. False when there is none.
@@ -45,16 +62,23 @@ class DatePartKeys : public QObject {
   // past its last part.
   bool takesEnter(QObject* watched, const QKeyEvent* key) const;
 
+ signals:
+  // A digit typed into part was refused, or Tab or Enter was pressed in a part
+  // still under its refusal; the box says why at once.
+  void refused(QLineEdit* part, DatePartKeys::Refusal why);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Types one digit into part; returns the part that has the focus afterwards.
   QLineEdit* typeDigit(QLineEdit* part, QChar digit);
-  // Whether a part takes text as typed so far (a part of one digit may still grow).
-  bool takes(const QLineEdit* part, const QString& text) const;
-  // the largest value a part takes, which tells when one digit already fills it
-  int largest(const QLineEdit* part) const;
+  // Types the digits of the run again from the year, the parts emptied first.
+  QLineEdit* typeRunFromYear();
+  // Why a part does not take text as typed so far, read against the parts before
+  // it; none when it does (a part of one digit may still grow).
+  std::optional<Refusal> refusal(const QLineEdit* part, const QString& text) const;
+  void refuse(QLineEdit* part, Refusal why);
   bool canFocus(const QLineEdit* e) const;
   // a move of the box's own, selecting the part it reaches
   void moveTo(QLineEdit* to, Qt::FocusReason reason);
@@ -70,4 +94,7 @@ class DatePartKeys : public QObject {
   QLineEdit* m_runStart = nullptr;
   QString m_run;
   QLineEdit* m_clickedInto = nullptr;  // the part a click has just brought the focus to
+  // the part whose last typed digit was refused, until its text changes
+  QLineEdit* m_refused = nullptr;
+  Refusal m_refusal = Refusal::MonthOutOfRange;
 };

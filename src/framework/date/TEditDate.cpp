@@ -17,6 +17,19 @@ namespace {
 const QColor kEntered(0xFF, 0xFF, 0xDD);
 
 int valueOf(const QLineEdit* e) { return (QStringLiteral("0") + e->text()).toInt(); }
+
+const QString kHalfYearMsg = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
+const QString kCommonYearMsg = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
+
+QString refusalText(DatePartKeys::Refusal why) {
+  switch (why) {
+    case DatePartKeys::Refusal::MonthOutOfRange: return QStringLiteral("فرمت ماه ورودی اشتباه است.");
+    case DatePartKeys::Refusal::DayOutOfRange: return QStringLiteral("فرمت روز ورودی اشتباه است.");
+    case DatePartKeys::Refusal::Day31InSecondHalf: return kHalfYearMsg;
+    case DatePartKeys::Refusal::Day30InACommonYear: return kCommonYearMsg;
+  }
+  return kCommonYearMsg;
+}
 }  // namespace
 
 TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
@@ -64,6 +77,9 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   setFocusProxy(EditSal);
   setFocusPolicy(Qt::StrongFocus);
   m_keys = new DatePartKeys(this, EditSal, EditMah, EditDay);
+  // a digit refused as typed is said at once; the part keeps what it held
+  connect(m_keys, &DatePartKeys::refused, this,
+          [this](QLineEdit*, DatePartKeys::Refusal why) { warn(refusalText(why)); });
 
   DateShamsi = new TDateShamsi(static_cast<QWidget*>(this));
   DateShamsi->hide();
@@ -131,7 +147,7 @@ void TEditDate::onMonthChanged(const QString& text) {
   if (text == QLatin1String("00")) {
     EditMah->setText(QStringLiteral("0"));
   } else if (valueOf(EditDay) > 30 && v > 6) {
-    warn(QStringLiteral("شش ماه دوم سال 31 روزه نیست"));
+    warn(kHalfYearMsg);
     EditMah->setText(text.size() >= 2 ? text.left(1) : QString());
   } else if (v > 12) {
     EditMah->setText(QStringLiteral("1"));
@@ -153,16 +169,28 @@ void TEditDate::keepFocus(QLineEdit* edit) {
   });
 }
 
+// A part whose digit was refused keeps the focus, the refusal said again, rather
+// than being completed into a date the user did not type.
+bool TEditDate::keepRefused(QLineEdit* edit) {
+  const auto why = m_keys->refusalOf(edit);
+  if (!why) return false;
+  warn(refusalText(*why));
+  keepFocus(edit);
+  return true;
+}
+
 void TEditDate::exitDay() {
+  if (keepRefused(EditDay)) return;
   if (EditDay->text() == QLatin1String("0")) return keepFocus(EditDay);
   if (EditDay->text().size() == 1) EditDay->setText(QLatin1Char('0') + EditDay->text());
   if (notLeapDay30()) {
-    warn(QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است"));
+    warn(kCommonYearMsg);
     keepFocus(EditDay);
   }
 }
 
 void TEditDate::exitMonth() {
+  if (keepRefused(EditMah)) return;
   if (EditMah->text() == QLatin1String("0")) return keepFocus(EditMah);
   if (EditMah->text().size() == 1) EditMah->setText(QLatin1Char('0') + EditMah->text());
 }
@@ -172,7 +200,7 @@ void TEditDate::exitYear() {
   if (y.size() == 1 || y.size() == 3) return keepFocus(EditSal);
   if (y.size() == 2) EditSal->setText(DateShamsi->ReadSHamsi.left(2) + y);
   if (notLeapDay30()) {
-    warn(QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است"));
+    warn(kCommonYearMsg);
     keepFocus(EditSal);
   }
 }

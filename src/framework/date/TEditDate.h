@@ -46,6 +46,7 @@ class TEditDate : public QFrame {
   void exitDay();
   void exitMonth();
   void exitYear();
+  bool keepRefused(QLineEdit* edit);
   bool notLeapDay30();  // day 30 of month 12 in a common year, with a year given
   void keepFocus(QLineEdit* edit);
   void setEnteredColour(bool entered);

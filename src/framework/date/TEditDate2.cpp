@@ -23,6 +23,19 @@ int valueOf(const QString& s) {
 }
 
 const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+const QString kDayMsg = QStringLiteral("فرمت روز ورودی اشتباه است.");
+const QString kMonthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+const QString kCommonYearMsg = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
+
+QString refusalText(DatePartKeys::Refusal why) {
+  switch (why) {
+    case DatePartKeys::Refusal::MonthOutOfRange: return kMonthMsg;
+    case DatePartKeys::Refusal::DayOutOfRange: return kDayMsg;
+    case DatePartKeys::Refusal::Day31InSecondHalf: return kHalfYearMsg;
+    case DatePartKeys::Refusal::Day30InACommonYear: return kCommonYearMsg;
+  }
+  return kDayMsg;
+}
 }  // namespace
 
 TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
@@ -72,6 +85,9 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   setFocusProxy(edYear);
   setFocusPolicy(Qt::StrongFocus);
   m_keys = new DatePartKeys(this, edYear, edMonth, edDay);
+  // a digit refused as typed is said at once; the part keeps what it held
+  connect(m_keys, &DatePartKeys::refused, this,
+          [this](QLineEdit*, DatePartKeys::Refusal why) { error(refusalText(why)); });
 
   connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -196,7 +212,7 @@ bool TEditDate2::CheckDayValue(const QString& inDay, const QString& inMonth) {
     }
   } else if (FEventMode == tOnSetValue) {
     if (!day.isEmpty() && (day.size() != 2 || v < 1 || v > 31)) {
-      if (!FOnlyCheck) error(QStringLiteral("فرمت روز ورودی اشتباه است."));
+      if (!FOnlyCheck) error(kDayMsg);
       return false;
     }
   }
@@ -224,7 +240,7 @@ bool TEditDate2::CheckMonthValue(const QString& inDay, const QString& inMonth) {
     }
   } else if (FEventMode == tOnSetValue) {
     if (!month.isEmpty() && (month.size() != 2 || v < 1 || v > 12)) {
-      if (!FOnlyCheck) error(QStringLiteral("فرمت ماه ورودی اشتباه است."));
+      if (!FOnlyCheck) error(kMonthMsg);
       return false;
     }
   }
@@ -268,12 +284,15 @@ bool TEditDate2::IsCorrectValue(bool AIfWasEmptyShowError) {
 void TEditDate2::OnExitDay() {
   FEventMode = tOnExit;
   if (!FCheckDateInExit) return;
+  // a part whose digit was refused is not completed into a date the user did not type
+  if (m_keys->refusalOf(edDay)) return setPartLook(edDay, false);
   setPartLook(edDay, CheckDayValue(edDay->text(), edMonth->text()));
 }
 
 void TEditDate2::OnExitMonth() {
   FEventMode = tOnExit;
   if (!FCheckDateInExit) return;
+  if (m_keys->refusalOf(edMonth)) return setPartLook(edMonth, false);
   setPartLook(edMonth, CheckMonthValue(edDay->text(), edMonth->text()));
 }
 

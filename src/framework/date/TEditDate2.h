@@ -13,10 +13,13 @@ class TGUI;
 enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 
 // The Solar date box of the forms: year / month / day in three small edits, value
-// "YYYY/MM/DD" or empty. Parts are checked and corrected as the user leaves them
-// (with CheckDateInExit), IsCorrectValue checks without messages, and the tooltip
-// names the weekday. Messages are error alarms of the box's own TGUI. The keyboard
-// takes the parts in reading order, year first (DatePartKeys).
+// "YYYY/MM/DD" or empty. A digit that would put a month or a day outside the
+// calendar is refused as it is typed, with its message at once, and the part it
+// was refused in is not completed on leaving; other parts are checked and
+// corrected as the user leaves them (with CheckDateInExit), IsCorrectValue checks
+// without messages, and the tooltip names the weekday. Messages are error alarms
+// of the box's own TGUI. The keyboard takes the parts in reading order, year
+// first (DatePartKeys).
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)

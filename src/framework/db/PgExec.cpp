@@ -350,6 +350,20 @@ TFieldKind PgExec::fieldKind(const pg_result* r, int column) {
   }
 }
 
+int PgExec::fieldDecimals(const pg_result* r, int column) {
+  switch (PQftype(r, column)) {
+    case kInt2: case kInt4: case kInt8: return 0;
+    case kNumeric: {
+      // the type modifier holds precision and scale after a four-byte header
+      const int mod = PQfmod(r, column);
+      if (mod < 4) return -1;
+      const int scale = (((mod - 4) & 0x7ff) ^ 1024) - 1024;  // a scale may be negative
+      return scale < 0 ? 0 : scale;
+    }
+    default: return -1;
+  }
+}
+
 QVariant PgExec::value(const pg_result* r, int row, int column) {
   const Oid type = PQftype(r, column);
   QMetaType meta;

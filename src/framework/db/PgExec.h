@@ -61,6 +61,10 @@ class PgExec {
   static QVariant value(const pg_result* r, int row, int column);
   // What a column holds, by its type.
   static TFieldKind fieldKind(const pg_result* r, int column);
+  // The decimals a column's type keeps: the scale of a numeric(p,s), 0 for the
+  // integer types, -1 where the type does not say (numeric without a scale, as
+  // a calculated column has it, floats, other types).
+  static int fieldDecimals(const pg_result* r, int column);
 
   // The connection's session, or an EDatabaseError when it is not open.
   static pg_conn* session(TADOConnection& conn);

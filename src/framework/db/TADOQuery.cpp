@@ -56,6 +56,7 @@ TADOQuery::TADOQuery(const TADOQuery& o)
       m_row(o.m_row),
       m_fields(o.m_fields),
       m_kinds(o.m_kinds),
+      m_decimals(o.m_decimals),
       m_index(o.m_index),
       m_resultFields(o.m_resultFields),
       m_calc(o.m_calc),
@@ -106,6 +107,7 @@ void TADOQuery::Close() {
   m_base = 0;
   m_fields.clear();
   m_kinds.clear();
+  m_decimals.clear();
   m_resultFields = 0;
   m_index.clear();
   m_results.clear();
@@ -122,7 +124,11 @@ void TADOQuery::setFields(const pg_result* r) {
   m_fields = fields;
   m_resultFields = int(fields.size());
   m_kinds.resize(m_resultFields);
-  for (int i = 0; i < m_resultFields; ++i) m_kinds[i] = PgExec::fieldKind(r, i);
+  m_decimals.resize(m_resultFields);
+  for (int i = 0; i < m_resultFields; ++i) {
+    m_kinds[i] = PgExec::fieldKind(r, i);
+    m_decimals[i] = PgExec::fieldDecimals(r, i);
+  }
   if (!fields.isEmpty())
     for (const auto& c : m_calc) m_fields << c.first;
   m_index.clear();

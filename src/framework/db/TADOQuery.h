@@ -106,6 +106,8 @@ class TADOQuery {
   int FieldIndex(const QString& name) const { return m_index.value(name.toLower(), -1); }
   const QStringList& FieldNames() const { return m_fields; }
   TFieldKind FieldKind(int column) const { return m_kinds.value(column, TFieldKind::Other); }
+  // The decimals the column's type keeps, or -1 where it does not say (PgExec::fieldDecimals).
+  int FieldDecimals(int column) const { return m_decimals.value(column, -1); }
   // Rows by their number; in forward mode only the rows held.
   QVariant Value(int row, int column) const { return cell(heldIndex(row), column); }
   const QVector<QVariant>& Row(int row) const { return converted(heldIndex(row)); }
@@ -137,6 +139,7 @@ class TADOQuery {
   int m_row = 0;
   QStringList m_fields;  // the result's own, then the calculated
   QVector<TFieldKind> m_kinds;  // the result's own fields
+  QVector<int> m_decimals;      // the same fields' decimals by their type
   QHash<QString, int> m_index;
   int m_resultFields = 0;
   QVector<QPair<QString, CalcField>> m_calc;

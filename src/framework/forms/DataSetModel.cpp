@@ -402,7 +402,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
       if (v.isNull()) return QString();
       // decimals (amounts, quantities) as every grid shows numbers; whole-number
       // columns (codes, years, counts) and texts as they are
-      if (role == Qt::DisplayRole && m_q->FieldKind(fi) == TFieldKind::Decimal) return NumberText::cell(v.toString());
+      if (role == Qt::DisplayRole && m_q->FieldKind(fi) == TFieldKind::Decimal)
+        return NumberText::cell(v.toString(), m_q->FieldDecimals(fi));
       return v.toString();
     }
     case Qt::CheckStateRole: {

@@ -29,8 +29,9 @@ struct TGridColumn {
 
 // Read-only table model over a TADOQuery's cached rows. Sorting reorders a row
 // map only; the dataset's own row numbers stay as they were read. Decimal
-// fields (amounts, quantities) show as every grid shows numbers
-// (NumberText::cell); the edit role gives every value as it was read.
+// fields (amounts, quantities) show as every grid shows numbers, with the
+// decimals their type keeps (NumberText::cell); the edit role gives every value
+// as it was read.
 class DataSetModel : public QAbstractTableModel {
   Q_OBJECT
  public:

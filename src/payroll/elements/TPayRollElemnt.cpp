@@ -36,7 +36,7 @@ void TPayRollElemnt::FillADOQuery() {
   TBaseEntity::FillADOQuery();
   OpenList(QStringLiteral(
                "SELECT ID, ElementName, Kind, Class, Taxable, IncuranceCov, TaxType, UnrelatedToWorkTime, "
-               "trim_scale(Zarib) AS Zarib, FixMoney, MakhrajType, trim_scale(Makhraj) AS Makhraj, Kol, Moeen, "
+               "Zarib, FixMoney, MakhrajType, Makhraj, Kol, Moeen, "
                "Taf1, Taf2, IsDefault, KarkerdType, CalcRule, "
                "(CASE Class WHEN 1 THEN :c1 WHEN 2 THEN :c2 WHEN 3 THEN :c3 END) AS Class_View, "
                "(CASE Kind WHEN 1 THEN :k1 WHEN 2 THEN :k2 END) AS Kind_View, "
@@ -109,9 +109,10 @@ void TPayRollElemnt::FillDataEntry() {
   setCode(w->cmboTaxType, number("TaxType"));
   w->chkUnrelated->setChecked(number("UnrelatedToWorkTime") == 1);
   setCode(w->cmboMakhrajType, number("MakhrajType"));
-  w->edZarib->SetValue(text("Zarib"));
+  // the grid shows the columns by their type; the boxes take them without empty decimals
+  w->edZarib->SetValue(ElementFormula::Trimmed(text("Zarib")));
   w->edFixMoney->SetValue(text("FixMoney"));
-  w->edMakhraj->SetValue(text("Makhraj"));
+  w->edMakhraj->SetValue(ElementFormula::Trimmed(text("Makhraj")));
   w->edCoding->SetKolCode(text("Kol"));
   w->edCoding->SetMoeenCode(text("Moeen"));
   w->edCoding->SetTaf1Code(text("Taf1"));

@@ -1,0 +1,84 @@
+// The invoice's date as a bookkeeper types it into the shown window: a digit
+// the calendar refuses is said at once, and neither Enter nor Ctrl+S turns what
+// is left into another date that is then saved.
+#include <QApplication>
+
+#include "InvoiceFixture.h"
+#include "controls/TTolvaneCoding.h"
+#include "date/TEditDate2.h"
+#include "invoice/TfrmSaveSuccessFullFactor.h"
+
+using namespace salestest;
+
+namespace {
+
+class InvoiceDateTypingTest : public InvoiceTest {
+ protected:
+  // The common year 1404 is the working year.
+  void useCommonYear() {
+    dm->sFinancialYear_Code = QString::number(seeded::kEmptyYear);
+    dm->sFinancialYear_Name = "1404";
+    dm->sFinancailYear_StartDATE = "1404/01/01";
+    dm->sFinancailYear_EndDATE = "1404/12/29";
+  }
+  // A new sale of milk to Ali in the shown window, ready for its date.
+  void startSale() {
+    put({{seeded::kGoodsMilk, "2", "1000", "0", "200"}});
+    open(1);
+    form()->edHesabCoding->SetKolCode("103");
+    form()->edHesabCoding->SetMoeenCode("1");
+    form()->edHesabCoding->SetTaf1Code("1");
+    form()->edHesabCoding->SetTaf2Code(QString::number(seeded::kPartyAli));
+    form()->show();
+    QApplication::setActiveWindow(form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form()));
+  }
+};
+
+}  // namespace
+
+TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
+  useCommonYear();
+  startSale();
+  TEditDate2* date = form()->edFactor_Date;
+  const QString written = footprint();
+  const QString notADate = QStringLiteral("تاریخ فاکتور معتبر نیست");
+  struct Case {
+    const char* keys;
+    QString message;
+    const char* shown;
+    QLineEdit* TEditDate2::*part;  // kept, with the focus
+  } cases[] = {
+      {"14041230", QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است"), "1404/12/3", &TEditDate2::edDay},
+      {"14040731", QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."), "1404/07/3", &TEditDate2::edDay},
+      {"140413", QStringLiteral("فرمت ماه ورودی اشتباه است."), "1404/1/10", &TEditDate2::edMonth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    date->SetDateValue("1404/01/10");
+    date->SetFocus();
+    QApplication::processEvents();
+    answers.entries.clear();
+    typeKeys(QString::fromLatin1(c.keys));
+    EXPECT_EQ(answers.texts(), QStringList{c.message});
+    ASSERT_EQ(date->GetDateValue(), c.shown);  // another date would be saved below
+    // Enter says it again and stays; Ctrl+S refuses what is no date and writes nothing
+    press(Qt::Key_Return);
+    EXPECT_EQ(answers.texts(), (QStringList{c.message, c.message}));
+    EXPECT_TRUE((date->*c.part)->hasFocus());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(answers.last(), notADate);
+    EXPECT_EQ(date->GetDateValue(), c.shown);
+    EXPECT_EQ(footprint(), written);
+  }
+  // the date typed anew is the one saved
+  date->SetFocus();
+  QApplication::processEvents();
+  typeKeys("14041229");
+  whenShown<TfrmSaveSuccessFullFactor>([](TfrmSaveSuccessFullFactor* d) { d->btnCancel->click(); });
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(value("SELECT string_agg(Factor_Date, ',') FROM tbl_Factor_Header WHERE YearCode = :y",
+                  {{"y", seeded::kEmptyYear}}),
+            "1404/12/29")
+      << answers.texts().join("\n").toStdString();
+}

@@ -571,11 +571,20 @@ QString TfrmReportView::ReportTitle() const {
   return QStringList{lblTitleMain->text(), lblTitleSecond->text(), lblTitleCaption->text()}.join(QLatin1Char(' ')).simplified();
 }
 
-void TfrmReportView::FormShow() {
+void TfrmReportView::showReportName() {
   lblReportName_D->setText(ReportTitle());
   lblReportNameFocus->setText(lblReportName_D->text());
   FForm_Notepad->FReportNameIdentity = FReportName;
   FForm_Notepad->FReportName = lblReportName_D->text();
+}
+
+void TfrmReportView::TitlesChanged() {
+  layoutTitles();
+  showReportName();
+}
+
+void TfrmReportView::FormShow() {
+  showReportName();
   lblReportTime->setText(DateClock::now().time().toString(QLocale().timeFormat(QLocale::ShortFormat)));
   TDateCls date;
   const QString today = date.GetTodayShamsiDate();

@@ -8,12 +8,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <unistd.h>
@@ -455,6 +455,52 @@ TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
     EXPECT_EQ(allWhole, c.whole) << read.join(", ").toStdString();
     if (&c == &cases[0]) view.grab().save(testsupport::PictureCheck::PictureDir() + "/chart_counts_1600x1000.png");
   }
+}
+
+// Esc closes a report shown as a chart as it closes one shown as a grid,
+// wherever the chart page has the focus: its tools, its year list or the
+// drawn chart itself.
+TEST_F(ChartWindowTest, EscClosesAReportShownAsAChart) {
+  for (const char* where : {"tools", "years", "chart"}) {
+    SCOPED_TRACE(where);
+    TData d = data();
+    sales(d);
+    group4(d);
+    bool closed = false;
+    run(rk_SAL_Forosh_Kharid_etc_Goods, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      auto* cc = dynamic_cast<TChartControl*>(r.FChartControl.get());
+      ASSERT_NE(cc, nullptr);
+      TframeChart* frame = cc->FFrame_Chart;
+      QTest::mouseClick(w->btnDataVisual, Qt::LeftButton);
+      ASSERT_EQ(w->pgMain->currentWidget(), w->tsChart);
+      QSignalSpy shown(cc, &TChartControl::ChartShown);
+      QTest::mouseClick(frame->btnRefreshChart, Qt::LeftButton);
+      ASSERT_TRUE(shown.wait(60000));
+      QWidget* target = nullptr;
+      if (QString(where) == "tools") {
+        target = frame->comboSacleY;
+      } else if (QString(where) == "years") {
+        QTest::mouseClick(frame->btnShowYearCode, Qt::LeftButton);
+        target = frame->DBGridFinansialYear;
+      } else {
+        ASSERT_NE(frame->EdgeBrowser, nullptr);
+        target = frame->EdgeBrowser->focusProxy() ? frame->EdgeBrowser->focusProxy() : frame->EdgeBrowser;
+      }
+      testsupport::PictureCheck pic(w, QSize(1600, 1000));
+      if (QString(where) == "chart")  // the page drawn at the window's size
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evalJs(frame->EdgeBrowser->page(), "window.chartReady === true").toBool(); }, 30000));
+      pic.Refresh();
+      pic.save(QStringLiteral("report_chart_") + where);
+      target->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 5000));
+      QTest::keyClick(target, Qt::Key_Escape);
+      closed = QTest::qWaitFor([&] { return !w->isVisible(); }, 10000);
+      if (!closed) w->reject();  // the run goes on
+    });
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
 }
 
 }  // namespace

@@ -115,4 +115,28 @@ TEST_F(ReceiptPrintTest, ThePartyByItsNameAndEveryAccountAndBankWhole) {
     }
 }
 
+// A payment to Alpha: an issued check drawn on a bank account of a long name
+// and a received check spent on it, whose drawer's account is a party's whole
+// path; every cell whole, the payee by its own name.
+TEST_F(ReceiptPrintTest, APaymentsIssuedAndSpentChecksPrintWhole) {
+  exec("UPDATE tbl_Kol SET CName = :n WHERE Code = 103", {{"n", kReceivables}});
+  spend(1);  // the seeded received check 123456, drawn by Alpha
+  check(2, "990001", "", "2000000", "1403/05/01", 201, 2);
+  exec("UPDATE " + checkSql + " SET BankName = :b", {{"b", QStringLiteral("حساب جاری بانک ملت شعبه مرکزی میدان ونک")}});
+  const QString id = save(0, 0, 2, {201, 1, 1, seeded::kPartyAlpha}).section('|', 0, 0);
+  const std::shared_ptr<TPreparedReport> r = print(id);
+  ASSERT_TRUE(r);
+  EXPECT_TRUE(r->warnings.isEmpty()) << r->warnings.join("\n").toStdString();
+  EXPECT_TRUE(testsupport::EveryTextFitsItsBox(*r));
+  ASSERT_EQ(items(*r, "memoParty").size(), 1);
+  EXPECT_EQ(items(*r, "memoParty")[0]->text.toStdString(), "طرف حساب: شرکت آلفا (201-1-1-2)");
+  QStringList kinds;
+  for (const TPreparedItem* i : items(*r, "memoLineKind")) kinds << i->text;
+  EXPECT_EQ(kinds.join('|').toStdString(), "چک|چک خرج شده");
+  const QList<const TPreparedItem*> accounts = items(*r, "memoHesabName");
+  ASSERT_EQ(accounts.size(), 2);
+  EXPECT_TRUE(accounts[1]->text.startsWith(kReceivables)) << accounts[1]->text.toStdString();
+  EXPECT_TRUE(accounts[1]->text.endsWith(QStringLiteral("شرکت آلفا"))) << accounts[1]->text.toStdString();
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 // relation dialogs, the work-time items, and what may not be deleted.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 
 #include "PayrollFixture.h"
+#include "PictureCheck.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "core/Exceptions.h"
@@ -231,6 +233,43 @@ TEST_F(PayrollElementsTest, FormulaTexts) {
     EXPECT_EQ(t.NoFormula, c.in.Class == 3 && c.in.CalcRule == 0);
     EXPECT_EQ(t.OneLine, c.in.CalcRule == 2);
   }
+}
+
+// The list's denominator columns say what each row's value is divided by, as
+// its formula does: the insured's share (a percentage) by 100 whatever its
+// stored columns hold, the income tax and a typed element by nothing.
+TEST_F(PayrollElementsTest, EachRowsDenominatorIsItsFormulas) {
+  exec("INSERT INTO tbl_WElement (ID, ElementName, Kind, Class, MakhrajType, Makhraj) VALUES "
+       "(9, 'حق سرپرستی', 1, 2, 1, 26), (10, 'پاداش', 1, 3, 1, 0)");
+  withElements([&](TfrmPayrollElemt* f) {
+    testsupport::PictureCheck pic(f, QSize(1600, 1000));
+    pic.save(QStringLiteral("payroll_elements"));
+    EXPECT_TRUE(pic.ColumnsVisible(f->DBGridList, {QStringLiteral("نوع مخرج"), QStringLiteral("مخرج")}));
+    const QStringList names = gridColumn(f->DBGridList, "ElementName");
+    const QStringList kinds = gridColumn(f->DBGridList, "MakhrajType_View");
+    const QStringList numbers = gridColumn(f->DBGridList, "Makhraj_View");
+    QHash<QString, QString> row;  // element -> "kind|number" as the list shows it
+    for (int i = 0; i < names.size(); ++i) row[names[i]] = kinds[i] + "|" + numbers[i];
+    EXPECT_EQ(row[QStringLiteral("بیمه سهم کارگر")], QStringLiteral("عدد ثابت|100"));
+    EXPECT_EQ(row[QStringLiteral("مالیات حقوق")], "|");
+    EXPECT_EQ(row[QStringLiteral("حقوق پایه")], ElementFormula::kDaysOfMonth + "|");
+    EXPECT_EQ(row[QStringLiteral("حق سرپرستی")], QStringLiteral("عدد ثابت|26"));
+    EXPECT_EQ(row[QStringLiteral("پاداش")], "|");
+    // and each reads as its formula's denominator
+    for (const QString& name : names) {
+      SCOPED_TRACE(name.toStdString());
+      gotoRow(f->DBGridList, "ElementName", name);
+      f->DBGridList->setFocus();
+      key(Qt::Key_Return, Qt::ControlModifier);
+      ASSERT_TRUE(f->InEntryState());
+      const QString shown = row[name].section('|', 0, 0) == ElementFormula::kDaysOfMonth
+                                ? ElementFormula::kDaysOfMonth
+                                : row[name].section('|', 1, 1);
+      EXPECT_EQ(shown, f->lblFormulaMakhraj->text());
+      EXPECT_EQ(!shown.isEmpty(), f->lineFormula->isVisible());
+      key(Qt::Key_Escape);
+    }
+  });
 }
 
 TEST_F(PayrollElementsTest, CoefficientsAreNumbers) {

@@ -9,12 +9,18 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <unistd.h>
 
+#include <cmath>
+
+#include "PictureCheck.h"
 #include "SalesFixture.h"
 #include "chart/TChart.h"
 #include "chart/TChartControl.h"
@@ -353,38 +359,47 @@ QVariant evalJs(QWebEnginePage* page, const QString& script) {
   return result;
 }
 
+// The chart's page written from the program's template and opened in a real
+// browser, waited for until its chart is drawn.
+void openPage(TChart& chart, const QString& name, QWebEngineView& view, RecordingPage*& page,
+              QSize size = QSize(1200, 700)) {
+  QFile tf(KELVARO_SOURCE_DIR "/ReportFiles/ChartTemplate.html");
+  ASSERT_TRUE(tf.open(QIODevice::ReadOnly));
+  const QString path = TThreadFillChart::PagesDir() + name + ".html";
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(TThreadFillChart::FillTemplate(QString::fromUtf8(tf.readAll()), chart,
+                                             TThreadFillChart::ChartLibraryUrl(KELVARO_SOURCE_DIR "/ReportFiles/"))
+                  .toUtf8());
+  }
+  chart.FHTML_Path = path;
+  page = new RecordingPage(&view);
+  view.setPage(page);
+  view.resize(size);
+  view.show();
+  QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+  page->load(QUrl::fromLocalFile(path));
+  ASSERT_TRUE(loaded.wait(60000));
+  ASSERT_TRUE(loaded.first().first().toBool());
+  QVariant ready;
+  for (int i = 0; i < 100 && ready.toBool() != true; ++i) {
+    ready = evalJs(page, "window.chartReady === true");
+    if (!ready.toBool()) QTest::qWait(100);
+  }
+  ASSERT_TRUE(ready.toBool());
+}
+
 TEST_F(ChartWindowTest, APageWithHostileLabelsDrawsAndPrints) {
   auto chart = std::make_unique<TChart>("X", "کالـاها", "Y", "جمع '\"تعداد</script>");
   TThreadFillChart::Extract_Datas(years(2, {1, 2}),
                                   {{1, "O'Brien", "5"}, {2, "</script><script>window.hacked=1</script>", "3"},
                                    {1, "شیر", "7"}},
                                   *chart);
-  QFile tf(KELVARO_SOURCE_DIR "/ReportFiles/ChartTemplate.html");
-  ASSERT_TRUE(tf.open(QIODevice::ReadOnly));
   const QString path = TThreadFillChart::PagesDir() + "{TEST}.html";
-  {
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(TThreadFillChart::FillTemplate(QString::fromUtf8(tf.readAll()), *chart,
-                                             TThreadFillChart::ChartLibraryUrl(KELVARO_SOURCE_DIR "/ReportFiles/"))
-                  .toUtf8());
-  }
-  chart->FHTML_Path = path;
   QWebEngineView view;
-  auto* page = new RecordingPage(&view);
-  view.setPage(page);
-  view.resize(1200, 700);
-  view.show();
-  QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
-  page->load(QUrl::fromLocalFile(path));
-  ASSERT_TRUE(loaded.wait(60000));
-  EXPECT_TRUE(loaded.first().first().toBool());
-  QVariant ready;
-  for (int i = 0; i < 100 && ready.toBool() != true; ++i) {
-    ready = evalJs(page, "window.chartReady === true");
-    if (!ready.toBool()) QTest::qWait(100);
-  }
-  EXPECT_TRUE(ready.toBool());
+  RecordingPage* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openPage(*chart, "{TEST}", view, page));
   EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join("\n").toStdString();
   EXPECT_FALSE(evalJs(page, "window.hacked === 1").toBool());
   EXPECT_EQ(evalJs(page, "JSON.stringify(window.chart.data.labels)").toString(),
@@ -405,6 +420,87 @@ TEST_F(ChartWindowTest, APageWithHostileLabelsDrawsAndPrints) {
     view.grab().save(qEnvironmentVariable("KELVARO_PICTURES") + "/chart_page.png");
   chart.reset();
   EXPECT_FALSE(QFile::exists(path));
+}
+
+// Counts read on an axis of whole numbers, however few (one invoice a day has
+// no axis of tenths); values with fractions keep theirs.
+TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
+  struct Case {
+    const char* name;
+    const char *first, *second;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"one invoice a day", "1", "1", true},
+      {"a few invoices", "2", "3", true},
+      {"quantities with fractions", "0.5", "1.25", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto chart = std::make_unique<TChart>("Factor_Date", "تاریخ", "FTedad", "تعداد فاکتور");
+    TThreadFillChart::Extract_Datas(years(1, {1}), {{1, "1403/01/05", c.first}, {1, "1403/01/06", c.second}},
+                                    *chart);
+    QWebEngineView view;
+    RecordingPage* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openPage(*chart, "{COUNTS}", view, page, QSize(1600, 1000)));
+    EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join("\n").toStdString();
+    const QVariantList ticks = evalJs(page, "window.chart.scales.y.ticks.map(function (t) { return t.value; })").toList();
+    ASSERT_GE(ticks.size(), 2);
+    QStringList read;
+    bool allWhole = true;
+    for (const QVariant& t : ticks) {
+      read << t.toString();
+      allWhole = allWhole && t.toDouble() == std::floor(t.toDouble());
+    }
+    EXPECT_EQ(allWhole, c.whole) << read.join(", ").toStdString();
+    if (&c == &cases[0]) view.grab().save(testsupport::PictureCheck::PictureDir() + "/chart_counts_1600x1000.png");
+  }
+}
+
+// Esc closes a report shown as a chart as it closes one shown as a grid,
+// wherever the chart page has the focus: its tools, its year list or the
+// drawn chart itself.
+TEST_F(ChartWindowTest, EscClosesAReportShownAsAChart) {
+  for (const char* where : {"tools", "years", "chart"}) {
+    SCOPED_TRACE(where);
+    TData d = data();
+    sales(d);
+    group4(d);
+    bool closed = false;
+    run(rk_SAL_Forosh_Kharid_etc_Goods, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      auto* cc = dynamic_cast<TChartControl*>(r.FChartControl.get());
+      ASSERT_NE(cc, nullptr);
+      TframeChart* frame = cc->FFrame_Chart;
+      QTest::mouseClick(w->btnDataVisual, Qt::LeftButton);
+      ASSERT_EQ(w->pgMain->currentWidget(), w->tsChart);
+      QSignalSpy shown(cc, &TChartControl::ChartShown);
+      QTest::mouseClick(frame->btnRefreshChart, Qt::LeftButton);
+      ASSERT_TRUE(shown.wait(60000));
+      QWidget* target = nullptr;
+      if (QString(where) == "tools") {
+        target = frame->comboSacleY;
+      } else if (QString(where) == "years") {
+        QTest::mouseClick(frame->btnShowYearCode, Qt::LeftButton);
+        target = frame->DBGridFinansialYear;
+      } else {
+        ASSERT_NE(frame->EdgeBrowser, nullptr);
+        target = frame->EdgeBrowser->focusProxy() ? frame->EdgeBrowser->focusProxy() : frame->EdgeBrowser;
+      }
+      testsupport::PictureCheck pic(w, QSize(1600, 1000));
+      if (QString(where) == "chart")  // the page drawn at the window's size
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return evalJs(frame->EdgeBrowser->page(), "window.chartReady === true").toBool(); }, 30000));
+      pic.Refresh();
+      pic.save(QStringLiteral("report_chart_") + where);
+      target->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 5000));
+      QTest::keyClick(target, Qt::Key_Escape);
+      closed = QTest::qWaitFor([&] { return !w->isVisible(); }, 10000);
+      if (!closed) w->reject();  // the run goes on
+    });
+    EXPECT_TRUE(closed);
+  }
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
   const QList<KindCase> cases = {
       {"turnover, quantities", rk_INV_GardeshMojodyGoods, 0, group3,
        {"ID", "GoodsCode", "PreviousMondeh", "Varedeh", "Sadereh", "Mondeh"},
-       {"%1|V1|0|20|5|15", "||0|20|5|15"}},
+       {"1|V1|0|20|5|15", "||0|20|5|15"}},
       {"turnover from a start date", rk_INV_GardeshMojodyGoods, 0,
        [&](TData& d) {
          group3(d);
@@ -81,7 +81,6 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
        {"FactorNumber", "IO_Name", "Tedad", "MojoodiTedad", "AVGPrice", "MojoodiPriceTotal"},
        {"11|ورود|10|10|1,000|10,000", "11|خروج|5|5|1,000|5,000", "12|ورود|10|15|1,200|18,000"}},
   };
-  const QString id = value("SELECT ID FROM tbl_Goods WHERE Code = 'V1'");
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
     TData d = data();
@@ -91,13 +90,52 @@ TEST_F(InventoryKindsTest, EveryKindShowsItsRowsAndTotals) {
         r.FFilter_OBJ->SetRadioFirst(c.radio);
         r.FillADOQuery(*r.FADOQList, true);
       }
-      QStringList expected;
-      for (const QString& e : c.expected) expected << QString(e).replace("%1", id);
-      EXPECT_EQ(shown(w, c.fields), expected);
+      EXPECT_EQ(shown(w, c.fields), c.expected);
       EXPECT_TRUE(CodeColumnHoldsThirteenDigits(w));
     });
   }
   EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
+}
+
+// Rows are numbered as they are shown, whatever the goods' own ids: in the
+// value turnover and the stock value of three goods whose ids run against
+// their codes, the rows of the query (which the workbook takes too) and the
+// grid's, after a sort by a column's title and after a search.
+TEST_F(InventoryKindsTest, RowsAreNumberedAsShown) {
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) VALUES "
+       "('V2', 'کالای دوم', 3, 1, 0, 1), ('V0', 'کالای صفر', 3, 1, 0, 1)");
+  ASSERT_EQ(rows("SELECT Code FROM tbl_Goods WHERE Code LIKE 'V_' ORDER BY ID"), (QStringList{"V1", "V2", "V0"}));
+  TData d = data();
+  d[dkG1Code] = "3";
+  d[dkG1Name] = "آزمون";
+  struct Case {
+    TReportKind kind;
+    int radio;
+  };
+  for (const Case& c : {Case{rk_INV_GardeshMojodyGoods, 0}, Case{rk_INV_GardeshMojodyGoods, 1},
+                        Case{rk_INV_GardeshMojodyGoods, 2}, Case{rk_INV_MojodyRialy, 0}, Case{rk_INV_MojodyRialy, 1},
+                        Case{rk_INV_MojodyRialy, 2}}) {
+    SCOPED_TRACE(std::to_string(int(c.kind)) + "/" + std::to_string(c.radio));
+    run(c.kind, d, [&](TFactoreReport& r, TfrmReportView* w) {
+      const auto numbered = [w] { return shown(w, {"ID", "GoodsCode"}).join(" / ").toStdString(); };
+      r.FFilter_OBJ->SetRadioFirst(c.radio);
+      r.FillADOQuery(*r.FADOQList, true);
+      EXPECT_EQ(numbered(), "1|V0 / 2|V1 / 3|V2 / |");
+      QStringList ids;
+      const int id = r.FADOQList->FieldIndex("ID");
+      for (int i = 0; i < r.FADOQList->RecordCount(); ++i) ids << r.FADOQList->Value(i, id).toString();
+      EXPECT_EQ(ids.join(' ').toStdString(), "1 2 3 0");
+      // sorted by the code's title, descending: numbered down the rows again
+      const int code = w->GridModel->columnOfField("GoodsCode");
+      w->DBGridListTitleClick(code);
+      w->DBGridListTitleClick(code);
+      EXPECT_EQ(numbered(), "1|V2 / 2|V1 / 3|V0 / |");
+      // a search leaves one row: it is the first
+      w->SearchBox->setText(QStringLiteral("صفر"));
+      w->Timer_SearchInTableTimer();
+      EXPECT_EQ(numbered(), "1|V0");
+    });
+  }
 }
 
 // Forty goods items moved by thirty invoices of March: sales, purchases and,

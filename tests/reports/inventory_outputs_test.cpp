@@ -202,23 +202,31 @@ TEST_F(InventoryOutputsTest, FilterDialogRuns) {
   EXPECT_FALSE(shownWindow);
   cancel(t);
 
-  // re-filtering kinds 0 and 8 rebuilds columns, template and query head
+  // re-filtering kinds 0 and 8 rebuilds columns, template, query head and
+  // titles (the stock value's names its valuation, in the window and its footer)
   struct Case {
     TReportKind kind;
     int from, to;
-    QString fileFrom, fileTo, headTo, captionTo;
+    QString fileFrom, fileTo, headTo, captionTo, titleFrom, titleTo;
   };
   const QList<Case> cases = {
       {rk_INV_GardeshMojodyGoods, 0, 2, "GardeshMojodyGoods_Tedad.fr3", "GardeshMojodyGoods_NetSalePurches.fr3",
-       "FUN_INV_GardeshMojodyGoods_NetSalePurches", "جمع مبلغ فروش و ب.خرید"},
+       "FUN_INV_GardeshMojodyGoods_NetSalePurches", "جمع مبلغ فروش و ب.خرید", "گردش موجودی کالـاها",
+       "گردش موجودی کالـاها"},
       {rk_INV_MojodyRialy, 2, 0, "MojodyRialy_AVGLastPrice.fr3", "MojodyRialy_AVGDaemi.fr3",
-       "SP_INV_MojodyRialy_AVGDaemi", "قیمت براساس میانگین موزون دائمی"},
+       "SP_INV_MojodyRialy_AVGDaemi", "قیمت براساس میانگین موزون دائمی", "موجودی ریالی آخرین قیمت",
+       "موجودی ریالی میانگین موزون دائمی"},
+      {rk_INV_MojodyRialy, 2, 1, "MojodyRialy_AVGLastPrice.fr3", "MojodyRialy_AVGAdvari.fr3",
+       "FUN_INV_MojodyRialy_AVGAdvary", "قیمت براساس میانگین موزون ادواری", "موجودی ریالی آخرین قیمت",
+       "موجودی ریالی میانگین موزون ادواری"},
   };
   for (const Case& c : cases) {
     TFactoreReport report(nullptr, dm.get());
     whenShown<TfrmMainFilter>([&](TfrmMainFilter* f) { f->btnOK->click(); });
     whenShown<TfrmReportView>([&](TfrmReportView* w) {
       EXPECT_EQ(report.FReportFileName, c.fileFrom);
+      EXPECT_EQ(w->ReportTitle(), c.titleFrom);
+      EXPECT_EQ(w->lblReportName_D->text(), c.titleFrom);
       whenShown<TfrmMainFilter>([&](TfrmMainFilter* f) {
         report.FFilter_OBJ->SetRadioFirst(c.to);
         f->btnOK->click();
@@ -228,6 +236,9 @@ TEST_F(InventoryOutputsTest, FilterDialogRuns) {
       EXPECT_TRUE(report.FSQL.FMainQuery_First.contains(c.headTo));
       EXPECT_TRUE(captions(w).contains(c.captionTo));
       EXPECT_GT(w->GridModel->rowCount(), 0);
+      EXPECT_EQ(w->ReportTitle(), c.titleTo);
+      EXPECT_EQ(w->lblReportName_D->text(), c.titleTo);  // the status bar's name follows
+      EXPECT_EQ(w->TitleLayout(), "main+second");
     });
     report.ShowReport(c.kind, nullptr);
   }

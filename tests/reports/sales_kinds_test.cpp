@@ -55,7 +55,7 @@ TEST_F(SalesKindsTest, EveryKindShowsItsRowsAndTotals) {
        {"HesabCode"}, {"103-1-1-1", "103-1-1-2", "201-1-1-1", "201-1-1-2", "201-1-1-6"}},
       {"20: prices in invoices, goods sums grey", rk_SAL_PriceOf_Goods_InFactor, -1,
        [](TData& d) { sales(d), group4(d); }, {"ID", "GoodsCode", "TotalTedad", "Price", "TotalRow_AfterDisTax"},
-       {"2|S1|5|1,600|8,000", "1|S1|30|1,500|48,000", "|S1|35||56,000", "3|S2|10|9,000|90,000",
+       {"1|S1|5|1,600|8,000", "2|S1|30|1,500|48,000", "|S1|35||56,000", "3|S2|10|9,000|90,000",
         "|S2|10||90,000", "||45||146,000"}},
       {"21: goods bought from a party", rk_SAL_PurchasedGoods_ByPerson, -1, [](TData& d) { account(d, 201); },
        {"GoodsCode", "NetBuy", "NetSale", "Mondeh"}, {"S1|100|33|67", "S2|50|10|40", "|150|43|107"}},

@@ -50,7 +50,7 @@ TEST_F(CheckActionListTest, EachActionListsTheChecksItMayActOn) {
   const Case cases[] = {
       {actVosol, "وصول چکهای دریافتنی", "وصول چک", {"123456", "654321", "R7", "R8"}},
       {actJaraynVosol, "در جریان وصول گذاشتن چکها", "درجریان وصول", inSafe},
-      {actVagozar, "واگذاری چکهای دریافتنی", "واگذار ی چک", inSafe},
+      {actVagozar, "واگذاری چکهای دریافتنی", "واگذاری چک", inSafe},
       {actBargasht_Daryaft, "برگشت چکهای دریافتنی", "برگشت چک", {"123456", "654321", "R7", "R8"}},
       {actOdat_Daryaft, "عودت چکهای دریافتنی", "عودت چک", inSafe},
       {actOdatDarjaryan, "عودت چکهای درجریان وصول", "عودت درجریان وصول", {"654321"}},
@@ -58,7 +58,7 @@ TEST_F(CheckActionListTest, EachActionListsTheChecksItMayActOn) {
       {actPas, "پاس چکهای پرداختنی", "پاس چک", {"777001"}},
       {actBargasht_Pardakht, "برگشت چکهای پرداختنی", "برگشت چک", {"777001"}},
       {actOdat_Pardakht, "عودت چکهای پرداختنی", "عودت چک", {"777001"}},
-      {act_Temp_Vagozary, "واگذاری چکهای دریافتنی", "واگذار ی چک", inSafe},
+      {act_Temp_Vagozary, "واگذاری چکهای دریافتنی", "واگذاری چک", inSafe},
       {actEdit_Daryaftani, "اصلاح چک های دریافتنی", "", {"123456", "654321", "R2", "R4", "R5", "R6", "R7", "R8"}},
       {actEdit_Pardakhtany, "اصلاح چک های پرداختنی", "", {"777001", "I2", "I3", "I4"}},
   };
@@ -71,6 +71,7 @@ TEST_F(CheckActionListTest, EachActionListsTheChecksItMayActOn) {
     const bool edit = QString::fromUtf8(k.button).isEmpty();
     EXPECT_EQ(f->btnAction->isVisibleTo(f), !edit);
     EXPECT_EQ(f->btnAction->text(), QString::fromUtf8(k.button));
+    if (!edit) EXPECT_EQ(f->popAction->text(), QString::fromUtf8(k.button));  // the menu entry reads as the button
     EXPECT_EQ(f->btnEditCheck->isVisibleTo(f), edit);
     EXPECT_EQ(f->DBGridList->isColumnHidden(f->TickColumn()), edit);
   }

@@ -100,7 +100,7 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
   ASSERT_TRUE(cashShown);
 
   whenShown<TfrmPayCheckDaryaft>([](TfrmPayCheckDaryaft* d) {
-    EXPECT_EQ(d->edSayad->text(), "1");
+    EXPECT_EQ(d->edSayad->text(), "");  // a first check's Sayad number starts empty
     EXPECT_EQ(d->edCheckNum->text(), "");
     EXPECT_EQ(d->edTarafCode->GetCodeing(), "103-2-0-0");
     EXPECT_FALSE(d->edHesabCode->isVisible());

@@ -576,7 +576,8 @@ $$;
 
 -- The rows of a printed receipt or payment ("ResidPrint.fr3"): one row per
 -- line (cash, card, check, spent check, in that order) each carrying the
--- header, the party, the voucher number, the company and the totals.
+-- header, the party (by its own name, beside its code), the voucher number,
+-- the company and the totals; each line's account by its chart path.
 DROP FUNCTION IF EXISTS FUN_PM_PrintResid(bigint);
 CREATE OR REPLACE FUNCTION FUN_PM_PrintResid(iPayID bigint)
 RETURNS TABLE (Radif bigint, PayID bigint, PayKind smallint, ResidTitle varchar, PayDate varchar, SanadNum bigint,
@@ -613,7 +614,7 @@ SELECT row_number() OVER (ORDER BY L.Part, L.Ord), H.PayID, H.PayKind,
        (CASE WHEN H.PayKind = 1 THEN 'رسید دریافت' ELSE 'رسید پرداخت' END)::varchar,
        H.PayDate::varchar, H.SanadNum, H.SanadComment::varchar,
        concat_ws('-', H.Kol, H.Moeen, H.Taf1, H.Taf2)::varchar,
-       FUN_PM_HesabName(H.Kol, H.Moeen, H.Taf1, H.Taf2),
+       FUN_PM_PartyName(H.Kol, H.Moeen, H.Taf1, H.Taf2),
        (SELECT CC.CName FROM tbl_CostCenter AS CC WHERE CC.Code = H.CostCode)::varchar,
        L.LineKind, L.HesabName, L.CheckNumber, L.SarResid, L.BankName, L.Money, L.Comment,
        COALESCE(H.Discont, 0),

@@ -350,7 +350,8 @@ WITH T AS (
   WHERE COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
-  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+  SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
+         G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(T.Prev, 0) AS PreviousMondeh, COALESCE(T.InQ, 0) AS Varedeh,
          COALESCE(T.OutQ, 0) AS Sadereh, COALESCE(T.Prev, 0) + COALESCE(T.InQ, 0) - COALESCE(T.OutQ, 0) AS Mondeh
   FROM VW_Goods AS G
@@ -396,7 +397,8 @@ WITH A AS MATERIALIZED (
   FROM A WHERE COALESCE(iSDate, '') = '' OR A.Factor_Date >= iSDate
   GROUP BY A.GoodsCode
 ), R AS MATERIALIZED (
-  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+  SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
+         G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          COALESCE(P.MojoodiTedad, 0) AS PreviousMondehTedad, COALESCE(P.MojoodiPriceTotal, 0) AS PreviousMondehMoney,
          COALESCE(S.InQ, 0) AS SumVaredehTedad, COALESCE(S.InM, 0) AS SumVaredehMoney,
          COALESCE(S.OutQ, 0) AS SumSaderehTedad, COALESCE(S.OutM, 0) AS SumSaderehMoney,
@@ -452,7 +454,8 @@ WITH M AS NOT MATERIALIZED (
   FROM M WHERE M.FactorKind = 2 AND (COALESCE(iSDate, '') = '' OR M.Factor_Date >= iSDate)
   ORDER BY M.GoodsCode, M.Factor_Date DESC, M.FactorID DESC, M.ID DESC
 ), R AS MATERIALIZED (
-  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+  SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
+         G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          COALESCE(T.Prev, 0) AS MojodyAvalye, COALESCE(T.InQ, 0) AS Varedeh, COALESCE(T.OutQ, 0) AS Sadereh,
          COALESCE(L.Price, 0) AS LastPurchasePrice,
          COALESCE(round(T.BuyAmount / NULLIF(T.BuyQ, 0), 2), 0) AS AvgPricePurchase,
@@ -691,7 +694,8 @@ WITH A AS MATERIALIZED (
   SELECT * FROM FUN_INV_AvgEnd(iYearCode, iStoreCode, CASE WHEN cardinality(iGoodsList) > 0 THEN iGoodsList END,
                                NULL)
 ), R AS MATERIALIZED (
-  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+  SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
+         G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          COALESCE(A.MojoodiTedad, 0) AS MojoodiTedad, COALESCE(A.AVGPrice, 0) AS AVGPrice,
          COALESCE(A.MojoodiPriceTotal, 0) AS MojoodiPriceTotal
   FROM VW_Goods AS G
@@ -726,7 +730,8 @@ WITH S AS (
   FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
-  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+  SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
+         G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody,
          COALESCE(round(S.PricedAmount / NULLIF(S.PricedTedad, 0), 2), 0) AS Price_AVGMozonAdvary,
          COALESCE(round(COALESCE(S.Mojody, 0) * S.PricedAmount / NULLIF(S.PricedTedad, 0)), 0) AS TotalMoney
@@ -759,7 +764,8 @@ WITH S AS (
   FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS M
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
-  SELECT G.ID::bigint AS ID, G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
+  SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
+         G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
          G.UnitName::varchar AS UnitName, COALESCE(S.Mojody, 0) AS Mojody, COALESCE(L.Price, 0) AS LastPrice,
          round(COALESCE(S.Mojody, 0) * COALESCE(L.Price, 0)) AS TotalMoney
   FROM VW_Goods AS G

@@ -34,7 +34,7 @@ TFormulaText Make(const TFormulaInput& in) {
     // the contract's percentage of the month's insured benefits
     out.Coefficient = QLatin1Char('(') + kContractInsuredPercent + QStringLiteral(") * ");
     out.Numerator = QLatin1Char('(') + sum(in.InsuredBenefits) + QLatin1Char(')');
-    out.Denominator = QStringLiteral("100");
+    out.Denominator = kInsuredShareDenominator;
     return out;
   }
   if (in.CalcRule == 2) {

@@ -54,6 +54,9 @@ inline const QString kContractInsuredPercent = QStringLiteral("درصد سهم �
 inline const QString kContractInsuranceOffTax = QStringLiteral("کسر بیمه از مالیات حکم");
 // The year's progressive income-tax rates applied to an amount.
 inline const QString kProgressiveTax = QStringLiteral("مالیات پلکانی");
+// The insured's share is a percentage: its denominator is this fixed number,
+// whatever the element's own denominator columns hold.
+inline const QString kInsuredShareDenominator = QStringLiteral("100");
 
 TFormulaText Make(const TFormulaInput& in);
 // A decimal text taken as a whole number (the fraction dropped); 0 for a text

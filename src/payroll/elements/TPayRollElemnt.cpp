@@ -41,7 +41,14 @@ void TPayRollElemnt::FillADOQuery() {
                "(CASE Class WHEN 1 THEN :c1 WHEN 2 THEN :c2 WHEN 3 THEN :c3 END) AS Class_View, "
                "(CASE Kind WHEN 1 THEN :k1 WHEN 2 THEN :k2 END) AS Kind_View, "
                "(CASE TaxType WHEN 1 THEN :t1 WHEN 2 THEN :t2 END) AS TaxType_View, "
-               "(CASE MakhrajType WHEN 1 THEN :m1 WHEN 2 THEN :m2 END) AS MakhrajType_View, "
+               // the denominator a row shows is the one its value is divided by, as
+               // its formula shows it: an element worked out by a rule of its own
+               // has the rule's (the insured's share a percentage, the income tax
+               // none) and a typed one none, whatever their columns hold
+               "(CASE WHEN CalcRule = 1 THEN :m1 WHEN CalcRule = 2 OR Class = 3 THEN NULL "
+               "WHEN MakhrajType = 1 THEN :m1 WHEN MakhrajType = 2 THEN :m2 END) AS MakhrajType_View, "
+               "(CASE WHEN CalcRule = 1 THEN :ruleMakhraj WHEN CalcRule = 2 OR Class = 3 THEN NULL "
+               "WHEN MakhrajType = 1 THEN trim_scale(Makhraj)::text END) AS Makhraj_View, "
                "'' AS VTax, '' AS VIns "
                "FROM tbl_WElement WHERE Kind = 1 OR Kind = 2 ORDER BY Class, ID"),
            {{QStringLiteral("c1"), QStringLiteral("قراردادی-ثابت")},
@@ -52,7 +59,8 @@ void TPayRollElemnt::FillADOQuery() {
             {QStringLiteral("t1"), QStringLiteral("پلکانی")},
             {QStringLiteral("t2"), QStringLiteral("مقطوع 10 درصد")},
             {QStringLiteral("m1"), QStringLiteral("عدد ثابت")},
-            {QStringLiteral("m2"), ElementFormula::kDaysOfMonth}});
+            {QStringLiteral("m2"), ElementFormula::kDaysOfMonth},
+            {QStringLiteral("ruleMakhraj"), ElementFormula::kInsuredShareDenominator}});
 }
 
 SqlParams TPayRollElemnt::panelValues() const {

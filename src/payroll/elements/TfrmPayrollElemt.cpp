@@ -111,7 +111,7 @@ TfrmPayrollElemt::TfrmPayrollElemt(TBaseEntity* owner) : TfrmBaseEntity(owner) {
                           {QStringLiteral("Kind_View"), QStringLiteral("نوع"), 80},
                           {QStringLiteral("TaxType_View"), QStringLiteral("محاسبه مالیات"), 130},
                           {QStringLiteral("MakhrajType_View"), QStringLiteral("نوع مخرج"), 110},
-                          {QStringLiteral("Makhraj"), QStringLiteral("مخرج"), 70},
+                          {QStringLiteral("Makhraj_View"), QStringLiteral("مخرج"), 70},
                           {QStringLiteral("VTax"), QStringLiteral("مالیات"), 60},
                           {QStringLiteral("VIns"), QStringLiteral("بیمه"), 60}});
   auto image = [this](const char* field) {

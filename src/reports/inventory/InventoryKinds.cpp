@@ -45,6 +45,7 @@ void TFactoreReport::titles(const QString& main, const QString& second, const QS
   w->pnlFooter->setVisible(w->FReadingMode == rmAdvance);
   w->FReportName = reportName;
   FReportFileName = templateName;
+  w->TitlesChanged();
 }
 
 void TFactoreReport::column(const QString& field, const QString& caption, int width, bool left) {
@@ -415,8 +416,11 @@ void TFactoreReport::organizeReportKind() {
     }
     case rk_INV_MojodyRialy: {
       const int item = radio();
-      titles(QStringLiteral("موجودی ریالی"), item == 2 ? QStringLiteral("آخرین قیمت") : QString(), QString(),
-             kSearchGoods, kHintGoods, QStringLiteral("MojodyRialy"), QString());
+      // the second title names the valuation, so a filter that changes it changes the title
+      static const QStringList valuations = {QStringLiteral("میانگین موزون دائمی"),
+                                             QStringLiteral("میانگین موزون ادواری"), QStringLiteral("آخرین قیمت")};
+      titles(QStringLiteral("موجودی ریالی"), valuations.value(item, valuations.last()), QString(), kSearchGoods,
+             kHintGoods, QStringLiteral("MojodyRialy"), QString());
       FChangeOrgenizeReportByFilter = true;
       s->SetDataVisual(dvGrid);
       s->SetPrintKind(pkWeb);

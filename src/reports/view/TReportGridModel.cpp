@@ -62,6 +62,7 @@ void TReportGridModel::setSort(const QString& field, bool descending) {
 
 void TReportGridModel::rebuild() {
   m_rows.clear();
+  m_numbers.clear();
   if (!m_q || !m_q->Active()) return;
   const int n = m_q->RecordCount();
   QVector<int> order;
@@ -88,6 +89,11 @@ void TReportGridModel::rebuild() {
     }
     m_rows << r;
   }
+  // the row column counts the detail rows as they are shown, whatever ids
+  // the report gave them (a goods item's own id, an order before a sort)
+  const int id = m_q->FieldIndex(QStringLiteral("ID"));
+  int number = 0;
+  for (int r : m_rows) m_numbers << (id >= 0 && m_q->Value(r, id).toLongLong() > 0 ? ++number : 0);
 }
 
 int TReportGridModel::datasetRow(int viewRow) const {
@@ -190,7 +196,10 @@ QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
       if (f < 0 || r < 0) return QString();
       // the row number column numbers the detail rows only: a total row (ID 0)
       // or a group's sum row (ID -1) carries its ID as a mark, not a number
-      if (col.field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0 && rowID(index.row()) <= 0) return QString();
+      if (col.field.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0) {
+        const int number = m_numbers.value(index.row());
+        return number > 0 ? QString::number(number) : QString();
+      }
       const QString t = rawText(r, f);
       return isAmountField(col.field) ? formatAmount(t) : t;
     }

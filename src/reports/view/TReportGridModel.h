@@ -114,6 +114,7 @@ class TReportGridModel : public QAbstractTableModel {
   const TFormatRows* m_rules;
   QList<TReportColumn> m_columns;
   QVector<int> m_rows;  // view row -> dataset row
+  QVector<int> m_numbers;  // view row -> its number in the row column (0: not numbered)
   QString m_filterField, m_filterText;
   QString m_sortField;
   bool m_sortDesc = false;

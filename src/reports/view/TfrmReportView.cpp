@@ -317,7 +317,9 @@ void TfrmReportView::buildMenus() {
   });
   popCalculator = act(PopupMain, QStringLiteral("ماشین حساب هوشمند"), QKeySequence(Qt::Key_F12),
                       [this] { ShowCalculator(!FForm_Calculator->isVisible()); });
-  popExit = act(PopupMain, QStringLiteral("خروج"), QKeySequence(), [this] { close(); });
+  // Esc is the window's own key, not the focused control's: the chart's page
+  // (a browser) keeps the keys it is given, and Esc closes the window there too
+  popExit = act(PopupMain, QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape), [this] { close(); });
 
   PopupFocus = new QMenu(this);
   N3 = act(PopupFocus, QString(), QKeySequence(), [this] {
@@ -336,6 +338,7 @@ void TfrmReportView::buildMenus() {
   N14->setVisible(false);
   popExitFocus = act(PopupFocus, QStringLiteral("برگشت به حالت پیشرفته"), QKeySequence(Qt::Key_F11),
                      [this] { ChangeReadingMode(rmAdvance); });
+  popExitFocus->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Escape)});
   popCopy = act(PopupFocus, QStringLiteral("کپی کردن متن"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
     const QModelIndex i = DBGridList->currentIndex();
     if (i.isValid()) QApplication::clipboard()->setText(i.data(Qt::DisplayRole).toString().remove(QChar(NumberText::kLRM)));
@@ -571,11 +574,20 @@ QString TfrmReportView::ReportTitle() const {
   return QStringList{lblTitleMain->text(), lblTitleSecond->text(), lblTitleCaption->text()}.join(QLatin1Char(' ')).simplified();
 }
 
-void TfrmReportView::FormShow() {
+void TfrmReportView::showReportName() {
   lblReportName_D->setText(ReportTitle());
   lblReportNameFocus->setText(lblReportName_D->text());
   FForm_Notepad->FReportNameIdentity = FReportName;
   FForm_Notepad->FReportName = lblReportName_D->text();
+}
+
+void TfrmReportView::TitlesChanged() {
+  layoutTitles();
+  showReportName();
+}
+
+void TfrmReportView::FormShow() {
+  showReportName();
   lblReportTime->setText(DateClock::now().time().toString(QLocale().timeFormat(QLocale::ShortFormat)));
   TDateCls date;
   const QString today = date.GetTodayShamsiDate();

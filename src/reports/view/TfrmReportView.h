@@ -140,6 +140,10 @@ class TfrmReportView : public TfrmBaseTolvane {
 
   // The report's name as its title lines show it, on one line.
   QString ReportTitle() const;
+  // Call when the report set its title lines (also again, after its filter
+  // changed what it shows): their layout and the report's name in the status
+  // bar, the focus panel and the notepad follow them.
+  void TitlesChanged();
 
   // The title labels' layout of the last activation: "main", "main+second" or "all".
   QString TitleLayout() const { return m_titleLayout; }
@@ -167,6 +171,7 @@ class TfrmReportView : public TfrmBaseTolvane {
   void fillBox(THeaderBox& box, const QString& v1, const QString& v2, const QString& hint);
   void showBox(THeaderBox& box);
   void layoutTitles();
+  void showReportName();
   void activated();
   void useMenuActions(QMenu* active);
   void applyPressEnter();

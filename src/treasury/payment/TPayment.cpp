@@ -429,8 +429,9 @@ void TPayment::Check(TOperationMode opMode) {
   if (opMode == opInsert) {
     d.edDate->SetDateValue(today());
     presetCounterAccount(d);
-    // the clipboard: the next check after the last new one of this document
-    d.edSayad->setText(QString::number(IsClpChek_Sayad + 1));
+    // the clipboard: the next check after the last new one of this document;
+    // without one the Sayad number is left for the user (no made-up "1")
+    d.edSayad->setText(IsClpChek_Sayad > 0 ? QString::number(IsClpChek_Sayad + 1) : QString());
     d.edBankName->setText(sClpChek_Bank);
     d.edMonay->SetValue(sClpChek_Money);
     d.edHesab_Number->setText(sClpChek_AccNumber);

@@ -268,20 +268,9 @@ TEST_F(UsersTest, ChangePasswordDialog) {
   EXPECT_TRUE(security->ValidateUser("Sara", "newpass"));
 }
 
-// The real message box takes the window's activation: the box the focus is put
-// back into gets it only when the window is active again, a focus-in that
-// selects nothing of itself.
+// After the real message box the refused password is typed over.
 TEST_F(UsersTest, ARefusedPasswordIsTypedOverAfterTheMessage) {
-  struct Activating : testsupport::RecordingAnswerer {
-    QWidget message;
-    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
-      message.show();
-      message.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&message));
-      return RecordingAnswerer::alarm(text, kind, cancelFocus);
-    }
-  } activating;
-  activating.message.resize(200, 80);
+  ActivatingAnswerer activating;
   hooks.install(&MessageService::setAnswerer, &activating);
   addUser(2, "Sara", "abcde1");
   const struct {
@@ -305,9 +294,7 @@ TEST_F(UsersTest, ARefusedPasswordIsTypedOverAfterTheMessage) {
           QTest::keyClicks(d->edPassTekrar, c.repeat);
           key(Qt::Key_F2);
           EXPECT_EQ(activating.texts(), QStringList({c.message}));
-          activating.message.close();
-          d->activateWindow();
-          EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+          activating.backTo(d);
           TEditBox* box = d->*c.box;
           EXPECT_EQ(QApplication::focusWidget(), box);
           QTest::keyClicks(box, "newpass");

@@ -14,6 +14,8 @@ class RightsEditorTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     addUser(2, "clerk", "clerk1");
+    // the administrator gives the rights
+    security->sUSER_ID = "1";
   }
   static int rowOfTag(TDBGrid* g, const QString& tag) {
     TADOQuery* q = g->DataSet();

@@ -122,6 +122,7 @@ class ShellWindowsTest : public testsupport::SeededDbTest {
   void SetUp() override {
     SeededDbTest::SetUp();
     security = std::make_unique<TSecurity>(dm.get());
+    security->sUSER_ID = "1";  // the administrator: the users window is his
   }
   void TearDown() override {
     security.reset();

@@ -121,8 +121,8 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
   } cases[] = {
       {"a trailing slash is dropped", "http://127.0.0.1/", other, {}, "http://127.0.0.1:" + other,
        noAnswer("http://127.0.0.1:" + other), nullptr},
-      {"without a trailing slash", "http://localhost", other, {}, "http://localhost:" + other,
-       noAnswer("http://localhost:" + other), nullptr},
+      {"without a trailing slash", "http://127.0.0.1", other, {}, "http://127.0.0.1:" + other,
+       noAnswer("http://127.0.0.1:" + other), nullptr},
       {"no scheme: a plain web address", "127.0.0.1", other, {}, "http://127.0.0.1:" + other,
        noAnswer("http://127.0.0.1:" + other), nullptr},
       {"nothing answers and the user corrects it", "127.0.0.1", other, {false}, kept,

@@ -12,6 +12,27 @@
 #include "db/TDMMain.h"
 #include "security/TSecurity.h"
 
+// The real message box takes the window's activation: this answerer shows a
+// window of its own and activates it for each message, so the box the focus is
+// put back into gets it only when the dialog is active again, a focus-in that
+// selects nothing of itself.
+struct ActivatingAnswerer : testsupport::RecordingAnswerer {
+  QWidget message;
+  ActivatingAnswerer() { message.resize(200, 80); }
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+    message.show();
+    message.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&message));
+    return RecordingAnswerer::alarm(text, kind, cancelFocus);
+  }
+  // The message closed, the dialog active again.
+  void backTo(QWidget* dialog) {
+    message.close();
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+  }
+};
+
 class ShellTest : public testsupport::DbTest {
  protected:
   void SetUp() override {

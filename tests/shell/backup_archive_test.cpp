@@ -31,10 +31,12 @@ namespace {
 class FakeStorage : public IBackupStorage {
  public:
   QStringList fixed, removable;
+  QString own;  // the user's folder
   qint64 freeInternal = qint64(50) << 30;
   qint64 freeExternal = qint64(50) << 30;
   QStringList FixedDrives() override { return fixed; }
   QStringList RemovableDrives() override { return removable; }
+  QString UserFolder() override { return own; }
   TDriveSpace Space(const QString& folder) override {
     TDriveSpace s;
     s.ok = true;
@@ -227,6 +229,48 @@ TEST_F(BackupTest, PickingTwiceKeepsTheSecondAndNoFlashDriveAsksFirst) {
   backup.ShowUserBackup();
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(backup.frmUserBack, nullptr);
+}
+
+// A new company on a computer without a flash drive: after the notice the
+// user's own folder is offered first (not a drive's root) and the first F2
+// copies into it alone; a remembered flash folder that is gone is not offered.
+TEST_F(BackupTest, WithoutAFlashDriveTheFirstConfirmCopiesIntoTheUsersOwnFolder) {
+  QTemporaryDir own;
+  storage.own = own.path();
+  storage.fixed = {"/", internal->path()};
+  storage.removable.clear();
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  ini.setValue("BackupsInfo/LastDir_External", external->path() + "/taken-out");
+  ini.sync();
+  const QString db = dm->MainADOConnection.databaseName();
+  TUserBackup backup(nullptr, dm.get());
+  int notices = 0;
+  backup.ConfirmNoFlash = [&] {
+    ++notices;
+    return true;
+  };
+  bool closed = false;
+  shelltest::WhenModal<TfrmUserBackup>([&](TfrmUserBackup* f) {
+    EXPECT_EQ(f->ComboInternalPath_Backup->currentText(), own.path());
+    EXPECT_EQ(f->ComboExternalPath_Backup->count(), 0);
+    EXPECT_EQ(f->ComboExternalPath_Backup->currentText(), "");
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_F2);
+    closed = !f->isVisible();
+    if (!closed) f->btnCancel->click();
+  });
+  backup.ShowUserBackup();
+  EXPECT_EQ(notices, 1);
+  ASSERT_TRUE(closed) << answers.texts().join(" | ").toStdString();
+  ASSERT_TRUE(waitForWorker()) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(results, QList<bool>{true}) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(answers.texts(), QStringList{"کپی پشتیبان با موفقیت ایجاد شد."});
+  EXPECT_TRUE(QFile::exists(archive(own.path(), db)));
+  EXPECT_EQ(QDir(internal->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+  ini.sync();
+  EXPECT_EQ(ini.value("BackupsInfo/LastDir_Internal").toString(), own.path());
+  EXPECT_EQ(TUserBackup::LastDate(), "1403/05/12");
 }
 
 TEST_F(BackupTest, ArchivesAreNamedAfterTheirDatabaseAndTheSameHourReplacesTheEarlierOne) {

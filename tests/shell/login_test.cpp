@@ -61,7 +61,8 @@ TEST_F(LoginTest, RightsOfTheUserHideAWholeTopLevelMenuEntry) {
         EXPECT_EQ(d->btnOK->text(), "ورود");
         EXPECT_EQ(d->btnCancel->text(), "خروج");
 
-        // a wrong password keeps the dialog open with the focus in the password box
+        // a wrong password keeps the dialog open with the focus in the password
+        // box and the refused password selected
         d->edPass->setFocus();
         QTest::keyClicks(d->edPass, "reza12");
         key(Qt::Key_Return);
@@ -69,11 +70,13 @@ TEST_F(LoginTest, RightsOfTheUserHideAWholeTopLevelMenuEntry) {
         EXPECT_EQ(answers.entries.value(0).kind, int(ErrorMsg));
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), d->edPass);
+        EXPECT_EQ(d->edPass->selectedText(), "reza12");
         EXPECT_TRUE(security->sUSER_ID.isEmpty());
 
-        // the right one, with blanks around it, by Enter in the password box
-        d->edPass->clear();
+        // the right one typed straight over it, with blanks around it, by Enter
+        // in the password box
         QTest::keyClicks(d->edPass, " clerk1 ");
+        EXPECT_EQ(d->edPass->text(), " clerk1 ");
         key(Qt::Key_Return);
         EXPECT_FALSE(d->isVisible());
       },
@@ -131,4 +134,27 @@ TEST_F(LoginTest, AdministratorWithoutAPasswordCannotLogIn) {
       },
       [&] { ok = security->Login(); }));
   EXPECT_FALSE(ok);
+}
+
+// After the real message box the refused password is typed over, not added to.
+TEST_F(LoginTest, ARefusedPasswordIsTypedOverAfterTheMessage) {
+  ActivatingAnswerer activating;
+  hooks.install(&MessageService::setAnswerer, &activating);
+  setLastUser("clerk");
+  bool ok = false;
+  ASSERT_TRUE(drive<TfrmLogin>(
+      [&](TfrmLogin* d) {
+        QTest::keyClicks(d->edPass, "clerk2");
+        key(Qt::Key_Return);
+        EXPECT_EQ(activating.texts(), QStringList({kWrongPass}));
+        activating.backTo(d);
+        EXPECT_EQ(QApplication::focusWidget(), d->edPass);
+        QTest::keyClicks(d->edPass, "clerk1");
+        EXPECT_EQ(d->edPass->text(), "clerk1");
+        key(Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
+      },
+      [&] { ok = security->Login(); }));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(security->sUSER_NAME, "clerk");
 }

@@ -14,6 +14,8 @@ class RightsEditorTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     addUser(2, "clerk", "clerk1");
+    // the administrator gives the rights
+    security->sUSER_ID = "1";
   }
   static int rowOfTag(TDBGrid* g, const QString& tag) {
     TADOQuery* q = g->DataSet();
@@ -33,7 +35,6 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
   EXPECT_EQ(w.windowTitle(), "جزئیات اختیارات - حسابداری");
   EXPECT_EQ(w.pnlHeader->text(), "حسابداری");
   EXPECT_FALSE(w.btnOK->isVisible());
-  EXPECT_FALSE(w.btnCancel->isVisible());
 
   // the panel of the four rights only on entries with separate rights
   const int voucherRow = rowOfTag(w.DBGridList, "4001");
@@ -180,4 +181,37 @@ TEST_F(RightsEditorTest, TopLevelWindowDeniesWholeMenusAndOpensTheirEntries) {
         EXPECT_LT(rowOfTag(d->DBGridList, "1001"), 0);
       },
       [&] { key(Qt::Key_Return); }));
+}
+
+// The entries under a menu are a step of the top-level window: "بازگشت" and Esc
+// both go back to it, which stays open on the same menu.
+TEST_F(RightsEditorTest, TheDetailWindowGoesBackToTheMenusWindow) {
+  TfrmRoles_MainMenu w(&users, "2", "clerk");
+  w.show();
+  const int acc = rowOfTag(w.DBGridList, "4");
+  for (const char* way : {"بازگشت", "Esc"}) {
+    SCOPED_TRACE(way);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.DBGridList->GotoViewRow(acc);
+    w.DBGridList->setFocus();
+    bool back = false;
+    EXPECT_TRUE(drive<TfrmRoles_Detail>(
+        [&](TfrmRoles_Detail* d) {
+          // the dialog's window has the menus' window as its parent, which
+          // counts as active already: wait for the dialog's own activation
+          ASSERT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }, 5000));
+          ASSERT_TRUE(d->btnCancel->isVisible());
+          EXPECT_EQ(d->btnCancel->text(), "بازگشت");
+          EXPECT_FALSE(d->btnOK->isVisible());
+          d->DBGridList->setFocus();
+          if (QString(way) == "Esc") key(Qt::Key_Escape);
+          else QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+          back = !d->isVisible();
+        },
+        [&] { key(Qt::Key_Return); }));
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.DBGridList->CurrentViewRow(), acc);
+  }
 }

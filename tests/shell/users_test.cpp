@@ -6,7 +6,13 @@
 #include "ShellTest.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "db/DatabaseScripts.h"
+#include "db/Transaction.h"
+#include "launcher/TMainClass.h"
+#include "main/TMainMenu.h"
+#include "main/TfrmMain.h"
 #include "security/TfrmChangePassword.h"
+#include "security/TfrmRoles_Detail.h"
 #include "security/TfrmRoles_MainMenu.h"
 #include "security/TfrmUsers.h"
 #include "security/TUsers.h"
@@ -20,6 +26,12 @@ const QString kDeleteQuestion = QStringLiteral("از حذف ردیف جاری ا
 
 class UsersTest : public ShellTest {
  protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    // the administrator is logged in
+    security->sUSER_ID = "1";
+    security->sUSER_NAME = "admin";
+  }
   // Opens the user list and runs the script inside it.
   void driveList(const std::function<void(TfrmUsers*)>& script) {
     TUsers users;
@@ -220,6 +232,202 @@ TEST_F(UsersTest, TheRightsButtonOpensTheEditorForTheCurrentUser) {
   });
 }
 
+// The users window and the rights editor are the administrator's and of whom he
+// gives their role. A user the list adds starts without it; without it the
+// menu hides the entry, and the launcher, the list's rights button and the
+// rights windows refuse with the rights message and open nothing.
+TEST_F(UsersTest, OnlyTheAdministratorAndWhomHeGivesTheRoleManageUsers) {
+  const QString usersRole = QString::number(TUsers::kRoleTag);
+  TMainClass launcher(nullptr, dm.get());
+  // Whether a call opens a modal window of that name; inside runs in it, then
+  // it is closed.
+  const auto opens = [](const std::function<void()>& run, const QString& name,
+                        const std::function<void(QWidget*)>& inside = {}) {
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || w->objectName() != name) return;
+      found = true;
+      if (inside) inside(w);
+      w->close();
+    });
+    run();
+    QCoreApplication::processEvents();
+    return found;
+  };
+  const auto menuEntry = [](TMainMenu& menu) {
+    return menu.Entry(QStringLiteral("امکانات") + TMainMenu::PathSeparator() +
+                      QStringLiteral("تعریف کاربران نرم افزار"));
+  };
+
+  // the administrator adds a clerk through the list
+  driveList([&](TfrmUsers* f) {
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    QTest::keyClicks(f->edUserName, "clerk");
+    QTest::keyClicks(f->edPass, "clerk1");
+    key(Qt::Key_F2);
+  });
+  ASSERT_EQ(value("SELECT UserID FROM tbl_Users WHERE UserName = 'clerk'"), "2");
+  EXPECT_EQ(rightsRow(2, TUsers::kRoleTag), "0,0,0,0");
+  EXPECT_EQ(rightsRow(1, TUsers::kRoleTag), "<none>");
+
+  struct Case {
+    const char* name;
+    const char* user;
+    std::function<void()> arrange;
+    bool listOpens;
+    QString editorRefusal;  // empty: the rights windows open
+  } cases[] = {
+      {"the administrator", "1", [] {}, true, {}},
+      {"the new clerk", "2", [] {}, false, TSecurity::RefusalText(gdView)},
+      {"the clerk, shown the list only", "2",
+       [&] {
+         exec("UPDATE tbl_UserRoles SET View_Grant = 1 WHERE UserID = 2 AND RoleID = :r", {{"r", TUsers::kRoleTag}});
+       },
+       true, TSecurity::RefusalText(gdEdit)},
+      {"the clerk, given the role by the administrator", "2",
+       [&] {
+         security->sUSER_ID = "1";
+         TUsers owner;
+         TfrmRoles_Detail w(&owner, "2", QString::number(TUsers::kMenuTag), QStringLiteral("امکانات"));
+         w.show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+         TADOQuery* q = w.DBGridList->DataSet();
+         for (int r = 0; r < q->RecordCount(); ++r)
+           if (q->Value(r, q->FieldIndex("TagID")).toString() == usersRole)
+             w.DBGridList->GotoViewRow(w.DBGridList->Model()->viewRow(r));
+         ASSERT_EQ(w.ADOQRolesMain.FieldByName("TagID").AsString(), usersRole);
+         w.btnGRANT->click();
+         EXPECT_EQ(rightsRow(2, TUsers::kRoleTag), "<none>");
+       },
+       true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    security->sUSER_ID = c.user;
+    answers.entries.clear();
+    TfrmMain window;
+    TMainMenu menu(&window, &launcher);
+    window.setMenuBar(window.MainMenuTolvane);
+    security->CheckSoftware_Granting(window.MainMenuTolvane);
+    QAction* entry = menuEntry(menu);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(TSecurity::MenuTag(entry), TUsers::kRoleTag);
+    EXPECT_EQ(TMainMenu::EffectivelyVisible(entry), c.listOpens);
+    // from the menu when it shows the entry, else as another window would call it
+    bool editorFromList = false;
+    const bool list = opens(
+        [&] {
+          if (TMainMenu::EffectivelyEnabled(entry)) entry->trigger();
+          else launcher.Show_Users();
+        },
+        "frmUsers",
+        [&](QWidget* w) {
+          auto* f = qobject_cast<TfrmUsers*>(w);
+          f->DBGridList->GotoViewRow(1);
+          editorFromList = opens([&] { f->btnGRANT->click(); }, "frmRoles_MainMenu");
+        });
+    EXPECT_EQ(list, c.listOpens);
+    EXPECT_EQ(editorFromList, c.listOpens && c.editorRefusal.isEmpty());
+    // the rights windows, however they are reached
+    TUsers users;
+    EXPECT_EQ(opens([&] { users.UserRoles_Main("2", "clerk"); }, "frmRoles_MainMenu"), c.editorRefusal.isEmpty());
+    EXPECT_EQ(opens([&] { users.UserRole_Deatil("2", "4", "حسابداری"); }, "frmRoles_Detail"),
+              c.editorRefusal.isEmpty());
+    QStringList expected;
+    if (!c.listOpens) expected << TSecurity::RefusalText(gdView);
+    if (!c.editorRefusal.isEmpty())
+      for (int i = c.listOpens ? 3 : 2; i > 0; --i) expected << c.editorRefusal;
+    EXPECT_EQ(answers.texts(), expected);
+  }
+}
+
+// The administrator keeps the users window: neither it nor the menu it stands
+// in can be denied him, while another user's can.
+TEST_F(UsersTest, TheAdministratorCannotBeDeniedTheUsersWindow) {
+  addUser(2, "Sara", "abcde1");
+  TUsers users;
+  const struct {
+    const char* name;
+    std::function<void(const QString& user)> change;
+    int role;
+    const char* saraRow;
+  } cases[] = {
+      {"the menu denied as a whole", [](const QString& u) { TUsers::UserGrant_Main(gNotGrant, u, "9"); },
+       TUsers::kMenuTag, "0,0,0,0"},
+      {"the window denied as a whole",
+       [](const QString& u) { TUsers::UserGrant_Main(gNotGrant, u, QString::number(TUsers::kRoleTag)); },
+       TUsers::kRoleTag, "0,0,0,0"},
+      {"its edit right taken",
+       [](const QString& u) { TUsers::UserGrant_Detail(gdEdit, u, QString::number(TUsers::kRoleTag), false); },
+       TUsers::kRoleTag, "1,1,0,1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM tbl_UserRoles");
+    answers.entries.clear();
+    c.change("1");
+    EXPECT_EQ(answers.texts(), QStringList({TUsers::MsgAdminKeepsUsers()}));
+    EXPECT_EQ(rightsRow(1, c.role), "<none>");
+    answers.entries.clear();
+    c.change("2");
+    EXPECT_TRUE(answers.entries.isEmpty());
+    EXPECT_EQ(rightsRow(2, c.role), c.saraRow);
+  }
+  // giving back is always allowed
+  TUsers::UserGrant_Main(gGrant, "1", QString::number(TUsers::kRoleTag));
+  EXPECT_TRUE(answers.entries.isEmpty());
+
+  // through the top-level window, as the administrator clicks it
+  exec("DELETE FROM tbl_UserRoles");
+  TfrmRoles_MainMenu w(&users, "1", "admin");
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  TADOQuery* q = w.DBGridList->DataSet();
+  for (int r = 0; r < q->RecordCount(); ++r)
+    if (q->Value(r, q->FieldIndex("TagID")).toInt() == TUsers::kMenuTag)
+      w.DBGridList->GotoViewRow(w.DBGridList->Model()->viewRow(r));
+  w.btnNOT_GRANT->click();
+  EXPECT_EQ(answers.texts(), QStringList({TUsers::MsgAdminKeepsUsers()}));
+  EXPECT_EQ(rightsRow(1, TUsers::kMenuTag), "<none>");
+  EXPECT_EQ(w.ADOQRolesMain.FieldByName("TagID").AsInteger(), TUsers::kMenuTag);
+}
+
+// A company made before the role: every user but the administrator loses the
+// users window until the administrator gives it; the administrator's own
+// restrictions on it and its menu go. Without an administrator nobody loses it.
+TEST_F(UsersTest, AnExistingCompanysUsersLoseTheUsersWindowButTheAdministrator) {
+  const QString change = QStringLiteral(KELVARO_SOURCE_DIR "/database/company/changes/0073_users_role.sql");
+  const auto asBefore = [&] {
+    exec("DELETE FROM tbl_UserRoles");
+    exec("DELETE FROM tbl_Roles WHERE TagID = :r", {{"r", TUsers::kRoleTag}});
+  };
+  const auto run = [&] {
+    TTransaction t(fixtureBeside(dm->MainADOConnection));
+    DatabaseScripts::execScript(fixtureBeside(dm->MainADOConnection), change);
+    t.Commit();
+  };
+  addUser(2, "Sara", "abcde1");
+  addUser(3, "Reza", "abcde2");
+  asBefore();
+  exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) VALUES "
+       "(1, 9, 0, 0, 0, 0), (1, 4, 0, 0, 0, 0), (3, 4, 0, 0, 0, 0)");
+  run();
+  EXPECT_EQ(value("SELECT ParentTagID || '|' || IsModify || '|' || RoleName FROM tbl_Roles WHERE TagID = :r",
+                  {{"r", TUsers::kRoleTag}}),
+            "9|1|تعریف کاربران نرم افزار");
+  EXPECT_EQ(rows("SELECT UserID || ':' || RoleID FROM tbl_UserRoles ORDER BY UserID, RoleID"),
+            QStringList({"1:4", "2:9002", "3:4", "3:9002"}));
+  EXPECT_EQ(rightsRow(2, TUsers::kRoleTag), "0,0,0,0");
+
+  asBefore();
+  exec("UPDATE tbl_Users SET ISADMIN = 0");
+  run();
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_UserRoles"), "0");
+}
+
 TEST_F(UsersTest, ChangePasswordDialog) {
   addUser(2, "Sara", "abcde1");
   const QString oldHash = security->GeneratePASS("abcde1");
@@ -268,20 +476,9 @@ TEST_F(UsersTest, ChangePasswordDialog) {
   EXPECT_TRUE(security->ValidateUser("Sara", "newpass"));
 }
 
-// The real message box takes the window's activation: the box the focus is put
-// back into gets it only when the window is active again, a focus-in that
-// selects nothing of itself.
+// After the real message box the refused password is typed over.
 TEST_F(UsersTest, ARefusedPasswordIsTypedOverAfterTheMessage) {
-  struct Activating : testsupport::RecordingAnswerer {
-    QWidget message;
-    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
-      message.show();
-      message.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&message));
-      return RecordingAnswerer::alarm(text, kind, cancelFocus);
-    }
-  } activating;
-  activating.message.resize(200, 80);
+  ActivatingAnswerer activating;
   hooks.install(&MessageService::setAnswerer, &activating);
   addUser(2, "Sara", "abcde1");
   const struct {
@@ -305,9 +502,7 @@ TEST_F(UsersTest, ARefusedPasswordIsTypedOverAfterTheMessage) {
           QTest::keyClicks(d->edPassTekrar, c.repeat);
           key(Qt::Key_F2);
           EXPECT_EQ(activating.texts(), QStringList({c.message}));
-          activating.message.close();
-          d->activateWindow();
-          EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+          activating.backTo(d);
           TEditBox* box = d->*c.box;
           EXPECT_EQ(QApplication::focusWidget(), box);
           QTest::keyClicks(box, "newpass");

@@ -59,6 +59,7 @@ class OneDrive : public IBackupStorage {
   QString internal, external;
   QStringList FixedDrives() override { return {internal}; }
   QStringList RemovableDrives() override { return {external}; }
+  QString UserFolder() override { return internal; }
   TDriveSpace Space(const QString&) override {
     TDriveSpace s;
     s.ok = true;
@@ -122,6 +123,7 @@ class ShellWindowsTest : public testsupport::SeededDbTest {
   void SetUp() override {
     SeededDbTest::SetUp();
     security = std::make_unique<TSecurity>(dm.get());
+    security->sUSER_ID = "1";  // the administrator: the users window is his
   }
   void TearDown() override {
     security.reset();

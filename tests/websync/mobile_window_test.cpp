@@ -56,9 +56,13 @@ TEST(MobileSettingTest, AnAddressAndAPortMakeTheServiceUrl) {
       {"https://reports.example.com/", "9443", "https://reports.example.com:9443", {}, false},
       {" HTTP://localhost// ", "080", "HTTP://localhost:80", {}, false},
       {"http://[::1]", "5000", "http://[::1]:5000", {}, false},
+      // a bare address is a plain web address
+      {"127.0.0.1", "80", "http://127.0.0.1:80", {}, false},
+      {" reports.example.com/ ", "9443", "http://reports.example.com:9443", {}, false},
       {"", "80", nullptr, TfrmMobileSetting::kMsgEmpty, false},
       {"http://127.0.0.1", " ", nullptr, TfrmMobileSetting::kMsgEmpty, true},
-      {"127.0.0.1", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"127.0.0.1:81", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
+      {"localhost/api", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
       {"ftp://127.0.0.1", "21", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
       {"http://127.0.0.1:81", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
       {"http://127.0.0.1:", "80", nullptr, TfrmMobileSetting::kMsgBadAddress, false},
@@ -86,8 +90,10 @@ TEST(MobileSettingTest, AnAddressAndAPortMakeTheServiceUrl) {
 }
 
 // The dialog splits the stored address, refuses what makes no address (kept
-// open with what was typed, nothing stored) and stores a good one. Every
-// address stored here is this computer's: a stored one is asked at once.
+// open with what was typed, nothing stored) and stores a good one. An address
+// nothing answers at is said before it is stored, and stored only when the user
+// says so. Every address here is this computer's, its port one opened and
+// closed again: a stored one is asked at once.
 TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
   const QString kept = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
   exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = :u", {{"u", kept}});
@@ -99,44 +105,54 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
     d->btnOK->click();
   });
   EXPECT_EQ(stored("UrlTolvaneReport"), kept);
-  EXPECT_TRUE(answers.entries.isEmpty());
+  EXPECT_EQ(answers.texts(), QStringList({TfrmMobileSetting::MsgNoAnswer(kept)}));
+  EXPECT_EQ(answers.entries.value(0).kind, int(QuestionMsg));
   settle();
 
   const QString other = QString::number(ClosedPort());
+  const auto noAnswer = [](const QString& url) { return QStringList({TfrmMobileSetting::MsgNoAnswer(url)}); };
   struct Case {
     const char* name;
     QString address, port;
-    QString url;       // stored afterwards
-    QString message;   // empty: stored at the first confirm
-    const char* focus;
+    QList<bool> answers;    // the user's answers to the questions
+    QString url;            // stored afterwards
+    QStringList messages;
+    const char* focus;      // null: the dialog closed
   } cases[] = {
-      {"a trailing slash is dropped", "http://127.0.0.1/", other, "http://127.0.0.1:" + other, {}, nullptr},
-      {"without a trailing slash", "http://localhost", other, "http://localhost:" + other, {}, nullptr},
-      {"an empty port", "http://127.0.0.1", "", kept, TfrmMobileSetting::kMsgEmpty, "edPort"},
-      {"an empty address", "  ", "80", kept, TfrmMobileSetting::kMsgEmpty, "edIP"},
-      {"port 0", "http://127.0.0.1", "0", kept, TfrmMobileSetting::kMsgBadPort, "edPort"},
-      {"port 65536", "http://127.0.0.1", "65536", kept, TfrmMobileSetting::kMsgBadPort, "edPort"},
-      {"no scheme", "127.0.0.1", "80", kept, TfrmMobileSetting::kMsgBadAddress, "edIP"},
-      {"a path", "http://127.0.0.1/api", "80", kept, TfrmMobileSetting::kMsgBadAddress, "edIP"},
+      {"a trailing slash is dropped", "http://127.0.0.1/", other, {}, "http://127.0.0.1:" + other,
+       noAnswer("http://127.0.0.1:" + other), nullptr},
+      {"without a trailing slash", "http://127.0.0.1", other, {}, "http://127.0.0.1:" + other,
+       noAnswer("http://127.0.0.1:" + other), nullptr},
+      {"no scheme: a plain web address", "127.0.0.1", other, {}, "http://127.0.0.1:" + other,
+       noAnswer("http://127.0.0.1:" + other), nullptr},
+      {"nothing answers and the user corrects it", "127.0.0.1", other, {false}, kept,
+       noAnswer("http://127.0.0.1:" + other), "edPort"},
+      {"an empty port", "http://127.0.0.1", "", {}, kept, {TfrmMobileSetting::kMsgEmpty}, "edPort"},
+      {"an empty address", "  ", "80", {}, kept, {TfrmMobileSetting::kMsgEmpty}, "edIP"},
+      {"port 0", "http://127.0.0.1", "0", {}, kept, {TfrmMobileSetting::kMsgBadPort}, "edPort"},
+      {"port 65536", "http://127.0.0.1", "65536", {}, kept, {TfrmMobileSetting::kMsgBadPort}, "edPort"},
+      {"a port in the address", "127.0.0.1:81", "80", {}, kept, {TfrmMobileSetting::kMsgBadAddress}, "edIP"},
+      {"a path", "http://127.0.0.1/api", "80", {}, kept, {TfrmMobileSetting::kMsgBadAddress}, "edIP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = :u", {{"u", kept}});
     sMainURL = kept;
     answers.entries.clear();
+    answers.answers = c.answers;
     settings([&](TfrmMobileSetting* d) {
       d->edIP->setText(c.address);
       d->edPort->SetValue(c.port);
       d->btnOK->click();
-      EXPECT_EQ(d->isVisible(), !c.message.isEmpty());
-      if (c.message.isEmpty()) return;
+      EXPECT_EQ(d->isVisible(), c.focus != nullptr);
+      if (!c.focus) return;
       EXPECT_EQ(d->edIP->text(), c.address);
       EXPECT_EQ(d->edPort->text(), c.port);
       EXPECT_EQ(d->focusWidget() ? d->focusWidget()->objectName() : QString(), c.focus);
     });
     EXPECT_EQ(stored("UrlTolvaneReport"), c.url);
     EXPECT_EQ(sMainURL, c.url);
-    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList() : QStringList({c.message}));
+    EXPECT_EQ(answers.texts(), c.messages);
     settle();
   }
   // the port box takes digits only

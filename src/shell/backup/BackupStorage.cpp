@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 namespace {
@@ -57,6 +58,12 @@ class RealStorage : public IBackupStorage {
 
 IBackupStorage* g_storage = nullptr;
 }  // namespace
+
+QString IBackupStorage::UserFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
 
 namespace BackupStorage {
 IBackupStorage& get() {

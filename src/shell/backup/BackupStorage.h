@@ -19,6 +19,10 @@ class IBackupStorage {
   virtual QStringList FixedDrives() = 0;
   virtual QStringList RemovableDrives() = 0;
   virtual TDriveSpace Space(const QString& folder) = 0;
+  // The user's own folder, offered first for the copy on this computer (a
+  // drive's root is seldom one the user may write to): the documents folder,
+  // else the home folder.
+  virtual QString UserFolder();
 };
 
 namespace BackupStorage {

@@ -56,6 +56,12 @@ QProgressBar* gauge(const char* name, QWidget* parent) {
   return g;
 }
 
+// A list of folders reads left to right; an empty one shows its Persian
+// placeholder from the right.
+void showsPaths(QComboBox* combo) {
+  combo->setLayoutDirection(combo->count() > 0 ? Qt::LeftToRight : Qt::RightToLeft);
+}
+
 void setGaugeColour(QProgressBar* g, const QColor& c) {
   g->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(c.name()));
 }
@@ -102,6 +108,8 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
           sbtnFindBackupPath_Internal, "ComboInternalPath_Backup", "sbtnFindBackupPath_Internal", stInternal);
   pathRow(QStringLiteral("2. مسیر فایل پشتیبان روی حافظه خارجی:"), ComboExternalPath_Backup,
           sbtnFindBackupPath_External, "ComboExternalPath_Backup", "sbtnFindBackupPath_External", stExternal);
+  // without a removable drive the copy is made on this computer only
+  ComboExternalPath_Backup->setPlaceholderText(QStringLiteral("بدون کپی روی حافظه خارجی"));
 
   auto* detailsRow = new QHBoxLayout;
   detailsRow->addWidget(new QLabel(QStringLiteral("مشاهده جزئیات مسیر های انتخابی"), this));
@@ -254,12 +262,15 @@ void TUserBackup::DeleteDuplicates(QComboBox* combo) {
 
 void TUserBackup::ListDrives() {
   IBackupStorage& storage = BackupStorage::get();
+  const QString own = storage.UserFolder();
+  if (!own.isEmpty()) frmUserBack->ComboInternalPath_Backup->addItem(own);
   frmUserBack->ComboInternalPath_Backup->addItems(storage.FixedDrives());
   frmUserBack->ComboExternalPath_Backup->addItems(storage.RemovableDrives());
   for (TStorageType t : {stInternal, stExternal}) {
     DeleteDuplicates(frmUserBack->Combo(t));
     if (frmUserBack->Combo(t)->count() > 0) frmUserBack->Combo(t)->setCurrentIndex(0);
   }
+  showsPaths(frmUserBack->ComboExternalPath_Backup);
 }
 
 void TUserBackup::ShowUserBackup() {
@@ -275,11 +286,12 @@ void TUserBackup::ShowUserBackup() {
   fMaxSizeDB = GetMaxSizeOfBackup();
   frmUserBack->lblMaxSize->setText(QStringLiteral("حداقل فضای مورد نیاز: ") + QString::number(fMaxSizeDB / 2, 'g', 15));
   UpdateStatusBar();
+  // a remembered folder that is gone (a flash drive taken out) is not offered
   QString dir;
   PrePairINI(true, true, dir);
-  if (!dir.isEmpty()) frmUserBack->ComboInternalPath_Backup->addItem(dir);
+  if (QFileInfo(dir).isDir()) frmUserBack->ComboInternalPath_Backup->addItem(dir);
   PrePairINI(true, false, dir);
-  if (!dir.isEmpty()) frmUserBack->ComboExternalPath_Backup->addItem(dir);
+  if (QFileInfo(dir).isDir()) frmUserBack->ComboExternalPath_Backup->addItem(dir);
   ListDrives();
   const bool noRemovable = BackupStorage::get().RemovableDrives().isEmpty();
   if (noRemovable && !(ConfirmNoFlash && ConfirmNoFlash())) return;
@@ -339,6 +351,7 @@ void TUserBackup::FindePath(TStorageType stType) {
   if (chosen && combo->count() > 0) combo->removeItem(combo->count() - 1);
   combo->addItem(folder);
   combo->setCurrentIndex(combo->count() - 1);
+  showsPaths(combo);
   chosen = true;
   CalculateStorage(stType);
 }
@@ -370,14 +383,17 @@ bool TUserBackup::TakeBackup(const QString& sPath_Inter, const QString& sPath_Ex
     dm().MainGUIFun.Alarm(QString::fromUtf8(text), ErrorMsg);
     return false;
   };
+  // the copy on a removable drive is made when one is chosen (none may be there)
+  const bool external = !sPath_Exter.trimmed().isEmpty();
   if (!bCanBackup_Inter) return refuse("فضای کافی برای مسیر حافظه ی داخلی وجود ندارد!");
-  if (!bCanBackup_Exter) return refuse("فضای کافی برای مسیر حافظه ی خارجی وجود ندارد!");
-  if (sPath_Inter == sPath_Exter) return refuse("دو تا مسیر بالا نمیتوانند یکسان باشند!");
+  if (external && !bCanBackup_Exter) return refuse("فضای کافی برای مسیر حافظه ی خارجی وجود ندارد!");
+  if (external && sPath_Inter == sPath_Exter) return refuse("دو تا مسیر بالا نمیتوانند یکسان باشند!");
   if (!QFileInfo(sPath_Inter).isDir()) return refuse("مسیر مشخص شده برای حافظه داخلی اشتباه است!");
-  if (!QFileInfo(sPath_Exter).isDir()) return refuse("مسیر مشخص شده برای حافظه خارجی اشتباه است!");
+  if (external && !QFileInfo(sPath_Exter).isDir()) return refuse("مسیر مشخص شده برای حافظه خارجی اشتباه است!");
 
   const TADOConnection::Params conn = dm().MainADOConnection.params();
-  auto* worker = new TBackup(conn.database, sDateShamsiNow, sPath_Inter, sPath_Exter, conn);
+  auto* worker = external ? new TBackup(conn.database, sDateShamsiNow, sPath_Inter, sPath_Exter, conn)
+                          : new TBackup(conn.database, sDateShamsiNow, sPath_Inter, conn);
   const QString date = sDateShamsiNow;
   // the date is the last complete backup's, so it is written only once every archive exists
   worker->OnComplete = [date] {

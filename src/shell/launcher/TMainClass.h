@@ -28,7 +28,8 @@ class TData;
 //                   call its show; a controller that stays alive with its
 //                   modeless window is kept by the subsystem instead;
 //     form:         ShowModalForm<TfrmAboutTolvane>();
-//   The shell's own dialogs carry role 0 in the menu and open for everybody.
+//   The shell's own dialogs carry role 0 in the menu and open for everybody,
+//   except the users window, whose entity asks its role (TUsers::kRoleTag).
 // - A feature of a subsystem built on the shell (ledger, sales, treasury...):
 //   one TLauncherEntry in TEntries with the method's signature and the role tag
 //   of its menu entry (or a function of the arguments that gives the tag), plus

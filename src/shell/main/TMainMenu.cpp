@@ -177,7 +177,7 @@ const QList<TMenuEntryDef>& TMainMenu::Table() {
     {2, "عملیات ابتدای دوره", 6007, {}, "Show_AvalDore", [](TMainClass& m) { m.Show_AvalDore(); }, false, false},
     {1, "امکانات", 9, {}, {}, {}, true, false},
     {2, "تهیه کپی پشتیبان", 0, "Alt+S", "TakeUserBackup", [](TMainClass& m) { m.TakeUserBackup(); }, false, false},
-    {2, "تعریف کاربران نرم افزار", 0, {}, "Show_Users", [](TMainClass& m) { m.Show_Users(); }, false, false},
+    {2, "تعریف کاربران نرم افزار", 9002, {}, "Show_Users", [](TMainClass& m) { m.Show_Users(); }, false, false},
     {2, "تغییر کلمه عبور", 0, {}, "ChangePASS", [](TMainClass& m) { m.ChangePASS(); }, false, false},
     {2, "دفتر تلفن", 0, {}, "Show_Telephone", [](TMainClass& m) { m.Show_Telephone(); }, false, false},
     {2, "ایجاد شرکت یا فروشگاه جدید (ویژه حسابدار ها)", 0, {}, "Show_CompaniuesList(True)", [](TMainClass& m) { QString db, name; m.Show_CompaniuesList(true, db, name); }, false, false},

@@ -43,6 +43,20 @@ bool askNewPassword(int userID, const QString& userName, QWidget* parent) {
   return true;
 }
 
+// Whether the change would take the users window from an administrator (so
+// that nobody could give rights any more); says so when it would.
+bool takesUsersFromAdministrator(int userID, int tag) {
+  if (tag != TUsers::kRoleTag && tag != TUsers::kMenuTag) return false;
+  TADOQuery q;
+  dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 AS Found FROM tbl_Users WHERE UserID = :id AND ISADMIN = 1"),
+                                dmm().MainADOConnection, {{QStringLiteral("id"), userID}});
+  if (q.IsEmpty()) return false;
+  MessageService::answerer().alarm(TUsers::MsgAdminKeepsUsers(), ErrorMsg, false);
+  return true;
+}
+
+QString roleTag() { return QString::number(TUsers::kRoleTag); }
+
 const char* rightColumn(TGrant_Detail grant) {
   switch (grant) {
     case gdView: return "View_Grant";
@@ -61,8 +75,19 @@ QString TUsers::MsgPassLength() { return QStringLiteral("طول رمز باید 
 QString TUsers::MsgPassRepeat() { return QStringLiteral("تکرار رمز عبور را درست وارد نمایید"); }
 QString TUsers::MsgUserNameTaken() { return QStringLiteral("این نام کاربری قبلا ثبت شده است"); }
 QString TUsers::MsgUserNameEmpty() { return QStringLiteral("نام کاربری نمی تواند خالی باشد"); }
+QString TUsers::MsgAdminKeepsUsers() {
+  return QStringLiteral("تعریف کاربران و اختیارات آنها از مدیر سیستم گرفته نمی شود");
+}
 
 // ---------------------------------------------------------------- user list
+
+bool TUsers::CheckAccessibility() {
+  return TBaseEntity::CheckAccessibility() && security().Check_Grant(roleTag(), true);
+}
+
+bool TUsers::CheckOperationAccess(TEntityOperation op) {
+  return TBaseEntity::CheckOperationAccess(op) && security().Check_Grant_Modify(roleTag(), GrantOf(op), true);
+}
 
 void TUsers::FillADOQuery() {
   TBaseEntity::FillADOQuery();
@@ -122,6 +147,10 @@ void TUsers::InsertRow() {
     if (e.sqlState() == QLatin1String("23505")) throw Exception(MsgUserNameTaken());
     throw;
   }
+  // a new user may not give himself rights until the administrator lets him
+  exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                      "SELECT UserID, :tag, 0, 0, 0, 0 FROM tbl_Users WHERE UserName = :name"),
+       {{QStringLiteral("tag"), kRoleTag}, {QStringLiteral("name"), f->edUserName->Value().trimmed()}});
   t.Commit();
 }
 
@@ -200,12 +229,18 @@ bool TUsers::SetPassword_Admin(QWidget* splash) {
 
 // ---------------------------------------------------------------- rights editor
 
+bool TUsers::MayChangeRights() {
+  return security().Check_Grant(roleTag(), true) && security().Check_Grant_Modify(roleTag(), gdEdit, true);
+}
+
 void TUsers::UserRoles_Main(const QString& sUserID, const QString& UserName) {
+  if (!MayChangeRights()) return;
   TfrmRoles_MainMenu window(this, sUserID, UserName, frmEntity);
   window.exec();
 }
 
 void TUsers::UserRole_Deatil(const QString& sUserID, const QString& sParentTAGID, const QString& sRoleParent) {
+  if (!MayChangeRights()) return;
   TfrmRoles_Detail window(this, sUserID, sParentTAGID, sRoleParent);
   window.exec();
 }
@@ -243,7 +278,9 @@ bool TUsers::RightShown(const TADOQuery& q, int datasetRow, TGrant_Detail grant)
 }
 
 void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID) {
-  const SqlParams p{{QStringLiteral("uid"), SecurityIntValue(sUserID)}, {QStringLiteral("tag"), SecurityIntValue(sTAGID)}};
+  const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
+  if (grant == gNotGrant && takesUsersFromAdministrator(uid, tag)) return;
+  const SqlParams p{{QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}};
   if (grant == gGrant) {
     exec(QStringLiteral("DELETE FROM tbl_UserRoles WHERE UserID = :uid AND RoleID = :tag"), p);
   } else {
@@ -255,6 +292,7 @@ void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString&
 
 void TUsers::UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant) {
   const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
+  if (!bGrant && takesUsersFromAdministrator(uid, tag)) return;
   TTransaction t(dmm().MainADOConnection);
   exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
                       "VALUES (:uid, :tag, 1, 1, 1, 1) ON CONFLICT (UserID, RoleID) DO NOTHING"),

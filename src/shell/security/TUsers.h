@@ -17,7 +17,18 @@ class TUsers : public TBaseEntity {
  public:
   explicit TUsers(QObject* parent = nullptr);
 
+  // The role of the users window and the rights editor, under "امکانات": its
+  // view right opens the list, new, edit and delete are the list's own, and
+  // changing a user's rights is editing him. Every user but the administrator
+  // starts with it denied; the administrator cannot be denied it.
+  static constexpr int kRoleTag = 9002;
+  // The menu above it, which the administrator cannot be denied either.
+  static constexpr int kMenuTag = 9;
+
   // --- user list ---
+  // The list opens only for the administrator and whom he gave the role.
+  bool CheckAccessibility() override;
+  bool CheckOperationAccess(TEntityOperation op) override;
   void FillADOQuery() override;
   void FillDataEntry() override;
   void InsertRow() override;
@@ -41,13 +52,19 @@ class TUsers : public TBaseEntity {
   static bool IsFirstStart();
 
   // --- rights editor ---
+  // Whether the logged-in user may change rights (the role's view and edit
+  // rights); shows the refusal when not.
+  static bool MayChangeRights();
+  // Both windows open only when MayChangeRights.
   void UserRoles_Main(const QString& sUserID, const QString& UserName);
   void UserRole_Deatil(const QString& sUserID, const QString& sParentTAGID, const QString& sRoleParent);
   // Deletes the user's row on the tag (grant) or adds a row with every right
-  // denied (deny; a row already there is left as it is).
+  // denied (deny; a row already there is left as it is). Denying an
+  // administrator the users window or its menu is refused with its message.
   static void UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID);
   // Sets one right of the user on the tag, adding a row with every right
-  // granted first when there is none.
+  // granted first when there is none. Taking a right of the users window or
+  // its menu from an administrator is refused with its message.
   static void UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant);
   // The query of the rights windows: the roles under parentTag (the top-level
   // entries for 0) with the user's row on each (RoleID NULL where there is
@@ -67,4 +84,5 @@ class TUsers : public TBaseEntity {
   static QString MsgPassRepeat();
   static QString MsgUserNameTaken();
   static QString MsgUserNameEmpty();
+  static QString MsgAdminKeepsUsers();
 };

@@ -11,6 +11,7 @@
 #include "forms/FormStyle.h"
 #include "forms/WindowLook.h"
 #include "gui/MessageService.h"
+#include "security/RetypeBox.h"
 #include "security/TUsers.h"
 
 namespace {
@@ -66,17 +67,12 @@ TfrmChangePassword::TfrmChangePassword(QWidget* parent) : TfrmBaseDialog(parent)
 
 void TfrmChangePassword::btnOKClick() {
   if (!TUsers::ValidatePass(edPass->text())) {
-    // the refused password is typed again where it was
-    edPass->setFocus();
-    edPass->selectAll();
+    RetypeBox(edPass);
     return;
   }
   if (edPass->text() != edPassTekrar->text()) {
     MessageService::answerer().alarm(TUsers::MsgPassRepeat(), ErrorMsg, false);
-    // the focus comes back when the message gives the window its activation
-    // again, which selects nothing: the repeat is typed over
-    edPassTekrar->setFocus();
-    edPassTekrar->selectAll();
+    RetypeBox(edPassTekrar);
     return;
   }
   TfrmBaseDialog::btnOKClick();

@@ -10,6 +10,7 @@
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
+#include "security/RetypeBox.h"
 #include "security/TSecurity.h"
 
 TfrmLogin* frmLogin = nullptr;
@@ -52,5 +53,5 @@ void TfrmLogin::btnOKClick() {
     return;
   }
   MessageService::answerer().alarm(QStringLiteral("رمز ورود اشتباه است"), ErrorMsg, false);
-  edPass->setFocus();
+  RetypeBox(edPass);
 }

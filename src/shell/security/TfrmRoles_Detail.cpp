@@ -89,9 +89,8 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
   row->addStretch(1);
   row->addWidget(pnlGrantDetail);
   Body()->addLayout(row);
-  // only Esc closes this window
+  // every change is written at once: only the way back to the menus' window
   btnOK->hide();
-  btnCancel->hide();
 
   N3 = KeyboardNav::addCommand(this, QStringLiteral("N3"), QStringLiteral("مجوز دادن"), {Qt::Key_Space},
                                Qt::WindowShortcut, [this] { btnGRANT->click(); });

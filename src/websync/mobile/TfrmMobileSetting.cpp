@@ -1,16 +1,42 @@
 #include "mobile/TfrmMobileSetting.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-
+#include <QTcpSocket>
 #include <QUrl>
 
 #include "controls/TEditBox.h"
 #include "forms/FormStyle.h"
+#include "gui/Bidi.h"
 #include "gui/MessageService.h"
 
 TfrmMobileSetting* frmMobileSetting = nullptr;
+
+namespace {
+// An address inside a Persian sentence: one left-to-right run that a line
+// never breaks (a word joiner after each of its characters).
+QString wholeAddress(const QString& address) {
+  QString joined;
+  for (const QChar c : address) {
+    joined += c;
+    joined += QChar(0x2060);
+  }
+  joined.chop(1);
+  return Bidi::isolateLtr(joined);
+}
+}  // namespace
+
+const QString TfrmMobileSetting::kMsgBadAddress = QStringLiteral("آدرس سرور معتبر نیست؛ آن را مانند ") +
+                                                  wholeAddress(QStringLiteral("192.168.1.10")) + QStringLiteral(" یا ") +
+                                                  wholeAddress(QStringLiteral("https://reports.example.com")) +
+                                                  QStringLiteral(" وارد نمایید");
+
+QString TfrmMobileSetting::MsgNoAnswer(const QString& url) {
+  return QStringLiteral("سروری در نشانی ") + wholeAddress(url) +
+         QStringLiteral(" پاسخ نمی دهد. تنظیمات با همین نشانی ذخیره شود؟");
+}
 
 TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmMobileSetting"));
@@ -74,6 +100,8 @@ bool TfrmMobileSetting::ServerUrl(const QString& address, const QString& port, Q
   const QString p = port.trimmed();
   if (a.isEmpty() || p.isEmpty()) return fail(kMsgEmpty, !a.isEmpty());
   while (a.endsWith(QLatin1Char('/'))) a.chop(1);
+  // a bare address is the service's plain web address
+  if (!a.isEmpty() && !a.contains(QLatin1String("://"))) a.prepend(QLatin1String("http://"));
   const QUrl u(a, QUrl::StrictMode);
   const QString scheme = u.scheme().toLower();
   if (!u.isValid() || a.endsWith(QLatin1Char(':')) || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || u.host().isEmpty() ||
@@ -88,15 +116,33 @@ bool TfrmMobileSetting::ServerUrl(const QString& address, const QString& port, Q
   return true;
 }
 
+bool TfrmMobileSetting::Answers(const QString& url, int timeoutMs) {
+  const QUrl u(url);
+  if (u.host().isEmpty() || u.port() <= 0) return false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QTcpSocket socket;
+  socket.connectToHost(u.host(), quint16(u.port()));
+  const bool ok = socket.waitForConnected(timeoutMs);
+  socket.abort();
+  QApplication::restoreOverrideCursor();
+  return ok;
+}
+
 void TfrmMobileSetting::btnOKClick() {
-  QString why;
+  QString why, url;
   bool atPort = false;
-  if (!ServerUrl(edIP->text(), edPort->text(), nullptr, &why, &atPort)) {
+  if (!ServerUrl(edIP->text(), edPort->text(), &url, &why, &atPort)) {
     MessageService::alarm(why, ErrorMsg);
     if (atPort)
       edPort->setFocus();
     else
       edIP->setFocus();
+    return;
+  }
+  // a mistyped port is said now, not found later as a dead connection; a
+  // server that is down for a while may still be stored
+  if (!Answers(url, kAnswerTimeoutMs) && !MessageService::alarm(MsgNoAnswer(url), QuestionMsg, true)) {
+    edPort->setFocus();
     return;
   }
   TfrmBaseDialog::btnOKClick();

@@ -6,6 +6,7 @@
 // <build>/pictures.
 #include <QLabel>
 #include <QScreen>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "WebSyncFixture.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "gui/TfrmAlarm.h"
 #include "mobile/TfrmMobileSetting.h"
 #include "users/TMobileUser.h"
 
@@ -63,6 +65,52 @@ class WebPicturesTest : public SeededWebSyncTest {
     return f;
   }
 };
+
+// Whether the address reads whole in the label as the label lays its text
+// out: on one line, its letters left to right side by side, nothing of the
+// sentence between them. Characters that show nothing (joiners, isolates) are
+// passed over.
+::testing::AssertionResult AddressWhole(const QLabel* label, const QString& address) {
+  const QString text = label->text();
+  QString shown;
+  QList<int> at;  // where each shown character is in the text
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i].category() == QChar::Other_Format) continue;
+    shown += text[i];
+    at << i;
+  }
+  const int k = int(shown.indexOf(address));
+  if (k < 0) return ::testing::AssertionFailure() << "the text has no " << address.toStdString();
+  const int n = int(address.size());
+  QTextLayout layout(text, label->font());
+  QTextOption option(label->alignment());
+  option.setTextDirection(label->layoutDirection());
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+    line.setLineWidth(label->contentsRect().width());
+  layout.endLayout();
+  const QTextLine first = layout.lineForTextPosition(at[k]), last = layout.lineForTextPosition(at[k + n - 1]);
+  if (first.lineNumber() != last.lineNumber())
+    return ::testing::AssertionFailure() << address.toStdString() << " is broken over lines " << first.lineNumber()
+                                         << " and " << last.lineNumber();
+  // each letter as far from the next as in the address written alone (a
+  // cursor before the first letter stands where the sentence goes on)
+  QTextLayout alone(address, label->font());
+  alone.setTextOption(QTextOption(Qt::AlignLeft));
+  alone.beginLayout();
+  alone.createLine();
+  alone.endLayout();
+  for (int j = 1; j + 1 < n; ++j) {
+    const qreal step = first.cursorToX(at[k + j + 1]) - first.cursorToX(at[k + j]);
+    const qreal own = alone.lineAt(0).cursorToX(j + 1) - alone.lineAt(0).cursorToX(j);
+    if (step <= 0 || qAbs(step - own) > 1)
+      return ::testing::AssertionFailure() << address.toStdString() << " does not read left to right at " << j << " ("
+                                           << step << " for " << own << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 const QStringList kHistoryColumns = {"وضعیت",      "نام کاربر ارسال کننده", "تاریخ ارسال", "زمان ارسال",
                                      "تعداد سند",  "تعداد فاکتور",          "تعداد پرداخت"};
@@ -167,4 +215,31 @@ TEST_F(WebPicturesTest, TheUsersOfTheService) {
   f->btnAddUser->click();
   poll.stop();
   EXPECT_TRUE(shown);
+}
+
+// The settings' messages as the message box shows them: the example addresses
+// and the address nothing answers at read whole inside the Persian sentence.
+TEST_F(WebPicturesTest, TheSettingsMessagesShowTheirAddressesWhole) {
+  const QString url = QStringLiteral("https://reports.example.com:8443");
+  const struct {
+    const char* name;
+    QString text;
+    TAlarmKind kind;
+    QStringList addresses;
+  } cases[] = {
+      {"settings_bad_address", TfrmMobileSetting::kMsgBadAddress, ErrorMsg,
+       {"192.168.1.10", "https://reports.example.com"}},
+      {"settings_no_answer", TfrmMobileSetting::MsgNoAnswer(url), QuestionMsg, {url}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmAlarm box;
+    box.SetMessage(c.text, c.kind, true);
+    auto pic = PictureCheck::AsOpened(&box);
+    pic->save(name(c.name));
+    EXPECT_TRUE(pic->Readable(box.LbMessage));
+    EXPECT_TRUE(pic->NothingClipped());
+    for (const QString& a : c.addresses) EXPECT_TRUE(AddressWhole(box.LbMessage, a));
+    box.close();
+  }
 }

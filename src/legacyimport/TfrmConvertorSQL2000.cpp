@@ -61,7 +61,7 @@ QString TfrmConvertorSQL2000::MsgLoginRefused() {
       .arg(Bidi::isolateLtr(LegacyLogin()));
 }
 
-// Short enough for the message box, which does not grow with its text.
+// The whole question shows: the message box grows with its text.
 QString TfrmConvertorSQL2000::MsgAskContinue(const QString& year) {
   return QStringLiteral("با انتقال سال مالی %1 از نرم افزار قبلی، حساب ها و کدهای حسابداری سیستم، کالاها، واحدها، "
                         "انبارها، عنوان های فاکتور، فرمول های تولید و دفتر تلفن شرکت جاری در همه سال ها حذف و "
@@ -214,7 +214,7 @@ void TfrmConvertorSQL2000::showRefusal() {
 void TfrmConvertorSQL2000::btnOKClick() {
   if (!m_refusal.isEmpty()) return;
   // the safe answer is the one that a stray Enter gives
-  if (!MessageService::alarm(MsgAskContinue(cmboSQL2000->currentText()), QuestionMsg, true)) return;
+  if (!MessageService::askDestructive(MsgAskContinue(cmboSQL2000->currentText()))) return;
   btnOK->setEnabled(false);
   if (cmboSQL2000->currentText().isEmpty()) {
     MessageService::alarm(QString::fromUtf8(kMsgNoDatabase), ErrorMsg);

@@ -56,5 +56,5 @@ QString UnsavedChanges::DefaultQuestion() {
 
 bool UnsavedChanges::AskDrop(const QString& question) {
   // the focus starts on "No": a hurried Enter keeps what was typed
-  return MessageService::alarm(question, QuestionMsg, true);
+  return MessageService::askDestructive(question);
 }

@@ -77,6 +77,7 @@ QString TfrmConvertorSQL2000::LegacyPassword() {
 }
 
 TfrmConvertorSQL2000::TfrmConvertorSQL2000(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
+  NotAnEntryDialog();  // the choice of a database to import: nothing typed here is stored
   setObjectName(QStringLiteral("frmConvertorSQL2000"));
   setWindowTitle(QStringLiteral("انتقال اطلـاعات از SQL2000"));
   btnCancel->hide();

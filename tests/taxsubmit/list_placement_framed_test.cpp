@@ -55,7 +55,16 @@ class ListPlacementFramedChild : public TaxSubmitTest {
   // footer's buttons whole, as they draw themselves.
   static void expectOnScreen(TfrmMovadian* w, const QString& picture) {
     EXPECT_TRUE(FramedScreen::WaitFramed(w, [w] { return workArea().contains(FramedScreen::Frame(w)); }));
-    const QImage shot = FramedScreen::GrabScreen();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    // the screen shows the window once it has painted itself there
+    QImage shot;
+    QTest::qWaitFor(
+        [&] {
+          shot = FramedScreen::GrabScreen();
+          const QRect r(w->btnSetting->mapToGlobal(QPoint(0, 0)), w->btnSetting->size());
+          return shot.rect().contains(r) && shot.copy(r) == w->btnSetting->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        },
+        5000);
     FramedScreen::Save(shot, picture);
     const QRect frame = FramedScreen::Frame(w);
     EXPECT_GT(w->geometry().top(), frame.top()) << "no title bar";

@@ -33,6 +33,7 @@ class FrameKeeper : public QObject {
       case QEvent::Show:
         if (o == m_window) {
           m_armed = true;
+          m_fits = 0;
           // the window system tells of the frame through the native window
           if (QWindow* w = m_window->windowHandle(); w && w != m_watched) {
             w->installEventFilter(this);
@@ -66,15 +67,24 @@ class FrameKeeper : public QObject {
     const QMargins frame = drawnFrame(m_window);
     if (frame.isNull()) return;  // not framed yet
     g_lastFrame = frame;
-    m_armed = false;
     const QRect now = m_window->geometry();
     const QRect fitted = FittedToScreen(now, frame);
-    if (fitted != now) m_window->setGeometry(fitted);
+    if (fitted == now) {
+      m_armed = false;  // in its place: later moves are the user's
+      return;
+    }
+    // the window manager may still be placing it: asked again until it holds, a few times at most
+    if (++m_fits > 5) {
+      m_armed = false;
+      return;
+    }
+    m_window->setGeometry(fitted);
   }
 
   QPointer<QWidget> m_window;
   QPointer<QWindow> m_watched;
   bool m_armed = false;
+  int m_fits = 0;
 };
 
 }  // namespace

@@ -61,7 +61,7 @@ QString TfrmConvertorSQL2000::MsgLoginRefused() {
       .arg(Bidi::isolateLtr(LegacyLogin()));
 }
 
-// Short enough for the message box, which does not grow with its text.
+// The whole question shows: the message box grows with its text.
 QString TfrmConvertorSQL2000::MsgAskContinue(const QString& year) {
   return QStringLiteral("با انتقال سال مالی %1 از نرم افزار قبلی، حساب ها و کدهای حسابداری سیستم، کالاها، واحدها، "
                         "انبارها، عنوان های فاکتور، فرمول های تولید و دفتر تلفن شرکت جاری در همه سال ها حذف و "
@@ -77,6 +77,7 @@ QString TfrmConvertorSQL2000::LegacyPassword() {
 }
 
 TfrmConvertorSQL2000::TfrmConvertorSQL2000(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
+  NotAnEntryDialog();  // the choice of a database to import: nothing typed here is stored
   setObjectName(QStringLiteral("frmConvertorSQL2000"));
   setWindowTitle(QStringLiteral("انتقال اطلـاعات از SQL2000"));
   btnCancel->hide();
@@ -214,7 +215,7 @@ void TfrmConvertorSQL2000::showRefusal() {
 void TfrmConvertorSQL2000::btnOKClick() {
   if (!m_refusal.isEmpty()) return;
   // the safe answer is the one that a stray Enter gives
-  if (!MessageService::alarm(MsgAskContinue(cmboSQL2000->currentText()), QuestionMsg, true)) return;
+  if (!MessageService::askDestructive(MsgAskContinue(cmboSQL2000->currentText()))) return;
   btnOK->setEnabled(false);
   if (cmboSQL2000->currentText().isEmpty()) {
     MessageService::alarm(QString::fromUtf8(kMsgNoDatabase), ErrorMsg);

@@ -426,7 +426,7 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
     break;
   }
   if (dlg.chkDelete->isChecked() &&
-      MessageService::alarm(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"), QuestionMsg)) {
+      MessageService::askDestructive(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"))) {
     dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_Movadian WHERE ID = :id"), conn(),
                                   {{"id", movadianID}});
     RefreshList();

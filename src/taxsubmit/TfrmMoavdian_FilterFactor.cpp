@@ -14,6 +14,7 @@
 #include "lookups/TMainMethods.h"
 
 TfrmMoavdian_FilterFactor::TfrmMoavdian_FilterFactor(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a filter: nothing typed here is stored
   setObjectName(QStringLiteral("frmMoavdian_FilterFactor"));
   setWindowTitle(QStringLiteral("جمع آوری صورت حسابها"));
   auto* grid = new QGridLayout;

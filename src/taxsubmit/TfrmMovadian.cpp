@@ -32,6 +32,7 @@
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
+#include "main/WindowPlacement.h"
 
 namespace {
 
@@ -394,6 +395,9 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   };
   FormStyle::setBackground(DBGridMain, Qt::white);
   RestorePlacement();
+  // a window system that frames the window only once it is up (an X window
+  // manager): the frame is fitted into the screen then
+  WindowPlacement::KeepFrameOnScreen(this);
 }
 
 TfrmMovadian::~TfrmMovadian() {
@@ -446,45 +450,22 @@ namespace {
 const QString kGeometryKey = QStringLiteral("Moavdian/ListGeometry");
 const QString kMaximizedKey = QStringLiteral("Moavdian/ListMaximized");
 
-// The work area of the screen the rectangle is on (else the primary one)
-// less the window's frame: where the window itself may lie.
-QRect roomFor(const QRect& wanted, const QMargins& frame) {
-  QScreen* screen = wanted.isValid() ? QGuiApplication::screenAt(wanted.center()) : nullptr;
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return wanted;
-  return screen->availableGeometry().marginsRemoved(frame);
-}
-
-// The rectangle moved, and shrunk where it must be, into the room.
-QRect fitted(QRect r, const QRect& room) {
-  r.setSize(r.size().boundedTo(room.size()));
-  r.moveLeft(qBound(room.left(), r.left(), room.right() - r.width() + 1));
-  r.moveTop(qBound(room.top(), r.top(), room.bottom() - r.height() + 1));
-  return r;
-}
-
 }  // namespace
 
-QMargins TfrmMovadian::FrameMargins() const {
-  if (!windowHandle()) return {};
-  // once shown the frame is what the window system drew; before, what it says it will draw
-  const QRect frame = frameGeometry(), inner = geometry();
-  if (isVisible() && frame != inner)
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-  return windowHandle()->frameMargins();
-}
-
 void TfrmMovadian::RestorePlacement() {
-  // the frame is known once the window has its native counterpart
+  // the frame is known once the window has its native counterpart, where the
+  // window system tells it before showing
   create();
   const QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
   const QRect saved = ini.value(kGeometryKey).toRect();
-  const QRect room = roomFor(saved, FrameMargins());
+  const QMargins frame = WindowPlacement::FrameOf(this);
   // first opening: as much of 1600 x 1000 as the screen holds, in its middle
   QRect r = saved.isValid() ? saved : QRect(QPoint(), QSize(1600, 1000));
-  if (!saved.isValid()) r.moveCenter(room.center());
-  setGeometry(fitted(r, room));
+  if (!saved.isValid()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) r.moveCenter(screen->availableGeometry().marginsRemoved(frame).center());
+  }
+  setGeometry(WindowPlacement::FittedToScreen(r, frame));
   if (ini.value(kMaximizedKey).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -493,17 +474,6 @@ void TfrmMovadian::SavePlacement() const {
   ini.setValue(kGeometryKey, isMaximized() || isFullScreen() ? normalGeometry() : geometry());
   ini.setValue(kMaximizedKey, isMaximized());
   ini.sync();
-}
-
-void TfrmMovadian::showEvent(QShowEvent* e) {
-  QDialog::showEvent(e);
-  // a window system that draws the frame only once the window is up: the
-  // frame must still end inside the screen
-  QTimer::singleShot(0, this, [this] {
-    if (!isVisible() || isMaximized() || isFullScreen()) return;
-    const QRect room = roomFor(geometry(), FrameMargins());
-    if (!room.contains(geometry())) setGeometry(fitted(geometry(), room));
-  });
 }
 
 void TfrmMovadian::done(int r) {

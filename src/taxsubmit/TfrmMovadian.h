@@ -113,8 +113,6 @@ class TfrmMovadian : public QDialog {
   // time as much of 1600 x 1000 as that area holds.
   void RestorePlacement();
   void SavePlacement() const;
-  // The window system's frame around the window (title bar and borders).
-  QMargins FrameMargins() const;
 
   // The menu's actions on the current record.
   void TikAndNext();
@@ -127,7 +125,6 @@ class TfrmMovadian : public QDialog {
   void done(int r) override;
 
  protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 

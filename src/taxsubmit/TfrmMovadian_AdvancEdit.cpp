@@ -70,7 +70,7 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
   actMaxSerial = KeyboardNav::addCommand(
       this, QStringLiteral("actMaxSerial"), QStringLiteral("آخرین سریال آزاد صورت حساب"),
       {QKeySequence(Qt::CTRL | Qt::Key_S)}, Qt::WindowShortcut, [this] {
-        if (!MessageService::alarm(QStringLiteral("بزرگترین سریال اختصاص یابد ؟"), QuestionMsg)) return;
+        if (!MessageService::askDestructive(QStringLiteral("بزرگترین سریال اختصاص یابد ؟"))) return;
         if (NextSerial) edSerial->setText(NextSerial());
       });
   addAction(actEditSerial);

@@ -195,10 +195,9 @@ bool TfrmMovaidanCSR::GenerateKeys(const QString& Folder, const QString& NameLat
   for (const QString& name : names) {
     const QFileInfo existing(dir.filePath(name));
     if (!existing.exists() && !existing.isSymLink()) continue;
-    if (!MessageService::alarm(QStringLiteral("فایل  با همین نام در فولدر انتخاب شده وجود دارد\r\nدر صورت ادامه فایل "
+    if (!MessageService::askDestructive(QStringLiteral("فایل  با همین نام در فولدر انتخاب شده وجود دارد\r\nدر صورت ادامه فایل "
                                               "جایگزین خواهد شد، آیا ادامه می دهید؟\r\n\r\nنام فایل : ") +
-                                   name,
-                               QuestionMsg))
+                                   name))
       return false;
   }
 

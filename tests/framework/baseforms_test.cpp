@@ -122,7 +122,6 @@ class EntryDialog : public EditDialog {
     tick = new QCheckBox(QStringLiteral("t"), pnlMain);
     Body()->addWidget(filled);
     Body()->addWidget(tick);
-    GuardUnsavedInput();
   }
   void FormShow() override {
     EditDialog::FormShow();

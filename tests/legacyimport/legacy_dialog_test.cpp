@@ -220,7 +220,7 @@ TEST_F(LegacyDialogTest, TheQuestionNamesWhatGoesAndEnterAnswersNo) {
   for (const char* named : {"حساب ها", "کالاها", "عنوان های فاکتور", "دفتر تلفن", "همه سال ها"})
     EXPECT_TRUE(asked.texts()[0].contains(QString::fromUtf8(named))) << named;
   EXPECT_TRUE(asked.texts()[0].endsWith("ادامه می دهید؟"));
-  // the message box, which keeps its size, shows the whole question
+  // the message box shows the whole question
   TfrmAlarm box;
   box.SetMessage(asked.texts()[0], QuestionMsg, true);
   auto pic = testsupport::PictureCheck::AsOpened(&box);

@@ -25,6 +25,7 @@
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "gui/TfrmAlarm.h"
 #include "db/ServerCall.h"
 #include "db/Transaction.h"
 #include "lists/TfrmPersonel.h"
@@ -471,6 +472,35 @@ TEST_F(ContractsTest, DeletingAsksAndKeepsAContractResultsUse) {
   EXPECT_EQ(rows("SELECT C.Number, count(I.ID) FROM tbl_WContract AS C LEFT JOIN tbl_WContractItem AS I "
                  "ON I.ContractID = C.ID GROUP BY C.Number"),
             QStringList{"101|1"});
+}
+
+// The delete question as the user meets it in "احکام حقوقی", in the
+// program's own message box: it opens on "خیر", so one Enter keeps the
+// contract; "بلی" chosen on purpose deletes it.
+TEST_F(ContractsTest, EnterOnTheDeleteQuestionKeepsTheContract) {
+  ASSERT_EQ(saveContract("1", "1403/01/01", "1403/06/15", "10000000"), "101");
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(nullptr));
+  bool shown = false;
+  whenShown<TfrmHokm>([&](TfrmHokm* list) {
+    gotoRow(list->DBGridList, "Number", "101");
+    bool asked = false;
+    whenShown<TfrmAlarm>(
+        [&](TfrmAlarm* box) {
+          EXPECT_EQ(box->LbMessage->text(), THokm::kMsgDelete);
+          EXPECT_EQ(QApplication::focusWidget(), box->btnCancel);
+          key(Qt::Key_Return);
+        },
+        &asked);
+    list->btnDelete->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(list->DBGridList->RowCount(), 1);
+    whenShown<TfrmAlarm>([&](TfrmAlarm* box) { box->btnYes->click(); });
+    list->btnDelete->click();
+    EXPECT_EQ(list->DBGridList->RowCount(), 0);
+  }, &shown);
+  hokm()->show_HokmTitle();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_WContract"), "0");
 }
 
 TEST_F(ContractsTest, ThePrintHoldsThePersonTheDatesAndEveryAmount) {

@@ -29,6 +29,7 @@
 #include "controls/TDBGrid.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
+#include "forms/UnsavedChanges.h"
 
 namespace {
 
@@ -608,15 +609,19 @@ TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNo
   WidgetDriver::whenShown<TfrmMovadianSetting>([&](TfrmMovadianSetting* d) {
     fillAndConfirm(d, stranger.privatePem, kind, shown);
     open = d->isVisible();
+    // what was typed is asked about before Esc drops it
+    answers.answers = {true};
     WidgetDriver::key(Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
   });
   c->MovadianSetting();
   EXPECT_TRUE(open);
   EXPECT_EQ(kind, tNO);
   EXPECT_TRUE(shown.startsWith(QStringLiteral("کلید خصوصی یا یکتا اشتباه است|"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains("#800000"));
-  // then what the authority said, in a Persian sentence
-  ASSERT_EQ(answers.entries.size(), 1);
+  // then what the authority said, in a Persian sentence; then the question before Esc drops the input
+  ASSERT_EQ(answers.entries.size(), 2);
+  EXPECT_EQ(answers.entries[1].text, UnsavedChanges::DefaultQuestion());
   EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
   const QString said = answers.entries[0].text;
   EXPECT_TRUE(said.startsWith(QStringLiteral("پاسخ سازمان امور مالیاتی : the signature does not match"))) << said.toStdString();
@@ -624,6 +629,63 @@ TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNo
   for (const char* col : {"Yekta", "PrivateKey", "CSR", "CodeECO"}) EXPECT_EQ(setting(col), "") << col;
   EXPECT_EQ(setting("VerKind"), "1");
   EXPECT_EQ(setting("OlgoDefault"), "1");
+}
+
+// A pasted private key or a certificate request read from a file is not
+// dropped by one Esc: the dialog asks first, and "No" keeps it; untouched, the
+// dialog closes at once.
+TEST_F(SettingsDialogTest, EscAsksBeforeAPastedKeyOrRequestIsDropped) {
+  bool shown = false;
+  WidgetDriver::whenShown<TfrmMovadianSetting>(
+      [&](TfrmMovadianSetting* d) {
+        WidgetDriver::key(Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+      },
+      &shown);
+  c->MovadianSetting();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+
+  const QString key = QString::fromStdString(keys->privatePem);
+  struct Way {
+    const char* name;
+    std::function<QPlainTextEdit*(TfrmMovadianSetting*)> fill;
+  } ways[] = {
+      {"a pasted key",
+       [&](TfrmMovadianSetting* d) {
+         QApplication::clipboard()->setText(key);
+         d->btnPasteKey->click();
+         return d->memPrivateKey;
+       }},
+      {"a request from a file",
+       [](TfrmMovadianSetting* d) {
+         d->btnFileCSR->click();
+         return d->memCSR;
+       }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    answers.entries.clear();
+    shown = false;
+    WidgetDriver::whenShown<TfrmMovadianSetting>(
+        [&](TfrmMovadianSetting* d) {
+          QPlainTextEdit* box = w.fill(d);
+          const QString filled = box->toPlainText();
+          ASSERT_FALSE(filled.isEmpty());
+          answers.answers = {false};
+          WidgetDriver::key(Qt::Key_Escape);
+          EXPECT_TRUE(d->isVisible());
+          EXPECT_EQ(box->toPlainText(), filled);
+          EXPECT_EQ(answers.texts(), QStringList{UnsavedChanges::DefaultQuestion()});
+          answers.answers = {true};
+          WidgetDriver::key(Qt::Key_Escape);
+          EXPECT_FALSE(d->isVisible());
+        },
+        &shown);
+    c->MovadianSetting();
+    EXPECT_TRUE(shown);
+  }
+  for (const char* col : {"PrivateKey", "CSR"}) EXPECT_EQ(setting(col), "") << col;
 }
 
 }  // namespace

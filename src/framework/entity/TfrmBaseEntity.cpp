@@ -298,7 +298,7 @@ void TfrmBaseEntity::popEditClick() {
 void TfrmBaseEntity::popDelClick() {
   if (DBGridList->IsEmpty() || DBGridList->CurrentRecord() < 0) return;
   if (!m_entity->CheckOperationAccess(TEntityOperation::Delete)) return;
-  if (!MyGUI.Alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟"), QuestionMsg))
+  if (!MessageService::askDestructive(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟")))
     return;
   m_entity->DeleteRow();
   requeryAfterChange();

@@ -30,6 +30,8 @@ const QString TExcelOprations_Thread::Excel_MsgStartError = QStringLiteral("خط
 namespace {
 
 const QString kErrorTextLabel = QStringLiteral("متن خطا:");
+// The save dialog's folder is remembered under this key.
+const QString kFolderKey = QStringLiteral("ExcelExport");
 
 class RealExcelUi : public IExcelExportUi {
  public:
@@ -42,7 +44,10 @@ class RealExcelUi : public IExcelExportUi {
     dlg.setFileMode(QFileDialog::AnyFile);
     // the dialog adds the extension itself, so it also confirms replacing the final name
     dlg.setDefaultSuffix(QStringLiteral("xlsx"));
+    // in the folder last used for an export, else the user's documents
+    dlg.setDirectory(FileDialogs::startFolder(kFolderKey));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    FileDialogs::rememberFolder(kFolderKey, dlg.selectedFiles().first());
     return dlg.selectedFiles().first();
   }
   void progressBegin(const QString& title, int maximum) override {

@@ -71,6 +71,7 @@ void TfrmMainFilter::PaintPanel(QWidget* w, const QColor& c) {
 }
 
 TfrmMainFilter::TfrmMainFilter(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a report filter: nothing typed here is stored
   setObjectName(QStringLiteral("frmMainFilter"));
   if (layout()) {
     layout()->setContentsMargins(0, 0, 0, 0);

@@ -46,13 +46,13 @@ TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
   dd = KeyboardNav::addCommand(this, QStringLiteral("dd"), QStringLiteral("aa"),
                                {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, Qt::WindowShortcut, [] {});
   KeyboardNav::install(this);
+  // the whole window: a descendant may put its boxes beside the body too
+  m_unsaved = std::make_unique<UnsavedChanges>(this);
 }
 
 TfrmBaseDialog::~TfrmBaseDialog() = default;
 
-void TfrmBaseDialog::GuardUnsavedInput() {
-  if (!m_unsaved) m_unsaved = std::make_unique<UnsavedChanges>(pnlMain);
-}
+void TfrmBaseDialog::NotAnEntryDialog() { m_unsaved.reset(); }
 
 void TfrmBaseDialog::reject() {
   if (m_unsaved && isVisible() && !m_unsaved->ConfirmDrop()) return;

@@ -28,10 +28,14 @@ class TfrmBaseDialog : public QDialog {
 
   QVBoxLayout* Body() const { return m_body; }
 
-  // For dialogs that take data to store: from then on Esc, the back button and
-  // the title bar's button ask before they drop what was typed since the dialog
-  // was shown (what FormShow puts in does not count). Null until asked for.
-  void GuardUnsavedInput();
+  // Every dialog is an entry dialog unless it says otherwise: Esc, the back
+  // button and the title bar's button ask before they drop what was typed
+  // since the dialog was shown (what FormShow puts in does not count); with
+  // nothing typed it closes at once. A dialog that stores nothing on OK (a
+  // filter, a picker, a login, a viewer) or stores each change at once calls
+  // NotAnEntryDialog() and closes without asking.
+  void NotAnEntryDialog();
+  // The guard of the typed input; null once the dialog is not an entry dialog.
   UnsavedChanges* Unsaved() const { return m_unsaved.get(); }
 
  public slots:
@@ -47,7 +51,7 @@ class TfrmBaseDialog : public QDialog {
 
  public:
   ~TfrmBaseDialog() override;
-  // Closing without confirming: asks first when the dialog guards its input.
+  // Closing without confirming: an entry dialog asks first when something typed would go.
   void reject() override;
 
  private:

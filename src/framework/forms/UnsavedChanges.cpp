@@ -14,15 +14,20 @@
 UnsavedChanges::UnsavedChanges(QWidget* area) : m_area(area) {}
 
 namespace {
-// The cells of a small grid typed into (amounts of a contract, say); a long
-// list is something to choose from, not typed data.
+// The rows of a small grid typed into (amounts of a contract, the lines of a
+// document); a long list is something to choose from, not typed data. The
+// rows in any order: sorting a grid by a click on its title types nothing.
 QString cells(const QAbstractItemView* view) {
   const QAbstractItemModel* m = view->model();
   if (!m || m->rowCount() > 500) return QStringLiteral("v");
-  QStringList l;
-  for (int r = 0; r < m->rowCount(); ++r)
-    for (int c = 0; c < m->columnCount(); ++c) l << m->index(r, c).data(Qt::EditRole).toString();
-  return QStringLiteral("v") + l.join(QChar(0x1F));
+  QStringList rows;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < m->columnCount(); ++c) row << m->index(r, c).data(Qt::EditRole).toString();
+    rows << row.join(QChar(0x1F));
+  }
+  rows.sort();
+  return QStringLiteral("v") + rows.join(QChar(0x1E));
 }
 }  // namespace
 
@@ -56,5 +61,5 @@ QString UnsavedChanges::DefaultQuestion() {
 
 bool UnsavedChanges::AskDrop(const QString& question) {
   // the focus starts on "No": a hurried Enter keeps what was typed
-  return MessageService::alarm(question, QuestionMsg, true);
+  return MessageService::askDestructive(question);
 }

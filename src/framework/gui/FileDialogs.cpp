@@ -1,6 +1,10 @@
 #include "gui/FileDialogs.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -79,6 +83,21 @@ QString readableFilter(const QString& filter) {
 }
 
 QAbstractProxyModel* makePersianModel(QWidget* owner) { return new TPersianFileModel(owner); }
+
+QString startFolder(const QString& key) {
+  const QSettings user(QStringLiteral("Tolvane"), QStringLiteral("Kelvaro"));
+  const QString last = user.value(QStringLiteral("FileDialogs/") + key).toString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+void rememberFolder(const QString& key, const QString& chosenFile) {
+  if (chosenFile.isEmpty()) return;
+  QSettings user(QStringLiteral("Tolvane"), QStringLiteral("Kelvaro"));
+  user.setValue(QStringLiteral("FileDialogs/") + key, QFileInfo(chosenFile).absolutePath());
+}
 
 void prepare(QFileDialog& dialog, const QString& filter) {
   // Qt's own dialog everywhere: its texts are the ones we put in Persian

@@ -18,6 +18,14 @@ QString saveFile(QWidget* parent, const QString& caption, const QString& preset,
 // The chosen folder, or empty when cancelled.
 QString folder(QWidget* parent, const QString& caption, const QString& start);
 
+// The folder a save dialog for one kind of file opens in: the folder last
+// used for that kind (remembered under the key for this user), else the
+// user's documents folder, else the home folder; never the program's own
+// working folder.
+QString startFolder(const QString& key);
+// Remembers the folder of the chosen file for the next dialog of that kind.
+void rememberFolder(const QString& key, const QString& chosenFile);
+
 // Sets up a dialog made elsewhere the same way (its filters set through it).
 void prepare(QFileDialog& dialog, const QString& filter);
 

@@ -23,7 +23,10 @@ void setAnswerer(IMessageAnswerer* a);
 // message window (TfrmAlarm) answers.
 void setDefaultAnswerer(IMessageAnswerer* a);
 void plain(const QString& text);
-inline bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus = false) {
-  return answerer().alarm(text, kind, cancelFocus);
-}
+// A message, or a question that opens on "بلی" (one whose "no" would lose
+// nothing, or would lose the user's work: "save the changes?").
+inline bool alarm(const QString& text, TAlarmKind kind) { return answerer().alarm(text, kind, false); }
+// A question whose "yes" deletes, drops or replaces something: it opens on
+// "خیر", so one Enter loses nothing. Every such question is asked here.
+inline bool askDestructive(const QString& question) { return answerer().alarm(question, QuestionMsg, true); }
 }  // namespace MessageService

@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -17,10 +20,27 @@
 
 namespace {
 
+// The box's measures. The width is the one of a short message; a long one
+// widens the box up to kWidest before it grows tall, and the box is always as
+// tall as its whole text.
+constexpr int kWidth = 404;
+constexpr int kWidest = 720;
+constexpr int kIconWidth = 68;
+constexpr int kIconHeight = 71;
+constexpr int kSide = 12;     // the left and right edges
+constexpr int kIconGap = 8;   // between the icon and the text
+constexpr int kTop = 16;      // under the title bar
+constexpr int kGap = 16;      // between the text and the buttons
+constexpr int kBottom = 14;   // under the buttons
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 40;
+// A text of more lines than this widens the box first.
+constexpr int kLinesBeforeWidening = 6;
+
 QLabel* makeIcon(QWidget* parent, QStyle::StandardPixmap which, const char* name) {
   auto* l = new QLabel(parent);
   l->setObjectName(QString::fromLatin1(name));
-  l->setGeometry(404 - 68 - 2, 20, 68, 71);
+  l->resize(kIconWidth, kIconHeight);
   l->setAlignment(Qt::AlignCenter);
   l->setPixmap(parent->style()->standardIcon(which).pixmap(64, 64));
   l->hide();
@@ -34,10 +54,20 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const char* nam
   f.setPixelSize(15);
   f.setBold(true);
   b->setFont(f);
-  b->resize(100, 40);
+  b->resize(kButtonWidth, kButtonHeight);
   // Enter presses the button that has the focus, as the box expects.
   b->setAutoDefault(true);
   return b;
+}
+
+int textWidthOf(int boxWidth) { return boxWidth - 2 * kSide - kIconWidth - kIconGap; }
+
+// The widest word of the text: a line is never narrower.
+int widestWord(const QString& text, const QFontMetrics& fm) {
+  int widest = 0;
+  for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    widest = qMax(widest, fm.horizontalAdvance(w));
+  return widest;
 }
 
 }  // namespace
@@ -47,7 +77,6 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setLayoutDirection(Qt::RightToLeft);
-  setFixedSize(404, 176);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -58,8 +87,6 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
 
   LbMessage = new QLabel(this);
   LbMessage->setObjectName(QStringLiteral("LbMessage"));
-  LbMessage->setGeometry(0, 4, 341, 114);
-  LbMessage->setContentsMargins(8, 0, 8, 0);
   LbMessage->setWordWrap(true);
   // beside the icon on the right, also for a short text (a plain AlignRight would flip to the left)
   LbMessage->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -67,6 +94,13 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   QFont mf(QStringLiteral("Benyamin"));
   mf.setPixelSize(15);
   LbMessage->setFont(mf);
+  // a text taller than the screen scrolls inside the box
+  m_scroll = new QScrollArea(this);
+  m_scroll->setObjectName(QStringLiteral("scrollMessage"));
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scroll->setWidgetResizable(false);
+  m_scroll->hide();
 
   imgInfo = makeIcon(this, QStyle::SP_MessageBoxInformation, "imgInfo");
   imgQuestion = makeIcon(this, QStyle::SP_MessageBoxQuestion, "imgQuestion");
@@ -76,10 +110,7 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   btnYes = makeButton(this, QStringLiteral("بلی"), "btnYes");
   btnCancel = makeButton(this, QStringLiteral("خير"), "btnCancel");
   btnOk = makeButton(this, QStringLiteral("تایید"), "btnOk");
-  // right to left: Yes at the right, No beside it; OK in the middle
-  btnYes->move(220, 126);
-  btnCancel->move(90, 126);
-  btnOk->move(152, 126);
+  Arrange();
   connect(btnYes, &QPushButton::clicked, this, &TfrmAlarm::btnYesClick);
   connect(btnOk, &QPushButton::clicked, this, &TfrmAlarm::btnOkClick);
   connect(btnCancel, &QPushButton::clicked, this, &TfrmAlarm::btnCancelClick);
@@ -108,6 +139,47 @@ void TfrmAlarm::SetMessage(const QString& text, TAlarmKind kind, bool cancelFocu
   bCancelFocuse = cancelFocus;
   LbMessage->setText(text);
   MsgKind = kind;
+  Arrange();
+}
+
+void TfrmAlarm::Arrange() {
+  // the narrowest width that holds the text in a few lines and its widest word
+  const QFontMetrics fm(LbMessage->font());
+  const QString text = LbMessage->text();
+  const int word = widestWord(text, fm);
+  int width = kWidth;
+  while (width < kWidest && (word > textWidthOf(width) ||
+                             LbMessage->heightForWidth(textWidthOf(width)) > kLinesBeforeWidening * fm.lineSpacing()))
+    width = qMin(kWidest, width + 80);
+  const int textWidth = textWidthOf(width);
+  const int textHeight = qMax(LbMessage->heightForWidth(textWidth), fm.lineSpacing());
+  // the room a screen leaves for the text, with the box's title bar and buttons
+  QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+  const int room = (scr ? scr->availableGeometry().height() : 768) - 120 - kTop - kGap - kButtonHeight - kBottom;
+  const int bodyHeight = qMax(kIconHeight, qMin(textHeight, qMax(kIconHeight, room)));
+  const QRect body(kSide, kTop, textWidth, bodyHeight);
+  if (textHeight > bodyHeight) {
+    m_scroll->setGeometry(body);
+    LbMessage->setParent(m_scroll);
+    LbMessage->resize(textWidth - m_scroll->verticalScrollBar()->sizeHint().width(),
+                      LbMessage->heightForWidth(textWidth - m_scroll->verticalScrollBar()->sizeHint().width()));
+    m_scroll->setWidget(LbMessage);
+    m_scroll->show();
+  } else {
+    if (m_scroll->widget() == LbMessage) m_scroll->takeWidget();
+    if (LbMessage->parentWidget() != this) LbMessage->setParent(this);
+    m_scroll->hide();
+    LbMessage->setGeometry(body);
+    LbMessage->show();
+  }
+  for (QLabel* icon : {imgInfo, imgQuestion, imgError, imgWarning}) icon->move(width - kSide - kIconWidth, kTop);
+  // right to left: Yes at the right, No beside it; OK in the middle
+  const int buttons = kTop + bodyHeight + kGap;
+  const int middle = width / 2;
+  btnYes->move(middle + 18, buttons);
+  btnCancel->move(middle - 18 - kButtonWidth, buttons);
+  btnOk->move(middle - kButtonWidth / 2, buttons);
+  setFixedSize(width, buttons + kButtonHeight + kBottom);
 }
 
 void TfrmAlarm::ConfigureByKind() {

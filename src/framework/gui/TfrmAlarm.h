@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The program's message box window: one instance per message.
 class TfrmAlarm : public QDialog {
@@ -28,6 +29,7 @@ class TfrmAlarm : public QDialog {
   // Caption, icon, buttons and focus of the kind; the tone is played by FormShow.
   void ConfigureByKind();
   // Fills the window for one message; done by the answerer before showing.
+  // The box takes the size its whole text needs (see Arrange).
   void SetMessage(const QString& text, TAlarmKind kind, bool cancelFocus);
 
   static QString CaptionOf(TAlarmKind kind);
@@ -41,6 +43,12 @@ class TfrmAlarm : public QDialog {
   void btnOkClick();
   void btnCancelClick();
   void centreOnMainWindow();
+  // Sizes the box to its text: a margin under the title bar, the whole text
+  // beside the icon, a margin above the buttons. A long text widens the box,
+  // a text taller than the screen scrolls.
+  void Arrange();
+
+  QScrollArea* m_scroll;
 };
 
 // The answerer that shows TfrmAlarm; the default answerer of the program.

@@ -35,6 +35,7 @@ QWidget* dateRow(QWidget* parent, const QString& name, QLabel** label, TEditDate
 }  // namespace
 
 TfrmInputDate::TfrmInputDate(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a report's dates: nothing typed here is stored
   resize(345, 248);
   pnlHeader = new QLabel(pnlMain);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));

@@ -157,6 +157,7 @@ QFrame* line(QWidget* parent, bool vertical) {
 
 TfrmFilterChoosColumn::TfrmFilterChoosColumn(QWidget* parent)
     : TfrmBaseDialog(parent), m_model(new TColumnChooserModel(&ADOQList, this)) {
+  NotAnEntryDialog();  // every tick is stored at once
   setObjectName(QStringLiteral("frmFilterChoosColumn"));
   resize(724, 537);
   btnOK->hide();

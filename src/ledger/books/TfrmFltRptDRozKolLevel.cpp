@@ -32,6 +32,7 @@ TRadioGroup* radioGroup(QWidget* parent, const QStringList& items, int columns) 
 
 TfrmFltRptDRozKolLevel::TfrmFltRptDRozKolLevel(TAccountReport* report, QWidget* parent)
     : TfrmBaseDialog(parent), m_report(report) {
+  NotAnEntryDialog();  // a print's choices: nothing typed here is stored
   const QString heading = QStringLiteral("چاپ دفتر روزنامه در سطح کل");
   setWindowTitle(heading);
   auto* header = new QLabel(heading, this);

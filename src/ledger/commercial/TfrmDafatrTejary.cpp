@@ -144,7 +144,7 @@ void TfrmDafatrTejary::DeletePeriod() {
     MessageService::alarm(QStringLiteral("امکان حذف نمی باشد زیرا ارسال موفق می باشد"), ErrorMsg);
     return;
   }
-  if (!MessageService::alarm(QStringLiteral("از حذف اطمینان دارید"), QuestionMsg)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف اطمینان دارید"))) return;
   // a period marked sent in the meantime stays
   dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_DafaterTejary WHERE ID = :id AND iStatus <> 1"),
                                 dm().MainADOConnection, {{"id", currentID()}});

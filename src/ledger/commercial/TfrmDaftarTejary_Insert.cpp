@@ -22,8 +22,6 @@ TfrmDaftarTejary_Insert::TfrmDaftarTejary_Insert(QWidget* parent) : TfrmBaseDial
   LedgerUi::Row(grid, 2, QStringLiteral("کد رهگیری پلمپ :"), edRahgiry);
   LedgerUi::Row(grid, 3, QStringLiteral("فرمت فایل :"), cmboFileType);
   Body()->addLayout(grid);
-  // what the user typed is asked about before Esc drops it
-  GuardUnsavedInput();
 }
 
 void TfrmDaftarTejary_Insert::btnOKClick() {

@@ -14,6 +14,7 @@
 #include "report/TfrmPrintReports.h"
 
 TfrmPrintHesabs::TfrmPrintHesabs(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
+  NotAnEntryDialog();  // a print's choices: nothing typed here is stored
   setWindowTitle(QStringLiteral("چاپ حساب ها"));
   auto* header = new QLabel(QStringLiteral("چاپ حساب ها"), pnlMain);
   header->setAlignment(Qt::AlignCenter);

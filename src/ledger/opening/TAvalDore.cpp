@@ -158,7 +158,7 @@ void TAvalDore::POST_Mande() {
 
 void TAvalDore::DeleteMande() {
   if (!frmAval || frmAval->DBGridMande->CurrentRecord() < 0) return;
-  if (!MessageService::alarm(QStringLiteral("از حذف حساب اطمینان دارید ؟"), QuestionMsg)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف حساب اطمینان دارید ؟"))) return;
   LedgerDb::Exec(QStringLiteral("DELETE FROM tbl_AvalDore WHERE ID = :id"),
                  {{"id", frmAval->ADOQMande.FieldByName(QStringLiteral("ID")).AsInteger()}});
   LoadLists();
@@ -189,7 +189,7 @@ void TAvalDore::DeleteCheck(TPayKind chkKind) {
     MessageService::alarm(kMsgCheckUsed, ErrorMsg);
     return;
   }
-  if (!MessageService::alarm(QStringLiteral("از حذف چک اطمینان دارید ؟"), QuestionMsg)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف چک اطمینان دارید ؟"))) return;
   LedgerDb::Exec(QStringLiteral("DELETE FROM tbl_Check WHERE CheckID = :id AND PayID IS NULL"), {{"id", checkID}});
   LoadLists();
   grid->Locate(QStringLiteral("CheckID"), QString::number(checkID + 1));
@@ -246,10 +246,9 @@ bool TAvalDore::PostOpeningVoucher(const QString& sSanadDate, const QString& K, 
     // an earlier opening voucher is replaced; any other voucher 1 is the user's
     // work and keeps its lines, moved up one number with every voucher after it
     renumber = old.FieldByName(QStringLiteral("SanadKind")).AsInteger() != 5;
-    if (!MessageService::alarm(
+    if (!MessageService::askDestructive(
             renumber ? kMsgRenumber
-                     : QStringLiteral("سند شماره 1 از قبل صادر شده آیا عملیات ابتدای دوره جایگزین سند 1 شود ؟"),
-            QuestionMsg))
+                     : QStringLiteral("سند شماره 1 از قبل صادر شده آیا عملیات ابتدای دوره جایگزین سند 1 شود ؟")))
       return false;
     replaceID = old.FieldByName(QStringLiteral("SanadID")).AsInteger();
   }

@@ -13,6 +13,7 @@
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "db/TADOQuery.h"
+#include "forms/UnsavedChanges.h"
 #include "gui/MessageService.h"
 #include "lookup/TSearchHesab.h"
 #include "lookups/TMainMethods.h"
@@ -103,6 +104,8 @@ void TfrmModifyMandeHesab::ClearEntry() {
   edHesbName->clear();
   cmboKind->setCurrentIndex(0);
   edCustomer->edKolCode->setFocus();
+  // what was just stored is not asked about when Esc closes the dialog
+  if (Unsaved()) Unsaved()->MarkClean();
 }
 
 void TfrmModifyMandeHesab::btnOKClick() {

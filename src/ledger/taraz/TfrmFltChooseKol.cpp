@@ -32,6 +32,7 @@ const QString kKolSql = QStringLiteral("SELECT Code, CName FROM tbl_Kol ORDER BY
 
 TfrmFltChooseKol::TfrmFltChooseKol(TTarazAzmayeshi* controller, QWidget* parent)
     : TfrmBaseDialog(parent), Controller(controller) {
+  NotAnEntryDialog();  // a print's choices: nothing typed here is stored
   setWindowTitle(QStringLiteral("انتخاب حساب های کل"));
   btnOK->setText(QStringLiteral("تایید (F2)"));
   btnCancel->setText(QStringLiteral("بازگشت"));

@@ -79,6 +79,7 @@ std::function<bool(QDialog*, QWidget*)>& TfrmAccountCardGroup::LookupRunner() {
 }
 
 TfrmAccountCardGroup::TfrmAccountCardGroup(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a report's choices: nothing typed here is stored
   setWindowTitle(QStringLiteral("کارت حساب گروهی"));
   auto* heading = new QLabel(QStringLiteral("کارت حساب گروهی"), pnlMain);
   heading->setAlignment(Qt::AlignCenter);

@@ -345,7 +345,7 @@ bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDat
 
 bool TDocument::Delete_Document_Manulay(const QString& sSanadNumber) {
   if (!Security_OBJ || !Security_OBJ->Check_Grant_Modify(kTag, gdDelete, true)) return false;
-  if (!MessageService::alarm(QStringLiteral("از حذف سند حسابداری اطمینان دارید؟"), QuestionMsg)) return false;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف سند حسابداری اطمینان دارید؟"))) return false;
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   try {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_ACC_DeleteDocument"));

@@ -823,7 +823,7 @@ void TfrmDocument_Detail::AddLine() {
 void TfrmDocument_Detail::DeleteLineCommand() {
   const int row = CurrentRow();
   if (row < 0) return;
-  if (!MessageService::alarm(QStringLiteral("از حذف آرتیکل اطمینان دارید ؟"), QuestionMsg)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف آرتیکل اطمینان دارید ؟"))) return;
   m_lines->DeleteLine(row);
 }
 

@@ -21,6 +21,7 @@
 #include "report/TfrmPrintReports.h"
 
 TfrmFltDocumentPrint::TfrmFltDocumentPrint(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
+  NotAnEntryDialog();  // a print's choices: nothing typed here is stored
   setWindowTitle(QStringLiteral("فیلتر چاپ سند حسابداری"));
   btnOK->hide();
   btnCancel->hide();

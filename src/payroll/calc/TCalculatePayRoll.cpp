@@ -129,7 +129,7 @@ void TCalculatePayRoll::CalcPAYROLL() {
                                QStringLiteral("SELECT 1 FROM tbl_WCalculation WHERE Year = :y AND Month = :m "
                                               "AND KargahCode = :k LIMIT 1"),
                                conn(), monthParams);
-  if (!earlier.IsEmpty() && !MessageService::alarm(kMsgReplace, QuestionMsg)) return;
+  if (!earlier.IsEmpty() && !MessageService::askDestructive(kMsgReplace)) return;
 
   struct Person {
     int id;

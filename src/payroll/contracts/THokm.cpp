@@ -348,7 +348,7 @@ bool THokm::SaveHokm(TDataMode DT, const QString& AInput_ContractID) {
 
 void THokm::DeleteHokm(const QString& AInput_ContractID) {
   if (AInput_ContractID.isEmpty()) return;
-  if (!MessageService::alarm(kMsgDelete, QuestionMsg)) return;
+  if (!MessageService::askDestructive(kMsgDelete)) return;
   TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PAR_DeleteContract"));
   call.Arg(QStringLiteral("ContractID"), AInput_ContractID.toLongLong(), QStringLiteral("integer"));
   call.Exec();

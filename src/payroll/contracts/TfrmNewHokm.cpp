@@ -123,7 +123,6 @@ TfrmNewHokm::TfrmNewHokm(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addWidget(PageControl, 1);
 
   PayrollStore::SizeWindow(this, 1000, 640);
-  GuardUnsavedInput();
 }
 
 void TfrmNewHokm::btnOKClick() {

@@ -16,6 +16,7 @@
 #include "security/TIconColumn.h"
 
 TfrmElemntAmel::TfrmElemntAmel(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // every tick is stored at once
   setObjectName(QStringLiteral("frmElemntAmel"));
   pnlHeader = RelationDialog::Header(pnlMain, QStringLiteral("عوامل قراردادی- ثابت"));
   DBGridList = RelationDialog::Grid(pnlMain, &ADOQList);

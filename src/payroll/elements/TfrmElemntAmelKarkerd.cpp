@@ -14,6 +14,7 @@
 #include "launcher/TMainClass.h"
 
 TfrmElemntAmelKarkerd::TfrmElemntAmelKarkerd(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // every relation is stored at once
   setObjectName(QStringLiteral("frmElemntAmelKarkerd"));
   pnlHeader = RelationDialog::Header(pnlMain, QStringLiteral("آیتم های کارکرد موثر"));
   DBGridList = RelationDialog::Grid(pnlMain, &ADOQList);

@@ -203,8 +203,8 @@ void TMonthData::PastToClipBoard(const QString& PYear, const QString& PMonth) {
 void TMonthData::DeleteMonthlyData(const QString& PYear, const QString& PMonth) {
   int year = 0, month = 0;
   if (!monthOf(PYear, PMonth, year, month)) return;
-  if (!MessageService::alarm(kMsgDelete1, QuestionMsg)) return;
-  if (!MessageService::alarm(kMsgDelete2, QuestionMsg)) return;
+  if (!MessageService::askDestructive(kMsgDelete1)) return;
+  if (!MessageService::askDestructive(kMsgDelete2)) return;
   dm().MainADOFun.ExecuteSQLCmd(
       QStringLiteral("DELETE FROM tbl_WMonthlyData WHERE iYear = :y AND iMonth = :m AND KargahCode = :k"),
       dm().MainADOConnection,

@@ -11,6 +11,7 @@
 #include "forms/FormStyle.h"
 
 TfrmDataEntryMonthData::TfrmDataEntryMonthData(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // every value is stored at once
   setObjectName(QStringLiteral("frmDataEntryMonthData"));
   setWindowTitle(QStringLiteral("ورود کارکرد"));
   pnlHeader = new QLabel(pnlMain);

@@ -168,7 +168,6 @@ TfrmGoodsEditor::TfrmGoodsEditor(QWidget* parent) : TfrmBaseDialog(parent) {
   connect(pnlUnit1, &TTolvanePNLValue::OnClickSearchBtn, this, [this] { SearchUnit(pnlUnit1, tUnit1); });
   connect(pnlUnit2, &TTolvanePNLValue::OnClickSearchBtn, this, [this] { SearchUnit(pnlUnit2, tUnit2); });
   SetDeactivated(false);
-  GuardUnsavedInput();
 }
 
 void TfrmGoodsEditor::SetDeactivated(bool deactivated) {

@@ -782,7 +782,7 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
                               "صادر می شود.\n") +
                question;
   // a destructive question: Enter answers no
-  if (!MessageService::alarm(question, QuestionMsg, true)) return false;
+  if (!MessageService::askDestructive(question)) return false;
   const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
   const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
   QString taxNotice;

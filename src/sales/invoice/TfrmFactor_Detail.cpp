@@ -1330,7 +1330,7 @@ void TfrmFactor_Detail::DeleteRowCommand() {
   const int row = CurrentRow();
   if (row < 0) return;
   // a destructive question: Enter answers no
-  if (!MessageService::alarm(QStringLiteral("از حذف  این ردیف اطمینان دارید ؟"), QuestionMsg, true)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف  این ردیف اطمینان دارید ؟"))) return;
   m_rows->DeleteRow(row);
 }
 

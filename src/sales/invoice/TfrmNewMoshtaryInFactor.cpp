@@ -90,7 +90,6 @@ TfrmNewMoshtaryInFactor::TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* pare
   Body()->addLayout(form);
   btnOK->setText(QStringLiteral("ثبت (F2)"));
   btnCancel->setText(QStringLiteral("بازگشت"));
-  GuardUnsavedInput();
   connect(edGroup, &TTolvanePNLValue::OnClickSearchBtn, this, [this] {
     TfrmSearchGroupTafsili s(this);
     TGUI::ShowSearchForm(&s, edGroup);

@@ -14,6 +14,7 @@
 #include "print/TPrintFactor.h"
 
 TfrmPrintFactor::TfrmPrintFactor(TPrintFactor* owner, QWidget* parent) : TfrmBaseDialog(parent), m_owner(owner) {
+  NotAnEntryDialog();  // a print's choices: nothing typed here is stored
   setWindowTitle(QStringLiteral("چاپ فاکتور"));
   auto* form = new QFormLayout;
   edFormat = new TTolvanePNLValue(pnlMain);

@@ -151,7 +151,7 @@ bool TfrmSearchPrintFactor::DeleteFormat() {
     MessageService::alarm(QStringLiteral("امکان حذف  قالب سیستمی وجود ندارد"), ErrorMsg);
     return false;
   }
-  if (!MessageService::alarm(QStringLiteral("از حذف قالب اطمینان دارید؟"), QuestionMsg)) return false;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف قالب اطمینان دارید؟"))) return false;
   TDMMain& dm = m_owner->dm();
   const qint64 id = ADOQList.FieldByName("ID").AsInteger();
   const QString file = ADOQList.FieldByName("FileName").AsString().trimmed();

@@ -54,8 +54,6 @@ TfrmTelephoneFields::TfrmTelephoneFields(QWidget* parent) : TfrmBaseDialog(paren
     ReadLabels();
   });
   resize(520, 0);
-  // what the user typed is asked about before Esc drops it
-  GuardUnsavedInput();
 }
 
 void TfrmTelephoneFields::ReadLabels(bool bGeneric) {

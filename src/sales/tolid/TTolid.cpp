@@ -242,7 +242,7 @@ void TTolid::DELETE_Masraf() {
   const TADOQuery& q = frmFormul->ADOQMasraf;
   const int row = frmFormul->DBGridMasraf->CurrentRecord();
   if (row >= 0 && row < q.RecordCount() &&
-      MessageService::alarm(QStringLiteral("از حذف این کالا از فرمول اطمینان دارید ؟"), QuestionMsg)) {
+      MessageService::askDestructive(QStringLiteral("از حذف این کالا از فرمول اطمینان دارید ؟"))) {
     LedgerDb::Exec(QStringLiteral("DELETE FROM tbl_FormolTolid WHERE TolidGoods = :p AND MasrafGoods = :m"),
                    {{"p", textOf(q, row, "TolidGoods")}, {"m", textOf(q, row, "MasrafGoods")}});
     openMasraf();
@@ -254,7 +254,7 @@ void TTolid::DELETE_ALLFormula() {
   const QString product = SelectedProduct();
   if (product.isEmpty()) return;
   // No has the focus: a whole formula is not deleted by a stray Enter
-  if (!MessageService::alarm(QStringLiteral("از حذف کامل فرمول تولید اطمینان دارید ؟"), QuestionMsg, true)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف کامل فرمول تولید اطمینان دارید ؟"))) return;
   LedgerDb::Exec(QStringLiteral("DELETE FROM tbl_FormolTolid WHERE TolidGoods = :p"), {{"p", product}});
   requeryMasraf(QString());
 }

@@ -70,6 +70,7 @@ void setGaugeColour(QProgressBar* g, const QColor& c) {
 // ---------------------------------------------------------------- dialogs
 
 TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDialog(parent), m_owner(owner) {
+  NotAnEntryDialog();  // the folders of one backup: nothing typed here is stored
   setObjectName(QStringLiteral("frmUserBackup"));
   setWindowTitle(QStringLiteral("تهیه کپی پشتیبان"));
   setLayoutDirection(Qt::RightToLeft);

@@ -24,7 +24,6 @@ TfrmNEWCompamyDB::TfrmNEWCompamyDB(QWidget* parent) : TfrmBaseDialog(parent) {
   edDBName->setReadOnly(true);
   edDBName->setFocusPolicy(Qt::NoFocus);
   Body()->addLayout(form);
-  GuardUnsavedInput();
 }
 
 QString TfrmNEWCompamyDB::MsgNameMissing() { return QStringLiteral("نام شرکت یا فروشگاه را وارد کنید"); }

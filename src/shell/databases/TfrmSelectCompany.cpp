@@ -10,6 +10,7 @@
 
 TfrmSelectCompany::TfrmSelectCompany(TMultiCompany* owner, QWidget* parent)
     : TfrmBaseDialog(parent), m_owner(owner) {
+  NotAnEntryDialog();  // a picker: nothing typed here is stored
   setObjectName(QStringLiteral("frmSelectCompany"));
   setWindowTitle(QStringLiteral("انتخاب شرکت یا فروشگاه"));
   resize(620, 420);

@@ -16,6 +16,7 @@
 TfrmLogin* frmLogin = nullptr;
 
 TfrmLogin::TfrmLogin(TSecurity* security, QWidget* parent) : TfrmBaseDialog(parent), m_security(security) {
+  NotAnEntryDialog();  // a login: nothing typed here is stored
   setObjectName(QStringLiteral("frmLogin"));
   setWindowTitle(QStringLiteral("ورود"));
   auto* form = new QFormLayout;

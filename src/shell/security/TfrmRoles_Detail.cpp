@@ -28,6 +28,7 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
       smyUserID(sUserID),
       smyParentTAG(sParentTAG),
       m_owner(owner) {
+  NotAnEntryDialog();  // every right is stored at once
   setObjectName(QStringLiteral("frmRoles_Detail"));
   // its own title, not a button's text: the rights under one menu
   setWindowTitle(QStringLiteral("جزئیات اختیارات - ") + sParentName);

@@ -17,6 +17,7 @@
 TfrmRoles_MainMenu::TfrmRoles_MainMenu(TUsers* owner, const QString& sUserID, const QString& sUserName,
                                        QWidget* parent)
     : TfrmBaseDialog(parent ? parent : QApplication::activeWindow()), smyUserID(sUserID), m_owner(owner) {
+  NotAnEntryDialog();  // every right is stored at once
   setObjectName(QStringLiteral("frmRoles_MainMenu"));
   setWindowTitle(QStringLiteral("تعریف اختیارات"));
   resize(640, 560);

@@ -11,6 +11,7 @@
 TfrmSelectFinancialYear* frmSelectFinancialYear = nullptr;
 
 TfrmSelectFinancialYear::TfrmSelectFinancialYear(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a picker: nothing typed here is stored
   setObjectName(QStringLiteral("frmSelectFinancialYear"));
   setWindowTitle(QStringLiteral("تغییر سال مالی"));
   DBGridYears = new TDBGrid(pnlMain);

@@ -61,8 +61,6 @@ TfrmCheckAction::TfrmCheckAction(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addStretch(1);
   connect(edHesabAction, &TTolvaneCoding::CodeEdited, this, [this] { ShowAccountName(); });
   resize(760, 420);
-  // what the user typed is asked about before Esc drops it
-  GuardUnsavedInput();
 }
 
 void TfrmCheckAction::SetAccountShown(bool shown) {

@@ -50,6 +50,7 @@ QPushButton* smallButton(QWidget* parent, const QString& caption, const char* na
 }  // namespace
 
 TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a filter: nothing typed here is stored
   setWindowTitle(QStringLiteral("فیلتر کردن چک"));
   pnlHeader = new QLabel(QStringLiteral("فیلتر کردن چک"), pnlMain);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));

@@ -518,7 +518,7 @@ void TPayment::Vagozry() {
 void TPayment::DeleteTransaction(TTaransacation trankind) {
   TADOQuery& q = trankind == trCASH ? ADOQCash : trankind == trPOS ? ADOQPOS : trankind == trCheck ? ADOQCheck : ADOQVagozary;
   if (q.IsEmpty()) return;
-  if (!MessageService::alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید ؟"), QuestionMsg)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف ردیف جاری اطمینان دارید ؟"))) return;
   if (trankind == trCheck && field(q, "Check_Status").toInt() > 1) {
     MessageService::alarm(QStringLiteral("روی این چک عملیات انجام شده امکان حذف نمی باشد"), ErrorMsg);
     return;
@@ -667,7 +667,7 @@ bool TPayment::Save_Payment(const QString& sPayID) {
 
 bool TPayment::Delete_Payment_Manulay(const QString& sPAYID) {
   TfrmPayment_Detail* f = frmPay;
-  if (!MessageService::alarm(QStringLiteral("از حذف این سند دریافت و پرداخت اطمینان دارید ؟"), QuestionMsg))
+  if (!MessageService::askDestructive(QStringLiteral("از حذف این سند دریافت و پرداخت اطمینان دارید ؟")))
     return false;
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q,

@@ -11,6 +11,7 @@
 #include "forms/FormStyle.h"
 
 TfrmFilterPaymentList::TfrmFilterPaymentList(QWidget* parent) : TfrmBaseDialog(parent) {
+  NotAnEntryDialog();  // a filter: nothing typed here is stored
   setWindowTitle(QStringLiteral("فیلتر کردن لیست رسید ها"));
   pnlHeader = new QLabel(QStringLiteral("فیلتر کردن لیست رسید ها"), pnlMain);
   pnlHeader->setObjectName(QStringLiteral("pnlHeader"));

@@ -125,8 +125,6 @@ TfrmPayCheckDaryaft::TfrmPayCheckDaryaft(TPayKind kind, QWidget* parent) : TfrmB
   wire(edBankCode, edBankCodeName, true);
   wire(edHesabCode, edHesbName, false);
   wire(edTarafCode, edTarafName, false);
-  // what the user typed is asked about before Esc drops it
-  GuardUnsavedInput();
 }
 
 void TfrmPayCheckDaryaft::showName(TTolvaneCoding* c, QLineEdit* name) {

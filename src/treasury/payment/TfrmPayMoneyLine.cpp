@@ -76,8 +76,6 @@ TfrmPayMoneyLine::TfrmPayMoneyLine(TPayKind kind, TTaransacation tran, QWidget* 
   connect(btnComment, &QPushButton::clicked, this, [this] {
     if (PickComment) PickComment();
   });
-  // what the user typed is asked about before Esc drops it
-  GuardUnsavedInput();
 }
 
 void TfrmPayMoneyLine::SetAccount(const QString& k, const QString& m, const QString& t1, const QString& t2,

@@ -100,7 +100,7 @@ void TRasGiriCheck::FillADOQ_Header() {
 }
 
 void TRasGiriCheck::DeleteRasList(qint64 id) {
-  if (id <= 0 || !dm().MainGUIFun.Alarm(kAskDeleteList, QuestionMsg)) return;
+  if (id <= 0 || !MessageService::askDestructive(kAskDeleteList)) return;
   // the lock is taken for the deletion itself, so nobody opens the list meanwhile
   if (!m_db.TryLock(id)) {
     dm().MainGUIFun.Alarm(kMsgListBusy, ErrorMsg);
@@ -289,7 +289,7 @@ void TRasGiriCheck::DeleteRow() {
   TfrmDetailRasList* f = frmDetailRasList;
   const int row = f->CurrentRow();
   if (f->Rows.IsEmpty() || row < 0) return;
-  if (!dm().MainGUIFun.Alarm(kAskDeleteRow, QuestionMsg)) return;
+  if (!MessageService::askDestructive(kAskDeleteRow)) return;
   RasGiri_OBJ->DeleteCheck(f->Rows.At(row).Key);
   f->Rows.Remove(row);
   f->RowsChanged();

@@ -42,8 +42,6 @@ TfrmInputCheck::TfrmInputCheck(QWidget* parent) : TfrmBaseDialog(parent) {
   connect(btnSearch, &QPushButton::clicked, this, [this] {
     if (OnSearch) OnSearch();
   });
-  // what the user typed is asked about before Esc drops it
-  GuardUnsavedInput();
 }
 
 void TfrmInputCheck::PrepareAdd(const QString& sToday) {

@@ -32,6 +32,7 @@ class TPhoneValidator : public QValidator {
 }  // namespace
 
 TfrmMobileLogin::TfrmMobileLogin(TMobile* mobile, QWidget* parent) : TfrmBaseDialog(parent), m_mobile(mobile) {
+  NotAnEntryDialog();  // a login: nothing typed here is stored
   setObjectName(QStringLiteral("frmMobileLogin"));
   setWindowTitle(QStringLiteral("ورود / ثبت نام در سامانه"));
   setFixedSize(420, 300);

@@ -98,7 +98,7 @@ void TfrmMobileUser::popEditClick() {
 
 void TfrmMobileUser::popDelClick() {
   if (!Entity()->CheckOperationAccess(TEntityOperation::Delete)) return;
-  if (!MyGUI.Alarm(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟"), QuestionMsg)) return;
+  if (!MessageService::askDestructive(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟"))) return;
   Entity()->DeleteRow();
 }
 

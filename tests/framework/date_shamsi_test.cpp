@@ -481,7 +481,7 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
     settle();
     typeKeys("14030831");
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نیست")});
-    if (!answers.entries.isEmpty()) EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
+    if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, WarrningMsg); }
     EXPECT_EQ(f.box->EditDay->text(), "3");
   }
   // the month edit refuses a second-half month after day 31

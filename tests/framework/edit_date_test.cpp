@@ -266,7 +266,7 @@ TEST_F(EditDate2Test, AMonthOrDayOutsideTheCalendarIsRefusedAsTyped) {
     type(c.keys);
     EXPECT_EQ(box->GetDateValue(), c.date);
     EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
-    if (!answers.entries.isEmpty()) EXPECT_EQ(answers.entries[0].kind, ErrorMsg);
+    if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, ErrorMsg); }
     EXPECT_TRUE((box->*c.focus)->hasFocus());
     EXPECT_EQ((box->*c.focus)->selectedText(), c.selected);
     EXPECT_EQ(after->text(), "");

@@ -487,9 +487,10 @@ TEST_F(ChartWindowTest, EscClosesAReportShownAsAChart) {
         target = frame->EdgeBrowser->focusProxy() ? frame->EdgeBrowser->focusProxy() : frame->EdgeBrowser;
       }
       testsupport::PictureCheck pic(w, QSize(1600, 1000));
-      if (QString(where) == "chart")  // the page drawn at the window's size
+      if (QString(where) == "chart") {  // the page drawn at the window's size
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return evalJs(frame->EdgeBrowser->page(), "window.chartReady === true").toBool(); }, 30000));
+      }
       pic.Refresh();
       pic.save(QStringLiteral("report_chart_") + where);
       target->setFocus();

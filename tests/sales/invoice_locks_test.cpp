@@ -227,7 +227,7 @@ TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEac
     EXPECT_LE(locksHeldBy([&] { remove(number, 5); }), bound) << "its delete";
     EXPECT_EQ(factorID(number, 5), QString());
     EXPECT_EQ(keptYears(), k.kept ? "1" : "0");
-    if (k.kept) EXPECT_EQ(keptAgainstWalk(), QString());
+    if (k.kept) { EXPECT_EQ(keptAgainstWalk(), QString()); }
   }
 }
 

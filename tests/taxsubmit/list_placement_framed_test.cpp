@@ -58,7 +58,8 @@ class ListPlacementFramedChild : public TaxSubmitTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
     // the screen shows the window once it has painted itself there
     QImage shot;
-    QTest::qWaitFor(
+    // the checks below say what is wrong when the wait runs out
+    (void)QTest::qWaitFor(
         [&] {
           shot = FramedScreen::GrabScreen();
           const QRect r(w->btnSetting->mapToGlobal(QPoint(0, 0)), w->btnSetting->size());

@@ -473,7 +473,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     EXPECT_EQ(field(id, "Status"), k.answer);
     if (!k.deletedFirst) deleteInvoice(n);
     EXPECT_EQ(records(f), k.left);
-    if (k.left.size() == 2) EXPECT_EQ(field(record(f, 3), "Marja_TAXID").toStdString(), enqueued.taxid);
+    if (k.left.size() == 2) { EXPECT_EQ(field(record(f, 3), "Marja_TAXID").toStdString(), enqueued.taxid); }
   }
 }
 

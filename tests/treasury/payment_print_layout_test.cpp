@@ -85,8 +85,9 @@ TEST_F(ReceiptPrintTest, ThePartyByItsNameAndEveryAccountAndBankWhole) {
     const double top = accounts[row]->rect.top(), height = accounts[row]->rect.height();
     EXPECT_GT(height, 22);
     for (const auto& i : r->pages[0].items)
-      if (qAbs(i.rect.top() - top) < 0.5 && i.object->kind() == TReportObjectKind::Memo)
+      if (qAbs(i.rect.top() - top) < 0.5 && i.object->kind() == TReportObjectKind::Memo) {
         EXPECT_DOUBLE_EQ(i.rect.height(), height) << i.object->Name.toStdString();
+      }
   }
 
   // the PDF: the party's name and each word of the long bank read back

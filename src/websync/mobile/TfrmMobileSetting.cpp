@@ -141,7 +141,7 @@ void TfrmMobileSetting::btnOKClick() {
   }
   // a mistyped port is said now, not found later as a dead connection; a
   // server that is down for a while may still be stored
-  if (!Answers(url, kAnswerTimeoutMs) && !MessageService::alarm(MsgNoAnswer(url), QuestionMsg, true)) {
+  if (!Answers(url, kAnswerTimeoutMs) && !MessageService::askDestructive(MsgNoAnswer(url))) {
     edPort->setFocus();
     return;
   }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
@@ -26,7 +27,12 @@ QMargins drawnFrame(const QWidget* window) {
 // Watches one window from its showing until its frame is known and fitted.
 class FrameKeeper : public QObject {
  public:
-  explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) { window->installEventFilter(this); }
+  explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) {
+    window->installEventFilter(this);
+    m_settled.setSingleShot(true);
+    m_settled.setInterval(kSettleMs);
+    connect(&m_settled, &QTimer::timeout, this, [this] { m_armed = false; });
+  }
 
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
@@ -34,6 +40,7 @@ class FrameKeeper : public QObject {
         if (o == m_window) {
           m_armed = true;
           m_fits = 0;
+          m_settled.stop();
           // the window system tells of the frame through the native window
           if (QWindow* w = m_window->windowHandle(); w && w != m_watched) {
             w->installEventFilter(this);
@@ -70,9 +77,13 @@ class FrameKeeper : public QObject {
     const QRect now = m_window->geometry();
     const QRect fitted = FittedToScreen(now, frame);
     if (fitted == now) {
-      m_armed = false;  // in its place: later moves are the user's
+      // in its place; the window manager may still answer a request made
+      // before the frame was known, so it is watched a little longer; moves
+      // after that are the user's
+      if (!m_settled.isActive()) m_settled.start();
       return;
     }
+    m_settled.stop();
     // the window manager may still be placing it: asked again until it holds, a few times at most
     if (++m_fits > 5) {
       m_armed = false;
@@ -85,6 +96,8 @@ class FrameKeeper : public QObject {
   QPointer<QWindow> m_watched;
   bool m_armed = false;
   int m_fits = 0;
+  QTimer m_settled;
+  static constexpr int kSettleMs = 1500;
 };
 
 }  // namespace

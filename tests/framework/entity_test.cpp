@@ -15,6 +15,8 @@
 #include "entity/TCodeTable.h"
 #include "entity/TfrmBaseEntity.h"
 #include "forms/UnsavedChanges.h"
+#include "gui/TfrmAlarm.h"
+#include "WidgetDriver.h"
 
 namespace {
 
@@ -262,6 +264,34 @@ TEST_F(EntityTest, AddEditDeleteAndSortThroughTheKeys) {
     EXPECT_FALSE(f->isVisible());
   });
   EXPECT_EQ(entity.fills, 1);
+}
+
+// The delete question as the user meets it, in the program's own message
+// box: it opens on "خیر", so a hurried Enter deletes nothing; "بلی" chosen on
+// purpose deletes.
+TEST_F(EntityTest, EnterOnTheDeleteQuestionKeepsTheRow) {
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(nullptr));
+  drive([&](TfrmCostList* f) {
+    f->DBGridList->setFocus();
+    bool asked = false;
+    testsupport::WidgetDriver::whenShown<TfrmAlarm>(
+        [&](TfrmAlarm* box) {
+          EXPECT_EQ(box->LbMessage->text(), kDeleteQuestion);
+          EXPECT_EQ(QApplication::focusWidget(), box->btnCancel);
+          testsupport::WidgetDriver::key(Qt::Key_Return);
+        },
+        &asked);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(names(), QStringList({"Beta", "Alpha"}));
+    testsupport::WidgetDriver::whenShown<TfrmAlarm>([&](TfrmAlarm* box) { box->btnYes->click(); });
+    // the closed box leaves no window active offscreen
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+    f->DBGridList->setFocus();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(names().size(), 1);
+  });
 }
 
 TEST_F(EntityTest, RefusedRightsAndEmptyListsDoNothing) {

@@ -4,12 +4,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
 #include "TestEnv.h"
 #include "db/TADOQuery.h"
 #include "excel/TExcelOprations_Thread.h"
+#include "WidgetDriver.h"
 
 using testsupport::DbTest;
 
@@ -172,6 +176,59 @@ TEST_F(ExcelExportTest, QueryRowsGoOutAsNumbersAndTextUnderStyledCaptions) {
   EXPECT_TRUE(styles.contains(QRegularExpression("<font><sz val=\"11\"/>(<color[^>]*/>)?<name val=\"BenyaminNum\"/>")));
   EXPECT_TRUE(styles.contains("<left style=\"thin\">"));
   EXPECT_TRUE(styles.contains("horizontal=\"center\""));
+}
+
+// The export's own save dialog opens in the user's documents folder, never
+// the program's working folder, and the next time in the folder last chosen.
+TEST_F(ExcelExportTest, TheSaveDialogOpensInTheDocumentsThenInTheLastFolder) {
+  QTemporaryDir home;
+  ASSERT_TRUE(QDir(home.path()).mkpath("Documents"));
+  ASSERT_TRUE(QDir(home.path()).mkpath("exports/1403"));
+  const QString documents = QDir(home.path()).absoluteFilePath("Documents");
+  const QString chosenFolder = QDir(home.path()).absoluteFilePath("exports/1403");
+  struct Env {
+    QByteArray name, old;
+    bool was;
+    Env(const char* n, const QString& v) : name(n), old(qgetenv(n)), was(qEnvironmentVariableIsSet(n)) {
+      qputenv(n, v.toUtf8());
+    }
+    ~Env() { was ? qputenv(name, old) : qunsetenv(name); }
+  } homeEnv("HOME", home.path()), configEnv("XDG_CONFIG_HOME", home.path() + "/.config");
+  // the real dialog; the rest of the desktop stays a stand-in
+  hooks.install(&ExcelExportUi::setUi, static_cast<IExcelExportUi*>(nullptr));
+  struct RealDialog : FakeExcelUi {
+    IExcelExportUi* real = nullptr;
+    QString askSaveFileName() override { return real->askSaveFileName(); }
+  } withDialog;
+  withDialog.real = &ExcelExportUi::ui();
+  hooks.install(&ExcelExportUi::setUi, static_cast<IExcelExportUi*>(&withDialog));
+  ASSERT_NE(QDir::currentPath(), documents);
+
+  const QStringList captions = {QStringLiteral("نام")};
+  const struct Case {
+    const char* name;
+    QString opensIn;
+  } cases[] = {{"first", documents}, {"again", chosenFolder}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool shown = false;
+    testsupport::WidgetDriver::whenShown<QFileDialog>(
+        [&](QFileDialog* d) {
+          EXPECT_EQ(d->directory().absolutePath(), c.opensIn);
+          // as a user does: goes to the folder and types the name in the focused box
+          d->setDirectory(chosenFolder);
+          auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          ASSERT_TRUE(name);
+          name->setText(QLatin1String(c.name));
+          static_cast<QDialog*>(d)->accept();  // as the dialog's own button does
+        },
+        &shown);
+    TExcelOprations_Thread x;
+    ASSERT_TRUE(x.Start("SELECT name FROM xl_rows ORDER BY id", {}, QStringLiteral("فهرست"), captions,
+                        dm->MainADOConnection));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QFileInfo::exists(chosenFolder + QStringLiteral("/%1.xlsx").arg(QLatin1String(c.name))));
+  }
 }
 
 TEST_F(ExcelExportTest, NothingIsWrittenWhenCancelledEmptyOrFailed) {

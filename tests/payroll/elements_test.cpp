@@ -295,7 +295,7 @@ TEST_F(PayrollElementsTest, TheListShowsEveryDecimalACoefficientKeeps) {
   withElements([&](TfrmPayrollElemt* f) {
     const QStringList names = gridColumn(f->DBGridList, "ElementName");
     const QStringList zarib = gridColumn(f->DBGridList, "Zarib");
-    const QStringList makhraj = gridColumn(f->DBGridList, "Makhraj");
+    const QStringList makhraj = gridColumn(f->DBGridList, "Makhraj_View");
     const struct {
       QString name;
       const char* zarib;

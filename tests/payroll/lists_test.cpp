@@ -174,10 +174,11 @@ TEST_F(PayrollListsTest, TheWorkshopsAccountIsAnAccountOrAShebaNumber) {
       EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
       EXPECT_EQ(value("SELECT COALESCE(AccountNumber, '-') FROM tbl_WKargah WHERE Code = :c", {{"c", code}}),
                 c.stored);
-      if (!c.message.isEmpty()) { EXPECT_EQ(f->edAccnum->Value(), QString::fromUtf8(c.typed));  // kept as typed
+      if (!c.message.isEmpty()) {
+        EXPECT_EQ(f->edAccnum->Value(), QString::fromUtf8(c.typed));  // kept as typed
+      }
     }
     key(Qt::Key_Escape);
-      }
   }, &shown);
   launcher->Show_Kargah();
   EXPECT_TRUE(shown);

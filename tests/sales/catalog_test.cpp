@@ -351,10 +351,12 @@ TEST_F(CatalogTest, GoodsEntryKeepsItsRules) {
   goods.ListForm<TfrmGoods>();
   ASSERT_TRUE(shown);
   EXPECT_EQ(answers.texts(),
-            QStringList({QStringLiteral("درصد افزایش نمی تواند بزرگتر از 99.99 باشد!"), QStringLiteral("کد کالا تکراری است."),
+            QStringList({UnsavedChanges::DefaultQuestion(),  // Esc on the typed price
+                         QStringLiteral("درصد افزایش نمی تواند بزرگتر از 99.99 باشد!"), QStringLiteral("کد کالا تکراری است."),
                          QStringLiteral("برای این کالا، فاکتور ثبت شده است!"),
                          UnsavedChanges::DefaultQuestion(),  // Esc on the refused edit
-                         kDeleteQuestion, QStringLiteral("برای این کالا، فاکتور ثبت شده است!")}));
+                         kDeleteQuestion, QStringLiteral("برای این کالا، فاکتور ثبت شده است!"),
+                         UnsavedChanges::DefaultQuestion()}));  // Esc on the price typed on edit
   EXPECT_EQ(rows("SELECT Code, CName, G1Code, G2Code, G3Code, UnitCode, IsUnitFormulVar, Avarez, OtherTAXMoney, "
                  "Price_1, Darsad_1, Price_2, IsService, isACTIVE FROM tbl_Goods WHERE Code = '1003'"),
             QStringList({QStringLiteral("1003|پنیر لیقوان|1|1|0|1|1|9.00|0|250000|5.00|0|0|0")}));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "forms/UnsavedChanges.h"
 #include "HookGuard.h"
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
@@ -108,7 +109,8 @@ TEST_F(SalesBooksTest, AMaterialAlreadyUsedIsRefusedOnAddButItsEditIsNot) {
       d->btnCancelClick();
     });
     t.ADD_Masraf("P1");
-    EXPECT_EQ(answers.texts(), QStringList{c.message});
+    // the cancel asks before it drops what the dialog held
+    EXPECT_EQ(answers.texts(), QStringList({c.message, UnsavedChanges::DefaultQuestion()}));
   }
   EXPECT_EQ(formula("P1"), QStringList{"1001|2|1|10000"});
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "forms/UnsavedChanges.h"
 #include "ShellTest.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
@@ -446,6 +447,9 @@ TEST_F(UsersTest, ChangePasswordDialog) {
       },
       [&] { TUsers::changePassword("2"); }));
   EXPECT_EQ(value("SELECT Password FROM tbl_Users WHERE UserID = 2"), oldHash);
+  // Esc asked before it dropped the typed password
+  EXPECT_EQ(answers.texts(), QStringList({UnsavedChanges::DefaultQuestion()}));
+  answers.entries.clear();
 
   ASSERT_TRUE(drive<TfrmChangePassword>(
       [&](TfrmChangePassword* d) {

@@ -117,7 +117,8 @@ TEST_F(RecordDialogTest, PatternsAndSettlementsTheAuthorityDoesNotTakeAreRefused
       EXPECT_EQ(field(id, "Tasvieh"), QString::number(k.tasvieh + 1));
     } else {
       EXPECT_FALSE(closed) << k.olgo << "/" << k.tasvieh;
-      EXPECT_EQ(answers.texts(), QStringList{k.refusal}) << k.olgo << "/" << k.tasvieh;
+      // the refusal, then the question of the close that drops the choice
+      EXPECT_EQ(answers.texts(), QStringList({k.refusal, UnsavedChanges::DefaultQuestion()})) << k.olgo << "/" << k.tasvieh;
       EXPECT_EQ(field(id, "Olgo"), "1");
       EXPECT_EQ(field(id, "Tasvieh"), "1");
     }
@@ -247,7 +248,9 @@ TEST_F(RecordDialogTest, AnEmptiedSerialBoxKeepsTheSerialAndOneThatCannotBeTaken
     });
     c->Movadian_AdvanceEdit(id.toLongLong());
     EXPECT_EQ(open, !k.refused.isEmpty());
-    EXPECT_EQ(answers.texts(), k.refused.isEmpty() ? QStringList() : QStringList{k.refused});
+    // a refusal, then the question of the Esc that drops what was typed
+    EXPECT_EQ(answers.texts(),
+              k.refused.isEmpty() ? QStringList() : QStringList({k.refused, UnsavedChanges::DefaultQuestion()}));
     EXPECT_EQ(field(id, "Serial"), k.after);
     EXPECT_EQ(field(id, "Marja_TAXID"), k.refused.isEmpty() ? "typed" : "");
     exec("UPDATE tbl_Movadian SET Serial = :s, Marja_TAXID = NULL WHERE ID = :id",
@@ -269,7 +272,9 @@ TEST_F(RecordDialogTest, AnEmptiedSerialBoxKeepsTheSerialAndOneThatCannotBeTaken
       if (open) WidgetDriver::key(Qt::Key_Escape);
     });
     c->EbtalManualy();
-    EXPECT_EQ(answers.texts(), k.refused.isEmpty() ? QStringList() : QStringList{k.refused});
+    // a refusal, then the question of the Esc that drops what was typed
+    EXPECT_EQ(answers.texts(),
+              k.refused.isEmpty() ? QStringList() : QStringList({k.refused, UnsavedChanges::DefaultQuestion()}));
     if (!k.refused.isEmpty()) {
       EXPECT_TRUE(open);
       EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
@@ -296,8 +301,9 @@ TEST_F(RecordDialogTest, AnEmptiedSerialBoxKeepsTheSerialAndOneThatCannotBeTaken
   });
   c->EbtalManualy();
   EXPECT_TRUE(stayed);
-  ASSERT_EQ(answers.entries.size(), 1);
+  ASSERT_EQ(answers.entries.size(), 2);
   EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+  EXPECT_EQ(answers.entries[1].text, UnsavedChanges::DefaultQuestion());  // Esc asked before dropping it
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), before);
 }
 

@@ -71,9 +71,10 @@ TEST_F(CheckActionListTest, EachActionListsTheChecksItMayActOn) {
     const bool edit = QString::fromUtf8(k.button).isEmpty();
     EXPECT_EQ(f->btnAction->isVisibleTo(f), !edit);
     EXPECT_EQ(f->btnAction->text(), QString::fromUtf8(k.button));
-    if (!edit) { EXPECT_EQ(f->popAction->text(), QString::fromUtf8(k.button));  // the menu entry reads as the button
-    EXPECT_EQ(f->btnEditCheck->isVisibleTo(f), edit);
+    if (!edit) {
+      EXPECT_EQ(f->popAction->text(), QString::fromUtf8(k.button));  // the menu entry reads as the button
     }
+    EXPECT_EQ(f->btnEditCheck->isVisibleTo(f), edit);
     EXPECT_EQ(f->DBGridList->isColumnHidden(f->TickColumn()), edit);
   }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/UnsavedChanges.h"
 #include "WebSyncFixture.h"
 #include "WebSyncEntries.h"
 #include "controls/TDBGrid.h"
@@ -152,7 +153,8 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
     });
     EXPECT_EQ(stored("UrlTolvaneReport"), c.url);
     EXPECT_EQ(sMainURL, c.url);
-    EXPECT_EQ(answers.texts(), c.messages);
+    // the cancel that closes a dialog still holding the typed address asks first
+    EXPECT_EQ(answers.texts(), c.focus ? c.messages + QStringList{UnsavedChanges::DefaultQuestion()} : c.messages);
     settle();
   }
   // the port box takes digits only

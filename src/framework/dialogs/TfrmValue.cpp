@@ -10,6 +10,7 @@
 
 TfrmValue::TfrmValue(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmValue"));
+  NotAnEntryDialog();  // one answer to a question: Esc takes the question back
   Label1 = new QLabel(QStringLiteral("مقدار :"), pnlMain);
   Label1->setObjectName(QStringLiteral("Label1"));
   edValue = new TEditBox(pnlMain);

@@ -4,6 +4,7 @@
 // store columns, the level drill-down and the warehouse card.
 #include <random>
 
+#include "KeptAverages.h"
 #include "PictureCheck.h"
 #include "ReportsFixture.h"
 #include "db/TADOConnection.h"
@@ -488,17 +489,7 @@ TEST_F(InventoryKindsTest, WindowAtFullSize) {
 class InventoryAverageKeptTest : public InventoryKindsManyGoodsTest {
  protected:
   // The goods items whose kept state differs from the walk's, in any store.
-  QString keptAgainstWalk() {
-    const QString state = "GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal";
-    return rows("SELECT S.s || ': ' || X.State FROM (VALUES (0), (1), (2), (3)) AS S(s) CROSS JOIN LATERAL ("
-                "  (SELECT 'kept ' || " + state + " AS State FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL) "
-                "   EXCEPT SELECT 'kept ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL)) "
-                "  UNION ALL "
-                "  (SELECT 'walked ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL) "
-                "   EXCEPT SELECT 'walked ' || " + state + " FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL))) AS X "
-                "ORDER BY 1")
-        .join('\n');
-  }
+  QString keptAgainstWalk() { return rows(testsupport::KeptAgainstWalkSql({0, 1, 2, 3})).join('\n'); }
 
   // A new invoice of the base kind with rows of the given goods at a store.
   void invoice(qint64 id, int kind, const QVariant& date, const QStringList& goods, int store, int destination = 0) {

@@ -9,6 +9,7 @@
 #include <barrier>
 #include <thread>
 
+#include "KeptAverages.h"
 #include "InvoiceFixture.h"
 #include "db/TADO.h"
 #include "db/Transaction.h"
@@ -55,17 +56,7 @@ class InvoiceLocksTest : public InvoiceTest {
   }
   // The goods items whose kept end state differs from the year's walk, in
   // every store together and in store 1.
-  QString keptAgainstWalk() {
-    const QString state = "GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal";
-    return rows("SELECT S.s || ': ' || X.State FROM (VALUES (0), (1)) AS S(s) CROSS JOIN LATERAL ("
-                "  (SELECT 'kept ' || " + state + " AS State FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL) "
-                "   EXCEPT SELECT 'kept ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL)) "
-                "  UNION ALL "
-                "  (SELECT 'walked ' || " + state + " FROM FUN_INV_AvgMovesPart(1, S.s, NULL, NULL, '', NULL) "
-                "   EXCEPT SELECT 'walked ' || " + state + " FROM FUN_INV_AvgEnd(1, S.s, NULL, NULL))) AS X "
-                "ORDER BY 1")
-        .join('\n');
-  }
+  QString keptAgainstWalk() { return rows(testsupport::KeptAgainstWalkSql({0, 1})).join('\n'); }
   QString keptYears() { return value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"); }
 };
 

@@ -4,7 +4,6 @@
 // thousand billion Rials) whole. Checked on the prepared page and on a picture
 // of the PDF.
 #include <QFile>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,9 +11,9 @@
 #include "InvoiceFixture.h"
 #include "PdfText.h"
 #include "PictureCheck.h"
+#include "PrintLayout.h"
 #include "print/TPrintFactor.h"
 #include "report/ReportFonts.h"
-#include "report/ReportPaint.h"
 #include "report/TReport.h"
 
 using namespace salestest;
@@ -89,25 +88,6 @@ class InvoicePrintLayoutTest : public InvoiceTest {
     if (ink.right() >= cell.right() - 1) return ::testing::AssertionFailure() << "runs into the right border";
     return ::testing::AssertionSuccess();
   }
-  // Every text of the first page fits its box at the size it is drawn: no word
-  // wider than the box, no line below its bottom.
-  static void EveryTextFitsItsBox(const TPreparedReport& r) {
-    for (const auto& i : r.pages[0].items) {
-      if (i.object->kind() != TReportObjectKind::Memo || i.text.isEmpty()) continue;
-      const auto* m = static_cast<const TReportMemo*>(i.object);
-      TReportFont font = m->Font;
-      font.size = ReportPaint::fittedFontSize(*m, i.rect.width(), i.text);
-      const QFontMetricsF fm(font.toQFont(96));
-      const QRectF inner = i.rect.adjusted(m->Padding, m->Padding, -m->Padding, -m->Padding);
-      for (const QString& word : i.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        EXPECT_LE(fm.horizontalAdvance(word), inner.width() + 0.5)
-            << m->Name.toStdString() << ": " << word.toStdString() << " is wider than its box";
-      // a text of more than one line needs the height of all its lines
-      if (!i.text.contains('\n') && fm.horizontalAdvance(i.text) <= inner.width()) continue;
-      const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, i.text);
-      EXPECT_LE(need.height(), inner.height() + 1) << m->Name.toStdString() << ": " << i.text.toStdString();
-    }
-  }
   // The memo of a name on the first page whose text holds `part`.
   static const TPreparedItem* item(const TPreparedReport& r, const QString& name, const QString& part = QString()) {
     for (const auto& i : r.pages[0].items)
@@ -123,7 +103,7 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   ASSERT_NO_FATAL_FAILURE(layOut(p, report, saleWithLongCodeAndComment(), prepared));
   EXPECT_TRUE(prepared->warnings.isEmpty()) << prepared->warnings.join("\n").toStdString();
 
-  EveryTextFitsItsBox(*prepared);
+  EXPECT_TRUE(testsupport::EveryTextFitsItsBox(*prepared));
 
   // the comment on a line of its own under the goods' name
   const TPreparedItem* goods = item(*prepared, "memoGoodsName", kComment);
@@ -174,7 +154,7 @@ TEST_F(InvoicePrintLayoutTest, EveryColumnPrintsItsWidestValueWhole) {
   std::shared_ptr<TPreparedReport> prepared;
   ASSERT_NO_FATAL_FAILURE(layOut(p, report, saleOfTheWidestValues(), prepared));
   ASSERT_EQ(prepared->pageCount(), 1);
-  EveryTextFitsItsBox(*prepared);
+  EXPECT_TRUE(testsupport::EveryTextFitsItsBox(*prepared));
 
   struct Cell {
     const char* memo;

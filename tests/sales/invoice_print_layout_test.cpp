@@ -79,15 +79,6 @@ class InvoicePrintLayoutTest : public InvoiceTest {
     prepared = report.PrepareReport();
     ASSERT_GE(prepared->pageCount(), 1);
   }
-  // The ink of a cell of the picture lies inside it, clear of both side borders.
-  static ::testing::AssertionResult InkInside(const QImage& page, const QRectF& rect) {
-    const QRect cell = rect.toAlignedRect().adjusted(2, 2, -2, -2);
-    const QRect ink = PictureCheck::InkBounds(page, cell);
-    if (ink.isEmpty()) return ::testing::AssertionFailure() << "nothing printed";
-    if (ink.left() <= cell.left() + 1) return ::testing::AssertionFailure() << "runs into the left border";
-    if (ink.right() >= cell.right() - 1) return ::testing::AssertionFailure() << "runs into the right border";
-    return ::testing::AssertionSuccess();
-  }
   // The memo of a name on the first page whose text holds `part`.
   static const TPreparedItem* item(const TPreparedReport& r, const QString& name, const QString& part = QString()) {
     for (const auto& i : r.pages[0].items)
@@ -142,7 +133,7 @@ TEST_F(InvoicePrintLayoutTest, ALongCodeAndARowCommentPrintWholeInTheirPlaces) {
   EXPECT_GT(commentLine, nameLine) << all.toStdString();
 
   // the picture: the code's ink inside its cell, clear of both borders; ink under the name
-  EXPECT_TRUE(InkInside(page, code->rect)) << "the code";
+  EXPECT_TRUE(testsupport::InkInside(page, code->rect)) << "the code";
   const QRect name = goods->rect.toAlignedRect();
   const QRect lower(name.left() + 3, name.top() + 24, name.width() - 6, name.height() - 27);
   EXPECT_FALSE(PictureCheck::InkBounds(page, lower).isEmpty()) << "no comment under the goods' name";
@@ -194,7 +185,7 @@ TEST_F(InvoicePrintLayoutTest, EveryColumnPrintsItsWidestValueWhole) {
   for (const Cell& c : cells) {
     SCOPED_TRACE(std::string(c.memo) + " of " + c.code);
     EXPECT_TRUE(all.contains(c.text)) << all.toStdString();
-    EXPECT_TRUE(InkInside(page, cellOf(c)->rect));
+    EXPECT_TRUE(testsupport::InkInside(page, cellOf(c)->rect));
   }
 }
 

@@ -49,6 +49,17 @@ class UsersTest : public ShellTest {
     users.ListForm<TfrmUsers>();
     EXPECT_TRUE(ran);
   }
+  // A user added as the administrator adds one: Insert in the list, the
+  // name and the password typed, F2.
+  void addThroughList(const char* name, const char* password) {
+    driveList([&](TfrmUsers* f) {
+      f->DBGridList->setFocus();
+      key(Qt::Key_Insert);
+      QTest::keyClicks(f->edUserName, name);
+      QTest::keyClicks(f->edPass, password);
+      key(Qt::Key_F2);
+    });
+  }
   QStringList gridColumn(TDBGrid* g, int column) {
     QStringList l;
     for (int r = 0; r < g->RowCount(); ++r) l << g->model()->index(r, column).data().toString();
@@ -163,13 +174,7 @@ TEST_F(UsersTest, UserNamesAreTrimmedAndAnEmptyOneIsRefused) {
 
 TEST_F(UsersTest, FirstUserOfAnEmptyTableGetsIdOne) {
   exec("DELETE FROM tbl_Users");
-  driveList([&](TfrmUsers* f) {
-    f->DBGridList->setFocus();
-    key(Qt::Key_Insert);
-    QTest::keyClicks(f->edUserName, "first");
-    QTest::keyClicks(f->edPass, "12345");
-    key(Qt::Key_F2);
-  });
+  addThroughList("first", "12345");
   EXPECT_EQ(value("SELECT UserID FROM tbl_Users WHERE UserName = 'first'"), "1");
 }
 
@@ -262,13 +267,7 @@ TEST_F(UsersTest, OnlyTheAdministratorAndWhomHeGivesTheRoleManageUsers) {
   };
 
   // the administrator adds a clerk through the list
-  driveList([&](TfrmUsers* f) {
-    f->DBGridList->setFocus();
-    key(Qt::Key_Insert);
-    QTest::keyClicks(f->edUserName, "clerk");
-    QTest::keyClicks(f->edPass, "clerk1");
-    key(Qt::Key_F2);
-  });
+  addThroughList("clerk", "clerk1");
   ASSERT_EQ(value("SELECT UserID FROM tbl_Users WHERE UserName = 'clerk'"), "2");
   EXPECT_EQ(rightsRow(2, TUsers::kRoleTag), "0,0,0,0");
   EXPECT_EQ(rightsRow(1, TUsers::kRoleTag), "<none>");

@@ -40,6 +40,17 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
                 {{"f", f.toLongLong()}});
   }
+  // A record waiting for its answer: it cannot be ticked to go again, and the
+  // list of waiting records holds it alone, under the status text given.
+  void expectWaitingOnly(TMovadian_ListFactors& c, const QString& id, const QString& statusText) {
+    c.TIK_Factor(id.toLongLong(), true);
+    EXPECT_EQ(field(id, "TIK"), "0");
+    TMovadianFilter waiting = c.Filter;
+    waiting.StatusIndex = 4;
+    c.OpenList(waiting);
+    ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
+    EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), statusText);
+  }
   // The issue day of an invoice the authority received (Tehran time).
   static QDate issueDay(const taxtest::LoggedRequest& r) {
     const long long ms = r.invoice.at("header").at("indatim").get<long long>();
@@ -364,14 +375,7 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
   EXPECT_EQ(field(id, "UID").toStdString(), enqueued[0].uid);
   EXPECT_EQ(field(id, "REFID"), "");
   EXPECT_EQ(field(id, "TIK"), "0");
-  // it cannot be ticked again, and it is listed among the waiting ones
-  c.TIK_Factor(id.toLongLong(), true);
-  EXPECT_EQ(field(id, "TIK"), "0");
-  TMovadianFilter waiting = c.Filter;
-  waiting.StatusIndex = 4;
-  c.OpenList(waiting);
-  ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
-  EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), QStringLiteral("در حال ارسال"));
+  ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("در حال ارسال")));
 
   // the next send asks the authority by the uid and sends nothing a second time
   fake->ClearLog();
@@ -441,14 +445,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
         << TMovadian_ListFactors::SendSummary(sent).toStdString();
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
               QStringList{TMovadian_ListFactors::NoAnswerText()});
-    // it cannot be ticked to go again; the list has it among the waiting ones
-    c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), "0");
-    TMovadianFilter waiting = c.Filter;
-    waiting.StatusIndex = 4;
-    c.OpenList(waiting);
-    ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
-    EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), QStringLiteral("بدون پاسخ"));
+    ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
 
     if (k.deletedFirst) {
       answers.entries.clear();

@@ -979,7 +979,7 @@ bool TfrmFactor_Detail::CheckRowStock(int row) {
   const Money qty = m_rows->Amount(row, ffTedad);
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
   if (m_factor->InOut != 2 || goods.isEmpty() || qty.isZero()) return true;
-  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
+  const QString store = RowStore(row);
   Money stock;
   // services have no stock
   if (!m_factor->RowStock(goods, store, stock) || stock >= qty) {
@@ -1034,8 +1034,11 @@ QString TfrmFactor_Detail::mojodyKey() const {
   if (row < 0) return QString();
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
   if (goods.isEmpty()) return QString();
-  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
-  return goods + QLatin1Char('|') + store;
+  return goods + QLatin1Char('|') + RowStore(row);
+}
+
+QString TfrmFactor_Detail::RowStore(int row) const {
+  return m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode).trimmed() : edStoreCode->sCodeValue;
 }
 
 void TfrmFactor_Detail::ShowMojody() {
@@ -1049,8 +1052,7 @@ void TfrmFactor_Detail::ShowMojody() {
     return;
   }
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
-  const QString store = m_factor->bSabtAnbarRadifi ? m_rows->Text(row, ffStoreCode) : edStoreCode->sCodeValue;
-  const Money m = Main_MethodsOBJ->GET_GoodsMojody(store, goods);
+  const Money m = Main_MethodsOBJ->GET_GoodsMojody(RowStore(row), goods);
   edMojody->setText(m.toString());
   edMojody->setStyleSheet(m.isNegative() ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
 }

@@ -228,6 +228,8 @@ class TfrmFactor_Detail : public QDialog {
   void endCellEditing();
   // The goods and store the stock box shows the stock of ("" for none).
   QString mojodyKey() const;
+  // The store a row's goods leave or enter: its own, or the invoice's.
+  QString RowStore(int row) const;
 
   TFactors* m_factor;
   TFactorRowsModel* m_rows;

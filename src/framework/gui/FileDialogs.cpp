@@ -88,6 +88,10 @@ QString startFolder(const QString& key) {
   const QSettings user(QStringLiteral("Tolvane"), QStringLiteral("Kelvaro"));
   const QString last = user.value(QStringLiteral("FileDialogs/") + key).toString();
   if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  return userFolder();
+}
+
+QString userFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();

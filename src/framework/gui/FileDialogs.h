@@ -23,6 +23,8 @@ QString folder(QWidget* parent, const QString& caption, const QString& start);
 // user's documents folder, else the home folder; never the program's own
 // working folder.
 QString startFolder(const QString& key);
+// The user's own folder: the documents folder, else the home folder.
+QString userFolder();
 // Remembers the folder of the chosen file for the next dialog of that kind.
 void rememberFolder(const QString& key, const QString& chosenFile);
 

@@ -4,8 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStorageInfo>
+
+#include "gui/FileDialogs.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ class RealStorage : public IBackupStorage {
 IBackupStorage* g_storage = nullptr;
 }  // namespace
 
-QString IBackupStorage::UserFolder() {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
-  return QDir::homePath();
-}
+QString IBackupStorage::UserFolder() { return FileDialogs::userFolder(); }
 
 namespace BackupStorage {
 IBackupStorage& get() {

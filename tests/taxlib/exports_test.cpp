@@ -203,6 +203,65 @@ TEST_F(TaxExportsTest, HttpErrorsComeBackAsErrorTexts) {
   EXPECT_EQ(r.ERROR, "ERROR&<html>unavailable</html>");
 }
 
+// A step that failed ends the exchange: nothing is posted without the
+// server's key, a token or a timestamp, and the caller gets the failed step's
+// error alone (the page as it came), not the refusals of requests made without
+// them.
+TEST_F(TaxExportsTest, AFailedStepEndsTheExchangeAndNothingIsPostedAfterIt) {
+  const std::string page =
+      "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
+      "Error</h1></body></html>";
+  enum Call { send, byUid, byRef, fiscal };
+  struct Case {
+    const char* what;
+    Call call;
+    const char* failing;
+    int after;  // requests to that path that go through first
+    std::vector<std::string> posted;
+  };
+  const std::vector<Case> cases = {
+      {"send, the server information", send, Fake::kServerInfo, 0, {Fake::kServerInfo}},
+      {"send, the token", send, Fake::kToken, 0, {Fake::kServerInfo, Fake::kToken}},
+      {"inquiry by uid, the server information", byUid, Fake::kServerInfo, 0, {Fake::kServerInfo}},
+      {"inquiry by reference, the token", byRef, Fake::kToken, 0, {Fake::kServerInfo, Fake::kToken}},
+      {"inquiry by uid, the second server information", byUid, Fake::kServerInfo, 1,
+       {Fake::kServerInfo, Fake::kToken, Fake::kServerInfo}},
+      {"fiscal information, the server information", fiscal, Fake::kServerInfo, 0, {Fake::kServerInfo}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake->ClearLog();
+    fake->FailNext(c.failing, 500, page, c.after);
+    std::string error, rest;
+    int32_t rc = 0;
+    if (c.call == send) {
+      const SendResult r = Send();
+      rc = r.rc;
+      error = r.ERROR;
+      rest = r.TAXID + r.Status + r.Errors + r.REFID + r.UID;
+    } else if (c.call == fiscal) {
+      const FiscalResult r = CallFiscal(kFiscalId, keys->privatePem);
+      rc = r.rc;
+      error = r.ERROR;
+      rest = r.tins;
+      EXPECT_EQ(r.result, "no");
+    } else {
+      const InquiryResult r = CallInquiry(c.call == byUid, "some-id", keys->privatePem, kFiscalId);
+      rc = r.rc;
+      error = r.ERROR;
+      rest = r.Status + r.Errors;
+    }
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(Paths(), c.posted);
+    EXPECT_EQ(error, "ERROR&" + page);
+    EXPECT_EQ(rest, "");
+    EXPECT_EQ(fake->AllProblems(), "");
+  }
+  // and the next call starts afresh
+  fake->ClearLog();
+  EXPECT_EQ(Send().Status, "SUCCESS");
+}
+
 TEST_F(TaxExportsTest, AnEnqueueLeftWithoutAnAnswerGivesBackItsTaxIdAndUid) {
   // the authority takes the packet and keeps it past the time-out
   fake->Hold(Fake::kEnqueue);
@@ -307,15 +366,18 @@ TEST_F(TaxExportsTest, FiscalInformation) {
   EXPECT_EQ(f.result, "");
   EXPECT_EQ(f.tins, "20202020202");
 
-  // Any earlier failure makes it "no", even for an active memory.
+  // Any earlier failure makes it "no", even for an active memory; the
+  // request itself is not made after it.
   fake->SetFiscalAnswer("ACTIVE", "10101010101");
+  fake->ClearLog();
   fake->FailNext(Fake::kServerInfo, 500, R"({"m":"second server information failed"})", 1);
   f = CallFiscal(kFiscalId, keys->privatePem);
   EXPECT_EQ(f.rc, -1);
   EXPECT_EQ(f.result, "no");
-  EXPECT_EQ(f.tins, "10101010101");
+  EXPECT_EQ(f.tins, "");
   EXPECT_EQ(f.ERROR.rfind("ERROR&", 0), 0u);
   EXPECT_NE(f.ERROR.find("second server information failed"), std::string::npos);
+  EXPECT_TRUE(fake->Log(Fake::kFiscal).empty());
 }
 
 TEST_F(TaxExportsTest, EconomicCodeLookup) {

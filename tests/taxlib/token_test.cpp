@@ -127,12 +127,11 @@ TEST_F(TaxTokenTest, NoTokenGivesTheSlotsText) {
   MakeTokens("empty");
   const SendResult r = Send();
   EXPECT_EQ(r.rc, -1);
-  EXPECT_EQ(r.ERROR.rfind("ERROR&No occuplied slots.", 0), 0u) << r.ERROR;
+  EXPECT_EQ(r.ERROR, "ERROR&No occuplied slots.");
   EXPECT_EQ(r.Status, "");
-  // The request still went out, with an empty signature, and was refused.
-  const auto token = fake->Log(Fake::kToken).at(0);
-  EXPECT_EQ(ordered_json::parse(token.body)["signature"], "");
-  EXPECT_EQ(token.replyStatus, 400);
+  // Nothing goes out unsigned: the token is not asked for.
+  EXPECT_TRUE(fake->Log(Fake::kToken).empty());
+  EXPECT_EQ(fake->Log().size(), 1u);
 }
 
 TEST_F(TaxTokenTest, TokenWithoutCertificateGivesTheCertificateText) {

@@ -120,8 +120,15 @@ void TForm1::AppendHttpError(const std::string& body) {
   s_error += pretty;
 }
 
+void TForm1::EndIfAStepFailed() const {
+  // a request without the server's key, a token, a timestamp or a signature
+  // is only refused, and an invoice packet must not go out half made
+  if (s_error.size() > errors_at_start_) throw StepFailed{};
+}
+
 std::optional<json> TForm1::Post(const std::string& path, const json& body, const std::string& accept,
                                  long readTimeoutMs, Auth auth) {
+  EndIfAStepFailed();
   HttpRequest request;
   request.path = path;
   request.body = body.dump();
@@ -241,6 +248,7 @@ bool TForm1::Enqueue() {
   json body = json::object();
   body["packets"] = json::array({packet});
   body["signature"] = SignText(signText);
+  EndIfAStepFailed();
   // from here on the packet may reach the queue whatever becomes of the answer
   enqueue_posted_ = true;
   const auto reply = Post(kEnqueuePath, body, kJson, 5000, Auth::Bearer);
@@ -297,6 +305,8 @@ void TForm1::SendAndInquire(bool wait) {
   bool answered = false;
   try {
     answered = Button_INQUIRY_BY_REFERENCE_NUMBERClick();
+  } catch (const StepFailed&) {
+    // its signature could not be made: the queued invoice is asked about later
   } catch (const std::exception& e) {
     s_error += "ERROR&";
     s_error += e.what();
@@ -319,13 +329,17 @@ TsendResult TForm1::send(const std::string& factor_text_, const std::string& fac
   s_factor_date = factor_date_;
   s_inno = factor_inno_;
   send_result = TsendResult{};
+  BeginOperation();
 
-  GET_TOKEN();
-  prepare_invoice();
-  encrypt_invoice();
   enqueue_posted_ = false;
   try {
+    GET_TOKEN();
+    prepare_invoice();
+    encrypt_invoice();
     SendAndInquire(true);
+  } catch (const StepFailed&) {
+    // nothing went out: the failed step's error is all there is to tell
+    send_result = TsendResult{};
   } catch (const std::exception& e) {
     if (!enqueue_posted_) throw;
     // The packet went out and no answer came back (a time-out, a broken
@@ -348,6 +362,18 @@ Tresult_by TForm1::Inquiry(bool byUid, const std::string& id, const std::string&
   s_error.clear();
   Memo_PrivateKey = key;
   shenase_yekta = username;
+  BeginOperation();
+  Tresult_by result;
+  try {
+    InquiryExchange(byUid, id, result);
+  } catch (const StepFailed&) {
+    result = Tresult_by{};
+  }
+  if (!s_error.empty()) result.s_ERROR = s_error;
+  return result;
+}
+
+void TForm1::InquiryExchange(bool byUid, const std::string& id, Tresult_by& result) {
   GET_TOKEN();
   GET_SERVER_INFORMATION();
 
@@ -366,14 +392,10 @@ Tresult_by TForm1::Inquiry(bool byUid, const std::string& id, const std::string&
   }
   body["signature"] = SignText(signText);
   const auto reply = Post(byUid ? kByUidPath : kByRefPath, body, kJson, byUid ? 5000 : 50000, Auth::Bearer);
-
-  Tresult_by result;
   if (reply) {
     std::string ref, uid;
     ReadInquiryReply(*reply, result.s_Status, result.StringList_Errors, ref, uid);
   }
-  if (!s_error.empty()) result.s_ERROR = s_error;
-  return result;
 }
 
 Tresult_by TForm1::get_result_by_uid(const std::string& uid, const std::string& key, const std::string& username) {
@@ -390,6 +412,21 @@ Tresult_fiscal TForm1::GET_FISCAL_INFORMATION(const std::string& fiscalId, const
   Memo_PrivateKey = key;
   shenase_yekta = username;
   s_error.clear();
+  BeginOperation();
+  Tresult_fiscal result;
+  try {
+    FiscalExchange(fiscalId, result);
+  } catch (const StepFailed&) {
+    result = Tresult_fiscal{};
+  }
+  if (!s_error.empty()) {
+    result.s_ERROR = s_error;
+    result.s_result = "no";
+  }
+  return result;
+}
+
+void TForm1::FiscalExchange(const std::string& fiscalId, Tresult_fiscal& result) {
   GET_TOKEN();
   GET_SERVER_INFORMATION();
 
@@ -410,17 +447,10 @@ Tresult_fiscal TForm1::GET_FISCAL_INFORMATION(const std::string& fiscalId, const
   body["packet"] = packet;
   body["signature"] = SignText(signText);
   const auto reply = Post(kFiscalPath, body, kJson, 50000, Auth::Bearer);
-
-  Tresult_fiscal result;
   if (reply) {
     if (Text(At(*reply, "result.data.fiscalStatus")) == "ACTIVE") result.s_result = "ok";
     result.s_tins = Text(At(*reply, "result.data.economicCode"));
   }
-  if (!s_error.empty()) {
-    result.s_ERROR = s_error;
-    result.s_result = "no";
-  }
-  return result;
 }
 
 std::string TForm1::GET_ECONOMIC_CODE_INFORMATION(const std::string& code) {

@@ -39,7 +39,10 @@ class TForm1 {
   TForm1& operator=(const TForm1&) = delete;
 
   // Operations run by the exports. send: a packet that went out without an
-  // answer gives its tax id and uid only, with the failure in s_ERROR.
+  // answer gives its tax id and uid only, with the failure in s_ERROR. In
+  // every operation a step that failed (an HTTP error reply, a key or a
+  // signature that could not be made) ends it: nothing more is posted, and
+  // the result carries only s_ERROR.
   TsendResult send(const std::string& factor_text_, const std::string& factor_date_,
                    const std::string& factor_inno_, const std::string& key, const std::string& username);
   Tresult_by get_result_by_uid(const std::string& uid, const std::string& key, const std::string& username);
@@ -86,8 +89,10 @@ class TForm1 {
   // with the token.
   std::string SignText(const std::string& text);
   void AppendHttpError(const std::string& body);
-  // Shared part of the two inquiries.
+  // Shared part of the two inquiries; the exchange itself fills result.
   Tresult_by Inquiry(bool byUid, const std::string& id, const std::string& key, const std::string& username);
+  void InquiryExchange(bool byUid, const std::string& id, Tresult_by& result);
+  void FiscalExchange(const std::string& fiscalId, Tresult_fiscal& result);
   // Reads status, reference, uid and errors of an inquiry reply.
   void ReadInquiryReply(const json& reply, std::string& status, std::string& errors, std::string& ref,
                         std::string& uid);
@@ -96,6 +101,14 @@ class TForm1 {
   bool Enqueue();
   void SendAndInquire(bool wait);
   bool enqueue_posted_ = false;  // the enqueue's request was started
+
+  // Thrown before a request when a step of the operation failed; its error is
+  // in s_error already.
+  struct StepFailed {};
+  // The operation's failures are what s_error gained since it began.
+  void BeginOperation() { errors_at_start_ = s_error.size(); }
+  void EndIfAStepFailed() const;
+  size_t errors_at_start_ = 0;
 
   TaxOptions options_;
 };

@@ -73,10 +73,15 @@ std::string TForm1::send_excel() {
 }
 
 void TForm1::Button_sendClick() {
-  GET_TOKEN();
-  prepare_invoice();
-  encrypt_invoice();
-  SendAndInquire(false);
+  BeginOperation();
+  try {
+    GET_TOKEN();
+    prepare_invoice();
+    encrypt_invoice();
+    SendAndInquire(false);
+  } catch (const StepFailed&) {
+    send_result = TsendResult{};
+  }
 }
 
 void TForm1::Button_excelClick() {

@@ -19,6 +19,14 @@ const QString kKey = QStringLiteral("کلید خصوصی قابل استفاده
 const QString kAddress = QStringLiteral("نشانی سامانه مودیان در تنظیمات وارد نشده است");
 const QString kUnreadable = QStringLiteral("پاسخ سرور سازمان امور مالیاتی قابل خواندن نبود");
 const QString kAnswered = QStringLiteral("پاسخ سازمان امور مالیاتی : ");
+const QString kServerKey =
+    QStringLiteral("کلید عمومی سرور سازمان امور مالیاتی قابل استفاده نبود؛ کمی بعد دوباره تلاش کنید");
+
+// The library's own Persian texts (the server's key could not be read or used,
+// followed by the cryptography library's English): not the authority's words.
+bool isLibrarysOwn(const QString& piece) {
+  return piece.startsWith(QStringLiteral("خطا در کلید عمومی")) || piece.startsWith(QStringLiteral("خطا در رمزنگاری RSA"));
+}
 
 bool hasPersian(const QString& s) {
   for (const QChar c : s)
@@ -133,7 +141,7 @@ QStringList AuthorityMessages(const QString& raw) {
     const QJsonDocument doc = jsonOf(p);
     if (doc.isObject()) collect(doc.object(), out);
     else if (doc.isArray()) collect(doc.array(), out);
-    else if (!isPage(p) && hasPersian(p) && !out.contains(p)) out << p;
+    else if (!isPage(p) && !isLibrarysOwn(p) && hasPersian(p) && !out.contains(p)) out << p;
   }
   return out;
 }
@@ -145,9 +153,12 @@ QString Describe(const QString& raw) {
     QStringList found;
     if (doc.isObject()) collect(doc.object(), found);
     else if (doc.isArray()) collect(doc.array(), found);
-    else if (!isPage(p) && hasPersian(p)) found << p;
+    else if (!isPage(p) && !isLibrarysOwn(p) && hasPersian(p)) found << p;
     if (found.isEmpty()) {
-      reasons << (!doc.isNull() ? kUnreadable : isPage(p) ? pageSentence(p) : reasonOf(p));
+      reasons << (!doc.isNull()        ? kUnreadable
+                  : isPage(p)          ? pageSentence(p)
+                  : isLibrarysOwn(p)   ? kServerKey
+                                       : reasonOf(p));
       continue;
     }
     for (const QString& f : found)

@@ -56,6 +56,11 @@ TEST(TaxErrorText, TheLibrarysTextsBecomePersianSentencesWithTheAuthoritysOwnWor
       {"a page without a status, in Persian", QStringLiteral("ERROR&<html><body><p>سرویس در دسترس نیست</p></body></html>"),
        QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد؛ کمی بعد دوباره تلاش کنید")},
       {"nothing at all (the library could not run)", QString(), kNoAnswer},
+      {"the library's own words on the server's key, with the cryptography library's",
+       QStringLiteral("ERROR&خطا در کلید عمومی error:1E08010C:DECODER routines::unsupported"),
+       QStringLiteral("کلید عمومی سرور سازمان امور مالیاتی قابل استفاده نبود؛ کمی بعد دوباره تلاش کنید")},
+      {"the library's own words on encrypting with it", QStringLiteral("ERROR&خطا در رمزنگاری RSA error:0200006E"),
+       QStringLiteral("کلید عمومی سرور سازمان امور مالیاتی قابل استفاده نبود؛ کمی بعد دوباره تلاش کنید")},
       {"the authority's words and a failure after them",
        QStringLiteral("ERROR&{\"errors\":[{\"code\":\"1\",\"message\":\"توکن منقضی شده\"}]}ERROR&HTTP client: Timeout was reached"),
        kAnswered + QStringLiteral("توکن منقضی شده (کد 1)\n") + kNoConnection},
@@ -64,7 +69,7 @@ TEST(TaxErrorText, TheLibrarysTextsBecomePersianSentencesWithTheAuthoritysOwnWor
     SCOPED_TRACE(c.what);
     const QString said = TaxErrorText::Describe(c.raw);
     EXPECT_EQ(said, c.said);
-    for (const char* raw : {"ERROR&", "{", "<", "Exception", "HTTP client", "timestamp"})
+    for (const char* raw : {"ERROR&", "{", "<", "Exception", "HTTP client", "timestamp", "routines", "error:"})
       EXPECT_FALSE(said.contains(QLatin1String(raw))) << raw;
   }
   EXPECT_EQ(TaxErrorText::AuthorityMessages(cases[0].raw), QStringList{QStringLiteral("امضای درخواست معتبر نیست (کد 0120)")});

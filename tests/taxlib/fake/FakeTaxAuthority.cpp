@@ -268,7 +268,7 @@ FakeTaxAuthority::FakeTaxAuthority(const std::string& dir) : ca_(MakeTestCa(dir)
 
 FakeTaxAuthority::~FakeTaxAuthority() { Stop(); }
 
-void FakeTaxAuthority::Start() {
+void FakeTaxAuthority::Start(int port) {
   Stop();
   server_ = std::make_unique<httplib::SSLServer>(ca_.certFile.c_str(), ca_.keyFile.c_str());
   if (!server_->is_valid()) throw std::runtime_error("the fake tax authority cannot load its certificate");
@@ -283,7 +283,7 @@ void FakeTaxAuthority::Start() {
     res.set_content(reply, "application/json; charset=utf-8");
   };
   server_->Post(R"(/.*)", handler);
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  port_ = port > 0 ? (server_->bind_to_port("127.0.0.1", port) ? port : -1) : server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the fake tax authority cannot bind a port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

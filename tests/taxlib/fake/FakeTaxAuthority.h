@@ -54,7 +54,8 @@ class FakeTaxAuthority {
   explicit FakeTaxAuthority(const std::string& dir);
   ~FakeTaxAuthority();
 
-  void Start();
+  // Listens on 127.0.0.1, on the given port or (0) on any free one.
+  void Start(int port = 0);
   void Stop();
   int port() const { return port_; }
   std::string baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }

@@ -1,0 +1,141 @@
+// The fake tax authority as a program of its own, for walking the program's
+// tax submission by hand: it listens on 127.0.0.1 over TLS with a test CA,
+// registers a taxpayer key it makes (or one given), prints what the
+// program's settings need, and takes commands on its input to hold requests,
+// let them in, choose the answers and fail a request.
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "FakeTaxAuthority.h"
+#include "TestPki.h"
+
+namespace {
+
+using taxtest::FakeTaxAuthority;
+using taxtest::ordered_json;
+
+const char* const kUsage =
+    "usage: taxlib_fake_authority [--dir DIR] [--port PORT] [--fiscal-id ID] [--key PRIVATE_KEY_PEM]\n";
+
+const char* const kHelp =
+    "commands:\n"
+    "  hold enqueue|uid|ref|token|info   requests to that path wait (one path at a time)\n"
+    "  release                           the waiting requests go on; later ones wait again\n"
+    "  stop                              the waiting requests go on; nothing waits any more\n"
+    "  answer STATUS [CODE MESSAGE...]   how invoices let in from now on are answered\n"
+    "  fail enqueue|uid|ref|token|info [STATUS]   the next request there gets an html error page (500)\n"
+    "  log                               the requests so far\n"
+    "  clear                             forgets the requests so far\n"
+    "  quit\n";
+
+std::string PathOf(const std::string& word) {
+  if (word == "enqueue") return FakeTaxAuthority::kEnqueue;
+  if (word == "uid") return FakeTaxAuthority::kByUid;
+  if (word == "ref") return FakeTaxAuthority::kByRef;
+  if (word == "token") return FakeTaxAuthority::kToken;
+  if (word == "info") return FakeTaxAuthority::kServerInfo;
+  if (word == "fiscal") return FakeTaxAuthority::kFiscal;
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = "fake-tax-authority", fiscalId = "A11216", keyFile;
+  int port = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--dir" && more) dir = argv[++i];
+    else if (a == "--port" && more) port = std::atoi(argv[++i]);
+    else if (a == "--fiscal-id" && more) fiscalId = argv[++i];
+    else if (a == "--key" && more) keyFile = argv[++i];
+    else {
+      std::cerr << kUsage;
+      return 2;
+    }
+  }
+  std::filesystem::create_directories(dir);
+  dir = std::filesystem::canonical(dir).string();
+
+  // the taxpayer's key: the one given, else a new one the program is to load
+  taxtest::RsaKeyPair keys;
+  if (keyFile.empty()) {
+    keys = taxtest::MakeRsaKeyPair();
+    keyFile = dir + "/PrivateKey.txt";
+    taxtest::WriteFile(keyFile, keys.privatePem);
+  } else {
+    keys.privatePem = taxtest::ReadFile(keyFile);
+  }
+  FakeTaxAuthority fake(dir);
+  if (!keys.publicPem.empty()) {
+    fake.RegisterTaxpayer(fiscalId, keys.publicPem);
+  } else {
+    // the public half of a given key, through the openssl tool
+    const std::string pub = dir + "/PublicKey.pem";
+    if (taxtest::RunProgram({"openssl", "pkey", "-in", keyFile, "-pubout", "-out", pub}) != 0) {
+      std::cerr << "cannot read the private key " << keyFile << "\n";
+      return 1;
+    }
+    fake.RegisterTaxpayer(fiscalId, taxtest::ReadFile(pub));
+  }
+  fake.Start(port);
+
+  std::cout << "fake tax authority on " << fake.baseUrl() << "\n"
+            << "settings file of the program (build/src/app/SQLDATA/TolvaneSetting.ini):\n"
+            << "  [Moavdian]\n  ApiAddress=" << fake.baseUrl() << "\n  CAFile=" << fake.caFile() << "\n"
+            << "tax settings of the company: fiscal id (Yekta) " << fiscalId << ", private key from the file "
+            << keyFile << "\n"
+            << kHelp << std::flush;
+
+  std::string line;
+  while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string cmd, word;
+    in >> cmd;
+    if (cmd.empty()) continue;
+    if (cmd == "quit") break;
+    if (cmd == "hold" && in >> word && !PathOf(word).empty()) {
+      fake.Hold(PathOf(word));
+      std::cout << "holding " << PathOf(word) << "\n";
+    } else if (cmd == "release") {
+      fake.Release();
+      std::cout << "released; " << fake.Waiting() << " waiting\n";
+    } else if (cmd == "stop") {
+      fake.StopHolding();
+      std::cout << "holding nothing\n";
+    } else if (cmd == "answer" && in >> word) {
+      ordered_json errors = ordered_json::array();
+      std::string code, message;
+      if (in >> code) {
+        std::getline(in, message);
+        errors.push_back({{"code", code}, {"message", message.empty() ? message : message.substr(1)}});
+      }
+      fake.SetInquiryAnswer(word, errors);
+      std::cout << "invoices let in from now on: " << word << "\n";
+    } else if (cmd == "fail" && in >> word && !PathOf(word).empty()) {
+      int status = 500;
+      in >> status;
+      fake.FailNext(PathOf(word), status,
+                    "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
+                        " Internal Server Error</title></head><body><h1>Internal Server Error</h1></body></html>");
+      std::cout << "the next request to " << PathOf(word) << " fails with " << status << "\n";
+    } else if (cmd == "log") {
+      for (const auto& r : fake.Log()) {
+        std::cout << r.replyStatus << " " << r.path;
+        if (!r.uid.empty()) std::cout << " uid " << r.uid << " tax id " << r.taxid << " ref " << r.referenceNumber;
+        for (const auto& p : r.problems) std::cout << "\n    " << p;
+        std::cout << "\n";
+      }
+    } else if (cmd == "clear") {
+      fake.ClearLog();
+    } else {
+      std::cout << kHelp;
+    }
+  }
+  fake.Stop();
+  return 0;
+}

@@ -1,5 +1,6 @@
 #include "TMovadian_ListFactors.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 #include "TMakeFactorJSON.h"
@@ -92,7 +93,28 @@ class TWork {
 
 QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
 
+// The user reads a Persian sentence; the library's own detail goes to the log,
+// without a token an error body might echo.
+void logLibraryDetail(const char* what, qint64 id, const QString& detail) {
+  if (detail.trimmed().isEmpty()) return;
+  static const QRegularExpression bearer(QStringLiteral("Bearer\\s+[^\\s'\"]+"));
+  QString text = detail;
+  text.replace(bearer, QStringLiteral("Bearer ..."));
+  qWarning("tax library, %s of record %lld: %s", what, static_cast<long long>(id), qPrintable(text));
+}
+
 }  // namespace
+
+// What a send or an inquiry hands to FUN_MOVADIAN_StoreAnswer.
+struct TMovadian_ListFactors::TStoredAnswer {
+  QString before;  // the status it was learnt from; empty: whatever it has now
+  QString status, error;
+  QVariant taxid, refid, uid;  // null: kept
+  bool learnt = true;          // when it was sent is known now
+  bool send = false;           // a send's own answer
+  int mozo = 0;
+  qint64 factorID = 0;
+};
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
 
@@ -344,20 +366,22 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
     if (!ids.contains(id)) ids << id;
   }
   QVariantList handled;
-  int cancelled = 0;
+  int cancelled = 0, removed = 0;
   {
     TWork work(*this, int(ids.size()));
     for (int i = 0; i < ids.size(); ++i) {
       if (Progress) Progress(i + 1, int(ids.size()));
       const qint64 id = ids[i];
       bool called = false;
+      TMovadianInquiry outcome;
       if (cutOff.contains(id)) {
-        const TMovadianInquiry asked = inquireOne(id, yekta, key);
-        called = asked.Asked;
-        if (asked.Cancelled) ++cancelled;
+        outcome = inquireOne(id, yekta, key);
+        called = outcome.Asked;
       } else {
-        called = sendOne(id, yekta, key, eco);
+        called = sendOne(id, yekta, key, eco, outcome);
       }
+      if (outcome.Cancelled) ++cancelled;
+      if (outcome.Removed) ++removed;
       handled << id;
       if (called && Pause && i + 1 < ids.size()) Pause(1000);
     }
@@ -368,6 +392,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   TMovadianResult r = countStates(handled);
   r.Handled = int(handled.size());
   r.Cancelled = cancelled;
+  r.Removed = removed;
   return r;
 }
 
@@ -381,9 +406,11 @@ bool TMovadian_ListFactors::makeJSON(qint64 id, const QString& year, const QStri
   return built;
 }
 
-bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco) {
+bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco,
+                                    TMovadianInquiry& r) {
   TSendLock lock(conn(), id);
   QString json, serial, date;
+  TStoredAnswer a;
   const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
   {
     TTransaction tr(conn());
@@ -391,8 +418,8 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     // for that mark to commit and then finds it being sent
     TADOQuery rec;
     rec.Open(conn(),
-             QStringLiteral("SELECT YearCode, Mozo, Status, TIK, Serial, Factor_Date, Ersal_Date, EslahEbtal_Date "
-                            "FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
+             QStringLiteral("SELECT YearCode, Mozo, FactorID, Status, TIK, Serial, Factor_Date, Ersal_Date, "
+                            "EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
              {{"id", id}});
     if (rec.IsEmpty() || !sendable(rec.FieldByName("Status").AsString()) || rec.FieldByName("TIK").AsInteger() != 1 ||
         !lock.Take()) {
@@ -410,6 +437,8 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     }
     serial = rec.FieldByName("Serial").AsString();
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
+    a.mozo = mozo;
+    a.factorID = rec.FieldByName("FactorID").AsInteger();
     if (mozo == 2 || mozo == 3) {
       // a correction or cancellation goes with the date the user gave it, else today
       date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
@@ -427,11 +456,10 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     tr.Commit();
   }
 
-  const QString sentOn = TDateCls().GetTodayShamsiDate();
-  const QString sentAt = nowTime();
   QString taxid, status, errors, refid, answeredUid, error;
   const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), key, json, serial, date, yekta, taxid, status, errors,
                                                   refid, answeredUid, error, uid);
+  logLibraryDetail("send", id, error);
   status = status.trimmed();
   QString stored = errors.trimmed();
   if (status.isEmpty()) {
@@ -447,24 +475,16 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     }
     if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
   }
+  // the answer is the authority's, whatever became of the record meanwhile
+  a.status = status;
+  a.error = stored;
+  a.taxid = taxid;
+  a.refid = refid;
+  a.uid = answeredUid.trimmed().isEmpty() ? uid : answeredUid;
+  a.send = true;
+  r.Before = kSending;
   try {
-    TTransaction tr(conn());
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, TAXID = :taxid, REFID = :refid, UID = :uid, Error = :e, "
-                       "IsServerError = 1, TIK = 0, "
-                       "Ersal_Date = CASE WHEN :s IN ('FAILED', :n) THEN Ersal_Date ELSE :d END, "
-                       "Ersal_Time = CASE WHEN :s IN ('FAILED', :n) THEN Ersal_Time ELSE :t END WHERE ID = :id"),
-        conn(),
-        {{"s", status},
-         {"n", kNoAnswer},
-         {"taxid", taxid},
-         {"refid", refid},
-         {"uid", answeredUid.trimmed().isEmpty() ? uid : answeredUid},
-         {"e", stored},
-         {"d", sentOn},
-         {"t", sentAt},
-         {"id", id}});
-    tr.Commit();
+    storeAnswer(id, a, r);
   } catch (const EConnectionLost&) {
     MessageService::alarm(
         QStringLiteral("ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %1 ثبت نشد.\n"
@@ -500,48 +520,72 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
     return r;
   }
   QString status, errors, error;
-  const bool ran = refid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error)
-                                   : TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error);
+  const bool byUid = refid.isEmpty();
+  const bool ran = byUid ? TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error)
+                         : TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error);
   r.Asked = true;
+  logLibraryDetail("inquiry", id, error);
   status = status.trimmed();
-  if (ran && refid.isEmpty() && withoutAnswer(r.Before) && status == QLatin1String("NOT_FOUND")) {
-    // the authority has no packet of the uid: the request never reached it and may go again
-    status = kFailed;
-    errors = CommaText({QStringLiteral("این صورت حساب به سازمان امور مالیاتی نرسیده است؛ می توانید آن را دوباره "
-                                       "انتخاب و ارسال کنید")});
-  }
-  if (ran && !status.isEmpty()) {
-    // a record another computer changed meanwhile keeps that change
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = 1, TIK = 0, "
-                       "Ersal_Date = CASE WHEN :s <> 'FAILED' AND COALESCE(btrim(Ersal_Date), '') = '' THEN :d "
-                       "ELSE Ersal_Date END, "
-                       "Ersal_Time = CASE WHEN :s <> 'FAILED' AND COALESCE(btrim(Ersal_Date), '') = '' THEN :t "
-                       "ELSE Ersal_Time END WHERE ID = :id AND Status = :before"),
-        conn(),
-        {{"s", status},
-         {"e", errors.trimmed()},
-         {"d", TDateCls().GetTodayShamsiDate()},
-         {"t", nowTime()},
-         {"id", id},
-         {"before", r.Before}});
-    r.After = status;
-    // a main record accepted after its invoice was deleted gets the
-    // cancellation the delete would have made
-    const qint64 factorID = rec.FieldByName("FactorID").AsInteger();
-    if (status == kSuccess && rec.FieldByName("Mozo").AsInteger() == 1 && factorID > 0) {
-      TADOQuery invoice;
-      invoice.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"), {{"f", factorID}});
-      if (invoice.IsEmpty() && !SAVE_Ebtali(QString::number(factorID), false).isEmpty()) r.Cancelled = true;
-    }
+  TStoredAnswer a;
+  a.before = r.Before;
+  a.mozo = int(rec.FieldByName("Mozo").AsInteger());
+  a.factorID = rec.FieldByName("FactorID").AsInteger();
+  // Only an answer with a state moves a record whose request went out
+  // without one. The authority not knowing its uid is none: a packet still in
+  // its queue is not known by it either, so the record keeps waiting and is
+  // never sent again as a new one.
+  const bool notKnown = byUid && withoutAnswer(r.Before) && status == QLatin1String("NOT_FOUND");
+  if (ran && !status.isEmpty() && !notKnown) {
+    a.status = status;
+    a.error = errors.trimmed();
   } else {
-    // no answer: the record keeps waiting, with the reason
-    r.Reason = errors.trimmed().isEmpty() ? TaxErrorText::Describe(error) : errors.trimmed();
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1, TIK = 0 WHERE ID = :id AND Status = :before"),
-        conn(), {{"e", CommaText({r.Reason})}, {"id", id}, {"before", r.Before}});
+    r.Reason = ran && notKnown                ? NotKnownYetText()
+               : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
+                                            : errors.trimmed();
+    // one being sent with nobody holding it lost its sender: it went without an answer
+    a.status = r.Before == kSending ? kNoAnswer : r.Before;
+    a.error = CommaText({r.Reason});
+    a.learnt = false;
   }
+  storeAnswer(id, a, r);
   return r;
+}
+
+void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r) {
+  const auto orNull = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+  TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_StoreAnswer"));
+  call.Arg("iID", id, "bigint")
+      .Arg("sBefore", a.before.isEmpty() ? QVariant() : QVariant(a.before), "text")
+      .Arg("sStatus", a.status, "text")
+      .Arg("sError", a.error, "text")
+      .Arg("sTaxID", orNull(a.taxid), "text")
+      .Arg("sRefID", orNull(a.refid), "text")
+      .Arg("sUID", orNull(a.uid), "text")
+      .Arg("sDate", a.learnt ? QVariant(TDateCls().GetTodayShamsiDate()) : QVariant(), "text")
+      .Arg("sTime", a.learnt ? QVariant(nowTime()) : QVariant(), "text")
+      .Arg("bSend", a.send, "boolean");
+  call.Exec();
+  const int outcome = call.Scalar().toInt();
+  if (outcome == 0) {
+    // another hand changed it meanwhile: that change stays
+    TADOQuery now;
+    now.Open(conn(), QStringLiteral("SELECT Status FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
+    r.After = now.FieldByName("Status").AsString().trimmed();
+    return;
+  }
+  r.After = a.status;
+  if (outcome == 2) {
+    r.Removed = true;
+    r.Reason = SplitCommaText(a.error).join(QLatin1Char('\n'));
+    return;
+  }
+  // a main record accepted after its invoice was deleted gets the
+  // cancellation the delete would have made
+  if (a.status == kSuccess && a.mozo == 1 && a.factorID > 0) {
+    TADOQuery invoice;
+    invoice.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"), {{"f", a.factorID}});
+    if (invoice.IsEmpty() && !SAVE_Ebtali(QString::number(a.factorID), false).isEmpty()) r.Cancelled = true;
+  }
 }
 
 TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
@@ -566,8 +610,9 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
       const TMovadianInquiry one = inquireOne(listed[i].toLongLong(), yekta, key);
       if (!one.Asked) continue;
       asked << listed[i];
-      if (one.After != one.Before) ++result.Changed;
+      if (one.After != one.Before || one.Removed) ++result.Changed;
       if (one.Cancelled) ++result.Cancelled;
+      if (one.Removed) ++result.Removed;
     }
   }
   // the list keeps the records it showed, with their new states
@@ -578,6 +623,7 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   result.Handled = int(asked.size());
   result.Changed = counted.Changed;
   result.Cancelled = counted.Cancelled;
+  result.Removed = counted.Removed;
   return result;
 }
 
@@ -612,6 +658,9 @@ QString countLines(const TMovadianResult& r) {
                             "وضعیت آنها با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
   if (r.Cancelled)
     lines << QStringLiteral("صورت حساب ابطالی %1 فاکتور حذف شده که ارسال آن موفق بود صادر شد").arg(r.Cancelled);
+  if (r.Removed)
+    lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
+                            "فاکتور برداشته شد").arg(r.Removed);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -620,6 +669,12 @@ QString countLines(const TMovadianResult& r) {
 QString TMovadian_ListFactors::NoAnswerText() {
   return QStringLiteral("پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ "
                         "دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
+}
+
+QString TMovadian_ListFactors::NotKnownYetText() {
+  return QStringLiteral("سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ "
+                        "دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم "
+                        "شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید");
 }
 
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
@@ -637,7 +692,13 @@ QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
 
 QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
   const QString now = MovadianType::StatusText(r.After);
-  if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال است");
+  if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است");
+  if (r.Removed) {
+    QString text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
+                                  "مانند حذف فاکتور برداشته شد");
+    if (!r.Reason.isEmpty()) text += QStringLiteral("\nپاسخ سازمان امور مالیاتی : ") + r.Reason;
+    return text;
+  }
   if (!r.Asked) {
     QString text = QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
@@ -649,6 +710,7 @@ QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
     return text;
   }
   QString text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
+  if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
   if (r.After == kFailed) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
   if (r.Cancelled) text += QStringLiteral("\nفاکتور این صورت حساب حذف شده است؛ صورت حساب ابطالی آن صادر شد");
   return text;

@@ -38,6 +38,7 @@ struct TMovadianResult {
   int NotSent = 0;    // left ready (unticked or taken meanwhile)
   int Changed = 0;    // inquiries: records whose state changed
   int Cancelled = 0;  // cancellations made for deleted invoices found accepted
+  int Removed = 0;    // records of deleted invoices found refused: gone as the delete would have taken them
 };
 
 // One record's inquiry: its state before and after, and why nothing was
@@ -47,7 +48,11 @@ struct TMovadianInquiry {
   bool Busy = false;   // another computer is sending it right now
   // found accepted after its invoice was deleted: its cancellation was made
   bool Cancelled = false;
+  // found refused after its invoice was deleted: removed, as the delete
+  // would have removed it (it cannot be sent without its invoice)
+  bool Removed = false;
   QString Before, After;
+  // why nothing was learnt, or what the authority said of a removed record
   QString Reason;
 };
 
@@ -113,15 +118,19 @@ class TMovadian_ListFactors : public QObject {
   TMovadianResult SEND_SORATHESAB();
   // Inquires one record (a waiting one, or one being sent whose answer was
   // not stored or never came, by its reference number or else its packet uid).
-  // Such a record the authority does not know by its uid never reached it
-  // and may go again ("FAILED"); a main record found accepted after its
-  // invoice was deleted gets its cancellation.
+  // Only an answer with a state moves it: the authority not knowing the uid
+  // ("NOT_FOUND") is none, since the packet may still be in its queue, so
+  // such a record keeps waiting ("NO_ANSWER") and is never sent again. A main
+  // record found accepted after its invoice was deleted gets its
+  // cancellation; a record found refused then is removed.
   TMovadianInquiry ESTELAM_SORATHESAB(qint64 movadianID);
   // Inquires every listed record; the list then holds them with their states.
   TMovadianResult ESTELAM_List();
   // What the window says after a send, a group inquiry and one inquiry, and
-  // what a record whose send got no answer says of itself.
+  // what a record whose send got no answer says of itself; what an inquiry
+  // says when the authority does not know such a record yet.
   static QString NoAnswerText();
+  static QString NotKnownYetText();
   static QString SendSummary(const TMovadianResult& r);
   static QString InquirySummary(const TMovadianResult& r);
   static QString InquiryText(const TMovadianInquiry& r);
@@ -187,8 +196,12 @@ class TMovadian_ListFactors : public QObject {
   // send and the preview both build it; false with the builder's messages.
   bool makeJSON(qint64 id, const QString& year, const QString& sellerCode, QString& json, QStringList& errors);
   // Sends one record; false when it did not reach the library (sent
-  // meanwhile, unticked, or refused by the checks).
-  bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco);
+  // meanwhile, unticked, or refused by the checks). r: what came of it.
+  bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco, TMovadianInquiry& r);
+  // Stores what a send or an inquiry learnt of a record and fills r.After,
+  // r.Removed and r.Cancelled (TMovadian_ListFactors.cpp).
+  struct TStoredAnswer;
+  void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
   // Asks the authority about a record that waits or whose send was cut off.
   TMovadianInquiry inquireOne(qint64 id, const QString& yekta, const QString& key);
   // Reads the list query and totals of the filter or of ListedIDs.

@@ -151,7 +151,11 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   if (rec.IsEmpty()) return;
   const QString status = rec.FieldByName("Status").AsString().trimmed();
   if (status == QLatin1String("NO_ANSWER")) {
-    MessageService::alarm(NoAnswerText(), InfoMsg);
+    // what the last inquiry found beside what the state means
+    QStringList said{NoAnswerText()};
+    for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
+      if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
+    MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
     return;
   }
   if (status != QLatin1String("FAILED")) {

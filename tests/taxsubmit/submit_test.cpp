@@ -10,6 +10,8 @@
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
 #include "TestEnv.h"
+#include "db/DatabaseScripts.h"
+#include "db/Transaction.h"
 #include "invoice/TfrmFactor_Detail.h"
 
 namespace {
@@ -50,6 +52,34 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     c.OpenList(waiting);
     ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
     EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), statusText);
+  }
+  // Sends invoice f's main record while the authority keeps the request past
+  // the library's time-out: the record is left without an answer, and the
+  // request waits at the authority until StopHolding() lets it in.
+  QString sendUnanswered(TMovadian_ListFactors& c, const QString& f) {
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    fake->Hold(FakeTaxAuthority::kEnqueue);
+    EXPECT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
+    const TMovadianResult sent = c.SEND_SORATHESAB();
+    pointLibraryAtFake();
+    EXPECT_EQ(sent.NoAnswer, 1);
+    EXPECT_EQ(fake->HeldArrivals(), 1);
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_FALSE(field(id, "UID").isEmpty());
+    return id;
+  }
+  // Lets the held request into the authority's queue, to be answered so.
+  static void admit(const char* answer, const ordered_json& errors) {
+    fake->SetInquiryAnswer(answer, errors);
+    fake->StopHolding();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Log(FakeTaxAuthority::kEnqueue).size() == 1; }, 5000));
+  }
+  // Nothing the user reads may have a record sent again while it waits.
+  static void expectNoResendAdvice(const QString& text) {
+    for (const char* advice : {"دوباره انتخاب", "ارسال کنید", "دوباره ارسال", "دوباره بفرستید"})
+      EXPECT_FALSE(text.contains(QString::fromUtf8(advice))) << text.toStdString();
   }
   // The issue day of an invoice the authority received (Tehran time).
   static QDate issueDay(const taxtest::LoggedRequest& r) {
@@ -288,7 +318,14 @@ TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
     const char* page;
     QString said;
   };
+  const char* const page500 =
+      "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
+      "Error</h1></body></html>";
+  const QString said500 = QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد 500)؛ کمی بعد دوباره تلاش کنید");
   const QList<Case> cases = {
+      // the first request failed: the send ends there, with one sentence
+      {FakeTaxAuthority::kServerInfo, 500, page500, said500},
+      {FakeTaxAuthority::kToken, 500, page500, said500},
       {FakeTaxAuthority::kEnqueue, 500,
        "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
        "Error</h1></body></html>",
@@ -300,11 +337,31 @@ TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.status);
     const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+    fake->ClearLog();
     fake->FailNext(k.path, k.status, k.page);
     const QString id = sendMain(f);
     EXPECT_EQ(field(id, "Status"), "FAILED");
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), QStringList{k.said});
+    // nothing went out after the request that failed
+    EXPECT_EQ(fake->Log().back().path, k.path);
+    EXPECT_EQ(fake->AllProblems(), "");
   }
+
+  // an inquiry likewise: the record keeps waiting, and the user reads one sentence
+  const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  const QString id = record(f);
+  const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id", {{"u", uid}, {"id", id.toLongLong()}});
+  fake->ClearLog();
+  fake->FailNext(FakeTaxAuthority::kServerInfo, 500, page500);
+  const TMovadianInquiry asked = c.ESTELAM_SORATHESAB(id.toLongLong());
+  EXPECT_EQ(fake->Log().size(), 1u);
+  EXPECT_EQ(TMovadian_ListFactors::InquiryText(asked),
+            QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + said500);
+  EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+  EXPECT_EQ(field(id, "UID"), uid);
 }
 
 TEST_F(TaxSubmitFlowTest, ARecordWhoseInvoiceIsGoneOrEmptyIsRefusedBeforeAnyRequest) {
@@ -474,32 +531,239 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
   }
 }
 
-TEST_F(TaxSubmitFlowTest, ARequestTheAuthorityNeverGotMayGoAgain) {
-  // cut off before the request went out, or sent without an answer and lost
-  // on the way: the authority knows no packet of the uid
+TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndIsNeverSentAgain) {
+  // cut off while being sent, or sent without an answer: the authority knows
+  // no packet of the uid yet, which is no answer (it may be in its queue)
+  int day = 1;
   for (const char* status : {"SENDING", "NO_ANSWER"}) {
     SCOPED_TRACE(status);
-    const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
     TMovadian_ListFactors c(nullptr, dm.get());
     collect(c);
     const QString id = record(f);
+    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, TIK = 0 WHERE ID = :id",
-         {{"s", status}, {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+         {{"s", status}, {"u", uid}, {"id", id.toLongLong()}});
     fake->ClearLog();
     const TMovadianResult asked = c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
-    EXPECT_EQ(asked.Failed, 1);
-    EXPECT_EQ(field(id, "Status"), "FAILED");
+    EXPECT_EQ(asked.Failed, 0);
+    EXPECT_EQ(asked.NoAnswer, 1);
+    expectNoResendAdvice(TMovadian_ListFactors::SendSummary(asked));
+    // waiting without an answer, its uid kept, with what the inquiry found
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_EQ(field(id, "UID"), uid);
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
-              QStringList{QStringLiteral("این صورت حساب به سازمان امور مالیاتی نرسیده است؛ می توانید آن را دوباره "
-                                         "انتخاب و ارسال کنید")});
-    // and it goes again
-    c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), "1");
+              QStringList{TMovadian_ListFactors::NotKnownYetText()});
+    ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
+    // F3 asks again and says so; F1 says what the state means
+    fake->ClearLog();
+    const TMovadianInquiry again = c.ESTELAM_SORATHESAB(id.toLongLong());
+    EXPECT_TRUE(again.Asked);
+    EXPECT_EQ(TMovadian_ListFactors::InquiryText(again),
+              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + TMovadian_ListFactors::NotKnownYetText());
+    answers.entries.clear();
+    c.ShowError(id.toLongLong());
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].startsWith(TMovadian_ListFactors::NoAnswerText()));
+    for (const QString& text : {TMovadian_ListFactors::InquiryText(again), answers.texts()[0]}) expectNoResendAdvice(text);
+    // a send of the list asks once more and sends nothing
+    fake->ClearLog();
     c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    // and its invoice's delete keeps it for its answer
+    deleteInvoice(n);
+    EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+    // settled, so that the next case's record waits alone
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
+}
+
+// The authority keeps an invoice's request past the library's time-out and
+// lets it into its queue only later. Whatever it answers meanwhile and in
+// whatever order the record is asked about, the invoice reaches it once, as
+// the packet it got first, and the books follow its answer.
+TEST_F(TaxSubmitFlowTest, AnUnansweredInvoiceReachesTheAuthorityOnceWhateverTheOrderOfAnswers) {
+  enum Ask { byF3, bySend };
+  struct Case {
+    const char* what;
+    int notFound;         // inquiries answered "NOT_FOUND" before the packet is let in
+    Ask ask;              // how the record is asked about
+    const char* answer;   // what the authority makes of the packet
+    bool deletedFirst;    // the invoice is deleted while the answer is not known
+    QStringList left;     // the invoice's records at the end
+  };
+  const QList<Case> cases = {
+      {"not found, then accepted", 1, byF3, "SUCCESS", false, {"1|SUCCESS"}},
+      {"not found twice, the answer after the second inquiry", 2, byF3, "SUCCESS", false, {"1|SUCCESS"}},
+      {"not found at a send of the list, accepted at the next", 1, bySend, "SUCCESS", false, {"1|SUCCESS"}},
+      {"not found, then refused with errors", 1, byF3, "FAILED", false, {"1|FAILED"}},
+      {"deleted, not found, then accepted: its cancellation", 1, byF3, "SUCCESS", true, {"1|SUCCESS", "3|-"}},
+      {"deleted, not found, then refused: it goes as the delete would take it", 1, byF3, "FAILED", true, {}},
+      {"deleted, refused, found at a send of the list", 1, bySend, "FAILED", true, {}},
+  };
+  const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const bool refused = QString(k.answer) == "FAILED";
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->ClearLog();
+    const QString id = sendUnanswered(c, f);
+    const QString uid = field(id, "UID");
+    if (k.deletedFirst) {
+      deleteInvoice(n);
+      ASSERT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+    }
+    // asked while the authority holds the packet: it does not know it yet
+    const auto ask = [&] {
+      answers.entries.clear();
+      TMovadianInquiry one;
+      QString said;
+      if (k.ask == byF3) {
+        one = c.ESTELAM_SORATHESAB(id.toLongLong());
+        said = TMovadian_ListFactors::InquiryText(one);
+      } else {
+        const TMovadianResult r = c.SEND_SORATHESAB();
+        one.Removed = r.Removed == 1;
+        one.Cancelled = r.Cancelled == 1;
+        said = TMovadian_ListFactors::SendSummary(r);
+        EXPECT_EQ(answers.texts(), QStringList());
+      }
+      return std::make_pair(one, said);
+    };
+    for (int i = 0; i < k.notFound; ++i) {
+      const auto [one, said] = ask();
+      EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+      EXPECT_EQ(field(id, "UID"), uid);
+      expectNoResendAdvice(said);
+      c.TIK_Factor(id.toLongLong(), true);
+      EXPECT_EQ(field(id, "TIK"), "0");
+      EXPECT_EQ(fake->HeldArrivals(), 1);  // nothing went a second time
+    }
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), size_t(k.notFound));
+
+    ASSERT_NO_FATAL_FAILURE(admit(k.answer, refused ? refusal : ordered_json::array()));
+    const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue)[0];
+    EXPECT_EQ(enqueued.uid, uid.toStdString());
+    const auto [one, said] = ask();
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
-    EXPECT_EQ(field(id, "Status"), "SUCCESS");
+    EXPECT_EQ(fake->AllProblems(), "");
+    EXPECT_EQ(records(f), k.left);
+    EXPECT_EQ(one.Removed, k.deletedFirst && refused);
+    EXPECT_EQ(one.Cancelled, k.deletedFirst && !refused);
+    if (k.deletedFirst && refused) {
+      // what the authority said is read once more, since the record is gone
+      EXPECT_TRUE(said.contains(QStringLiteral("برداشته شد"))) << said.toStdString();
+      if (k.ask == byF3) {
+        EXPECT_TRUE(said.contains(QStringLiteral("کد اقتصادی خریدار نامعتبر است"))) << said.toStdString();
+      }
+      continue;
+    }
+    EXPECT_EQ(field(id, "Status"), k.answer);
+    EXPECT_EQ(field(id, "TAXID").toStdString(), enqueued.taxid);
+    if (k.deletedFirst) {
+      EXPECT_EQ(field(record(f, 3), "Marja_TAXID").toStdString(), enqueued.taxid);
+    } else if (refused) {
+      // refused with its errors: corrected and sent again, as a new packet
+      EXPECT_EQ(field(id, "Error"), QStringLiteral("E12:کد اقتصادی خریدار نامعتبر است"));
+      fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      EXPECT_EQ(field(id, "Status"), "SUCCESS");
+      ASSERT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 2u);
+      EXPECT_NE(fake->Log(FakeTaxAuthority::kEnqueue)[1].uid, enqueued.uid);
+    }
+  }
+}
+
+// Two computers ask about a record without an answer at once: one asks the
+// authority, the other leaves the record alone, and neither sends it.
+TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
+  auto second = std::make_unique<TDMMain>();
+  second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+  ASSERT_TRUE(second->ConnectCompany(database->name()));
+  second->sFinancialYear_Code = dm->sFinancialYear_Code;
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
+  const QString id = sendUnanswered(a, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  b.OpenList(a.Filter);
+
+  // the first computer's inquiry waits at the authority
+  fake->Hold(FakeTaxAuthority::kByUid);
+  TMovadianInquiry first;
+  std::thread asking([&] { first = a.ESTELAM_SORATHESAB(id.toLongLong()); });
+  ASSERT_TRUE(QTest::qWaitFor([] { return fake->HeldArrivals() == 1; }, 10000));
+  const TMovadianInquiry other = b.ESTELAM_SORATHESAB(id.toLongLong());
+  EXPECT_TRUE(other.Busy);
+  EXPECT_FALSE(other.Asked);
+  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other),
+            QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است"));
+  answers.entries.clear();
+  const TMovadianResult sent = b.SEND_SORATHESAB();
+  EXPECT_EQ(sent.Handled, 1);
+  EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+  EXPECT_EQ(fake->HeldArrivals(), 1);  // the other computer asked nothing
+  fake->StopHolding();
+  asking.join();
+  EXPECT_TRUE(first.Asked);
+  EXPECT_EQ(first.After, "SUCCESS");
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(TMovadian_ListFactors::InquiryText(b.ESTELAM_SORATHESAB(id.toLongLong())),
+            QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : ارسال موفق)"));
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  b.ADOQMovadian.Close();
+}
+
+// Records stored "FAILED" by an earlier version only because the authority
+// did not know their uid yet wait again for their answer.
+TEST_F(TaxSubmitFlowTest, AnEarlierNotFoundTurnedIntoAFailureWaitsAgain) {
+  const QString oldText = QStringLiteral("این صورت حساب به سازمان امور مالیاتی نرسیده است؛ می توانید آن را دوباره "
+                                         "انتخاب و ارسال کنید");
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  struct Case {
+    const char* what;
+    qint64 factor;
+    QString error, refid, uid;
+    const char* after;
+  };
+  const QList<Case> cases = {
+      {"the inquiry's text, a uid and no reference", seeded::kFactorSale1,
+       TMovadian_ListFactors::CommaText({oldText}), "", "0c7e3b52-1111-4a5e-9a51-3b2f4d6e8a90", "NO_ANSWER"},
+      {"refused by the authority", seeded::kFactorSale2, "E12:کد اقتصادی خریدار نامعتبر است", "",
+       "0c7e3b52-2222-4a5e-9a51-3b2f4d6e8a90", "FAILED"},
+      {"with a reference number", seeded::kFactorSale3, TMovadian_ListFactors::CommaText({oldText}), "ref-9",
+       "0c7e3b52-3333-4a5e-9a51-3b2f4d6e8a90", "FAILED"},
+  };
+  for (const Case& k : cases)
+    exec("UPDATE tbl_Movadian SET Status = 'FAILED', Error = :e, REFID = NULLIF(:r, ''), UID = :u, TIK = 1 "
+         "WHERE FactorID = :f AND Mozo = 1",
+         {{"e", k.error}, {"r", k.refid}, {"u", k.uid}, {"f", k.factor}});
+  {
+    TADOConnection& beside = fixtureBeside(dm->MainADOConnection);
+    TTransaction t(beside);
+    DatabaseScripts::execScript(
+        beside, QStringLiteral(KELVARO_SOURCE_DIR "/database/company/changes/0401_movadian_not_found_waits.sql"));
+    t.Commit();
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString id = record(QString::number(k.factor));
+    EXPECT_EQ(field(id, "Status"), k.after);
+    EXPECT_EQ(field(id, "UID"), k.uid);
+    if (QString(k.after) == "NO_ANSWER") {
+      EXPECT_EQ(field(id, "TIK"), "0");
+      EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
+                QStringList{TMovadian_ListFactors::NotKnownYetText()});
+    }
   }
 }
 

@@ -41,6 +41,61 @@ RETURNS boolean
 LANGUAGE sql AS
 $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
 
+-- Whether a submission record goes with its invoice's delete: one the
+-- authority never accepted (no status, or "FAILED": refused with an answer or
+-- by the program's checks), except a cancellation, which outlives its
+-- invoice. A record being sent, sent without an answer, waiting for its
+-- answer or accepted stays for its answer.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoesWithInvoice(iMozo integer, sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE AS
+$$ SELECT COALESCE(iMozo, 1) <> 3 AND COALESCE(btrim(sStatus), '') IN ('', 'FAILED') $$;
+
+-- Stores what a send or an inquiry learnt of record iID: its status and error
+-- list, and the tax id, reference number and uid where given (NULL keeps
+-- them); only while the record still has the status sBefore (NULL: whatever
+-- it has). The day and time it was sent (sDate, sTime; NULL: nothing learnt
+-- of it) are written for a status other than "FAILED" and "NO_ANSWER": by a
+-- send (bSend) always, by an inquiry only where none is kept. The record's
+-- invoice is locked first, in the order its delete takes them, so that a
+-- record refused after its invoice was deleted goes as the delete would have
+-- removed it (it could never be sent without its invoice). Returns 0 when
+-- the record changed meanwhile and nothing was stored, 1 when stored, 2 when
+-- the record was removed.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sStatus text, sError text,
+                                                    sTaxID text, sRefID text, sUID text,
+                                                    sDate text, sTime text, bSend boolean)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint;
+  vMozo integer;
+  vSent boolean := sDate IS NOT NULL AND sStatus NOT IN ('FAILED', 'NO_ANSWER');
+BEGIN
+  SELECT M.FactorID INTO vFactor FROM tbl_Movadian AS M WHERE M.ID = iID;
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
+         TAXID = COALESCE(sTaxID, M.TAXID), REFID = COALESCE(sRefID, M.REFID), UID = COALESCE(sUID, M.UID),
+         Ersal_Date = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sDate
+                           ELSE M.Ersal_Date END,
+         Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
+                           ELSE M.Ersal_Time END
+   WHERE M.ID = iID AND (sBefore IS NULL OR btrim(M.Status) = sBefore)
+  RETURNING M.Mozo INTO vMozo;
+  IF NOT FOUND THEN
+    RETURN 0;
+  END IF;
+  IF vFactor IS NOT NULL AND FUN_MOVADIAN_GoesWithInvoice(vMozo, sStatus)
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN 2;
+  END IF;
+  RETURN 1;
+END
+$$;
+
 -- ---------------------------------------------------------------- collection
 
 -- Gives every sale invoice of the year (titles of base code 1) that has no

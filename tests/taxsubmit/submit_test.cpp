@@ -722,6 +722,75 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   b.ADOQMovadian.Close();
 }
 
+// The authority has accepted the packet, but the inquiry about it gets no
+// answer: the record keeps waiting, is never sent again, the user reads
+// Persian only, and the next inquiry that is answered settles it.
+TEST_F(TaxSubmitFlowTest, AnInquiryThatGetsNoAnswerLeavesTheRecordWaiting) {
+  const char* const page500 =
+      "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
+      "Error</h1></body></html>";
+  enum Fault { heldPastTimeOut, failed };
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* path;
+    int status;
+    const char* body;
+  };
+  const QList<Case> cases = {
+      {"the inquiry held past the time-out", heldPastTimeOut, FakeTaxAuthority::kByUid, 0, ""},
+      {"the inquiry answered 500 with a page", failed, FakeTaxAuthority::kByUid, 500, page500},
+      {"the server information answered 500", failed, FakeTaxAuthority::kServerInfo, 500, page500},
+      {"the token refused", failed, FakeTaxAuthority::kToken, 401, "{\"error\":\"unauthorized\"}"},
+      {"the inquiry answered with what is not JSON", failed, FakeTaxAuthority::kByUid, 200, "<html>ok</html>"},
+  };
+  const QRegularExpression latin(QStringLiteral("[A-Za-z]{2,}"));
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/03/0" + QString::number(day++)), 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->ClearLog();
+    const QString id = sendUnanswered(c, f);
+    const QString uid = field(id, "UID");
+    ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+
+    if (k.fault == failed) {
+      fake->FailNext(k.path, k.status, k.body);
+    } else {
+      fake->Hold(k.path);
+      ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
+    }
+    const TMovadianInquiry one = c.ESTELAM_SORATHESAB(id.toLongLong());
+    if (k.fault != failed) {
+      fake->StopHolding();
+      pointLibraryAtFake();
+      ASSERT_TRUE(QTest::qWaitFor([] { return fake->Waiting() == 0; }, 10000));
+    }
+    EXPECT_TRUE(one.Asked);
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_EQ(field(id, "UID"), uid);
+    const QString said = TMovadian_ListFactors::InquiryText(one);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(latin)) << said.toStdString();
+    expectNoResendAdvice(said);
+    c.TIK_Factor(id.toLongLong(), true);
+    EXPECT_EQ(field(id, "TIK"), "0");
+
+    // a send of the list asks again and sends nothing; the answer settles it
+    const TMovadianResult sent = c.SEND_SORATHESAB();
+    EXPECT_EQ(sent.Succeeded, 1);
+    EXPECT_EQ(field(id, "Status"), "SUCCESS");
+    EXPECT_EQ(field(id, "TAXID").toStdString(), fake->Log(FakeTaxAuthority::kEnqueue)[0].taxid);
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), k.path == FakeTaxAuthority::kByUid ? 2u : 1u);
+    // asked once more, it is settled and nothing goes out
+    fake->ClearLog();
+    EXPECT_FALSE(c.ESTELAM_SORATHESAB(id.toLongLong()).Asked);
+    EXPECT_TRUE(fake->Log().empty());
+  }
+}
+
 // Records stored "FAILED" by an earlier version only because the authority
 // did not know their uid yet wait again for their answer.
 TEST_F(TaxSubmitFlowTest, AnEarlierNotFoundTurnedIntoAFailureWaitsAgain) {

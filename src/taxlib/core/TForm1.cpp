@@ -320,6 +320,18 @@ void TForm1::SendAndInquire(bool wait) {
   }
 }
 
+void TForm1::SendExchange(bool wait) {
+  try {
+    GET_TOKEN();
+    prepare_invoice();
+    encrypt_invoice();
+    SendAndInquire(wait);
+  } catch (const StepFailed&) {
+    // nothing more went out: the failed step's error is all there is to tell
+    send_result = TsendResult{};
+  }
+}
+
 TsendResult TForm1::send(const std::string& factor_text_, const std::string& factor_date_,
                          const std::string& factor_inno_, const std::string& key, const std::string& username) {
   s_error.clear();
@@ -333,13 +345,7 @@ TsendResult TForm1::send(const std::string& factor_text_, const std::string& fac
 
   enqueue_posted_ = false;
   try {
-    GET_TOKEN();
-    prepare_invoice();
-    encrypt_invoice();
-    SendAndInquire(true);
-  } catch (const StepFailed&) {
-    // nothing went out: the failed step's error is all there is to tell
-    send_result = TsendResult{};
+    SendExchange(true);
   } catch (const std::exception& e) {
     if (!enqueue_posted_) throw;
     // The packet went out and no answer came back (a time-out, a broken

@@ -100,6 +100,9 @@ class TForm1 {
   // error reply (kept in s_error).
   bool Enqueue();
   void SendAndInquire(bool wait);
+  // The whole send: the token, the invoice made and sealed, its enqueue and
+  // inquiry; a step that failed ends it with nothing more sent.
+  void SendExchange(bool wait);
   bool enqueue_posted_ = false;  // the enqueue's request was started
 
   // Thrown before a request when a step of the operation failed; its error is

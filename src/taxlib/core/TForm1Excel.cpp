@@ -74,14 +74,7 @@ std::string TForm1::send_excel() {
 
 void TForm1::Button_sendClick() {
   BeginOperation();
-  try {
-    GET_TOKEN();
-    prepare_invoice();
-    encrypt_invoice();
-    SendAndInquire(false);
-  } catch (const StepFailed&) {
-    send_result = TsendResult{};
-  }
+  SendExchange(false);
 }
 
 void TForm1::Button_excelClick() {

@@ -186,16 +186,18 @@ TEST_F(InventoryValuationTest, ATransferMovesTheSameValueOutOfOneStoreAndIntoThe
     QString turnover;  // W1's row of the year's value turnover
     QString value;     // W1's row of the stock value
   };
-  const Expected moved[] = {
+  const auto expectStores = [&](const std::vector<Expected>& stores) {
+    for (const Expected& e : stores) {
+      SCOPED_TRACE(e.store);
+      EXPECT_EQ(turnover(yearData(), e.store).value(0).toStdString(), e.turnover.toStdString());
+      EXPECT_EQ(stockValue(e.store).value(0).toStdString(), e.value.toStdString());
+    }
+  };
+  expectStores({
       {0, "W1|0|0|10|599,532|3|176,511|7|423,021", "W1|7|60,431.57|423,021"},
       {1, "W1|0|0|6|353,021|3|176,511|3|176,510", "W1|3|58,836.83|176,510"},
       {2, "W1|0|0|4|246,511|0|0|4|246,511", "W1|4|61,627.75|246,511"},
-  };
-  for (const Expected& e : moved) {
-    SCOPED_TRACE(e.store);
-    EXPECT_EQ(turnover(yearData(), e.store).value(0).toStdString(), e.turnover.toStdString());
-    EXPECT_EQ(stockValue(e.store).value(0).toStdString(), e.value.toStdString());
-  }
+  });
   EXPECT_EQ(joined(card(2)), joined({"1|ورود|3|3|58,837|176,511", "3|ورود|1|4|61,627.75|246,511"}));
   EXPECT_EQ(keptAgainstWalk().toStdString(), "");
 
@@ -203,16 +205,11 @@ TEST_F(InventoryValuationTest, ATransferMovesTheSameValueOutOfOneStoreAndIntoThe
   // holds 7 worth 420,021 and gives 3/7 of it (180,009) to store 2
   save(2, "1405/02/03", "1", "67000");
   EXPECT_EQ(keptAgainstWalk().toStdString(), "");
-  const Expected rebought[] = {
+  expectStores({
       {0, "W1|0|0|11|670,030|3|180,009|8|490,021", "W1|8|61,252.63|490,021"},
       {1, "W1|0|0|7|420,021|3|180,009|4|240,012", "W1|4|60,003|240,012"},
       {2, "W1|0|0|4|250,009|0|0|4|250,009", "W1|4|62,502.25|250,009"},
-  };
-  for (const Expected& e : rebought) {
-    SCOPED_TRACE(e.store);
-    EXPECT_EQ(turnover(yearData(), e.store).value(0).toStdString(), e.turnover.toStdString());
-    EXPECT_EQ(stockValue(e.store).value(0).toStdString(), e.value.toStdString());
-  }
+  });
 }
 
 }  // namespace

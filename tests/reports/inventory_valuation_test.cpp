@@ -212,4 +212,35 @@ TEST_F(InventoryValuationTest, ATransferMovesTheSameValueOutOfOneStoreAndIntoThe
   });
 }
 
+// Store 2 sells 3 before anything reaches it (out of an empty stock, at 0),
+// then 5 of store 1's 10 bought at 100,000 arrive by a transfer: the arrival
+// covers the shortage at the price it brings, as a purchase would, so store 2
+// counts the 3 out at 300,000 on the transfer's day and keeps 2 worth
+// 200,000; each store's row adds up and the stores' values add up to the
+// company's, which valued the sale at its average when it left.
+TEST_F(InventoryValuationTest, ATransferIntoAStoreThatSoldFromEmptyCoversTheShortage) {
+  save(2, "1405/03/01", "10", "100000");
+  save(1, "1405/03/02", "3", "150000", 2);
+  save(10, "1405/03/03", "5", "0", 1, 2);
+  const struct {
+    int store;
+    const char* turnover;
+    const char* value;
+  } stores[] = {
+      {0, "W1|0|0|15|1,500,000|8|800,000|7|700,000", "W1|7|100,000|700,000"},
+      {1, "W1|0|0|10|1,000,000|5|500,000|5|500,000", "W1|5|100,000|500,000"},
+      {2, "W1|0|0|5|500,000|3|300,000|2|200,000", "W1|2|100,000|200,000"},
+  };
+  for (const bool kept : {false, true}) {
+    if (kept) exec("SELECT FUN_INV_AvgKeepYear(3)");
+    for (const auto& e : stores) {
+      SCOPED_TRACE(std::to_string(e.store) + (kept ? ", the year kept" : ""));
+      EXPECT_EQ(turnover(yearData(), e.store).value(0).toStdString(), e.turnover);
+      EXPECT_EQ(stockValue(e.store).value(0).toStdString(), e.value);
+    }
+    EXPECT_EQ(joined(card(2)), joined({"1|خروج|3|" + kMinus + "3|0|0", "1|ورود|5|2|100,000|200,000"}));
+    EXPECT_EQ(keptAgainstWalk().toStdString(), "");
+  }
+}
+
 }  // namespace

@@ -70,11 +70,12 @@ $$;
 --
 -- A unit that leaves an empty stock goes out at the goods' last average (0
 -- before its first price), and the shortage is carried at that average. The
--- next priced goods-in values the stock it leaves at its own price: the units
--- that had left without cover are valued at the price they were replaced at,
--- and what this takes from the goods-in's amount is counted out on its day
--- (Revalued). So every movement moves the value by what the reports show for
--- it, and brought forward + in - out is what remains.
+-- next priced goods-in (a transfer's arrival too, at the cost it brings from
+-- its store) values the stock it leaves at its own price: the units that had
+-- left without cover are valued at the price they were replaced at, and what
+-- this takes from the goods-in's amount is counted out on its day (Revalued).
+-- So every movement moves the value by what the reports show for it, and
+-- brought forward + in - out is what remains.
 
 -- What an out of iTedad units takes from iQ units worth iV at the average iA:
 -- its share of the value (the last unit out takes what is left); from stock
@@ -276,6 +277,7 @@ BEGIN
             q := sq[h]; v := sv[h]; a := sa[h];
           END IF;
         END IF;
+        rev := 0;  -- what a priced goods-in re-values of a shortage, counted out
         IF k < 2 AND r.IO = 2 THEN
           mv := FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
           v := v - mv;
@@ -301,7 +303,6 @@ BEGIN
           q := q + r.Tedad;
         END IF;
         CONTINUE WHEN NOT extra;
-        rev := CASE WHEN k < 2 AND r.Priced THEN rev ELSE 0 END;
         IF every THEN
           sd[h] := r.Factor_Date; sf[h] := r.FactorID; si[h] := r.ID;
         END IF;

@@ -1,6 +1,6 @@
 // Times the inventory reports over a million invoice rows on a company filled
 // by bench_ledger_generate (with its goods catalog): the statements the report
-// window runs for the quantity turnover (kind 0), the stock value by each of
+// window runs for the quantity and value turnovers (kind 0), the stock value by each of
 // the three valuations (kind 8) and the stock in store (kind 10), every row
 // read into the window's dataset.
 //   bench_inventory_reports --conn DIR/conn.env --database NAME [--invoices N] [--rows R] [--repeat 3]
@@ -27,10 +27,11 @@ int main(int argc, char** argv) {
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_inventory_reports", &opt)) return 2;
   bench::FigureTable figures(opt.repeat);
   const auto measure = [&](const QString& name, const std::function<long()>& body) { figures.measure(name, body); };
-  figures.target("kinds 0, 8 last price, 8 periodic average and 10 within 2× of the reference",
-                 {"kind 0", "kind 8 stock value, last price", "kind 8 stock value, periodic", "kind 10"}, 2.0);
+  figures.target("kinds 0 (quantities), 8 last price, 8 periodic average and 10 within 2× of the reference",
+                 {"kind 0 quantity", "kind 8 stock value, last price", "kind 8 stock value, periodic", "kind 10"}, 2.0);
   figures.target("kind 8 perpetual weighted average within 2.5× of the reference",
                  {"kind 8 stock value, perpetual"}, 2.5);
+  figures.target("kind 0 value turnover (walked) within 3× of the reference", {"kind 0 value turnover"}, 3.0);
   TDMMain dm;
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
@@ -72,6 +73,13 @@ int main(int argc, char** argv) {
                "FUN_INV_GardeshMojodyGoods_Tedad (:YearCode::bigint, :SFactDate::varchar, :EFactDate::varchar, "
                ":StoreCode::bigint, :G1Code::bigint, :G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1) "
                "  ORDER BY RecType, GoodsCode",
+               fromDate));
+  measure("kind 0 value turnover at the perpetual average, one season",
+          grid("SELECT ID, GoodsCode, GoodsName, PreviousMondehTedad, PreviousMondehMoney, SumVaredehTedad, "
+               "SumVaredehMoney, SumSaderehTedad, SumSaderehMoney, MondehTedad, MondehMoney,  RecType FROM "
+               "FUN_INV_GardeshMojodyGoods_TedadRial (:YearCode::bigint, :SFactDate::varchar, :EFactDate::varchar, "
+               ":StoreCode::bigint, :G1Code::bigint, :G2Code::bigint, :G3Code::bigint, :Chk0::integer) WHERE (1=1) "
+               "  ORDER BY RecType,GoodsCode",
                fromDate));
   measure("kind 8 stock value, last price (the default)",
           grid("SELECT ID, GoodsCode, GoodsName, UnitName, Mojody, LastPrice, TotalMoney, RecType, YearCode FROM "

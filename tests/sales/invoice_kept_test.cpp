@@ -220,6 +220,42 @@ TEST_F(InvoiceKeptTest, SumsAWriterGivesAndRowsEmptiedAtOnceAreTheRows) {
             "0");
 }
 
+// Each column the sums read, changed alone on a row, moves its invoice's sums;
+// a change that leaves every sum as it was (a comment, a gold wage, a price
+// whose amount stays the same whole Rials) does not write the header.
+TEST_F(InvoiceKeptTest, EachColumnTheSumsReadMovesThemAloneAndNothingElseWritesTheHeader) {
+  header(9001, 9001, "1403/03/01");
+  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price, "
+       "GoodsDiscont, TAXGoods, OtherTAX) VALUES (9001, 1, 1, 4, '1001', 1, 0.5, 1000, 10, 5, 3)");
+  ASSERT_EQ(sums("9001"), "500|10|8|3|0.500|4");
+  const QString written = "SELECT xmin::text FROM tbl_Factor_Header WHERE FactorID = 9001";
+  struct Case {
+    const char* change;
+    const char* sums;  // empty: the header is not written
+  } cases[] = {
+      {"Tedad = 2", "2000|10|8|3|2.000|4"},
+      {"Price = 1500", "3000|10|8|3|2.000|4"},
+      {"GoodsDiscont = 20", "3000|20|8|3|2.000|4"},
+      {"TAXGoods = 7", "3000|20|10|3|2.000|4"},
+      {"OtherTAX = 1", "3000|20|8|1|2.000|4"},
+      {"CostCode = 6", "3000|20|8|1|2.000|6"},
+      {"GoodsComment = 'شرح', GOLD_Ojrat = 100", ""},
+      {"Tedad = 0.5, Price = 1000", "500|20|8|1|0.500|6"},
+      {"Price = 1000.01", ""},  // trunc(0.5 x 1,000.01) is still 500
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const QString before = value(written);
+    exec(QStringLiteral("UPDATE tbl_Factor_Detail SET %1 WHERE FactorID = 9001").arg(QLatin1String(c.change)));
+    if (*c.sums) {
+      EXPECT_EQ(sums("9001"), c.sums);
+    } else {
+      EXPECT_EQ(value(written), before);
+    }
+    EXPECT_EQ(differing(9001), QStringList());
+  }
+}
+
 // One statement writes rows of thousands of invoices (an import, a benchmark's
 // set-up) on a session that had already summed a few headers while the rows
 // table was analysed empty (a new company, a restored one): the invoices are

@@ -5,10 +5,10 @@
 
 namespace testsupport {
 
-// A query of the goods items of year 1 whose kept end state differs from the
+// A query of the goods items of a year whose kept end state differs from the
 // year's walk in any of the stores (0: every store together), one row
 // "<store>: kept|walked <goods>|<count>|<average>|<value>" per difference;
 // no rows when the kept states are right.
-QString KeptAgainstWalkSql(const QList<int>& stores);
+QString KeptAgainstWalkSql(const QList<int>& stores, int year = 1);
 
 }  // namespace testsupport

@@ -53,19 +53,32 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Sums
   ON tbl_Factor_Header
   FOR EACH ROW EXECUTE FUNCTION FUN_SAL_HeaderTakesSums();
 
+-- What one invoice row adds to its invoice's sums, as the invoice window sums
+-- them: its amount (quantity x price truncated to whole Rials), discount,
+-- taxes, quantity and cost centre. The sums and the check of which row
+-- changes move them both read the row through it, so they read the same
+-- columns. A plain SQL function: a statement that uses it takes its body in.
+CREATE OR REPLACE FUNCTION FUN_SAL_RowSumShare(iRow tbl_Factor_Detail)
+RETURNS TABLE (BefDis numeric, Dis numeric, Tax numeric, OtherTax numeric, Tedad numeric, CostCode integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT trunc(COALESCE(iRow.Tedad, 0) * COALESCE(iRow.Price, 0)), COALESCE(iRow.GoodsDiscont, 0),
+       COALESCE(iRow.TAXGoods, 0) + COALESCE(iRow.OtherTAX, 0), COALESCE(iRow.OtherTAX, 0), iRow.Tedad,
+       iRow.CostCode
+$$;
+
 -- The sums of the rows of each of the given invoices (no row for an invoice
--- without rows), as the invoice window sums them: a row's amount is quantity
--- x price truncated to whole Rials.
+-- without rows); the first cost centre in row order.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowSums(iFactorIDs bigint[])
 RETURNS TABLE (FactorID bigint, BefDis numeric, Dis numeric, Tax numeric, OtherTax numeric, Tedad numeric,
                CostCode integer)
 LANGUAGE sql STABLE AS
 $$
-SELECT D.FactorID, COALESCE(SUM(trunc(COALESCE(D.Tedad, 0) * COALESCE(D.Price, 0))), 0),
-       COALESCE(SUM(COALESCE(D.GoodsDiscont, 0)), 0), COALESCE(SUM(COALESCE(D.TAXGoods, 0) + COALESCE(D.OtherTAX, 0)), 0),
-       COALESCE(SUM(COALESCE(D.OtherTAX, 0)), 0), COALESCE(SUM(D.Tedad), 0),
-       (array_agg(D.CostCode ORDER BY D.ID) FILTER (WHERE D.CostCode IS NOT NULL))[1]
+SELECT D.FactorID, COALESCE(SUM(S.BefDis), 0), COALESCE(SUM(S.Dis), 0), COALESCE(SUM(S.Tax), 0),
+       COALESCE(SUM(S.OtherTax), 0), COALESCE(SUM(S.Tedad), 0),
+       (array_agg(S.CostCode ORDER BY D.ID) FILTER (WHERE S.CostCode IS NOT NULL))[1]
   FROM tbl_Factor_Detail AS D
+  CROSS JOIN LATERAL FUN_SAL_RowSumShare(D) AS S
  WHERE D.FactorID = ANY (iFactorIDs)
  GROUP BY D.FactorID
 $$;
@@ -128,8 +141,9 @@ BEGIN
     PERFORM FUN_SAL_FactorKeepSums(ARRAY(
       SELECT unnest(ARRAY[N.FactorID, O.FactorID])
         FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
-       WHERE (N.FactorID, N.Tedad, N.Price, N.GoodsDiscont, N.TAXGoods, N.OtherTAX, N.CostCode)
-             IS DISTINCT FROM (O.FactorID, O.Tedad, O.Price, O.GoodsDiscont, O.TAXGoods, O.OtherTAX, O.CostCode)));
+        LEFT JOIN LATERAL FUN_SAL_RowSumShare(N::tbl_Factor_Detail) AS SN ON true
+        LEFT JOIN LATERAL FUN_SAL_RowSumShare(O::tbl_Factor_Detail) AS SO ON true
+       WHERE ROW(N.FactorID, SN.*) IS DISTINCT FROM ROW(O.FactorID, SO.*)));
   END IF;
   RETURN NULL;
 END

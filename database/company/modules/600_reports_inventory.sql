@@ -64,9 +64,18 @@ WHERE M.IO IN (1, 2)
   AND (COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate)
 $$;
 
--- The perpetual weighted average's rule, used by both of its walks below.
--- Plain SQL expressions: a PL/pgSQL expression that calls one takes its body
--- in when it is planned, so the walks' loops pay no call per movement.
+-- The perpetual weighted average's rule, used by its walk below. Plain SQL
+-- expressions: a PL/pgSQL expression that calls one takes its body in when it
+-- is planned, so the walk's loop pays no call per movement.
+--
+-- A unit that leaves an empty stock goes out at the goods' last average (0
+-- before its first price), and the shortage is carried at that average. The
+-- next priced goods-in (a transfer's arrival too, at the cost it brings from
+-- its store) values the stock it leaves at its own price: the units that had
+-- left without cover are valued at the price they were replaced at, and what
+-- this takes from the goods-in's amount is counted out on its day (Revalued).
+-- So every movement moves the value by what the reports show for it, and
+-- brought forward + in - out is what remains.
 
 -- What an out of iTedad units takes from iQ units worth iV at the average iA:
 -- its share of the value (the last unit out takes what is left); from stock
@@ -80,18 +89,17 @@ SELECT CASE WHEN iQ > 0 AND iTedad < iQ THEN round(iV * iTedad / iQ)
             ELSE round(iTedad * iA) END
 $$;
 
--- The value of the stock after a priced goods-in of iTedad units at iPrice
--- joins iQ units worth iV at the average iA: its amount is added; over stock
--- below zero, what is left afterwards is valued at the new price (at the old
--- average while still below zero).
-CREATE OR REPLACE FUNCTION FUN_INV_AvgPricedInValue(iQ numeric, iV numeric, iA numeric, iTedad numeric,
-                                                    iPrice numeric)
+-- The value of the stock after a priced goods-in of iTedad units at iPrice,
+-- iAmount in all, joins iQ units worth iV: its amount is added; over a
+-- shortage, what is left afterwards (stock or a smaller shortage) is valued at
+-- its price.
+DROP FUNCTION IF EXISTS FUN_INV_AvgPricedInValue(numeric, numeric, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION FUN_INV_AvgPricedInValue(iQ numeric, iV numeric, iTedad numeric, iPrice numeric,
+                                                    iAmount numeric)
 RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
-SELECT CASE WHEN iQ >= 0 THEN iV + trunc(iTedad * iPrice)
-            WHEN iQ + iTedad > 0 THEN round((iQ + iTedad) * iPrice)
-            ELSE round((iQ + iTedad) * iA) END
+SELECT CASE WHEN iQ >= 0 THEN iV + iAmount ELSE round((iQ + iTedad) * iPrice) END
 $$;
 
 -- The average after a priced goods-in left iQ units worth iV: the price itself
@@ -103,113 +111,108 @@ $$
 SELECT CASE WHEN iQ > 0 THEN iV / iQ ELSE iPrice END
 $$;
 
--- The perpetual weighted average, movement by movement, per goods item in a
--- year (0: all) and store (0: all), up to a date (empty: the end). A priced
--- goods-in adds its amount to the value; every other movement moves stock at
--- the average of the moment (an out takes its share of the value, so the last
--- unit out takes what is left). Stock below zero is carried at the last
--- average; the next priced goods-in starts again from its own price.
--- One row per movement, Step numbering them in the walk's order (by date,
--- invoice and row; a row without a date last): a state before a date or at
--- the end is the one of the largest Step, since a row's id alone does not
--- say where it was walked (an invoice saved again keeps its place with new
--- row ids). FUN_INV_AvgEnd gives every item's end state.
+-- The walk of the perpetual weighted average: per goods item in a year (0:
+-- all), up to a date (empty: the end), its movements in date, invoice and row
+-- order (a row without a date last), a transfer's arrival right after its
+-- leaving. A priced goods-in adds its amount; every other goods-in comes in at
+-- the average of the moment, an out takes its share of the value (the rule
+-- above), and a transfer's arrival brings exactly what left its store.
+--
+-- iStoreCode: 0 walks every store together (a transfer leaves and arrives,
+-- the value unchanged); a store walks each store on its own, since what
+-- arrives at it depends on the store it came from, and gives that store's
+-- states; -1 gives both, every store's and that of all of them together
+-- (StoreCode 0), each with the last movement it took in (Last*), as they are
+-- kept.
+--
+-- Without iEachMove, one row per goods item and store: the end state and,
+-- with iSDate (empty: from the year's start), for the store asked what was
+-- brought forward before it (the state after the last movement walked before
+-- it) and what came in and went out from then on (a priced goods-in's
+-- Revalued counts out). With iEachMove, one row per movement at the store
+-- asked, with the state after it; Step numbers them in the walk's order (a
+-- row's id alone does not say where it was walked: an invoice saved again
+-- keeps its place with new row ids).
+--
+-- Only the goods whose codes, compared byte by byte, are at least iFrom (NULL:
+-- past every code, so none) and below iTo (NULL: no upper end):
+-- FUN_INV_AvgEndWalk has the server's parallel workers walk such shares side
+-- by side. A share reads the rows straight from the rows' dated index (each
+-- carries its invoice's date, kind and destination store), in the walk's
+-- order, without a sort; the query is planned for the share's own bounds each
+-- time. The cost tells the planner that a share is worth a worker.
+-- With iFromKept a goods item whose states tbl_INV_AvgKept keeps for the year
+-- is walked on from them, over its movements after the last one the state of
+-- every store together took in (the upkeep of
+-- modules/601_inventory_average_kept.sql, after new rows).
+-- AvgRaw is the average unrounded, as the walk carries it.
+DROP FUNCTION IF EXISTS FUN_INV_AvgEndWalk(bigint, bigint, varchar[], varchar);
 DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar, boolean);
 DROP FUNCTION IF EXISTS FUN_INV_AvgMoves(bigint, bigint, varchar[], varchar);
-CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
-                                            iEDate varchar)
-RETURNS TABLE (Step bigint, GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint,
-               Tedad numeric, MoveMoney numeric, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric)
-LANGUAGE plpgsql STABLE AS
-$$
-DECLARE
-  r record;
-  cur varchar;
-  q numeric := 0;
-  v numeric := 0;
-  a numeric := 0;
-  mv numeric;
-  n bigint := 0;
-BEGIN
-  FOR r IN
-    SELECT M.GoodsCode, M.ID, M.Leg, M.Factor_Date, M.IO, M.Tedad, M.Price, M.Amount, M.Priced
-    FROM FUN_INV_StockMoves(iYearCode, iStoreCode, iGoodsCodes, iEDate) AS M
-    ORDER BY M.GoodsCode, M.Factor_Date, M.FactorID, M.ID, M.IO DESC
-  LOOP
-    IF cur IS DISTINCT FROM r.GoodsCode THEN
-      cur := r.GoodsCode; q := 0; v := 0; a := 0;
-    END IF;
-    IF r.IO = 1 AND r.Priced THEN
-      mv := r.Amount;
-      v := FUN_INV_AvgPricedInValue(q, v, a, r.Tedad, r.Price);
-      q := q + r.Tedad;
-      a := FUN_INV_AvgAfterPricedIn(q, v, r.Price);
-    ELSIF r.IO = 1 THEN
-      mv := round(r.Tedad * a);
-      q := q + r.Tedad;
-      v := v + mv;
-    ELSE
-      mv := FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
-      q := q - r.Tedad;
-      v := v - mv;
-    END IF;
-    n := n + 1;
-    Step := n; GoodsCode := r.GoodsCode; MoveID := r.ID; Leg := r.Leg; Factor_Date := r.Factor_Date; IO := r.IO;
-    Tedad := r.Tedad; MoveMoney := mv; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
-    RETURN NEXT;
-  END LOOP;
-END
-$$;
-
--- The end state of FUN_INV_AvgMoves's walk for the goods whose codes, compared
--- byte by byte, are at least iFrom (NULL: past every code, so none) and below
--- iTo (NULL: no upper end): FUN_INV_AvgEnd has the server's parallel workers
--- walk such shares side by side. A share reads the movements of
--- FUN_INV_StockMoves straight from the rows (each carries its invoice's date,
--- kind and destination store) in the walk's order, which the rows' dated index
--- gives without a sort: a row moves stock at its own store, and a transfer's
--- row arrives once more at its destination right after it. The query is
--- planned for the share's own bounds each time. The cost tells the planner
--- that a share is worth a worker.
--- With iFromKept a goods item whose state tbl_INV_AvgKept keeps for the year
--- and store is walked on from that state, over its movements after the last
--- one the state took in (the upkeep of modules/601_inventory_average_kept.sql,
--- after new rows).
--- AvgRaw is the average unrounded, as the walk carries it.
 DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, integer, integer);
 DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, varchar, varchar);
+DROP FUNCTION IF EXISTS FUN_INV_AvgMovesPart(bigint, bigint, varchar[], varchar, varchar, varchar, boolean);
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMovesPart(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
                                                 iEDate varchar, iFrom varchar, iTo varchar,
-                                                iFromKept boolean DEFAULT false)
-RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric,
-               AvgRaw numeric)
+                                                iFromKept boolean DEFAULT false, iSDate varchar DEFAULT NULL,
+                                                iEachMove boolean DEFAULT false)
+RETURNS TABLE (GoodsCode varchar, StoreCode integer, MojoodiTedad numeric, AVGPrice numeric,
+               MojoodiPriceTotal numeric, AvgRaw numeric, LastDate varchar, LastFactorID bigint, LastID bigint,
+               PrevTedad numeric, PrevMoney numeric, InTedad numeric, InMoney numeric, OutTedad numeric,
+               OutMoney numeric, Step bigint, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint,
+               Tedad numeric, MoveMoney numeric, Revalued numeric)
 LANGUAGE plpgsql STABLE PARALLEL SAFE COST 100000000 ROWS 30000 AS
 $$
 DECLARE
+  every boolean := iStoreCode = -1;
+  tally boolean := iSDate IS NOT NULL AND NOT every AND NOT iEachMove;
+  extra boolean := every OR tally OR iEachMove;
+  -- which of a row's moves the walk takes (k): 0 the row at every store
+  -- together, 1 at its own store; 2 and 3 a transfer's arrival there and at
+  -- its destination
+  k0 integer := CASE WHEN iStoreCode IN (0, -1) THEN 0 ELSE 1 END;
+  k1 integer := CASE WHEN iStoreCode = 0 THEN 2 ELSE 3 END;
+  kby integer := CASE WHEN iStoreCode = -1 THEN 1 ELSE 2 END;
   r record;
+  rows text;
+  pass integer;
   cur varchar;
-  q numeric := 0;
-  v numeric := 0;
-  a numeric := 0;
-  pending boolean := false;
+  -- every state of the goods item by slot: store (0: every store together),
+  -- quantity, value, average and last movement; the one in hand (slot h,
+  -- store hs) in q, v and a
+  sc integer[]; sq numeric[]; sv numeric[]; sa numeric[]; sd varchar[]; sf bigint[]; si bigint[];
+  h integer;
+  hs integer;
+  q numeric; v numeric; a numeric;
+  -- the store asked: brought forward, in, out (with tally)
+  pq numeric; pv numeric; iq numeric; im numeric; oq numeric; om numeric;
+  k integer; s integer; mv numeric; pr numeric; rev numeric; i integer;
+  gp numeric; gs numeric;  -- what a transfer took out of every store together, of its store
+  n bigint := 0;
 BEGIN
   IF iFrom IS NULL THEN
     RETURN;
   END IF;
-  -- The steps of FUN_INV_AvgMoves without the move's own amount. From the
-  -- kept states each item's rows after its state's last movement (or all of
-  -- them, a missing date too, where none is kept) are found by the item's
-  -- code and place in the rows' dated index; the code alone, in the plain
-  -- index of codes, bounds the reading where the server's statistics of the
-  -- rows are not yet up to date.
-  FOR r IN EXECUTE
-    'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, '
-    '       D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2) AS Moves, '
-    '       D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2) AS Arrives, '
+  -- From the kept states each item's rows after the last movement of every
+  -- store together (or all of them, a missing date too, where none is kept)
+  -- are found by the item's code and place in the rows' dated index; the
+  -- code alone, in the plain index of codes, bounds the reading where the
+  -- server's statistics of the rows are not yet up to date.
+  rows :=
+    'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, CASE WHEN D.StoreCode > 0 THEN D.StoreCode END AS Store, '
+    '       CASE WHEN D.Factor_StoreMaghsad > 0 THEN D.Factor_StoreMaghsad END AS Dest, D.Factor_Date, '
+    '       D.FactorID, D.ID, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, D.Factor_Kind = 9 AS Transfer, '
+    '       CASE WHEN D.IO IN (1, 2) THEN 0 ELSE 2 END + $7 AS K0, '
+    '       CASE WHEN D.Factor_Kind = 9 THEN $8 ELSE $8 - 2 END AS K1'
     || CASE WHEN iFromKept THEN
-         'K.MojoodiTedad AS KQ, K.MojoodiPriceTotal AS KV, K.AvgRaw AS KA '
-         'FROM unnest($3) AS G(Code) '
-         'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = $2 AND K.GoodsCode = G.Code '
+         ', KS.* FROM unnest($3) AS G(Code) '
+         'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = 0 AND K.GoodsCode = G.Code '
+         'CROSS JOIN LATERAL ('
+         '  SELECT array_agg(S.StoreCode) AS KC, array_agg(S.MojoodiTedad) AS KQ, '
+         '         array_agg(S.MojoodiPriceTotal) AS KV, array_agg(S.AvgRaw) AS KA, '
+         '         array_agg(S.LastDate::varchar) AS KD, array_agg(S.LastFactorID) AS KF, array_agg(S.LastID) AS KI '
+         '    FROM tbl_INV_AvgKept AS S '
+         '   WHERE S.YearCode = $1 AND S.GoodsCode = G.Code AND ($2 = -1 OR (S.StoreCode = 0) = ($2 = 0))) AS KS '
          'CROSS JOIN LATERAL ('
          '  SELECT * FROM tbl_Factor_Detail AS X '
          '   WHERE X.YearCode = $1 AND X.GoodsCode = G.Code AND X.GoodsCode COLLATE "C" = G.Code '
@@ -220,49 +223,125 @@ BEGIN
          '   WHERE K.GoodsCode IS NULL AND X.YearCode = $1 AND X.GoodsCode = G.Code '
          '     AND X.Factor_Date IS NULL) AS D '
        ELSE
-         'NULL::numeric AS KQ, NULL::numeric AS KV, NULL::numeric AS KA '
-         'FROM tbl_Factor_Detail AS D '
+         ' FROM tbl_Factor_Detail AS D '
        END
-    || 'WHERE ($1 = 0 OR D.YearCode = $1) '
-    '  AND ((D.IO IN (1, 2) AND ($2 = 0 OR D.StoreCode = $2)) '
-    '       OR (D.Factor_Kind = 9 AND ($2 = 0 OR D.Factor_StoreMaghsad = $2))) '
+    || 'WHERE ($1 = 0 OR D.YearCode = $1) AND (D.IO IN (1, 2) OR D.Factor_Kind = 9) '
     '  AND ($3::varchar[] IS NULL OR D.GoodsCode = ANY ($3)) '
     '  AND (COALESCE($4, '''') = '''' OR D.Factor_Date <= $4) '
     '  AND D.GoodsCode COLLATE "C" >= $5'
     || CASE WHEN iTo IS NULL THEN '' ELSE ' AND D.GoodsCode COLLATE "C" < $6' END
-    || ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID'
-    USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo
-  LOOP
-    IF NOT pending OR cur IS DISTINCT FROM r.GoodsCode THEN
-      IF pending THEN
-        GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v; AvgRaw := a;
-        RETURN NEXT;
+    || ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID';
+  -- the rows, then one more that ends the last goods item
+  FOR pass IN 0 .. 1 LOOP
+    FOR r IN EXECUTE CASE pass WHEN 0 THEN rows ELSE 'SELECT NULL::varchar AS GoodsCode' END
+      USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo, k0, k1
+    LOOP
+      IF r.GoodsCode IS DISTINCT FROM cur OR pass = 1 THEN
+        -- the goods item walked: its states at the store asked (every store: -1)
+        IF h IS NOT NULL THEN
+          sq[h] := q; sv[h] := v; sa[h] := a;
+        END IF;
+        FOR i IN 1 .. CASE WHEN iEachMove OR cur IS NULL THEN 0 ELSE cardinality(sc) END LOOP
+          CONTINUE WHEN sc[i] <> iStoreCode AND NOT every;
+          GoodsCode := cur; StoreCode := sc[i]; MojoodiTedad := sq[i]; AVGPrice := round(sa[i], 2);
+          MojoodiPriceTotal := sv[i]; AvgRaw := sa[i];
+          IF extra THEN
+            LastDate := sd[i]; LastFactorID := sf[i]; LastID := si[i];
+            PrevTedad := pq; PrevMoney := pv; InTedad := iq; InMoney := im; OutTedad := oq; OutMoney := om;
+          END IF;
+          RETURN NEXT;
+        END LOOP;
+        EXIT WHEN pass = 1;
+        cur := r.GoodsCode; h := NULL; hs := -2;  -- no store's
+        IF iFromKept THEN
+          sc := COALESCE(r.KC, '{}'); sq := r.KQ; sv := r.KV; sa := r.KA; sd := r.KD; sf := r.KF; si := r.KI;
+        ELSE
+          sc := '{}';  -- the other arrays are written before they are read
+        END IF;
+        IF tally THEN
+          pq := 0; pv := 0; iq := 0; im := 0; oq := 0; om := 0;
+        END IF;
       END IF;
-      pending := true; cur := r.GoodsCode; q := COALESCE(r.KQ, 0); v := COALESCE(r.KV, 0); a := COALESCE(r.KA, 0);
-    END IF;
-    IF r.Moves THEN
-      IF r.IO = 2 THEN
-        v := v - FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
-        q := q - r.Tedad;
-      ELSIF r.Priced THEN
-        v := FUN_INV_AvgPricedInValue(q, v, a, r.Tedad, r.Price);
-        q := q + r.Tedad;
-        a := FUN_INV_AvgAfterPricedIn(q, v, r.Price);
-      ELSE
-        v := v + round(r.Tedad * a);
-        q := q + r.Tedad;
-      END IF;
-    END IF;
-    IF r.Arrives THEN
-      v := v + round(r.Tedad * a);
-      q := q + r.Tedad;
-    END IF;
+      FOR k IN r.K0 .. r.K1 BY kby LOOP
+        s := CASE k WHEN 1 THEN r.Store WHEN 3 THEN r.Dest ELSE 0 END;
+        IF s IS DISTINCT FROM hs THEN
+          CONTINUE WHEN s IS NULL;  -- a row at no store moves every store together only
+          IF h IS NOT NULL THEN
+            sq[h] := q; sv[h] := v; sa[h] := a;
+          END IF;
+          h := array_position(sc, s); hs := s;
+          IF h IS NULL THEN
+            sc := sc || s; h := cardinality(sc);
+            q := 0; v := 0; a := 0;
+          ELSE
+            q := sq[h]; v := sv[h]; a := sa[h];
+          END IF;
+        END IF;
+        rev := 0;  -- what a priced goods-in re-values of a shortage, counted out
+        IF k < 2 AND r.IO = 2 THEN
+          mv := FUN_INV_AvgOutMoney(q, v, a, r.Tedad);
+          v := v - mv;
+          q := q - r.Tedad;
+          IF r.Transfer THEN
+            gp := CASE WHEN k = 0 THEN mv ELSE gp END; gs := CASE WHEN k = 1 THEN mv ELSE gs END;
+          END IF;
+        ELSIF (k < 2 AND r.Priced) OR (k = 3 AND r.IO = 2 AND r.Store IS NOT NULL) THEN
+          -- a purchase, opening stock or production at its price, or what left
+          -- a transfer's store arriving at its destination at the cost it brings
+          mv := CASE WHEN k < 2 THEN trunc(r.Tedad * r.Price) ELSE gs END;
+          pr := CASE WHEN k < 2 THEN r.Price ELSE COALESCE(mv / NULLIF(r.Tedad, 0), a) END;
+          rev := v + mv;
+          v := FUN_INV_AvgPricedInValue(q, v, r.Tedad, pr, mv);
+          rev := rev - v;
+          q := q + r.Tedad;
+          a := FUN_INV_AvgAfterPricedIn(q, v, pr);
+        ELSE
+          -- any other goods-in at the average; at every store together what
+          -- left for a transfer arrives again, the value as it was
+          mv := CASE WHEN k = 2 AND r.IO = 2 THEN gp ELSE round(r.Tedad * a) END;
+          v := v + mv;
+          q := q + r.Tedad;
+        END IF;
+        CONTINUE WHEN NOT extra;
+        IF every THEN
+          sd[h] := r.Factor_Date; sf[h] := r.FactorID; si[h] := r.ID;
+        END IF;
+        IF tally AND hs = iStoreCode THEN
+          IF r.Factor_Date < iSDate THEN
+            pq := q; pv := v;
+          ELSIF k >= 2 OR r.IO = 1 THEN
+            iq := iq + r.Tedad; im := im + mv; om := om + rev;
+          ELSE
+            oq := oq + r.Tedad; om := om + mv;
+          END IF;
+        END IF;
+        IF iEachMove AND (hs = iStoreCode OR every) THEN
+          n := n + 1;
+          GoodsCode := cur; StoreCode := hs; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+          AvgRaw := a; Step := n; MoveID := r.ID; Leg := k / 2; Factor_Date := r.Factor_Date;
+          IO := CASE WHEN k < 2 THEN r.IO ELSE 1 END; Tedad := r.Tedad; MoveMoney := mv; Revalued := rev;
+          RETURN NEXT;
+        END IF;
+      END LOOP;
+    END LOOP;
   END LOOP;
-  IF pending THEN
-    GoodsCode := cur; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v; AvgRaw := a;
-    RETURN NEXT;
-  END IF;
 END
+$$;
+
+-- The walk movement by movement (FUN_INV_AvgMovesPart with iEachMove), for
+-- the warehouse card: per movement at the store (0: every store together) the
+-- money it moved (a priced goods-in's Revalued counts out) and the state after
+-- it, Step in the walk's order.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgMoves(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
+                                            iEDate varchar)
+RETURNS TABLE (Step bigint, GoodsCode varchar, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint,
+               Tedad numeric, MoveMoney numeric, Revalued numeric, MojoodiTedad numeric, AVGPrice numeric,
+               MojoodiPriceTotal numeric)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT W.Step, W.GoodsCode, W.MoveID, W.Leg, W.Factor_Date, W.IO, W.Tedad, W.MoveMoney, W.Revalued,
+       W.MojoodiTedad, W.AVGPrice, W.MojoodiPriceTotal
+FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, '', NULL, false, NULL, true) AS W
 $$;
 
 -- Where shares 2 to iShares of the catalogue begin, about as many goods in
@@ -279,23 +358,30 @@ FROM (SELECT (SELECT G.Code FROM tbl_Goods AS G ORDER BY G.Code OFFSET N.Total *
       CROSS JOIN generate_series(1, iShares - 1) AS K) AS C
 $$;
 
--- Every goods item's end state of the perpetual average walked from its
--- movements, in three shares of the catalogue. Each code falls in exactly one
--- share: the first starts below every code, a share starts where the one
--- before ends, the last has no end (a movement of a code the catalogue no
--- longer has is walked too).
+-- The walk of FUN_INV_AvgMovesPart in three shares of the catalogue: every
+-- goods item's states at the store (0: every store together; -1: each store),
+-- and for the store asked what it brought forward before iSDate and took in
+-- and gave out from then on. Each code falls in exactly one share: the first
+-- starts below every code, a share starts where the one before ends, the
+-- last has no end (a movement of a code the catalogue no longer has is walked
+-- too).
 CREATE OR REPLACE FUNCTION FUN_INV_AvgEndWalk(iYearCode bigint, iStoreCode bigint, iGoodsCodes varchar[],
-                                              iEDate varchar)
-RETURNS TABLE (GoodsCode varchar, MojoodiTedad numeric, AVGPrice numeric, MojoodiPriceTotal numeric,
-               AvgRaw numeric)
+                                              iEDate varchar, iSDate varchar DEFAULT NULL)
+RETURNS TABLE (GoodsCode varchar, StoreCode integer, MojoodiTedad numeric, AVGPrice numeric,
+               MojoodiPriceTotal numeric, AvgRaw numeric, LastDate varchar, LastFactorID bigint, LastID bigint,
+               PrevTedad numeric, PrevMoney numeric, InTedad numeric, InMoney numeric, OutTedad numeric,
+               OutMoney numeric, Step bigint, MoveID bigint, Leg integer, Factor_Date varchar, IO smallint,
+               Tedad numeric, MoveMoney numeric, Revalued numeric)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, '', (FUN_INV_GoodsCuts(3))[1])
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, '', (FUN_INV_GoodsCuts(3))[1],
+                                   false, iSDate)
 UNION ALL
 SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (FUN_INV_GoodsCuts(3))[1],
-                                   (FUN_INV_GoodsCuts(3))[2])
+                                   (FUN_INV_GoodsCuts(3))[2], false, iSDate)
 UNION ALL
-SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (FUN_INV_GoodsCuts(3))[2], NULL)
+SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (FUN_INV_GoodsCuts(3))[2], NULL,
+                                   false, iSDate)
 $$;
 
 -- Whether FUN_INV_AvgEnd reads the kept states: a year whose states are kept
@@ -344,9 +430,9 @@ WITH T AS (
          FUN_INV_Net(SUM(M.Tedad) FILTER (WHERE M.InHere AND M.InRange),
                      SUM(M.Tedad) FILTER (WHERE M.InDest AND M.InRange), 0) AS InQ,
          COALESCE(SUM(M.Tedad) FILTER (WHERE M.OutHere AND M.InRange), 0) AS OutQ
-  FROM (SELECT S.*, COALESCE(iSDate, '') <> '' AND S.Factor_Date < iSDate AS Earlier,
-               COALESCE(iSDate, '') = '' OR S.Factor_Date >= iSDate AS InRange
-        FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS S) AS M
+  FROM (SELECT S.*, E.Earlier, NOT E.Earlier AS InRange  -- a row without a date last, as the walk takes it
+        FROM FUN_INV_StockRows(iYearCode, iStoreCode) AS S
+        CROSS JOIN LATERAL (SELECT COALESCE(S.Factor_Date < iSDate, false) AS Earlier) AS E) AS M
   WHERE COALESCE(iEDate, '') = '' OR M.Factor_Date <= iEDate
   GROUP BY M.GoodsCode
 ), R AS MATERIALIZED (
@@ -369,8 +455,12 @@ FROM R HAVING count(*) > 0
 $$;
 
 -- Quantity and value turnover at the perpetual average cost: what was there
--- before the start date, what came in and went out between the dates (outs at
--- the average of their moment) and what remains.
+-- before the start date, what came in and went out between the dates and what
+-- remains, each goods item's row adding up (brought forward + in - out =
+-- remains, quantities and values). Out is valued at the average of its moment,
+-- with what a purchase, opening stock or production re-valued of a shortage
+-- (the rule of the walk, FUN_INV_AvgMovesPart); what remains is the stock
+-- value report's at the end date.
 CREATE OR REPLACE FUNCTION FUN_INV_GardeshMojodyGoods_TedadRial(iYearCode bigint, iSDate varchar, iEDate varchar,
     iStoreCode bigint, iG1Code bigint, iG2Code bigint, iG3Code bigint, bWithoutZero integer)
 RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, PreviousMondehTedad numeric,
@@ -380,38 +470,23 @@ RETURNS TABLE (ID bigint, GoodsCode varchar, GoodsName varchar, PreviousMondehTe
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 WITH A AS MATERIALIZED (
-  SELECT * FROM FUN_INV_AvgMoves(iYearCode, iStoreCode, NULL, iEDate)
-), P AS (
-  -- brought forward: the state after the last movement walked before the start date
-  SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
-  FROM A WHERE COALESCE(iSDate, '') <> '' AND A.Factor_Date < iSDate
-  ORDER BY A.GoodsCode, A.Step DESC
-), E AS (
-  -- what remains: the state after the last movement walked
-  SELECT DISTINCT ON (A.GoodsCode) A.GoodsCode, A.MojoodiTedad, A.MojoodiPriceTotal
-  FROM A ORDER BY A.GoodsCode, A.Step DESC
-), S AS (
-  SELECT A.GoodsCode,
-         SUM(CASE WHEN A.IO = 1 THEN A.Tedad ELSE 0 END) AS InQ, SUM(CASE WHEN A.IO = 1 THEN A.MoveMoney ELSE 0 END) AS InM,
-         SUM(CASE WHEN A.IO = 2 THEN A.Tedad ELSE 0 END) AS OutQ, SUM(CASE WHEN A.IO = 2 THEN A.MoveMoney ELSE 0 END) AS OutM
-  FROM A WHERE COALESCE(iSDate, '') = '' OR A.Factor_Date >= iSDate
-  GROUP BY A.GoodsCode
+  SELECT W.GoodsCode, W.PrevTedad, W.PrevMoney, W.InTedad, W.InMoney, W.OutTedad, W.OutMoney, W.MojoodiTedad,
+         W.MojoodiPriceTotal
+  FROM FUN_INV_AvgEndWalk(iYearCode, COALESCE(iStoreCode, 0), NULL, iEDate, COALESCE(iSDate, '')) AS W
 ), R AS MATERIALIZED (
   SELECT row_number() OVER (ORDER BY G.Code::varchar) AS ID,  -- numbered in the order the rows are shown
          G.Code::varchar AS GoodsCode, G.CName::varchar AS GoodsName,
-         COALESCE(P.MojoodiTedad, 0) AS PreviousMondehTedad, COALESCE(P.MojoodiPriceTotal, 0) AS PreviousMondehMoney,
-         COALESCE(S.InQ, 0) AS SumVaredehTedad, COALESCE(S.InM, 0) AS SumVaredehMoney,
-         COALESCE(S.OutQ, 0) AS SumSaderehTedad, COALESCE(S.OutM, 0) AS SumSaderehMoney,
-         COALESCE(E.MojoodiTedad, 0) AS MondehTedad, COALESCE(E.MojoodiPriceTotal, 0) AS MondehMoney
+         COALESCE(A.PrevTedad, 0) AS PreviousMondehTedad, COALESCE(A.PrevMoney, 0) AS PreviousMondehMoney,
+         COALESCE(A.InTedad, 0) AS SumVaredehTedad, COALESCE(A.InMoney, 0) AS SumVaredehMoney,
+         COALESCE(A.OutTedad, 0) AS SumSaderehTedad, COALESCE(A.OutMoney, 0) AS SumSaderehMoney,
+         COALESCE(A.MojoodiTedad, 0) AS MondehTedad, COALESCE(A.MojoodiPriceTotal, 0) AS MondehMoney
   FROM VW_Goods AS G
-  LEFT JOIN P ON P.GoodsCode = G.Code
-  LEFT JOIN S ON S.GoodsCode = G.Code
-  LEFT JOIN E ON E.GoodsCode = G.Code
+  LEFT JOIN A ON A.GoodsCode = G.Code
   WHERE COALESCE(G.IsService, 0) = 0
     AND (iG1Code = 0 OR G.G1Code = iG1Code)
     AND (iG2Code = 0 OR G.G2Code = iG2Code)
     AND (iG3Code = 0 OR G.G3Code = iG3Code)
-    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(S.InQ, 0) <> 0 OR COALESCE(S.OutQ, 0) <> 0)
+    AND (COALESCE(bWithoutZero, 0) = 0 OR COALESCE(A.InTedad, 0) <> 0 OR COALESCE(A.OutTedad, 0) <> 0)
 )
 SELECT R.*, 0, iYearCode FROM R
 UNION ALL

@@ -3,10 +3,11 @@
 -- of walked over every movement of the year. A year's states are made whole
 -- once (FUN_INV_AvgKeepYear, the report's first run in the year) and from
 -- then on every statement that writes invoice rows brings the states of the
--- goods it touched up to date in its own transaction: rows added after a
--- state's last movement are walked on from it, anything else walks the item's
--- year again. The walk is FUN_INV_AvgMovesPart's, so kept and walked states
--- are the same figures.
+-- goods it touched up to date in its own transaction, every store's states of
+-- them (a transfer brings into its destination what left its store): rows
+-- added after the last movement of all stores together are walked on from
+-- the states, anything else walks the item's year again. The walk is
+-- FUN_INV_AvgMovesPart's, so kept and walked states are the same figures.
 --
 -- Locks: every statement that writes invoice rows takes a shared lock of
 -- their years; in a kept year its upkeep then takes the stock lock of each
@@ -55,63 +56,35 @@ RETURNS integer[]
 LANGUAGE sql STABLE AS
 $$ SELECT COALESCE(NULLIF(current_setting('kelvaro.years_held_whole', true), ''), '{}')::integer[] $$;
 
--- Whether an invoice row moves stock at the store iAt (0: any store): at its
--- own store in or out, or arriving at a transfer's destination, as the walk
--- takes it. A plain expression, so a statement that uses it keeps its index.
-CREATE OR REPLACE FUNCTION FUN_INV_MovesAt(iIO integer, iStoreCode integer, iKind integer, iDest integer,
-                                           iAt integer)
-RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$
-SELECT (iIO IN (1, 2) AND (iAt = 0 OR iStoreCode = iAt)) OR (iKind = 9 AND (iAt = 0 OR iDest = iAt))
-$$;
-
--- Brings the kept states of a year and store (0: every store) up to date:
--- the goods of iFull walked over the whole year, those of iTail walked on from
--- their kept state; both NULL: every goods item walked anew. A goods item
--- left without movements keeps no state. Each state is written once, with the
--- last movement it took in, in the walk's order (a missing date last, as the
--- walk takes it), found backwards along the rows' dated index.
+-- Brings the kept states of a year up to date, every store's and that of all
+-- of them together: the goods of iFull walked over the whole year, those of
+-- iTail walked on from their kept states; both NULL: every goods item walked
+-- anew. Each store of a goods item is walked with the others, since a
+-- transfer brings into its destination what left its store. A goods item or
+-- a store left without movements keeps no state. Each state is written once,
+-- with the last movement it took in, in the walk's order (a missing date
+-- last, as the walk takes it).
 -- The walk is costed as a whole year's, so a session with jit on would
 -- compile it for every invoice save (half a second each); it never pays here.
-CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepGoods(iYearCode integer, iStoreCode integer, iFull varchar[],
-                                                iTail varchar[])
+DROP FUNCTION IF EXISTS FUN_INV_AvgKeepGoods(integer, integer, varchar[], varchar[]);
+CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepGoods(iYearCode integer, iFull varchar[], iTail varchar[])
 RETURNS void
 LANGUAGE plpgsql
 SET jit = off AS
 $$
 DECLARE
-  goods varchar[] := COALESCE(iFull, '{}') || COALESCE(iTail, '{}');
+  whole boolean := iFull IS NULL AND iTail IS NULL;
+  goods varchar[] := CASE WHEN NOT whole THEN COALESCE(iFull, '{}') || COALESCE(iTail, '{}') END;
 BEGIN
-  IF iFull IS NULL AND iTail IS NULL THEN
-    DELETE FROM tbl_INV_AvgKept AS K WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode;
-    INSERT INTO tbl_INV_AvgKept (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal,
-                                 LastDate, LastFactorID, LastID)
-    SELECT iYearCode, iStoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal,
-           L.Factor_Date, L.FactorID, L.ID
-      FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, NULL, NULL, '', NULL) AS W
-      LEFT JOIN (SELECT DISTINCT ON (D.GoodsCode COLLATE "C") D.GoodsCode, D.Factor_Date, D.FactorID, D.ID
-                   FROM tbl_Factor_Detail AS D
-                  WHERE D.YearCode = iYearCode
-                    AND FUN_INV_MovesAt(D.IO, D.StoreCode, D.Factor_Kind, D.Factor_StoreMaghsad, iStoreCode)
-                  ORDER BY D.GoodsCode COLLATE "C" DESC, D.Factor_Date DESC, D.FactorID DESC, D.ID DESC) AS L
-        ON L.GoodsCode = W.GoodsCode;
-    RETURN;
-  END IF;
   DELETE FROM tbl_INV_AvgKept AS K
-   WHERE K.YearCode = iYearCode AND K.StoreCode = iStoreCode AND K.GoodsCode = ANY (iFull);
+   WHERE K.YearCode = iYearCode AND (whole OR K.GoodsCode = ANY (iFull));
+  -- every goods item's rows are read from the kept states on: all of them
+  -- where it keeps none (a whole year, iFull)
   INSERT INTO tbl_INV_AvgKept (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal,
                                LastDate, LastFactorID, LastID)
-  SELECT iYearCode, iStoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal,
-         L.Factor_Date, L.FactorID, L.ID
-    FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, goods, NULL, '', NULL, true) AS W
-    CROSS JOIN LATERAL (SELECT D.Factor_Date, D.FactorID, D.ID
-                          FROM tbl_Factor_Detail AS D
-                         WHERE D.YearCode = iYearCode AND D.GoodsCode = W.GoodsCode
-                           AND D.GoodsCode COLLATE "C" = W.GoodsCode
-                           AND FUN_INV_MovesAt(D.IO, D.StoreCode, D.Factor_Kind, D.Factor_StoreMaghsad, iStoreCode)
-                         ORDER BY D.Factor_Date DESC NULLS FIRST, D.FactorID DESC, D.ID DESC
-                         LIMIT 1) AS L
+  SELECT iYearCode, W.StoreCode, W.GoodsCode, W.MojoodiTedad, W.AvgRaw, W.MojoodiPriceTotal, W.LastDate,
+         W.LastFactorID, W.LastID
+    FROM FUN_INV_AvgMovesPart(iYearCode, -1, goods, NULL, '', NULL, NOT whole) AS W
   ON CONFLICT (YearCode, StoreCode, GoodsCode) DO UPDATE
      SET MojoodiTedad = EXCLUDED.MojoodiTedad, AvgRaw = EXCLUDED.AvgRaw,
          MojoodiPriceTotal = EXCLUDED.MojoodiPriceTotal, LastDate = EXCLUDED.LastDate,
@@ -126,8 +99,6 @@ CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepYear(iYearCode integer)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
-DECLARE
-  s integer;
 BEGIN
   IF COALESCE(iYearCode, 0) = 0 OR current_setting('transaction_isolation') <> 'read committed'
      OR current_setting('transaction_read_only') = 'on'
@@ -138,51 +109,48 @@ BEGIN
   IF EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
     RETURN;
   END IF;
-  DELETE FROM tbl_INV_AvgKept AS K WHERE K.YearCode = iYearCode;
-  FOR s IN
-    SELECT 0
-    UNION SELECT D.StoreCode FROM tbl_Factor_Detail AS D
-           WHERE D.YearCode = iYearCode AND D.IO IN (1, 2) AND D.StoreCode IS NOT NULL
-    UNION SELECT D.Factor_StoreMaghsad FROM tbl_Factor_Detail AS D
-           WHERE D.YearCode = iYearCode AND D.Factor_Kind = 9 AND D.Factor_StoreMaghsad IS NOT NULL
-  LOOP
-    PERFORM FUN_INV_AvgKeepGoods(iYearCode, s, NULL, NULL);
-  END LOOP;
+  PERFORM FUN_INV_AvgKeepGoods(iYearCode, NULL, NULL);
   INSERT INTO tbl_INV_AvgKeptYear (YearCode) VALUES (iYearCode);
   -- The upkeep's plans look states up by key; they need to know how many there are.
   ANALYZE tbl_INV_AvgKept;
 END
 $$;
 
--- The rows a statement that removed iOld and wrote iNew (an update: both)
--- changed, each with the year and stores whose states it touches: every
--- store together, its store and, a transfer's row, its destination store. A
--- row written again with the same walked columns moves nothing; a new row
--- with an old one under its ID is an update, marked old (walked whole).
-CREATE OR REPLACE FUNCTION FUN_INV_AvgChangedRows(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
-RETURNS TABLE (YearCode integer, StoreCode integer, GoodsCode varchar, Factor_Date char(10), FactorID bigint,
-               ID bigint, IsOld boolean)
+-- Whether a row's change (iOld NULL: its write; iNew NULL: its removal) changes
+-- what the walk reads of it: the one list of the walked columns.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgWalkedChanged(iOld tbl_Factor_Detail, iNew tbl_Factor_Detail)
+RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
-WITH O AS (SELECT * FROM unnest(iOld)), N AS (SELECT * FROM unnest(iNew)),
-P AS (
-  SELECT O AS OldRow, N AS NewRow FROM O FULL JOIN N ON N.ID = O.ID
-   WHERE (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind, N.Factor_StoreMaghsad,
-          N.Factor_Date, N.FactorID)
-         IS DISTINCT FROM
-         (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind, O.Factor_StoreMaghsad,
-          O.Factor_Date, O.FactorID)
+SELECT (iNew.YearCode, iNew.GoodsCode, iNew.StoreCode, iNew.IO, iNew.Tedad, iNew.Price, iNew.Factor_Kind,
+        iNew.Factor_StoreMaghsad, iNew.Factor_Date, iNew.FactorID)
+       IS DISTINCT FROM
+       (iOld.YearCode, iOld.GoodsCode, iOld.StoreCode, iOld.IO, iOld.Tedad, iOld.Price, iOld.Factor_Kind,
+        iOld.Factor_StoreMaghsad, iOld.Factor_Date, iOld.FactorID)
+$$;
+
+-- The rows a statement that removed iOld and wrote iNew (an update: both)
+-- changed, each with its year and goods item, whose states (every store's)
+-- it touches. A row written again with the same walked columns moves
+-- nothing; a new row with an old one under its ID is an update, marked old
+-- (walked whole).
+DROP FUNCTION IF EXISTS FUN_INV_AvgChangedRows(tbl_Factor_Detail[], tbl_Factor_Detail[]);
+CREATE OR REPLACE FUNCTION FUN_INV_AvgChangedRows(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
+RETURNS TABLE (YearCode integer, GoodsCode varchar, Factor_Date char(10), FactorID bigint, ID bigint,
+               IsOld boolean)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+WITH P AS (
+  SELECT O AS OldRow, N AS NewRow FROM unnest(iOld) AS O FULL JOIN unnest(iNew) AS N ON N.ID = O.ID
+   WHERE FUN_INV_AvgWalkedChanged(O, N)
 ),
 C AS (
   SELECT (P.OldRow).*, true AS IsOld FROM P WHERE (P.OldRow).ID IS NOT NULL
   UNION ALL
   SELECT (P.NewRow).*, (P.OldRow).ID IS NOT NULL FROM P WHERE (P.NewRow).ID IS NOT NULL
 )
-SELECT DISTINCT C.YearCode, S.StoreCode, C.GoodsCode::varchar, C.Factor_Date, C.FactorID, C.ID, C.IsOld
+SELECT DISTINCT C.YearCode, C.GoodsCode::varchar, C.Factor_Date, C.FactorID, C.ID, C.IsOld
   FROM C
-  CROSS JOIN LATERAL (VALUES (0), (COALESCE(C.StoreCode, 0)),
-                             (CASE WHEN C.Factor_Kind = 9 THEN COALESCE(C.Factor_StoreMaghsad, 0) ELSE 0 END))
-       AS S (StoreCode)
  WHERE C.GoodsCode IS NOT NULL
 $$;
 
@@ -198,7 +166,6 @@ $$
 DECLARE
   sc record;
   ys integer[];
-  ss integer[];
   gs varchar[];
   ds char(10)[];
   fs bigint[];
@@ -207,9 +174,9 @@ DECLARE
   kept integer[];
   goods text[];
 BEGIN
-  SELECT array_agg(R.YearCode), array_agg(R.StoreCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date),
-         array_agg(R.FactorID), array_agg(R.ID), array_agg(R.IsOld)
-    INTO ys, ss, gs, ds, fs, ids, olds
+  SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
+         array_agg(R.ID), array_agg(R.IsOld)
+    INTO ys, gs, ds, fs, ids, olds
     FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
   kept := ARRAY(SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (ys));
   IF cardinality(kept) = 0 THEN
@@ -223,34 +190,31 @@ BEGIN
     RETURN;
   END IF;
   IF cardinality(goods) > 1000 THEN
-    FOR sc IN
-      SELECT DISTINCT R.YearCode, R.StoreCode FROM unnest(ys, ss) AS R(YearCode, StoreCode)
-       WHERE R.YearCode = ANY (kept)
-    LOOP
-      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, NULL, NULL);
+    FOR sc IN SELECT unnest(kept) AS YearCode LOOP
+      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, NULL, NULL);
     END LOOP;
     RETURN;
   END IF;
 
-  -- A goods item is walked on from its state only when every row of it the
-  -- statement touched is new and comes after the state's last movement.
+  -- A goods item is walked on from its states only when every row of it the
+  -- statement touched is new and comes after the last movement of every
+  -- store together (so after each store's).
   FOR sc IN
-    SELECT G.YearCode, G.StoreCode,
+    SELECT G.YearCode,
            array_agg(G.GoodsCode) FILTER (WHERE NOT G.Tail) AS Full,
            array_agg(G.GoodsCode) FILTER (WHERE G.Tail) AS Tail
-      FROM (SELECT R.YearCode, R.StoreCode, R.GoodsCode,
+      FROM (SELECT R.YearCode, R.GoodsCode,
                    bool_and(NOT R.IsOld AND R.Factor_Date IS NOT NULL AND K.LastDate IS NOT NULL
                             AND (R.Factor_Date, R.FactorID, R.ID) > (K.LastDate, K.LastFactorID, K.LastID))
                      AS Tail
-              FROM unnest(ys, ss, gs, ds, fs, ids, olds) AS R(YearCode, StoreCode, GoodsCode, Factor_Date, FactorID,
-                                                             ID, IsOld)
+              FROM unnest(ys, gs, ds, fs, ids, olds) AS R(YearCode, GoodsCode, Factor_Date, FactorID, ID, IsOld)
               LEFT JOIN tbl_INV_AvgKept AS K
-                ON K.YearCode = R.YearCode AND K.StoreCode = R.StoreCode AND K.GoodsCode = R.GoodsCode
+                ON K.YearCode = R.YearCode AND K.StoreCode = 0 AND K.GoodsCode = R.GoodsCode
              WHERE R.YearCode = ANY (kept)
-             GROUP BY R.YearCode, R.StoreCode, R.GoodsCode) AS G
-     GROUP BY G.YearCode, G.StoreCode
+             GROUP BY R.YearCode, R.GoodsCode) AS G
+     GROUP BY G.YearCode
   LOOP
-    PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, sc.StoreCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));
+    PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));
   END LOOP;
 END
 $$;
@@ -273,11 +237,7 @@ BEGIN
     -- a change of what the walk does not read (the tax rows window's gold
     -- and export columns) moves nothing and takes no lock
     IF NOT EXISTS (SELECT 1 FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
-                    WHERE (N.YearCode, N.GoodsCode, N.StoreCode, N.IO, N.Tedad, N.Price, N.Factor_Kind,
-                           N.Factor_StoreMaghsad, N.Factor_Date, N.FactorID)
-                          IS DISTINCT FROM
-                          (O.YearCode, O.GoodsCode, O.StoreCode, O.IO, O.Tedad, O.Price, O.Factor_Kind,
-                           O.Factor_StoreMaghsad, O.Factor_Date, O.FactorID)) THEN
+                    WHERE FUN_INV_AvgWalkedChanged(O::tbl_Factor_Detail, N::tbl_Factor_Detail)) THEN
       RETURN NULL;
     END IF;
     years := ARRAY(SELECT N.YearCode FROM new_rows AS N UNION SELECT O.YearCode FROM old_rows AS O);

@@ -247,7 +247,7 @@ bool TUsers::SetPassword_Admin(QWidget* splash) {
 // ---------------------------------------------------------------- rights editor
 
 bool TUsers::MayChangeRights() {
-  return security().Check_Grant(roleTag(), true) && security().Check_Grant_Modify(roleTag(), gdEdit, true);
+  return security().Check_Grant_Change(roleTag(), gdEdit, true);
 }
 
 void TUsers::UserRoles_Main(const QString& sUserID, const QString& UserName) {

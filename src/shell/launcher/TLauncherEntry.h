@@ -23,9 +23,8 @@ bool Held(int roleTag);
 // than 0 on the entry or the sub-menus above it, not the top-level menu's;
 // receipts and payments, which other windows open and whose menu has no other,
 // take the top-level one), or a function of the call's arguments that gives
-// it. A call first checks that
-// role: refused, it shows the rights message and opens nothing, whichever way
-// it came (menu, shortcut, ribbon, another window).
+// it. A call first checks that role: refused, it shows the rights message and
+// opens nothing, whichever way it came (menu, shortcut, ribbon, another window).
 template <class Sig>
 class TLauncherEntry;
 

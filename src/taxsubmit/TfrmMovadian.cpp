@@ -32,6 +32,7 @@
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
+#include "launcher/TMainClass.h"
 #include "main/WindowPlacement.h"
 
 namespace {
@@ -322,7 +323,10 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   connect(btnJamAvary, &QPushButton::clicked, this, [this, c] {
     if (c->JamAvaryFactors()) ShowList();
   });
-  connect(btnSetting, &QPushButton::clicked, this, [c] { c->MovadianSetting(); });
+  // the private key and the fiscal id are the set-up's: the right that makes the key
+  connect(btnSetting, &QPushButton::clicked, this, [c] {
+    if (LauncherRights::Allowed(TMainClass::kTaxSetupRole)) c->MovadianSetting();
+  });
 
   PopupMenu1 = new QMenu(this);
   auto command = [&](QMenu* menu, const char* name, const QString& caption, const QList<QKeySequence>& keys,

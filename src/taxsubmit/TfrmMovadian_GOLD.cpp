@@ -9,6 +9,7 @@
 
 #include "forms/FormControls.h"
 #include "forms/KeyboardNav.h"
+#include "launcher/TMainClass.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ TfrmMovadian_GOLD::TfrmMovadian_GOLD(QWidget* parent) : TfrmBaseDialog(parent) {
     connect(e, &QLineEdit::editingFinished, this, [this] { Recalc(); });
   actChangeVAT = KeyboardNav::addCommand(this, QStringLiteral("actChangeVAT"), QStringLiteral("تغییر ارزش افزوده اجرت"),
                                          {}, Qt::WindowShortcut, [this] {
+                                           // the wage VAT is a tax setting of the company's
+                                           if (!LauncherRights::Allowed(TMainClass::kTaxSetupRole)) return;
                                            edVAT->setReadOnly(false);
                                            edVAT->setFocus();
                                          });

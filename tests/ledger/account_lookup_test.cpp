@@ -268,6 +268,62 @@ TEST_F(LedgerLookupTest, EditorLevelsKindsAndNames) {
   EXPECT_EQ(answers.texts(), QStringList{TSecurity::RefusalText(gdEdit)});
 }
 
+// Ctrl+Enter on the lookup edits an account only for a user the chart's list
+// of that account's level would let open and edit: refused either right, the
+// message says which and the account keeps its name; with both, it is saved.
+TEST_F(LedgerLookupTest, CtrlEnterAsksWhatTheChartsListAsks) {
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  struct Case {
+    const char* name;
+    const char* row;  // the clerk's row on the role; null: none
+    const char* hcode;
+    const char* table;
+    QString refusal;  // empty: the editor opens and saves
+  } cases[] = {
+      {"a subsidiary, the chart not opened", "(7, 6001, 0, 1, 1, 1)", "103-1", "tbl_Moeen WHERE KolCode = 103 AND Code = 1",
+       TSecurity::RefusalText(gdView)},
+      {"a subsidiary, no edit", "(7, 6001, 1, 1, 0, 1)", "103-1", "tbl_Moeen WHERE KolCode = 103 AND Code = 1",
+       TSecurity::RefusalText(gdEdit)},
+      {"a party, the floating accounts not opened", "(7, 6008, 0, 1, 1, 1)", "103-1-1-1",
+       "tbl_Second_Tafsili WHERE Code = 1", TSecurity::RefusalText(gdView)},
+      {"a party, the chart's roles not its own", "(7, 6001, 0, 0, 0, 0)", "103-1-1-1",
+       "tbl_Second_Tafsili WHERE Code = 1", {}},
+      {"a subsidiary, every right", nullptr, "103-1", "tbl_Moeen WHERE KolCode = 103 AND Code = 1", {}},
+  };
+  search->sKol_Filter = "103";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID IN (6001, 6008)");
+    if (c.row)
+      exec(QString("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                   "VALUES %1").arg(c.row));
+    const QString nameSql = QString("SELECT CName FROM %1").arg(c.table);
+    const QString before = value(nameSql);
+    answers.entries.clear();
+    bool edited = false;
+    pick(kKol, [&](TfrmSearchHesab* f) {
+      gotoRow(f->DBGridList, "HCode", c.hcode);
+      const QPointer<QTimer> wait = whenShown<TfrmEditHesab>(
+          [&](TfrmEditHesab* e) {
+            e->edHesabName->SetValue(before + QStringLiteral(" نو"));
+            key(Qt::Key_F2);
+          },
+          &edited);
+      key(Qt::Key_Return, Qt::ControlModifier);
+      cancel(wait);
+      key(Qt::Key_Escape);
+    });
+    EXPECT_EQ(edited, c.refusal.isEmpty());
+    if (c.refusal.isEmpty()) {
+      EXPECT_EQ(value(nameSql), before + QStringLiteral(" نو"));
+      EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    } else {
+      EXPECT_EQ(value(nameSql), before);
+      EXPECT_EQ(answers.texts(), QStringList{c.refusal});
+    }
+  }
+}
+
 TEST_F(LedgerLookupTest, F3OpensTheChartAndTheListIsReadAgain) {
   useLauncher();
   pick(kTotal, [&](TfrmSearchHesab* f) {

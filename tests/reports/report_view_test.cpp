@@ -9,6 +9,8 @@
 
 #include "PictureCheck.h"
 #include "ReportsFixture.h"
+#include "controls/TEditBox.h"
+#include "lookup/TEditHesab.h"
 #include "tools/TfrmCalculator.h"
 
 using namespace reportstest;
@@ -380,4 +382,50 @@ TEST_F(ReportViewTest, AmountsRoundAndANegativeReadsMinusFirst) {
   }
   ASSERT_EQ(glyphs.size(), 2) << "the cell should show a minus and a one";
   EXPECT_LT(glyphs.first().second * 2, glyphs.last().second) << "the minus stands on the left";
+}
+
+// Ctrl+Enter on an account's row edits the account only for a user the
+// chart's list of that account's level would let open and edit: refused, the
+// rights message, no editor, the name kept and the report not read again;
+// with the rights, the editor saves and the report is read again.
+TEST_F(ReportViewTest, CtrlEnterOnAnAccountAsksWhatTheChartsListAsks) {
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  w->ADOQList.Open(dm->MainADOConnection,
+                   "SELECT 1 AS ID, 103 AS Kol, 1 AS Moeen, 1 AS Taf1, 1 AS Taf2, :n::text AS HName",
+                   {{"n", value("SELECT CName FROM tbl_Second_Tafsili WHERE Code = 1")}});
+  w->AddColumn("ID", "ردیف", 60, taCenter, true, Qt::black);
+  w->AddColumn("HName", "نام حساب", 250, taLeftJustify, true, Qt::black);
+  w->DataChanged();
+  w->Setting->FAccountFieldName_Info = {"Kol", "Moeen", "Taf1", "Taf2", "HName"};
+  w->Setting->SetPressEnter(opKarkardHesab);
+  w->resize(1600, 1000);
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  const QString before = value("SELECT CName FROM tbl_Second_Tafsili WHERE Code = 1");
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "refused");
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 6008");
+    if (!granted)
+      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+           "VALUES (7, 6008, 0, 1, 1, 1)");
+    answers.entries.clear();
+    fake.calls.clear();
+    gotoID("1");
+    w->DBGridList->setFocus();
+    bool edited = false;
+    const QPointer<QTimer> wait = whenShown<TfrmEditHesab>(
+        [&](TfrmEditHesab* e) {
+          e->edHesabName->SetValue(before + QStringLiteral(" نو"));
+          key(Qt::Key_F2);
+        },
+        &edited);
+    QTest::keyClick(w->DBGridList, Qt::Key_Return, Qt::ControlModifier);
+    cancel(wait);
+    EXPECT_EQ(edited, granted);
+    EXPECT_EQ(value("SELECT CName FROM tbl_Second_Tafsili WHERE Code = 1"),
+              granted ? before + QStringLiteral(" نو") : before);
+    EXPECT_EQ(answers.texts(), granted ? QStringList() : QStringList{TSecurity::RefusalText(gdView)});
+    EXPECT_EQ(fake.calls, granted ? QStringList{"Refresh"} : QStringList());
+  }
 }

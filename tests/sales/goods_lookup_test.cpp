@@ -278,17 +278,29 @@ TEST_F(GoodsLookupTest, TheQuickEditorSavesThroughTheCatalogsSave) {
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Goods WHERE CName = 'ماست محلی'"), "0");
 }
 
+// The quick editor asks what the goods list asks: to open it, and to edit there.
 TEST_F(GoodsLookupTest, TheQuickEditorNeedsTheGoodsEditRight) {
-  restrictUser("(7, 6002, 1, 1, 0, 1)");
-  bool shown = false;
-  EXPECT_FALSE(pick([&](TfrmSearchGoods*) {
-    auto editor = whenShown<TfrmGoodsEditor>([&](TfrmGoodsEditor*) { shown = true; });
-    key(Qt::Key_Return, Qt::ControlModifier);
-    cancel(editor);
-    key(Qt::Key_Escape);
-  }));
-  EXPECT_FALSE(shown);
-  EXPECT_EQ(answers.texts(), QStringList{TSecurity::RefusalText(gdEdit)});
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  const struct {
+    const char* row;
+    TGrant_Detail refused;
+  } cases[] = {{"(7, 6002, 1, 1, 0, 1)", gdEdit}, {"(7, 6002, 0, 1, 1, 1)", gdView}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 6002");
+    exec(QString("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                 "VALUES %1").arg(c.row));
+    answers.entries.clear();
+    bool shown = false;
+    EXPECT_FALSE(pick([&](TfrmSearchGoods*) {
+      auto editor = whenShown<TfrmGoodsEditor>([&](TfrmGoodsEditor*) { shown = true; });
+      key(Qt::Key_Return, Qt::ControlModifier);
+      cancel(editor);
+      key(Qt::Key_Escape);
+    }));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(answers.texts(), QStringList{TSecurity::RefusalText(c.refused)});
+  }
 }
 
 TEST_F(GoodsLookupTest, TheUnitPickerFillsTheUnitBoxes) {

@@ -8,6 +8,7 @@
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
 #include "controls/TEditBox.h"
+#include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
 #include "forms/UnsavedChanges.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
@@ -21,6 +22,56 @@ class NewCustomerTest : public InvoiceTest {
  protected:
   QString parties() { return value("SELECT count(*) FROM tbl_Second_Tafsili"); }
 };
+
+// F1's new party is a floating detail account: it asks what adding one in the
+// floating accounts' list asks. Refused the list or its new right, the rights
+// message says which, no dialog opens and no party is added; with both, the
+// dialog adds the party and the invoice takes it.
+TEST_F(NewCustomerTest, F1AsksWhatAddingAFloatingAccountAsks) {
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  struct Case {
+    const char* name;
+    const char* row;  // the clerk's row on the floating accounts; null: none
+    QString refusal;  // empty: the party is added
+  } cases[] = {
+      {"the list not opened", "(7, 6008, 0, 1, 1, 1)", TSecurity::RefusalText(gdView)},
+      {"no new account", "(7, 6008, 1, 0, 1, 1)", TSecurity::RefusalText(gdNew)},
+      {"every right", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 6008");
+    if (c.row)
+      exec(QString("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                   "VALUES %1").arg(c.row));
+    open(1);
+    form()->show();
+    QApplication::setActiveWindow(form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form()));
+    form()->DBGridFactor->setFocus();
+    const QString before = parties();
+    answers.entries.clear();
+    bool shown = false;
+    const QPointer<QTimer> wait = whenShown<TfrmNewMoshtaryInFactor>(
+        [](TfrmNewMoshtaryInFactor* d) {
+          d->edName->setText(QStringLiteral("مشتری تازه"));
+          d->btnOKClick();
+        },
+        &shown);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    cancel(wait);
+    EXPECT_EQ(shown, c.refusal.isEmpty());
+    if (c.refusal.isEmpty()) {
+      EXPECT_EQ(parties().toInt(), before.toInt() + 1);
+      EXPECT_EQ(form()->edHesabCoding->Taf2Code(),
+                value("SELECT Code FROM tbl_Second_Tafsili WHERE CName = 'مشتری تازه'"));
+    } else {
+      EXPECT_EQ(answers.texts(), QStringList{c.refusal});
+      EXPECT_EQ(parties(), before);
+    }
+    factor.reset();
+  }
+}
 
 TEST_F(NewCustomerTest, RefusalsWriteNothingAndARetryAddsOneParty) {
   open(1);

@@ -13,6 +13,7 @@
 #include "db/TADOQuery.h"
 #include "launcher/TMainClass.h"
 #include "launcher/TfrmAboutTolvane.h"
+#include "security/TSecurity.h"
 #include "controls/TEditBox.h"
 #include <QCheckBox>
 
@@ -186,6 +187,9 @@ TEST_F(LauncherTest, LoginRunsOnceAndACancelledLoginEndsTheProgram) {
 }
 
 TEST_F(LauncherTest, EntriesDoNothingUntilTheirSubsystemInstallsThem) {
+  // the administrator logged in: the reminder after login asks his rights
+  TSecurity security(dm.get());
+  security.sUSER_ID = QStringLiteral("1");
   EXPECT_FALSE(launcher->Entries.Show_CheckList_Forward.Installed());
   launcher->Show_CheckList_Forward(true);  // nothing installed: nothing happens
   QList<bool> seen;

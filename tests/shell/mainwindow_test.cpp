@@ -39,6 +39,7 @@ class MainWindowTest : public DbTest {
       ++logins;
       if (!loginAnswer) return false;
       security->sUSER_NAME = QStringLiteral("مدیر سیستم");
+      security->sUSER_ID = loginUser;
       window->setMenuBar(window->MainMenuTolvane);
       window->pnlRibbon->show();
       return true;
@@ -62,6 +63,7 @@ class MainWindowTest : public DbTest {
   std::unique_ptr<TSecurity> security;
   std::unique_ptr<TfrmMain> window;
   bool loginAnswer = true;
+  QString loginUser = QStringLiteral("1");
   int logins = 0;
   int checkSearches = 0;
   QList<bool> dueLists;
@@ -103,6 +105,27 @@ TEST_F(MainWindowTest, FirstActivationLogsInAndOpensTheDueChecksOnce) {
   window->FormActivate();
   EXPECT_EQ(logins, 1);
   EXPECT_EQ(dueLists.size(), 1);
+}
+
+// The due checks after login show the treasury's checks and offer their
+// settings: a user refused "دریافت و پرداخت" logs in without them and without a
+// message about it; one allowed gets them.
+TEST_F(MainWindowTest, TheDueChecksAfterLoginWaitForTheTreasurysRight) {
+  exec("INSERT INTO tbl_Users (UserID, UserName, ISADMIN) VALUES (2, 'clerk', 0)");
+  exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+       "VALUES (2, 2, 0, 0, 0, 0), (2, 4, 0, 0, 0, 0)");
+  for (const char* user : {"2", "1"}) {
+    SCOPED_TRACE(user);
+    window = std::make_unique<TfrmMain>();
+    launcher->bLoginAtBeginig = false;
+    loginUser = QString::fromLatin1(user);
+    dueLists.clear();
+    answers.entries.clear();
+    showActive();
+    EXPECT_TRUE(window->bIsFormShowed);
+    EXPECT_EQ(dueLists, loginUser == "1" ? QList<bool>{true} : QList<bool>{});
+    EXPECT_TRUE(answers.entries.isEmpty());
+  }
 }
 
 TEST_F(MainWindowTest, CancelledLoginEndsTheProgramAndOpensNothing) {

@@ -11,6 +11,7 @@
 #include "launcher/TMainClass.h"
 #include "main/TMainMenu.h"
 #include "main/TfrmMain.h"
+#include "security/TUsers.h"
 
 namespace {
 const QString kTopLevel[] = {"خرید و فروش", "دریافت و پرداخت", "انبارداری", "حسابداری", "حقوق و دستمزد",
@@ -135,6 +136,66 @@ TEST_F(MenuTest, EntriesAndRibbonCallTheLauncher) {
   menu->Entry(path({"خرید و فروش", "لیست فاکتورها"}))->trigger();  // not built yet: nothing
   EXPECT_EQ(calls, QStringList({"Show_AccountCard", "Show_TarazAzmayeshi", "Show_Document_Detail", "Show_CheckSearch",
                                 "RasGiriCheck", "IntelligenceRasGiri", "Show_Factor(1)", "Show_Factor(15)"}));
+}
+
+// Every role the program asks, from wherever it takes it, is a row among the
+// roles: the rights editor shows only those, so a role without a row can never
+// be refused. The sources are the program's own tables: the menu, the launcher
+// entries (also those whose role depends on their arguments), the invoice
+// titles' mapping over every code a title may have, and the roles features ask
+// beside their entries.
+TEST_F(MenuTest, EveryRoleTheProgramAsksIsAmongTheRoles) {
+  QMap<QString, int> asked;  // where -> role
+  QStringList p;
+  for (const TMenuEntryDef& d : TMainMenu::Table()) {
+    while (p.size() >= d.level) p.removeLast();
+    p << QString::fromUtf8(d.caption);
+    asked.insert("menu: " + p.join(TMainMenu::PathSeparator()), d.tag);
+  }
+  TMainClass::TEntries& e = launcher->Entries;
+  for (int code = 0; code < 1000; ++code) {
+    asked.insert(QString("title %1").arg(code), TSecurity::GET_FactorsTAG(code));
+    asked.insert(QString("Show_Factor(%1)").arg(code), e.Show_Factor.RoleTag(code));
+  }
+  for (int k = 0; k < kReportKindCount; ++k)
+    asked.insert(QString("ShowFactorReports(%1)").arg(k), e.ShowFactorReports.RoleTag(TReportKind(k)));
+  for (const TReportCreatorType t : {rctFactorGoods, rctDocumentAccount})
+    asked.insert(QString("ShowReportCreator(%1)").arg(int(t)), e.ShowReportCreator.RoleTag(t));
+  for (TLauncherEntry<void()>* n :
+       {&e.Show_CheckSearch, &e.RasGiriCheck, &e.IntelligenceRasGiri, &e.Show_HesabKolForm, &e.Show_TafsiliGroup,
+        &e.Show_AccSettingForm, &e.Show_CostCenter, &e.Show_Comment, &e.Show_SearchHesab, &e.Show_Document_Detail,
+        &e.Show_Document_List, &e.Show_PrintDocument, &e.Show_DocumentSearch, &e.Show_AccountCard,
+        &e.Show_RizGardeshHesab, &e.Show_KarkardHesab, &e.Show_AccountCardGroup, &e.Show_ListBed, &e.Show_ListBes,
+        &e.Show_ListBedBes, &e.Show_TarazAzmayeshi, &e.Show_PrintTarazAz, &e.Export_TarazToExcel,
+        &e.Show_Report_DRozKolLevel, &e.Show_Report_DRoz, &e.Show_Report_DKol, &e.Show_Report_DAccountsKol,
+        &e.Show_TarazCostCenter, &e.Show_TarazHesabGroup, &e.Show_DocListNoCostCenter, &e.Show_PrintHesabs,
+        &e.Show_ExportExcelHesabs, &e.Show_AvalDore, &e.ShowDafater, &e.Show_Kargah, &e.Show_Personel,
+        &e.Show_Elemnt, &e.Show_Elemnt_Karkard, &e.Show_monthData, &e.Show_CalcList, &e.Show_TaxRate,
+        &e.ShowMobileReport, &e.ShowMoavdian, &e.ShowMovadianCSR, &e.Show_Factors, &e.Show_FactorKind,
+        &e.Show_SearchGoods, &e.Show_GoodsGroup, &e.Show_StoreHouse, &e.Show_UnitsForm, &e.Show_FactorList,
+        &e.ShowKardexGoods, &e.ShowKardexPerson, &e.Show_Payment_List_Daryafty, &e.Show_Payment_List_Pardakhty,
+        &e.Show_CheckList_CycleDaryaftPardakht, &e.Show_CheckList_CycleDaryaftPardakht_Month, &e.ShowFormolTolid,
+        &e.Show_Telephone, &e.Show_Manategh, &e.ConvertFromSQL2000})
+    asked.insert(QString::fromLatin1(n->Name()), n->RoleTag());
+  asked.insert("Show_Peyment_Insert", e.Show_Peyment_Insert.RoleTag(0));
+  asked.insert("Show_Peyment_Edit", e.Show_Peyment_Edit.RoleTag(1, QStringLiteral("1")));
+  asked.insert("Show_CheckList_Forward", e.Show_CheckList_Forward.RoleTag(false));
+  asked.insert("the check reminder after login", TMainClass::kTreasuryRole);
+  asked.insert("the tax settings", TMainClass::kTaxSetupRole);
+  for (const TUsers::TAdministratorRole& r : TUsers::AdministratorRoles()) {
+    asked.insert(QString("the administrator's %1").arg(r.tag), r.tag);
+    asked.insert(QString("above the administrator's %1").arg(r.tag), r.aboveTag);
+  }
+
+  QVariantList tags;
+  for (const int tag : asked) tags << tag;
+  TADOQuery q;
+  dm->MainADOFun.FillADOQuery(q, "SELECT TagID FROM tbl_Roles WHERE TagID = ANY(:tags::integer[])",
+                              fixtureBeside(dm->MainADOConnection), {{"tags", tags}});
+  QSet<int> rows;
+  for (q.First(); !q.Eof(); q.Next()) rows << int(q.FieldByName("TagID").AsInteger());
+  for (auto it = asked.cbegin(); it != asked.cend(); ++it)
+    if (it.value() != 0) EXPECT_TRUE(rows.contains(it.value())) << it.key().toStdString() << " asks role " << it.value();
 }
 
 // Denied roles at each of the three levels, and what the ribbon and the keys do.

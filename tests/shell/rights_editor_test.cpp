@@ -96,8 +96,8 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
   EXPECT_EQ(value("SELECT count(*) FROM tbl_UserRoles WHERE UserID <> 2"), "0");
 }
 
-// The web reporting panel's roles: its upload as a whole, its users with the
-// four rights; the window is titled by the menu it shows.
+// The web reporting panel's roles: its upload and its connection as a whole,
+// its users with the four rights; the window is titled by the menu it shows.
 TEST_F(RightsEditorTest, ThePanelsUploadAndUsersAreRolesOfTheirOwn) {
   TfrmRoles_Detail w(&users, "2", "8", "پنل اندروید");
   w.show();
@@ -105,9 +105,11 @@ TEST_F(RightsEditorTest, ThePanelsUploadAndUsersAreRolesOfTheirOwn) {
   EXPECT_EQ(w.windowTitle(), "جزئیات اختیارات - پنل اندروید");
   QStringList names;
   for (int r = 0; r < w.DBGridList->RowCount(); ++r) names << w.DBGridList->model()->index(r, 0).data().toString();
-  EXPECT_EQ(names, QStringList({"ارسال اطلاعات", "کاربران موبایل"}));
-  w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, "8001"));
-  EXPECT_FALSE(w.pnlGrantDetail->isVisible());
+  EXPECT_EQ(names, QStringList({"ارسال اطلاعات", "کاربران موبایل", "تنظیمات اتصال و ثبت دستگاه"}));
+  for (const char* whole : {"8001", "8003"}) {
+    w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, whole));
+    EXPECT_FALSE(w.pnlGrantDetail->isVisible()) << whole;
+  }
   w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, "8002"));
   EXPECT_TRUE(w.pnlGrantDetail->isVisible());
   w.btnDelete->click();

@@ -271,6 +271,9 @@ TEST_F(UsersTest, OnlyTheAdministratorAndWhomHeGivesTheRoleManageUsers) {
   ASSERT_EQ(value("SELECT UserID FROM tbl_Users WHERE UserName = 'clerk'"), "2");
   EXPECT_EQ(rightsRow(2, TUsers::kRoleTag), "0,0,0,0");
   EXPECT_EQ(rightsRow(1, TUsers::kRoleTag), "<none>");
+  // nor the web panel's connection
+  EXPECT_EQ(rightsRow(2, TUsers::kConnectionTag), "0,0,0,0");
+  EXPECT_EQ(rightsRow(1, TUsers::kConnectionTag), "<none>");
 
   struct Case {
     const char* name;
@@ -344,32 +347,43 @@ TEST_F(UsersTest, OnlyTheAdministratorAndWhomHeGivesTheRoleManageUsers) {
   }
 }
 
-// The administrator keeps the users window: neither it nor the menu it stands
-// in can be denied him, while another user's can.
+// The administrator keeps the users window and the web panel's connection:
+// neither they nor the menu or panel they stand in can be denied him, while
+// another user's can.
 TEST_F(UsersTest, TheAdministratorCannotBeDeniedTheUsersWindow) {
   addUser(2, "Sara", "abcde1");
   TUsers users;
+  const auto denyWhole = [](int role) {
+    return [role](const QString& u) { TUsers::UserGrant_Main(gNotGrant, u, QString::number(role)); };
+  };
   const struct {
     const char* name;
     std::function<void(const QString& user)> change;
     int role;
     const char* saraRow;
+    QString message;
   } cases[] = {
       {"the menu denied as a whole", [](const QString& u) { TUsers::UserGrant_Main(gNotGrant, u, "9"); },
-       TUsers::kMenuTag, "0,0,0,0"},
-      {"the window denied as a whole",
-       [](const QString& u) { TUsers::UserGrant_Main(gNotGrant, u, QString::number(TUsers::kRoleTag)); },
-       TUsers::kRoleTag, "0,0,0,0"},
+       TUsers::kMenuTag, "0,0,0,0", TUsers::MsgAdminKeepsUsers()},
+      {"the window denied as a whole", denyWhole(TUsers::kRoleTag), TUsers::kRoleTag, "0,0,0,0",
+       TUsers::MsgAdminKeepsUsers()},
       {"its edit right taken",
        [](const QString& u) { TUsers::UserGrant_Detail(gdEdit, u, QString::number(TUsers::kRoleTag), false); },
-       TUsers::kRoleTag, "1,1,0,1"},
+       TUsers::kRoleTag, "1,1,0,1", TUsers::MsgAdminKeepsUsers()},
+      {"the panel denied as a whole", denyWhole(TUsers::kPanelTag), TUsers::kPanelTag, "0,0,0,0",
+       TUsers::MsgAdminKeepsConnection()},
+      {"the connection denied as a whole", denyWhole(TUsers::kConnectionTag), TUsers::kConnectionTag, "0,0,0,0",
+       TUsers::MsgAdminKeepsConnection()},
+      {"the connection's view right taken",
+       [](const QString& u) { TUsers::UserGrant_Detail(gdView, u, QString::number(TUsers::kConnectionTag), false); },
+       TUsers::kConnectionTag, "0,1,1,1", TUsers::MsgAdminKeepsConnection()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     exec("DELETE FROM tbl_UserRoles");
     answers.entries.clear();
     c.change("1");
-    EXPECT_EQ(answers.texts(), QStringList({TUsers::MsgAdminKeepsUsers()}));
+    EXPECT_EQ(answers.texts(), QStringList({c.message}));
     EXPECT_EQ(rightsRow(1, c.role), "<none>");
     answers.entries.clear();
     c.change("2");
@@ -396,36 +410,51 @@ TEST_F(UsersTest, TheAdministratorCannotBeDeniedTheUsersWindow) {
 }
 
 // A company made before the role: every user but the administrator loses the
-// users window until the administrator gives it; the administrator's own
-// restrictions on it and its menu go. Without an administrator nobody loses it.
+// users window (the web panel's connection) until the administrator gives it;
+// the administrator's own restrictions on it and on what it stands in go.
+// Without an administrator nobody loses it.
 TEST_F(UsersTest, AnExistingCompanysUsersLoseTheUsersWindowButTheAdministrator) {
-  const QString change = QStringLiteral(KELVARO_SOURCE_DIR "/database/company/changes/0073_users_role.sql");
-  const auto asBefore = [&] {
-    exec("DELETE FROM tbl_UserRoles");
-    exec("DELETE FROM tbl_Roles WHERE TagID = :r", {{"r", TUsers::kRoleTag}});
-  };
-  const auto run = [&] {
-    TTransaction t(fixtureBeside(dm->MainADOConnection));
-    DatabaseScripts::execScript(fixtureBeside(dm->MainADOConnection), change);
-    t.Commit();
+  const struct {
+    const char* change;
+    int role, above;
+    const char* row;  // parent | IsModify | name
+  } cases[] = {
+      {"0073_users_role.sql", TUsers::kRoleTag, TUsers::kMenuTag, "9|1|تعریف کاربران نرم افزار"},
+      {"0501_web_panel_connection_role.sql", TUsers::kConnectionTag, TUsers::kPanelTag,
+       "8|0|تنظیمات اتصال و ثبت دستگاه"},
   };
   addUser(2, "Sara", "abcde1");
   addUser(3, "Reza", "abcde2");
-  asBefore();
-  exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) VALUES "
-       "(1, 9, 0, 0, 0, 0), (1, 4, 0, 0, 0, 0), (3, 4, 0, 0, 0, 0)");
-  run();
-  EXPECT_EQ(value("SELECT ParentTagID || '|' || IsModify || '|' || RoleName FROM tbl_Roles WHERE TagID = :r",
-                  {{"r", TUsers::kRoleTag}}),
-            "9|1|تعریف کاربران نرم افزار");
-  EXPECT_EQ(rows("SELECT UserID || ':' || RoleID FROM tbl_UserRoles ORDER BY UserID, RoleID"),
-            QStringList({"1:4", "2:9002", "3:4", "3:9002"}));
-  EXPECT_EQ(rightsRow(2, TUsers::kRoleTag), "0,0,0,0");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto asBefore = [&] {
+      exec("DELETE FROM tbl_UserRoles");
+      exec("DELETE FROM tbl_Roles WHERE TagID = :r", {{"r", c.role}});
+    };
+    const auto run = [&] {
+      TTransaction t(fixtureBeside(dm->MainADOConnection));
+      DatabaseScripts::execScript(fixtureBeside(dm->MainADOConnection),
+                                  QStringLiteral(KELVARO_SOURCE_DIR "/database/company/changes/") + c.change);
+      t.Commit();
+    };
+    exec("UPDATE tbl_Users SET ISADMIN = CASE WHEN UserID = 1 THEN 1 ELSE 0 END");
+    asBefore();
+    exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) VALUES "
+         "(1, :above, 0, 0, 0, 0), (1, 4, 0, 0, 0, 0), (3, 4, 0, 0, 0, 0)",
+         {{"above", c.above}});
+    run();
+    EXPECT_EQ(value("SELECT ParentTagID || '|' || IsModify || '|' || RoleName FROM tbl_Roles WHERE TagID = :r",
+                    {{"r", c.role}}),
+              c.row);
+    EXPECT_EQ(rows("SELECT UserID || ':' || RoleID FROM tbl_UserRoles ORDER BY UserID, RoleID"),
+              QStringList({"1:4", QString("2:%1").arg(c.role), "3:4", QString("3:%1").arg(c.role)}));
+    EXPECT_EQ(rightsRow(2, c.role), "0,0,0,0");
 
-  asBefore();
-  exec("UPDATE tbl_Users SET ISADMIN = 0");
-  run();
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_UserRoles"), "0");
+    asBefore();
+    exec("UPDATE tbl_Users SET ISADMIN = 0");
+    run();
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_UserRoles"), "0");
+  }
 }
 
 TEST_F(UsersTest, ChangePasswordDialog) {

@@ -19,6 +19,7 @@
 #include "TaxSubmitFixture.h"
 #include "TfrmEbtalMovadian.h"
 #include "TfrmMovConnectDialog.h"
+#include "TfrmMovadian.h"
 #include "TfrmMovadianSetting.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "TfrmMovadian_Edit.h"
@@ -605,6 +606,56 @@ TEST_F(SettingsDialogTest, TheRegisteredKeyIsCheckedAndStoredWithTheAuthoritysEc
   EXPECT_TRUE(log[0].signatureVerified);
   EXPECT_EQ(setting("PrivateKey"), QString::fromStdString(keys->privatePem));
   EXPECT_EQ(setting("CodeECO"), "41234567891");
+}
+
+// The submission list's "تنظیمات اتصال" replaces the company's private key and
+// fiscal id, and the gold editor's "تغییر ارزش افزوده اجرت" its wage VAT: both
+// ask the right that makes the key. A clerk refused it is shown the rights
+// message, no dialog opens and nothing is stored; given it, the settings are
+// checked and stored and the wage VAT box opens for typing.
+TEST_F(SettingsDialogTest, TheSettingsAndTheWageVatAskTheKeysRight) {
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  TfrmMovadian window(c.get());
+  c->frmMovad = &window;
+  const QString settingsSql =
+      "SELECT concat_ws('|', Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, CSR, CodeECO, VATGold) "
+      "FROM tbl_MovadianSetting";
+  exec("UPDATE tbl_MovadianSetting SET VATGold = 10");
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "refused");
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 5002");
+    if (!granted)
+      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+           "VALUES (7, 5002, 0, 0, 0, 0)");
+    const QStringList before = rows(settingsSql);
+    answers.entries.clear();
+    fake->ClearLog();
+    TKind kind = tNO;
+    QString shown;
+    bool opened = false;
+    const QPointer<QTimer> wait = WidgetDriver::whenShown<TfrmMovadianSetting>(
+        [&](TfrmMovadianSetting* d) { fillAndConfirm(d, keys->privatePem, kind, shown); }, &opened);
+    window.btnSetting->click();
+    WidgetDriver::cancel(wait);
+    EXPECT_EQ(opened, granted);
+
+    TfrmMovadian_GOLD gold;
+    gold.edVAT->setText("10");
+    gold.actChangeVAT->trigger();
+    EXPECT_EQ(gold.edVAT->isReadOnly(), !granted);
+
+    if (granted) {
+      EXPECT_EQ(kind, tOK);
+      EXPECT_EQ(setting("Yekta"), kFiscalId);
+      EXPECT_EQ(setting("PrivateKey"), QString::fromStdString(keys->privatePem));
+      EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('|').toStdString();
+    } else {
+      EXPECT_EQ(answers.texts(), QStringList({TSecurity::RefusalText(gdView), TSecurity::RefusalText(gdView)}));
+      EXPECT_EQ(rows(settingsSql), before);
+      EXPECT_TRUE(fake->Log(FakeTaxAuthority::kFiscal).empty());
+    }
+  }
+  c->frmMovad = nullptr;
 }
 
 TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNothing) {

@@ -19,6 +19,7 @@
 #include "date/TEditDate2.h"
 #include "accountcard/TAccountCard.h"
 #include "doclist/TDocumentList.h"
+#include "forms/TPagedListModel.h"
 #include "invoice/TFactors.h"
 #include "turnover/TRizGardeshHesab.h"
 #include "payment/TfrmFilterPaymentList.h"
@@ -440,6 +441,63 @@ TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
     (*hook)(1, QString::number(seeded::kPayAlone));
     EXPECT_EQ(opened, "2|رسید دریافت");
   }
+}
+
+// A receipt or payment stands under the treasury menu's right wherever it is
+// opened from: a clerk refused "دریافت و پرداخت" is shown the rights message by
+// the voucher list's button, the account card and the detailed turnover, and
+// no document opens, so none is edited or deleted; given the menu, each opens
+// the document.
+TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRight) {
+  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
+  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
+  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
+  useLauncher();
+  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  const QString payID = QString::number(seeded::kPayAlone);
+  TDocumentList list(nullptr, dm.get());
+  list.FData[dkYearCode] = QString::number(seeded::kYear);
+  list.FData[dkSDocNum] = "0";
+  list.FData[dkEDocNum] = "0";
+  list.ReadDocumentList();
+  TfrmDocument_List* w = list.FForm_DocumentList;
+  ASSERT_TRUE(w->btnShowPayment->isVisibleTo(w));
+  const auto toDocument = [&] {
+    for (int r = 0; r < w->Model->rowCount(); ++r)
+      if (w->Model->Field(r, "PayID").toString() == payID) w->GotoRow(r);
+    ASSERT_EQ(list.CurrentField("PayID"), payID);
+  };
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"the voucher list's button", [&] {
+         toDocument();
+         w->btnShowPayment->click();
+       }},
+      {"the account card", [&] { TAccountCard::ShowPaymentHook(1, payID); }},
+      {"the detailed turnover", [&] { TRizGardeshHesab::ShowPaymentHook(1, payID); }},
+  };
+  const QString documents = "SELECT PayID || '|' || PayKind || '|' || PayDate || '|' || COALESCE(SanadComment, '') "
+                            "FROM tbl_Payment_Header ORDER BY PayID";
+  const QStringList before = rows(documents);
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "refused");
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
+    if (!granted)
+      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+           "VALUES (7, 2, 0, 0, 0, 0)");
+    for (const auto& [name, open] : ways) {
+      SCOPED_TRACE(name);
+      answers.entries.clear();
+      QString opened;
+      const QPointer<QTimer> wait =
+          whenShown<TfrmPayment_Detail>([&](TfrmPayment_Detail* f) { opened = f->sPayID; });
+      open();
+      cancel(wait);
+      EXPECT_EQ(opened, granted ? payID : QString());
+      EXPECT_EQ(answers.texts(), granted ? QStringList() : QStringList{TSecurity::RefusalText(gdView)});
+    }
+  }
+  EXPECT_EQ(rows(documents), before);
 }
 
 TEST_F(PaymentWindowTest, ThePrintedReceipt) {

@@ -452,3 +452,79 @@ TEST_F(MobileWindowTest, ThePanelItsUploadAndItsUsersAskTheirRoles) {
     }
   }
 }
+
+// The panel's connection settings and every sign-in that stores the company's
+// account (Ctrl+F2, and the one an upload asks for when the sign-in lapsed) ask
+// the connection's role: refused, each shows the rights message and asks
+// nothing, posts nothing and stores nothing; given the role, the same commands
+// open their dialogs and the settings store the address typed.
+TEST_F(MobileWindowTest, TheConnectionSettingsAndEverySignInAskTheConnectionsRole) {
+  signIn();
+  const QString stateSql = QStringLiteral(
+      "SELECT concat_ws('|', UrlTolvaneReport, RefreshToken, AccessToken, TokenExpiresUtc, DeviceId, DeviceApiKey) "
+      "FROM tbl_MobileSetting ORDER BY ID");
+  TfrmMobile* f = mobile->FFormMobile;
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  const QString refused = TSecurity::RefusalText(gdView);
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "refused");
+    exec("DELETE FROM tbl_UserRoles");
+    if (!granted) restrict(TMobile::kRoleConnection);
+    // the sign-in has lapsed: an upload asks for it again
+    exec("UPDATE tbl_MobileSetting SET TokenExpiresUtc = '2000-01-01T00:00:00Z', "
+         "RefreshExpiresUtc = '2000-01-01T00:00:00Z'");
+    mobile->SetStatusConn(scLogin);
+    settle();
+    const QStringList before = rows(stateSql);
+    fake.ClearLog();
+    answers.entries.clear();
+    dialogLog.clear();
+
+    // Ctrl+F2 and the upload: the sign-in's dialog is left with "بازگشت"
+    if (granted) dialogScript << DialogAnswer{{}, {}, false} << DialogAnswer{{}, {}, false};
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClick(f, Qt::Key_F2, Qt::ControlModifier);
+    mobile->SetStatusConn(scLogin);
+    f->btnSendData->click();
+    settle();
+    EXPECT_EQ(dialogLog.size(), granted ? 2 : 0);
+    EXPECT_FALSE(mobile->FThreadSendTables);
+
+    // the gear: an address nothing answers at, stored when the user says so
+    const QString other = QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
+    bool dialog = false;
+    answers.answers = {true};
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TfrmMobileSetting*>(QApplication::activeModalWidget());
+      if (!d) return;
+      dialog = true;
+      d->edIP->setText(QStringLiteral("http://127.0.0.1"));
+      d->edPort->SetValue(other.section(':', 2));
+      d->btnOK->click();
+      if (d->isVisible()) d->btnCancel->click();
+    });
+    f->sbtnSetting->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog, granted);
+    EXPECT_EQ(frmMobileSetting, nullptr);
+    answers.answers.clear();
+    settle();
+
+    if (granted) {
+      EXPECT_EQ(stored("UrlTolvaneReport"), other);
+      EXPECT_EQ(sMainURL, other);
+      EXPECT_EQ(answers.texts(), QStringList({TfrmMobileSetting::MsgNoAnswer(other)}));
+      // back to the service for what follows
+      exec("UPDATE tbl_MobileSetting SET UrlTolvaneReport = :u", {{"u", q(fake.baseUrl())}});
+      sMainURL = q(fake.baseUrl());
+    } else {
+      EXPECT_EQ(answers.texts(), QStringList({refused, refused, refused}));
+      EXPECT_EQ(rows(stateSql), before);
+      EXPECT_EQ(sMainURL, q(fake.baseUrl()));
+      for (const auto& r : fake.Log()) EXPECT_NE(r.method, "POST") << r.path;
+    }
+  }
+}

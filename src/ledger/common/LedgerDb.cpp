@@ -83,4 +83,6 @@ bool Modify(const QString& tag, TEntityOperation op) {
   return Security_OBJ->Check_Grant_Modify(tag, grantOf(op), true);
 }
 
+bool Change(const QString& tag, TEntityOperation op) { return View(tag) && Modify(tag, op); }
+
 }  // namespace LedgerRights

@@ -43,5 +43,8 @@ inline const QString kFloatingTag = QStringLiteral("6008");
 
 bool View(const QString& tag);
 bool Modify(const QString& tag, TEntityOperation op);
+// View, then Modify: an account added or changed outside the chart's lists
+// asks what opening the list and changing it there would.
+bool Change(const QString& tag, TEntityOperation op);
 
 }  // namespace LedgerRights

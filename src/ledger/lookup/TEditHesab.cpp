@@ -297,9 +297,10 @@ bool TEditHesab::ShowEditHesab(const QString& sKolCode, const QString& sMoeenCod
   sTaf1 = sT1Code;
   sTaf2 = sT2Code;
   sHesabName = sHName;
-  // the editor changes the chart, so it asks for the same right as the chart's lists
+  // the editor changes the chart, so it asks what the chart's lists ask: to
+  // open the list of the account's level and to edit there
   const THesabLevel level = LevelOf(sKol, sMoeen, sTaf1, sTaf2);
-  if (!LedgerRights::Modify(level == hlT2 ? LedgerRights::kFloatingTag : LedgerRights::kChartTag,
+  if (!LedgerRights::Change(level == hlT2 ? LedgerRights::kFloatingTag : LedgerRights::kChartTag,
                             TEntityOperation::Edit))
     return false;
   TfrmEditHesab dialog(qobject_cast<QWidget*>(parent()) ? qobject_cast<QWidget*>(parent()) : nullptr);

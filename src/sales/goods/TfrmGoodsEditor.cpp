@@ -183,9 +183,9 @@ bool TfrmGoodsEditor::Deactivated() const { return tglIsActive->isChecked(); }
 
 void TfrmGoodsEditor::ShowGoodsEdit(const QString& AGoodsCode) {
   bResult = false;
-  // the editor writes what the goods list guards with its edit right
+  // the editor writes what the goods list guards: opening the list and editing there
   if (!Security_OBJ) throw Exception(QStringLiteral("The rights service does not exist"));
-  if (!Security_OBJ->Check_Grant_Modify(kGoodsTag, gdEdit, true)) return;
+  if (!Security_OBJ->Check_Grant_Change(kGoodsTag, gdEdit, true)) return;
   FGoodsCode = AGoodsCode;
   exec();
 }

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTime>
 
+#include "common/LedgerDb.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
@@ -964,6 +965,8 @@ void TFactors::Show_MasrafFactor() {
 }
 
 void TFactors::NewCustomer() {
+  // a new party is a floating detail account: what adding one in its list asks
+  if (!LedgerRights::Change(LedgerRights::kFloatingTag, TEntityOperation::Add)) return;
   TfrmNewMoshtaryInFactor d(this, frmFactor);
   d.exec();
   if (!d.bResult || !frmFactor) return;

@@ -11,6 +11,8 @@
 // error and raises.
 namespace LauncherRights {
 bool Allowed(int roleTag);
+// The same right, asked without a message (for what opens by itself).
+bool Held(int roleTag);
 }
 
 // One launcher entry whose feature lives in a subsystem built on top of the
@@ -18,10 +20,11 @@ bool Allowed(int roleTag);
 // body at start-up; until then a call does nothing (and answers R's default).
 //
 // Every entry carries the role tag of its menu entry (the nearest tag other
-// than 0 on the entry or the sub-menus above it, not the top-level menu's), or
-// a function of the call's arguments that gives it. A call first checks that
-// role: refused, it shows the rights message and opens nothing, whichever way
-// it came (menu, shortcut, ribbon, another window).
+// than 0 on the entry or the sub-menus above it, not the top-level menu's;
+// receipts and payments, which other windows open and whose menu has no other,
+// take the top-level one), or a function of the call's arguments that gives
+// it. A call first checks that role: refused, it shows the rights message and
+// opens nothing, whichever way it came (menu, shortcut, ribbon, another window).
 template <class Sig>
 class TLauncherEntry;
 

@@ -27,11 +27,17 @@ const char* kReconnected = "ارتباط با سروس قطع شد! مجدد م�
 const char* kConnectionFailure = "Connection failure";
 }  // namespace
 
-bool LauncherRights::Allowed(int roleTag) {
+namespace {
+bool viewRight(int roleTag, bool showAlarm) {
   if (roleTag == 0) return true;
   if (!Security_OBJ) throw Exception(QStringLiteral("The rights service does not exist"));
-  return Security_OBJ->Check_Grant(QString::number(roleTag), true);
+  return Security_OBJ->Check_Grant(QString::number(roleTag), showAlarm);
 }
+}  // namespace
+
+bool LauncherRights::Allowed(int roleTag) { return viewRight(roleTag, true); }
+
+bool LauncherRights::Held(int roleTag) { return viewRight(roleTag, false); }
 
 TMainClass::TMainClass(QObject* parent, TDMMain* dm) : QObject(parent), m_dm(dm) {
   if (!MainClassOBJ) MainClassOBJ = this;
@@ -173,7 +179,12 @@ QString TMainClass::GetValue(TValueKind valKind, const QString& CapLabel) {
 void TMainClass::Show_CheckSearch() { Entries.Show_CheckSearch(); }
 void TMainClass::ConvertFromSQL2000() { Entries.ConvertFromSQL2000(); }
 
-void TMainClass::Show_CheckList_Forward(bool AIsStartup) { Entries.Show_CheckList_Forward(AIsStartup); }
+void TMainClass::Show_CheckList_Forward(bool AIsStartup) {
+  // The reminder after login shows the treasury's checks and offers its
+  // settings: not to a user refused the treasury, who is not told so at login.
+  if (AIsStartup && !LauncherRights::Held(kTreasuryRole)) return;
+  Entries.Show_CheckList_Forward(AIsStartup);
+}
 
 void TMainClass::ShowMobileReport() { Entries.ShowMobileReport(); }
 void TMainClass::ShowMoavdian() { Entries.ShowMoavdian(); }

@@ -112,6 +112,14 @@ class TMainClass : public QObject {
   // The backup dialog; the copying goes on in its worker after it closes.
   void TakeUserBackup();
 
+  // Roles that features outside their own entries ask too.
+  // The tax authority's set-up: the key pair and certificate request, and the
+  // tax settings of the submission list (the private key, the fiscal id).
+  static constexpr int kTaxSetupRole = 5002;
+  // Receipts and payments: the menu "دریافت و پرداخت" is their only right, and
+  // the ledger's windows open them too.
+  static constexpr int kTreasuryRole = 2;
+
   // ---- features of the subsystems built on the shell, each with its role tag
   struct TEntries {
     TLauncherEntry<void()> Show_CheckSearch{"Show_CheckSearch", 0};
@@ -170,7 +178,7 @@ class TMainClass : public QObject {
     // tax submission list (the tax submission installs it)
     TLauncherEntry<void()> ShowMoavdian{"ShowMoavdian", 5001};
     // tax submission: the key pair and certificate request (taxsubmit installs it)
-    TLauncherEntry<void()> ShowMovadianCSR{"ShowMovadianCSR", 5002};
+    TLauncherEntry<void()> ShowMovadianCSR{"ShowMovadianCSR", kTaxSetupRole};
     // sales (the sales subsystem installs them)
     // the invoice window of a title; the role is the title's menu row's
     TLauncherEntry<void(int)> Show_Factor{"Show_Factor", [](int title) {
@@ -211,11 +219,14 @@ class TMainClass : public QObject {
     TLauncherEntry<void(TReportCreatorType)> ShowReportCreator{
         "ShowReportCreator", [](const TReportCreatorType& t) { return t == rctFactorGoods ? 1011 : 4012; }};
     // treasury: receipts and payments (the treasury installs them); the kind is
-    // the ordinal of TPayKind: 0 receipt, 1 payment
-    TLauncherEntry<void(int)> Show_Peyment_Insert{"Show_Peyment_Insert", 0};
-    TLauncherEntry<void(int, const QString&)> Show_Peyment_Edit{"Show_Peyment_Edit", 0};
-    TLauncherEntry<void()> Show_Payment_List_Daryafty{"Show_Payment_List_Daryafty", 0};
-    TLauncherEntry<void()> Show_Payment_List_Pardakhty{"Show_Payment_List_Pardakhty", 0};
+    // the ordinal of TPayKind: 0 receipt, 1 payment. Their menu entries carry no
+    // role of their own, so they ask the treasury menu's: a document opened
+    // from the voucher list, the account card or the detailed turnover is
+    // refused to whom the menu is.
+    TLauncherEntry<void(int)> Show_Peyment_Insert{"Show_Peyment_Insert", kTreasuryRole};
+    TLauncherEntry<void(int, const QString&)> Show_Peyment_Edit{"Show_Peyment_Edit", kTreasuryRole};
+    TLauncherEntry<void()> Show_Payment_List_Daryafty{"Show_Payment_List_Daryafty", kTreasuryRole};
+    TLauncherEntry<void()> Show_Payment_List_Pardakhty{"Show_Payment_List_Pardakhty", kTreasuryRole};
     // check lists (kind 0-12 of the check lists), the check flow report daily and monthly
     TLauncherEntry<void(int)> ShowCheckList{"ShowCheckList", 0};
     TLauncherEntry<void()> Show_CheckList_CycleDaryaftPardakht{"Show_CheckList_CycleDaryaftPardakht", 0};
@@ -315,7 +326,8 @@ class TMainClass : public QObject {
 
   // The check search (F9 from every window, once a user has logged in).
   void Show_CheckSearch();
-  // The checks due in the coming days (the main window's first activation).
+  // The checks due in the coming days (the main window's first activation,
+  // for a user the treasury menu is not refused to; the menu).
   void Show_CheckList_Forward(bool AIsStartup);
   // The web reporting service's window (the ribbon's "پنل اندروید").
   void ShowMobileReport();

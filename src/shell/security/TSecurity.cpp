@@ -192,6 +192,10 @@ bool TSecurity::Check_Grant_Modify(const QString& sTAG, TGrant_Detail grand, boo
   return granted;
 }
 
+bool TSecurity::Check_Grant_Change(const QString& sTAG, TGrant_Detail grand, bool bShowAlarm) {
+  return Check_Grant(sTAG, bShowAlarm) && Check_Grant_Modify(sTAG, grand, bShowAlarm);
+}
+
 int TSecurity::GET_FactorsTAG(int iFactorTitleCode) {
   switch (iFactorTitleCode) {
     case 1: return 1001;

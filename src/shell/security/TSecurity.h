@@ -61,6 +61,9 @@ class TSecurity : public QObject {
   bool Check_Grant(const QString& sTAG, bool bShowAlarm);
   // The new, edit or delete right (gdView is always granted).
   bool Check_Grant_Modify(const QString& sTAG, TGrant_Detail grand, bool bShowAlarm);
+  // The view right, then the new, edit or delete right: what a change made
+  // outside a role's own list asks, as the list opens only with the first.
+  bool Check_Grant_Change(const QString& sTAG, TGrant_Detail grand, bool bShowAlarm);
 
   // The role tag of an invoice title code; 0 (always granted) for any other code.
   static int GET_FactorsTAG(int iFactorTitleCode);

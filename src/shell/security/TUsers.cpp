@@ -43,15 +43,19 @@ bool askNewPassword(int userID, const QString& userName, QWidget* parent) {
   return true;
 }
 
-// Whether the change would take the users window from an administrator (so
-// that nobody could give rights any more); says so when it would.
-bool takesUsersFromAdministrator(int userID, int tag) {
-  if (tag != TUsers::kRoleTag && tag != TUsers::kMenuTag) return false;
+// Whether the change would take one of the roles he keeps from an
+// administrator (the users window: nobody could give rights any more); says so
+// when it would.
+bool takesFromAdministrator(int userID, int tag) {
+  const TUsers::TAdministratorRole* role = nullptr;
+  for (const TUsers::TAdministratorRole& r : TUsers::AdministratorRoles())
+    if (tag == r.tag || tag == r.aboveTag) role = &r;
+  if (!role) return false;
   TADOQuery q;
   dmm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 AS Found FROM tbl_Users WHERE UserID = :id AND ISADMIN = 1"),
                                 dmm().MainADOConnection, {{QStringLiteral("id"), userID}});
   if (q.IsEmpty()) return false;
-  MessageService::answerer().alarm(TUsers::MsgAdminKeepsUsers(), ErrorMsg, false);
+  MessageService::answerer().alarm(role->refusal(), ErrorMsg, false);
   return true;
 }
 
@@ -77,6 +81,15 @@ QString TUsers::MsgUserNameTaken() { return QStringLiteral("این نام کار
 QString TUsers::MsgUserNameEmpty() { return QStringLiteral("نام کاربری نمی تواند خالی باشد"); }
 QString TUsers::MsgAdminKeepsUsers() {
   return QStringLiteral("تعریف کاربران و اختیارات آنها از مدیر سیستم گرفته نمی شود");
+}
+QString TUsers::MsgAdminKeepsConnection() {
+  return QStringLiteral("تنظیمات اتصال پنل اندروید از مدیر سیستم گرفته نمی شود");
+}
+
+const QList<TUsers::TAdministratorRole>& TUsers::AdministratorRoles() {
+  static const QList<TAdministratorRole> roles = {{kRoleTag, kMenuTag, &MsgAdminKeepsUsers},
+                                                  {kConnectionTag, kPanelTag, &MsgAdminKeepsConnection}};
+  return roles;
 }
 
 // ---------------------------------------------------------------- user list
@@ -147,10 +160,14 @@ void TUsers::InsertRow() {
     if (e.sqlState() == QLatin1String("23505")) throw Exception(MsgUserNameTaken());
     throw;
   }
-  // a new user may not give himself rights until the administrator lets him
+  // a new user may not give himself rights, nor move the company's web panel,
+  // until the administrator lets him
+  QVariantList tags;
+  for (const TAdministratorRole& r : AdministratorRoles()) tags << r.tag;
   exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
-                      "SELECT UserID, :tag, 0, 0, 0, 0 FROM tbl_Users WHERE UserName = :name"),
-       {{QStringLiteral("tag"), kRoleTag}, {QStringLiteral("name"), f->edUserName->Value().trimmed()}});
+                      "SELECT U.UserID, T.Tag, 0, 0, 0, 0 FROM tbl_Users AS U, unnest(:tags::integer[]) AS T(Tag) "
+                      "WHERE U.UserName = :name"),
+       {{QStringLiteral("tags"), tags}, {QStringLiteral("name"), f->edUserName->Value().trimmed()}});
   t.Commit();
 }
 
@@ -230,7 +247,7 @@ bool TUsers::SetPassword_Admin(QWidget* splash) {
 // ---------------------------------------------------------------- rights editor
 
 bool TUsers::MayChangeRights() {
-  return security().Check_Grant(roleTag(), true) && security().Check_Grant_Modify(roleTag(), gdEdit, true);
+  return security().Check_Grant_Change(roleTag(), gdEdit, true);
 }
 
 void TUsers::UserRoles_Main(const QString& sUserID, const QString& UserName) {
@@ -279,7 +296,7 @@ bool TUsers::RightShown(const TADOQuery& q, int datasetRow, TGrant_Detail grant)
 
 void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID) {
   const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
-  if (grant == gNotGrant && takesUsersFromAdministrator(uid, tag)) return;
+  if (grant == gNotGrant && takesFromAdministrator(uid, tag)) return;
   const SqlParams p{{QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}};
   if (grant == gGrant) {
     exec(QStringLiteral("DELETE FROM tbl_UserRoles WHERE UserID = :uid AND RoleID = :tag"), p);
@@ -292,7 +309,7 @@ void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString&
 
 void TUsers::UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant) {
   const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
-  if (!bGrant && takesUsersFromAdministrator(uid, tag)) return;
+  if (!bGrant && takesFromAdministrator(uid, tag)) return;
   TTransaction t(dmm().MainADOConnection);
   exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
                       "VALUES (:uid, :tag, 1, 1, 1, 1) ON CONFLICT (UserID, RoleID) DO NOTHING"),

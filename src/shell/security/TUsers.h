@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 #include "db/TADOQuery.h"
@@ -24,6 +25,22 @@ class TUsers : public TBaseEntity {
   static constexpr int kRoleTag = 9002;
   // The menu above it, which the administrator cannot be denied either.
   static constexpr int kMenuTag = 9;
+  // The web panel's connection settings and its sign-in to the service, under
+  // the panel: they change, for everybody, where the company's data goes and
+  // which account receives it. Like the users window, every user but the
+  // administrator starts without it and the administrator cannot be denied it
+  // (nor the panel above it).
+  static constexpr int kConnectionTag = 8003;
+  static constexpr int kPanelTag = 8;
+
+  // The roles the administrator keeps: each with the menu or window above it
+  // and the message that refuses taking either from him.
+  struct TAdministratorRole {
+    int tag;
+    int aboveTag;
+    QString (*refusal)();
+  };
+  static const QList<TAdministratorRole>& AdministratorRoles();
 
   // --- user list ---
   // The list opens only for the administrator and whom he gave the role.
@@ -60,11 +77,13 @@ class TUsers : public TBaseEntity {
   void UserRole_Deatil(const QString& sUserID, const QString& sParentTAGID, const QString& sRoleParent);
   // Deletes the user's row on the tag (grant) or adds a row with every right
   // denied (deny; a row already there is left as it is). Denying an
-  // administrator the users window or its menu is refused with its message.
+  // administrator one of AdministratorRoles or what stands above it is refused
+  // with its message.
   static void UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID);
   // Sets one right of the user on the tag, adding a row with every right
-  // granted first when there is none. Taking a right of the users window or
-  // its menu from an administrator is refused with its message.
+  // granted first when there is none. Taking a right of one of
+  // AdministratorRoles, or of what stands above it, from an administrator is
+  // refused with its message.
   static void UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant);
   // The query of the rights windows: the roles under parentTag (the top-level
   // entries for 0) with the user's row on each (RoleID NULL where there is
@@ -85,4 +104,5 @@ class TUsers : public TBaseEntity {
   static QString MsgUserNameTaken();
   static QString MsgUserNameEmpty();
   static QString MsgAdminKeepsUsers();
+  static QString MsgAdminKeepsConnection();
 };

@@ -149,6 +149,8 @@ void TMobile::ShowUsers() {
 }
 
 void TMobile::RegisterOrLogin_RegDevice() {
+  // it signs the company into the account typed
+  if (!Granted(QString::fromLatin1(kRoleConnection))) return;
   TRegistrationInfo reg;
   if (!CheckStatus() || !RegisterUser(reg)) return;
   if (PerformLogin(reg.Phone, reg.Password, true)) {

@@ -58,13 +58,15 @@ class TMobile : public QObject {
   // The data module this client works on.
   TDMMain& DataModule() const { return dm(); }
   // Registration, login and device registration on the user's request: the
-  // phone and password are asked once and serve all three.
+  // phone and password are asked once and serve all three. Asks the
+  // connection's role first.
   void RegisterOrLogin_RegDevice();
   // Repeats the check that fits the state (the connection button).
   void Refresh();
   // False (with its message) in scNoInternet and scServerBroken.
   bool CheckStatus();
-  // Makes the sign-in usable, asking the user when needed.
+  // Makes the sign-in usable, asking the user when needed; a sign-in that asks
+  // the user is the connection's and asks its role first.
   bool CheckAuthentication();
   // Start the asynchronous health and internet checks.
   void IsServerConnected();
@@ -72,7 +74,8 @@ class TMobile : public QObject {
   void SetStatusConn(TStatusOfConnection AStatusConn);
   // The busy look of the window.
   void ChangeProcessStyle(bool AProcess, bool AEffectOnStatus);
-  // The connection settings dialog; a confirmed address is stored at once.
+  // The connection settings dialog (the connection's role first); a confirmed
+  // address is stored at once.
   void ShowMobileSettig();
   // The web dashboard's login page in the default browser.
   void ShowWebSite();
@@ -128,10 +131,14 @@ class TMobile : public QObject {
   bool RefreshTokenStored() const { return m_refreshStored; }
 
   // The role tags: the panel itself (the launcher's entry asks it), its upload,
-  // and the service's users (view, and new, edit and delete of its own).
+  // the service's users (view, and new, edit and delete of its own), and the
+  // connection: the settings dialog and every sign-in that stores the company's
+  // account (registration, login, device), which only the administrator and
+  // whom he gives it may do.
   static constexpr const char* kRolePanel = "8";
   static constexpr const char* kRoleUpload = "8001";
   static constexpr const char* kRoleUsers = "8002";
+  static constexpr const char* kRoleConnection = "8003";
 
   // The encryption context of the stored tokens and key.
   static constexpr const char* kSecretContext = "websync";

@@ -321,6 +321,8 @@ bool TMobile::CheckAuthentication() {
     usable = !a.FRefreshToken.isEmpty() && !IsNearExpiry(a.FRefreshExpiresUtc, 5) && TrySilentRefresh();
   if (!usable) {
     SetStatusConn(scNotLogin);
+    // what is typed now becomes the company's account for everybody
+    if (!Granted(QString::fromLatin1(kRoleConnection))) return false;
     if (!m_refreshStored) {
       // first use on this company: registration, login, device
       TRegistrationInfo reg;

@@ -22,6 +22,8 @@ const char* kSaveUrlSql =
 }  // namespace
 
 void TMobile::ShowMobileSettig() {
+  // the address is the company's, for every user's uploads
+  if (!Granted(QString::fromLatin1(kRoleConnection))) return;
   struct DialogGuard {
     ~DialogGuard() {
       delete frmMobileSetting;

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -248,7 +249,10 @@ TEST(KeyboardConventions, TextBoxesKeepTheirEditingKeysFromTheWindowsCommands) {
     readOnly->setReadOnly(true);
     auto* memo = new QPlainTextEdit(&w);
     auto* spin = new QSpinBox(&w);
-    for (QWidget* x : std::initializer_list<QWidget*>{grid, edit, box, readOnly, memo, spin}) l->addWidget(x);
+    auto* combo = new QComboBox(&w);  // a list the user may also type into
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("تهران"), QStringLiteral("تبریز")});
+    for (QWidget* x : std::initializer_list<QWidget*>{grid, edit, box, readOnly, memo, spin, combo}) l->addWidget(x);
     QStringList ran;
     for (const testsupport::EditingKey& k : EditingKeys()) {
       const QKeySequence keys(QKeyCombination(Qt::KeyboardModifiers(k.modifiers), Qt::Key(k.key)));
@@ -276,7 +280,7 @@ TEST(KeyboardConventions, TextBoxesKeepTheirEditingKeysFromTheWindowsCommands) {
       if (QByteArray(k.name) == "Ctrl+C") EXPECT_EQ(QApplication::clipboard()->text(), "فقط خواندنی");
     }
     // the other kinds of text box
-    for (QWidget* other : std::initializer_list<QWidget*>{memo, spin}) {
+    for (QWidget* other : std::initializer_list<QWidget*>{memo, spin, combo}) {
       other->setFocus();
       for (const testsupport::EditingKey& k : EditingKeys()) {
         QTest::keyClick(other, Qt::Key(k.key), Qt::KeyboardModifiers(k.modifiers));

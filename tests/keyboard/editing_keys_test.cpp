@@ -19,6 +19,7 @@
 #include "debtors/TListBedBes.h"
 #include "debtors/TfrmListBedBes.h"
 #include "doclist/TDocumentList.h"
+#include "doclist/TDocumentSearch.h"
 #include "filter/TMainFilter.h"
 #include "filter/TfrmMainFilter.h"
 #include "ras/TfrmDetailRasList.h"
@@ -187,6 +188,25 @@ const WindowCase kWindows[] = {
        s.boxes = {TextBoxCase{f->edSearch, QStringLiteral("search"), QStringLiteral("12"), QStringLiteral("3")}};
        s.rowKeys = {{"Ctrl+Del (no filter)", Qt::Key_Delete, Qt::ControlModifier}};
        s.state = [&l] { return l.FData[dkSDocNum] + "-" + l.FData[dkEDocNum]; };
+       check(s);
+       f->close();
+     }},
+    {"voucher line search",
+     [](EditingKeysTest& t, const std::function<void(Shown&)>& check) {
+       TDocumentSearch search(nullptr, t.dm.get());
+       search.FData[dkYearCode] = QStringLiteral("1");
+       search.FData[dkSDocNum] = QStringLiteral("1");
+       search.FData[dkEDocNum] = QStringLiteral("3");
+       search.FData.FRelatedDataTypes = {dkSDocNum, dkEDocNum};
+       search.CreateForm();
+       search.ReadArticles(false);
+       TfrmDocumentSearch* f = search.Form_DocumentSearch;
+       ASSERT_NE(f, nullptr);
+       EditingKeysTest::activate(f);
+       Shown s{f, f->DBGridList};
+       s.boxes = {TextBoxCase{f->edSearch, QStringLiteral("search")}};
+       s.rowKeys = {{"Ctrl+Del (no filter)", Qt::Key_Delete, Qt::ControlModifier}};
+       s.state = [&search] { return search.FData[dkSDocNum] + "-" + search.FData[dkEDocNum]; };
        check(s);
        f->close();
      }},

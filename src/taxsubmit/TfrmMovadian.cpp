@@ -331,8 +331,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   PopupMenu1 = new QMenu(this);
   auto command = [&](QMenu* menu, const char* name, const QString& caption, const QList<QKeySequence>& keys,
                      std::function<void()> f) {
-    QAction* a = KeyboardNav::addCommand(DBGridMain, QString::fromLatin1(name), caption, keys,
-                                         Qt::WidgetWithChildrenShortcut, std::move(f));
+    QAction* a = KeyboardNav::addRowCommand(DBGridMain, QString::fromLatin1(name), caption, keys, std::move(f));
     menu->addAction(a);
     return a;
   };

@@ -1,12 +1,19 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "EditingKeys.h"
 #include "TestEnv.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
@@ -221,6 +228,74 @@ TEST(KeyboardConventions, EnterMovesFocusAndButtonsAreNeverDefault) {
     EXPECT_TRUE(w.isVisible());
   });
   EXPECT_FALSE(b->autoDefault());
+}
+
+// Commands on every editing key, bound to the whole window or to its grid's
+// rows: the window's text boxes keep the keys all the same (a read-only one
+// too), and in the grid every command acts.
+TEST(KeyboardConventions, TextBoxesKeepTheirEditingKeysFromTheWindowsCommands) {
+  using testsupport::EditingKeys;
+  for (const bool rowCommands : {false, true}) {
+    SCOPED_TRACE(rowCommands ? "row commands" : "window commands");
+    QWidget w;
+    auto* l = new QVBoxLayout(&w);
+    auto* model = new QStandardItemModel(2, 2, &w);
+    auto* grid = new QTableView(&w);
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* edit = new QLineEdit(&w);
+    auto* box = new TEditBox(&w);
+    auto* readOnly = new QLineEdit(QStringLiteral("فقط خواندنی"), &w);
+    readOnly->setReadOnly(true);
+    auto* memo = new QPlainTextEdit(&w);
+    auto* spin = new QSpinBox(&w);
+    auto* combo = new QComboBox(&w);  // a list the user may also type into
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("تهران"), QStringLiteral("تبریز")});
+    for (QWidget* x : std::initializer_list<QWidget*>{grid, edit, box, readOnly, memo, spin, combo}) l->addWidget(x);
+    QStringList ran;
+    for (const testsupport::EditingKey& k : EditingKeys()) {
+      const QKeySequence keys(QKeyCombination(Qt::KeyboardModifiers(k.modifiers), Qt::Key(k.key)));
+      const auto run = [&ran, name = QString::fromLatin1(k.name)] { ran << name; };
+      if (rowCommands)
+        KeyboardNav::addRowCommand(grid, QString::fromLatin1(k.name), QString(), {keys}, run);
+      else
+        KeyboardNav::addCommand(&w, QString::fromLatin1(k.name), QString(), {keys}, Qt::WindowShortcut, run);
+    }
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto commandsRun = [&ran] { return ran.join(','); };
+
+    testsupport::ExpectTextBoxKeepsEditingKeys({edit, QStringLiteral("line edit")}, commandsRun);
+    testsupport::ExpectTextBoxKeepsEditingKeys({box, QStringLiteral("formatted box")}, commandsRun);
+    // a read-only box copies and selects, and changes by no key
+    readOnly->setFocus();
+    for (const testsupport::EditingKey& k : EditingKeys()) {
+      readOnly->selectAll();
+      QApplication::clipboard()->setText(QStringLiteral("سه"));
+      QTest::keyClick(readOnly, Qt::Key(k.key), Qt::KeyboardModifiers(k.modifiers));
+      EXPECT_EQ(readOnly->text(), "فقط خواندنی") << k.name;
+      EXPECT_TRUE(ran.isEmpty()) << k.name << " ran " << ran.join(',').toStdString();
+      if (QByteArray(k.name) == "Ctrl+C") EXPECT_EQ(QApplication::clipboard()->text(), "فقط خواندنی");
+    }
+    // the other kinds of text box
+    for (QWidget* other : std::initializer_list<QWidget*>{memo, spin, combo}) {
+      other->setFocus();
+      for (const testsupport::EditingKey& k : EditingKeys()) {
+        QTest::keyClick(other, Qt::Key(k.key), Qt::KeyboardModifiers(k.modifiers));
+        EXPECT_TRUE(ran.isEmpty()) << other->metaObject()->className() << " " << k.name << " ran "
+                                   << ran.join(',').toStdString();
+      }
+    }
+    // the grid takes none of them for itself: each is its command
+    grid->setFocus();
+    for (const testsupport::EditingKey& k : EditingKeys()) {
+      ran.clear();
+      QTest::keyClick(grid, Qt::Key(k.key), Qt::KeyboardModifiers(k.modifiers));
+      EXPECT_EQ(ran, QStringList{QString::fromLatin1(k.name)});
+    }
+  }
 }
 
 TEST(KeyboardConventions, SearchCharacters) {

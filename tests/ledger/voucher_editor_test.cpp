@@ -7,6 +7,7 @@
 
 #include "LedgerFixture.h"
 #include "VoucherFixture.h"
+#include "db/QtPrint.h"
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
@@ -532,6 +533,37 @@ TEST_F(VoucherEditorTest, LeavingTheNumberBoxAfterASaveUnderARetypedNumberAsksNo
   EXPECT_EQ(answers.texts(), QStringList{"سند حسابداری با موفقیت ذخیره شد"});
   EXPECT_EQ(doc->DocMode, dInsertMode);
   EXPECT_EQ(f->edSanadNum->text(), "10");
+}
+
+// The description box keeps its editing keys: a paste goes into it and is saved
+// with the voucher, and the lines are pasted, copied or read from a spreadsheet
+// only from the grid.
+TEST_F(VoucherEditorTest, APasteIntoTheDescriptionIsSavedWithTheVoucher) {
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  ASSERT_EQ(f->edSanadNum->text(), "6");
+  scratch({"101,1,0,0,100,0,نقد", "301,1,0,0,0,100,سرمایه"});
+  doc->Lines()->Requery();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  f->DBGridDoc->setFocus();
+  QTest::keyClick(f->DBGridDoc, Qt::Key_C, Qt::ControlModifier);  // the first line, kept to paste
+  ASSERT_EQ(doc->sCopy_K, "101");
+
+  const QString text = QStringLiteral("اجاره اردیبهشت، طبق قرارداد");
+  QApplication::clipboard()->setText(text);
+  f->edSanadComment->setFocus();
+  QTest::keyClick(f->edSanadComment, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(f->edSanadComment->text(), text);
+  QTest::keyClick(f->edSanadComment, Qt::Key_X, Qt::ControlModifier);  // nothing selected: nothing cut
+  QTest::keyClick(f->edSanadComment, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(doc->Lines()->rowCount(), 2);
+  EXPECT_EQ(QApplication::clipboard()->text(), text);
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('\n').toStdString();
+
+  QTest::keyClick(f->edSanadComment, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.texts(), QStringList{"سند حسابداری با موفقیت ذخیره شد"});
+  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), text);
+  EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|100|0|نقد", "301|1|0|0|0|100|سرمایه"}));
 }
 
 }  // namespace

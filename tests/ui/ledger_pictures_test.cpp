@@ -3,6 +3,7 @@
 // text at the right, header boxes readable, print bands in order. The
 // pictures stay in <build>/pictures for a look.
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -97,6 +98,34 @@ TEST_F(LedgerPictures, VoucherEditorWithALoadedVoucher) {
   cell.translate(g->viewport()->mapTo(f, QPoint(0, 0)));
   const QRect lower(cell.left() + 2, cell.top() + cell.height() * 3 / 5, cell.width() - 4, cell.height() * 2 / 5 - 2);
   EXPECT_FALSE(PictureCheck::InkBounds(pic.Image(), lower).isEmpty()) << "no description under the first line's name";
+  f->close();
+}
+
+// A new voucher whose description was pasted with Ctrl+V: the text stands in
+// the box, the lines stay as they were.
+TEST_F(LedgerPictures, VoucherWithAPastedDescription) {
+  exec("INSERT INTO \"TEMPTolvaneDB\"." + TADO::quoteIdentifier(TMainMethods::GET_ComputerName() + "DocDetail") +
+       " (kol, moeen, firsttaf, secondtaf, hesabname, bed, bes, comment) VALUES "
+       "(101, 1, 0, 0, 'صندوق', 2500000, 0, 'نقد'), (301, 1, 0, 0, 'سرمایه اولیه', 0, 2500000, 'سرمایه')");
+  TDocument doc(nullptr, dm.get());
+  doc.Show_Document_Detail("0", dInsertMode);
+  TfrmDocument_Detail* f = doc.frmDoc_Detail;
+  ASSERT_NE(f, nullptr);
+  PictureCheck pic(f);
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  const QString text = QStringLiteral("آورده نقدی شریک، طبق صورتجلسه اردیبهشت");
+  QApplication::clipboard()->setText(text);
+  f->edSanadComment->setFocus();
+  QTest::keyClick(f->edSanadComment, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(f->edSanadComment->text(), text);
+  ASSERT_EQ(doc.Lines()->rowCount(), 2);
+  pic.Refresh();
+  pic.save("voucher_pasted_description");
+  EXPECT_TRUE(pic.Readable(f->edSanadComment));
+  EXPECT_TRUE(pic.NotClipped(f->edSanadComment));
+  EXPECT_TRUE(pic.ColumnsVisible(f->DBGridDoc, {"بدهکار", "بستانکار", "نام حساب"}));
+  EXPECT_TRUE(pic.NothingClipped());
   f->close();
 }
 

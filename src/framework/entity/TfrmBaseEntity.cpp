@@ -123,12 +123,11 @@ TfrmBaseEntity::TfrmBaseEntity(TBaseEntity* owner, QWidget* parent)
   layout->addWidget(pnlData);
   layout->addWidget(pnlFooter);
 
-  // grid commands
+  // grid commands: their keys act in the grid, the search and entry boxes keep theirs
   PopGrid = new QMenu(this);
-  const auto onGrid = Qt::WidgetWithChildrenShortcut;
   auto cmd = [&](const char* name, const QString& caption, QList<QKeySequence> keys, bool inMenu,
                  std::function<void()> f) {
-    QAction* a = KeyboardNav::addCommand(DBGridList, QLatin1String(name), caption, keys, onGrid, std::move(f));
+    QAction* a = KeyboardNav::addRowCommand(DBGridList, QLatin1String(name), caption, keys, std::move(f));
     if (inMenu) PopGrid->addAction(a);
     return a;
   };

@@ -631,9 +631,9 @@ void TfrmMainFilter::buildGoodsTab() {
     lv->addWidget(row);
   }
 
-  const auto add = [](QWidget* owner, QMenu* menu, const QString& name, const QString& caption,
+  const auto add = [](QAbstractItemView* owner, QMenu* menu, const QString& name, const QString& caption,
                       const QList<QKeySequence>& keys) {
-    QAction* a = KeyboardNav::addCommand(owner, name, caption, keys, Qt::WidgetWithChildrenShortcut, {});
+    QAction* a = KeyboardNav::addRowCommand(owner, name, caption, keys, {});
     menu->addAction(a);
     return a;
   };

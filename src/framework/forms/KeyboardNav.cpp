@@ -1,12 +1,16 @@
 #include "forms/KeyboardNav.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "controls/TDBGrid.h"
 
@@ -24,6 +28,11 @@ class NavFilter : public QObject {
     switch (e->type()) {
       case QEvent::KeyPress:
         return o->isWidgetType() && onKeyPress(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+      case QEvent::ShortcutOverride:
+        // Accepted, the key goes to the text box as a key press and no shortcut
+        // of any window takes it. Not filtered: a box's own filter comes next.
+        if (KeyboardNav::textBoxKeeps(o, static_cast<QKeyEvent*>(e))) e->accept();
+        return false;
       case QEvent::FocusIn:
         if (auto* le = qobject_cast<QLineEdit*>(o)) onFocusIn(le, static_cast<QFocusEvent*>(e));
         return false;
@@ -122,6 +131,7 @@ bool moveFocus(QWidget* window, bool forward) {
 QAction* addCommand(QWidget* owner, const QString& name, const QString& caption,
                     const QList<QKeySequence>& keys, Qt::ShortcutContext context,
                     std::function<void()> action) {
+  ensureFilter();  // the text boxes' guard against the window's keys
   auto* a = new QAction(caption, owner);
   a->setObjectName(name);
   a->setShortcuts(keys);
@@ -131,6 +141,50 @@ QAction* addCommand(QWidget* owner, const QString& name, const QString& caption,
   });
   owner->addAction(a);
   return a;
+}
+
+bool isTextBox(const QWidget* w) {
+  if (!w) return false;
+  if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+bool isEditingKey(const QKeyEvent* k) {
+  // as this platform binds them (Ctrl+Insert and Shift+Insert too, say)
+  static const QKeySequence::StandardKey standard[] = {
+      QKeySequence::Copy,   QKeySequence::Paste,     QKeySequence::Cut,
+      QKeySequence::Undo,   QKeySequence::Redo,      QKeySequence::SelectAll,
+      QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+      QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine};
+  for (QKeySequence::StandardKey s : standard)
+    if (k->matches(s)) return true;
+  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+  // typing (a blank too)
+  if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && k->key() < Qt::Key_Escape) return true;
+  // Delete and Backspace, the caret's moves and the selection's, a word at a time with Ctrl
+  if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) return false;
+  switch (k->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool textBoxKeeps(const QObject* receiver, const QKeyEvent* k) {
+  return receiver && receiver->isWidgetType() && isTextBox(static_cast<const QWidget*>(receiver)) &&
+         isEditingKey(k);
+}
+
+QAction* addRowCommand(QAbstractItemView* grid, const QString& name, const QString& caption,
+                       const QList<QKeySequence>& keys, std::function<void()> action) {
+  return addCommand(grid, name, caption, keys, Qt::WidgetWithChildrenShortcut, std::move(action));
 }
 
 bool isSearchChar(QChar c) {

@@ -263,26 +263,25 @@ TfrmFilterChoosColumn::TfrmFilterChoosColumn(QWidget* parent)
 
   // grid menu
   DBGridColumns->setContextMenuPolicy(Qt::ActionsContextMenu);
-  actAddToList = KeyboardNav::addCommand(DBGridColumns, QStringLiteral("actAddToList"), QStringLiteral("افزودن به لیست"),
-                                         {Qt::Key_Space}, Qt::WidgetWithChildrenShortcut, [this] { AddToListAndNext(); });
-  actAddAllGrid = KeyboardNav::addCommand(DBGridColumns, QStringLiteral("actAddAllGrid"),
-                                          QStringLiteral("افزودن همه ستون ها"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
-                                          Qt::WidgetWithChildrenShortcut, [this] { AddAll(); });
-  actSearch = KeyboardNav::addCommand(DBGridColumns, QStringLiteral("actSearch"), QStringLiteral("جستجو"), {Qt::Key_F3},
-                                      Qt::WidgetWithChildrenShortcut,
-                                      [this] { edSearch->setFocus(Qt::ShortcutFocusReason); });
+  actAddToList = KeyboardNav::addRowCommand(DBGridColumns, QStringLiteral("actAddToList"),
+                                            QStringLiteral("افزودن به لیست"), {Qt::Key_Space},
+                                            [this] { AddToListAndNext(); });
+  actAddAllGrid = KeyboardNav::addRowCommand(DBGridColumns, QStringLiteral("actAddAllGrid"),
+                                             QStringLiteral("افزودن همه ستون ها"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                             [this] { AddAll(); });
+  actSearch = KeyboardNav::addRowCommand(DBGridColumns, QStringLiteral("actSearch"), QStringLiteral("جستجو"),
+                                         {Qt::Key_F3}, [this] { edSearch->setFocus(Qt::ShortcutFocusReason); });
   // chosen list menu
   ListBoxSelectedCol->setContextMenuPolicy(Qt::ActionsContextMenu);
-  actAddAllList = KeyboardNav::addCommand(ListBoxSelectedCol, QStringLiteral("actAddAllList"),
-                                          QStringLiteral("افزودن همه"), {Qt::Key_F1}, Qt::WidgetWithChildrenShortcut,
-                                          [this] { AddAll(); });
-  actRemove = KeyboardNav::addCommand(ListBoxSelectedCol, QStringLiteral("actRemove"), QStringLiteral("حذف"),
-                                      {Qt::Key_Delete}, Qt::WidgetWithChildrenShortcut, [this] { RemoveSelected(); });
-  actSort = KeyboardNav::addCommand(ListBoxSelectedCol, QStringLiteral("actSort"), QStringLiteral("مرتب سازی"),
-                                    {Qt::Key_F5}, Qt::WidgetWithChildrenShortcut, [this] { SortChosen(); });
-  actSelectAll = KeyboardNav::addCommand(ListBoxSelectedCol, QStringLiteral("actSelectAll"),
-                                         QStringLiteral("انتخاب همه"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
-                                         Qt::WidgetWithChildrenShortcut, [this] { SelectAllChosen(); });
+  actAddAllList = KeyboardNav::addRowCommand(ListBoxSelectedCol, QStringLiteral("actAddAllList"),
+                                             QStringLiteral("افزودن همه"), {Qt::Key_F1}, [this] { AddAll(); });
+  actRemove = KeyboardNav::addRowCommand(ListBoxSelectedCol, QStringLiteral("actRemove"), QStringLiteral("حذف"),
+                                         {Qt::Key_Delete}, [this] { RemoveSelected(); });
+  actSort = KeyboardNav::addRowCommand(ListBoxSelectedCol, QStringLiteral("actSort"), QStringLiteral("مرتب سازی"),
+                                       {Qt::Key_F5}, [this] { SortChosen(); });
+  actSelectAll = KeyboardNav::addRowCommand(ListBoxSelectedCol, QStringLiteral("actSelectAll"),
+                                            QStringLiteral("انتخاب همه"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                            [this] { SelectAllChosen(); });
 
   connect(btnAddAll, &QPushButton::clicked, this, [this] { AddAll(); });
   connect(btnRemove, &QPushButton::clicked, this, [this] { RemoveSelected(); });

@@ -223,32 +223,32 @@ void TfrmListBedBes::build() {
 }
 
 void TfrmListBedBes::buildMenu() {
-  const auto cmdOn = [this](QWidget* on, const char* name, const QString& caption, const QList<QKeySequence>& keys,
-                            Qt::ShortcutContext ctx, std::function<void()> fn) {
-    return KeyboardNav::addCommand(on, QLatin1String(name), caption, keys, ctx,
+  const auto cmd = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys,
+                          Qt::ShortcutContext ctx, std::function<void()> fn) {
+    return KeyboardNav::addCommand(this, QLatin1String(name), caption, keys, ctx,
                                    [this, fn] { ErrorRouting::guarded(this, fn); });
   };
-  const auto cmd = [this, cmdOn](const char* name, const QString& caption, const QList<QKeySequence>& keys,
-                                 Qt::ShortcutContext ctx, std::function<void()> fn) {
-    return cmdOn(this, name, caption, keys, ctx, std::move(fn));
+  const auto rowCmd = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys,
+                             std::function<void()> fn) {
+    return KeyboardNav::addRowCommand(DBGridList, QLatin1String(name), caption, keys,
+                                      [this, fn] { ErrorRouting::guarded(this, fn); });
   };
   // Enter, Space and Del act on the grid's row; elsewhere those keys keep their own use.
-  actAccountCard = cmdOn(DBGridList, "actAccountCard", QStringLiteral("ملاحظه کارت حساب"),
-                         {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, Qt::WidgetWithChildrenShortcut,
-                         [this] { m_owner->ShowAccountCard(); });
+  actAccountCard = rowCmd("actAccountCard", QStringLiteral("ملاحظه کارت حساب"),
+                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                          [this] { m_owner->ShowAccountCard(); });
   actExcel = cmd("actExcel", QStringLiteral("انتقال به اکسل"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
                  Qt::WindowShortcut, [this] { m_owner->ExportTableToExcel(); });
-  actTick = cmdOn(DBGridList, "actTick", QStringLiteral("تیک"), {QKeySequence(Qt::Key_Space)},
-                  Qt::WidgetWithChildrenShortcut, [this] {
-                    m_owner->SetCheckOnRows();
-                    moveInGrid(1);
-                  });
+  actTick = rowCmd("actTick", QStringLiteral("تیک"), {QKeySequence(Qt::Key_Space)}, [this] {
+    m_owner->SetCheckOnRows();
+    moveInGrid(1);
+  });
   actFilter = cmd("actFilter", QStringLiteral("فیلتر"), {QKeySequence(Qt::CTRL | Qt::Key_F)}, Qt::WindowShortcut,
                   [this] { m_owner->Filter(); });
   actRemoveFilter = cmd("actRemoveFilter", QStringLiteral("حذف فیلتر"), {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
                         Qt::WindowShortcut, [this] { m_owner->RemoveFilter(); });
-  actDeleteRow = cmdOn(DBGridList, "actDeleteRow", QStringLiteral("حذف حساب از گردش"),
-                       {QKeySequence(Qt::Key_Delete)}, Qt::WidgetWithChildrenShortcut, [this] { m_owner->DeleteRow(); });
+  actDeleteRow = rowCmd("actDeleteRow", QStringLiteral("حذف حساب از گردش"), {QKeySequence(Qt::Key_Delete)},
+                        [this] { m_owner->DeleteRow(); });
   actDesign = cmd("actDesign", QStringLiteral("طراحی گزارش"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
                   Qt::WindowShortcut, [this] { m_owner->Print(false); });
   actDesign->setVisible(false);

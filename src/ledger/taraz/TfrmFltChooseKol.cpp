@@ -120,31 +120,25 @@ TfrmFltChooseKol::TfrmFltChooseKol(TTarazAzmayeshi* controller, QWidget* parent)
   popDesign = KeyboardNav::addCommand(this, QStringLiteral("popDesign"), QStringLiteral("طراحی گزارش"),
                                       {QKeySequence(Qt::CTRL | Qt::Key_D)}, Qt::WindowShortcut,
                                       [this] { Print(false); });
-  popAddAllList = KeyboardNav::addCommand(lstKol, QStringLiteral("popAddAllList"), QStringLiteral("همه حسابهای کل"),
-                                          {QKeySequence(Qt::Key_F1)}, Qt::WidgetWithChildrenShortcut,
-                                          [this] { AddAll(); });
-  popErase = KeyboardNav::addCommand(lstKol, QStringLiteral("popErase"), QStringLiteral("حذف"),
-                                     {QKeySequence(Qt::Key_Delete)}, Qt::WidgetWithChildrenShortcut,
-                                     [this] { EraseSelected(); });
-  popSort = KeyboardNav::addCommand(lstKol, QStringLiteral("popSort"), QStringLiteral("مرتب سازی"),
-                                    {QKeySequence(Qt::Key_F5)}, Qt::WidgetWithChildrenShortcut,
-                                    [this] { SortList(); });
-  popSelectAllList = KeyboardNav::addCommand(lstKol, QStringLiteral("popSelectAllList"),
-                                             QStringLiteral("انتخاب همه"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
-                                             Qt::WidgetWithChildrenShortcut, [this] { lstKol->selectAll(); });
-  KeyboardNav::addCommand(lstKol, QStringLiteral("popListEnter"), QString(),
-                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
-                          Qt::WidgetWithChildrenShortcut, [this] { btnOK->setFocus(); });
-  popAddToList = KeyboardNav::addCommand(
+  popAddAllList = KeyboardNav::addRowCommand(lstKol, QStringLiteral("popAddAllList"), QStringLiteral("همه حسابهای کل"),
+                                             {QKeySequence(Qt::Key_F1)}, [this] { AddAll(); });
+  popErase = KeyboardNav::addRowCommand(lstKol, QStringLiteral("popErase"), QStringLiteral("حذف"),
+                                        {QKeySequence(Qt::Key_Delete)}, [this] { EraseSelected(); });
+  popSort = KeyboardNav::addRowCommand(lstKol, QStringLiteral("popSort"), QStringLiteral("مرتب سازی"),
+                                       {QKeySequence(Qt::Key_F5)}, [this] { SortList(); });
+  popSelectAllList = KeyboardNav::addRowCommand(lstKol, QStringLiteral("popSelectAllList"),
+                                                QStringLiteral("انتخاب همه"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                                [this] { lstKol->selectAll(); });
+  KeyboardNav::addRowCommand(lstKol, QStringLiteral("popListEnter"), QString(),
+                             {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { btnOK->setFocus(); });
+  popAddToList = KeyboardNav::addRowCommand(
       DBGridKol, QStringLiteral("popAddToList"), QStringLiteral("افزودن به لیست"),
-      {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)},
-      Qt::WidgetWithChildrenShortcut, [this] { AddSingle(); });
-  popSearch = KeyboardNav::addCommand(DBGridKol, QStringLiteral("popSearch"), QStringLiteral("جستجو"),
-                                      {QKeySequence(Qt::Key_F3)}, Qt::WidgetWithChildrenShortcut,
-                                      [this] { edSearch->setFocus(); });
-  popSelectAllGrid = KeyboardNav::addCommand(DBGridKol, QStringLiteral("popSelectAllGrid"),
-                                             QStringLiteral("انتخاب همه"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
-                                             Qt::WidgetWithChildrenShortcut, [this] { DBGridKol->selectAll(); });
+      {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)}, [this] { AddSingle(); });
+  popSearch = KeyboardNav::addRowCommand(DBGridKol, QStringLiteral("popSearch"), QStringLiteral("جستجو"),
+                                         {QKeySequence(Qt::Key_F3)}, [this] { edSearch->setFocus(); });
+  popSelectAllGrid = KeyboardNav::addRowCommand(DBGridKol, QStringLiteral("popSelectAllGrid"),
+                                                QStringLiteral("انتخاب همه"), {QKeySequence(Qt::CTRL | Qt::Key_A)},
+                                                [this] { DBGridKol->selectAll(); });
   KeyboardNav::addCommand(edSearch, QStringLiteral("popSearchEnter"), QString(),
                           {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
                           Qt::WidgetWithChildrenShortcut, [this] { AddSingle(); });

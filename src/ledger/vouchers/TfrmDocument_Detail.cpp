@@ -21,6 +21,7 @@
 #include "date/TEditDate2.h"
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
 #include "forms/TfrmSearchCost.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -199,20 +200,25 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   users->addWidget(edDateEdit);
   root->addLayout(users);
 
-  // Commands: the keys are handled in one place (commandKey); the menu and the
-  // tool bar show them for the mouse.
+  // Commands: the window's keys are read in one place (commandKey); the keys of a
+  // command on the lines act only in the grid, so the header's boxes keep their
+  // editing keys (copy, paste, cut...). The menu and the tool bar show them for
+  // the mouse.
   m_menu = new QMenu(this);
-  auto add = [&](const QString& text, const QString& keys, std::function<void()> fn, bool editOnly, bool tool) {
-    auto* a = new QAction(text, this);
+  auto show = [&](QAction* a, const QString& text, const QString& keys, bool editOnly, bool tool) {
     if (!keys.isEmpty()) {
       a->setText(text + QLatin1Char('\t') + keys);
       a->setIconText(text + QStringLiteral("  ") + keys);  // the tool bar's caption, without the menu's tab
     }
-    connect(a, &QAction::triggered, this, [fn] { fn(); });
     m_menu->addAction(a);
     if (tool) m_tools->addAction(a);
     if (editOnly) m_editOnly << a;
     return a;
+  };
+  auto add = [&](const QString& text, const QString& keys, std::function<void()> fn, bool editOnly, bool tool) {
+    auto* a = new QAction(text, this);
+    connect(a, &QAction::triggered, this, [fn] { fn(); });
+    return show(a, text, keys, editOnly, tool);
   };
   add(QStringLiteral("ذخیره سند حسابداری"), "Ctrl+S", [this] { SaveCommand(); }, true, true);
   add(QStringLiteral("سند حسابداری جدید"), "Ctrl+N", [this] { NewCommand(); }, false, true);
@@ -221,24 +227,33 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   add(QStringLiteral("پیش نمایش سند"), "Ctrl+P", [this] { PrintCommand(); }, false, true);
   add(QStringLiteral("سند بعدی"), "PgUp", [this] { NextDocument(); }, false, true);
   add(QStringLiteral("سند قبلی"), "PgDn", [this] { PriorDocument(); }, false, true);
+  // Insert, Delete and Enter are the grid's own keys (gridKey): they walk its line entry
   add(QStringLiteral("اضافه کردن آرتیکل"), "Insert", [this] { AddLine(); }, true, false);
   add(QStringLiteral("حذف آرتیکل"), "Delete", [this] { DeleteLineCommand(); }, true, false);
   add(QStringLiteral("نمایش چکهای سند"), "F6", [this] { m_doc->ShowCheclList(); }, false, false);
   add(QStringLiteral("نمایش فاکتور سند حسابداری"), "F2", [this] { m_doc->Show_Factor(); }, false, false);
   QMenu* special = m_menu->addMenu(QStringLiteral("امکانات ویژه"));
-  auto addSpecial = [&](const QString& text, const QString& keys, std::function<void()> fn, bool tool = false) {
-    auto* a = add(text, keys, fn, true, tool);
+  auto addSpecial = [&](const char* name, const QString& text, const QString& keys, std::function<void()> fn,
+                        bool tool = false) {
+    QAction* a = KeyboardNav::addRowCommand(DBGridDoc, QLatin1String(name), text,
+                                            {QKeySequence(keys, QKeySequence::PortableText)}, std::move(fn));
+    show(a, text, keys, true, tool);
     m_menu->removeAction(a);
     special->addAction(a);
   };
-  addSpecial(QStringLiteral("چسباندن ردیف ها از اکسل"), "Ctrl+X", [this] { PasteFromSpreadsheet(); });
-  addSpecial(QStringLiteral("کپی آرتیکل در حافظه"), "Ctrl+C", [this] { m_doc->CopyArticle(CurrentRow()); }, true);
-  addSpecial(QStringLiteral("چسباندن آرتیکل از حافظه"), "Ctrl+V", [this] { m_doc->PasteArticle(); }, true);
-  addSpecial(QStringLiteral("ثبت اختلـاف ستون بدهکار و بستانکار"), "Ctrl+Q", [this] { BalancingAmount(); });
-  addSpecial(QStringLiteral("جابجایی ستون بدهکار و بستانکار"), "Ctrl+T", [this] { SwapBedBes(); });
-  addSpecial(QStringLiteral("تلفیق آرتیکل های یکسان در یک ردیف"), "Ctrl+F10", [this] { m_doc->JoinSimillarAccounts(); });
-  addSpecial(QStringLiteral("مرتب سازی آرتیکل ها بر اساس بدهکار و بستانکار"), "Alt+F10",
+  addSpecial("actPasteRows", QStringLiteral("چسباندن ردیف ها از اکسل"), "Ctrl+X", [this] { PasteFromSpreadsheet(); });
+  addSpecial("actCopyArticle", QStringLiteral("کپی آرتیکل در حافظه"), "Ctrl+C",
+             [this] { m_doc->CopyArticle(CurrentRow()); }, true);
+  addSpecial("actPasteArticle", QStringLiteral("چسباندن آرتیکل از حافظه"), "Ctrl+V", [this] { m_doc->PasteArticle(); },
+             true);
+  addSpecial("actBalance", QStringLiteral("ثبت اختلـاف ستون بدهکار و بستانکار"), "Ctrl+Q", [this] { BalancingAmount(); });
+  addSpecial("actSwap", QStringLiteral("جابجایی ستون بدهکار و بستانکار"), "Ctrl+T", [this] { SwapBedBes(); });
+  addSpecial("actJoin", QStringLiteral("تلفیق آرتیکل های یکسان در یک ردیف"), "Ctrl+F10",
+             [this] { m_doc->JoinSimillarAccounts(); });
+  addSpecial("actSort", QStringLiteral("مرتب سازی آرتیکل ها بر اساس بدهکار و بستانکار"), "Alt+F10",
              [this] { m_doc->SortArticleBedBes(); });
+  // takes the grid's Ctrl+Del, which deletes nothing here
+  KeyboardNav::addRowCommand(DBGridDoc, QStringLiteral("dd"), QString(), {QKeySequence(Qt::CTRL | Qt::Key_Delete)}, {});
   m_editOnly << special->menuAction();
   DBGridDoc->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(DBGridDoc, &QWidget::customContextMenuRequested, this,
@@ -404,6 +419,7 @@ void TfrmDocument_Detail::rowChanged() {
 bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
+    if (KeyboardNav::textBoxKeeps(o, k)) return QWidget::eventFilter(o, e);
     if (commandKey(k)) return true;
     if (o == DBGridDoc && gridKey(k)) return true;
     if (o == edSanadNum && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
@@ -446,20 +462,9 @@ bool TfrmDocument_Detail::commandKey(QKeyEvent* k) {
       case Qt::Key_N: NewCommand(); return true;
       case Qt::Key_Return: case Qt::Key_Enter: EditToggle(); return true;
       case Qt::Key_P: PrintCommand(); return true;
-      case Qt::Key_X: if (editable) PasteFromSpreadsheet(); return true;
-      case Qt::Key_C: if (editable) m_doc->CopyArticle(CurrentRow()); return true;
-      case Qt::Key_V: if (editable) m_doc->PasteArticle(); return true;
-      case Qt::Key_Q: if (editable) BalancingAmount(); return true;
-      case Qt::Key_T: if (editable) SwapBedBes(); return true;
-      case Qt::Key_F10: if (editable) m_doc->JoinSimillarAccounts(); return true;
-      case Qt::Key_Delete: return true;
       case Qt::Key_E: ForcedEdit(); return true;
       default: break;
     }
-  }
-  if (mods == Qt::AltModifier && key == Qt::Key_F10) {
-    if (editable) m_doc->SortArticleBedBes();
-    return true;
   }
   if (mods == Qt::NoModifier || mods == Qt::KeypadModifier) {
     switch (key) {

@@ -101,8 +101,8 @@ TfrmMonthlyData::TfrmMonthlyData(QWidget* parent) : TfrmBaseViewData(parent) {
   row->addStretch(1);
   row->addWidget(pnlKargah);
 
-  popDataEntry = KeyboardNav::addCommand(DBGridList, QStringLiteral("popDataEntry"), QStringLiteral("ورود کارکرد"),
-                                         {Qt::Key_Return, Qt::Key_Enter}, Qt::WidgetWithChildrenShortcut, {});
+  popDataEntry = KeyboardNav::addRowCommand(DBGridList, QStringLiteral("popDataEntry"), QStringLiteral("ورود کارکرد"),
+                                            {Qt::Key_Return, Qt::Key_Enter}, {});
   PopupMain->insertAction(PopupMain->actions().value(0), popDataEntry);
   m_valueFormat = new TFormatDelegate(PayrollValues::MonthValueFormat(1), this);
   m_hoursFormat = new TFormatDelegate(PayrollValues::MonthValueFormat(2), this);

@@ -30,6 +30,7 @@
 #include "filter/TMainFilter.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
 #include "goods/TfrmGoodsEditor.h"
 #include "gui/TGUI.h"
 #include "launcher/TMainClass.h"
@@ -339,10 +340,14 @@ void TfrmReportView::buildMenus() {
   popExitFocus = act(PopupFocus, QStringLiteral("برگشت به حالت پیشرفته"), QKeySequence(Qt::Key_F11),
                      [this] { ChangeReadingMode(rmAdvance); });
   popExitFocus->setShortcuts({QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Escape)});
-  popCopy = act(PopupFocus, QStringLiteral("کپی کردن متن"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+  // the cell's text: a command of the grid, so a box of the window copies its own
+  const auto copyCell = [this] {
     const QModelIndex i = DBGridList->currentIndex();
     if (i.isValid()) QApplication::clipboard()->setText(i.data(Qt::DisplayRole).toString().remove(QChar(NumberText::kLRM)));
-  });
+  };
+  popCopy = KeyboardNav::addRowCommand(DBGridList, QStringLiteral("popCopy"), QStringLiteral("کپی کردن متن"),
+                                       {QKeySequence(Qt::CTRL | Qt::Key_C)}, copyCell);
+  PopupFocus->addAction(popCopy);
 
   PopupPrint = new QMenu(this);
   actPrintFastReport = PopupPrint->addAction(QStringLiteral("چاپ در قالب FastReport"));
@@ -373,6 +378,8 @@ void TfrmReportView::buildMenus() {
 void TfrmReportView::useMenuActions(QMenu* active) {
   for (QAction* a : m_windowActions) removeAction(a);
   m_windowActions = active->actions();
+  m_windowActions.removeAll(popCopy);  // the grid's, in the focus mode only
+  popCopy->setEnabled(active == PopupFocus);
   addActions(m_windowActions);
 }
 

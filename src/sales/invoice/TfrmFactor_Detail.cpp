@@ -31,6 +31,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "forms/FormControls.h"
+#include "forms/KeyboardNav.h"
 #include "forms/TfrmSearchCost.h"
 #include "forms/TfrmSearchStore.h"
 #include "forms/UnsavedChanges.h"
@@ -454,18 +455,29 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   users->addWidget(edDateEdit);
   root->addLayout(users);
 
-  // ---- commands: the keys are handled in one place (commandKey/gridKey);
-  // the menu and the tool bar show them for the mouse.
+  // ---- commands: the window's keys and the grid's own are read in one place
+  // (commandKey/gridKey); the Ctrl keys of the rows' commands act only in the grid,
+  // so every other box keeps its editing keys. The menu and the tool bar show
+  // them for the mouse.
   auto* menu = new QMenu(this);
-  auto add = [&](const QString& text, const QString& keys, std::function<void()> fn, bool editOnly, bool tool) {
-    auto* a = new QAction(text, this);
+  auto show = [&](QAction* a, const QString& text, const QString& keys, bool editOnly, bool tool) {
     if (!keys.isEmpty()) a->setText(text + QLatin1Char('\t') + keys);
     a->setIconText(text);
-    connect(a, &QAction::triggered, this, [fn] { fn(); });
     menu->addAction(a);
     if (tool) ToolBar->addAction(a);
     if (editOnly) m_editOnly << a;
     return a;
+  };
+  auto add = [&](const QString& text, const QString& keys, std::function<void()> fn, bool editOnly, bool tool) {
+    auto* a = new QAction(text, this);
+    connect(a, &QAction::triggered, this, [fn] { fn(); });
+    return show(a, text, keys, editOnly, tool);
+  };
+  auto addRow = [&](const char* name, const QString& text, const QString& keys, std::function<void()> fn,
+                    bool editOnly) {
+    QAction* a = KeyboardNav::addRowCommand(DBGridFactor, QLatin1String(name), text,
+                                            {QKeySequence(keys, QKeySequence::PortableText)}, std::move(fn));
+    return show(a, text, keys, editOnly, false);
   };
   actNew = add(QStringLiteral("فاکتور جدید"), QString(), [this] { NewCommand(); }, false, true);
   actSave = add(QStringLiteral("ذخیره فاکتور"), "Ctrl+S", [this] { SaveCommand(); }, true, true);
@@ -478,9 +490,12 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
                     [this] { m_factor->Show_Document(edSanad_Num->text()); }, false, true);
   actNewRow = add(QStringLiteral("ردیف جدید"), "Insert", [this] { AddRow(); }, true, false);
   actDeleteRow = add(QStringLiteral("حذف کالـا"), "Delete", [this] { DeleteRowCommand(); }, true, false);
-  actCopyRow = add(QStringLiteral("کپی ردیف"), "Ctrl+C", [this] { CopyRow(); }, true, false);
-  actPasteRow = add(QStringLiteral("چسباندن ردیف"), "Ctrl+V", [this] { PasteRow(); }, true, false);
-  actFari = add(QStringLiteral("ستون واحد فرعی"), "Ctrl+I", [this] { ToggleFari(); }, false, false);
+  actCopyRow = addRow("actCopyRow", QStringLiteral("کپی ردیف"), "Ctrl+C", [this] { CopyRow(); }, true);
+  actPasteRow = addRow("actPasteRow", QStringLiteral("چسباندن ردیف"), "Ctrl+V", [this] { PasteRow(); }, true);
+  actFari = addRow("actFari", QStringLiteral("ستون واحد فرعی"), "Ctrl+I", [this] { ToggleFari(); }, false);
+  // takes the grid's Ctrl+Del, which deletes nothing here
+  KeyboardNav::addRowCommand(DBGridFactor, QStringLiteral("dd"), QString(), {QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+                             {});
   actPriceHistory = add(QStringLiteral("تاریخچه قیمت ها"), "F5",
                         [this] { m_factor->Show_PriceHistory(m_rows->Text(CurrentRow(), ffGoodsCode)); }, false, false);
   mnuTolid = menu->addMenu(QStringLiteral("امکانات فاکتور تولید"));
@@ -1144,12 +1159,9 @@ bool TfrmFactor_Detail::EditorCommandKey(QKeyEvent* k) {
   const int key = k->key();
   const bool fkey = key >= Qt::Key_F1 && key <= Qt::Key_F12;
   const bool page = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-  // Ctrl with the keys of text editing stays the cell's (copy, paste, undo, word moves)
-  static const int textKeys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Y, Qt::Key_Z,
-                                 Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Backspace,
-                                 Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt};
-  const bool ctrl = (k->modifiers() & Qt::ControlModifier) && std::find(std::begin(textKeys), std::end(textKeys), key) ==
-                                                                   std::end(textKeys);
+  // the keys of text editing stay the cell's (copy, paste, undo, word moves)
+  const bool ctrl = (k->modifiers() & Qt::ControlModifier) && !KeyboardNav::isEditingKey(k) &&
+                    key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt;
   if (!fkey && !page && !ctrl) return false;
   return commandKey(k) || gridKey(k);
 }
@@ -1190,15 +1202,7 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
   const int key = k->key();
   const bool editable = m_factor->FactorViewMode == fEditableMode && !m_factor->bIsONLYView;
   const auto mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-  if (mods == Qt::ControlModifier) {
-    switch (key) {
-      case Qt::Key_C: if (editable) CopyRow(); return true;
-      case Qt::Key_V: if (editable && actPasteRow->isEnabled()) PasteRow(); return true;
-      case Qt::Key_I: if (!m_factor->bIsONLYView) ToggleFari(); return true;
-      case Qt::Key_Delete: return true;
-      default: return false;
-    }
-  }
+  if (mods == Qt::ControlModifier) return false;  // the rows' commands (KeyboardNav::addRowCommand)
   // typing into an empty grid starts its first row with what was typed, and
   // typing into a clicked cell edits that cell
   const QString typed = k->text();

@@ -89,8 +89,7 @@ TfrmFormulTolid::TfrmFormulTolid(TTolid* owner, QWidget* parent) : QDialog(paren
   PopMasraf = new QMenu(this);
   auto cmd = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys,
                     std::function<void()> run) {
-    QAction* a = KeyboardNav::addCommand(DBGridMasraf, QString::fromLatin1(name), caption, keys,
-                                         Qt::WidgetWithChildrenShortcut, std::move(run));
+    QAction* a = KeyboardNav::addRowCommand(DBGridMasraf, QString::fromLatin1(name), caption, keys, std::move(run));
     PopMasraf->addAction(a);
     return a;
   };

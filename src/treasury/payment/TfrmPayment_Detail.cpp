@@ -59,10 +59,9 @@ void moneyColumns(TDBGrid* g, const QStringList& fields) {
 }
 QAction* gridCommand(TDBGrid* g, const char* name, const QString& caption, const QKeySequence& key,
                      std::function<void()> run) {
-  return KeyboardNav::addCommand(g, QString::fromLatin1(name), caption, {key}, Qt::WidgetWithChildrenShortcut,
-                                 [g, run] {
-                                   if (g->RowCount() > 0) run();
-                                 });
+  return KeyboardNav::addRowCommand(g, QString::fromLatin1(name), caption, {key}, [g, run] {
+    if (g->RowCount() > 0) run();
+  });
 }
 }  // namespace
 

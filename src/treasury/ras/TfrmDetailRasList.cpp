@@ -131,11 +131,14 @@ TfrmDetailRasList::TfrmDetailRasList(QWidget* parent) : TfrmBaseViewData(parent)
     QAction* a = KeyboardNav::addCommand(this, QString::fromLatin1(name), text, keys, Qt::WindowShortcut, std::move(f));
     return a;
   };
-  popAdd = command("popAdd", QStringLiteral("افزودن"), {Qt::Key_Insert}, [this] { if (OnAdd) OnAdd(); });
-  popEdit = command("popEdit", QStringLiteral("اصلاح"),
-                    {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-                    [this] { if (OnEdit) OnEdit(); });
-  popDelete = command("popDelete", QStringLiteral("حذف"), {Qt::Key_Delete}, [this] { if (OnDelete) OnDelete(); });
+  // the rows' own keys act in the grid; the description and the date keep theirs
+  popAdd = KeyboardNav::addRowCommand(DBGridDetail, QStringLiteral("popAdd"), QStringLiteral("افزودن"), {Qt::Key_Insert},
+                                      [this] { if (OnAdd) OnAdd(); });
+  popEdit = KeyboardNav::addRowCommand(DBGridDetail, QStringLiteral("popEdit"), QStringLiteral("اصلاح"),
+                                       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                                       [this] { if (OnEdit) OnEdit(); });
+  popDelete = KeyboardNav::addRowCommand(DBGridDetail, QStringLiteral("popDelete"), QStringLiteral("حذف"),
+                                         {Qt::Key_Delete}, [this] { if (OnDelete) OnDelete(); });
   popExcel = command("popExcel", QStringLiteral("انتقال به اکسل"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
                      [this] { if (OnExcel) OnExcel(); });
   popPrint = command("popPrint", QStringLiteral("چاپ"), {QKeySequence(Qt::CTRL | Qt::Key_P)},

@@ -116,10 +116,14 @@ TEST_F(LegacyTest, AnyFailureLeavesBothDatabasesAsTheyWere) {
       {"a voucher that two invoices name", "UPDATE tbl_Factor SET Sanad_Num = 2 WHERE TitleCode = 2", 0,
        "سند شماره 2"},
       {"the server's lock table full after the invoices", "", 3,
-       "حافظه سرور پایگاه داده برای انتقال کافی نبود و انتقال انجام نشد؛ حافظه قفل های سرور"
-       " (max_locks_per_transaction) را بیشتر کنید و دوباره امتحان کنید",
+       "حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ چیزی منتقل نشد و اطلاعات"
+       " شرکت همان است که بود. کمی بعد انتقال را دوباره اجرا کنید.",
        "DO $$ BEGIN RAISE EXCEPTION 'out of shared memory' USING ERRCODE = 'out_of_memory',"
        " HINT = 'You might need to increase max_locks_per_transaction.'; END $$"},
+      {"another computer's work crossing the vouchers", "", 4,
+       "این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ چیزی منتقل نشد و"
+       " اطلاعات شرکت همان است که بود. انتقال را دوباره اجرا کنید.",
+       "DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = 'deadlock_detected'; END $$"},
   };
   // The company holds what the import would replace: formats, settings, levels, sequences.
   exec("UPDATE tbl_Setting SET Value = '2' WHERE Title = 'iGoodsLevel'");

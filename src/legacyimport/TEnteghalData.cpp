@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "LegacyGuard.h"
 #include "LegacyMapping.h"
 #include "LegacyRules.h"
 #include "TBatchInsert.h"
@@ -20,7 +21,6 @@ const char* const kStepTexts[] = {
     "درحال انتقال اسناد حسابداری ...", "درحال انتقال چک ها ...", "انتقال سابقه مودیان",
 };
 
-const char* const kMsgVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
 const char* const kMsgDocuments =
     "در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد";
 
@@ -142,7 +142,7 @@ void TEnteghalData::prepareCompany() {
                         "SELECT EXISTS (SELECT 1 FROM tbl_Document_Detail) AS lines,"
                         " EXISTS (SELECT 1 FROM tbl_Factor_Header) OR EXISTS (SELECT 1 FROM tbl_Payment_Header)"
                         " OR EXISTS (SELECT 1 FROM tbl_Check) OR EXISTS (SELECT 1 FROM tbl_Movadian) AS documents"));
-  if (q.FieldByName(QStringLiteral("lines")).AsBoolean()) throw Exception(QString::fromUtf8(kMsgVoucherLines));
+  if (q.FieldByName(QStringLiteral("lines")).AsBoolean()) throw Exception(LegacyGuard::VoucherYearsRefusal(m_company));
   if (q.FieldByName(QStringLiteral("documents")).AsBoolean()) throw Exception(QString::fromUtf8(kMsgDocuments));
 
   // The print formats go with their titles; those whose title comes back

@@ -161,7 +161,7 @@ TEST_F(LegacyTest, TheWorkerRefusesACompanyWithDocuments) {
        "INSERT INTO tbl_FinancialYears (Code, YearName) VALUES (2, 1401);"
        "INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num) VALUES (1, 2, 1);"
        "INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Bed) VALUES (2, 1, 101, 0)",
-       "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد"},
+       "در سال مالی 1401 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد"},
       {"one invoice", "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1, 1)",
        "فاکتور، دریافت و پرداخت، چک یا سابقه مودیان"},
       {"one check", "INSERT INTO tbl_Check (YearCode, Check_Kind) VALUES (1, 1)",

@@ -2,10 +2,12 @@
 
 #include <QMetaObject>
 
+#include "LegacyGuard.h"
 #include "LegacyMapping.h"
 #include "LegacyRules.h"
 #include "TBatchInsert.h"
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "db/SqlParams.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
@@ -19,13 +21,8 @@ const char* const kStepTexts[] = {
     "درحال انتقال اسناد حسابداری ...", "درحال انتقال چک ها ...", "انتقال سابقه مودیان",
 };
 
-const char* const kMsgVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
 const char* const kMsgDocuments =
     "در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد";
-// The server's "out of shared memory" (its lock table full) or out of memory.
-const char* const kMsgServerMemory =
-    "حافظه سرور پایگاه داده برای انتقال کافی نبود و انتقال انجام نشد؛ حافظه قفل های سرور"
-    " (max_locks_per_transaction) را بیشتر کنید و دوباره امتحان کنید";
 
 QVariant name(const QVariant& v) {
   if (v.isNull()) return QVariant();
@@ -122,10 +119,8 @@ bool TEnteghalData::Import() {
     return true;
   } catch (const EAbort&) {
     sErrorMessage.clear();
-  } catch (const EDatabaseError& e) {
-    sErrorMessage = e.sqlState() == QLatin1String("53200") ? QString::fromUtf8(kMsgServerMemory) : e.message();
   } catch (const Exception& e) {
-    sErrorMessage = e.message();
+    sErrorMessage = DbErrors::said(e, DbWork::Import);
   } catch (const std::exception& e) {
     sErrorMessage = QString::fromUtf8(e.what());
   }
@@ -147,7 +142,7 @@ void TEnteghalData::prepareCompany() {
                         "SELECT EXISTS (SELECT 1 FROM tbl_Document_Detail) AS lines,"
                         " EXISTS (SELECT 1 FROM tbl_Factor_Header) OR EXISTS (SELECT 1 FROM tbl_Payment_Header)"
                         " OR EXISTS (SELECT 1 FROM tbl_Check) OR EXISTS (SELECT 1 FROM tbl_Movadian) AS documents"));
-  if (q.FieldByName(QStringLiteral("lines")).AsBoolean()) throw Exception(QString::fromUtf8(kMsgVoucherLines));
+  if (q.FieldByName(QStringLiteral("lines")).AsBoolean()) throw Exception(LegacyGuard::VoucherYearsRefusal(m_company));
   if (q.FieldByName(QStringLiteral("documents")).AsBoolean()) throw Exception(QString::fromUtf8(kMsgDocuments));
 
   // The print formats go with their titles; those whose title comes back

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStyle>
 
+#include "LegacyGuard.h"
 #include "TEnteghalData.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
@@ -24,7 +25,6 @@
 TfrmConvertorSQL2000* frmConvertorSQL2000 = nullptr;
 
 namespace {
-const char* const kMsgVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
 const char* const kMsgDone = "عملیات با موفقیت انجام شد";
 const char* const kMsgRemoved = "اطلاعات منتقل شده حذف شد";
 const char* const kMsgNoDatabase = "سال مالی برای انتقال انتخاب نشده است";
@@ -222,13 +222,11 @@ void TfrmConvertorSQL2000::btnOKClick() {
     return;
   }
   TDMMain& d = dm();
-  {
-    TADOQuery q;
-    q.Open(d.MainADOConnection, QStringLiteral("SELECT 1 FROM tbl_Document_Detail LIMIT 1"));
-    if (!q.IsEmpty()) {
-      MessageService::alarm(QString::fromUtf8(kMsgVoucherLines), ErrorMsg);
-      return;
-    }
+  // a voucher line of any year: the import would replace every year
+  const QString vouchers = LegacyGuard::VoucherYearsRefusal(d.MainADOConnection);
+  if (!vouchers.isEmpty()) {
+    MessageService::alarm(vouchers, ErrorMsg);
+    return;
   }
   // A refused login or an unreachable server stops here, with its message.
   const QString dbName = DatabaseNames::OlderYear(cmboSQL2000->currentText());

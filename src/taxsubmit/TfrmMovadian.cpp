@@ -25,7 +25,9 @@
 #include "MovadianType.h"
 #include "TMovadian_ListFactors.h"
 #include "core/AppPaths.h"
+#include "core/Exceptions.h"
 #include "core/Money.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "dialogs/TfrmWaiting.h"
 #include "forms/FormControls.h"
@@ -440,8 +442,22 @@ void TfrmMovadian::ShowList() {
   if (Model->rowCount() > 0) GotoRow(0);
 }
 
+bool TfrmMovadian::runUnrefused(DbWork work, const std::function<void()>& run) {
+  try {
+    run();
+    return true;
+  } catch (const EDatabaseError& e) {
+    if (!DbErrors::isRefusal(e)) throw;
+    // what was sent or asked before it stays recorded: the list shows it
+    RefreshKeepRow();
+    MessageService::alarm(DbErrors::said(e, work), ErrorMsg);
+    return false;
+  }
+}
+
 void TfrmMovadian::SendTicked() {
-  const TMovadianResult r = m_c->SEND_SORATHESAB();
+  TMovadianResult r;
+  if (!runUnrefused(DbWork::TaxSend, [&] { r = m_c->SEND_SORATHESAB(); })) return;
   ShowList();
   if (r.Handled > 0)
     MessageService::alarm(TMovadian_ListFactors::SendSummary(r),
@@ -540,7 +556,7 @@ void TfrmMovadian::ToggleTikHere() {
 void TfrmMovadian::EstelamCurrent() {
   if (CurrentRow() < 0) return;
   TMovadianInquiry r;
-  {
+  const bool asked = runUnrefused(DbWork::TaxInquiry, [&] {
     struct Busy {
       TfrmMovadian* f;
       explicit Busy(TfrmMovadian* w) : f(w) {
@@ -553,7 +569,8 @@ void TfrmMovadian::EstelamCurrent() {
       }
     } busy(this);
     r = m_c->ESTELAM_SORATHESAB(CurrentID());
-  }
+  });
+  if (!asked) return;
   RefreshKeepRow();
   // what the authority said, also when it changed nothing
   MessageService::alarm(TMovadian_ListFactors::InquiryText(r), InfoMsg);
@@ -561,7 +578,8 @@ void TfrmMovadian::EstelamCurrent() {
 
 void TfrmMovadian::EstelamAll() {
   if (CurrentRow() < 0) return;
-  const TMovadianResult r = m_c->ESTELAM_List();
+  TMovadianResult r;
+  if (!runUnrefused(DbWork::TaxInquiry, [&] { r = m_c->ESTELAM_List(); })) return;
   ShowHeader();
   Model->reload();
   GotoRow(0);

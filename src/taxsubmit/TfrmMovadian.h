@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMargins>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -15,6 +16,7 @@ class QTableView;
 class QWidget;
 class TADOQuery;
 class TMovadian_ListFactors;
+enum class DbWork;
 
 // The submission records of the list with their display texts, the tick box
 // and the colours by tick, record number and status.
@@ -129,6 +131,10 @@ class TfrmMovadian : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // Runs a send or an inquiry. The server's refusal for another's work or a
+  // full lock table is said with the list read again; false then.
+  bool runUnrefused(DbWork work, const std::function<void()>& run);
+
   TMovadian_ListFactors* m_c;
   bool m_busy = false;
 };

@@ -12,6 +12,7 @@
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "db/DatabaseScripts.h"
+#include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 
@@ -134,52 +135,128 @@ TEST_F(AdoTest, ServerErrorsReachTheCallerWithTheServersText) {
 }
 
 // A refusal that says nothing of what was sent (another session's work at the
-// same moment, a full lock table) reads as a Persian sentence that nothing was
-// written and the user can save again; the state stays for the caller and
-// the server's own words for the log. Every other refusal keeps its text.
-TEST_F(AdoTest, ConflictAndLockTableRefusalsReadAsPersian) {
+// same moment, a full lock table) reads as a Persian sentence; the state stays
+// for the caller and the server's own words for the log. The data layer does
+// not know what the work was, so its own sentence claims nothing of it; the
+// caller names the work and the user reads what was not done and what to do.
+// Every other refusal keeps its text, whatever the work.
+TEST_F(AdoTest, ARefusalSaysWhatItsWorkDidNotDoAndWhatToDo) {
   TADO& ado = dm->MainADOFun;
   ado.ExecuteSQLCmd(
       "CREATE FUNCTION f_refuse(s text, m text) RETURNS void LANGUAGE plpgsql AS "
       "$$BEGIN RAISE EXCEPTION '%', m USING ERRCODE = s; END$$",
       dm->MainADOConnection);
+  const auto refused = [&](const char* state, const char* server) -> EDatabaseError {
+    try {
+      TADOQuery q;
+      ado.FillADOQuery(q, "SELECT f_refuse(:s, :m)", dm->MainADOConnection, {{"s", state}, {"m", server}});
+    } catch (const EConnectionLost& e) {
+      ADD_FAILURE() << state << " read as a lost connection";
+      return e;
+    } catch (const EDatabaseError& e) {
+      return e;
+    }
+    ADD_FAILURE() << state << ": no exception";
+    return EDatabaseError(QString());
+  };
+
+  const QString conflict =
+      QStringLiteral("این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ ");
+  const QString lockTable =
+      QStringLiteral("حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ ");
+  const struct {
+    DbWork work;
+    const char* name;
+    const char* afterConflict;
+    const char* afterLockTable;
+  } works[] = {
+      {DbWork::Unsaid, "nothing said", "دوباره امتحان کنید.", "کمی بعد دوباره امتحان کنید."},
+      {DbWork::Save, "save", "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید.",
+       "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. کمی بعد دوباره ذخیره کنید."},
+      {DbWork::Record, "record", "چیزی ثبت نشد. دوباره ثبت کنید.", "چیزی ثبت نشد. کمی بعد دوباره ثبت کنید."},
+      {DbWork::Delete, "delete", "چیزی حذف نشد. دوباره حذف کنید.", "چیزی حذف نشد. کمی بعد دوباره حذف کنید."},
+      {DbWork::Report, "report", "گزارش ساخته نشد. گزارش را دوباره باز کنید.",
+       "گزارش ساخته نشد. کمی بعد گزارش را دوباره باز کنید."},
+      {DbWork::Import, "import", "چیزی منتقل نشد و اطلاعات شرکت همان است که بود. انتقال را دوباره اجرا کنید.",
+       "چیزی منتقل نشد و اطلاعات شرکت همان است که بود. کمی بعد انتقال را دوباره اجرا کنید."},
+      {DbWork::TaxSend, "tax send", "ارسال نیمه کاره ماند و هیچ صورت حسابی دو بار فرستاده نمی شود. دوباره ارسال کنید.",
+       "ارسال نیمه کاره ماند و هیچ صورت حسابی دو بار فرستاده نمی شود. کمی بعد دوباره ارسال کنید."},
+      {DbWork::TaxInquiry, "tax inquiry", "استعلام نیمه کاره ماند. دوباره استعلام کنید.",
+       "استعلام نیمه کاره ماند. کمی بعد دوباره استعلام کنید."},
+      {DbWork::PayrollRun, "payroll run", "محاسبه حقوق ثبت نشد و نتیجه های قبلی باقی است. دوباره محاسبه کنید.",
+       "محاسبه حقوق ثبت نشد و نتیجه های قبلی باقی است. کمی بعد دوباره محاسبه کنید."},
+  };
   const struct {
     const char* state;
     const char* server;
-    bool persian;
-  } cases[] = {
-      {"40P01", "deadlock detected", true},
-      {"40001", "could not serialize access due to concurrent update", true},
-      {"53200", "out of shared memory", true},
-      {"23505", "duplicate key value violates unique constraint", false},
-      {"P0001", "سند  قفل است", false},
+  } refusals[] = {
+      {"40P01", "deadlock detected"},
+      {"40001", "could not serialize access due to concurrent update"},
+      {"53200", "out of shared memory"},
   };
-  QMap<QString, QString> said;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.state);
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.state);
+    const EDatabaseError e = refused(r.state, r.server);
+    EXPECT_EQ(e.sqlState(), r.state);
+    EXPECT_TRUE(DbErrors::isRefusal(e));
+    EXPECT_TRUE(e.detail().contains(QString::fromUtf8(r.server))) << e.detail().toStdString();
+    // the statement's own message is the sentence of nobody's work
+    EXPECT_EQ(e.message(), DbErrors::said(e, DbWork::Unsaid));
+    for (const auto& w : works) {
+      SCOPED_TRACE(w.name);
+      const bool full = QLatin1String(r.state) == QLatin1String("53200");
+      const QString said = DbErrors::said(e, w.work);
+      EXPECT_EQ(said.toStdString(),
+                ((full ? lockTable : conflict) + QString::fromUtf8(full ? w.afterLockTable : w.afterConflict)).toStdString());
+      EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
+    }
+    // passed on from where the work stops, it says the same
     try {
-      TADOQuery q;
-      ado.FillADOQuery(q, "SELECT f_refuse(:s, :m)", dm->MainADOConnection, {{"s", c.state}, {"m", c.server}});
-      ADD_FAILURE() << "no exception";
-    } catch (const EConnectionLost&) {
-      ADD_FAILURE() << "read as a lost connection";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.sqlState(), c.state);
-      said[c.state] = e.message();
-      if (c.persian) {
-        EXPECT_FALSE(e.message().contains(QRegularExpression("[A-Za-z]"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("چیزی ثبت نشد"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("دوباره ذخیره کنید"))) << e.message().toStdString();
-        EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.server))) << e.detail().toStdString();
-      } else {
-        EXPECT_EQ(e.message(), QString::fromUtf8(c.server));
+      try {
+        throw e;
+      } catch (...) {
+        DbErrors::rethrowFor(DbWork::Report);
       }
+    } catch (const EDatabaseError& x) {
+      EXPECT_EQ(x.message(), DbErrors::said(e, DbWork::Report));
+      EXPECT_EQ(x.sqlState(), e.sqlState());
+      EXPECT_EQ(x.detail(), e.detail());
     }
   }
-  // the two conflicts read alike; the full lock table says so
-  EXPECT_EQ(said["40P01"], said["40001"]);
-  EXPECT_NE(said["53200"], said["40P01"]);
-  EXPECT_TRUE(said["53200"].contains(QStringLiteral("قفل")));
+
+  // every other refusal keeps the server's text for every work
+  const struct {
+    const char* state;
+    const char* server;
+  } others[] = {
+      {"23505", "duplicate key value violates unique constraint"},
+      {"P0001", "سند  قفل است"},
+      {"55P03", "could not obtain lock on row"},
+  };
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.state);
+    const EDatabaseError e = refused(o.state, o.server);
+    EXPECT_EQ(e.sqlState(), o.state);
+    EXPECT_FALSE(DbErrors::isRefusal(e));
+    EXPECT_EQ(e.message(), QString::fromUtf8(o.server));
+    for (const auto& w : works) EXPECT_EQ(DbErrors::said(e, w.work), QString::fromUtf8(o.server)) << w.name;
+  }
+  // a lost connection is no refusal, whatever state it came with; nor is
+  // an error of another kind
+  const EConnectionLost lost(QStringLiteral("server closed the connection"), QStringLiteral("40P01"));
+  EXPECT_FALSE(DbErrors::isRefusal(lost));
+  EXPECT_EQ(DbErrors::said(lost, DbWork::Save), lost.message());
+  try {
+    try {
+      throw lost;
+    } catch (...) {
+      DbErrors::rethrowFor(DbWork::Save);
+    }
+  } catch (const EConnectionLost& x) {
+    EXPECT_EQ(x.message(), lost.message());
+  }
+  const Exception plain(QStringLiteral("40P01"));
+  EXPECT_EQ(DbErrors::said(plain, DbWork::Delete), QStringLiteral("40P01"));
 }
 
 TEST_F(AdoTest, ComboFillListsTheFieldInOrder) {

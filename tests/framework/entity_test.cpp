@@ -6,10 +6,12 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "ServerRefusal.h"
 #include "TestEnv.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "entity/TBaseEntity.h"
 #include "entity/TCodeTable.h"
@@ -349,6 +351,58 @@ TEST_F(EntityTest, FailedSaveKeepsTheEntryState) {
     f->btnOKClick();
     EXPECT_EQ(answers.texts(), QStringList({kCodeTaken}));
     EXPECT_EQ(names().size(), 3);
+  });
+}
+
+// The server refuses a save or a delete for another's work at the same moment
+// or a full lock table: the list says what was not done and what to do, the
+// panel keeps what was typed, and nothing is written.
+TEST_F(EntityTest, AServerRefusalSaysItsWorkAndKeepsThePanel) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites(QStringLiteral("tbl_CostCenter"), QStringLiteral("INSERT OR UPDATE OR DELETE"));
+  drive([&](TfrmCostList* f) {
+    for (const char* state : testsupport::kRefusalStates) {
+      SCOPED_TRACE(state);
+      server.refuse(QString::fromLatin1(state));
+      const QString save = DbErrors::refusalText(QString::fromLatin1(state), DbWork::Save);
+      // a new row
+      f->popAddClick();
+      f->edCName->SetValue(QStringLiteral("Delta"));
+      answers.entries.clear();
+      f->btnOKClick();
+      EXPECT_EQ(answers.texts(), QStringList({save}));
+      EXPECT_EQ(answers.entries.value(0).kind, int(ErrorMsg));
+      EXPECT_TRUE(f->InEntryState());
+      EXPECT_EQ(f->edCode->Value(), "3");
+      EXPECT_EQ(f->edCName->Value(), "Delta");
+      f->btnCancelClick();
+      ASSERT_FALSE(f->InEntryState());
+      // an edit
+      f->DBGridList->Locate(QStringLiteral("Code"), QStringLiteral("1"));
+      f->popEditClick();
+      f->edCName->SetValue(QStringLiteral("Gamma"));
+      answers.entries.clear();
+      f->btnOKClick();
+      EXPECT_EQ(answers.texts(), QStringList({save}));
+      EXPECT_TRUE(f->InEntryState());
+      EXPECT_EQ(f->edCName->Value(), "Gamma");
+      f->btnCancelClick();
+      ASSERT_FALSE(f->InEntryState());
+      // a delete, once asked
+      answers.entries.clear();
+      f->popDelClick();
+      EXPECT_EQ(answers.texts(), QStringList({kDeleteQuestion, DbErrors::refusalText(QString::fromLatin1(state),
+                                                                                      DbWork::Delete)}));
+      EXPECT_EQ(names(), QStringList({"Beta", "Alpha"}));
+    }
+    // the refusal gone, the same work goes through
+    server.refuse(QString());
+    answers.entries.clear();
+    f->popAddClick();
+    f->edCName->SetValue(QStringLiteral("Delta"));
+    f->btnOKClick();
+    EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
+    EXPECT_EQ(names(), QStringList({"Beta", "Alpha", "Delta"}));
   });
 }
 

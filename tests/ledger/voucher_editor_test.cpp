@@ -6,12 +6,14 @@
 #include <QTest>
 
 #include "LedgerFixture.h"
+#include "ServerRefusal.h"
 #include "VoucherFixture.h"
 #include "db/QtPrint.h"
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "date/TEditDate2.h"
+#include "db/DbErrors.h"
 #include "settings/TComment.h"
 #include "vouchers/TfrmARCComment.h"
 #include "vouchers/TfrmDocument_Detail.h"
@@ -77,6 +79,37 @@ TEST_F(VoucherControllerTest, SaveChecksAskAndStore) {
   EXPECT_TRUE(doc->Delete_Document_Manulay("6"));
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 6"), "0");
   EXPECT_EQ(doc->DocMode, dInsertMode);
+}
+
+// The server refuses the save or the delete for another's work at the same
+// moment or a full lock table: each says what was not done and what to do;
+// the typed lines stay for the save, the voucher stays for the delete.
+TEST_F(VoucherControllerTest, ARefusedSaveOrDeleteSaysItsOwnSentence) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites(QStringLiteral("tbl_Document_Detail"), QStringLiteral("INSERT OR DELETE"));
+  doc->NewDocument(true);
+  scratch({"101,1,0,0,100,0", "301,1,0,0,0,100"});
+  doc->Lines()->Requery();
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    answers.entries.clear();
+    EXPECT_FALSE(doc->Save_Document("6", "1403/02/01", "x"));
+    EXPECT_EQ(answers.texts(), QStringList({DbErrors::refusalText(QString::fromLatin1(state), DbWork::Save)}));
+    EXPECT_EQ(scratchRows().size(), 2);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 6"), "0");
+  }
+  server.refuse(QString());
+  ASSERT_TRUE(doc->Save_Document("6", "1403/02/01", "x"));
+  doc->Fill_Document("6");
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    answers.entries.clear();
+    EXPECT_FALSE(doc->Delete_Document_Manulay("6"));
+    EXPECT_EQ(answers.texts().value(1), DbErrors::refusalText(QString::fromLatin1(state), DbWork::Delete));
+    EXPECT_EQ(savedLines(6).size(), 2);
+  }
 }
 
 TEST_F(VoucherControllerTest, RightsGuardSaveAndDelete) {

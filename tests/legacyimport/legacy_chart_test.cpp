@@ -116,10 +116,14 @@ TEST_F(LegacyTest, AnyFailureLeavesBothDatabasesAsTheyWere) {
       {"a voucher that two invoices name", "UPDATE tbl_Factor SET Sanad_Num = 2 WHERE TitleCode = 2", 0,
        "سند شماره 2"},
       {"the server's lock table full after the invoices", "", 3,
-       "حافظه سرور پایگاه داده برای انتقال کافی نبود و انتقال انجام نشد؛ حافظه قفل های سرور"
-       " (max_locks_per_transaction) را بیشتر کنید و دوباره امتحان کنید",
+       "حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ چیزی منتقل نشد و اطلاعات"
+       " شرکت همان است که بود. کمی بعد انتقال را دوباره اجرا کنید.",
        "DO $$ BEGIN RAISE EXCEPTION 'out of shared memory' USING ERRCODE = 'out_of_memory',"
        " HINT = 'You might need to increase max_locks_per_transaction.'; END $$"},
+      {"another computer's work crossing the vouchers", "", 4,
+       "این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ چیزی منتقل نشد و"
+       " اطلاعات شرکت همان است که بود. انتقال را دوباره اجرا کنید.",
+       "DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = 'deadlock_detected'; END $$"},
   };
   // The company holds what the import would replace: formats, settings, levels, sequences.
   exec("UPDATE tbl_Setting SET Value = '2' WHERE Title = 'iGoodsLevel'");
@@ -157,7 +161,7 @@ TEST_F(LegacyTest, TheWorkerRefusesACompanyWithDocuments) {
        "INSERT INTO tbl_FinancialYears (Code, YearName) VALUES (2, 1401);"
        "INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num) VALUES (1, 2, 1);"
        "INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Bed) VALUES (2, 1, 101, 0)",
-       "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد"},
+       "در سال مالی 1401 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد"},
       {"one invoice", "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1, 1)",
        "فاکتور، دریافت و پرداخت، چک یا سابقه مودیان"},
       {"one check", "INSERT INTO tbl_Check (YearCode, Check_Kind) VALUES (1, 1)",

@@ -278,6 +278,6 @@ TEST_F(LegacyDataTest, AfterTheImport) {
 
   // A second import is refused and changes nothing.
   const QStringList before = fingerprint();
-  EXPECT_EQ(import(old->name()), "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد");
+  EXPECT_EQ(import(old->name()), "در سال مالی 1402 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد");
   EXPECT_EQ(fingerprint(), before);
 }

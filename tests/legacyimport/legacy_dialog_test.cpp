@@ -29,7 +29,8 @@ using namespace legacytest;
 namespace {
 const char* const kDone = "عملیات با موفقیت انجام شد";
 const char* const kRemoved = "اطلاعات منتقل شده حذف شد";
-const char* const kVoucherLines = "در سال مالی سند ثبت شده امکان انتقال اطلاعات نمی باشد";
+// the company's only year, 1402, holds the voucher line
+const char* const kVoucherLines = "در سال مالی 1402 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد";
 QString ask(const QString& year) { return TfrmConvertorSQL2000::MsgAskContinue(year); }
 
 // Where each of count characters from a position is drawn, left to right, in
@@ -195,6 +196,52 @@ TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
     EXPECT_EQ(fingerprint(), before) << c.name;
     exec("DELETE FROM tbl_Document_Header");
     exec("DELETE FROM tbl_Factor_Header");
+  }
+  EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
+}
+
+// The import replaces every year of the company, so a voucher line of any
+// year refuses it, in the dialog and again in the worker; the refusal names
+// the years that hold them, not the open one (a new, empty 1404 here).
+TEST_F(LegacyDialogTest, AVoucherRefusalNamesTheYearsThatHoldThem) {
+  exec("INSERT INTO tbl_FinancialYears (Code, YearName) VALUES (2, 1404), (3, 1405), (4, 1403)");
+  dm->sFinancialYear_Code = QStringLiteral("2");
+  const struct {
+    const char* name;
+    QList<int> yearCodes;  // a voucher with a line in each (a header of 1405 for a year the list lacks)
+    const char* message;
+  } cases[] = {
+      {"all in 1405", {3, 3}, "در سال مالی 1405 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد"},
+      {"in 1405 and 1403", {3, 4},
+       "در سال های مالی 1403 و 1405 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد"},
+      {"in three years", {3, 1, 4},
+       "در سال های مالی 1402، 1403 و 1405 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد"},
+      {"in a year the list lacks", {9},
+       "در سال مالی کد 9 این شرکت سند ثبت شده است؛ امکان انتقال اطلاعات نمی باشد"},
+  };
+  LegacyDatabase old;
+  const QString oldBefore = old.dump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int sanad = 0;
+    for (int year : c.yearCodes) {
+      ++sanad;
+      exec("INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num) VALUES (:s, :y, :s)",
+           {{"s", sanad}, {"y", year == 9 ? 3 : year}});
+      exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Bed) VALUES (:y, :s, 101, 0)",
+           {{"s", sanad}, {"y", year}});
+    }
+    const QStringList before = fingerprint();
+    auto d = openDialog(old.year());
+    answers.entries.clear();
+    answers.answers = {true};
+    d->btnOK->click();
+    ASSERT_TRUE(waitEnded(*d));
+    EXPECT_EQ(answers.texts(), QStringList({ask(old.year()), QString::fromUtf8(c.message)}));
+    // the worker's own check says the same
+    EXPECT_EQ(import(old.name()), QString::fromUtf8(c.message));
+    EXPECT_EQ(fingerprint(), before);
+    exec("DELETE FROM tbl_Document_Header");
   }
   EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
 }

@@ -9,6 +9,7 @@
 
 #include "PayrollFixture.h"
 #include "PictureCheck.h"
+#include "ServerRefusal.h"
 #include "SolarCalendar.h"
 #include "calc/TCalculatePayRoll.h"
 #include "calc/TWTaxRate.h"
@@ -17,6 +18,7 @@
 #include "controls/TEditBox.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
+#include "db/DbErrors.h"
 #include "dialogs/TfrmWaiting.h"
 #include "elements/ElementFormula.h"
 #include "elements/TfrmPayrollElemt.h"
@@ -464,6 +466,35 @@ TEST_F(CalcTest, AFailureOnTheSecondPersonKeepsTheEarlierResults) {
   EXPECT_EQ(results(), expectedResults());
   EXPECT_EQ(answers.texts(), QStringList({TCalculatePayRoll::kMsgReplace, QStringLiteral("خطای آزمایشی")}));
   EXPECT_TRUE(!frmWaiting || !frmWaiting->isVisible());
+}
+
+// The server refuses the run for another's work at the same moment or a full
+// lock table: the earlier results stand and the window says the calculation
+// was not stored and to calculate again.
+TEST_F(CalcTest, ARefusedRunSaysSoAndKeepsTheEarlierResults) {
+  handWorkedMonth();
+  withWindow([&](TfrmCalculation* f) {
+    f->btnShowList->click();
+    f->btnCalc->click();
+  });
+  ASSERT_EQ(results(), expectedResults());
+  exec("UPDATE tbl_WContractItem SET Value = 70000000 WHERE ElemntID = 3");
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites(QStringLiteral("tbl_WCalculation"), QStringLiteral("INSERT"));
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    answers.entries.clear();
+    withWindow([&](TfrmCalculation* f) {
+      f->btnShowList->click();
+      f->btnCalc->click();  // yes: replace
+      EXPECT_EQ(shownNetPay(f), QStringList({"81,291,030", "39,690,000", "0"}));
+    });
+    EXPECT_EQ(results(), expectedResults());
+    EXPECT_EQ(answers.texts(), QStringList({TCalculatePayRoll::kMsgReplace, DbErrors::refusalText(
+                                                                                QString::fromLatin1(state),
+                                                                                DbWork::PayrollRun)}));
+  }
 }
 
 TEST_F(CalcTest, EmptyListRefusesAndTheListedMonthIsCalculated) {

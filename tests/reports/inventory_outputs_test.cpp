@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 
 #include "ReportsFixture.h"
+#include "ServerRefusal.h"
 #include "StatementLog.h"
 #include "TestFiles.h"
+#include "db/DbErrors.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "launcher/TMainClass.h"
 #include "ReportsLauncher.h"
@@ -90,6 +92,36 @@ TEST_F(InventoryOutputsTest, EveryTemplatePrintsWithItsBandsAsPdf) {
       EXPECT_EQ(text.count("جمع کل"), c.texts.contains("جمع کل") ? 1 : text.count("جمع کل"));
     }
   }
+}
+
+// The server refuses the report's rows for another's work at the same moment
+// or a full lock table: no window opens, and what goes on to the user says
+// the report was not made and to open it again. The refusal gone, it opens.
+TEST_F(InventoryOutputsTest, ARefusedReportSaysToOpenItAgain) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onCallsOf(QStringLiteral("FUN_INV_GoodsMojody_InLevels_1"));
+  TData d = data();
+  d[dkG1Code] = "0";
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    bool shownWindow = false;
+    auto t = whenShown<TfrmReportView>([&](TfrmReportView*) { shownWindow = true; });
+    TFactoreReport report(nullptr, dm.get());
+    try {
+      report.ShowReport(rk_INV_GoodsMojody_InLevels_1, &d);
+      ADD_FAILURE() << "no refusal";
+    } catch (const EConnectionLost&) {
+      ADD_FAILURE() << "read as a lost connection";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.sqlState(), state);
+      EXPECT_EQ(e.message().toStdString(), DbErrors::refusalText(QString::fromLatin1(state), DbWork::Report).toStdString());
+    }
+    EXPECT_FALSE(shownWindow);
+    cancel(t);
+  }
+  server.refuse(QString());
+  run(rk_INV_GoodsMojody_InLevels_1, d, [](TFactoreReport&, TfrmReportView* w) { EXPECT_GT(w->GridModel->rowCount(), 0); });
 }
 
 TEST_F(InventoryOutputsTest, StockInEveryStorePrintsEveryStoreColumn) {

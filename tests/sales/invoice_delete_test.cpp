@@ -1,6 +1,8 @@
 // What goes with a deleted invoice: its tax submission records that the
 // authority never accepted.
-#include "SalesFixture.h"
+#include "InvoiceFixture.h"
+#include "ServerRefusal.h"
+#include "db/DbErrors.h"
 #include "db/Transaction.h"
 
 using namespace salestest;
@@ -84,6 +86,44 @@ TEST_F(InvoiceDeleteTest, RecordsTheAuthorityNeverAcceptedGoWithTheInvoice) {
   record(kept, 1, QVariant());
   EXPECT_THROW(remove(999, 1), EDatabaseError);
   EXPECT_EQ(records(kept), QStringList{"1|-"});
+}
+
+// The server refuses the delete for another's work at the same moment or a
+// full lock table: the window says nothing was deleted and to delete again,
+// and the invoice stays, in sight and on the server.
+class InvoiceDeleteWindowTest : public InvoiceTest {};
+
+TEST_F(InvoiceDeleteWindowTest, ARefusedDeleteSaysSoAndKeepsTheInvoice) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites(QStringLiteral("tbl_Factor_Detail"), QStringLiteral("DELETE"));
+  put({{seeded::kGoodsMilk, "3", "1000000"}});
+  const qint64 number = save(Header{});
+  const QString id = factorID(number, 1);
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    open(1, QString::number(number), fEditMode);
+    factor->MakeFactor_Editable(true);
+    const QString before = footprint();
+    answers.entries.clear();
+    form()->actDelete->trigger();
+    ASSERT_EQ(answers.entries.size(), 2) << answers.texts().join('\n').toStdString();
+    EXPECT_EQ(answers.texts().last().toStdString(),
+              DbErrors::refusalText(QString::fromLatin1(state), DbWork::Delete).toStdString());
+    EXPECT_EQ(answers.entries.last().kind, int(ErrorMsg));
+    EXPECT_EQ(factor->FactorDataMode, fEditMode);
+    EXPECT_EQ(model()->rowCount(), 1);
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(factorID(number, 1), id);
+    factor.reset();
+  }
+  server.refuse(QString());
+  open(1, QString::number(number), fEditMode);
+  factor->MakeFactor_Editable(true);
+  answers.entries.clear();
+  form()->actDelete->trigger();
+  EXPECT_TRUE(answers.texts().contains("فاکتور با موفقیت حذف شد")) << answers.texts().join('\n').toStdString();
+  EXPECT_EQ(factorID(number, 1), QString());
 }
 
 }  // namespace

@@ -267,7 +267,19 @@ TEST_F(InvoiceLocksTest, ARefusalForAConflictOrAFullLockTableKeepsWhatWasTyped) 
   const QString id = factorID(number, 1);
   const QString stored = "SELECT string_agg(GoodsCode || 'x' || trim_scale(Tedad), ',' ORDER BY ID) "
                          "FROM tbl_Factor_Detail WHERE FactorID = :f";
-  for (const char* state : {"40P01", "40001", "53200"}) {
+  // each refusal's own sentence: why, nothing written, the input kept, save again
+  const struct {
+    const char* state;
+    const char* said;
+  } refusals[] = {
+      {"40P01", "این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ "
+                "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید."},
+      {"40001", "این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ "
+                "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید."},
+      {"53200", "حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ "
+                "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. کمی بعد دوباره ذخیره کنید."},
+  };
+  for (const auto& [state, said] : refusals) {
     SCOPED_TRACE(state);
     exec("DELETE FROM zz_refusal");
     exec("INSERT INTO zz_refusal VALUES (:s)", {{"s", state}});
@@ -278,11 +290,7 @@ TEST_F(InvoiceLocksTest, ARefusalForAConflictOrAFullLockTableKeepsWhatWasTyped) 
     answers.entries.clear();
     form()->actSave->trigger();
     ASSERT_EQ(answers.entries.size(), 1);
-    const QString said = answers.last();
-    EXPECT_TRUE(said.contains(QStringLiteral("کاربر دیگری")) || said.contains(QStringLiteral("قفل")))
-        << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("دوباره ذخیره کنید"))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QRegularExpression("[A-Za-z]"))) << said.toStdString();
+    EXPECT_EQ(answers.last().toStdString(), said);
     EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
     // the window as it was: the invoice loaded and open for editing, both rows
     EXPECT_EQ(factor->FactorDataMode, fEditMode);

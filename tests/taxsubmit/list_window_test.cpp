@@ -23,8 +23,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <set>
 
 #include "PictureCheck.h"
+#include "ServerRefusal.h"
 #include "TaxSubmitFixture.h"
 #include "TfrmEbtalMovadian.h"
 #include "TfrmMoavdian_FilterFactor.h"
@@ -34,6 +36,7 @@
 #include "WidgetDriver.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
+#include "db/DbErrors.h"
 #include "dialogs/TfrmWaiting.h"
 #include "launcher/TMainClass.h"
 
@@ -427,6 +430,87 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   EXPECT_EQ(form->Model->Text(rowOf(refused), TMovadianListModel::ColumnOf("Ersal_Date")), "");
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 2u);
   EXPECT_EQ(fake->AllProblems(), "");
+}
+
+// The server refuses the send for another's work at the same moment or a full
+// lock table: the window says the send stopped half way, that no invoice goes
+// twice, and to send again; sending again sends each invoice once, the one
+// whose answer could not be stored asked about, not sent again. An inquiry
+// refused so says its own sentence.
+TEST_F(ListWindowTest, ARefusedSendOrInquirySaysSoAndNoInvoiceGoesTwice) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  QStringList ids;
+  for (int r = 0; r < 3; ++r) ids << QString::number(form->Model->RecordID(r));
+  for (const QString& id : ids) list->TIK_Factor(id.toLongLong(), true);
+  form->RefreshKeepRow();
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites(QStringLiteral("tbl_Movadian"), QStringLiteral("UPDATE"));
+  const auto refusal = [](const char* state, DbWork work) {
+    return QStringList{DbErrors::refusalText(QString::fromLatin1(state), work)};
+  };
+  // refused before the first request
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    answers.entries.clear();
+    form->btnSend->click();
+    EXPECT_EQ(answers.texts(), refusal(state, DbWork::TaxSend));
+    EXPECT_EQ(answers.entries.value(0).kind, int(ErrorMsg));
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_FALSE(form->Busy());
+    EXPECT_FALSE(frmWaiting && frmWaiting->isVisible());
+    for (const QString& id : ids) EXPECT_EQ(field(id, "TIK"), "1");
+  }
+  // refused once the first invoice went: its answer is not stored
+  server.refuse(QString());
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (fake->HeldArrivals() != 1) return;
+    watch.stop();
+    server.refuse(QStringLiteral("40P01"));
+    fake->StopHolding();
+  });
+  watch.start();
+  answers.entries.clear();
+  form->btnSend->click();
+  watch.stop();
+  fake->StopHolding();
+  EXPECT_EQ(answers.texts(), refusal("40P01", DbWork::TaxSend));
+  ASSERT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  EXPECT_EQ(field(ids[0], "Status"), "SENDING");
+
+  // sent again: the first is asked about, the other two go, each once
+  server.refuse(QString());
+  answers.entries.clear();
+  form->btnSend->click();
+  const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(sent.size(), 3u);
+  std::set<std::string> taxids;
+  for (const auto& r : sent) taxids.insert(r.taxid);
+  EXPECT_EQ(taxids.size(), 3u);
+  for (const QString& id : ids) EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(fake->AllProblems(), "");
+
+  // an inquiry of a waiting record, refused so
+  exec("UPDATE tbl_Movadian SET Status = 'PENDING' WHERE ID = :id", {{"id", ids[0].toLongLong()}});
+  form->RefreshKeepRow();
+  form->GotoRow(rowOf(ids[0]));
+  for (const char* state : testsupport::kRefusalStates) {
+    SCOPED_TRACE(state);
+    server.refuse(QString::fromLatin1(state));
+    answers.entries.clear();
+    form->EstelamCurrent();
+    EXPECT_EQ(answers.texts(), refusal(state, DbWork::TaxInquiry));
+    answers.entries.clear();
+    form->EstelamAll();
+    EXPECT_EQ(answers.texts(), refusal(state, DbWork::TaxInquiry));
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(field(ids[0], "Status"), "PENDING");
+  }
 }
 
 TEST_F(ListWindowTest, TheCancellationOfTheYearsOnlyInvoiceIsCollectedThroughTheDialogAndSent) {

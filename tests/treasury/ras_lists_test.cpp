@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "RasFixture.h"
+#include "ServerRefusal.h"
 #include "TestFiles.h"
 #include "controls/TEditBox.h"
 #include "date/TEditDate2.h"
@@ -180,6 +181,50 @@ TEST_F(RasTest, RefusalsBeforeASaveAndOnAnEmptyList) {
   EXPECT_EQ(answers.last(), "لیست نمیتواند خالی باشد!");
   EXPECT_EQ(value("SELECT count(*) FROM tbl_CheckRasDetail"), "1");
   c.EndDetailList();
+}
+
+// The server refusing a save or a delete for another's work at the same moment
+// or a full lock table: each says what it did not do and what to do, and the
+// list stays as it was, in the window and stored.
+TEST_F(RasTest, ARefusedSaveOrDeleteSaysItsOwnSentenceAndKeepsTheList) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites(QStringLiteral("tbl_CheckRasDetail"), QStringLiteral("INSERT"));
+  server.onWrites(QStringLiteral("tbl_CheckRasHeader"), QStringLiteral("DELETE"));
+  const QString conflict =
+      "این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ ";
+  const QString lockTable = "حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ ";
+  const struct {
+    const char* state;
+    QString save, remove;
+  } refusals[] = {
+      {"40P01", conflict + "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید.",
+       conflict + "چیزی حذف نشد. دوباره حذف کنید."},
+      {"40001", conflict + "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید.",
+       conflict + "چیزی حذف نشد. دوباره حذف کنید."},
+      {"53200", lockTable + "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. کمی بعد دوباره ذخیره کنید.",
+       lockTable + "چیزی حذف نشد. کمی بعد دوباره حذف کنید."},
+  };
+  TRasGiriCheck c(nullptr, dm.get());
+  openNew(c, "1403/02/01");
+  c.InsertRow("1403/02/10", "1000");
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.state);
+    server.refuse(r.state);
+    EXPECT_FALSE(c.Save());
+    EXPECT_EQ(answers.last(), "خطا: \n" + r.save);
+    EXPECT_EQ(gridRows(*c.frmDetailRasList), QStringList{"1403/02/10|9|1000"});
+    EXPECT_EQ(storedRows(1), QStringList{});
+  }
+  server.refuse(QString());
+  ASSERT_TRUE(c.Save());
+  c.EndDetailList();
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.state);
+    server.refuse(r.state);
+    c.DeleteRasList(1);
+    EXPECT_EQ(answers.last(), "خطا در حذف: " + r.remove);
+    EXPECT_EQ(storedRows(1), QStringList{"1403/02/10|9|1000"});
+  }
 }
 
 TEST_F(RasTest, ANewListNeverSavedLeavesNothing) {

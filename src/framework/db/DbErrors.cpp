@@ -32,20 +32,71 @@ bool isConnectionLostState(const QString& s) {
          s == QLatin1String("57P03");
 }
 
+bool isRefusal(const QString& s) {
+  return s == QLatin1String("40P01") || s == QLatin1String("40001") || s == QLatin1String("53200");
+}
+
+bool isRefusal(const Exception& e) {
+  const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+  return db && !dynamic_cast<const EConnectionLost*>(&e) && isRefusal(db->sqlState());
+}
+
 namespace {
-// What the user reads for a refusal that says nothing of what was sent: the
-// server stopped the work for another session's at the same moment (40P01,
-// 40001) or its lock table was full (53200). Empty for every other state.
-QString refusalText(const QString& s) {
-  if (s == QLatin1String("40P01") || s == QLatin1String("40001"))
-    return QStringLiteral("این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ "
-                          "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. دوباره ذخیره کنید.");
-  if (s == QLatin1String("53200"))
-    return QStringLiteral("حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ "
-                          "چیزی ثبت نشد و آنچه وارد کرده اید باقی است. کمی بعد دوباره ذخیره کنید.");
-  return QString();
+// What was not done (empty: nothing is claimed) and what to do about it.
+struct WorkWords {
+  const char* notDone;
+  const char* again;
+};
+
+WorkWords wordsOf(DbWork work) {
+  switch (work) {
+    case DbWork::Save: return {"چیزی ثبت نشد و آنچه وارد کرده اید باقی است.", "دوباره ذخیره کنید."};
+    case DbWork::Record: return {"چیزی ثبت نشد.", "دوباره ثبت کنید."};
+    case DbWork::Delete: return {"چیزی حذف نشد.", "دوباره حذف کنید."};
+    case DbWork::Report: return {"گزارش ساخته نشد.", "گزارش را دوباره باز کنید."};
+    case DbWork::Import:
+      return {"چیزی منتقل نشد و اطلاعات شرکت همان است که بود.", "انتقال را دوباره اجرا کنید."};
+    // a record is marked before its request goes and asked about afterwards,
+    // so a stop between two records never sends one twice
+    case DbWork::TaxSend:
+      return {"ارسال نیمه کاره ماند و هیچ صورت حسابی دو بار فرستاده نمی شود.", "دوباره ارسال کنید."};
+    case DbWork::TaxInquiry: return {"استعلام نیمه کاره ماند.", "دوباره استعلام کنید."};
+    case DbWork::PayrollRun: return {"محاسبه حقوق ثبت نشد و نتیجه های قبلی باقی است.", "دوباره محاسبه کنید."};
+    case DbWork::Unsaid: break;
+  }
+  return {"", "دوباره امتحان کنید."};
 }
 }  // namespace
+
+QString refusalText(const QString& s, DbWork work) {
+  if (!isRefusal(s)) return QString();
+  const bool lockTable = s == QLatin1String("53200");
+  const WorkWords w = wordsOf(work);
+  QString text =
+      lockTable ? QStringLiteral("حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ ")
+                : QStringLiteral("این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را متوقف کرد؛ ");
+  if (*w.notDone) text += QString::fromUtf8(w.notDone) + QLatin1Char(' ');
+  // the lock table empties as other sessions end their work
+  if (lockTable) text += QStringLiteral("کمی بعد ");
+  return text + QString::fromUtf8(w.again);
+}
+
+QString said(const Exception& e, DbWork work) {
+  if (!isRefusal(e)) return e.message();
+  return refusalText(static_cast<const EDatabaseError&>(e).sqlState(), work);
+}
+
+void rethrowFor(DbWork work) {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    if (!isRefusal(e)) throw;
+    const auto& db = static_cast<const EDatabaseError&>(e);
+    EDatabaseError x(said(e, work), db.sqlState(), db.className());
+    x.setDetail(db.detail());
+    throw x;
+  }
+}
 
 TDbError fromResult(PGconn* conn, const PGresult* res) {
   TDbError e;
@@ -57,7 +108,7 @@ TDbError fromResult(PGconn* conn, const PGresult* res) {
   if (e.message.isEmpty() && conn) e.message = firstLine(PQerrorMessage(conn));
   if (e.sqlState.size() != 5) e.sqlState.clear();
   e.connectionLost = isConnectionLostState(e.sqlState) || !conn || PQstatus(conn) == CONNECTION_BAD;
-  const QString refusal = refusalText(e.sqlState);
+  const QString refusal = refusalText(e.sqlState, DbWork::Unsaid);
   if (!refusal.isEmpty() && !e.connectionLost) {
     // the server's own words stay for the log
     e.detail = e.detail.isEmpty() ? e.message : e.message + QLatin1Char('\n') + e.detail;

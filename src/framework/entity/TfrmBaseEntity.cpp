@@ -19,6 +19,7 @@
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "entity/TBaseEntity.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
@@ -299,7 +300,13 @@ void TfrmBaseEntity::popDelClick() {
   if (!m_entity->CheckOperationAccess(TEntityOperation::Delete)) return;
   if (!MessageService::askDestructive(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟")))
     return;
-  m_entity->DeleteRow();
+  try {
+    m_entity->DeleteRow();
+  } catch (const EDatabaseError& e) {
+    if (!DbErrors::isRefusal(e)) throw;
+    MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
+    return;
+  }
   requeryAfterChange();
 }
 
@@ -313,6 +320,11 @@ void TfrmBaseEntity::btnOKClick() {
   try {
     m_entity->SaveData();
   } catch (const EAbort&) {
+    return;
+  } catch (const EDatabaseError& e) {
+    // refused for another's work or a full lock table: the panel keeps its values
+    if (!DbErrors::isRefusal(e)) throw;
+    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return;
   }
   if (m_entity->DataEntryMode == tEdit) {

@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
@@ -345,7 +346,7 @@ bool TfrmNotepad::sbtnFileSaveClick() {
     d->MainADOFun.ExecuteSQLCmd(kUpsert, d->MainADOConnection, p);
     TADO().FillADOQuery(ADOQList, kSelect, d->MainADOConnection, keyParams());
   } catch (const Exception& e) {
-    MessageService::alarm(QStringLiteral("هنگام ذخیره سازی خطا رخ داده است:") + QLatin1Char('\n') + e.message(),
+    MessageService::alarm(QStringLiteral("هنگام ذخیره سازی خطا رخ داده است:") + QLatin1Char('\n') + DbErrors::said(e, DbWork::Save),
                           ErrorMsg);
     return false;
   }

@@ -327,7 +327,7 @@ bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDat
     throw;
   } catch (const EDatabaseError& e) {
     // Nothing was written; the typed lines stay in the scratch table.
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return false;
   }
   m_lines->Requery();
@@ -358,7 +358,7 @@ bool TDocument::Delete_Document_Manulay(const QString& sSanadNumber) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
     return false;
   }
   m_lines->Requery();

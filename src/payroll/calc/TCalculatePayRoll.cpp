@@ -11,6 +11,7 @@
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
+#include "db/DbErrors.h"
 #include "db/ServerCall.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
@@ -189,7 +190,7 @@ void TCalculatePayRoll::CalcPAYROLL() {
     // nothing of this run was kept; the earlier results stand
     waiting->hide();
     FillQuery(QString::number(year), QString::number(month));
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::PayrollRun), ErrorMsg);
     return;
   }
   waiting->hide();

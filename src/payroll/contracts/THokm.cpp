@@ -20,6 +20,7 @@
 #include "core/Money.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "db/DbErrors.h"
 #include "db/ServerCall.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
@@ -336,7 +337,7 @@ bool THokm::SaveHokm(TDataMode DT, const QString& AInput_ContractID) {
     throw;
   } catch (const EDatabaseError& e) {
     // the dialog stays open with what was typed
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return false;
   }
   f->edNumber->SetValue(number);

@@ -13,6 +13,7 @@
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
+#include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "db/ServerCall.h"
 #include "db/TADOQuery.h"
@@ -255,7 +256,7 @@ void TThreadFillChart::run() {
     out.close();
     FChart->FHTML_Path = path;
   } catch (const Exception& e) {
-    if (!FCancel.Cancelled()) emit Message(kReadError + e.message());
+    if (!FCancel.Cancelled()) emit Message(kReadError + DbErrors::said(e, DbWork::Report));
   } catch (const std::exception& e) {
     if (!FCancel.Cancelled()) emit Message(kReadError + QString::fromUtf8(e.what()));
   }

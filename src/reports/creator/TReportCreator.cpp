@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
@@ -670,7 +671,7 @@ void TReportCreator::FillADOQuery() {
     w->ChangeStyle_FinishQuery();
     throw;
   } catch (const Exception& e) {
-    TGUI().Alarm(e.message(), ErrorMsg);
+    TGUI().Alarm(DbErrors::said(e, DbWork::Report), ErrorMsg);
   }
   FFilter_OBJ->CloseWaiting();
   w->ChangeStyle_FinishQuery();

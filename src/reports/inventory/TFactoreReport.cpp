@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
 #include "date/TDateCls.h"
+#include "db/DbErrors.h"
 #include "db/ServerCall.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
@@ -167,7 +168,7 @@ void TFactoreReport::FillADOQuery(TADOQuery& ADOQuery, bool ReadFilter) {
     ADOQuery.Last();
   } catch (...) {
     FFilter_OBJ->CloseWaiting();
-    throw;
+    DbErrors::rethrowFor(DbWork::Report);
   }
   FFilter_OBJ->CloseWaiting();
 }

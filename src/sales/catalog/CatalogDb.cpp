@@ -2,6 +2,7 @@
 
 #include "common/LedgerDb.h"
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "db/ServerCall.h"
 #include "db/TADOQuery.h"
 #include "gui/MessageService.h"
@@ -42,7 +43,7 @@ bool CallDelete(const QString& function, const SqlParams& args) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
     return false;
   }
 }

@@ -5,6 +5,7 @@
 #include "catalog/CatalogDb.h"
 #include "common/LedgerDb.h"
 #include "core/Exceptions.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "db/Transaction.h"
 
@@ -52,6 +53,6 @@ TGoodsSave::Result TGoodsSave::Save() const {
   } catch (const EDatabaseError& e) {
     if (e.sqlState() == QLatin1String("23505")) return refused(msgDuplicate, Field::Code);
     if (e.sqlState() == QLatin1String("23503")) return refused(msgUsed, Field::Code);
-    return refused(e.message(), Field::Name);
+    return refused(DbErrors::said(e, DbWork::Save), Field::Name);
   }
 }

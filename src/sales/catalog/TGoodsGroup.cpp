@@ -19,6 +19,7 @@
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
@@ -194,8 +195,12 @@ void TGoodsGroupBase::InsertRow() {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
+    if (e.sqlState() != QLatin1String("23505")) {
+      MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
+      throw EAbort();
+    }
     // another computer took the code since the check: the same refusal
-    MessageService::alarm(e.sqlState() == QLatin1String("23505") ? msgDuplicate() : e.message(), ErrorMsg);
+    MessageService::alarm(msgDuplicate(), ErrorMsg);
     f()->edCode->SetValue(NextCode());
     f()->edCode->setFocus();
     throw EAbort();

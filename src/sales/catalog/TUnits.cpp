@@ -11,6 +11,7 @@
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "entity/TCodeTable.h"
 #include "gui/MessageService.h"
@@ -50,7 +51,7 @@ bool write(const QString& sql, const SqlParams& p, const std::function<QString(c
     throw;
   } catch (const EDatabaseError& e) {
     if (e.sqlState() == QLatin1String("23505")) MessageService::alarm(duplicate(e.message()), ErrorMsg);
-    else MessageService::alarm(e.message(), ErrorMsg);
+    else MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return false;
   }
 }

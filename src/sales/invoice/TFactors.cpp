@@ -734,7 +734,7 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     throw;
   } catch (const EDatabaseError& e) {
     // nothing was written; the typed rows stay in the work table
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return false;
   }
   m_dirty = false;
@@ -804,7 +804,7 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
     return false;
   }
   m_loading = true;

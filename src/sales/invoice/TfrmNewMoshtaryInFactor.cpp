@@ -255,7 +255,7 @@ void TfrmNewMoshtaryInFactor::btnOKClick() {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return;
   }
   sCode = QString::number(code);

@@ -16,6 +16,7 @@
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "excel/TExcelOprations_Thread.h"
@@ -194,7 +195,7 @@ bool TTelephone::write(const QString& sql, const SqlParams& p) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return false;
   }
 }

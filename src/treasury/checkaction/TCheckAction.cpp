@@ -362,7 +362,8 @@ bool TCheckAction::ActingChecks() {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    // the ticks stay; the dialog's values went with it
+    MessageService::alarm(DbErrors::said(e, DbWork::Record), ErrorMsg);
     return false;
   }
   MessageService::alarm(QStringLiteral("در سند حسابداری ") + sSanadNumber + QStringLiteral(" با موفقیت ثبت شد"), InfoMsg);

@@ -656,7 +656,7 @@ bool TPayment::Save_Payment(const QString& sPayID) {
     throw;
   } catch (const EDatabaseError& e) {
     MessageService::alarm(QStringLiteral("خطایی در عملیات  رخ داد"), ErrorMsg);
-    MessageService::plain(QStringLiteral("متن خطا:   ") + e.message());
+    MessageService::plain(QStringLiteral("متن خطا:   ") + DbErrors::said(e, DbWork::Save));
     return false;
   }
   f->bResult = true;
@@ -700,7 +700,7 @@ bool TPayment::Delete_Payment_Manulay(const QString& sPAYID) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
     return false;
   }
   MessageService::alarm(QStringLiteral("با موفقیت حذف شد"), InfoMsg);

@@ -182,7 +182,8 @@ bool TPayment::EditCheck(const QString& CheckID) {
     throw;
   } catch (const EDatabaseError& e) {
     MessageService::alarm(QStringLiteral("خطایی در عملیات  رخ داد"), ErrorMsg);
-    MessageService::plain(QStringLiteral("متن خطا:   ") + e.message());
+    // the check's dialog is closed: nothing typed is kept
+    MessageService::plain(QStringLiteral("متن خطا:   ") + DbErrors::said(e, DbWork::Record));
     return false;
   }
   MessageService::alarm(QStringLiteral("عملیات  با موفقیت انجام شد"), InfoMsg);

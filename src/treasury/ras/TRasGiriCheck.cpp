@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "db/DbErrors.h"
 #include "db/TDMMain.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "gui/TGUI.h"
@@ -111,7 +112,7 @@ void TRasGiriCheck::DeleteRasList(qint64 id) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const Exception& e) {
-    dm().MainGUIFun.Alarm(kMsgDeleteError + e.message(), ErrorMsg);
+    dm().MainGUIFun.Alarm(kMsgDeleteError + DbErrors::said(e, DbWork::Delete), ErrorMsg);
   }
   m_db.Unlock(id);
   FillADOQ_Header();
@@ -343,7 +344,7 @@ bool TRasGiriCheck::Save() {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const Exception& e) {
-    dm().MainGUIFun.Alarm(kMsgError + QLatin1Char('\n') + e.message(), ErrorMsg);
+    dm().MainGUIFun.Alarm(kMsgError + QLatin1Char('\n') + DbErrors::said(e, DbWork::Save), ErrorMsg);
     return false;
   }
   // the new rows have their ids now

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "db/DbErrors.h"
 #include "db/TDMMain.h"
 #include "ras/TRasGiri.h"
 #include "ras/TRasGiriCheck.h"
@@ -138,7 +139,7 @@ void TRasGiriCheck::SaveListIntelligence(TfrmRasIntelligence* frm) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const Exception& e) {
-    dm().MainGUIFun.Alarm(kMsgError + QLatin1Char('\n') + e.message(), ErrorMsg);
+    dm().MainGUIFun.Alarm(kMsgError + QLatin1Char('\n') + DbErrors::said(e, DbWork::Save), ErrorMsg);
     return;
   }
   Db().Unlock(iIntelligenceListID);

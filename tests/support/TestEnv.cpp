@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/AppPaths.h"
@@ -157,7 +158,19 @@ DbTest::OtherComputer DbTest::anotherComputer(const std::function<void(TADOConne
     conn.close();
     done = true;
   });
-  QThread::msleep(300);
+  // Until it has finished or stands waiting for a lock: a fixed pause reads a
+  // slow machine's late start as a wait.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done.load() && std::chrono::steady_clock::now() < deadline) {
+    QThread::msleep(20);
+    if (done.load()) break;
+    value("SELECT pg_stat_clear_snapshot()");  // the activity view is read once per transaction
+    const QString waiting =
+        value("SELECT count(*) FROM pg_stat_activity WHERE datname = :d AND wait_event_type = 'Lock' "
+              "AND pid <> pg_backend_pid()",
+              {{"d", database->name()}});
+    if (waiting != "0") break;
+  }
   o.finishedBeforeRelease = done.load();
   release();
   other.join();

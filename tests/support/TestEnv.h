@@ -95,8 +95,8 @@ class DbTest : public ::testing::Test {
   TADOConnection& fixtureBeside(const TADOConnection& program);
 
   // Another computer: `work` runs on a connection of its own to the company
-  // database, on a thread; after 300 ms `release` runs (this computer lets go,
-  // say by committing), then the thread is joined.
+  // database, on a thread; once it has finished or waits for a lock, `release`
+  // runs (this computer lets go, say by committing), then the thread is joined.
   struct OtherComputer {
     bool finishedBeforeRelease = false;  // it did not wait
     QString error;                       // its refusal, "" when it went through

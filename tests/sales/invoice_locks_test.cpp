@@ -229,11 +229,11 @@ TEST_F(InvoiceLocksTest, TwoComputersCrossingGoodsInTheirEditsNeverDeadlock) {
   }
 }
 
-// An edit removes and writes the same goods, and each counts once: an invoice
-// of 501 goods edited in a kept year keeps the year kept. An invoice of more
-// goods than the stock locks may hold (an opening stock of thousands of items)
-// locks its year's stock whole instead, so a save or delete of any size holds
-// a few locks of the server's shared lock table, not one per goods item.
+// An edit removes and writes the same goods, and each slot counts once: an
+// invoice of 501 goods edited in a kept year keeps the year kept. The stock
+// locks are a fixed set of slots, so a save or delete of any size (an opening
+// stock of thousands of items) holds a few locks of the server's shared lock
+// table, not one per goods item.
 TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEachGoodsOnce) {
   addGoods(1, 3000);
   // the advisory locks the program's connection holds at the end of a change, before its commit
@@ -273,7 +273,8 @@ TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEac
     exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price) SELECT 'P' || g, 2, 1000 + g "
          "FROM generate_series(1, :n::integer) AS g",
          {{"n", k.goods}});
-    const int bound = 1003;  // the stock locks' budget, the year's and the number's
+    // the stock locks' slots, the year's, the number's and the invoice serial's
+    const int bound = value("SELECT FUN_SAL_GoodsLockSlots()").toInt() + 3;
     EXPECT_LE(locksHeldBy([&] { save(opening); }), bound) << "the save";
     EXPECT_LE(locksHeldBy([&] { save(opening, 1); }), bound) << "its edit, the same goods";
     EXPECT_EQ(keptYears(), k.kept ? "1" : "0");

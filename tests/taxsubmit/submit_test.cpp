@@ -31,6 +31,28 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     c.SEND_SORATHESAB();
     return id;
   }
+  // A sale of 4 x 160,000, collected and ticked to go: its number, invoice and record.
+  struct Ticked {
+    qint64 n;
+    QString f, id;
+  };
+  Ticked tickedSale(TMovadian_ListFactors& c, const QString& date) {
+    const qint64 n = saleTo(seeded::kPartyAli, date, {{"1002", "4", "160000"}});
+    const QString f = factorID(n, 1);
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    return {n, f, id};
+  }
+  // Sends record id, ticked alone in the list of its subject (1 correction,
+  // 2 cancellation): what the authority received of the send.
+  std::vector<taxtest::LoggedRequest> sendAlone(TMovadian_ListFactors& c, const QString& id, int mozoIndex) {
+    fake->ClearLog();
+    collect(c, mozoIndex);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    return fake->Log(FakeTaxAuthority::kEnqueue);
+  }
   // Deletes sale n through the invoice window.
   void deleteInvoice(qint64 n) {
     open(1, QString::number(n), fEditMode);
@@ -217,11 +239,7 @@ TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
     SCOPED_TRACE(k.ersal);
     exec("UPDATE tbl_Movadian SET Status = 'FAILED', EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
          {{"e", k.eslahEbtal ? QString(k.eslahEbtal) : QString()}, {"s", k.ersal}, {"id", corr.toLongLong()}});
-    fake->ClearLog();
-    collect(c, 1);
-    c.TIK_Factor(corr.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+    const auto log = sendAlone(c, corr, 1);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(issueDay(log[0]), k.day);
   }
@@ -491,12 +509,8 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
 // the first packet accepted, the edit goes with its correction, and the
 // authority holds what the books hold.
 TEST_F(TaxSubmitFlowTest, AnInvoiceWhoseSendAwaitsItsAnswerIsNotChangedUntilItIsAskedAbout) {
-  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01", {{"1002", "4", "160000"}});
-  const QString f = factorID(n, 1);
   TMovadian_ListFactors c(nullptr, dm.get());
-  collect(c);
-  const QString id = record(f);
-  c.TIK_Factor(id.toLongLong(), true);
+  const auto [n, f, id] = tickedSale(c, "1403/02/01");
   fake->Hold(FakeTaxAuthority::kEnqueue);
   ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
   c.SEND_SORATHESAB();
@@ -564,11 +578,7 @@ TEST_F(TaxSubmitFlowTest, AnInvoiceWhoseSendAwaitsItsAnswerIsNotChangedUntilItIs
   EXPECT_EQ(value(stored, {{"f", f.toLongLong()}}), "6");
   const QString corr = record(f, 2);
   ASSERT_FALSE(corr.isEmpty());
-  fake->ClearLog();
-  collect(c, 1);
-  c.TIK_Factor(corr.toLongLong(), true);
-  c.SEND_SORATHESAB();
-  const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  const auto log = sendAlone(c, corr, 1);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(fake->AllProblems(), "");
   EXPECT_EQ(log[0].invoice["body"][0]["am"], 6);
@@ -581,12 +591,8 @@ TEST_F(TaxSubmitFlowTest, AnInvoiceWhoseSendAwaitsItsAnswerIsNotChangedUntilItIs
 // while the send builds waits, then finds the send awaiting its answer and is
 // refused.
 TEST_F(TaxSubmitFlowTest, ASendAndAnEditOfItsInvoiceGoOneAfterTheOther) {
-  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01", {{"1002", "4", "160000"}});
-  const QString f = factorID(n, 1);
   TMovadian_ListFactors c(nullptr, dm.get());
-  collect(c);
-  const QString id = record(f);
-  c.TIK_Factor(id.toLongLong(), true);
+  const auto [n, f, id] = tickedSale(c, "1403/02/01");
   {
     // another computer's save, holding the invoice, its quantity written, not committed yet
     TTransaction tr(*fixture);
@@ -602,10 +608,7 @@ TEST_F(TaxSubmitFlowTest, ASendAndAnEditOfItsInvoiceGoOneAfterTheOther) {
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
 
   // the other way round: a send holding the invoice as it marks the packet
-  const qint64 m = saleTo(seeded::kPartyAli, "1403/02/02", {{"1002", "4", "160000"}});
-  const QString g = factorID(m, 1);
-  collect(c);
-  const QString other = record(g);
+  const auto [m, g, other] = tickedSale(c, "1403/02/02");
   put({{"1002", "6", "160000"}});
   {
     TTransaction tr(*fixture);

@@ -679,15 +679,15 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     return false;
   }
   const bool isEdit = FactorDataMode == fEditMode;
-  QString taxNotice;
   if (isEdit) {
     // the server refuses the same; said here before anything is sent
-    taxNotice = TaxAnswerAwaited(false);
-    if (!taxNotice.isEmpty()) {
-      MessageService::alarm(taxNotice, ErrorMsg);
+    const QString refusal = TaxAnswerAwaited(false);
+    if (!refusal.isEmpty()) {
+      MessageService::alarm(refusal, ErrorMsg);
       return false;
     }
   }
+  QString taxNotice;
   qlonglong saved = num;
   try {
     saved = SaveOn(dm().MainADOConnection, CallValues(), isEdit, v, taxNotice);
@@ -824,9 +824,9 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (Security_OBJ && RoleTag() != QLatin1String("0") && !Security_OBJ->Check_Grant_Modify(RoleTag(), gdDelete, true))
     return false;
   // refused before the question: nothing the user answers would change it
-  QString taxNotice = TaxAnswerAwaited(true);
-  if (!taxNotice.isEmpty()) {
-    MessageService::alarm(taxNotice, ErrorMsg);
+  const QString refusal = TaxAnswerAwaited(true);
+  if (!refusal.isEmpty()) {
+    MessageService::alarm(refusal, ErrorMsg);
     return false;
   }
   QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
@@ -838,6 +838,7 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
                question;
   // a destructive question: Enter answers no
   if (!MessageService::askDestructive(question)) return false;
+  QString taxNotice;
   try {
     taxNotice = DeleteOn(dm().MainADOConnection, CallValues(), sFactorNumber);
   } catch (const EConnectionLost&) {

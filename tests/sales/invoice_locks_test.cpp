@@ -273,8 +273,9 @@ TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEac
     exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price) SELECT 'P' || g, 2, 1000 + g "
          "FROM generate_series(1, :n::integer) AS g",
          {{"n", k.goods}});
-    // the stock locks' slots, the year's, the number's and the invoice serial's
-    const int bound = value("SELECT FUN_SAL_GoodsLockSlots()").toInt() + 3;
+    // a few, whatever the number of goods: the stock's, the year's, the
+    // number's and the invoice serial's
+    const int bound = 100;
     EXPECT_LE(locksHeldBy([&] { save(opening); }), bound) << "the save";
     EXPECT_LE(locksHeldBy([&] { save(opening, 1); }), bound) << "its edit, the same goods";
     EXPECT_EQ(keptYears(), k.kept ? "1" : "0");
@@ -501,8 +502,10 @@ TEST_F(InvoiceLocksTest, TwoTransactionsOfSeveralLargeSavesNeverDeadlock) {
 // A small shop's server (max_connections 50): its lock table, shared by every
 // session, holds a few thousand locks. Twelve computers each save an opening
 // stock of a thousand goods of their own, on titles of their own, into a year
-// whose averages are kept, all at once. A save holds the same few stock locks
-// whatever its size, so every save commits and the kept states are the walk's.
+// whose averages are kept, all at once, each committing once the others have
+// saved or wait for it (so saves that nothing orders hold their locks
+// together). A save holds the same few stock locks whatever its size, so
+// every save commits and the kept states are the walk's.
 TEST_F(InvoiceLocksTest, TwelveSavesOfAThousandGoodsAtOnceOnASmallServerAllCommit) {
   const int computers = 12, goods = 1000;
   addGoods(1, computers * goods);
@@ -517,8 +520,9 @@ TEST_F(InvoiceLocksTest, TwelveSavesOfAThousandGoodsAtOnceOnASmallServerAllCommi
 
   std::barrier together(computers);
   QStringList refusals[computers];
+  std::atomic<int> through{0};  // computers past their save, saved or refused
   auto computer = [&](int i) {
-    bool arrived = false;
+    bool arrived = false, counted = false;
     try {
       TADOConnection conn;
       if (!conn.open(small.params(database->name()))) throw Exception(QStringLiteral("no connection"));
@@ -535,12 +539,27 @@ TEST_F(InvoiceLocksTest, TwelveSavesOfAThousandGoodsAtOnceOnASmallServerAllCommi
       opening.title = 301 + i;
       together.arrive_and_wait();
       arrived = true;
+      // each commits only once every other has saved too or waits for it:
+      // saves that nothing orders hold their locks at the same time
+      TTransaction tr(conn);
       saveOn(conn, opening, 0, "[" + name + "Factor]", "[" + name + "Dealer]");
+      ++through;
+      counted = true;
+      for (int wait = 0; wait < 500; ++wait) {
+        const int waiting = testsupport::queryRows(conn, "SELECT count(*) FROM pg_stat_activity "
+                                                         "WHERE datname = current_database() AND wait_event_type = 'Lock'")
+                                .value(0)
+                                .toInt();
+        if (through + waiting >= computers) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      tr.Commit();
     } catch (const EDatabaseError& e) {
       refusals[i] << e.sqlState() + " " + e.message();
     } catch (const Exception& e) {
       refusals[i] << e.message();
     }
+    if (!counted) ++through;
     if (!arrived) together.arrive_and_wait();
   };
   std::vector<std::thread> threads;

@@ -129,9 +129,16 @@ bool TEnteghalData::Import() {
 }
 
 void TEnteghalData::prepareCompany() {
-  // Nobody else writes these tables until the import ends.
-  QStringList locked;
-  for (const char* t : kClearedTables) locked << QLatin1String(t);
+  // The stock of every year first, whole, as an invoice save takes its
+  // year's before anything else: a save under way is waited for, and one
+  // that comes later waits holding nothing. The averages' upkeep of the rows
+  // written then needs no goods locks.
+  exec(QStringLiteral("SELECT FUN_INV_AvgLockYears(ARRAY(SELECT Code FROM tbl_FinancialYears), false)"));
+  // Nobody else writes these tables until the import ends. The invoices'
+  // first, in the order a tax send holds them.
+  QStringList locked{QStringLiteral("tbl_Factor_Header"), QStringLiteral("tbl_Factor_Detail")};
+  for (const char* t : kClearedTables)
+    if (!locked.contains(QLatin1String(t))) locked << QLatin1String(t);
   locked << QStringLiteral("tbl_Payment_Header") << QStringLiteral("tbl_Payment_Detail")
          << QStringLiteral("tbl_FactorPrint") << QStringLiteral("tbl_AccSetting") << QStringLiteral("tbl_Units")
          << QStringLiteral("tbl_StoreHouse") << QStringLiteral("tbl_CostCenter");

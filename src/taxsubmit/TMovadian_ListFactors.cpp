@@ -13,6 +13,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "invoice/TFactors.h"
 
 // the windows keep painting through the pause
 std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSEND::WaitPainting(ms); };
@@ -414,6 +415,11 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
   {
     TTransaction tr(conn());
+    // an edit or delete of its invoice under way is waited for, and one that
+    // comes later waits until the packet is built and marked
+    TServerCall hold(conn(), QStringLiteral("FUN_MOVADIAN_HoldInvoice"));
+    hold.Arg("iID", id, "bigint");
+    hold.Exec();
     // another computer may have sent it since the list was read: it waits here
     // for that mark to commit and then finds it being sent
     TADOQuery rec;
@@ -723,11 +729,18 @@ QString TMovadian_ListFactors::checkStatus_INFactor(const QString& factorID, int
   bool ok = false;
   const qint64 id = factorID.trimmed().toLongLong(&ok);
   if (ok) {
+    // a record awaiting its answer first: the invoice can be neither edited nor deleted then
     TADOQuery q;
     q.Open(conn(),
-           QStringLiteral("SELECT Mozo FROM tbl_Movadian WHERE Status = :s AND FactorID = :f ORDER BY ID DESC LIMIT 1"),
+           QStringLiteral("SELECT Mozo, FUN_MOVADIAN_AwaitsAnswer(Status) AS Awaits FROM tbl_Movadian "
+                          "WHERE FactorID = :f AND (Status = :s OR FUN_MOVADIAN_AwaitsAnswer(Status)) "
+                          "ORDER BY FUN_MOVADIAN_AwaitsAnswer(Status) DESC, ID DESC LIMIT 1"),
            {{"s", kSuccess}, {"f", id}});
     if (!q.IsEmpty()) {
+      if (q.FieldByName("Awaits").AsBoolean()) {
+        iMozo = TFactors::kTaxAnswerAwaited;
+        return QStringLiteral("منتظر پاسخ");
+      }
       iMozo = int(q.FieldByName("Mozo").AsInteger());
       if (iMozo == 1) return QStringLiteral("ارسال موفق");
       if (iMozo == 2) return QStringLiteral("اصلاحی");
@@ -737,63 +750,32 @@ QString TMovadian_ListFactors::checkStatus_INFactor(const QString& factorID, int
   return QStringLiteral("آماده ارسال");
 }
 
-bool TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
+QString TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   bool ok = false;
   const qint64 id = factorID.trimmed().toLongLong(&ok);
-  if (!ok) return false;
+  if (!ok) return QString();
   // within the invoice's own transaction when it has one (a savepoint then)
   TTransaction tr(conn());
-  TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
-  lock.Exec();
-  TADOQuery q;
-  if (mozo == 2) {
-    q.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Movadian WHERE Mozo = 4 AND FactorID = :f LIMIT 1"), {{"f", id}});
-    if (!q.IsEmpty()) return false;  // returned: no correction
-  } else {
-    q.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Movadian WHERE Mozo = 3 AND FactorID = :f LIMIT 1"), {{"f", id}});
-    if (!q.IsEmpty()) return false;  // cancelled already
-  }
-  TADOQuery main;
-  // the invoice's number too: a cancellation outlives the invoice and still names it
-  main.Open(conn(),
-            QStringLiteral("SELECT M.YearCode, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, "
-                           "M.Status, M.TAXID, M.KindSorat, M.Olgo, M.Peyman_Num FROM tbl_Movadian AS M "
-                           "LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID "
-                           "WHERE M.Mozo = 1 AND M.FactorID = :f ORDER BY M.ID LIMIT 1"),
-            {{"f", id}});
-  if (main.IsEmpty() || main.FieldByName("Status").AsString().trimmed() != kSuccess) return false;
-  const QString year =
-      dm().sFinancialYear_Code.trimmed().isEmpty() ? main.FieldByName("YearCode").AsString() : dm().sFinancialYear_Code;
-  const QString serial = GET_MAX_Serial_SoratHesab();
-  SqlParams p{{"y", year.toInt()},
-              {"f", id},
-              {"d", main.FieldByName("Factor_Date").Value()},
-              {"n", main.FieldByName("Factor_Num").Value()},
-              {"s", serial.toLongLong()},
-              {"m", mozo},
-              {"t", main.FieldByName("TAXID").AsString()},
-              {"k", main.FieldByName("KindSorat").Value()},
-              {"o", main.FieldByName("Olgo").Value()},
-              {"p", mozo == 2 ? main.FieldByName("Peyman_Num").Value() : QVariant(QString())}};
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, "
-                     "KindSorat, Olgo, Tasvieh, TIK, Peyman_Num) VALUES (:y, :f, :d, :n::bigint, :m, :s, :t, "
-                     ":k::smallint, :o::smallint, 1, 0, :p)"),
-      conn(), p);
+  TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_FollowUp"));
+  call.Arg("iFactorID", id, "bigint")
+      .Arg("iMozo", mozo, "integer")
+      .Arg("iYearCode",
+           dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt()),
+           "integer");
+  call.Exec();
+  const QString notice = call.Scalar().toString();
   tr.Commit();
-  return true;
+  return notice;
 }
 
 QString TMovadian_ListFactors::SAVE_Eslahi(const QString& factorID, bool announce) {
-  if (!addFollowUp(factorID, 2)) return QString();
-  const QString notice = QStringLiteral("صورت حساب اصلاحی صادر شد");
-  if (announce) MessageService::alarm(notice, InfoMsg);
+  const QString notice = addFollowUp(factorID, 2);
+  if (announce && !notice.isEmpty()) MessageService::alarm(notice, InfoMsg);
   return notice;
 }
 
 QString TMovadian_ListFactors::SAVE_Ebtali(const QString& factorID, bool announce) {
-  if (!addFollowUp(factorID, 3)) return QString();
-  const QString notice = QStringLiteral("صورت حساب ابطالی صادر شد");
-  if (announce) MessageService::alarm(notice, InfoMsg);
+  const QString notice = addFollowUp(factorID, 3);
+  if (announce && !notice.isEmpty()) MessageService::alarm(notice, InfoMsg);
   return notice;
 }

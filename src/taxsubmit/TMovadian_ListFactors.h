@@ -90,7 +90,8 @@ class TMovadian_ListFactors : public QObject {
   void Show_CSRMovadian();
 
   // The text of the invoice's latest successful submission and its subject
-  // (0 when none: "آماده ارسال").
+  // (0 when none: "آماده ارسال"); "منتظر پاسخ" and TFactors::kTaxAnswerAwaited
+  // while a record of it awaits the authority's answer.
   QString checkStatus_INFactor(const QString& factorID, int& iMozo);
   // A correction record after an edit of a successfully sent invoice. Returns
   // the notice for the user (empty when no record was made); `announce` false
@@ -211,8 +212,9 @@ class TMovadian_ListFactors : public QObject {
   // The header's count and amount of the records the condition lists.
   void readTotals(const QString& where, const SqlParams& p);
   QString m_where;  // the condition of the list query, from " WHERE" on
-  // A correction (2) or cancellation (3) of the invoice's successful main record.
-  bool addFollowUp(const QString& factorID, int mozo);
+  // A correction (2) or cancellation (3) of the invoice's successful main
+  // record (FUN_MOVADIAN_FollowUp); its notice, empty when none was made.
+  QString addFollowUp(const QString& factorID, int mozo);
   QString statusCondition(int index, SqlParams& p) const;
   QString dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const;
 

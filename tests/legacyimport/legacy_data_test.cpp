@@ -1,7 +1,12 @@
 // The legacy import's goods, invoices, vouchers, checks and tax history.
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 #include "LegacyFixture.h"
+#include "core/Exceptions.h"
 #include "invoice/TFactors.h"
 #include "temptables/TMakeTempTable.h"
 
@@ -240,6 +245,80 @@ TEST_F(LegacyDataTest, ManyGoodsIntoAKeptYearStayWithinTheDefaultLockTable) {
                    " FUN_INV_AvgMovesPart(1, :s, NULL, NULL, '', NULL) ORDER BY 1",
                    {{"s", store}}))
         << "store " << store;
+}
+
+// An import beside an invoice save, into a year whose averages are kept. The
+// import holds the stock of every year whole before it locks its tables, as a
+// save takes its year's stock before anything else: a save that comes while
+// the import runs waits holding nothing, the import's rows need no goods
+// locks, and the save goes once the import ends (stopped here after its
+// invoices, so the company is as the save expects it).
+TEST_F(LegacyDataTest, AnInvoiceSaveBesideAnImportIntoAKeptYearWaitsForIt) {
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode) VALUES ('10', 'کالای 10', 1, 1, 1)");
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  TMakeTempTable temp(dm.get());
+  exec("INSERT INTO " + TMakeTempTable::SqlName(temp.sTEMPFactorTableName) +
+       " (GoodsCode, Tedad, Price) VALUES ('10', 3, 1000)");
+  std::atomic<qint64> savePid{0};
+  QString saved;
+  std::thread save;
+  auto waiting = [&] {
+    // the save's connection waits for a lock
+    for (int i = 0; i < 500; ++i) {
+      if (value("SELECT count(*) FROM pg_stat_activity WHERE pid = :p AND wait_event_type = 'Lock'",
+                {{"p", savePid.load()}}) == "1")
+        return true;
+      QThread::msleep(20);
+    }
+    return false;
+  };
+  const QString result = import(old->name(), [&](TEnteghalData& w) {
+    w.AfterStep = [&](int step) {
+      if (step == 2) {
+        // the import holds its tables and is about to write its invoices
+        save = std::thread([&] {
+          try {
+            TADOConnection conn;
+            if (!conn.open(testsupport::TestServer::get().params(database->name())))
+              throw Exception(QStringLiteral("no connection"));
+            TADOQuery pid;
+            pid.Open(conn, QStringLiteral("SELECT pg_backend_pid() AS p"));
+            savePid = pid.FieldByName(QStringLiteral("p")).AsInteger();
+            TFactorCall c;
+            c.sYear = QStringLiteral("1");
+            c.TitleCode = 5;
+            c.IO = 1;
+            c.User = 1;
+            c.Day = QStringLiteral("1402/02/01");
+            c.Time = QStringLiteral("10:00");
+            c.FactorTable = temp.sTEMPFactorTableName;
+            c.DealerTable = temp.sTEMPDealer;
+            TFactorSaveValues v;
+            v.sFactor_Number = QStringLiteral("1");
+            v.sFactorDate = QStringLiteral("1402/02/01");
+            v.Anbar = QStringLiteral("1");
+            QString notice;
+            saved = QString::number(TFactors::SaveOn(conn, c, false, v, notice));
+          } catch (const Exception& e) {
+            saved = e.message();
+          }
+        });
+        EXPECT_TRUE(waiting()) << "the save waits for the import";
+      }
+      if (step == 3) {
+        EXPECT_TRUE(waiting()) << "the save still waits, the import's invoices written";
+        w.requestStop();
+      }
+    };
+  });
+  if (save.joinable()) save.join();
+  EXPECT_EQ(result, "(stopped)");
+  EXPECT_EQ(saved, "1");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE TitleCode = 5"), "1");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+  EXPECT_EQ(value("SELECT trim_scale(MojoodiTedad) FROM tbl_INV_AvgKept WHERE YearCode = 1 AND StoreCode = 0 "
+                  "AND GoodsCode = '10'"),
+            "3");
 }
 
 TEST_F(LegacyDataTest, GoodsWithoutParentsMakeTwoLevels) {

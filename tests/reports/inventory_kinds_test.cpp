@@ -688,12 +688,12 @@ TEST_F(InventoryAverageKeptTest, EveryStateAReportReadsIsTheWalks) {
   }
 }
 
-// One transaction writing rows of many goods a statement at a time (an
-// import): the stock locks of the upkeep stay until the commit, so past 1,000
-// goods it takes the year out of the kept years instead of locking more.
-// Rolled back, the year is kept as before; committed, the report walks until
-// the year is filled again.
-TEST_F(InventoryAverageKeptTest, ManyGoodsInOneTransactionTakeTheYearOutInsteadOfLockingEach) {
+// One transaction writing rows of many goods a statement at a time: the
+// stock locks of the upkeep stay until the commit, and they are a fixed set
+// of slots, each standing for its goods, so the transaction holds the same
+// few locks however many goods it writes, and the year stays kept. Rolled
+// back or committed, every kept state is the walk's.
+TEST_F(InventoryAverageKeptTest, ManyGoodsInOneTransactionKeepTheYearWithAFewLocks) {
   exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode) "
        "SELECT 'Q' || g, 'کالای ' || g, 3, 1, 0, 1 FROM generate_series(1, 1500) AS g");
   exec("SELECT FUN_INV_AvgKeepYear(1)");
@@ -707,23 +707,18 @@ TEST_F(InventoryAverageKeptTest, ManyGoodsInOneTransactionTakeTheYearOutInsteadO
       for (int g = first; g < first + 100; ++g) goods << QStringLiteral("Q%1").arg(g);
       invoice(2000 + first, 2, QStringLiteral("1403/12/29"), goods, 1 + first % 2);
     }
-    // the stock locks of 1,000 goods at most, and the year's
-    EXPECT_LE(value(advisoryLocks).toInt(), 1001);
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "0");
+    // the stock locks' slots, and the year's
+    EXPECT_LE(value(advisoryLocks).toInt(), value("SELECT FUN_SAL_GoodsLockSlots()").toInt() + 1);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "1");
     if (commit) {
       tr.Commit();
-      continue;
+    } else {
+      tr.Rollback();
     }
-    tr.Rollback();
     EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "1");
     EXPECT_EQ(keptAgainstWalk(), QString());
   }
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "0");
   EXPECT_EQ(value("SELECT count(DISTINCT GoodsCode) FROM tbl_Factor_Detail WHERE GoodsCode LIKE 'Q%'"), "1500");
-  EXPECT_EQ(keptAgainstWalk(), QString());
-  exec("SELECT FUN_INV_AvgKeepYear(1)");
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear"), "1");
-  EXPECT_EQ(keptAgainstWalk(), QString());
 }
 
 // Outside READ COMMITTED a writer cannot see what others committed after it

@@ -1,5 +1,6 @@
 // What goes with a deleted invoice: its tax submission records that the
-// authority never accepted.
+// authority never accepted. An invoice whose send awaits its answer is not
+// deleted.
 #include "InvoiceFixture.h"
 #include "ServerRefusal.h"
 #include "db/DbErrors.h"
@@ -39,7 +40,7 @@ TEST_F(InvoiceDeleteTest, RecordsTheAuthorityNeverAcceptedGoWithTheInvoice) {
     const char* name;
     QVariant status;
     QString refid, taxid, uid, sent;
-    QStringList left;  // what stays of the main record
+    QStringList left;  // what stays of the main record; the invoice stays too while it awaits its answer
   } cases[] = {
       {"never sent", QVariant(), {}, {}, {}, {}, {}},
       {"never sent, blank status", QStringLiteral(" "), {}, {}, {}, {}, {}},
@@ -58,7 +59,16 @@ TEST_F(InvoiceDeleteTest, RecordsTheAuthorityNeverAcceptedGoWithTheInvoice) {
     SCOPED_TRACE(c.name);
     const auto [n, id] = newSale();
     record(id, 1, c.status, c.refid, c.taxid, c.uid, c.sent);
-    remove(n, 1);
+    const bool awaits = !c.left.isEmpty();
+    try {
+      remove(n, 1);
+      EXPECT_FALSE(awaits) << "deleted while its send awaits its answer";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(awaits) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("نمی توان حذف کرد"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(factorID(n, 1) == id, awaits);
     EXPECT_EQ(records(id), c.left);
   }
   // nothing of a deleted invoice is left ticked for the next send
@@ -66,20 +76,22 @@ TEST_F(InvoiceDeleteTest, RecordsTheAuthorityNeverAcceptedGoWithTheInvoice) {
                   "(SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = M.FactorID)"),
             "0");
 
-  // A sent invoice: the program adds its cancellation in the delete's own
-  // transaction; the main record and the cancellation stay, corrections the
-  // authority never accepted go.
-  const auto [n, id] = newSale();
-  record(id, 1, QStringLiteral("SUCCESS"), "R-2", "A113", "u-7", "1403/02/02");
-  record(id, 2, QVariant());
-  record(id, 2, QStringLiteral("FAILED"), "R-5", "A116", "u-8");
-  {
-    TTransaction tr(dm->MainADOConnection);
-    record(id, 3, QVariant());
+  // A sent invoice: the delete adds its cancellation in its own transaction;
+  // the main record and the cancellation stay, corrections the authority
+  // never accepted go. A cancellation made already is the only one.
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled already" : "accepted");
+    const auto [n, id] = newSale();
+    record(id, 1, QStringLiteral("SUCCESS"), "R-2", "A113", "u-7", "1403/02/02");
+    record(id, 2, QVariant());
+    record(id, 2, QStringLiteral("FAILED"), "R-5", "A116", "u-8");
+    if (cancelled) record(id, 3, QVariant());
     remove(n, 1);
-    tr.Commit();
+    EXPECT_EQ(records(id), (QStringList{"1|SUCCESS", "3|-"}));
+    if (!cancelled) {
+      EXPECT_EQ(value("SELECT Marja_TAXID FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 3", {{"f", id}}), "A113");
+    }
   }
-  EXPECT_EQ(records(id), (QStringList{"1|SUCCESS", "3|-"}));
 
   // a delete that is refused takes nothing
   const QString kept = newSale().second;

@@ -6,11 +6,15 @@
 // conflict or a full lock table reads as a Persian sentence, and the invoice
 // window keeps what was typed for the next save.
 #include <QRegularExpression>
+#include <array>
+#include <atomic>
 #include <barrier>
+#include <chrono>
 #include <thread>
 
 #include "KeptAverages.h"
 #include "InvoiceFixture.h"
+#include "SmallServer.h"
 #include "db/TADO.h"
 #include "db/Transaction.h"
 
@@ -54,6 +58,54 @@ class InvoiceLocksTest : public InvoiceTest {
         .Arg("TEMPDealer", dealerTable, "text");
     call.Exec();
   }
+  // The program's own save and delete, as the invoice window runs them, from
+  // a computer's work tables.
+  static TFactorCall callOf(const QString& factorTable, const QString& dealerTable, int title) {
+    TFactorCall c;
+    c.sYear = QString::number(seeded::kYear);
+    c.TitleCode = title;
+    c.IO = 2;
+    c.User = 1;
+    c.Day = QStringLiteral("1403/02/05");
+    c.Time = QStringLiteral("11:00");
+    c.FactorTable = factorTable;
+    c.DealerTable = dealerTable;
+    return c;
+  }
+  static TFactorSaveValues valuesOf(const Header& h) {
+    TFactorSaveValues v;
+    v.sFactor_Number = QString::number(h.number);
+    v.sFactorDate = h.date;
+    v.sFactorComment = h.comment;
+    v.Number = h.secondNumber;
+    v.Hesab_K = QString::number(h.hk), v.Hesab_M = QString::number(h.hm);
+    v.Hesab_T1 = QString::number(h.ht1), v.Hesab_T2 = QString::number(h.ht2);
+    v.Taraf_K = QString::number(h.tk), v.Taraf_M = QString::number(h.tm);
+    v.Taraf_T1 = QString::number(h.tt1), v.Taraf_T2 = QString::number(h.tt2);
+    v.Anbar = QString::number(h.store);
+    v.AnbarMaghsad = QString::number(h.storeMaghsad);
+    v.CostCode = QString::number(h.cost);
+    v.PercentDiscont = h.percent;
+    v.TotalDiscont = h.totalDiscont;
+    v.bCalcTAX = h.calcTax;
+    return v;
+  }
+  // A sale of the goods, sent to the tax authority and accepted: its id.
+  QString sentSale(qint64 number, const QStringList& goods) {
+    put(rowsOf(goods));
+    save(sale(number));
+    const QString id = factorID(number, 1);
+    exec("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, "
+         "Tasvieh, Status, TAXID, TIK) VALUES (1, :f, '1403/02/01', :n, "
+         "(SELECT COALESCE(MAX(Serial), 0) + 1 FROM tbl_Movadian), 1, 1, 1, 1, 'SUCCESS', 'A11216' || :f, 0)",
+         {{"f", id.toLongLong()}, {"n", number}});
+    return id;
+  }
+  // An invoice's submission records, "subject|status" ("-" for none), oldest first.
+  QStringList records(const QString& id) {
+    return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
+                {{"f", id.toLongLong()}});
+  }
   // The goods items whose kept end state differs from the year's walk, in
   // every store together and in store 1.
   QString keptAgainstWalk() { return rows(testsupport::KeptAgainstWalkSql({0, 1})).join('\n'); }
@@ -69,10 +121,20 @@ struct Computer {
   QStringList refusals;  // "round: SQLSTATE message" of each refused step
 };
 
-// Runs two computers for `rounds` rounds on the test database.
+// Runs two computers for `rounds` rounds on the test database; `before` runs
+// while both wait at the start of each round.
 void runTogether(const QString& database, const QString& likeFactor, const QString& likeDealer, Computer& a,
-                 Computer& b, int rounds) {
-  std::barrier together(2);
+                 Computer& b, int rounds, const std::function<void(int round)>& before = {}) {
+  int next = 0;
+  auto between = [&]() noexcept {
+    try {
+      if (before) before(next);
+    } catch (const Exception& e) {
+      a.refusals << QStringLiteral("before %1: %2").arg(next).arg(e.message());
+    }
+    ++next;
+  };
+  std::barrier together(2, between);
   auto run = [&](Computer& c) {
     TADOConnection conn;
     bool ready = conn.open(TestServer::get().params(database));
@@ -167,11 +229,11 @@ TEST_F(InvoiceLocksTest, TwoComputersCrossingGoodsInTheirEditsNeverDeadlock) {
   }
 }
 
-// An edit removes and writes the same goods, and each counts once: an invoice
-// of 501 goods edited in a kept year keeps the year kept. An invoice of more
-// goods than the stock locks may hold (an opening stock of thousands of items)
-// locks its year's stock whole instead, so a save or delete of any size holds
-// a few locks of the server's shared lock table, not one per goods item.
+// An edit removes and writes the same goods, and each slot counts once: an
+// invoice of 501 goods edited in a kept year keeps the year kept. The stock
+// locks are a fixed set of slots, so a save or delete of any size (an opening
+// stock of thousands of items) holds a few locks of the server's shared lock
+// table, not one per goods item.
 TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEachGoodsOnce) {
   addGoods(1, 3000);
   // the advisory locks the program's connection holds at the end of a change, before its commit
@@ -211,7 +273,9 @@ TEST_F(InvoiceLocksTest, AnInvoiceHoldsFewLocksWhateverItsSizeAndAnEditCountsEac
     exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price) SELECT 'P' || g, 2, 1000 + g "
          "FROM generate_series(1, :n::integer) AS g",
          {{"n", k.goods}});
-    const int bound = 1003;  // the stock locks' budget, the year's and the number's
+    // a few, whatever the number of goods: the stock's, the year's, the
+    // number's and the invoice serial's
+    const int bound = 100;
     EXPECT_LE(locksHeldBy([&] { save(opening); }), bound) << "the save";
     EXPECT_LE(locksHeldBy([&] { save(opening, 1); }), bound) << "its edit, the same goods";
     EXPECT_EQ(keptYears(), k.kept ? "1" : "0");
@@ -312,6 +376,214 @@ TEST_F(InvoiceLocksTest, ARefusalForAConflictOrAFullLockTableKeepsWhatWasTyped) 
   form()->actSave->trigger();
   EXPECT_TRUE(answers.texts().contains("فاکتور با موفقیت ذخیره شد")) << answers.texts().join('\n').toStdString();
   EXPECT_EQ(value(stored, {{"f", id}}), QString(seeded::kGoodsMilk) + "x3," + seeded::kGoodsYoghurt + "x2");
+}
+
+// The program's own edit and delete of invoices the tax authority accepted:
+// an edit adds a correction record and a delete a cancellation, in the
+// change's own transaction. Two computers at once on a year whose averages
+// are kept: one edits an invoice while the other deletes the same invoice,
+// or another with goods crossing its goods, taking turns. Every lock, the
+// tax records' too, is taken in one order before the first write, so nothing
+// is refused but the edit of an invoice the other has just deleted; every
+// deleted invoice keeps its main record and one cancellation, every edit that
+// went through left its correction.
+TEST_F(InvoiceLocksTest, TheProgramsEditAndDeleteOfSentInvoicesNeverDeadlock) {
+  addGoods(1, 3);
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  struct Case {
+    const char* what;
+    bool same;  // the edit is of the invoice being deleted
+  };
+  const Case cases[] = {{"one edits the invoice the other deletes", true}, {"crossing goods", false}};
+  const int rounds = 200;
+  qint64 base = 1000;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    base += 1000;
+    // each computer's own sent invoice it edits, when not the one deleted
+    const QString ownA = sentSale(base + 900, {"P2", "P3"}), ownB = sentSale(base + 901, {"P1", "P2"});
+    QStringList deleted;  // the invoice of each round that is deleted
+    std::array<int, 2> edits = {0, 0};  // edits that went through, of A and of B
+    auto computer = [&](const QString& name, int me) {
+      return Computer{name,
+                      [&, name, me, same = k.same](TADOConnection& conn, const QString& factor, const QString& dealer,
+                                                   int round) {
+                        const bool editing = round % 2 == me;
+                        const qint64 victim = base + round;
+                        if (!editing) {
+                          const QString notice = TFactors::DeleteOn(conn, callOf(factor, dealer, 1),
+                                                                    QString::number(victim));
+                          if (notice != QStringLiteral("صورت حساب ابطالی صادر شد"))
+                            throw Exception(QStringLiteral("no cancellation: ") + notice);
+                          return;
+                        }
+                        const QString table = "\"TEMPTolvaneDB\".\"" + name + "Factor\"";
+                        TADO().ExecuteSQLCmd("DELETE FROM " + table, conn);
+                        putRows(conn, table, rowsOf(round % 4 < 2 ? QStringList{"P2", "P3"} : QStringList{"P3", "P1"}));
+                        QString notice;
+                        TFactors::SaveOn(conn, callOf(factor, dealer, 1), true,
+                                         valuesOf(sale(same ? victim : base + 900 + me)), notice);
+                        if (notice != QStringLiteral("صورت حساب اصلاحی صادر شد"))
+                          throw Exception(QStringLiteral("no correction: ") + notice);
+                        ++edits[me];
+                      },
+                      {}};
+    };
+    Computer a = computer("PC21", 0), b = computer("PC22", 1);
+    runTogether(database->name(), factorSql, dealerSql, a, b, rounds, [&](int round) {
+      deleted << sentSale(base + round, round % 3 == 0 ? QStringList{"P1", "P2"} : QStringList{"P3", "P2"});
+    });
+    // the one refusal there may be: the edit of an invoice deleted a moment before
+    for (const Computer* c : {&a, &b}) {
+      QStringList others;
+      for (const QString& r : c->refusals)
+        if (!k.same || !r.contains(QStringLiteral("P0002 فاکتور شماره"))) others << r;
+      EXPECT_EQ(others.join('\n').toStdString(), "") << c->name.toStdString();
+    }
+    ASSERT_EQ(deleted.size(), rounds);
+    for (int r = 0; r < rounds; ++r) {
+      EXPECT_EQ(factorID(base + r, 1), QString()) << r;
+      EXPECT_EQ(records(deleted[r]), (QStringList{"1|SUCCESS", "3|-"})) << r;
+    }
+    if (!k.same) {
+      EXPECT_EQ(edits[0], rounds / 2);
+      EXPECT_EQ(edits[1], rounds / 2);
+      EXPECT_EQ(records(ownA), QStringList{"1|SUCCESS"} + QStringList(rounds / 2, "2|-"));
+      EXPECT_EQ(records(ownB), QStringList{"1|SUCCESS"} + QStringList(rounds / 2, "2|-"));
+    }
+    EXPECT_EQ(keptYears(), "1");
+    EXPECT_EQ(keptAgainstWalk(), QString());
+  }
+}
+
+// Under stock policy 3 two computers each save two invoices of 600 goods of
+// their own in one transaction (purchases, opening stock), the second saves
+// at the same moment when the first let both go on. The stock locks are a
+// fixed set of slots, each taken once, in slot order, so a transaction that
+// already holds some never asks for its year's lock whole while the other
+// holds it shared: one waits for the other, and both commit.
+TEST_F(InvoiceLocksTest, TwoTransactionsOfSeveralLargeSavesNeverDeadlock) {
+  addGoods(1, 2400);
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 3 WHERE IO = 2");
+  std::atomic<int> firstSaved{0};
+  auto computer = [&](const QString& name, const Header& h, int firstGoods, QString& refusal) {
+    try {
+      TADOConnection conn;
+      if (!conn.open(TestServer::get().params(database->name()))) throw Exception(QStringLiteral("no connection"));
+      const QString table = "\"TEMPTolvaneDB\".\"" + name + "Factor\"";
+      TADO ado;
+      ado.ExecuteSQLCmd("CREATE TABLE " + table + " (LIKE " + factorSql + " INCLUDING ALL)", conn);
+      ado.ExecuteSQLCmd("CREATE TABLE \"TEMPTolvaneDB\".\"" + name + "Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)",
+                        conn);
+      auto fill = [&](int from) {
+        ado.ExecuteSQLCmd("DELETE FROM " + table, conn);
+        ado.ExecuteSQLCmd("INSERT INTO " + table + " (GoodsCode, Tedad, Price) SELECT 'P' || g, 1, 1000 "
+                              "FROM generate_series(:a::integer, :a::integer + 599) AS g",
+                          conn, {{"a", from}});
+      };
+      TTransaction tr(conn);
+      fill(firstGoods);
+      saveOn(conn, h, 0, "[" + name + "Factor]", "[" + name + "Dealer]");
+      // the other's first save too, unless it waits for this transaction
+      ++firstSaved;
+      for (int i = 0; i < 250 && firstSaved < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      fill(firstGoods + 600);
+      saveOn(conn, h, 0, "[" + name + "Factor]", "[" + name + "Dealer]");
+      tr.Commit();
+    } catch (const EDatabaseError& e) {
+      refusal = e.sqlState() + " " + e.message();
+    } catch (const Exception& e) {
+      refusal = e.message();
+    }
+  };
+  QString refusedA, refusedB;
+  Header opening;
+  opening.title = 5;
+  std::thread other([&] { computer("PC31", opening, 1201, refusedB); });
+  computer("PC32", purchase(), 1, refusedA);
+  other.join();
+  EXPECT_EQ(refusedA.toStdString(), "");
+  EXPECT_EQ(refusedB.toStdString(), "");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE TitleCode IN (2, 5) AND Rows_Tedad = 600"), "4");
+}
+
+// A small shop's server (max_connections 50): its lock table, shared by every
+// session, holds a few thousand locks. Twelve computers each save an opening
+// stock of a thousand goods of their own, on titles of their own, into a year
+// whose averages are kept, all at once, each committing once the others have
+// saved or wait for it (so saves that nothing orders hold their locks
+// together). A save holds the same few stock locks whatever its size, so
+// every save commits and the kept states are the walk's.
+TEST_F(InvoiceLocksTest, TwelveSavesOfAThousandGoodsAtOnceOnASmallServerAllCommit) {
+  const int computers = 12, goods = 1000;
+  addGoods(1, computers * goods);
+  exec("INSERT INTO tbl_FactorKind SELECT (jsonb_populate_record(K, jsonb_build_object('code', 300 + g, "
+       "'factorname', K.FactorName || ' ' || g))).* FROM tbl_FactorKind AS K, generate_series(1, :n::integer) AS g "
+       "WHERE K.Code = 5",
+       {{"n", computers}});
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  SmallServer small(QStringLiteral("-c max_connections=50"));
+  ASSERT_EQ(small.error().toStdString(), "");
+  ASSERT_TRUE(small.copy(database->name())) << small.error().toStdString();
+
+  std::barrier together(computers);
+  QStringList refusals[computers];
+  std::atomic<int> through{0};  // computers past their save, saved or refused
+  auto computer = [&](int i) {
+    bool arrived = false, counted = false;
+    try {
+      TADOConnection conn;
+      if (!conn.open(small.params(database->name()))) throw Exception(QStringLiteral("no connection"));
+      const QString name = QStringLiteral("PC%1").arg(40 + i);
+      const QString table = "\"TEMPTolvaneDB\".\"" + name + "Factor\"";
+      TADO ado;
+      ado.ExecuteSQLCmd("CREATE TABLE " + table + " (LIKE " + factorSql + " INCLUDING ALL)", conn);
+      ado.ExecuteSQLCmd("CREATE TABLE \"TEMPTolvaneDB\".\"" + name + "Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)",
+                        conn);
+      ado.ExecuteSQLCmd("INSERT INTO " + table + " (GoodsCode, Tedad, Price) SELECT 'P' || g, 2, 1000 "
+                            "FROM generate_series(:a::integer, :b::integer) AS g",
+                        conn, {{"a", i * goods + 1}, {"b", (i + 1) * goods}});
+      Header opening;
+      opening.title = 301 + i;
+      together.arrive_and_wait();
+      arrived = true;
+      // each commits only once every other has saved too or waits for it:
+      // saves that nothing orders hold their locks at the same time
+      TTransaction tr(conn);
+      saveOn(conn, opening, 0, "[" + name + "Factor]", "[" + name + "Dealer]");
+      ++through;
+      counted = true;
+      for (int wait = 0; wait < 500; ++wait) {
+        const int waiting = testsupport::queryRows(conn, "SELECT count(*) FROM pg_stat_activity "
+                                                         "WHERE datname = current_database() AND wait_event_type = 'Lock'")
+                                .value(0)
+                                .toInt();
+        if (through + waiting >= computers) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      tr.Commit();
+    } catch (const EDatabaseError& e) {
+      refusals[i] << e.sqlState() + " " + e.message();
+    } catch (const Exception& e) {
+      refusals[i] << e.message();
+    }
+    if (!counted) ++through;
+    if (!arrived) together.arrive_and_wait();
+  };
+  std::vector<std::thread> threads;
+  for (int i = 1; i < computers; ++i) threads.emplace_back(computer, i);
+  computer(0);
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < computers; ++i) EXPECT_EQ(refusals[i].join('\n').toStdString(), "") << "computer " << i;
+
+  TADOConnection there;
+  ASSERT_TRUE(there.open(small.params(database->name())));
+  EXPECT_EQ(testsupport::queryRows(there, "SELECT count(*) FROM tbl_Factor_Header WHERE TitleCode > 300 "
+                                          "AND Rows_Tedad = 2000"),
+            QStringList{QString::number(computers)});
+  EXPECT_EQ(testsupport::queryRows(there, "SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"),
+            QStringList{"1"});
+  EXPECT_EQ(testsupport::queryRows(there, testsupport::KeptAgainstWalkSql({0, 1})), QStringList());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "PictureCheck.h"
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
 #include "TestEnv.h"
@@ -30,6 +31,28 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     c.TIK_Factor(id.toLongLong(), true);
     c.SEND_SORATHESAB();
     return id;
+  }
+  // A sale of 4 x 160,000, collected and ticked to go: its number, invoice and record.
+  struct Ticked {
+    qint64 n;
+    QString f, id;
+  };
+  Ticked tickedSale(TMovadian_ListFactors& c, const QString& date) {
+    const qint64 n = saleTo(seeded::kPartyAli, date, {{"1002", "4", "160000"}});
+    const QString f = factorID(n, 1);
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    return {n, f, id};
+  }
+  // Sends record id, ticked alone in the list of its subject (1 correction,
+  // 2 cancellation): what the authority received of the send.
+  std::vector<taxtest::LoggedRequest> sendAlone(TMovadian_ListFactors& c, const QString& id, int mozoIndex) {
+    fake->ClearLog();
+    collect(c, mozoIndex);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    return fake->Log(FakeTaxAuthority::kEnqueue);
   }
   // Deletes sale n through the invoice window.
   void deleteInvoice(qint64 n) {
@@ -245,11 +268,7 @@ TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
     SCOPED_TRACE(k.ersal);
     exec("UPDATE tbl_Movadian SET Status = 'FAILED', EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
          {{"e", k.eslahEbtal ? QString(k.eslahEbtal) : QString()}, {"s", k.ersal}, {"id", corr.toLongLong()}});
-    fake->ClearLog();
-    collect(c, 1);
-    c.TIK_Factor(corr.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+    const auto log = sendAlone(c, corr, 1);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(issueDay(log[0]), k.day);
   }
@@ -505,8 +524,15 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
 
     if (k.deletedFirst) {
+      // the window refuses the delete while the answer is not known; a
+      // program of an earlier version deleted it and kept the record
       answers.entries.clear();
-      deleteInvoice(n);
+      open(1, QString::number(n), fEditMode);
+      factor->MakeFactor_Editable(true);
+      EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
+      EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << answers.last().toStdString();
+      factor.reset();
+      exec("DELETE FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", f.toLongLong()}});
       EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
       EXPECT_FALSE(answers.texts().contains(QStringLiteral("صورت حساب ابطالی صادر شد")));
     }
@@ -529,6 +555,133 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     EXPECT_EQ(records(f), k.left);
     if (k.left.size() == 2) { EXPECT_EQ(field(record(f, 3), "Marja_TAXID").toStdString(), enqueued.taxid); }
   }
+}
+
+// A send that awaits its answer: the authority kept the request past the
+// library's time-out, or the send was cut off before its answer was stored,
+// or the authority queued it. The invoice window shows it, and refuses an
+// edit and a delete of the invoice, saying to ask about it first, keeping what
+// was typed; the server refuses the same, whoever asks. Once the inquiry finds
+// the first packet accepted, the edit goes with its correction, and the
+// authority holds what the books hold.
+TEST_F(TaxSubmitFlowTest, AnInvoiceWhoseSendAwaitsItsAnswerIsNotChangedUntilItIsAskedAbout) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const auto [n, f, id] = tickedSale(c, "1403/02/01");
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
+  c.SEND_SORATHESAB();
+  fake->StopHolding();
+  pointLibraryAtFake();
+  ASSERT_TRUE(QTest::qWaitFor([] { return fake->Log(FakeTaxAuthority::kEnqueue).size() == 1; }, 5000));
+  ASSERT_EQ(field(id, "Status"), "NO_ANSWER");
+  const QString stored = "SELECT string_agg(trim_scale(Tedad)::text, ',' ORDER BY ID) FROM tbl_Factor_Detail "
+                         "WHERE FactorID = :f";
+  salestest::Header edit;
+  edit.number = n;
+  edit.ht2 = seeded::kPartyAli;
+
+  for (const char* status : {"NO_ANSWER", "SENDING", "PENDING"}) {
+    SCOPED_TRACE(status);
+    exec("UPDATE tbl_Movadian SET Status = :s WHERE ID = :id", {{"s", status}, {"id", id.toLongLong()}});
+    open(1, QString::number(n), fEditMode);
+    EXPECT_EQ(form()->edMoavdian->text(), QStringLiteral("منتظر پاسخ"));
+    if (QString(status) == "NO_ANSWER") {
+      testsupport::PictureCheck pic(form(), QSize(1600, 1000));
+      pic.save("invoice_tax_answer_awaited");
+      EXPECT_TRUE(pic.Readable(form()->edMoavdian));
+      EXPECT_TRUE(pic.NotClipped(form()->edMoavdian));
+    }
+    factor->MakeFactor_Editable(true);
+    model()->SetField(0, ffTedad, "6");
+    answers.entries.clear();
+    form()->SaveCommand();
+    ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی")) &&
+                answers.last().contains(QStringLiteral("نمی توان ویرایش کرد")) &&
+                answers.last().contains(QStringLiteral("استعلام")))
+        << answers.last().toStdString();
+    // what was typed stays, and nothing is stored
+    EXPECT_EQ(factor->FactorViewMode, fEditableMode);
+    EXPECT_EQ(model()->Text(0, ffTedad), "6.000");
+    EXPECT_EQ(value(stored, {{"f", f.toLongLong()}}), "4");
+    // nor is it deleted: said at once, no question asked
+    answers.entries.clear();
+    EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
+    ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("نمی توان حذف کرد"))) << answers.last().toStdString();
+    EXPECT_EQ(factorID(n, 1), f);
+    factor.reset();
+    // the server, asked directly
+    put({{"1002", "6", "160000"}});
+    EXPECT_THROW(save(edit, 1), EDatabaseError);
+    EXPECT_THROW(remove(n, 1), EDatabaseError);
+    EXPECT_EQ(value(stored, {{"f", f.toLongLong()}}), "4");
+    EXPECT_EQ(records(f), QStringList{"1|" + QString(status)});
+  }
+
+  // asked about: the authority accepted the first packet
+  exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER' WHERE ID = :id", {{"id", id.toLongLong()}});
+  c.ESTELAM_SORATHESAB(id.toLongLong());
+  ASSERT_EQ(field(id, "Status"), "SUCCESS");
+  open(1, QString::number(n), fEditMode);
+  EXPECT_EQ(form()->edMoavdian->text(), QStringLiteral("ارسال موفق"));
+  factor->MakeFactor_Editable(true);
+  model()->SetField(0, ffTedad, "6");
+  answers.entries.clear();
+  form()->SaveCommand();
+  EXPECT_TRUE(answers.texts().contains(QStringLiteral("صورت حساب اصلاحی صادر شد"))) << answers.texts().join('|').toStdString();
+  EXPECT_EQ(value(stored, {{"f", f.toLongLong()}}), "6");
+  const QString corr = record(f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  const auto log = sendAlone(c, corr, 1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(fake->AllProblems(), "");
+  EXPECT_EQ(log[0].invoice["body"][0]["am"], 6);
+  EXPECT_EQ(log[0].invoice["header"]["tprdis"], 960000);
+}
+
+// A send builds its packet from the invoice as the books hold it when the
+// packet is marked: an edit of the invoice under way on another computer is
+// waited for, and the packet carries what the edit stored. An edit that comes
+// while the send builds waits, then finds the send awaiting its answer and is
+// refused.
+TEST_F(TaxSubmitFlowTest, ASendAndAnEditOfItsInvoiceGoOneAfterTheOther) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const auto [n, f, id] = tickedSale(c, "1403/02/01");
+  {
+    // another computer's save, holding the invoice, its quantity written, not committed yet
+    TTransaction tr(*fixture);
+    exec("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f FOR UPDATE", {{"f", f.toLongLong()}});
+    exec("UPDATE tbl_Factor_Detail SET Tedad = 6 WHERE FactorID = :f", {{"f", f.toLongLong()}});
+    const OtherComputer send = anotherComputer([&](TADOConnection&) { c.SEND_SORATHESAB(); }, [&] { tr.Commit(); });
+    EXPECT_FALSE(send.finishedBeforeRelease) << "the send waited for the edit";
+    EXPECT_EQ(send.error, QString());
+  }
+  const auto log = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].invoice["body"][0]["am"], 6);
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+
+  // the other way round: a send holding the invoice as it marks the packet
+  const auto [m, g, other] = tickedSale(c, "1403/02/02");
+  put({{"1002", "6", "160000"}});
+  {
+    TTransaction tr(*fixture);
+    exec("SELECT FUN_MOVADIAN_HoldInvoice(:id)", {{"id", other.toLongLong()}});
+    exec("UPDATE tbl_Movadian SET Status = 'SENDING', UID = 'u-held' WHERE ID = :id", {{"id", other.toLongLong()}});
+    salestest::Header edit;
+    edit.number = m;
+    edit.ht2 = seeded::kPartyAli;
+    const OtherComputer save = anotherComputer(
+        [&](TADOConnection&) { saveOn(dm->MainADOConnection, edit, 1, factorTable, dealerTable); },
+        [&] { tr.Commit(); });
+    EXPECT_FALSE(save.finishedBeforeRelease) << "the edit waited for the send";
+    EXPECT_TRUE(save.error.contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << save.error.toStdString();
+  }
+  EXPECT_EQ(value("SELECT string_agg(trim_scale(Tedad)::text, ',') FROM tbl_Factor_Detail WHERE FactorID = :f",
+                  {{"f", g.toLongLong()}}),
+            "4");
 }
 
 TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndIsNeverSentAgain) {

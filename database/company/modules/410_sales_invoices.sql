@@ -129,42 +129,43 @@ $$;
 
 -- ---------------------------------------------------------------- stock
 
--- The most goods a transaction holds the stock lock of, one lock each. The
--- server's lock table is shared by every session and sized for a few dozen
--- locks each: a change of more goods locks its year's stock whole instead.
-CREATE OR REPLACE FUNCTION FUN_SAL_GoodsLockBudget()
+-- The stock locks: every goods item falls to one of a fixed number of slots
+-- (by its code's hash), and a slot's lock stands for the stock of all its
+-- goods. A transaction holds at most this many of them however many goods it
+-- touches, so the server's lock table, shared by every session and sized for
+-- a few dozen locks each, holds a dozen saves of a thousand goods at once.
+CREATE OR REPLACE FUNCTION FUN_SAL_GoodsLockSlots()
 RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT 1000 $$;
+$$ SELECT 64 $$;
 
--- Takes the stock lock of each goods code the transaction does not hold yet,
--- in key order, and counts each goods item once per transaction (an edit
--- removes and writes the same goods). False, taking none, when the
--- transaction would then hold more than the budget: the caller locks the
--- year whole instead, or gives up what the locks guard.
+-- Takes the stock lock of the slot of each goods code whose slot the
+-- transaction does not hold yet, in slot order. The invoice save and delete
+-- take every slot they need in one call before their first write; a later
+-- call (the averages' upkeep after a statement outside those) finds them
+-- held, or takes the slots it still needs as it meets them.
 DROP FUNCTION IF EXISTS FUN_SAL_LockGoodsStock(text[]);
 CREATE OR REPLACE FUNCTION FUN_SAL_LockGoodsStock(Codes text[])
-RETURNS boolean
+RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  held integer[] := COALESCE(NULLIF(current_setting('kelvaro.goods_stock_held', true), ''), '{}')::integer[];
+  n integer := FUN_SAL_GoodsLockSlots();
+  held integer[] := COALESCE(NULLIF(current_setting('kelvaro.goods_stock_slots', true), ''), '{}')::integer[];
   wanted integer[];
   k integer;
 BEGIN
-  wanted := ARRAY(SELECT DISTINCT hashtext(u) FROM unnest(Codes) AS u
-                   WHERE u IS NOT NULL AND hashtext(u) <> ALL (held) ORDER BY 1);
+  wanted := ARRAY(SELECT DISTINCT S.Slot
+                    FROM (SELECT mod(mod(hashtext(u), n) + n, n) AS Slot FROM unnest(Codes) AS u
+                           WHERE u IS NOT NULL) AS S
+                   WHERE S.Slot <> ALL (held) ORDER BY 1);
   IF cardinality(wanted) = 0 THEN
-    RETURN true;
-  END IF;
-  IF cardinality(held) + cardinality(wanted) > FUN_SAL_GoodsLockBudget() THEN
-    RETURN false;
+    RETURN;
   END IF;
   FOREACH k IN ARRAY wanted LOOP
     PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.GoodsStock'), k);
   END LOOP;
-  PERFORM set_config('kelvaro.goods_stock_held', (held || wanted)::text, true);
-  RETURN true;
+  PERFORM set_config('kelvaro.goods_stock_slots', (held || wanted)::text, true);
 END
 $$;
 
@@ -189,31 +190,20 @@ $$;
 
 -- Every stock lock an invoice save or delete needs, taken before its first
 -- write, in the one order every save and delete takes them, so two never wait
--- for each other in a circle: the year's lock (FUN_INV_AvgLockYears), then
--- the stock lock of each goods item the change touches, old rows and new,
--- when stock policy 3 guards it (bPolicy3) or the year's averages are kept
--- (module 601: their upkeep locks the goods a statement writes). Goods past
--- the budget: the year's lock whole instead, taken before any lock of the
--- year, so no save waits for another's year lock while holding its own.
+-- for each other in a circle: the year's lock shared (FUN_INV_AvgLockYears;
+-- the save and delete take it first of all, this finds it held), then the
+-- slots of every goods item the change touches, old rows and new, when stock
+-- policy 3 guards it (bPolicy3) or the year's averages are kept (module 601:
+-- their upkeep locks the goods a statement writes, and then finds them held).
 CREATE OR REPLACE FUNCTION FUN_SAL_LockStock(iYearCode integer, Codes text[], bPolicy3 boolean)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  IF (SELECT count(DISTINCT hashtext(u)) FROM unnest(Codes) AS u WHERE u IS NOT NULL) > FUN_SAL_GoodsLockBudget()
-     AND (bPolicy3 OR EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode)) THEN
-    PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], false);
-    RETURN;
-  END IF;
   PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], true);
   -- a year is made kept under its lock whole, so it is read after the lock
   IF bPolicy3 OR EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
-    -- more goods than the budget with those of an earlier change of the
-    -- transaction: policy 3's check needs the year whole; the averages' upkeep
-    -- takes the year out of the kept years itself
-    IF NOT FUN_SAL_LockGoodsStock(Codes) AND bPolicy3 THEN
-      PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], false);
-    END IF;
+    PERFORM FUN_SAL_LockGoodsStock(Codes);
   END IF;
 END
 $$;
@@ -579,7 +569,14 @@ $$ SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Cod
 -- header's. The stores the invoice names are held until the commit, so a
 -- storehouse deletion waits for the save (and then refuses) or the save waits
 -- for the deletion (and then refuses). Visitors are kept only on titles that
--- record them; the visitor work table is emptied.
+-- record them; the visitor work table is emptied. The tax submission: an
+-- edit is refused while a submission record of the invoice awaits the
+-- authority's answer (FUN_MOVADIAN_AnswerAwaited), and an edit of an invoice
+-- the authority accepted adds its correction record (FUN_MOVADIAN_FollowUp),
+-- whose notice comes back in Return_TaxNotice.
+DROP FUNCTION IF EXISTS SP_SAL_SaveFactor(integer, bigint, bigint, text, integer, text, bigint, bigint, bigint, bigint,
+                                          bigint, bigint, bigint, bigint, bigint, bigint, bigint, integer, numeric,
+                                          numeric, text, integer, text, text, integer, text, text, integer, text, text);
 CREATE OR REPLACE FUNCTION SP_SAL_SaveFactor(
   iNEW_EDIT integer, iYearCode bigint, Factor_Num bigint, Factor_Date text, TitleCode integer, Number text,
   Hesab_K bigint, Hesab_M bigint, Hesab_T1 bigint, Hesab_T2 bigint,
@@ -588,7 +585,7 @@ CREATE OR REPLACE FUNCTION SP_SAL_SaveFactor(
   FactorComment text, UserID_REG integer, Date_REG text, Time_REG text,
   UserID_Edit integer, Date_Edit text, Time_Edit text, CalcTAX integer,
   TEMPFactorTable text, TEMPDealer text,
-  OUT Return_FactorNumber bigint)
+  OUT Return_FactorNumber bigint, OUT Return_TaxNotice text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -609,6 +606,7 @@ DECLARE
   vMasrafTitle tbl_FactorKind%ROWTYPE;
   vMasrafID bigint;
   vMasrafNum bigint;
+  vRefusal text;
 BEGIN
   SELECT K.* INTO vTitle FROM tbl_FactorKind AS K WHERE K.Code = SP_SAL_SaveFactor.TitleCode;
   IF NOT FOUND THEN
@@ -715,8 +713,10 @@ BEGIN
 
   -- every lock the save needs before its first write, in the order every save
   -- and delete takes them (so two never wait for each other in a circle): the
-  -- numbers of the title and, for production, of its consumption title, in
-  -- code order; the invoice and its consumption invoice; the stock
+  -- year's stock lock shared; the numbers of the title and, for production, of
+  -- its consumption title, in code order; the invoice and its consumption
+  -- invoice; the stock; the stores; the tax records' serial
+  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode::integer], true);
   FOR vRow IN SELECT T.Code FROM (SELECT SP_SAL_SaveFactor.TitleCode AS Code
                                   UNION SELECT FUN_SAL_MasrafTitle() WHERE vTitle.FactorKind = 12) AS T
                WHERE T.Code IS NOT NULL ORDER BY T.Code LOOP
@@ -732,6 +732,12 @@ BEGIN
         USING ERRCODE = 'no_data_found';
     END IF;
     PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vOldMasraf FOR UPDATE;
+    -- a send holds the invoice until its packet is marked, so what it sent is
+    -- seen here
+    vRefusal := FUN_MOVADIAN_AnswerAwaited(ARRAY[vID, vOldMasraf], false);
+    IF vRefusal IS NOT NULL THEN
+      RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+    END IF;
     vBefore := FUN_SAL_StockMoves(vID);
     IF vOldMasraf IS NOT NULL THEN
       vBeforeMasraf := FUN_SAL_StockMoves(vOldMasraf);
@@ -771,6 +777,9 @@ BEGIN
   END IF;
   IF vTitle.FactorKind = 9 AND COALESCE(StoreMaghsad, 0) = 0 THEN
     RAISE EXCEPTION 'انبار مقصد را  مشخص نمایید' USING ERRCODE = 'check_violation';
+  END IF;
+  IF iNEW_EDIT = 1 THEN
+    Return_TaxNotice := FUN_MOVADIAN_FollowUp(vID, 2, iYearCode::integer);
   END IF;
 
   IF iNEW_EDIT = 1 THEN
@@ -895,15 +904,18 @@ $$;
 -- Removes invoice Factor_Num of the title and year with everything its save
 -- made (rows, visitors, voucher, consumption invoice and its voucher) and its
 -- submission records the tax authority never accepted, and empties the
--- work tables. One being sent, waiting or accepted stays, and so does a
--- cancellation (the program adds one for an accepted invoice before this
--- runs). TEMPDealer defaults to this computer's visitor table beside
--- TEMPFactorTable. Refused when the invoice is not there, and under stock
--- policy 3 when the stock it brought in is needed (FUN_SAL_CheckStock).
+-- work tables. An invoice the authority accepted keeps its main record and
+-- gets its cancellation (FUN_MOVADIAN_FollowUp; notice in Return_TaxNotice);
+-- a cancellation stays. TEMPDealer defaults to this computer's visitor table
+-- beside TEMPFactorTable. Refused when the invoice is not there, while a
+-- submission record of it awaits the authority's answer
+-- (FUN_MOVADIAN_AnswerAwaited), and under stock policy 3 when the stock it
+-- brought in is needed (FUN_SAL_CheckStock).
+DROP FUNCTION IF EXISTS SP_SAL_DeleteFactor(bigint, bigint, integer, integer, text, text, text, text);
 CREATE OR REPLACE FUNCTION SP_SAL_DeleteFactor(iYearCode bigint, Factor_Num bigint, TitleCode integer,
                                                UserID_Delete integer, Date_Delete text, Time_Delete text,
-                                               TEMPFactorTable text, TEMPDealer text DEFAULT NULL)
-RETURNS void
+                                               TEMPFactorTable text, TEMPDealer text DEFAULT NULL,
+                                               OUT Return_TaxNotice text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -913,7 +925,12 @@ DECLARE
   vID bigint;
   vMasraf bigint;
   vBefore jsonb;
+  vRefusal text;
 BEGIN
+  -- every lock before the first write, in the save's order: the year's stock
+  -- lock shared, the invoice and its consumption invoice, the stock of every
+  -- goods item of both, the tax records' serial
+  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode::integer], true);
   SELECT H.FactorID, H.MasrafFactorID INTO vID, vMasraf FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_DeleteFactor.TitleCode
      AND H.Factor_Num = SP_SAL_DeleteFactor.Factor_Num
@@ -921,20 +938,22 @@ BEGIN
   IF NOT FOUND THEN
     RAISE EXCEPTION 'فاکتور شماره % در این سال مالی وجود ندارد', Factor_Num USING ERRCODE = 'no_data_found';
   END IF;
-  -- every lock before the first write, in the save's order: its consumption
-  -- invoice, then the stock of every goods item of both
   PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vMasraf FOR UPDATE;
+  -- a send holds the invoice until its packet is marked, so what it sent is
+  -- seen here
+  vRefusal := FUN_MOVADIAN_AnswerAwaited(ARRAY[vID, vMasraf], true);
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
   PERFORM FUN_SAL_LockStock(iYearCode::integer, FUN_SAL_FactorGoods(ARRAY[vID, vMasraf]),
                             (FUN_SAL_StockPolicy3(TitleCode)).bAny);
+  Return_TaxNotice := FUN_MOVADIAN_FollowUp(vID, 3, iYearCode::integer);
   -- what it moved; its consumption invoice only gives its materials back
   vBefore := FUN_SAL_StockMoves(vID);
 
   -- its submission records the tax authority never accepted: not sent yet or
   -- "FAILED" (refused with an answer, or never reached the authority), which
-  -- would otherwise fail at every send without an invoice; a record being
-  -- sent is waited for and then kept for its inquiry, as is one waiting for
-  -- its answer and one whose request went out without an answer ("NO_ANSWER":
-  -- the authority may have queued it)
+  -- would otherwise fail at every send without an invoice
   DELETE FROM tbl_Movadian AS M
    WHERE M.FactorID IN (vID, vMasraf) AND COALESCE(M.Mozo, 1) <> 3
      AND COALESCE(btrim(M.Status), '') IN ('', 'FAILED');

@@ -10,20 +10,17 @@
 -- FUN_INV_AvgMovesPart's, so kept and walked states are the same figures.
 --
 -- Locks: every statement that writes invoice rows takes a shared lock of
--- their years; in a kept year its upkeep then takes the stock lock of each
--- goods item it touched (FUN_SAL_LockGoodsStock). The invoice save and delete
--- take both before their first write (FUN_SAL_LockStock), so their
--- statements find them held; a save of more goods than the stock locks may
--- hold takes its year's lock whole instead. Filling a year takes the year's
--- lock whole. A state is therefore written by one transaction at a time, and
--- a year is filled only while no statement writing its rows is under way.
--- Each statement after a lock sees what was committed before it, which holds
--- under READ COMMITTED only: a writer at another isolation level takes the
--- year out of the kept years instead (its reports walk until the year is
--- filled again), and so does a transaction that would hold the stock locks of
--- more goods than FUN_SAL_GoodsLockBudget without its years' locks whole (the
--- locks stay until the commit, and the server's lock table is shared by every
--- session).
+-- their years; in a kept year its upkeep then takes the stock locks of the
+-- goods it touched (FUN_SAL_LockGoodsStock: a fixed set of slots, each
+-- standing for its goods), unless the transaction holds the years whole (the
+-- legacy import). The invoice save and delete take both before their first
+-- write (FUN_SAL_LockStock), so their statements find them held. Filling a
+-- year takes the year's lock whole. A state is therefore written by one
+-- transaction at a time, and a year is filled only while no statement
+-- writing its rows is under way. Each statement after a lock sees what was
+-- committed before it, which holds under READ COMMITTED only: a writer at
+-- another isolation level takes the year out of the kept years instead (its
+-- reports walk until the year is filled again).
 
 -- The years' locks, in year order: shared, or whole (iShared false). The
 -- years held whole are noted for the transaction: its upkeep there needs no
@@ -154,11 +151,17 @@ SELECT DISTINCT C.YearCode, C.GoodsCode::varchar, C.Factor_Date, C.FactorID, C.I
  WHERE C.GoodsCode IS NOT NULL
 $$;
 
+-- A statement touching more goods than this walks every store of its kept
+-- years anew rather than goods by goods.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgWalkAnewAbove()
+RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT 1000 $$;
+
 -- The upkeep after a statement that removed the rows iOld and wrote iNew in
 -- kept years, under those years' shared locks: the goods' stock locks, unless
--- the transaction holds the years whole; goods past the locks' budget take the
--- years out of the kept years instead. More than 1,000 goods in one statement
--- (under the years whole) walk every store of the year anew.
+-- the transaction holds the years whole; a statement of many goods
+-- (FUN_INV_AvgWalkAnewAbove) walks every store of the year anew.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepChanged(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
 RETURNS void
 LANGUAGE plpgsql AS
@@ -183,13 +186,10 @@ BEGIN
     RETURN;
   END IF;
   goods := ARRAY(SELECT DISTINCT g FROM unnest(gs) AS g);
-  IF NOT kept <@ FUN_INV_AvgYearsHeldWhole() AND NOT FUN_SAL_LockGoodsStock(goods) THEN
-    -- its later statements there keep nothing and lock no goods (the years'
-    -- stale states are never read)
-    DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (kept);
-    RETURN;
+  IF NOT kept <@ FUN_INV_AvgYearsHeldWhole() THEN
+    PERFORM FUN_SAL_LockGoodsStock(goods);
   END IF;
-  IF cardinality(goods) > 1000 THEN
+  IF cardinality(goods) > FUN_INV_AvgWalkAnewAbove() THEN
     FOR sc IN SELECT unnest(kept) AS YearCode LOOP
       PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, NULL, NULL);
     END LOOP;

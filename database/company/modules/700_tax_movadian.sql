@@ -25,6 +25,82 @@ BEGIN
 END
 $$;
 
+-- ---------------------------------------------------------------- an invoice's records
+
+-- Whether a record's request may be with the authority without its answer
+-- known: anything but not sent (no status, blank), refused ("FAILED") or
+-- accepted ("SUCCESS").
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitsAnswer(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(btrim(sStatus), '') NOT IN ('', 'FAILED', 'SUCCESS') $$;
+
+-- The refusal of an edit (bDelete false) or a delete of the invoices given
+-- (an invoice and its consumption invoice) while a submission record of one
+-- awaits the authority's answer: the authority may yet accept what it holds,
+-- and a change made meanwhile would reach it neither as a correction nor as
+-- a cancellation. NULL when none awaits. The invoice save and delete refuse
+-- with it holding the invoice; the invoice window asks first.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerAwaited(iFactorIDs bigint[], bDelete boolean)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT format('ارسال این فاکتور به سامانه مودیان هنوز منتظر پاسخ سازمان امور مالیاتی است و تا پاسخ آن معلوم '
+              'نشود فاکتور را نمی توان %s. ابتدا در فهرست صورت حساب های مودیان وضعیت آن را استعلام کنید (F3)، '
+              'سپس دوباره %s کنید.',
+              CASE WHEN bDelete THEN 'حذف کرد' ELSE 'ویرایش کرد' END,
+              CASE WHEN bDelete THEN 'حذف' ELSE 'ذخیره' END)
+ WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
+$$;
+
+-- Writes what a change of an invoice owes the authority when its main record
+-- was accepted: the correction (iMozo 2) of an edit, the cancellation (3) of
+-- a delete. A returned invoice (a record of subject 4) gets no correction, an
+-- invoice one cancellation. The record takes the next serial and copies the
+-- main record's tax id, type, pattern and date (a correction its contract
+-- number too), with the invoice's number; settlement 1, unticked, of year
+-- iYearCode (NULL: the main record's). Takes the serial lock only when it
+-- writes. The notice the program shows once the change is committed; NULL
+-- when nothing was written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_FollowUp(iFactorID bigint, iMozo integer, iYearCode integer DEFAULT NULL)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vMain record;
+  vBlocker integer := CASE iMozo WHEN 2 THEN 4 WHEN 3 THEN 3 END;
+BEGIN
+  IF vBlocker IS NULL THEN
+    RAISE EXCEPTION 'subject % is no follow-up', iMozo;
+  END IF;
+  SELECT M.YearCode, M.Status, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, M.TAXID,
+         M.KindSorat, M.Olgo, M.Peyman_Num
+    INTO vMain
+    FROM tbl_Movadian AS M LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+   WHERE M.Mozo = 1 AND M.FactorID = iFactorID
+   ORDER BY M.ID LIMIT 1;
+  IF NOT FOUND THEN
+    RETURN NULL;
+  END IF;
+  IF COALESCE(btrim(vMain.Status), '') <> 'SUCCESS'
+     OR EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = vBlocker) THEN
+    RETURN NULL;
+  END IF;
+  PERFORM FUN_MOVADIAN_Lock();
+  -- another computer's cancellation of the invoice, committed meanwhile
+  IF EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = vBlocker) THEN
+    RETURN NULL;
+  END IF;
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                            Tasvieh, TIK, Peyman_Num)
+  VALUES (COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date, vMain.Factor_Num, iMozo,
+          FUN_MOVADIAN_NextSerial(), vMain.TAXID, vMain.KindSorat, vMain.Olgo, 1, 0,
+          CASE WHEN iMozo = 2 THEN vMain.Peyman_Num ELSE '' END);
+  RETURN CASE iMozo WHEN 2 THEN 'صورت حساب اصلاحی صادر شد' ELSE 'صورت حساب ابطالی صادر شد' END;
+END
+$$;
+
 -- ---------------------------------------------------------------- sending
 
 -- A record being sent (or asked about after its send was cut off) is held by
@@ -93,6 +169,21 @@ BEGIN
     RETURN 2;
   END IF;
   RETURN 1;
+-- The send's first transaction holds the invoice of record iID, its header
+-- and then its rows, shared, before it locks the record, builds the packet
+-- and marks it being sent. An invoice save or delete holds the header first
+-- and reads its records' states under it; the tax rows window's change of a
+-- row holds that row. So the packet is built from the books as they are when
+-- it is marked, and a save or delete after that finds it marked.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldInvoice(iID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactorID bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactorID FOR SHARE;
+  PERFORM 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = vFactorID ORDER BY D.ID FOR SHARE;
 END
 $$;
 

@@ -679,57 +679,19 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     MessageService::alarm(QStringLiteral("شماره فاکتور معتبر نیست"), ErrorMsg);
     return false;
   }
-  auto money = [](const QString& s) {
-    QString t = s.trimmed();
-    t.remove(QLatin1Char(','));
-    Money m;
-    return (t.isEmpty() || !Money::tryParse(t, &m)) ? Money() : m;
-  };
-  auto code = [](const QString& s) { return orZero(s).toLongLong(); };
   const bool isEdit = FactorDataMode == fEditMode;
-  const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
-  const QString day = today();
-  const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
-  qlonglong saved = num;
+  if (isEdit) {
+    // the server refuses the same; said here before anything is sent
+    const QString refusal = TaxAnswerAwaited(false);
+    if (!refusal.isEmpty()) {
+      MessageService::alarm(refusal, ErrorMsg);
+      return false;
+    }
+  }
   QString taxNotice;
+  qlonglong saved = num;
   try {
-    TTransaction tr(dm().MainADOConnection);
-    TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_SaveFactor"));
-    call.Arg("iNEW_EDIT", isEdit ? 1 : 0, "integer")
-        .Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
-        .Arg("Factor_Num", num, "bigint")
-        .Arg("Factor_Date", v.sFactorDate.trimmed(), "text")
-        .Arg("TitleCode", FactorTitleCode, "integer")
-        .Arg("Number", v.Number, "text")
-        .Arg("Hesab_K", code(v.Hesab_K), "bigint")
-        .Arg("Hesab_M", code(v.Hesab_M), "bigint")
-        .Arg("Hesab_T1", code(v.Hesab_T1), "bigint")
-        .Arg("Hesab_T2", code(v.Hesab_T2), "bigint")
-        .Arg("Taraf_K", code(v.Taraf_K), "bigint")
-        .Arg("Taraf_M", code(v.Taraf_M), "bigint")
-        .Arg("Taraf_T1", code(v.Taraf_T1), "bigint")
-        .Arg("Taraf_T2", code(v.Taraf_T2), "bigint")
-        .Arg("Store", code(v.Anbar), "bigint")
-        .Arg("StoreMaghsad", code(v.AnbarMaghsad), "bigint")
-        .Arg("Cost", code(v.CostCode), "bigint")
-        .Arg("IO", InOut, "integer")
-        .Arg("DiscontPercent", money(v.PercentDiscont).toString(), "numeric")
-        .Arg("TotalDiscont", money(v.TotalDiscont).toString(), "numeric")
-        .Arg("FactorComment", v.sFactorComment, "text")
-        .Arg("UserID_REG", user, "integer")
-        .Arg("Date_REG", day, "text")
-        .Arg("Time_REG", now, "text")
-        .Arg("UserID_Edit", user, "integer")
-        .Arg("Date_Edit", day, "text")
-        .Arg("Time_Edit", now, "text")
-        .Arg("CalcTAX", v.bCalcTAX ? 1 : 0, "integer")
-        .Arg("TEMPFactorTable", m_factorTable, "text")
-        .Arg("TEMPDealer", m_dealerTable, "text");
-    call.Exec();
-    saved = call.Out(QStringLiteral("Return_FactorNumber")).AsInteger();
-    // the correction record of the tax submission is written with the edit or not at all
-    if (isEdit) taxNotice = Moavdian_Operation(opEslah);
-    tr.Commit();
+    saved = SaveOn(dm().MainADOConnection, CallValues(), isEdit, v, taxNotice);
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
@@ -771,10 +733,103 @@ bool TFactors::ShowSaveSuccess() {
   return d.bResult;
 }
 
+TFactorCall TFactors::CallValues() const {
+  TFactorCall c;
+  c.sYear = dm().sFinancialYear_Code;
+  c.TitleCode = FactorTitleCode;
+  c.IO = InOut;
+  c.User = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
+  c.Day = today();
+  c.Time = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
+  c.FactorTable = m_factorTable;
+  c.DealerTable = m_dealerTable;
+  return c;
+}
+
+qlonglong TFactors::SaveOn(TADOConnection& conn, const TFactorCall& c, bool bEdit, const TFactorSaveValues& v,
+                           QString& taxNotice) {
+  auto money = [](const QString& s) {
+    QString t = s.trimmed();
+    t.remove(QLatin1Char(','));
+    Money m;
+    return (t.isEmpty() || !Money::tryParse(t, &m)) ? Money() : m;
+  };
+  auto code = [](const QString& s) { return orZero(s).toLongLong(); };
+  TTransaction tr(conn);
+  TServerCall call(conn, QStringLiteral("SP_SAL_SaveFactor"));
+  call.Arg("iNEW_EDIT", bEdit ? 1 : 0, "integer")
+      .Arg("iYearCode", c.sYear, "bigint")
+      .Arg("Factor_Num", v.sFactor_Number.trimmed().toLongLong(), "bigint")
+      .Arg("Factor_Date", v.sFactorDate.trimmed(), "text")
+      .Arg("TitleCode", c.TitleCode, "integer")
+      .Arg("Number", v.Number, "text")
+      .Arg("Hesab_K", code(v.Hesab_K), "bigint")
+      .Arg("Hesab_M", code(v.Hesab_M), "bigint")
+      .Arg("Hesab_T1", code(v.Hesab_T1), "bigint")
+      .Arg("Hesab_T2", code(v.Hesab_T2), "bigint")
+      .Arg("Taraf_K", code(v.Taraf_K), "bigint")
+      .Arg("Taraf_M", code(v.Taraf_M), "bigint")
+      .Arg("Taraf_T1", code(v.Taraf_T1), "bigint")
+      .Arg("Taraf_T2", code(v.Taraf_T2), "bigint")
+      .Arg("Store", code(v.Anbar), "bigint")
+      .Arg("StoreMaghsad", code(v.AnbarMaghsad), "bigint")
+      .Arg("Cost", code(v.CostCode), "bigint")
+      .Arg("IO", c.IO, "integer")
+      .Arg("DiscontPercent", money(v.PercentDiscont).toString(), "numeric")
+      .Arg("TotalDiscont", money(v.TotalDiscont).toString(), "numeric")
+      .Arg("FactorComment", v.sFactorComment, "text")
+      .Arg("UserID_REG", c.User, "integer")
+      .Arg("Date_REG", c.Day, "text")
+      .Arg("Time_REG", c.Time, "text")
+      .Arg("UserID_Edit", c.User, "integer")
+      .Arg("Date_Edit", c.Day, "text")
+      .Arg("Time_Edit", c.Time, "text")
+      .Arg("CalcTAX", v.bCalcTAX ? 1 : 0, "integer")
+      .Arg("TEMPFactorTable", c.FactorTable, "text")
+      .Arg("TEMPDealer", c.DealerTable, "text");
+  call.Exec();
+  const qlonglong saved = call.Out(QStringLiteral("Return_FactorNumber")).AsInteger();
+  const QString notice = call.Out(QStringLiteral("Return_TaxNotice")).AsString();
+  tr.Commit();
+  taxNotice = notice;
+  return saved;
+}
+
+QString TFactors::DeleteOn(TADOConnection& conn, const TFactorCall& c, const QString& sFactorNumber) {
+  TTransaction tr(conn);
+  TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+  call.Arg("iYearCode", c.sYear, "bigint")
+      .Arg("Factor_Num", sFactorNumber.trimmed(), "bigint")
+      .Arg("TitleCode", c.TitleCode, "integer")
+      .Arg("UserID_Delete", c.User, "integer")
+      .Arg("Date_Delete", c.Day, "text")
+      .Arg("Time_Delete", c.Time, "text")
+      .Arg("TEMPFactorTable", c.FactorTable, "text")
+      .Arg("TEMPDealer", c.DealerTable, "text");
+  call.Exec();
+  const QString notice = call.Out(QStringLiteral("Return_TaxNotice")).AsString();
+  tr.Commit();
+  return notice;
+}
+
+QString TFactors::TaxAnswerAwaited(bool bDelete) {
+  if (sFactorID.isEmpty()) return QString();
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FUN_MOVADIAN_AnswerAwaited(ARRAY[:f::bigint], :d) AS R"),
+                               dm().MainADOConnection, {{"f", sFactorID.toLongLong()}, {"d", bDelete}});
+  return q.FieldByName("R").AsString();
+}
+
 bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (FactorDataMode != fEditMode || FactorViewMode != fEditableMode) return false;
   if (Security_OBJ && RoleTag() != QLatin1String("0") && !Security_OBJ->Check_Grant_Modify(RoleTag(), gdDelete, true))
     return false;
+  // refused before the question: nothing the user answers would change it
+  const QString refusal = TaxAnswerAwaited(true);
+  if (!refusal.isEmpty()) {
+    MessageService::alarm(refusal, ErrorMsg);
+    return false;
+  }
   QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
   const QString shortfall = DeleteStockWarning();
   if (!shortfall.isEmpty()) question = shortfall + QLatin1Char('\n') + question;
@@ -784,23 +839,9 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
                question;
   // a destructive question: Enter answers no
   if (!MessageService::askDestructive(question)) return false;
-  const QVariant user = userID().isEmpty() ? QVariant() : QVariant(userID().toInt());
-  const QString now = NowHHNN ? NowHHNN() : QTime::currentTime().toString(QStringLiteral("hh:mm"));
   QString taxNotice;
   try {
-    TTransaction tr(dm().MainADOConnection);
-    // the cancellation record goes with the delete or not at all
-    taxNotice = Moavdian_Operation(opEbtal);
-    TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_DeleteFactor"));
-    call.Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
-        .Arg("Factor_Num", sFactorNumber.trimmed(), "bigint")
-        .Arg("TitleCode", FactorTitleCode, "integer")
-        .Arg("UserID_Delete", user, "integer")
-        .Arg("Date_Delete", today(), "text")
-        .Arg("Time_Delete", now, "text")
-        .Arg("TEMPFactorTable", m_factorTable, "text");
-    call.Exec();
-    tr.Commit();
+    taxNotice = DeleteOn(dm().MainADOConnection, CallValues(), sFactorNumber);
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
@@ -903,7 +944,9 @@ QString TFactors::Moavdian_Operation(TMovadOperation op) {
   if (text.isEmpty()) text = QStringLiteral("آماده ارسال");
   static const char* const colours[] = {"#0080C0", "#008000", "#800000"};
   frmFactor->edMoavdian->setText(text);
-  frmFactor->edMoavdian->setStyleSheet(QStringLiteral("color: %1;").arg(colours[qBound(0, subject, 2)]));
+  // a send awaiting its answer in the warning's colour
+  frmFactor->edMoavdian->setStyleSheet(QStringLiteral("color: %1;").arg(
+      subject == kTaxAnswerAwaited ? "#C05800" : colours[qBound(0, subject, 2)]));
   return QString();
 }
 

@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "core/Money.h"
 #include "titles/TFactorBaseKind.h"
 
+class TADOConnection;
 class TDMMain;
 class TFactorRowsModel;
 struct TFactorRow;
@@ -25,6 +27,17 @@ struct TFactorSaveValues {
   QString Taraf_K, Taraf_M, Taraf_T1, Taraf_T2;
   QString Anbar, AnbarMaghsad, CostCode, PercentDiscont, TotalDiscont;
   bool bCalcTAX = false;
+};
+
+// Who saves or deletes an invoice, when, of which title and year, from which
+// work tables: what every save and delete sends beside the header.
+struct TFactorCall {
+  QString sYear;
+  int TitleCode = 0;
+  int IO = 0;
+  QVariant User;      // the user's id, null when nobody is logged in
+  QString Day, Time;  // "yyyy/mm/dd", "hh:nn"
+  QString FactorTable, DealerTable;
 };
 
 // The footer totals, all four-decimal amounts.
@@ -109,6 +122,22 @@ class TFactors : public QObject {
   // True only when the server stored the invoice.
   bool Save_Factor(TFactorSaveValues v);
   bool Delete_Factor_Manulay(const QString& sFactorNumber);
+  // The save and the delete as the server takes them, each one transaction
+  // on a connection: the invoice with its stock, voucher and tax submission
+  // records (an accepted invoice's correction or cancellation), all or
+  // nothing. SaveOn returns the number stored (v's boxes as the window
+  // adjusted them, the number checked); taxNotice and the delete's result are
+  // the tax notice to show once committed, empty when no record was made.
+  static qlonglong SaveOn(TADOConnection& conn, const TFactorCall& c, bool bEdit, const TFactorSaveValues& v,
+                          QString& taxNotice);
+  static QString DeleteOn(TADOConnection& conn, const TFactorCall& c, const QString& sFactorNumber);
+  // What this window's save or delete sends beside the header: the working
+  // year, the title, the logged-in user, now, and the work tables.
+  TFactorCall CallValues() const;
+  // The refusal of an edit (bDelete false) or a delete of the loaded invoice
+  // while its tax submission awaits the authority's answer; empty otherwise.
+  // The server refuses the same, holding the invoice.
+  QString TaxAnswerAwaited(bool bDelete);
   // What the delete question says first when deleting the loaded invoice would
   // leave stock below zero and the stock policies warn of it (policy 3
   // refuses the delete on the server): the goods and stores, one a line.
@@ -162,8 +191,11 @@ class TFactors : public QObject {
   // settlement buttons are hidden.
   static std::function<bool(const TFactorSettlement&)> SettlementHook;
   // The tax-submission side: correction (opEslah), cancellation (opEbtal)
-  // and the status text with its subject (opCheckStatus).
+  // and the status text with its subject (opCheckStatus; kTaxAnswerAwaited
+  // while a record of the invoice awaits the authority's answer). The save
+  // and delete make their correction or cancellation on the server.
   static std::function<void(TMovadOperation, const QString& sFactorID, QString& text, int& subject)> MovadianHook;
+  static constexpr int kTaxAnswerAwaited = -1;
   // Production: the formula window of a goods item (returns its cost price)
   // and the consumption invoice of a production invoice.
   static std::function<bool(const QString& sGoodsCode, bool bShowWindow, Money& cost)> FormolTolidHook;

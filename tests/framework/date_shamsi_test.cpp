@@ -603,6 +603,51 @@ TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist)
     EXPECT_TRUE(f.box->EditSal->hasFocus());
     EXPECT_EQ(f.box->EditDay->text(), g.day);  // nothing typed is lost
   }
+
+  // typed in any order, Shift+Tab ("<") back to an earlier part or a click on a
+  // later one: the digit that makes no date is refused as it is typed
+  struct Typed {
+    const char* start;
+    P clicked;
+    const char* keys;
+    const char* year;
+    const char* month;
+    const char* day;
+    QString message;
+    P focus;
+  } typed[] = {
+      {"1404/01/05", &TEditDate::EditDay, "31<07", "1404", "0", "31", half, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditDay, "31<8", "1404", "01", "31", half, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditDay, "30<12", "1404", "1", "30", leap, &TEditDate::EditMah},
+      {"1404/07/05", &TEditDate::EditMah, "07", "1404", "07", "05", "", &TEditDate::EditDay},
+      {"1404/07/05", &TEditDate::EditMah, "0731", "1404", "07", "3", half, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditMah, "1230", "1404", "12", "3", leap, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditDay, "32", "1404", "01", "3", dayMsg, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditDay, "3<15", "1404", "1", "03", monthMsg, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditSal, "14031230", "1403", "12", "30", "", &TEditDate::EditDay},
+      {"1403/01/05", &TEditDate::EditSal, "14041230", "1404", "12", "3", leap, &TEditDate::EditDay},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE((QStringLiteral("%1 typed on %2").arg(t.keys, t.start)).toStdString());
+    f.box->SetValue(t.start);
+    f.after->setFocus();
+    settle();
+    answers.entries.clear();
+    QTest::mouseClick(f.box->*t.clicked, Qt::LeftButton);
+    settle();
+    for (const char* k = t.keys; *k; ++k) {
+      QWidget* w = QApplication::focusWidget();
+      ASSERT_NE(w, nullptr);
+      if (*k == '<') QTest::keyClick(w, Qt::Key_Backtab);
+      else QTest::keyClick(w, *k);
+      settle();
+    }
+    EXPECT_EQ(answers.texts(), t.message.isEmpty() ? QStringList{} : QStringList{t.message});
+    EXPECT_EQ(f.box->EditSal->text(), t.year);
+    EXPECT_EQ(f.box->EditMah->text(), t.month);
+    EXPECT_EQ(f.box->EditDay->text(), t.day);
+    EXPECT_TRUE((f.box->*t.focus)->hasFocus());
+  }
 }
 
 TEST_F(DateShamsiTest, CalendarPopUpPicksOrLeavesTheBoxAlone) {

@@ -46,16 +46,18 @@ QString saveWithMessage(QWidget* window, const QString& text, TAlarmKind kind, c
   QImage screen(1600, 1000, QImage::Format_RGB32);
   screen.fill(QColor(0x3A, 0x6E, 0xA5));
   QPainter p(&screen);
-  const auto centred = [&](const QPixmap& shot) {
-    p.drawPixmap((screen.width() - shot.width()) / 2, (screen.height() - shot.height()) / 2, shot);
-  };
-  centred(window->grab());
+  const QPixmap shot = window->grab();
   TfrmAlarm box;
   box.SetMessage(text, kind, false);
   box.show();
   settleEvents();
-  centred(box.grab());
+  const QPixmap message = box.grab();
   box.hide();
+  // the message below the window, so the box with what was typed stays in sight
+  const int gap = 20;
+  const int top = (screen.height() - shot.height() - gap - message.height()) / 2;
+  p.drawPixmap((screen.width() - shot.width()) / 2, top, shot);
+  p.drawPixmap((screen.width() - message.width()) / 2, top + shot.height() + gap, message);
   p.end();
   const QString path = PictureCheck::PictureDir() + QStringLiteral("/%1_1600x1000.png").arg(name);
   screen.save(path);

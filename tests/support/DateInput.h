@@ -20,7 +20,8 @@ void dropOnto(QLineEdit* part, const QString& text);
 // is through with the edit).
 void settleEvents();
 // A picture of a 1600x1000 screen with the window in its middle and the
-// program's message box of the text over it, as the user sees a refusal; saved
+// program's message box of the text below it, the box with what was typed in
+// sight; saved
 // as <build>/pictures/<name>_1600x1000.png. Returns the path.
 QString saveWithMessage(QWidget* window, const QString& text, TAlarmKind kind, const QString& name);
 

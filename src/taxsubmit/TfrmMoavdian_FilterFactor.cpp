@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TMovadian_ListFactors.h"
+#include "core/Exceptions.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
 #include "forms/FormControls.h"
@@ -64,6 +65,18 @@ void TfrmMoavdian_FilterFactor::FormShow() {
   mm->GET_MIN_MAX_Factore_Date(first, last);
   edFromDate->SetValue(first);
   edToDate->SetValue(last);
+}
+
+void TfrmMoavdian_FilterFactor::btnOKClick() {
+  // a date typed wrong is said so now (the box warns and ends with EAbort),
+  // with the dialog and what was typed still there
+  try {
+    edFromDate->GetValue();
+    edToDate->GetValue();
+  } catch (const EAbort&) {
+    return;
+  }
+  TfrmBaseDialog::btnOKClick();
 }
 
 void TfrmMoavdian_FilterFactor::GetFilter(TMovadianFilter& f) {

@@ -26,6 +26,9 @@ class TfrmMoavdian_FilterFactor : public TfrmBaseDialog {
   // invoice date of the working year.
   std::function<void(QString& first, QString& last)> DateRange;
 
+ public slots:
+  void btnOKClick() override;
+
  protected:
   void FormShow() override;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "SolarCalendar.h"
+#include "DateInput.h"
 #include "TestEnv.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
@@ -422,7 +423,7 @@ TEST_F(DateShamsiTest, EditDateTypingMovesOnInReadingOrderAndCompletesTheYear) {
 }
 
 TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
-  const QString warning = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
+  const QString warning = QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است");
   struct Case {
     const char* year;
     bool warned;
@@ -484,17 +485,169 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
     if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, WarrningMsg); }
     EXPECT_EQ(f.box->EditDay->text(), "3");
   }
-  // the month edit refuses a second-half month after day 31
+  // the month edit refuses a second-half month after day 31: at once after a day
+  // typed in the box, and in front of a day the box was given (which may be
+  // typed over next) as soon as the user stops typing on
+  const QString half = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
   BoxForm f;
   answers.entries.clear();
-  f.box->hide();
-  f.box->EditDay->setText("31");
-  f.box->show();
-  f.box->EditMah->setFocus();
+  f.box->EditDay->setFocus();
+  settle();
+  QTest::keyClicks(f.box->EditDay, "31");
+  QTest::mouseClick(f.box->EditMah, Qt::LeftButton);
   settle();
   QTest::keyClick(f.box->EditMah, Qt::Key_8);
-  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نیست")});
+  EXPECT_EQ(answers.texts(), QStringList{half});
   EXPECT_EQ(f.box->EditMah->text(), "");
+  EXPECT_TRUE(f.box->EditMah->hasFocus());
+
+  BoxForm g;
+  g.box->hide();
+  g.box->EditDay->setText("31");
+  g.box->show();
+  g.box->EditMah->setFocus();
+  settle();
+  answers.entries.clear();
+  QTest::keyClick(g.box->EditMah, Qt::Key_8);
+  EXPECT_TRUE(answers.entries.isEmpty());
+  g.after->setFocus();
+  settle();
+  EXPECT_EQ(answers.texts(), QStringList{half});
+  EXPECT_EQ(g.box->EditMah->text(), "");
+  EXPECT_TRUE(g.box->EditMah->hasFocus());
+}
+
+TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist) {
+  // the older box under the same rule, in its own words (warnings): a paste or a
+  // drop that would make no date is refused, the part keeps what it held, selected
+  const QString half = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
+  const QString leap = QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است");
+  const QString dayMsg = QStringLiteral("فرمت روز ورودی اشتباه است.");
+  const QString monthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+  const QString yearMsg = QStringLiteral("فرمت سال ورودی اشتباه است.");
+  using P = QLineEdit* TEditDate::*;
+  struct Case {
+    const char* start;
+    P part;
+    bool drop;
+    QString text;
+    const char* value;
+    QString message;  // empty: none
+  } cases[] = {
+      {"1404/07/05", &TEditDate::EditDay, false, "31", "1404/07/05", half},
+      {"1404/01/31", &TEditDate::EditMah, false, "07", "1404/01/31", half},
+      {"1404/01/05", &TEditDate::EditMah, false, "15", "1404/01/05", monthMsg},
+      {"1404/01/05", &TEditDate::EditDay, true, "45", "1404/01/05", dayMsg},
+      {"1404/01/05", &TEditDate::EditSal, false, "14ab", "1404/01/05", yearMsg},
+      {"1403/12/30", &TEditDate::EditSal, true, "1404", "1403/12/30", leap},
+      {"1404/01/05", &TEditDate::EditDay, false, "1405/07/30", "1405/07/30", ""},
+      {"1404/01/05", &TEditDate::EditMah, true, "1404/12/30", "1404/01/05", leap},
+      {"1404/01/05", &TEditDate::EditDay, true, "17", "1404/01/17", ""},
+  };
+  BoxForm f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.text + QStringLiteral(" on ") + c.start).toStdString());
+    f.box->SetValue(c.start);
+    f.after->setFocus();
+    settle();
+    answers.entries.clear();
+    if (c.drop) testsupport::dropOnto(f.box->*c.part, c.text);
+    else testsupport::pasteInto(f.box->*c.part, c.text);
+    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, WarrningMsg); }
+    if (!c.message.isEmpty()) {
+      EXPECT_TRUE((f.box->*c.part)->hasFocus());
+      EXPECT_EQ((f.box->*c.part)->selectedText(), (f.box->*c.part)->text());
+    }
+    EXPECT_EQ(f.box->GetValue(), c.value);
+  }
+
+  // a short year is not completed into a common year's Esfand 30
+  f.box->SetValue("1403/12/30");
+  f.box->EditSal->setFocus();
+  settle();
+  QTest::keyClicks(f.box->EditSal, "04");
+  answers.entries.clear();
+  f.after->setFocus();
+  settle();
+  EXPECT_EQ(answers.texts(), QStringList{leap});
+  EXPECT_EQ(f.box->EditSal->text(), "04");
+  EXPECT_TRUE(f.box->EditSal->hasFocus());
+
+  // whatever the parts were given, GetValue never gives a date that cannot exist
+  struct Given {
+    const char* year;
+    const char* month;
+    const char* day;
+    QString message;
+  } given[] = {
+      {"1404", "12", "30", leap},
+      {"1404", "07", "31", half},
+      {"1404", "01", "ab", dayMsg},
+      {"1404", "13", "01", monthMsg},
+      {"14a4", "01", "01", yearMsg},
+  };
+  for (const Given& g : given) {
+    SCOPED_TRACE(g.message.toStdString());
+    f.box->hide();  // as the program puts texts in
+    f.box->EditSal->setText(g.year);
+    f.box->EditMah->setText(g.month);
+    f.box->EditDay->setText(g.day);
+    f.box->show();
+    f.after->setFocus();
+    settle();
+    answers.entries.clear();
+    EXPECT_THROW(f.box->GetValue(), EAbort);
+    EXPECT_EQ(answers.texts(), QStringList{g.message});
+    settle();
+    EXPECT_TRUE(f.box->EditSal->hasFocus());
+    EXPECT_EQ(f.box->EditDay->text(), g.day);  // nothing typed is lost
+  }
+
+  // typed in any order, Shift+Tab ("<") back to an earlier part or a click on a
+  // later one: the digit that makes no date is refused as it is typed
+  struct Typed {
+    const char* start;
+    P clicked;
+    const char* keys;
+    const char* year;
+    const char* month;
+    const char* day;
+    QString message;
+    P focus;
+  } typed[] = {
+      {"1404/01/05", &TEditDate::EditDay, "31<07", "1404", "0", "31", half, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditDay, "31<8", "1404", "01", "31", half, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditDay, "30<12", "1404", "1", "30", leap, &TEditDate::EditMah},
+      {"1404/07/05", &TEditDate::EditMah, "07", "1404", "07", "05", "", &TEditDate::EditDay},
+      {"1404/07/05", &TEditDate::EditMah, "0731", "1404", "07", "3", half, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditMah, "1230", "1404", "12", "3", leap, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditDay, "32", "1404", "01", "3", dayMsg, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditDay, "3<15", "1404", "1", "03", monthMsg, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditSal, "14031230", "1403", "12", "30", "", &TEditDate::EditDay},
+      {"1403/01/05", &TEditDate::EditSal, "14041230", "1404", "12", "3", leap, &TEditDate::EditDay},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE((QStringLiteral("%1 typed on %2").arg(t.keys, t.start)).toStdString());
+    f.box->SetValue(t.start);
+    f.after->setFocus();
+    settle();
+    answers.entries.clear();
+    QTest::mouseClick(f.box->*t.clicked, Qt::LeftButton);
+    settle();
+    for (const char* k = t.keys; *k; ++k) {
+      QWidget* w = QApplication::focusWidget();
+      ASSERT_NE(w, nullptr);
+      if (*k == '<') QTest::keyClick(w, Qt::Key_Backtab);
+      else QTest::keyClick(w, *k);
+      settle();
+    }
+    EXPECT_EQ(answers.texts(), t.message.isEmpty() ? QStringList{} : QStringList{t.message});
+    EXPECT_EQ(f.box->EditSal->text(), t.year);
+    EXPECT_EQ(f.box->EditMah->text(), t.month);
+    EXPECT_EQ(f.box->EditDay->text(), t.day);
+    EXPECT_TRUE((f.box->*t.focus)->hasFocus());
+  }
 }
 
 TEST_F(DateShamsiTest, CalendarPopUpPicksOrLeavesTheBoxAlone) {

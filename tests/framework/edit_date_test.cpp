@@ -7,6 +7,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+#include "DateInput.h"
 #include "TestEnv.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
@@ -25,7 +26,9 @@ const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم
 const QString kYearMsg = QStringLiteral("فرمت سال ورودی اشتباه است.");
 const QString kMonthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
 const QString kDayMsg = QStringLiteral("فرمت روز ورودی اشتباه است.");
-const QString kCommonYearMsg = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
+// the leap-year refusal names the year the date was read with
+QString commonYear(const char* year) { return QStringLiteral("سال %1 کبیسه نیست و 12/29 معتبر است").arg(year); }
+const QString kCommonYearMsg = commonYear("1404");
 
 void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -136,16 +139,20 @@ TEST_F(EditDate2Test, IsCorrectValueChecksPartsSilently) {
     const char* date;
     bool ok;
   } cases[] = {
-      {"1403/01/31", true},  {"1403/12/30", true},   // no leap check here
-      {"1404/12/30", true},  {"1403/07/31", false},  {"1403/00/10", false},
+      {"1403/01/31", true},  {"1403/12/30", true},   // a leap year's Esfand 30
+      {"1404/12/30", false}, {"1403/07/31", false},  {"1403/00/10", false},
       {"1403/01/32", false}, {"1299/01/01", false},  {"1500/01/01", false},
-      {"1499/12/29", true},
+      {"1499/12/29", true},  {"1403/ab/05", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
     box->SetDateValue(c.date);
     EXPECT_EQ(box->IsCorrectValue(true), c.ok);
   }
+  // a date is whole or empty
+  box->SetDateValue("1403/01/05");
+  box->ClearMonth();
+  EXPECT_FALSE(box->IsCorrectValue(false));
   EXPECT_TRUE(answers.entries.isEmpty());
 
   // the same checks with messages when a part is set on its own
@@ -271,6 +278,179 @@ TEST_F(EditDate2Test, AMonthOrDayOutsideTheCalendarIsRefusedAsTyped) {
     EXPECT_EQ((box->*c.focus)->selectedText(), c.selected);
     EXPECT_EQ(after->text(), "");
   }
+}
+
+TEST_F(EditDate2Test, ADateThatCannotExistIsRefusedByEveryWayIn) {
+  // a box that checks on leaving, as the report date dialog's and the ras dates':
+  // whichever part comes last, by keys, Shift+Tab, paste or drop, a date that
+  // cannot exist is refused as it comes, said at once, and the part keeps what
+  // it held, selected; leaving changes nothing more
+  box->SetCheckDateInExit(true);
+  using P = QLineEdit* TEditDate2::*;
+  struct Step {
+    enum { Click, Keys, Back, Paste, Drop, Leave } how;
+    P part;  // clicked, pasted into or dropped on
+    QString text;
+  };
+  const auto click = [](P p) { return Step{Step::Click, p, {}}; };
+  const auto keys = [](const QString& k) { return Step{Step::Keys, nullptr, k}; };
+  const Step back{Step::Back, nullptr, {}};
+  const Step leaveBox{Step::Leave, nullptr, {}};  // a click on the next box of the window
+  const auto paste = [](P p, const QString& t) { return Step{Step::Paste, p, t}; };
+  const auto drop = [](P p, const QString& t) { return Step{Step::Drop, p, t}; };
+  const P year = &TEditDate2::edYear, month = &TEditDate2::edMonth, day = &TEditDate2::edDay;
+  struct Case {
+    const char* name;
+    const char* start;
+    QList<Step> steps;
+    const char* date;
+    QString message;  // empty: none
+    P focus;
+    const char* selected;
+  } cases[] = {
+      {"day first, then the month by Shift+Tab", "1404/01/05", {click(day), keys("31"), back, keys("07")},
+       "1404/0/31", kHalfYearMsg, month, "0"},
+      {"a month full at one digit after the day", "1404/01/05", {click(day), keys("31"), back, keys("8")},
+       "1404/01/31", kHalfYearMsg, month, "01"},
+      {"month first, then the day", "1404/01/05", {click(month), keys("0731")}, "1404/07/3", kHalfYearMsg, day, "3"},
+      // a part typed on from a click may begin a whole new date: a clash with the
+      // parts ahead is refused as soon as the user does anything but type on
+      {"the year changed last to a common year", "1403/12/30", {click(year), keys("1404"), back}, "140/12/30",
+       kCommonYearMsg, year, "140"},
+      {"the year changed last, then a click on the day", "1403/12/30", {click(year), keys("1404"), click(day)},
+       "140/12/30", kCommonYearMsg, year, "140"},
+      {"the year changed last, then the box left", "1403/12/30", {click(year), keys("1404"), leaveBox}, "140/12/30",
+       kCommonYearMsg, year, "140"},
+      {"the last month after its 30th, in a common year", "1404/01/30", {click(month), keys("12"), back}, "1404/1/30",
+       kCommonYearMsg, month, "1"},
+      {"a second-half month, then Shift+Tab", "1404/01/31", {click(month), keys("07"), back}, "1404/0/31",
+       kHalfYearMsg, month, "0"},
+      {"a whole new date typed over Esfand 30", "1403/12/30", {click(year), keys("14040105")}, "1404/01/05", "", day,
+       ""},
+      {"a whole new date typed over a 31st", "1404/06/31", {click(year), keys("14040705")}, "1404/07/05", "", day, ""},
+      {"a whole new date typed over a 31st, part by part", "1404/06/31", {click(year), keys("1404\t7\t5")},
+       "1404/07/05", "", day, ""},
+      {"a whole new date typed with its separators", "1404/06/31", {click(year), keys("1404/7/5")}, "1404/07/05", "",
+       day, ""},
+      {"the year changed last, then Tab through the box", "1403/12/30", {click(year), keys("1404\t\t\t")},
+       "140/12/30", kCommonYearMsg, year, "140"},
+      {"a leap year's Esfand 30 is a date", "1404/01/30", {click(year), keys("1403"), keys("12")}, "1403/12/30", "",
+       day, ""},
+      {"a pasted 31st of the second half", "1404/07/05", {paste(day, "31")}, "1404/07/05", kHalfYearMsg, day, "05"},
+      {"a pasted day past any month", "1404/01/05", {paste(day, "45")}, "1404/01/05", kDayMsg, day, "05"},
+      {"a pasted month past the year", "1404/01/05", {paste(month, "15")}, "1404/01/05", kMonthMsg, month, "01"},
+      {"a pasted second-half month after a 31st", "1404/01/31", {paste(month, "07")}, "1404/01/31", kHalfYearMsg,
+       month, "01"},
+      {"a pasted common year after Esfand 30", "1403/12/30", {paste(year, "1404")}, "1403/12/30", kCommonYearMsg,
+       year, "1403"},
+      {"pasted letters", "1404/01/05", {paste(day, "ab")}, "1404/01/05", kDayMsg, day, "05"},
+      {"a paste too long for the part", "1404/01/05", {paste(day, "123")}, "1404/01/05", kDayMsg, day, "05"},
+      {"pasted Persian digits", "1404/01/05", {paste(day, QStringLiteral("۲۰"))}, "1404/01/20", "", day, ""},
+      {"a dropped 31st of the second half", "1404/07/05", {drop(day, "31")}, "1404/07/05", kHalfYearMsg, day, "05"},
+      {"a dropped month", "1404/01/05", {drop(month, "15")}, "1404/01/05", kMonthMsg, month, "01"},
+      {"a dropped day that exists", "1404/01/05", {drop(day, "12")}, "1404/01/12", "", day, ""},
+      {"a whole date pasted into the year", "1404/01/05", {paste(year, "1405/07/30")}, "1405/07/30", "", day, "30"},
+      {"a whole date of eight digits dropped on the day", "1404/01/05", {drop(day, "14050203")}, "1405/02/03", "", day,
+       "03"},
+      {"a whole date that cannot exist", "1404/01/05", {paste(month, "1405/07/31")}, "1404/01/05", kHalfYearMsg, month,
+       "01"},
+      {"a whole common-year Esfand 30", "1404/01/05", {drop(day, QStringLiteral("۱۴۰۴/۱۲/۳۰"))}, "1404/01/05",
+       kCommonYearMsg, day, "05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetDateValue(c.start);
+    after->clear();
+    answers.entries.clear();
+    before->setFocus();
+    settle();
+    for (const Step& st : c.steps) {
+      switch (st.how) {
+        case Step::Click:
+          QTest::mouseClick(box->*st.part, Qt::LeftButton);
+          settle();
+          break;
+        case Step::Keys: type(st.text); break;
+        case Step::Back: key(Qt::Key_Backtab); break;
+        case Step::Paste: testsupport::pasteInto(box->*st.part, st.text); break;
+        case Step::Drop: testsupport::dropOnto(box->*st.part, st.text); break;
+        case Step::Leave:
+          QTest::mouseClick(after, Qt::LeftButton);
+          settle();
+          break;
+      }
+    }
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, ErrorMsg); }
+    EXPECT_TRUE((box->*c.focus)->hasFocus());
+    if (*c.selected) { EXPECT_EQ((box->*c.focus)->selectedText(), c.selected); }
+    // leaving neither completes nor changes anything: the date is as typed
+    const bool whole = box->IsCorrectValue(true);
+    answers.entries.clear();
+    QTest::mouseClick(after, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_TRUE(answers.entries.isEmpty());
+    EXPECT_EQ(box->IsCorrectValue(true), whole);
+    EXPECT_EQ(whole, QString(c.date).size() == 10);
+    EXPECT_EQ(after->text(), "");
+  }
+}
+
+TEST_F(EditDate2Test, AnUndoBringsBackNoDateThatCannotExist) {
+  // the day had 31 while the month was the first; the day became 30 and the
+  // month the seventh: undoing the day's change would make a 31st of the seventh
+  box->SetDateValue("1404/01/31");
+  testsupport::pasteInto(box->edDay, "30");
+  testsupport::pasteInto(box->edMonth, "07");
+  ASSERT_EQ(box->GetDateValue(), "1404/07/30");
+  answers.entries.clear();
+  QTest::mouseClick(box->edDay, Qt::LeftButton);
+  settle();
+  key(Qt::Key_Z, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(box->GetDateValue(), "1404/07/30");
+  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+}
+
+TEST_F(EditDate2Test, AWindowConfirmsOnlyAWholeDateThatExistsAndSaysWhy) {
+  // ConfirmDate: the refusal said in the box's words, the user put on the part to
+  // mend, its text selected, nothing typed changed
+  struct Case {
+    const char* date;
+    QLineEdit* TEditDate2::*clear;  // a part emptied after the date is set
+    QString message;                // empty: confirmed
+    QLineEdit* TEditDate2::*mend;
+  } cases[] = {
+      {"1404/05/20", nullptr, "", nullptr},
+      {"1404/12/30", nullptr, kCommonYearMsg, &TEditDate2::edDay},
+      {"1404/08/31", nullptr, kHalfYearMsg, &TEditDate2::edDay},
+      {"1404/13/05", nullptr, kMonthMsg, &TEditDate2::edMonth},
+      {"1250/01/05", nullptr, kYearMsg, &TEditDate2::edYear},
+      {"1404/01/05", &TEditDate2::edMonth, kMonthMsg, &TEditDate2::edMonth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    box->SetDateValue(c.date);
+    if (c.clear) (box->*c.clear)->clear();
+    const QString typed = box->GetDateValue();
+    after->setFocus();
+    settle();
+    answers.entries.clear();
+    EXPECT_EQ(box->ConfirmDate(true), c.message.isEmpty());
+    settle();
+    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    EXPECT_EQ(box->GetDateValue(), typed);
+    if (!c.mend) continue;
+    EXPECT_TRUE((box->*c.mend)->hasFocus());
+    EXPECT_EQ((box->*c.mend)->selectedText(), (box->*c.mend)->text());
+  }
+  box->ClearAll();
+  answers.entries.clear();
+  EXPECT_TRUE(box->ConfirmDate(false));
+  EXPECT_FALSE(box->ConfirmDate(true));
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("تاریخ وارد شده خالی است!")});
 }
 
 TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
@@ -574,24 +754,35 @@ TEST_F(EditDate2Test, PartsKeepTheirOrderWhenTheFormSetsTheTabOrder) {
   EXPECT_EQ(date->GetDateValue(), "1403/01/05");
 }
 
-TEST_F(EditDate2Test, LeavingPartsCorrectsThemWhenAsked) {
+TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   box->SetCheckDateInExit(true);
 
-  // day 31 in month 8
-  box->SetDateValue("1403/08/31");
-  answers.entries.clear();
-  leave(box->edDay);
-  EXPECT_EQ(box->GetDayValue(), "30");
-  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
-  EXPECT_EQ(answers.entries[0].kind, ErrorMsg);
-  EXPECT_TRUE(looksWrong(box->edDay));
-
-  // month 8 after day 31: the month goes back to 06
-  box->SetDateValue("1403/08/31");
-  answers.entries.clear();
-  leave(box->edMonth);
-  EXPECT_EQ(box->GetMonthValue(), "06");
-  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+  // a date that cannot exist, put in by the program, is said and shown wrong as
+  // each part is left, and never turned into another date
+  struct Wrong {
+    const char* date;
+    QLineEdit* TEditDate2::*left;
+    QString message;
+  } wrong[] = {
+      {"1403/08/31", &TEditDate2::edDay, kHalfYearMsg},
+      {"1403/08/31", &TEditDate2::edMonth, kHalfYearMsg},
+      {"1404/12/30", &TEditDate2::edDay, kCommonYearMsg},
+      {"1404/12/30", &TEditDate2::edMonth, kCommonYearMsg},
+      {"1404/12/30", &TEditDate2::edYear, kCommonYearMsg},
+      {"1403/01/45", &TEditDate2::edDay, kDayMsg},
+      {"1403/15/05", &TEditDate2::edMonth, kMonthMsg},
+  };
+  for (const Wrong& c : wrong) {
+    SCOPED_TRACE(c.date);
+    box->SetDateValue(c.date);
+    answers.entries.clear();
+    leave(box->*c.left);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), QStringList{c.message});
+    if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, ErrorMsg); }
+    EXPECT_TRUE(looksWrong(box->*c.left));
+    EXPECT_FALSE(box->IsCorrectValue(true));
+  }
 
   struct Case {
     const char* year;
@@ -600,9 +791,10 @@ TEST_F(EditDate2Test, LeavingPartsCorrectsThemWhenAsked) {
   } years[] = {
       {"3", "1403", {}},              // a short year is completed
       {"99", "1499", {}},
-      {"1250", "", {kYearMsg}},       // today not asked yet: nothing to put back
+      {"1250", "1250", {kYearMsg}},   // kept as typed, said
       {"1403", "1403", {}},
   };
+  box->SetDateValue("1403/05/05");
   for (const Case& c : years) {
     SCOPED_TRACE(c.year);
     answers.entries.clear();
@@ -612,12 +804,20 @@ TEST_F(EditDate2Test, LeavingPartsCorrectsThemWhenAsked) {
     EXPECT_EQ(answers.texts(), c.messages);
     EXPECT_EQ(looksWrong(box->edYear), QString(c.year) != "1403");
   }
+  // today's year is never put in for a year out of range
   box->GetToDay();
   box->SetYearValue("1250");
   leave(box->edYear);
-  EXPECT_EQ(box->GetYearValue(), "1404");
+  EXPECT_EQ(box->GetYearValue(), "1250");
+  // nor is a short year completed into a common year's Esfand 30
+  box->SetDateValue("1403/12/30");
+  box->SetYearValue("4");
+  answers.entries.clear();
+  leave(box->edYear);
+  EXPECT_EQ(box->GetDateValue(), "4/12/30");
+  EXPECT_EQ(answers.texts(), QStringList{kCommonYearMsg});
 
-  // single digits get their leading zero
+  // single digits get their leading zero, unless that makes no date
   box->SetDateValue("1403/05/05");
   box->SetDayValue("7");
   box->SetMonthValue("3");
@@ -625,6 +825,12 @@ TEST_F(EditDate2Test, LeavingPartsCorrectsThemWhenAsked) {
   leave(box->edMonth);
   EXPECT_EQ(box->GetDateValue(), "1403/03/07");
   EXPECT_FALSE(looksWrong(box->edDay));
+  box->SetDateValue("1403/05/31");
+  box->SetMonthValue("8");
+  answers.entries.clear();
+  leave(box->edMonth);
+  EXPECT_EQ(box->GetDateValue(), "1403/8/31");
+  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
 
   // without CheckDateInExit nothing is touched
   box->SetCheckDateInExit(false);

@@ -5,12 +5,16 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "DateInput.h"
 #include "PictureCheck.h"
 #include "TestEnv.h"
 #include "core/AppPaths.h"
@@ -919,6 +923,64 @@ TEST(InputDateTest, OneOrTwoDatesAndTheReportCommands) {
     two.N2->trigger();  // Esc
     EXPECT_FALSE(two.bResult);
   }
+}
+
+TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
+  // the user clicks the day of the date shown, types 31, goes back to the month
+  // with Shift+Tab and types 07: refused at the 7; confirming then says why and
+  // keeps the dialog and what was typed
+  RecordingAnswerer answers;
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  hooks.install(&DateClock::setToday, QDate(2025, 3, 21));  // 1404/01/01
+  const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+  const QString month = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+  const auto type = [](const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+      QTest::keyClick(QApplication::focusWidget(), *k);
+      QCoreApplication::processEvents();
+    }
+  };
+  TfrmInputDate d;
+  d.PrepareEdit(QStringLiteral("راس گیری"), QStringLiteral("از تاریخ:"), true, true, QStringLiteral("تا تاریخ:"));
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  QTest::mouseClick(d.edDate2->edDay, Qt::LeftButton);
+  testsupport::settleEvents();
+  type("31");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  type("07");
+  EXPECT_EQ(answers.texts(), QStringList{half});
+  EXPECT_EQ(d.edDate2->GetDateValue(), "1404/0/31");
+
+  // by the button, by F2 and by Ctrl+D alike
+  const std::function<void()> confirms[] = {[&] { QTest::mouseClick(d.btnOK, Qt::LeftButton); },
+                                            [&] { d.N1->trigger(); }, [&] { d.popDesign->trigger(); }};
+  for (const auto& confirm : confirms) {
+    answers.entries.clear();
+    confirm();
+    testsupport::settleEvents();
+    EXPECT_EQ(answers.texts(), QStringList{month});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.bResult);
+    EXPECT_EQ(d.edDate2->GetDateValue(), "1404/0/31");  // never the sixth month
+    EXPECT_TRUE(d.edDate2->edMonth->hasFocus());
+    EXPECT_EQ(d.edDate2->edMonth->selectedText(), "0");
+  }
+  testsupport::saveWithMessage(&d, month, ErrorMsg, QStringLiteral("input_date_refusal"));
+
+  // the month mended, the date goes
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.edDate2->edMonth->setFocus();
+  testsupport::settleEvents();
+  type("01");
+  answers.entries.clear();
+  QTest::mouseClick(d.btnOK, Qt::LeftButton);
+  EXPECT_TRUE(answers.entries.isEmpty());
+  EXPECT_TRUE(d.bResult);
+  EXPECT_EQ(d.edDate2->GetDateValue(), "1404/01/31");
 }
 
 // ------------------------------------------------------------ shipped templates

@@ -321,7 +321,7 @@ TEST_F(ContractsTest, ARefusedSaveKeepsTheDialogAndTheAmounts) {
 // contract, and never taken as the 3rd.
 TEST_F(ContractsTest, ATypedEndDateIsSavedAsTypedOrRefusedAsTyped) {
   SolarToday fixed("1404/01/10");
-  const QString commonYear = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
+  const QString commonYear = QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است");
   auto typeDigits = [](const char* digits) {
     for (const char* c = digits; *c; ++c) key(Qt::Key_0 + (*c - '0'));
   };

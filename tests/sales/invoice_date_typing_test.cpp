@@ -49,7 +49,7 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
     const char* shown;
     QLineEdit* TEditDate2::*part;  // kept, with the focus
   } cases[] = {
-      {"14041230", QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است"), "1404/12/3", &TEditDate2::edDay},
+      {"14041230", QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است"), "1404/12/3", &TEditDate2::edDay},
       {"14040731", QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."), "1404/07/3", &TEditDate2::edDay},
       {"140413", QStringLiteral("فرمت ماه ورودی اشتباه است."), "1404/1/10", &TEditDate2::edMonth},
   };

@@ -14,10 +14,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "DateInput.h"
 #include "PictureCheck.h"
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
 #include "TfrmEbtalMovadian.h"
+#include "TfrmMoavdian_FilterFactor.h"
 #include "TfrmMovConnectDialog.h"
 #include "TfrmMovadian.h"
 #include "TfrmMovadianSetting.h"
@@ -324,6 +326,99 @@ TEST_F(RecordDialogTest, TheDeleteBoxRemovesTheRecordOnlyAfterYes) {
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟")});
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}}), yes ? "0" : "1");
   }
+}
+
+TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
+  const QString half = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
+  const QString leap = QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است");
+  const QString monthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+  const auto typeKeys = [](const char* keys) {
+    for (const char* k = keys; *k; ++k) WidgetDriver::key(Qt::Key_0 + (*k - '0'));
+  };
+
+  // a cancellation typed in: a pasted or dropped part that makes no date is
+  // refused at once in the older box's words; F2 with a part a refusal left
+  // unfinished says the date is wrong and keeps the dialog and what was typed
+  const QString reference = QStringLiteral("A11216053F200000000208");
+  const QString records = value("SELECT count(*) FROM tbl_Movadian");
+  QStringList said;
+  bool stayed = false;
+  WidgetDriver::whenShown<TfrmEbtalMovadian>([&](TfrmEbtalMovadian* d) {
+    d->edMarja_TAXID->setText(reference);
+    d->edDate->SetValue("1404/07/05");
+    answers.entries.clear();
+    testsupport::pasteInto(d->edDate->EditDay, "31");
+    testsupport::pasteInto(d->edDate->EditMah, "15");
+    testsupport::dropOnto(d->edDate->EditSal, "1404/12/30");
+    said = answers.texts();
+    EXPECT_EQ(d->edDate->GetValue(), "1404/07/05");
+    QTest::mouseClick(d->edDate->EditDay, Qt::LeftButton);
+    testsupport::settleEvents();
+    typeKeys("31");
+    EXPECT_EQ(answers.texts().value(3), half);
+    answers.entries.clear();
+    WidgetDriver::key(Qt::Key_F2);
+    stayed = d->isVisible();
+    EXPECT_EQ(answers.texts().value(0), half);  // said again, the day to mend
+    EXPECT_TRUE(d->edDate->EditDay->hasFocus());
+    EXPECT_EQ(d->edMarja_TAXID->text(), reference);
+    EXPECT_EQ(d->edDate->EditDay->text(), "3");
+    testsupport::saveWithMessage(d, half, WarrningMsg, QStringLiteral("tax_cancellation_date_refusal"));
+    answers.entries.clear();
+    WidgetDriver::key(Qt::Key_Escape);
+  });
+  c->EbtalManualy();
+  EXPECT_EQ(said, (QStringList{half, monthMsg, leap}));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian"), records);
+
+  // the advanced edit of a correction: a date kept from before that does not
+  // exist is refused on F2 with the reason, and nothing is stored until mended
+  const QString id = mainRecord();
+  exec("UPDATE tbl_Movadian SET EslahEbtal_Date = '1404/12/30' WHERE ID = :id", {{"id", id.toLongLong()}});
+  c->MozoType = mEslahi;
+  bool refused = false;
+  WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+    d->edMarja_TAXID->setText("A1B2C3D4E5F6G7H8I9J0KL");
+    answers.entries.clear();
+    WidgetDriver::key(Qt::Key_F2);
+    refused = d->isVisible();
+    EXPECT_EQ(answers.texts(), QStringList{leap});
+    EXPECT_EQ(value("SELECT EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}}),
+              "1404/12/30");
+    // back in the year, ready for a whole new date typed over the old one
+    EXPECT_TRUE(d->edEslahEbtal_Date->EditSal->hasFocus());
+    typeKeys("14041229");
+    EXPECT_EQ(d->edEslahEbtal_Date->GetValue(), "1404/12/29");
+    WidgetDriver::key(Qt::Key_F2);
+  });
+  c->Movadian_AdvanceEdit(id.toLongLong());
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(field(id, "EslahEbtal_Date"), "1404/12/29");
+  EXPECT_EQ(field(id, "Marja_TAXID"), "A1B2C3D4E5F6G7H8I9J0KL");
+
+  // the collection's filter: its dates are checked before it closes
+  TfrmMoavdian_FilterFactor filter;
+  filter.DateRange = [](QString& first, QString& last) {
+    first = QStringLiteral("1404/01/01");
+    last = QStringLiteral("1404/12/29");
+  };
+  filter.show();
+  filter.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&filter));
+  answers.entries.clear();
+  testsupport::pasteInto(filter.edToDate->EditDay, "30");
+  EXPECT_EQ(answers.texts(), QStringList{leap});
+  EXPECT_EQ(filter.edToDate->GetValue(), "1404/12/29");
+  QTest::mouseClick(filter.edFromDate->EditMah, Qt::LeftButton);
+  testsupport::settleEvents();
+  typeKeys("15");
+  answers.entries.clear();
+  filter.N1->trigger();
+  EXPECT_EQ(answers.texts(), QStringList{monthMsg});
+  EXPECT_TRUE(filter.isVisible());
+  EXPECT_FALSE(filter.bResult);
+  EXPECT_EQ(filter.edFromDate->EditMah->text(), "1");
 }
 
 // ---------------------------------------------------------------- invoice rows, gold and export

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QTableView>
 
+#include "DateInput.h"
 #include "RasFixture.h"
 #include "TreasuryLauncher.h"
 #include "controls/TEditBox.h"
@@ -117,6 +118,81 @@ TEST_F(RasWindowsTest, ANewListFromTheCardBrowserToTheCard) {
   EXPECT_EQ(storedRows(1), (QStringList{"1403/02/10|9|1500000", "1403/03/01|31|2500000"}));
   EXPECT_EQ(value("SELECT InUse || '|' || Comment FROM tbl_CheckRasHeader"), "0|چک های اردیبهشت");
   EXPECT_EQ(advisoryLocks(), "0");
+}
+
+TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
+  // the base date: the day clicked and typed 31, Shift+Tab back to the month and
+  // 07 typed: refused at the 7 and said; F2 then says why and keeps the dialog
+  // and what was typed, never taking the sixth month instead
+  const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+  const QString month = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+  // straight to the part with the focus: the row dialog is not the modal window on top
+  const auto typeKeys = [](const char* keys) {
+    for (const char* k = keys; *k; ++k) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + (*k - '0')));
+      QCoreApplication::processEvents();
+    }
+  };
+  bool headerShown = false, listShown = false;
+  whenShown<TfrmHeaderRasList>(
+      [&](TfrmHeaderRasList* h) {
+        answers.entries.clear();
+        QTest::mouseClick(h->edBaseDate->edDay, Qt::LeftButton);
+        testsupport::settleEvents();
+        typeKeys("31");
+        key(Qt::Key_Backtab);
+        typeKeys("07");
+        EXPECT_EQ(answers.texts(), QStringList{half});
+        key(Qt::Key_F2);
+        EXPECT_EQ(answers.texts(), (QStringList{half, month}));
+        EXPECT_TRUE(h->isVisible());
+        EXPECT_EQ(h->edBaseDate->GetDateValue(), "1403/0/31");
+        EXPECT_TRUE(h->edBaseDate->edMonth->hasFocus());
+        testsupport::saveWithMessage(h, month, ErrorMsg, QStringLiteral("ras_header_refusal"));
+        h->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(h));
+        h->edBaseDate->edMonth->setFocus();
+        typeKeys("02");
+        key(Qt::Key_F2);
+      },
+      &headerShown);
+  // a row's due date: pasted or typed, a date that cannot exist adds no row
+  whenShown<TfrmDetailRasList>(
+      [&](TfrmDetailRasList* w) {
+        EXPECT_EQ(w->edBaseDate->GetDateValue(), "1403/02/31");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->findChild<TfrmInputCheck*>() && w->findChild<TfrmInputCheck*>()->isVisible(); }, 2000));
+        TfrmInputCheck* in = w->findChild<TfrmInputCheck*>();
+        in->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(in));
+        in->edMoney->SetValue("1000000");
+        in->edSarResid->SetDateValue("1403/02/31");
+        answers.entries.clear();
+        testsupport::pasteInto(in->edSarResid->edMonth, "07");
+        testsupport::dropOnto(in->edSarResid->edYear, "1404/12/30");
+        EXPECT_EQ(answers.texts(), (QStringList{half, QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است")}));
+        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/02/31");
+        // a month typed over it and confirmed at once by F2: the day to mend
+        QTest::mouseClick(in->edSarResid->edMonth, Qt::LeftButton);
+        testsupport::settleEvents();
+        typeKeys("07");
+        answers.entries.clear();
+        in->btnOK->click();
+        EXPECT_EQ(answers.texts(), QStringList{half});
+        EXPECT_TRUE(in->isVisible());
+        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/07/31");
+        EXPECT_TRUE(in->edSarResid->edDay->hasFocus());
+        EXPECT_EQ(in->edSarResid->edDay->selectedText(), "31");
+        EXPECT_EQ(gridRows(*w), QStringList{});
+        in->close();
+      },
+      &listShown);
+  whenShown<TfrmListRasCheck>([&](TfrmListRasCheck*) {
+    key(Qt::Key_Insert);
+    key(Qt::Key_Escape);
+  });
+  TRasGiriCheck c(nullptr, dm.get());
+  c.ShowHeaderRasList();
+  EXPECT_TRUE(headerShown && listShown);
 }
 
 TEST_F(RasWindowsTest, ACancelledHeaderOpensNothing) {

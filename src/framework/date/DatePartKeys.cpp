@@ -1,10 +1,14 @@
 #include "date/DatePartKeys.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QValidator>
 #include <utility>
 
 #include "SolarCalendar.h"
@@ -12,13 +16,20 @@
 namespace {
 
 // A typed digit as a Latin digit (Persian and Arabic-Indic digits included).
-QChar latinDigit(const QString& text) {
-  if (text.size() != 1) return {};
-  const char16_t u = text.at(0).unicode();
-  if (u >= u'0' && u <= u'9') return QChar(u);
+QChar latinDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return c;
   if (u >= 0x06F0 && u <= 0x06F9) return QChar(u'0' + (u - 0x06F0));
   if (u >= 0x0660 && u <= 0x0669) return QChar(u'0' + (u - 0x0660));
   return {};
+}
+
+QChar latinDigit(const QString& text) { return text.size() == 1 ? latinDigit(text.at(0)) : QChar(); }
+
+QString latinDigits(QString text) {
+  for (QChar& c : text)
+    if (const QChar d = latinDigit(c); !d.isNull()) c = d;
+  return text;
 }
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -28,51 +39,251 @@ bool isModifierKey(int key) {
          key == Qt::Key_AltGr;
 }
 
+// A typed character that parts a date's numbers, as people write it.
+bool isSeparator(const QString& text) {
+  return text == QLatin1String("/") || text == QLatin1String("-") || text == QLatin1String(".");
+}
+
+constexpr int kLength[3] = {4, 2, 2};
+constexpr int kLargest[3] = {0, 12, 31};
+
+bool allDigits(const QString& s) {
+  for (QChar c : s)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return true;
+}
+
+// The values a month or a day typed so far may still become: itself, with its
+// leading zero, or with a second digit; every value when nothing is typed.
+QList<int> valuesOf(const QString& text, int largest) {
+  QList<int> out;
+  const auto add = [&](int v) {
+    if (v >= 1 && v <= largest && !out.contains(v)) out << v;
+  };
+  if (text.isEmpty()) {
+    for (int v = 1; v <= largest; ++v) add(v);
+  } else if (text.size() == 1) {
+    const int d = text.toInt();
+    add(d);
+    for (int u = 0; u < 10; ++u) add(d * 10 + u);
+  } else {
+    add(text.toInt());
+  }
+  return out;
+}
+
+// A part's text as another part's check reads it: empty (not yet typed) when it
+// cannot be a value of its own.
+QString readable(const QString& text, int part) {
+  if (!allDigits(text) || text.size() > kLength[part]) return {};
+  if (part == DatePartKeys::Year) return text.size() == 4 && text.toInt() >= solar::MinYear ? text : QString();
+  return valuesOf(text, kLargest[part]).isEmpty() ? QString() : text;
+}
+
+// Whether some date of these parts can still exist; a year is known at four digits.
+bool canExist(const QString& year, const QString& month, const QString& day) {
+  const bool known = year.size() == 4;
+  const int y = year.toInt();
+  const QList<int> days = valuesOf(day, 31);
+  for (int m : valuesOf(month, 12)) {
+    const int last = known ? solar::DaysOfMonth(solar::dkSolar, y, m) : (m <= 6 ? 31 : 30);
+    for (int d : days)
+      if (d <= last) return true;
+  }
+  return false;
+}
+
+DatePartKeys::Refusal badPart(int part) {
+  switch (part) {
+    case DatePartKeys::Year: return DatePartKeys::Refusal::BadYear;
+    case DatePartKeys::Month: return DatePartKeys::Refusal::BadMonth;
+    default: return DatePartKeys::Refusal::BadDay;
+  }
+}
+
+// A whole date written into one part: "1405/07/30" (or with "-" or "."), one- or
+// two-digit month and day, or the eight digits "14050730".
+std::optional<QStringList> wholeDate(const QString& text) {
+  static const QRegularExpression written(QStringLiteral(R"(^\s*(\d{4})\s*[/.\-]\s*(\d{1,2})\s*[/.\-]\s*(\d{1,2})\s*$)"));
+  static const QRegularExpression digits(QStringLiteral(R"(^\s*(\d{4})(\d{2})(\d{2})\s*$)"));
+  for (const QRegularExpression* re : {&written, &digits}) {
+    const QRegularExpressionMatch m = re->match(text);
+    if (!m.hasMatch()) continue;
+    return QStringList{m.captured(1), m.captured(2).rightJustified(2, QLatin1Char('0')),
+                       m.captured(3).rightJustified(2, QLatin1Char('0'))};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLineEdit* day)
-    : QObject(box), m_box(box), m_parts{year, month, day} {
+// The parts' validator: the line edit turns away whatever the rule refuses, by
+// whatever way it came (pasted, dropped, typed through an input method).
+class DatePartKeys::PartValidator : public QValidator {
+ public:
+  PartValidator(DatePartKeys* keys, QLineEdit* part) : QValidator(part), m_keys(keys), m_part(part) {}
+  State validate(QString& input, int&) const override { return m_keys->takes(m_part, input) ? Acceptable : Invalid; }
+
+ private:
+  DatePartKeys* m_keys;
+  QLineEdit* m_part;
+};
+
+std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QString& year, const QString& month,
+                                                           const QString& day, Part part) {
+  const QString texts[3] = {year, month, day};
+  const QString& own = texts[part];
+  if (!allDigits(own) || own.size() > kLength[part]) return badPart(part);
+  if (part == Year ? own.size() == 4 && own.toInt() < solar::MinYear : valuesOf(own, kLargest[part]).isEmpty())
+    return badPart(part);
+  QString read[3];
+  for (int p = 0; p < 3; ++p) read[p] = p == part ? own : readable(texts[p], p);
+  if (canExist(read[Year], read[Month], read[Day])) return std::nullopt;
+  // the other parts cannot make a date with any value of this one: not its fault
+  QString without[3] = {read[Year], read[Month], read[Day]};
+  without[part].clear();
+  if (!canExist(without[Year], without[Month], without[Day])) return std::nullopt;
+  // a date that a leap year would have is Esfand 30 of a common year
+  if (read[Year].size() == 4 && canExist(QString(), read[Month], read[Day])) return Refusal::Day30InACommonYear;
+  return Refusal::Day31InSecondHalf;
+}
+
+std::optional<DatePartKeys::Refusal> DatePartKeys::refusalOfDate(const QString& year, const QString& month,
+                                                                 const QString& day) {
+  const QString texts[3] = {year, month, day};
+  for (Part p : {Day, Month, Year})
+    if (texts[p].size() != kLength[p]) return badPart(p);
+  for (Part p : {Day, Month, Year})
+    if (const auto why = refusal(year, month, day, p)) return why;
+  return std::nullopt;
+}
+
+QString DatePartKeys::text(Refusal why, const QString& year, const QString& halfYearWords) {
+  switch (why) {
+    case Refusal::BadYear: return QStringLiteral("فرمت سال ورودی اشتباه است.");
+    case Refusal::BadMonth: return QStringLiteral("فرمت ماه ورودی اشتباه است.");
+    case Refusal::BadDay: return QStringLiteral("فرمت روز ورودی اشتباه است.");
+    case Refusal::Day31InSecondHalf: return halfYearWords;
+    case Refusal::Day30InACommonYear: return QStringLiteral("سال %1 کبیسه نیست و 12/29 معتبر است").arg(year);
+  }
+  return {};
+}
+
+DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLineEdit* day, QString halfYearWords)
+    : QObject(box), m_box(box), m_parts{year, month, day}, m_halfYearWords(std::move(halfYearWords)) {
   for (QLineEdit* p : m_parts) {
     p->installEventFilter(this);
-    // a part set, cleared or typed into anew is no longer under its refusal
-    connect(p, &QLineEdit::textChanged, this, [this, p] {
+    // the rule, not the line edit, says how long a part is: a paste reaches it whole
+    p->setMaxLength(32767);
+    p->setValidator(new PartValidator(this, p));
+    m_kept[p] = p->text();
+    connect(p, &QLineEdit::inputRejected, this, [this, p] {
+      auto it = m_turned.find(p);
+      if (it == m_turned.end()) return;
+      it->pending = true;
+      // said once the line edit is through with the edit it turned away
+      QTimer::singleShot(0, p, [this, p] { rejected(p); });
+    });
+    connect(p, &QLineEdit::textEdited, this, [this, p] {
+      m_edited = p;
+      m_typedHere.insert(p);
+    });
+    connect(p, &QLineEdit::textChanged, this, [this, p](const QString& text) {
+      // a text the program puts in is not a refusal to say
+      const bool edited = std::exchange(m_edited, nullptr) == p;
+      if (!edited) m_turned.remove(p);
+      if (!refusalWith(p, text)) m_kept[p] = text;
+      // a part set, cleared or typed into anew is no longer under its refusal,
+      // nor is a digit typed on in it to be refused later once it is set otherwise
       if (m_refused == p) m_refused = nullptr;
+      if (!m_typing) m_pending.removeIf([p](const Pending& x) { return x.part == p; });
+      if (!m_typing && !edited) m_typedHere.remove(p);
     });
   }
 }
 
-std::optional<DatePartKeys::Refusal> DatePartKeys::refusalOf(const QLineEdit* part) const {
-  if (!part || part != m_refused) return std::nullopt;
-  return m_refusal;
+DatePartKeys::Part DatePartKeys::partOf(const QLineEdit* part) const {
+  return static_cast<Part>(m_parts.indexOf(const_cast<QLineEdit*>(part)));
 }
 
-std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QLineEdit* part, const QString& text) const {
-  if (part == m_parts[0] || text.size() < 2) return std::nullopt;  // the year is checked when it is left
-  const int v = text.toInt();
-  if (part == m_parts[1]) {
-    if (v < 1 || v > 12) return Refusal::MonthOutOfRange;
-    return std::nullopt;
+int DatePartKeys::lengthOf(const QLineEdit* part) const { return kLength[partOf(part)]; }
+
+std::optional<DatePartKeys::Refusal> DatePartKeys::refusalWith(const QLineEdit* part, const QString& text) const {
+  QString t[3] = {m_parts[0]->text(), m_parts[1]->text(), m_parts[2]->text()};
+  const Part p = partOf(part);
+  t[p] = text;
+  return refusal(t[Year], t[Month], t[Day], p);
+}
+
+bool DatePartKeys::takes(QLineEdit* part, QString& text) {
+  text = latinDigits(text);
+  if (m_typing) return true;  // a typed digit was read by typeDigit
+  if (const auto date = wholeDate(text); date && text.trimmed().size() > lengthOf(part)) {
+    m_turned[part] = Turned{std::nullopt, QString(), *date};
+    return false;
   }
-  if (v < 1 || v > 31) return Refusal::DayOutOfRange;
-  bool ok = false;
-  const int month = m_parts[1]->text().toInt(&ok);
-  if (!ok || month < 7 || month > 12) return std::nullopt;
-  if (v == 31) return Refusal::Day31InSecondHalf;
-  // the last month has its 30th day only in a leap year; a year not yet whole may be one
-  const QString year = m_parts[0]->text();
-  if (month == 12 && v == 30 && year.size() == 4 && solar::DaysOfMonth(solar::dkSolar, year.toInt(), 12) == 29)
-    return Refusal::Day30InACommonYear;
-  return std::nullopt;
+  if (const auto why = refusalWith(part, text)) {
+    m_turned[part] = Turned{why, partOf(part) == Year ? text : m_parts[0]->text(), {}};
+    return false;
+  }
+  return true;
 }
 
-void DatePartKeys::refuse(QLineEdit* part, Refusal why) {
-  m_refused = part;
+void DatePartKeys::rejected(QLineEdit* part) {
+  const auto it = m_turned.find(part);
+  if (it == m_turned.end() || !it->pending) return;
+  const Turned turned = *it;
+  m_turned.erase(it);
+  if (!turned.date.isEmpty()) return putDate(part, turned.date[0], turned.date[1], turned.date[2]);
+  // an undo brings back a text the line edit does not turn away: the part goes
+  // back to what it held
+  if (refusalWith(part, part->text())) part->setText(m_kept.value(part));
+  if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
+  if (turned.why) refuse(part, *turned.why, turned.year);
+}
+
+void DatePartKeys::putDate(QLineEdit* at, const QString& year, const QString& month, const QString& day) {
+  if (const auto why = refusalOfDate(year, month, day)) {
+    if (!at->hasFocus() && m_box->window()->isActiveWindow() && canFocus(at)) moveTo(at, Qt::OtherFocusReason);
+    return refuse(at, *why, year);
+  }
+  // the parts are emptied first, so none is read against a part of the old date
+  for (QLineEdit* p : m_parts) p->clear();
+  m_parts[Year]->setText(year);
+  m_parts[Month]->setText(month);
+  m_parts[Day]->setText(day);
+  if (m_box->window()->isActiveWindow() && canFocus(m_parts[Day])) moveTo(m_parts[Day], Qt::OtherFocusReason);
+}
+
+std::optional<QString> DatePartKeys::refusalOf(const QLineEdit* part) const {
+  if (!part || part != m_refused) return std::nullopt;
+  return text(m_refusal, m_refusedYear);
+}
+
+std::optional<DatePartKeys::Refusal> DatePartKeys::check(const QLineEdit* part) const {
+  return refusalWith(part, part->text());
+}
+
+bool DatePartKeys::complete(QLineEdit* part, const QString& completed) {
+  if (const auto why = refusalWith(part, completed)) {
+    emit refused(part, text(*why, partOf(part) == Year ? completed : m_parts[Year]->text()));
+    return false;
+  }
+  part->setText(completed);
+  return true;
+}
+
+void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year) {
+  // a part left unfinished is typed into anew before the date goes on
+  m_refused = part->text().size() < lengthOf(part) ? part : nullptr;
   m_refusal = why;
+  m_refusedYear = year;
   // what follows is a new try at this part, not the rest of a run of digits
   m_runStart = nullptr;
+  m_aheadFrom = nullptr;
   m_movedTo = nullptr;
   part->selectAll();
-  emit refused(part, why);
+  emit refused(part, text(why, year));
 }
 
 bool DatePartKeys::canFocus(const QLineEdit* e) const {
@@ -93,15 +304,18 @@ void DatePartKeys::moveTo(QLineEdit* to, Qt::FocusReason reason) {
 
 void DatePartKeys::beginRun(QLineEdit* at) {
   m_runStart = at;
+  m_aheadFrom = at;
   m_run.clear();
 }
 
-void DatePartKeys::startOver() {
-  QLineEdit* year = m_parts.first();
-  if (!canFocus(year)) return;
-  moveTo(year, Qt::OtherFocusReason);
+void DatePartKeys::startOver() { mend(m_parts.first()); }
+
+void DatePartKeys::mend(QLineEdit* part) {
+  m_pending.clear();  // the date as it stands has been refused whole
+  if (!canFocus(part)) return;
+  moveTo(part, Qt::OtherFocusReason);
   m_movedTo = nullptr;
-  beginRun(year);
+  beginRun(part);
 }
 
 bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
@@ -141,10 +355,33 @@ void DatePartKeys::step(QLineEdit* from, bool forward) {
   if (!next && !leaveBox(forward)) from->deselect();
 }
 
+QLineEdit* DatePartKeys::settle() { return m_moving ? nullptr : settle(true); }
+
+
+QLineEdit* DatePartKeys::settle(bool leaving) {
+  QLineEdit* refused = nullptr;
+  while (!m_pending.isEmpty()) {
+    const Pending p = m_pending.takeLast();
+    const auto why = refusalWith(p.part, p.part->text());
+    if (!why) continue;
+    const QString year = partOf(p.part) == Year ? p.part->text() : m_parts[Year]->text();
+    p.part->setText(p.held);
+    if (refused) continue;
+    refused = p.part;
+    // the part is selected for a new try; a focus on its way elsewhere is brought back after
+    QWidget* f = QApplication::focusWidget();
+    if (!leaving && f && m_box->isAncestorOf(f) && canFocus(p.part)) moveTo(p.part, Qt::OtherFocusReason);
+    else if (m_box->window()->isActiveWindow()) QTimer::singleShot(0, p.part, [this, part = p.part] { mend(part); });
+    refuse(p.part, *why, year);
+  }
+  return refused;
+}
+
 QLineEdit* DatePartKeys::typeRunFromYear() {
   QLineEdit* year = m_parts.first();
   const QString run = m_run;
   moveTo(year, Qt::OtherFocusReason);
+  m_pending.clear();
   for (QLineEdit* p : m_parts) p->clear();
   beginRun(year);
   QLineEdit* to = year;
@@ -156,16 +393,17 @@ QLineEdit* DatePartKeys::typeRunFromYear() {
 }
 
 QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
-  QString typed = part->text();
+  const QString held = part->text();
+  QString typed = held;
   int at = part->cursorPosition();
   if (part->hasSelectedText()) {
     at = part->selectionStart();
     typed.remove(at, part->selectedText().size());
   }
-  const int max = part->maxLength();
+  const int max = lengthOf(part);
   if (typed.size() >= max && m_refused == part) {
     // a refused part is typed into anew before the date goes on
-    refuse(part, m_refusal);
+    refuse(part, m_refusal, m_refusedYear);
     return part;
   }
   if (typed.size() >= max) {
@@ -182,23 +420,36 @@ QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
     return typeRunFromYear();
   }
   typed.insert(at, digit);
-  if (const auto why = refusal(part, typed)) {
+  std::optional<Refusal> why = refusalWith(part, typed);
+  // a date typed on from an earlier part: the parts ahead are typed over next
+  bool clashesAhead = false;
+  if (why && m_aheadFrom && partOf(m_aheadFrom) <= partOf(part)) {
+    QString t[3] = {m_parts[Year]->text(), m_parts[Month]->text(), m_parts[Day]->text()};
+    t[partOf(part)] = typed;
+    for (int p = partOf(part) + 1; p < 3; ++p)
+      if (!m_typedHere.contains(m_parts[p])) t[p].clear();
+    clashesAhead = !refusal(t[Year], t[Month], t[Day], partOf(part));
+  }
+  if (why && !clashesAhead) {
     // no month begins 13 or 14, every year the box takes does: a whole date
     // typed into a clicked month begins again at the year
     if (part == m_parts[1] && m_runStart == part && (m_run == QLatin1String("13") || m_run == QLatin1String("14")) &&
         canFocus(m_parts.first()))
       return typeRunFromYear();
-    refuse(part, *why);
+    refuse(part, *why, part == m_parts[Year] ? typed : m_parts[Year]->text());
     return part;
   }
   if (m_refused == part) m_refused = nullptr;
+  m_typing = true;
   part->insert(QString(digit));
   // one digit fills a month above 1 or a day above 3; a smaller one may begin two
   // digits and waits for them, in every month (a 30th a common year refuses is
   // said when its 0 is typed, never turned into the 3rd)
-  const int calendarLargest = part == m_parts[1] ? 12 : 31;
-  if (max == 2 && part->text().size() == 1 && digit.digitValue() * 10 > calendarLargest)
+  if (max == 2 && part->text().size() == 1 && digit.digitValue() * 10 > kLargest[partOf(part)])
     part->setText(QLatin1Char('0') + digit);
+  m_typing = false;
+  m_typedHere.insert(part);
+  if (clashesAhead) m_pending.append({part, held});
   if (part->text().size() >= max) {
     QLineEdit* next = neighbour(part, true);
     if (next && canFocus(next)) {
@@ -220,7 +471,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       if (reason == Qt::ActiveWindowFocusReason) {
         // a window opening in the part, or coming back to it: ready for a whole
         // date, unless the user left the window halfway through typing the part
-        const bool halfTyped = m_runStart && !m_run.isEmpty() && part->text().size() < part->maxLength();
+        const bool halfTyped = m_runStart && !m_run.isEmpty() && part->text().size() < lengthOf(part);
         if (halfTyped) return false;
       }
       // coming into the box, or clicked into a part: a date may begin here
@@ -237,13 +488,35 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       }
       return false;
     }
+    case QEvent::FocusOut: {
+      // the user stopped typing on: a digit that clashes with what lies ahead is refused now
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (m_moving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      settle(true);
+      // the visit is over: what was typed in it is from now on what the box holds
+      if (QWidget* f = QApplication::focusWidget(); !f || !m_box->isAncestorOf(f)) m_typedHere.clear();
+      return false;
+    }
     case QEvent::MouseButtonPress:
+      if (settle(false)) return true;
       // a click in the part that already had the focus places the caret to mend it
       if (std::exchange(m_clickedInto, nullptr) != part) {
         m_movedTo = nullptr;
         m_runStart = nullptr;
+        m_aheadFrom = nullptr;
       }
       return false;
+    case QEvent::Drop: {
+      // text dropped on a part takes the part's place, as a paste over it does
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasText() || part->isReadOnly()) return false;
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      if (canFocus(part)) moveTo(part, Qt::OtherFocusReason);
+      part->selectAll();
+      part->insert(drop->mimeData()->text());
+      return true;
+    }
     case QEvent::KeyPress:
       break;
     default:
@@ -256,11 +529,30 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   // the Tab or Enter right after a full part moved on is that very move
   QLineEdit* const movedTo = std::exchange(m_movedTo, nullptr);
   const QChar digit = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QChar() : latinDigit(k->text());
-  if (digit.isNull()) m_runStart = nullptr;
+  const bool printable = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !k->text().isEmpty() &&
+                         k->text().at(0).isPrint();
+  // Tab, Enter and a date's separator go on through the date as its digits do
+  const bool forward =
+      ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier) || (printable && isSeparator(k->text()));
+  if (digit.isNull()) {
+    m_runStart = nullptr;
+    if (!forward) {
+      m_aheadFrom = nullptr;
+      if (settle(false)) return true;
+    }
+  }
   if ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier) {
     // a part whose digit was refused is not left unfinished: the refusal is said again
-    if (m_refused == part) refuse(part, m_refusal);
+    if (m_refused == part) refuse(part, m_refusal, m_refusedYear);
     else if (movedTo != part) step(part, true);
+    return true;
+  }
+  if (digit.isNull() && printable) {
+    // no other character is a date's: a separator typed between its numbers
+    // goes on to the next part as Tab does, inside the box; the rest are dropped
+    if (!isSeparator(k->text()) || part->text().isEmpty()) return true;
+    if (m_refused == part) refuse(part, m_refusal, m_refusedYear);
+    else if (QLineEdit* next = neighbour(part, true); movedTo != part && next && canFocus(next)) step(part, true);
     return true;
   }
   if (key == Qt::Key_Backtab || ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::ShiftModifier)) {

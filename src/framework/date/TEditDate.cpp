@@ -16,20 +16,6 @@
 namespace {
 const QColor kEntered(0xFF, 0xFF, 0xDD);
 
-int valueOf(const QLineEdit* e) { return (QStringLiteral("0") + e->text()).toInt(); }
-
-const QString kHalfYearMsg = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
-const QString kCommonYearMsg = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
-
-QString refusalText(DatePartKeys::Refusal why) {
-  switch (why) {
-    case DatePartKeys::Refusal::MonthOutOfRange: return QStringLiteral("فرمت ماه ورودی اشتباه است.");
-    case DatePartKeys::Refusal::DayOutOfRange: return QStringLiteral("فرمت روز ورودی اشتباه است.");
-    case DatePartKeys::Refusal::Day31InSecondHalf: return kHalfYearMsg;
-    case DatePartKeys::Refusal::Day30InACommonYear: return kCommonYearMsg;
-  }
-  return kCommonYearMsg;
-}
 }  // namespace
 
 TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
@@ -54,7 +40,6 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
     e->setLayoutDirection(Qt::RightToLeft);
     e->setFont(QFont(QStringLiteral("Benyamin"), 10));
     e->setAutoFillBackground(true);
-    e->installEventFilter(this);
     return e;
   };
   auto makeSep = [this](int left) {
@@ -76,16 +61,14 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   for (QLineEdit* e : {EditSal, EditMah, EditDay}) e->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(EditSal);
   setFocusPolicy(Qt::StrongFocus);
-  m_keys = new DatePartKeys(this, EditSal, EditMah, EditDay);
-  // a digit refused as typed is said at once; the part keeps what it held
-  connect(m_keys, &DatePartKeys::refused, this,
-          [this](QLineEdit*, DatePartKeys::Refusal why) { warn(refusalText(why)); });
+  m_keys = new DatePartKeys(this, EditSal, EditMah, EditDay, QStringLiteral("شش ماه دوم سال 31 روزه نیست"));
+  // what is refused is said at once; the part keeps what it held
+  connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { warn(text); });
+  // the box's own keys (the calendar's) come before the keyboard's walk
+  for (QLineEdit* e : {EditSal, EditMah, EditDay}) e->installEventFilter(this);
 
   DateShamsi = new TDateShamsi(static_cast<QWidget*>(this));
   DateShamsi->hide();
-
-  connect(EditDay, &QLineEdit::textChanged, this, &TEditDate::onDayChanged);
-  connect(EditMah, &QLineEdit::textChanged, this, &TEditDate::onMonthChanged);
 }
 
 void TEditDate::warn(const QString& text) {
@@ -105,9 +88,22 @@ QString TEditDate::GetValue() {
   const QString d = EditDay->text().trimmed(), m = EditMah->text().trimmed(),
                 y = EditSal->text().trimmed();
   if (d.isEmpty() && m.isEmpty() && y.isEmpty()) return {};
+  // a part a refusal left unfinished: said again, that part to mend
+  for (QLineEdit* e : {EditDay, EditMah, EditSal})
+    if (const auto why = m_keys->refusalOf(e)) {
+      warn(*why);
+      m_keys->mend(e);
+      throw EAbort();
+    }
   if (d.isEmpty() || m.isEmpty() || y.isEmpty() || d.size() != 2 || m.size() != 2 ||
       y.size() != 4) {
     warn(QStringLiteral("فرمت تاریخ اشتباه است.تاریخ را درست وارد نمایید"));
+    m_keys->startOver();
+    throw EAbort();
+  }
+  // never a date that does not exist, whatever the parts were given by
+  if (const auto why = DatePartKeys::refusalOfDate(y, m, d)) {
+    warn(m_keys->text(*why, y));
     m_keys->startOver();
     throw EAbort();
   }
@@ -132,33 +128,6 @@ void TEditDate::ShowCalendar() {
   m_calendar->popUpUnder(this);
 }
 
-// Corrections while typing; moving on from a full part is DatePartKeys' work.
-void TEditDate::onDayChanged(const QString& text) {
-  if (!isVisible()) return;
-  const int v = valueOf(EditDay);
-  if (text == QLatin1String("00")) EditDay->setText(QStringLiteral("0"));
-  else if (v > 30 && valueOf(EditMah) > 6) EditDay->setText(QStringLiteral("3"));
-  else if (v >= 32) EditDay->setText(QStringLiteral("3"));
-}
-
-void TEditDate::onMonthChanged(const QString& text) {
-  if (!isVisible()) return;
-  const int v = valueOf(EditMah);
-  if (text == QLatin1String("00")) {
-    EditMah->setText(QStringLiteral("0"));
-  } else if (valueOf(EditDay) > 30 && v > 6) {
-    warn(kHalfYearMsg);
-    EditMah->setText(text.size() >= 2 ? text.left(1) : QString());
-  } else if (v > 12) {
-    EditMah->setText(QStringLiteral("1"));
-  }
-}
-
-bool TEditDate::notLeapDay30() {
-  return valueOf(EditDay) == 30 && valueOf(EditMah) == 12 && !EditSal->text().isEmpty() &&
-         !DateShamsi->SetKabesehShamsi(valueOf(EditSal));
-}
-
 // Takes the focus back once the move in progress is over; the part that had it for
 // that moment is not checked on leaving, so two parts never pull the focus in turn.
 void TEditDate::keepFocus(QLineEdit* edit) {
@@ -174,35 +143,42 @@ void TEditDate::keepFocus(QLineEdit* edit) {
 bool TEditDate::keepRefused(QLineEdit* edit) {
   const auto why = m_keys->refusalOf(edit);
   if (!why) return false;
-  warn(refusalText(*why));
+  warn(*why);
   keepFocus(edit);
   return true;
 }
 
+void TEditDate::sayIfRefused(QLineEdit* edit) {
+  const auto why = m_keys->check(edit);
+  if (!why) return;
+  warn(m_keys->text(*why, EditSal->text()));
+  keepFocus(edit);
+}
+
+// A part left short is completed unless that makes no date; a part that, as it
+// stands, makes no date with the others keeps the focus, the refusal said.
 void TEditDate::exitDay() {
   if (keepRefused(EditDay)) return;
-  if (EditDay->text() == QLatin1String("0")) return keepFocus(EditDay);
-  if (EditDay->text().size() == 1) EditDay->setText(QLatin1Char('0') + EditDay->text());
-  if (notLeapDay30()) {
-    warn(kCommonYearMsg);
-    keepFocus(EditDay);
-  }
+  const QString d = EditDay->text();
+  if (d == QLatin1String("0")) return keepFocus(EditDay);
+  if (d.size() == 1 && !m_keys->complete(EditDay, QLatin1Char('0') + d)) return keepFocus(EditDay);
+  sayIfRefused(EditDay);
 }
 
 void TEditDate::exitMonth() {
   if (keepRefused(EditMah)) return;
-  if (EditMah->text() == QLatin1String("0")) return keepFocus(EditMah);
-  if (EditMah->text().size() == 1) EditMah->setText(QLatin1Char('0') + EditMah->text());
+  const QString m = EditMah->text();
+  if (m == QLatin1String("0")) return keepFocus(EditMah);
+  if (m.size() == 1 && !m_keys->complete(EditMah, QLatin1Char('0') + m)) return keepFocus(EditMah);
+  sayIfRefused(EditMah);
 }
 
 void TEditDate::exitYear() {
+  if (keepRefused(EditSal)) return;
   const QString y = EditSal->text();
   if (y.size() == 1 || y.size() == 3) return keepFocus(EditSal);
-  if (y.size() == 2) EditSal->setText(DateShamsi->ReadSHamsi.left(2) + y);
-  if (notLeapDay30()) {
-    warn(kCommonYearMsg);
-    keepFocus(EditSal);
-  }
+  if (y.size() == 2 && !m_keys->complete(EditSal, DateShamsi->ReadSHamsi.left(2) + y)) return keepFocus(EditSal);
+  sayIfRefused(EditSal);
 }
 
 void TEditDate::setEnteredColour(bool entered) {
@@ -229,11 +205,7 @@ bool TEditDate::eventFilter(QObject* watched, QEvent* event) {
         ShowCalendar();
         return true;
       }
-      // arrows, Tab, Enter and digits are DatePartKeys'; Backspace and the keys
-      // that do not type pass; other characters drop
-      const QString t = k->text();
-      if (!t.isEmpty() && t[0].isPrint() && !(t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')))
-        return true;
+      // every other key is the keyboard's walk through the parts (DatePartKeys)
       return false;
     }
     case QEvent::FocusIn:
@@ -245,6 +217,9 @@ bool TEditDate::eventFilter(QObject* watched, QEvent* event) {
       QWidget* next = QApplication::focusWidget();
       if (!next || !isAncestorOf(next)) setEnteredColour(false);
       if (m_inExit || (m_keepFocus && m_keepFocus != edit)) return false;
+      // a digit typed on that clashes with what lies ahead is refused first, and
+      // while a date is typed on the parts are checked once the user stops
+      if (m_keys->settle() || m_keys->typingOn()) return false;
       m_inExit = true;
       if (edit == EditDay) exitDay();
       else if (edit == EditMah) exitMonth();

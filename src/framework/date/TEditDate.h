@@ -26,9 +26,10 @@ class TEditDate : public QFrame {
   // Takes a trimmed ten-character "YYYY/MM/DD" apart without checking it; ignores
   // anything else.
   void SetValue(const QString& Value);
-  // "YYYY/MM/DD", or empty when the box is empty. A malformed date shows a warning,
-  // puts the focus on the year, selected for a whole new date, and raises EAbort so
-  // the caller's operation ends silently.
+  // "YYYY/MM/DD", or empty when the box is empty. A malformed date, or one that does
+  // not exist, shows a warning, puts the focus on the year, selected for a whole
+  // new date (on a part a refusal left unfinished, its refusal said again), and
+  // raises EAbort so the caller's operation ends silently.
   QString GetValue();
   void Clear();
   void SetReadonly(bool Value);
@@ -41,13 +42,11 @@ class TEditDate : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void onDayChanged(const QString& text);
-  void onMonthChanged(const QString& text);
   void exitDay();
   void exitMonth();
   void exitYear();
   bool keepRefused(QLineEdit* edit);
-  bool notLeapDay30();  // day 30 of month 12 in a common year, with a year given
+  void sayIfRefused(QLineEdit* edit);
   void keepFocus(QLineEdit* edit);
   void setEnteredColour(bool entered);
   void warn(const QString& text);

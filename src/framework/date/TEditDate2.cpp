@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include "SolarCalendar.h"
@@ -22,20 +21,7 @@ int valueOf(const QString& s) {
   return ok ? v : 0;
 }
 
-const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
-const QString kDayMsg = QStringLiteral("فرمت روز ورودی اشتباه است.");
-const QString kMonthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
-const QString kCommonYearMsg = QStringLiteral("سال جاری کبیسه نیست و12/29 معتبر است");
-
-QString refusalText(DatePartKeys::Refusal why) {
-  switch (why) {
-    case DatePartKeys::Refusal::MonthOutOfRange: return kMonthMsg;
-    case DatePartKeys::Refusal::DayOutOfRange: return kDayMsg;
-    case DatePartKeys::Refusal::Day31InSecondHalf: return kHalfYearMsg;
-    case DatePartKeys::Refusal::Day30InACommonYear: return kCommonYearMsg;
-  }
-  return kDayMsg;
-}
+using Refusal = DatePartKeys::Refusal;
 }  // namespace
 
 TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
@@ -54,12 +40,10 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   GUIMain = new TGUI(this);
   DateShamsi = new TDateCls(this);
 
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   auto makeEdit = [&](int left, int width, int maxLength) {
     auto* e = new QLineEdit(this);
     e->setGeometry(left, 2, width, 26);
     e->setMaxLength(maxLength);
-    e->setValidator(digits);
     e->setAlignment(Qt::AlignCenter);
     e->setFrame(false);
     e->setPalette(palette());
@@ -84,10 +68,9 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   for (QLineEdit* e : {edYear, edMonth, edDay}) e->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(edYear);
   setFocusPolicy(Qt::StrongFocus);
-  m_keys = new DatePartKeys(this, edYear, edMonth, edDay);
-  // a digit refused as typed is said at once; the part keeps what it held
-  connect(m_keys, &DatePartKeys::refused, this,
-          [this](QLineEdit*, DatePartKeys::Refusal why) { error(refusalText(why)); });
+  m_keys = new DatePartKeys(this, edYear, edMonth, edDay, QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."));
+  // what is refused is said at once; the part keeps what it held
+  connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { error(text); });
 
   connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -197,31 +180,27 @@ bool TEditDate2::IsDateEmpty() const {
 
 // ---------------------------------------------------------------- checks
 
+bool TEditDate2::refuse(const QString& text) {
+  if (!FOnlyCheck) error(text);
+  return false;
+}
+
 bool TEditDate2::CheckDayValue(const QString& inDay, const QString& inMonth) {
   QString day = inDay;
   const int v = valueOf(day);
   if (FEventMode == tOnExit) {
     if (day.isEmpty() || v <= 0) return false;
-    if (v >= 32) {
-      edDay->setText(QStringLiteral("30"));
-      return false;
-    }
-    if (day.size() == 1 && v < 10) {
-      day = QLatin1Char('0') + day;
-      edDay->setText(day);
+    // a single digit takes its leading zero, unless that makes no date
+    if (day.size() == 1) {
+      if (!m_keys->complete(edDay, QLatin1Char('0') + day)) return false;
+      day = edDay->text();
     }
   } else if (FEventMode == tOnSetValue) {
-    if (!day.isEmpty() && (day.size() != 2 || v < 1 || v > 31)) {
-      if (!FOnlyCheck) error(kDayMsg);
-      return false;
-    }
+    if (!day.isEmpty() && (day.size() != 2 || v < 1 || v > 31)) return refuse(m_keys->text(Refusal::BadDay, {}));
   }
-  const int month = valueOf(inMonth);
-  if (!inMonth.isEmpty() && day == QLatin1String("31") && month >= 7 && month <= 12) {
-    if (FEventMode == tOnExit) edDay->setText(QStringLiteral("30"));
-    if (!FOnlyCheck) error(kHalfYearMsg);
-    return false;
-  }
+  // in every mode the day is read with the month and the year, and kept as typed
+  if (const auto why = DatePartKeys::refusal(edYear->text(), inMonth, day, DatePartKeys::Day))
+    return refuse(m_keys->text(*why, edYear->text()));
   return true;
 }
 
@@ -230,43 +209,47 @@ bool TEditDate2::CheckMonthValue(const QString& inDay, const QString& inMonth) {
   const int v = valueOf(month);
   if (FEventMode == tOnExit) {
     if (month.isEmpty() || v <= 0) return false;
-    if (month.size() == 1 && v <= 9) {
-      month = QLatin1Char('0') + month;
-      edMonth->setText(month);
-    }
-    if (v > 12) {
-      edMonth->setText(QStringLiteral("12"));
-      return false;
+    if (month.size() == 1) {
+      if (!m_keys->complete(edMonth, QLatin1Char('0') + month)) return false;
+      month = edMonth->text();
     }
   } else if (FEventMode == tOnSetValue) {
-    if (!month.isEmpty() && (month.size() != 2 || v < 1 || v > 12)) {
-      if (!FOnlyCheck) error(kMonthMsg);
-      return false;
-    }
+    if (!month.isEmpty() && (month.size() != 2 || v < 1 || v > 12)) return refuse(m_keys->text(Refusal::BadMonth, {}));
   }
-  if (inDay == QLatin1String("31") && v >= 7 && v <= 12) {
-    if (FEventMode == tOnExit) edMonth->setText(QStringLiteral("06"));
-    if (!FOnlyCheck) error(kHalfYearMsg);
-    return false;
-  }
+  if (const auto why = DatePartKeys::refusal(edYear->text(), month, inDay, DatePartKeys::Month))
+    return refuse(m_keys->text(*why, edYear->text()));
   return true;
 }
 
 bool TEditDate2::CheckYearValue(const QString& inYear) {
-  const int v = valueOf(inYear);
+  bool digits = false;
+  const int v = inYear.toInt(&digits);
   if (FEventMode == tOnExit) {
     if (inYear.isEmpty()) return false;
-    if (v < 100) {
-      edYear->setText(QString::number(v + 1400));
+    // a short year is completed (and still shown as to be checked), unless that makes no date
+    if (digits && v < 100) {
+      m_keys->complete(edYear, QString::number(v + 1400));
       return false;
     }
   }
-  if (!inYear.isEmpty() && (inYear.size() != 4 || v < 1300 || v > 1499)) {
-    if (FEventMode == tOnExit) edYear->setText(DateShamsi->fiYear);
-    if (!FOnlyCheck) error(QStringLiteral("فرمت سال ورودی اشتباه است."));
-    return false;
-  }
+  if (inYear.isEmpty()) return true;
+  if (inYear.size() != 4 || !digits || v < 1300 || v > 1499) return refuse(m_keys->text(Refusal::BadYear, {}));
+  if (const auto why = DatePartKeys::refusal(inYear, edMonth->text(), edDay->text(), DatePartKeys::Year))
+    return refuse(m_keys->text(*why, inYear));
   return true;
+}
+
+QLineEdit* TEditDate2::wrongPart() {
+  // a date is whole or empty
+  for (QLineEdit* e : {edDay, edMonth, edYear})
+    if (e->text().isEmpty()) {
+      refuse(m_keys->text(e == edDay ? Refusal::BadDay : e == edMonth ? Refusal::BadMonth : Refusal::BadYear, {}));
+      return e;
+    }
+  if (!CheckDayValue(edDay->text(), edMonth->text())) return edDay;
+  if (!CheckMonthValue(edDay->text(), edMonth->text())) return edMonth;
+  if (!CheckYearValue(edYear->text())) return edYear;
+  return nullptr;
 }
 
 bool TEditDate2::IsCorrectValue(bool AIfWasEmptyShowError) {
@@ -277,8 +260,21 @@ bool TEditDate2::IsCorrectValue(bool AIfWasEmptyShowError) {
     error(QStringLiteral("تاریخ وارد شده خالی است!"));
     return false;
   }
-  return CheckDayValue(edDay->text(), edMonth->text()) &&
-         CheckMonthValue(edDay->text(), edMonth->text()) && CheckYearValue(edYear->text());
+  return !wrongPart();
+}
+
+bool TEditDate2::ConfirmDate(bool AIfWasEmptyShowError) {
+  if (IsDateEmpty()) {
+    if (IsCorrectValue(AIfWasEmptyShowError)) return true;
+    SetFocus();
+    return false;
+  }
+  FOnlyCheck = false;
+  FEventMode = tOnSetValue;
+  QLineEdit* wrong = wrongPart();
+  if (!wrong) return true;
+  if (FEnabled_ORG && isVisible()) m_keys->mend(wrong);
+  return false;
 }
 
 void TEditDate2::OnExitDay() {
@@ -286,6 +282,7 @@ void TEditDate2::OnExitDay() {
   if (!FCheckDateInExit) return;
   // a part whose digit was refused is not completed into a date the user did not type
   if (m_keys->refusalOf(edDay)) return setPartLook(edDay, false);
+  if (m_keys->typingOn()) return;  // checked once the user stops typing on
   setPartLook(edDay, CheckDayValue(edDay->text(), edMonth->text()));
 }
 
@@ -293,6 +290,7 @@ void TEditDate2::OnExitMonth() {
   FEventMode = tOnExit;
   if (!FCheckDateInExit) return;
   if (m_keys->refusalOf(edMonth)) return setPartLook(edMonth, false);
+  if (m_keys->typingOn()) return;  // checked once the user stops typing on
   setPartLook(edMonth, CheckMonthValue(edDay->text(), edMonth->text()));
 }
 
@@ -300,6 +298,8 @@ void TEditDate2::OnExitYear() {
   FEventMode = tOnExit;
   FOnlyCheck = false;
   if (!FCheckDateInExit) return;
+  if (m_keys->refusalOf(edYear)) return setPartLook(edYear, false);
+  if (m_keys->typingOn()) return;  // checked once the user stops typing on
   setPartLook(edYear, CheckYearValue(edYear->text()));
 }
 

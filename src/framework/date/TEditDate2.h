@@ -8,18 +8,20 @@ class DatePartKeys;
 class TDateCls;
 class TGUI;
 
-// What the part checks do: correct silently when the user left a part, report by
-// message when a value is set or checked, or nothing special while a whole date is set.
+// What the part checks do: check a part the user left (completing a part left
+// short), report by message when a value is set or checked, or nothing special
+// while a whole date is set.
 enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 
 // The Solar date box of the forms: year / month / day in three small edits, value
-// "YYYY/MM/DD" or empty. A digit that would put a month or a day outside the
-// calendar is refused as it is typed, with its message at once, and the part it
-// was refused in is not completed on leaving; other parts are checked and
-// corrected as the user leaves them (with CheckDateInExit), IsCorrectValue checks
-// without messages, and the tooltip names the weekday. Messages are error alarms
-// of the box's own TGUI. The keyboard takes the parts in reading order, year
-// first (DatePartKeys).
+// "YYYY/MM/DD" or empty. Whatever would make a date that cannot exist is refused
+// as it is typed, pasted or dropped, with its message at once (DatePartKeys), and
+// a part left unfinished by a refusal is not completed on leaving; other parts
+// are checked as the user leaves them (with CheckDateInExit), a part left short
+// completed, a wrong one kept as typed, shown wrong and said; IsCorrectValue
+// checks without messages, ConfirmDate with them, and the tooltip names the
+// weekday. Messages are error alarms of the box's own TGUI. The keyboard takes
+// the parts in reading order, year first.
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)
@@ -58,8 +60,13 @@ class TEditDate2 : public QFrame {
   void ClearMonth();
   void ClearYear();
   bool IsDateEmpty() const;
-  // Checks the parts without messages (except for the empty box when asked).
+  // Checks the parts without messages (except for the empty box when asked): a
+  // date is empty, or whole and one that exists.
   bool IsCorrectValue(bool AIfWasEmptyShowError);
+  // The same check as a window confirms a date: why it is refused is said in the
+  // box's words and the user is put on the part to mend, its text selected;
+  // nothing typed changes.
+  bool ConfirmDate(bool AIfWasEmptyShowError);
   void SetEnabled_ORG(bool Value);
   bool Enabled_ORG() const { return FEnabled_ORG; }
   void SetReadonly(bool bReadonly);
@@ -98,6 +105,11 @@ class TEditDate2 : public QFrame {
 
  private:
   void error(const QString& text);
+  // Says a part's refusal unless only checking; false.
+  bool refuse(const QString& text);
+  // The first part that keeps the date from being whole and existing, said by
+  // the part checks unless only checking; none when the date is right.
+  QLineEdit* wrongPart();
   void setPartLook(QLineEdit* edit, bool ok);
   void setEnteredColour(bool entered);
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts

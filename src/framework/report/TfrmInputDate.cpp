@@ -93,13 +93,20 @@ void TfrmInputDate::PrepareEdit(const QString& sTitle, const QString& sLabelDate
   popDesign->setEnabled(bIsReport);
 }
 
+bool TfrmInputDate::datesAccepted() {
+  // an empty date is the caller's to read
+  if (!edDate1->ConfirmDate(false)) return false;
+  return pnlDate2->isHidden() || edDate2->ConfirmDate(false);
+}
+
 void TfrmInputDate::btnOKClick() {
+  if (!datesAccepted()) return;
   bPreView = true;
   TfrmBaseDialog::btnOKClick();
 }
 
 void TfrmInputDate::confirmDesign() {
-  if (!popDesign->isEnabled()) return;
+  if (!popDesign->isEnabled() || !datesAccepted()) return;
   bPreView = false;
   bResult = true;
   accept();

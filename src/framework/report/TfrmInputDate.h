@@ -41,4 +41,7 @@ class TfrmInputDate : public TfrmBaseDialog {
 
  private:
   void confirmDesign();
+  // The dates shown are whole and exist; otherwise the refusal is said and the
+  // user is put on the date to mend.
+  bool datesAccepted();
 };

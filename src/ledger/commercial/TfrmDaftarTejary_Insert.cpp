@@ -26,9 +26,6 @@ TfrmDaftarTejary_Insert::TfrmDaftarTejary_Insert(QWidget* parent) : TfrmBaseDial
 
 void TfrmDaftarTejary_Insert::btnOKClick() {
   for (TEditDate2* d : {edSDate, edEDate})
-    if (!d->IsCorrectValue(true)) {
-      d->SetFocus();
-      return;
-    }
+    if (!d->ConfirmDate(true)) return;
   TfrmBaseDialog::btnOKClick();
 }

@@ -50,9 +50,6 @@ void TfrmAvalDore_Question::btnOKClick() {
     edHesabTarazCode->edKolCode->setFocus();
     return;
   }
-  if (!edSanad_Date->IsCorrectValue(true)) {
-    edSanad_Date->SetFocus();
-    return;
-  }
+  if (!edSanad_Date->ConfirmDate(true)) return;
   TfrmBaseDialog::btnOKClick();
 }

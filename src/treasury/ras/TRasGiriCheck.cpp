@@ -171,7 +171,7 @@ void TRasGiriCheck::AcceptHeader(const QString& sNewBaseDate, const QString& sNe
   TfrmInputCheck* in = frmInputCheck;
   in->OnConfirm = [this] {
     TfrmInputCheck* f = frmInputCheck;
-    if (!f->edSarResid->IsCorrectValue(true)) return false;
+    if (!f->edSarResid->ConfirmDate(true)) return false;
     const QString date = f->edSarResid->GetDateValue();
     if (f->bEditMode) EditRow(date, f->edMoney->Value());
     else InsertRow(date, f->edMoney->Value());
@@ -363,7 +363,7 @@ void TRasGiriCheck::RefreshDetailRasList() {
     return;
   }
   if (f->Rows.IsEmpty()) return;
-  if (!f->edBaseDate->IsCorrectValue(true)) return;
+  if (!f->edBaseDate->ConfirmDate(true)) return;
   const QString newBase = f->edBaseDate->GetDateValue();
   if (!Save()) return;
   sBaseDate = newBase;

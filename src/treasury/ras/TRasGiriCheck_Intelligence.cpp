@@ -87,10 +87,7 @@ void TRasGiriCheck::CalcIntelligence(TfrmRasIntelligence* frm) {
     frm->edTotalMoney->setFocus();
     return;
   }
-  if (!frm->edBaseDate->IsCorrectValue(true)) {
-    frm->edBaseDate->SetFocus();
-    return;
-  }
+  if (!frm->edBaseDate->ConfirmDate(true)) return;
   const QString base = frm->edBaseDate->GetDateValue();
 
   Money each;
@@ -121,10 +118,7 @@ void TRasGiriCheck::CalcIntelligence(TfrmRasIntelligence* frm) {
 
 void TRasGiriCheck::SaveListIntelligence(TfrmRasIntelligence* frm) {
   if (frm->Rows.IsEmpty()) return;
-  if (!frm->edBaseDate->IsCorrectValue(true)) {
-    frm->edBaseDate->SetFocus();
-    return;
-  }
+  if (!frm->edBaseDate->ConfirmDate(true)) return;
   const QString base = frm->edBaseDate->GetDateValue();
   const int R = wholeNumber(frm->edRas->Value());
   if (!Db().TryLock(iIntelligenceListID)) {

@@ -55,9 +55,6 @@ void TfrmHeaderRasList::FormShow() {
 }
 
 void TfrmHeaderRasList::btnOKClick() {
-  if (!edBaseDate->IsCorrectValue(true)) {
-    edBaseDate->SetFocus();
-    return;
-  }
+  if (!edBaseDate->ConfirmDate(true)) return;
   TfrmBaseDialog::btnOKClick();
 }

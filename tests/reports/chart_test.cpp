@@ -423,35 +423,9 @@ TEST_F(ChartWindowTest, APageWithHostileLabelsDrawsAndPrints) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
-// The value axis reads in Persian digits throughout, its zero too, for
-// amounts and for fractions; no Latin digit stands among them.
-TEST_F(ChartWindowTest, TheValueAxisReadsInPersianDigits) {
-  struct Case {
-    const char* name;
-    const char *first, *second;
-  };
-  const Case cases[] = {{"amounts", "1250000", "3400000"}, {"fractions", "0.5", "1.25"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto chart = std::make_unique<TChart>("Factor_Date", "تاریخ", "Sum", "جمع فروش");
-    TThreadFillChart::Extract_Datas(years(1, {1}), {{1, "1403/01/05", c.first}, {1, "1403/01/06", c.second}},
-                                    *chart);
-    QWebEngineView view;
-    RecordingPage* page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openPage(*chart, "{DIGITS}", view, page, QSize(1600, 1000)));
-    EXPECT_TRUE(page->errors.isEmpty()) << page->errors.join("\n").toStdString();
-    const QStringList labels =
-        evalJs(page, "window.chart.scales.y.ticks.map(function (t) { return String(t.label); })").toStringList();
-    ASSERT_GE(labels.size(), 2);
-    EXPECT_EQ(labels.first(), QStringLiteral("۰")) << labels.join(" | ").toStdString();
-    static const QRegularExpression latin(QStringLiteral("[0-9]"));
-    for (const QString& l : labels) EXPECT_FALSE(l.contains(latin)) << l.toStdString();
-    if (&c == &cases[0]) view.grab().save(testsupport::PictureCheck::PictureDir() + "/chart_value_axis_1600x1000.png");
-  }
-}
-
 // Counts read on an axis of whole numbers, however few (one invoice a day has
-// no axis of tenths); values with fractions keep theirs.
+// no axis of tenths); values with fractions keep theirs. The axis is written in
+// Persian digits throughout, its zero too.
 TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
   struct Case {
     const char* name;
@@ -462,6 +436,7 @@ TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
       {"one invoice a day", "1", "1", true},
       {"a few invoices", "2", "3", true},
       {"quantities with fractions", "0.5", "1.25", false},
+      {"amounts", "1250000", "3400000", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -481,6 +456,11 @@ TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
       allWhole = allWhole && t.toDouble() == std::floor(t.toDouble());
     }
     EXPECT_EQ(allWhole, c.whole) << read.join(", ").toStdString();
+    const QStringList labels =
+        evalJs(page, "window.chart.scales.y.ticks.map(function (t) { return String(t.label); })").toStringList();
+    EXPECT_EQ(labels.value(0), QStringLiteral("۰")) << labels.join(" | ").toStdString();
+    static const QRegularExpression latin(QStringLiteral("[0-9]"));
+    for (const QString& l : labels) EXPECT_FALSE(l.contains(latin)) << l.toStdString();
     if (&c == &cases[0]) view.grab().save(testsupport::PictureCheck::PictureDir() + "/chart_counts_1600x1000.png");
   }
 }

@@ -1,5 +1,3 @@
-#include <QFont>
-
 #include "LedgerAccountPicker.h"
 #include "app/ProgramLook.h"
 #include "app/TApplication.h"
@@ -31,9 +29,7 @@ int main(int argc, char** argv) {
   // Qt's buttons and dialogs in Persian (the single-instance box's too) and readable disabled text
   ProgramLook::Apply();
   // The forms' font names map to the Persian fonts installed on this computer.
-  for (const char* name : {"Benyamin", "BenyaminNum", "Melody", "B Titr", "Tahoma", "Segoe UI"})
-    QFont::insertSubstitutions(QString::fromLatin1(name), {QStringLiteral("Vazirmatn"), QStringLiteral("Noto Sans Arabic"),
-                                                          QStringLiteral("Nazli"), QStringLiteral("DejaVu Sans")});
+  ProgramLook::InstallFonts();
 
   static LedgerAccountPicker accountPicker;
   TStartup startup;

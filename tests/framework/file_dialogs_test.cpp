@@ -12,10 +12,12 @@
 #include <QTest>
 #include <QHeaderView>
 #include <QTreeView>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "PictureCheck.h"
+#include "WidgetDriver.h"
 #include "gui/FileDialogs.h"
 
 TEST(FileDialogs, FiltersKeepTheirPatternsReadable) {
@@ -95,5 +97,35 @@ TEST(FileDialogs, PictureOfASaveDialog) {
     const QString text = first.siblingAtColumn(c).data().toString();
     ASSERT_FALSE(text.isEmpty()) << c;
     EXPECT_GE(tree->header()->sectionSize(c), tree->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+  }
+}
+
+// A dialog given no folder, or only a file's name, opens in the user's own
+// folder, never in the folder the program was started from.
+TEST(FileDialogs, ADialogWithoutAFolderOpensInTheUsersOwnFolder) {
+  const QString own = QDir(FileDialogs::userFolder()).absolutePath();
+  ASSERT_NE(own, QDir::currentPath());
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } cases[] = {
+      {"a file to open", [] { FileDialogs::openFile(nullptr, QStringLiteral("باز کردن"), QString(), QString()); }},
+      {"a file to save by its name",
+       [] { FileDialogs::saveFile(nullptr, QStringLiteral("ذخیره فاکتور"), QStringLiteral("Factor.pdf"), QString()); }},
+      {"a folder", [] { FileDialogs::folder(nullptr, QStringLiteral("انتخاب پوشه"), QString()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString opened;
+    bool shown = false;
+    testsupport::WidgetDriver::whenShown<QFileDialog>(
+        [&](QFileDialog* d) {
+          opened = d->directory().absolutePath();
+          d->reject();
+        },
+        &shown);
+    c.open();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(opened, own);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "FramedScreen.h"
 #include "MessageBoxShot.h"
+#include "app/ProgramLook.h"
 
 using testsupport::FramedScreen;
 
@@ -22,6 +23,8 @@ TEST(MessageBoxFramed, ShowsEveryMessageWholeUnderTheTitleBar) {
 TEST(MessageBoxFramedChild, ShowsEveryMessageWholeUnderTheTitleBar) {
   if (!FramedScreen::InChild()) GTEST_SKIP() << "runs as the child of MessageBoxFramed";
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  // the fonts the program shows its texts in
+  ProgramLook::InstallFonts();
   QStringList goods{QStringLiteral("هشدار موجودی منفی: حذف این فاکتور موجودی این کالاها را منفی می کند:")};
   for (int i = 1; i <= 3; ++i)
     goods << QStringLiteral("کالای %1 - پیچ گوشتی دوسو شماره %1 در انبار 1 - انبار مرکزی (موجودی پس از حذف -%1)").arg(i);
@@ -39,6 +42,11 @@ TEST(MessageBoxFramedChild, ShowsEveryMessageWholeUnderTheTitleBar) {
                       "از حذف فاکتور اطمینان دارید ؟"),
        QuestionMsg},
       {"many_lines", paragraph.join('\n'), WarrningMsg},
+      // one paragraph whose lines the box breaks, each filled to its width
+      {"full_lines",
+       QStringLiteral("این فاکتور با موفقیت به سامانه مودیان ارسال شده است و با حذف آن صورت حساب ابطالی صادر "
+                      "می شود کالای پیچ گوشتی دوسو در انبار مرکزی موجودی پس از"),
+       InfoMsg},
       {"long_name",
        QStringLiteral("فایل ذخیره نشد:\n/home/user/Documents/Kelvaro/Exports/1403/AccountCards/"
                       "AccountCard_101-2-1-3_FromStartToEnd_WithDetails.xlsx"),

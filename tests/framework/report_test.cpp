@@ -15,7 +15,9 @@
 #include <functional>
 
 #include "DateInput.h"
+#include "PdfText.h"
 #include "PictureCheck.h"
+#include "PrintLayout.h"
 #include "TestEnv.h"
 #include "core/AppPaths.h"
 #include "core/Exceptions.h"
@@ -540,6 +542,31 @@ TEST(ReportTextDirectionTest, TheFirstLetterGivesTheParagraphItsDirection) {
   EXPECT_EQ(Bidi::pathFromText(shown), QStringLiteral("/home/کاربر/پشتیبان"));
 }
 
+// A code of digits joined by "-" beside Persian letters is isolated left to
+// right (the letters would turn its parts around); dates, amounts and text
+// already isolated stay as they are.
+TEST(ReportTextDirectionTest, CodesBesidePersianWordsAreIsolated) {
+  const QString lri(QChar(Bidi::kLRI)), pdi(QChar(Bidi::kPDI));
+  const struct {
+    QString text, expected;
+  } cases[] = {
+      {QStringLiteral("طرف حساب: علی (102-1-1-5)"), QStringLiteral("طرف حساب: علی (") + lri + "102-1-1-5" + pdi + ")"},
+      {QStringLiteral("تلفن 021-88776655."), QStringLiteral("تلفن ") + lri + "021-88776655" + pdi + "."},
+      {QStringLiteral("کد ۱۰۲-۱-۵ و 7-8"),
+       QStringLiteral("کد ") + lri + QStringLiteral("۱۰۲-۱-۵") + pdi + QStringLiteral(" و ") + lri + "7-8" + pdi},
+      {QStringLiteral("تاریخ: 1403/02/01"), QStringLiteral("تاریخ: 1403/02/01")},
+      {QStringLiteral("از 1403/01/01-1403/12/29"), QStringLiteral("از 1403/01/01-1403/12/29")},
+      {QStringLiteral("مانده: -1,250,000"), QStringLiteral("مانده: -1,250,000")},
+      {QStringLiteral("نرخ 1.5-2"), QStringLiteral("نرخ 1.5-2")},
+      {QStringLiteral("کد: ") + lri + "102-1-1-5" + pdi, QStringLiteral("کد: ") + lri + "102-1-1-5" + pdi},
+      {QStringLiteral("بدون کد"), QStringLiteral("بدون کد")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(Bidi::isolateCodes(c.text).toStdString(), c.expected.toStdString());
+  }
+}
+
 TEST(ReportOutputTest, ALabelWithAColonIsLaidOutRightToLeftWhateverTheMemoSays) {
   ReportFonts::ensureSubstitutions();
   // Right-aligned, a right-to-left "از سند :" starts at the right edge with the
@@ -602,6 +629,59 @@ TEST(ReportOutputTest, PagesRenderPersianTextRightToLeft) {
   ASSERT_GE(maxX, 0) << "nothing drawn";
   EXPECT_GT(minX, x0 + 300);
   EXPECT_GT(maxX, x0 + 380);
+}
+
+// A title the layout measures on one line prints on one line, also when it
+// takes its box's whole width: a PDF lays text out a little wider than the
+// layout's measure and would otherwise break it, its last word falling below
+// a box of one line's height. A code beside Persian words prints in its own
+// order ("102-1-1-5", as the invoice prints it alone).
+TEST(ReportOutputTest, ATitleMeasuredOnOneLineAndACodePrintAsTheyAre) {
+  ReportFonts::ensureSubstitutions();
+  const QStringList titles = {QStringLiteral("شماره چک / فیش"), QStringLiteral("تاریخ سررسید"),
+                              QStringLiteral("جمع مبلغ فروش و ب.خرید"), QStringLiteral("کاربر صادر کننده")};
+  TReportFont font;
+  font.family = QStringLiteral("Melody");
+  font.size = 10;
+  font.bold = true;
+  const QFontMetricsF fm(font.toQFont(96), const_cast<QPaintDevice*>(ReportPaint::measureDevice()));
+  QString bands = "<band type=\"reportTitle\" name=\"T\" height=\"300\">";
+  for (int i = 0; i < titles.size(); ++i)
+    bands += QStringLiteral("<memo name=\"t%1\" left=\"300\" top=\"%2\" width=\"%3\" height=\"24\" hAlign=\"center\" "
+                            "vAlign=\"center\" rtl=\"true\" wordWrap=\"true\"><font family=\"Melody\" size=\"10\" "
+                            "bold=\"true\"/><text>%4</text></memo>")
+                 .arg(i)
+                 .arg(i * 40)
+                 .arg(fm.horizontalAdvance(titles[i]) + 2 * TReportMemo().Padding + 0.25)
+                 .arg(titles[i].toHtmlEscaped());
+  bands += memo("party", QStringLiteral("طرف حساب: علی رضایی (102-1-1-5)"), "hAlign=\"right\"", 200) + "</band>";
+  TReport r;
+  r.SetTemplate(fromXml(reportXml(bands)));
+  const auto p = r.PrepareReport();
+  EXPECT_TRUE(testsupport::EveryTextFitsItsBox(*p));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("titles.pdf");
+  ASSERT_TRUE(p->exportPdf(pdf));
+  const QStringList lines = testsupport::PdfLinesRightToLeft(pdf);
+  for (const QString& t : titles) EXPECT_TRUE(lines.contains(t)) << t.toStdString() << " not on one line:\n"
+                                                                 << lines.join('\n').toStdString();
+  // read left to right as it lies on the page: the code in its own order
+  const QString all = lines.join('\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("طرف حساب: علی رضایی"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("102-1-1-5"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("5-1-1-102"))) << all.toStdString();
+  // the picture: each title one line high, clear of its box's sides
+  const QImage page = testsupport::PdfFirstPage(pdf, testsupport::PictureCheck::PictureDir() + "/report_titles");
+  ASSERT_FALSE(page.isNull());
+  for (const auto& item : p->pages[0].items) {
+    if (!item.object->Name.startsWith('t')) continue;
+    SCOPED_TRACE(item.text.toStdString());
+    const QRect ink = testsupport::PictureCheck::InkBounds(page, item.rect.toAlignedRect());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.height(), fm.height() * 1.4) << "more than one line";
+    EXPECT_GT(ink.left(), item.rect.left() - 1);
+    EXPECT_LT(ink.right(), item.rect.right() + 1);
+  }
 }
 
 TEST(ReportOutputTest, AWordWiderThanItsMemoShrinksToFitOnOneLine) {
@@ -984,6 +1064,35 @@ TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
 }
 
 // ------------------------------------------------------------ shipped templates
+
+// Every title and label a shipped template writes itself (a text without a
+// field) is whole in its box: no word wider than the box, no line below it.
+// What fits this measure prints on the lines it measures (see the engine).
+TEST(ReportTemplateTest, EveryShippedTitleFitsItsBox) {
+  ReportFonts::ensureSubstitutions();
+  const QDir shipped(QStringLiteral(KELVARO_SOURCE_DIR) + "/ReportFiles/");
+  const QStringList files = shipped.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+  ASSERT_FALSE(files.isEmpty());
+  QStringList faults;
+  for (const QString& file : files) {
+    TReportTemplate t;
+    QString error;
+    if (!ReportXml::loadFile(shipped.filePath(file), t, &error)) {
+      faults << file + QStringLiteral(": ") + error;
+      continue;
+    }
+    for (const auto& band : t.Bands)
+      for (const auto& o : band->Objects) {
+        if (o->kind() != TReportObjectKind::Memo || !o->Visible) continue;
+        const auto& m = static_cast<const TReportMemo&>(*o);
+        if (m.Text.contains(QLatin1Char('['))) continue;  // a field's value: the prints' own tests
+        QStringList memoFaults;
+        testsupport::CheckTextFits(m, m.rect(), m.Text, memoFaults);
+        for (const QString& f : memoFaults) faults << file + QStringLiteral(" ") + f;
+      }
+  }
+  EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
 
 TEST_F(PrintReportsTest, ShippedTemplatesPrintTheirQueries) {
   const QString shipped = QStringLiteral(KELVARO_SOURCE_DIR) + "/ReportFiles/";

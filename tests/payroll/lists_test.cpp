@@ -1,10 +1,12 @@
 // Workshops, persons, jobs and places of service: the lists, their numbers,
 // checks and refusals.
 #include <QAction>
+#include <functional>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "PayrollFixture.h"
 #include "common/PayrollValues.h"
@@ -283,6 +285,45 @@ TEST_F(PayrollListsTest, WithoutAWorkshopThePersonnelListDoesNotOpen) {
   cancel(wait);
   EXPECT_FALSE(shown);
   EXPECT_EQ(answers.texts(), QStringList{TPersonel::kMsgNoKargah});
+}
+
+// The workshop picker takes Enter and a double click as its choice, as every
+// picker does: it closes confirmed and the list of the chosen workshop opens.
+TEST_F(PayrollListsTest, TheWorkshopPickerChoosesByEnterAndByDoubleClick) {
+  twoWorkshops();
+  const struct {
+    const char* name;
+    std::function<void(TfrmKargahSelect*)> choose;
+  } ways[] = {
+      {"Enter", [](TfrmKargahSelect*) { key(Qt::Key_Return); }},
+      {"the keypad's Enter", [](TfrmKargahSelect*) { key(Qt::Key_Enter, Qt::KeypadModifier); }},
+      {"a double click",
+       [](TfrmKargahSelect* p) {
+         TDBGrid* g = p->DBGridList;
+         const QPoint cell = g->visualRect(g->currentIndex()).center();
+         // as the window system gives it: a press, the double click, the release
+         QTest::mousePress(g->viewport(), Qt::LeftButton, {}, cell);
+         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell);
+         QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, cell);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    bool picked = false, shown = false;
+    whenShown<TfrmKargahSelect>(
+        [&](TfrmKargahSelect* p) {
+          gotoRow(p->DBGridList, "Code", "2");
+          way.choose(p);
+          EXPECT_FALSE(p->isVisible()) << "the picker stays open";
+          EXPECT_TRUE(p->bResult);
+        },
+        &picked);
+    whenShown<TfrmPersonel>(
+        [&](TfrmPersonel* f) { EXPECT_EQ(f->pnlHeader->text(), QStringLiteral("لیست پرسنل کارگاه شعبه")); }, &shown);
+    launcher->Show_Personel();
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(shown);
+  }
 }
 
 // The proposed personnel code counts over all workshops; the picker, closed

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -423,7 +424,8 @@ TEST_F(ChartWindowTest, APageWithHostileLabelsDrawsAndPrints) {
 }
 
 // Counts read on an axis of whole numbers, however few (one invoice a day has
-// no axis of tenths); values with fractions keep theirs.
+// no axis of tenths); values with fractions keep theirs. The axis is written in
+// Persian digits throughout, its zero too.
 TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
   struct Case {
     const char* name;
@@ -434,6 +436,7 @@ TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
       {"one invoice a day", "1", "1", true},
       {"a few invoices", "2", "3", true},
       {"quantities with fractions", "0.5", "1.25", false},
+      {"amounts", "1250000", "3400000", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,6 +456,11 @@ TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
       allWhole = allWhole && t.toDouble() == std::floor(t.toDouble());
     }
     EXPECT_EQ(allWhole, c.whole) << read.join(", ").toStdString();
+    const QStringList labels =
+        evalJs(page, "window.chart.scales.y.ticks.map(function (t) { return String(t.label); })").toStringList();
+    EXPECT_EQ(labels.value(0), QStringLiteral("۰")) << labels.join(" | ").toStdString();
+    static const QRegularExpression latin(QStringLiteral("[0-9]"));
+    for (const QString& l : labels) EXPECT_FALSE(l.contains(latin)) << l.toStdString();
     if (&c == &cases[0]) view.grab().save(testsupport::PictureCheck::PictureDir() + "/chart_counts_1600x1000.png");
   }
 }

@@ -958,6 +958,35 @@ TEST_F(InvoiceEntryTest, TheStockBoxShowsTheGoodsOfTheRowBeingTyped) {
   EXPECT_EQ(form()->edMojody->text(), "7");  // milk in the first store
 }
 
+// A saved sale opened again: the stock box shows the figure its quantity is
+// held to (the invoice's own saved quantity counts for it), so a quantity up
+// to the box's figure passes without a word and one more is warned.
+TEST_F(InvoiceEntryTest, TheStockBoxShowsTheFigureTheQuantityIsHeldTo) {
+  goodsWithStock("P5", "5");
+  put({{"P5", "2", "1000"}});
+  const qint64 n = save(Header{});  // 3 left in the store
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+  const QString more = QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد");
+  const struct {
+    const char* quantity;
+    bool warned;
+  } steps[] = {{"5", false}, {"6", true}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.quantity);
+    startEntry(n);
+    EXPECT_EQ(form()->edMojody->text(), "5");
+    press(Qt::Key_Return);  // the goods code kept
+    ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+    answers.entries.clear();
+    typeKeys(step.quantity);
+    press(Qt::Key_Return);
+    EXPECT_EQ(answers.texts(), step.warned ? QStringList{more} : QStringList{});
+    press(Qt::Key_Tab);  // the row selected again: the same figure
+    EXPECT_EQ(form()->edMojody->text(), "5");
+    factor.reset();
+  }
+}
+
 // Messages as the program shows them: a modal window over the invoice,
 // recorded and answered yes. `whileShown` runs while one is up.
 struct ModalAnswerer : testsupport::RecordingAnswerer {
@@ -1010,6 +1039,49 @@ TEST_F(InvoiceEntryTest, TheRowClickedAfterAStockWarningIsTheRowEdited) {
   press(Qt::Key_Return);
   EXPECT_EQ(model()->Text(0, ffTedad), "2.000");
   EXPECT_EQ(model()->Text(1, ffTedad), "6.000");
+}
+
+// A payment to the party and a sale of the goods saved in other windows while
+// a purchase stays open: once the purchase's window is active again its
+// balance and stock boxes show what the books hold now.
+TEST_F(InvoiceEntryTest, TheBalanceAndTheStockFollowSavesMadeElsewhere) {
+  open(2, QStringLiteral("1"), fEditMode);
+  ASSERT_NO_FATAL_FAILURE(showWindow());
+  ASSERT_EQ(model()->Text(0, ffGoodsCode), seeded::kGoodsMilk);
+  form()->SelectRow(0);
+  auto stock = [&] {
+    Money m;
+    EXPECT_TRUE(factor->RowStock(seeded::kGoodsMilk, QStringLiteral("1"), m));
+    return m.toString();
+  };
+  EXPECT_EQ(form()->edMande->text(), "7,000,000");
+  const QString stockBefore = stock();
+  EXPECT_EQ(form()->edMojody->text(), stockBefore);
+
+  // another computer's sale of 2 milk; a payment of 2,000,000 to Alpha
+  exec("CREATE TABLE \"TEMPTolvaneDB\".\"PC2Factor\" (LIKE " + factorSql + " INCLUDING ALL)");
+  exec("CREATE TABLE \"TEMPTolvaneDB\".\"PC2Dealer\" (LIKE " + dealerSql + " INCLUDING ALL)");
+  putRows(dm->MainADOConnection, "\"TEMPTolvaneDB\".\"PC2Factor\"", {{seeded::kGoodsMilk, "2", "500000"}});
+  saveOn(dm->MainADOConnection, Header{}, 0, "[PC2Factor]", "[PC2Dealer]");
+  exec("INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment, SanadKind, SanadTaraz, "
+       "Editable, UserID_REG) SELECT 1, max(Sanad_Num) + 1, '1403/02/02', 'پرداخت به شرکت آلفا', 1, 1, 1, 1 "
+       "FROM tbl_Document_Header WHERE YearCode = 1");
+  exec("INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Bed, "
+       "Bes) SELECT 1, max(SanadID), L.K, L.M, L.T1, L.T2, 0, 'پرداخت', L.Bed, L.Bes FROM tbl_Document_Header, "
+       "(VALUES (201, 1, 1, 2, 2000000, 0), (101, 1, 0, 0, 0, 2000000)) AS L (K, M, T1, T2, Bed, Bes) "
+       "GROUP BY L.K, L.M, L.T1, L.T2, L.Bed, L.Bes");
+  ASSERT_NE(stock(), stockBefore);
+  EXPECT_EQ(form()->edMande->text(), "7,000,000");  // nothing reads the books while the window waits
+
+  // the user comes back to the purchase
+  QWidget elsewhere;
+  elsewhere.show();
+  QApplication::setActiveWindow(&elsewhere);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+  QApplication::setActiveWindow(form());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form()));
+  EXPECT_EQ(form()->edMande->text(), "5,000,000");
+  EXPECT_EQ(form()->edMojody->text(), stock());
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include "FramedScreen.h"
+#include "PictureCheck.h"
 #include "SeededCompany.h"
 #include "ShellTestSupport.h"
 #include "backup/BackupStorage.h"
 #include "backup/TBackup.h"
+#include "app/ProgramLook.h"
 #include "backup/TUserBackup.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
@@ -384,4 +387,61 @@ TEST_F(BackupTest, AServerThatDoesNotAnswerFailsWithNoFolderLeft) {
   EXPECT_TRUE(answers.last().startsWith("تهیه کپی پشتیبان با خطا مواجه شد!\n\rمتن خطا:")) << answers.last().toStdString();
   for (const QString& root : {internal->path(), external->path()})
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{}) << root.toStdString();
+}
+
+// The notice that no flash drive was found, as a user's desktop frames it: its
+// title bar shows the whole title, as wide as the same title on a wide window.
+namespace {
+
+// The extent of the title's letters in a window's title bar: ink against each
+// row's own colour, between the window's icon and its three buttons.
+QRect TitleInk(const QImage& screen, const QWidget* w) {
+  const QRect frame = testsupport::FramedScreen::Frame(w), client = w->geometry();
+  const QRect bar(QPoint(frame.left() + 28, frame.top() + 3), QPoint(frame.right() - 64, client.top() - 3));
+  int left = INT_MAX, right = INT_MIN;
+  for (int y = bar.top(); y <= bar.bottom(); ++y) {
+    const QColor bg = testsupport::PictureCheck::Background(screen, QRect(bar.left(), y, bar.width(), 1));
+    for (int x = bar.left(); x <= bar.right(); ++x)
+      if (testsupport::PictureCheck::Contrast(QColor(screen.pixel(x, y)), bg) > 1.6) {
+        left = qMin(left, x);
+        right = qMax(right, x);
+      }
+  }
+  return left > right ? QRect() : QRect(QPoint(left, bar.top()), QPoint(right, bar.bottom()));
+}
+
+}  // namespace
+
+TEST(FlashNoticeFramed, ShowsItsWholeTitle) {
+  if (testsupport::FramedScreen::InChild()) GTEST_SKIP() << "the child's own run";
+  testsupport::FramedScreen screen;
+  ASSERT_TRUE(screen.Started());
+  EXPECT_TRUE(screen.RunChild(QStringLiteral("FlashNoticeFramedChild.*")));
+}
+
+TEST(FlashNoticeFramedChild, ShowsItsWholeTitle) {
+  using testsupport::FramedScreen;
+  if (!FramedScreen::InChild()) GTEST_SKIP() << "runs as the child of FlashNoticeFramed";
+  ProgramLook::InstallFonts();
+  TfrmFalshNotExist notice;
+  notice.show();
+  ASSERT_TRUE(FramedScreen::WaitFramed(&notice));
+  const QString title = notice.windowTitle();
+  ASSERT_FALSE(title.isEmpty());
+  QWidget wide;
+  wide.setWindowTitle(title);
+  wide.resize(1000, 120);
+  wide.move(300, 700);
+  wide.show();
+  ASSERT_TRUE(FramedScreen::WaitFramed(&wide));
+  QTest::qWait(200);
+  const QImage shot = FramedScreen::GrabScreen();
+  FramedScreen::Save(shot, QStringLiteral("flash_notice_framed"));
+  ASSERT_FALSE(FramedScreen::Frame(&notice).intersects(FramedScreen::Frame(&wide))) << "the windows overlap";
+  const QRect whole = TitleInk(shot, &wide), shown = TitleInk(shot, &notice);
+  ASSERT_FALSE(whole.isEmpty());
+  EXPECT_NEAR(shown.width(), whole.width(), 3) << "the title is cut: " << shown.width() << " of " << whole.width() << " px";
+  // the dialog's own texts whole too
+  testsupport::PictureCheck pic(&notice, notice.size());
+  EXPECT_TRUE(pic.NothingClipped());
 }

@@ -27,6 +27,8 @@ struct Silence : IToneService {
 
 // The margin the text keeps from the title bar and from the buttons.
 constexpr int kMargin = 8;
+// The margin the last word of a full line keeps from the box's left edge.
+constexpr int kSideMargin = 16;
 
 QString rect(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
 
@@ -65,6 +67,8 @@ AssertionResult check(TfrmAlarm* box, const QImage& screen) {
       faults << QStringLiteral("the text ends %1 px above the buttons").arg(buttonsTop - ink.bottom() - 1);
     if (ink.left() <= text.left() || ink.left() <= client.left() + 4)
       faults << QStringLiteral("the text is cut at the left (ink from %1, its place from %2)").arg(ink.left()).arg(text.left());
+    else if (ink.left() - client.left() < kSideMargin)
+      faults << QStringLiteral("the last word is %1 px from the box's left edge").arg(ink.left() - client.left());
     if (ink.right() > text.right()) faults << QStringLiteral("the text runs under the icon");
     // every line drawn: the ink is as tall as all the text's lines
     if (ink.height() <= (lines - 1) * fm.lineSpacing() + fm.lineSpacing() / 3)

@@ -11,25 +11,34 @@
 
 namespace testsupport {
 
+void CheckTextFits(const TReportMemo& m, const QRectF& box, const QString& text, QStringList& faults) {
+  if (text.isEmpty()) return;
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  TReportFont font = m.Font;
+  font.size = ReportPaint::fittedFontSize(m, box.width(), text, box.height());
+  const QFontMetricsF fm(font.toQFont(96));
+  const QRectF inner = box.adjusted(m.Padding, m.Padding, -m.Padding, -m.Padding);
+  for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+    if (fm.horizontalAdvance(word) > inner.width() + 0.5)
+      faults << m.Name + QStringLiteral(": ") + word + QStringLiteral(" is wider than its box");
+  // a memo that does not wrap draws each line whole or cut at its sides
+  if (!m.WordWrap)
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      if (fm.horizontalAdvance(line) > inner.width() + 0.5)
+        faults << m.Name + QStringLiteral(": \"") + line + QStringLiteral("\" is wider than its box");
+  // a text of more than one line needs the height of all its lines
+  if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= inner.width()) return;
+  const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, text);
+  if (need.height() > inner.height() + 1)
+    faults << m.Name + QStringLiteral(": \"") + text + QStringLiteral("\" is cut at the box's bottom");
+}
+
 ::testing::AssertionResult EveryTextFitsItsBox(const TPreparedReport& r, int page) {
   if (page < 0 || page >= r.pageCount()) return ::testing::AssertionFailure() << "no page " << page;
   QStringList faults;
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   for (const auto& i : r.pages[size_t(page)].items) {
     if (i.object->kind() != TReportObjectKind::Memo || i.text.isEmpty()) continue;
-    const auto* m = static_cast<const TReportMemo*>(i.object);
-    TReportFont font = m->Font;
-    font.size = ReportPaint::fittedFontSize(*m, i.rect.width(), i.text);
-    const QFontMetricsF fm(font.toQFont(96));
-    const QRectF inner = i.rect.adjusted(m->Padding, m->Padding, -m->Padding, -m->Padding);
-    for (const QString& word : i.text.split(blanks, Qt::SkipEmptyParts))
-      if (fm.horizontalAdvance(word) > inner.width() + 0.5)
-        faults << m->Name + QStringLiteral(": ") + word + QStringLiteral(" is wider than its box");
-    // a text of more than one line needs the height of all its lines
-    if (!i.text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(i.text) <= inner.width()) continue;
-    const QRectF need = fm.boundingRect(QRectF(0, 0, inner.width(), 1e6), Qt::TextWordWrap, i.text);
-    if (need.height() > inner.height() + 1)
-      faults << m->Name + QStringLiteral(": \"") + i.text + QStringLiteral("\" is cut at the box's bottom");
+    CheckTextFits(*static_cast<const TReportMemo*>(i.object), i.rect, i.text, faults);
   }
   if (faults.isEmpty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << faults.join(QLatin1Char('\n')).toStdString();

@@ -4,6 +4,7 @@
 // submission signed with a generated key.
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "WidgetDriver.h"
 #include "app/ErrorRouting.h"
 #include "gui/DesktopService.h"
+#include "gui/FileDialogs.h"
 #include "gui/MessageService.h"
 
 namespace {
@@ -324,6 +326,30 @@ TEST_F(CsrWindowTest, TheMenuEntryOpensTheWindowThroughTheController) {
       &ran);
   TaxSubmitLauncher::ShowMovadianCSR();
   EXPECT_TRUE(ran);
+}
+
+// The folder dialog of the key files opens in the user's own folder, as the
+// export's and the backup's do, not in the folder the program was started from.
+TEST_F(CsrWindowTest, TheKeyFolderDialogOpensInTheUsersOwnFolder) {
+  hooks.install(&DesktopService::setService, static_cast<IDesktopService*>(nullptr));
+  fill("14003778990", kFarsi, "TolvaneSoft", "info@example.com");
+  QString opened;
+  bool shown = false;
+  WidgetDriver::whenShown<QFileDialog>(
+      [&](QFileDialog* d) {
+        opened = d->directory().absolutePath();
+        testsupport::PictureCheck pic(d, QSize(1600, 1000));
+        pic.save("tax_csr_folder_dialog");
+        EXPECT_TRUE(pic.Titled());
+        d->reject();
+      },
+      &shown);
+  frm.dxButton1->click();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(opened, QDir(FileDialogs::userFolder()).absolutePath());
+  EXPECT_NE(opened, QDir::currentPath());
+  EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
+  EXPECT_TRUE(folderEntries().isEmpty());
 }
 
 // ---------------------------------------------------------------- with the fake tax authority

@@ -98,11 +98,33 @@ TEST_F(ReceiptPrintTest, ThePartyByItsNameAndEveryAccountAndBankWhole) {
   EXPECT_TRUE(all.contains(QStringLiteral("علی رضایی"))) << all.toStdString();
   EXPECT_FALSE(all.contains(QStringLiteral("اشخاص"))) << "the party's chart path is printed";
   for (const QString& word : kBankLong.split(' ')) EXPECT_TRUE(all.contains(word)) << word.toStdString();
+  // the party's code reads in its own order, as the invoice prints it
+  EXPECT_TRUE(all.contains(QStringLiteral("103-1-1-1"))) << all.toStdString();
+  EXPECT_FALSE(all.contains(QStringLiteral("1-1-1-103"))) << all.toStdString();
+  // every column title whole on its one line
+  const QStringList lines = testsupport::PdfLinesRightToLeft(pdf);
+  QStringList titles;
+  for (const auto& i : r->pages[0].items)
+    if (i.object->Name.startsWith(QStringLiteral("lbl")) && i.rect.height() < 30) titles << i.text;
+  ASSERT_TRUE(titles.contains(QStringLiteral("شماره چک / فیش")));
+  for (const QString& t : titles) {
+    bool whole = false;
+    for (const QString& line : lines) whole = whole || line.contains(t);
+    EXPECT_TRUE(whole) << t.toStdString() << " is not whole on one line:\n" << all.toStdString();
+  }
 
   // the picture: the accounts' and banks' ink inside their cells; a text
   // wider than its cell printed on more than one line, each of them seen
   const QImage page = testsupport::PdfFirstPage(pdf, PictureCheck::PictureDir() + "/receipt_print");
   ASSERT_FALSE(page.isNull());
+  for (const auto& i : r->pages[0].items) {
+    if (i.object->Name != QStringLiteral("lblCheckNumber")) continue;
+    // one line of ink inside the title's cell
+    EXPECT_TRUE(testsupport::InkInside(page, i.rect));
+    const auto* memo = static_cast<const TReportMemo*>(i.object);
+    const QRect ink = PictureCheck::InkBounds(page, i.rect.toAlignedRect().adjusted(2, 2, -2, -2));
+    EXPECT_LT(ink.height(), QFontMetricsF(memo->Font.toQFont(96)).height() * 1.4) << "more than one line";
+  }
   for (const QList<const TPreparedItem*>& column : {accounts, banks})
     for (int row = 1; row < 3; ++row) {
       const TPreparedItem* cell = column[row];

@@ -1,6 +1,7 @@
 #include "app/ProgramLook.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 
 #include "app/Translations.h"
@@ -17,6 +18,12 @@ void Apply() {
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     pal.setColor(QPalette::Disabled, role, disabledText);
   QApplication::setPalette(pal);
+}
+
+void InstallFonts() {
+  for (const char* name : {"Benyamin", "BenyaminNum", "Melody", "B Titr", "Tahoma", "Segoe UI"})
+    QFont::insertSubstitutions(QString::fromLatin1(name), {QStringLiteral("Vazirmatn"), QStringLiteral("Noto Sans Arabic"),
+                                                          QStringLiteral("Nazli"), QStringLiteral("DejaVu Sans")});
 }
 
 }  // namespace ProgramLook

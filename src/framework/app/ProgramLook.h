@@ -6,4 +6,7 @@
 // programs both apply it, so tests see the windows as a user does.
 namespace ProgramLook {
 void Apply();
+// The forms' and templates' font names ("Benyamin", "Melody", "B Titr"...)
+// mapped to the Persian fonts installed on this computer.
+void InstallFonts();
 }

@@ -1,6 +1,8 @@
 #include "forms/WindowLook.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -10,20 +12,40 @@ namespace WindowLook {
 QString programName() { return QStringLiteral("تولوان"); }
 QString programCaption() { return QStringLiteral("نرم افزار حسابداری ") + programName(); }
 
-void ensureTitle(QWidget* window) {
-  if (!window) return;
+namespace {
+
+QString titleOf(QWidget* window) {
   const QString t = window->windowTitle().trimmed();
-  if (!t.isEmpty() && t != QCoreApplication::applicationName()) return;
+  if (!t.isEmpty() && t != QCoreApplication::applicationName()) return window->windowTitle();
   // a window with a header band is titled by it: the feature's own name
   for (const QLabel* header : window->findChildren<QLabel*>(QStringLiteral("pnlHeader"))) {
     if (header->window() != window) continue;
     const QString text = header->text().simplified();
-    if (!text.isEmpty()) {
-      window->setWindowTitle(text);
-      return;
-    }
+    if (!text.isEmpty()) return text;
   }
-  window->setWindowTitle(programCaption());
+  return programCaption();
+}
+
+// A small window is made wide enough for the desktop to show its whole title
+// beside the title bar's icon and buttons.
+void roomForTitle(QWidget* window) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics fm(font);
+  constexpr int kBarControls = 160;  // the icon and three buttons, with their gaps
+  const int need = fm.horizontalAdvance(window->windowTitle()) * 5 / 4 + kBarControls;
+  if (window->width() >= need || window->maximumWidth() < need) return;
+  window->setMinimumWidth(need);
+  window->resize(need, window->height());
+}
+
+}  // namespace
+
+void ensureTitle(QWidget* window) {
+  if (!window) return;
+  const QString title = titleOf(window);
+  if (window->windowTitle() != title) window->setWindowTitle(title);
+  roomForTitle(window);
 }
 
 void readableWhenDisabled(QWidget* box) {

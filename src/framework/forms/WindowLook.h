@@ -13,7 +13,8 @@ QString programName();
 // window and a window that has no title of its own.
 QString programCaption();
 // Gives an untitled window its header band's text ("pnlHeader"), else the
-// program's caption (never the bare program name).
+// program's caption (never the bare program name); a window narrower than
+// its title is widened so the title bar shows it whole.
 void ensureTitle(QWidget* window);
 // Keeps a disabled box's text readable: the palette's disabled text colour on
 // the face an enabled box has, never grey over grey.

@@ -1,5 +1,7 @@
 #include "gui/Bidi.h"
 
+#include <QRegularExpression>
+
 namespace Bidi {
 
 Qt::LayoutDirection paragraphDirection(const QString& text, Qt::LayoutDirection fallback) {
@@ -37,6 +39,38 @@ Qt::LayoutDirection paragraphDirection(const QString& text, Qt::LayoutDirection 
 }
 
 QString isolateLtr(const QString& text) { return QChar(kLRI) + text + QChar(kPDI); }
+
+QString isolateCodes(const QString& text) {
+  // Latin or Persian digits, at least two groups joined by "-", not part of a
+  // longer run of digits, slashes or decimals
+  static const QRegularExpression code(QStringLiteral(
+      "(?<![0-9\\x{06F0}-\\x{06F9}/-]|[0-9\\x{06F0}-\\x{06F9}]\\.)"
+      "[0-9\\x{06F0}-\\x{06F9}]+(?:-[0-9\\x{06F0}-\\x{06F9}]+)+"
+      "(?![0-9\\x{06F0}-\\x{06F9}/-]|\\.[0-9\\x{06F0}-\\x{06F9}])"));
+  if (!text.contains(QLatin1Char('-'))) return text;
+  QString out;
+  qsizetype from = 0;
+  int depth = 0;  // isolates open at `from`
+  auto walk = [&](qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) {
+      const char16_t c = text.at(i).unicode();
+      if (c == kLRI || c == kRLI || c == kFSI) ++depth;
+      else if (c == kPDI && depth > 0) --depth;
+      else if (c == u'\n') depth = 0;
+    }
+  };
+  for (auto it = code.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    walk(m.capturedStart());
+    out += QStringView(text).mid(from, m.capturedStart() - from);
+    from = m.capturedStart();
+    if (depth > 0) continue;  // copied with the rest
+    out += QChar(kLRI) + m.captured() + QChar(kPDI);
+    from = m.capturedEnd();
+  }
+  out += QStringView(text).mid(from);
+  return out;
+}
 
 QString pathText(const QString& path) {
   QString out;

@@ -21,6 +21,13 @@ Qt::LayoutDirection paragraphDirection(const QString& text, Qt::LayoutDirection 
 // text as one left-to-right run inside any paragraph.
 QString isolateLtr(const QString& text);
 
+// The text with every code of digits joined by "-" ("102-1-1-5", a phone or
+// bank account number) made a left-to-right isolate, so it reads in its own
+// order beside Persian letters (which would otherwise turn its parts around).
+// Runs already inside an isolate and parts of dates ("1403/01/05") are left
+// as they are.
+QString isolateCodes(const QString& text);
+
 // A file or folder path for showing inside Persian text: a left-to-right isolate
 // with a mark after every separator, so Persian folder names stay in the
 // path's order (left to right, the root first). For showing only: the marks

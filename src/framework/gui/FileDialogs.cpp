@@ -59,6 +59,15 @@ class TPersianFileModel : public QIdentityProxyModel {
   }
 };
 
+// Where a dialog opens: a folder or file given with its folder as given; none,
+// or a file's bare name, in the user's own folder (never the folder the
+// program happened to be started from).
+QString openingPlace(const QString& given) {
+  if (given.isEmpty()) return FileDialogs::userFolder();
+  if (QFileInfo(given).isRelative()) return QDir(FileDialogs::userFolder()).filePath(given);
+  return given;
+}
+
 QString chosen(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return QString();
   const QStringList files = dialog.selectedFiles();
@@ -115,7 +124,7 @@ void prepare(QFileDialog& dialog, const QString& filter) {
 }
 
 QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
-  QFileDialog dialog(parent, caption, dir);
+  QFileDialog dialog(parent, caption, openingPlace(dir));
   prepare(dialog, filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -124,7 +133,7 @@ QString openFile(QWidget* parent, const QString& caption, const QString& dir, co
 
 QString saveFile(QWidget* parent, const QString& caption, const QString& preset, const QString& filter) {
   // a preset with a file name has that file chosen, as Qt's own does
-  QFileDialog dialog(parent, caption, preset);
+  QFileDialog dialog(parent, caption, openingPlace(preset));
   prepare(dialog, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -132,7 +141,7 @@ QString saveFile(QWidget* parent, const QString& caption, const QString& preset,
 }
 
 QString folder(QWidget* parent, const QString& caption, const QString& start) {
-  QFileDialog dialog(parent, caption.isEmpty() ? QStringLiteral("انتخاب پوشه") : caption, start);
+  QFileDialog dialog(parent, caption.isEmpty() ? QStringLiteral("انتخاب پوشه") : caption, openingPlace(start));
   prepare(dialog, QString());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);

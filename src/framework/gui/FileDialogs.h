@@ -8,7 +8,8 @@ class QWidget;
 // The program's file and folder dialogs, all alike and all in Persian: the
 // kind of an entry and its date in Persian (a Solar date, not the system's
 // "Dec 14"), and the filters' patterns readable inside right-to-left text.
-// Every file dialog of the program is made here.
+// Every file dialog of the program is made here. A dialog given no folder, or
+// a bare file name, opens in the user's own folder (userFolder()).
 namespace FileDialogs {
 
 // The chosen file, or empty when cancelled. filter in Qt's form: "متن (*.txt);;...".

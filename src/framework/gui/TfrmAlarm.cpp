@@ -27,7 +27,8 @@ constexpr int kWidth = 404;
 constexpr int kWidest = 720;
 constexpr int kIconWidth = 68;
 constexpr int kIconHeight = 71;
-constexpr int kSide = 12;     // the left and right edges
+constexpr int kSide = 12;     // the right edge, beside the icon
+constexpr int kTextEnd = 22;  // the left edge, where the last word of a full line ends
 constexpr int kIconGap = 8;   // between the icon and the text
 constexpr int kTop = 16;      // under the title bar
 constexpr int kGap = 16;      // between the text and the buttons
@@ -60,7 +61,7 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const char* nam
   return b;
 }
 
-int textWidthOf(int boxWidth) { return boxWidth - 2 * kSide - kIconWidth - kIconGap; }
+int textWidthOf(int boxWidth) { return boxWidth - kTextEnd - kSide - kIconWidth - kIconGap; }
 
 // The widest word of the text: a line is never narrower.
 int widestWord(const QString& text, const QFontMetrics& fm) {
@@ -157,7 +158,7 @@ void TfrmAlarm::Arrange() {
   QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
   const int room = (scr ? scr->availableGeometry().height() : 768) - 120 - kTop - kGap - kButtonHeight - kBottom;
   const int bodyHeight = qMax(kIconHeight, qMin(textHeight, qMax(kIconHeight, room)));
-  const QRect body(kSide, kTop, textWidth, bodyHeight);
+  const QRect body(kTextEnd, kTop, textWidth, bodyHeight);
   if (textHeight > bodyHeight) {
     m_scroll->setGeometry(body);
     LbMessage->setParent(m_scroll);

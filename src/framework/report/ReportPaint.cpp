@@ -18,12 +18,22 @@ double widestPiece(const TReportFont& font, const QStringList& pieces) {
   return w;
 }
 
-void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString& text, double dpi) {
+// Every line of the text fits the width at the layout's measure.
+bool linesFit(const TReportFont& font, const QString& text, double width) {
+  const QFontMetricsF fm(font.toQFont(96), const_cast<QPaintDevice*>(ReportPaint::measureDevice()));
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    if (fm.horizontalAdvance(line) > width) return false;
+  return true;
+}
+
+void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString& given, double dpi) {
   if (m.FillColor.isValid()) p.fillRect(r, m.FillColor);
-  if (!text.isEmpty()) {
+  if (!given.isEmpty()) {
+    // a code beside Persian words keeps its own order ("102-1-1-5")
+    const QString text = Bidi::isolateCodes(given);
     p.save();
     TReportFont font = m.Font;
-    font.size = ReportPaint::fittedFontSize(m, r.width(), text);
+    font.size = ReportPaint::fittedFontSize(m, r.width(), text, r.height());
     p.setFont(font.toQFont(dpi));
     p.setPen(m.Font.color);
     // A paragraph runs in the direction of its first letter ("از سند :" right to
@@ -48,8 +58,11 @@ void drawMemo(QPainter& p, const TReportMemo& m, const QRectF& r, const QString&
     // a text of one word that shrank to fit stays on one line: an amount is not broken at its commas
     static const QRegularExpression blank(QStringLiteral("\\s"));
     const bool oneWord = m.ShrinkToFit && !text.contains(blank);
-    if (m.WordWrap && !oneWord) flags |= Qt::TextWordWrap;
     const QRectF inner = r.adjusted(m.Padding, m.Padding, -m.Padding, -m.Padding);
+    // lines the layout measured whole stay whole: a printer or PDF sets text a
+    // little wider than the measure and would push a full line's last word
+    // below a box of one line's height
+    if (m.WordWrap && !oneWord && !linesFit(font, text, inner.width())) flags |= Qt::TextWordWrap;
     p.setClipRect(r, Qt::IntersectClip);
     p.drawText(inner, flags, text);
     p.restore();
@@ -95,8 +108,12 @@ const QPaintDevice* measureDevice() {
   return &img;
 }
 
-double fittedFontSize(const TReportMemo& m, double boxWidth, const QString& text) {
-  if (!m.ShrinkToFit || text.isEmpty() || m.Font.size <= kSmallestFontSize) return m.Font.size;
+namespace {
+
+// The size at which no word (no line, without word wrap) of the text is wider
+// than the box: the memo's own unless it shrinks to fit.
+double widthFittedSize(const TReportMemo& m, double boxWidth, const QString& text) {
+  if (!m.ShrinkToFit || m.Font.size <= kSmallestFontSize) return m.Font.size;
   // a little room is kept: a printer or PDF lays the same text out slightly
   // wider than this 96-dpi measure
   const double room = (boxWidth - 2 * m.Padding) * 0.97;
@@ -114,6 +131,30 @@ double fittedFontSize(const TReportMemo& m, double boxWidth, const QString& text
     if (widestPiece(font, pieces) <= room) break;
   }
   return qMax(size, kSmallestFontSize);
+}
+
+// The height the text's lines take at the size, wrapped at the width.
+double wrappedHeight(TReportFont font, double size, double width, const QString& text) {
+  font.size = size;
+  const QFontMetricsF fm(font.toQFont(96), const_cast<QPaintDevice*>(measureDevice()));
+  return fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
+}
+
+}  // namespace
+
+double fittedFontSize(const TReportMemo& m, double boxWidth, const QString& text, double boxHeight) {
+  if (text.isEmpty()) return m.Font.size;
+  double size = widthFittedSize(m, boxWidth, text);
+  if (boxHeight <= 0 || !m.WordWrap) return size;
+  // a text whose lines would run below its box (a title in a box of one line)
+  // is set smaller until every line shows
+  const double width = boxWidth - 2 * m.Padding, height = boxHeight - 2 * m.Padding + 1;
+  if (width <= 0 || wrappedHeight(m.Font, size, width, text) <= height) return size;
+  while (size - 0.25 >= kSmallestFontSize) {
+    size -= 0.25;
+    if (wrappedHeight(m.Font, size, width, text) <= height) break;
+  }
+  return size;
 }
 
 void drawObject(QPainter& p, const TReportObject& obj, const QRectF& rect, const QString& text, double dpiY,

@@ -21,6 +21,8 @@ const QPaintDevice* measureDevice();
 constexpr double kSmallestFontSize = 4;
 // The point size a memo draws its text at in a box of that width: its font's,
 // or, when it shrinks to fit, the largest size at which no word of the text
-// (no line, without word wrap) is wider than the box.
-double fittedFontSize(const TReportMemo& m, double boxWidth, const QString& text);
+// (no line, without word wrap) is wider than the box. Given the box's height,
+// a wrapping text whose lines would run below it is set smaller until they all
+// show (down to kSmallestFontSize).
+double fittedFontSize(const TReportMemo& m, double boxWidth, const QString& text, double boxHeight = 0);
 }

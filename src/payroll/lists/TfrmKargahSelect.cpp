@@ -9,6 +9,7 @@
 #include "controls/TDBGrid.h"
 #include "db/TADO.h"
 #include "forms/FormStyle.h"
+#include "forms/KeyboardNav.h"
 
 TfrmKargahSelect::TfrmKargahSelect(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmKargahSelect"));
@@ -36,6 +37,10 @@ TfrmKargahSelect::TfrmKargahSelect(QWidget* parent) : TfrmBaseDialog(parent) {
   Body()->addWidget(DBGridList, 1);
   btnOK->setText(QStringLiteral("انتخاب (F2)"));
   btnCancel->hide();
+  // Enter and a double click choose the workshop under the cursor, as in every picker
+  KeyboardNav::addCommand(DBGridList, QStringLiteral("popSelect"), QStringLiteral("انتخاب"),
+                          {Qt::Key_Return, Qt::Key_Enter}, Qt::WidgetWithChildrenShortcut, [this] { btnOK->click(); });
+  connect(DBGridList, &QAbstractItemView::doubleClicked, this, [this] { btnOK->click(); });
   resize(860, 480);
 }
 

@@ -887,7 +887,8 @@ bool TFactors::RowStock(const QString& sGoodsCode, const QString& sStore, Money&
                                {{"y", dm().sFinancialYear_Code},
                                 {"s", ok ? store : 0},
                                 {"g", sGoodsCode},
-                                {"f", FactorDataMode == fEditMode ? sFactorID.toLongLong() : 0}});
+                                // a saved invoice taking goods out counts its own quantities back in
+                                {"f", FactorDataMode == fEditMode && InOut == 2 ? sFactorID.toLongLong() : 0}});
   const QVariant m = q.FieldByName("M").Value();
   if (m.isNull()) return false;
   stock = Money::fromVariant(m);

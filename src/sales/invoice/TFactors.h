@@ -144,8 +144,9 @@ class TFactors : public QObject {
   // Empty when nothing goes below zero or no policy warns.
   QString DeleteStockWarning();
   // The stock a row's quantity is held to: the goods item's stock of the year
-  // in the store (empty or "0": every store) without what the loaded invoice
-  // moved there. False for a service or a code the catalog lacks (no stock).
+  // in the store (empty or "0": every store); a loaded invoice that takes goods
+  // out, without what it moved there. The stock box and the stock warning both
+  // read it. False for a service or a code the catalog lacks (no stock).
   bool RowStock(const QString& sGoodsCode, const QString& sStore, Money& stock);
   void Daryaft_Pardakht();
   void MakeFactor_Editable(bool bEditable);

@@ -1067,9 +1067,17 @@ void TfrmFactor_Detail::ShowMojody() {
     return;
   }
   const QString goods = m_rows->Text(row, ffGoodsCode).trimmed();
-  const Money m = Main_MethodsOBJ->GET_GoodsMojody(RowStore(row), goods);
+  Money m;  // a service has no stock: zero
+  m_factor->RowStock(goods, RowStore(row), m);
   edMojody->setText(m.toString());
   edMojody->setStyleSheet(m.isNegative() ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+}
+
+void TfrmFactor_Detail::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !isVisible()) return;
+  if (!edHesabName->text().isEmpty()) RefreshHesab();
+  ShowMojody();
 }
 
 void TfrmFactor_Detail::RefreshHesab() {

@@ -194,7 +194,8 @@ class TfrmFactor_Detail : public QDialog {
   void FocusAfterLoad();
   // Shows the totals of the controller.
   void ShowTotals();
-  // The stock of the current row's goods, empty while it has none.
+  // The stock of the current row's goods, empty while it has none: the figure
+  // its quantity is held to (TFactors::RowStock).
   void ShowMojody();
   // Collects the header boxes for a save.
   void UpdateWaterMark();
@@ -215,6 +216,9 @@ class TfrmFactor_Detail : public QDialog {
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
   void resizeEvent(QResizeEvent* e) override;
+  // Back in the window: the party's balance and the row's stock as the books
+  // hold them now (a settlement or another window may have saved meanwhile).
+  void changeEvent(QEvent* e) override;
 
  private:
   bool commandKey(QKeyEvent* k);

@@ -178,20 +178,42 @@ DECLARE
   pass integer;
   cur varchar;
   -- every state of the goods item by slot: store (0: every store together),
-  -- quantity, value, average and last movement; the one in hand (slot h,
-  -- store hs) in q, v and a
+  -- quantity, value, average and last movement. Two are held in variables
+  -- while walked, so a row's legs at every store together and at its store
+  -- touch no array: every store together's (slot h0) and one store's, the
+  -- one in hand (slot h, store hs); the leg walked in q, v and a.
   sc integer[]; sq numeric[]; sv numeric[]; sa numeric[]; sd varchar[]; sf bigint[]; si bigint[];
-  h integer;
-  hs integer;
+  h0 integer; q0 numeric; v0 numeric; a0 numeric; d0 varchar; f0 bigint; i0 bigint;
+  h integer; hs integer; qh numeric; vh numeric; ah numeric; dh varchar; fh bigint; ih bigint;
   q numeric; v numeric; a numeric;
   -- the store asked: brought forward, in, out (with tally)
   pq numeric; pv numeric; iq numeric; im numeric; oq numeric; om numeric;
   k integer; s integer; mv numeric; pr numeric; rev numeric; i integer;
   gp numeric; gs numeric;  -- what a transfer took out of every store together, of its store
   n bigint := 0;
+  -- the kept states of the goods (iFromKept), in the walk's order of the
+  -- goods, read once: goods item, store, quantity, value, average, last
+  -- movement; kp the next one, kn how many
+  kg varchar[]; kc integer[]; kq numeric[]; kv numeric[]; ka numeric[]; kd varchar[]; kf bigint[]; ki bigint[];
+  kp integer := 1; kn integer := 0;
 BEGIN
   IF iFrom IS NULL THEN
     RETURN;
+  END IF;
+  IF iFromKept THEN
+    SELECT array_agg(S.GoodsCode ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.StoreCode ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.MojoodiTedad ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.MojoodiPriceTotal ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.AvgRaw ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.LastDate::varchar ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.LastFactorID ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
+           array_agg(S.LastID ORDER BY S.GoodsCode COLLATE "C", S.StoreCode)
+      INTO kg, kc, kq, kv, ka, kd, kf, ki
+      FROM tbl_INV_AvgKept AS S
+     WHERE S.YearCode = iYearCode AND S.GoodsCode = ANY (iGoodsCodes)
+       AND (iStoreCode = -1 OR (S.StoreCode = 0) = (iStoreCode = 0));
+    kn := COALESCE(cardinality(kg), 0);
   END IF;
   -- From the kept states each item's rows after the last movement of every
   -- store together (or all of them, a missing date too, where none is kept)
@@ -205,14 +227,8 @@ BEGIN
     '       CASE WHEN D.IO IN (1, 2) THEN 0 ELSE 2 END + $7 AS K0, '
     '       CASE WHEN D.Factor_Kind = 9 THEN $8 ELSE $8 - 2 END AS K1'
     || CASE WHEN iFromKept THEN
-         ', KS.* FROM unnest($3) AS G(Code) '
+         ' FROM unnest($3) AS G(Code) '
          'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = 0 AND K.GoodsCode = G.Code '
-         'CROSS JOIN LATERAL ('
-         '  SELECT array_agg(S.StoreCode) AS KC, array_agg(S.MojoodiTedad) AS KQ, '
-         '         array_agg(S.MojoodiPriceTotal) AS KV, array_agg(S.AvgRaw) AS KA, '
-         '         array_agg(S.LastDate::varchar) AS KD, array_agg(S.LastFactorID) AS KF, array_agg(S.LastID) AS KI '
-         '    FROM tbl_INV_AvgKept AS S '
-         '   WHERE S.YearCode = $1 AND S.GoodsCode = G.Code AND ($2 = -1 OR (S.StoreCode = 0) = ($2 = 0))) AS KS '
          'CROSS JOIN LATERAL ('
          '  SELECT * FROM tbl_Factor_Detail AS X '
          '   WHERE X.YearCode = $1 AND X.GoodsCode = G.Code AND X.GoodsCode COLLATE "C" = G.Code '
@@ -238,8 +254,11 @@ BEGIN
     LOOP
       IF r.GoodsCode IS DISTINCT FROM cur OR pass = 1 THEN
         -- the goods item walked: its states at the store asked (every store: -1)
+        IF h0 IS NOT NULL THEN
+          sq[h0] := q0; sv[h0] := v0; sa[h0] := a0; sd[h0] := d0; sf[h0] := f0; si[h0] := i0;
+        END IF;
         IF h IS NOT NULL THEN
-          sq[h] := q; sv[h] := v; sa[h] := a;
+          sq[h] := qh; sv[h] := vh; sa[h] := ah; sd[h] := dh; sf[h] := fh; si[h] := ih;
         END IF;
         FOR i IN 1 .. CASE WHEN iEachMove OR cur IS NULL THEN 0 ELSE cardinality(sc) END LOOP
           CONTINUE WHEN sc[i] <> iStoreCode AND NOT every;
@@ -252,9 +271,18 @@ BEGIN
           RETURN NEXT;
         END LOOP;
         EXIT WHEN pass = 1;
-        cur := r.GoodsCode; h := NULL; hs := -2;  -- no store's
+        cur := r.GoodsCode; h0 := NULL; h := NULL; hs := -2;  -- no store's
         IF iFromKept THEN
-          sc := COALESCE(r.KC, '{}'); sq := r.KQ; sv := r.KV; sa := r.KA; sd := r.KD; sf := r.KF; si := r.KI;
+          -- its kept states: the next ones in the goods' order
+          WHILE kp <= kn AND kg[kp] COLLATE "C" < cur LOOP
+            kp := kp + 1;
+          END LOOP;
+          i := kp;
+          WHILE kp <= kn AND kg[kp] = cur LOOP
+            kp := kp + 1;
+          END LOOP;
+          sc := kc[i:kp - 1]; sq := kq[i:kp - 1]; sv := kv[i:kp - 1]; sa := ka[i:kp - 1]; sd := kd[i:kp - 1];
+          sf := kf[i:kp - 1]; si := ki[i:kp - 1];
         ELSE
           sc := '{}';  -- the other arrays are written before they are read
         END IF;
@@ -264,18 +292,32 @@ BEGIN
       END IF;
       FOR k IN r.K0 .. r.K1 BY kby LOOP
         s := CASE k WHEN 1 THEN r.Store WHEN 3 THEN r.Dest ELSE 0 END;
-        IF s IS DISTINCT FROM hs THEN
-          CONTINUE WHEN s IS NULL;  -- a row at no store moves every store together only
-          IF h IS NOT NULL THEN
-            sq[h] := q; sv[h] := v; sa[h] := a;
+        CONTINUE WHEN s IS NULL;  -- a row at no store moves every store together only
+        IF s = 0 THEN
+          IF h0 IS NULL THEN
+            h0 := array_position(sc, 0);
+            IF h0 IS NULL THEN
+              sc := sc || 0; h0 := cardinality(sc);
+              q0 := 0; v0 := 0; a0 := 0; d0 := NULL; f0 := NULL; i0 := NULL;
+            ELSE
+              q0 := sq[h0]; v0 := sv[h0]; a0 := sa[h0]; d0 := sd[h0]; f0 := sf[h0]; i0 := si[h0];
+            END IF;
           END IF;
-          h := array_position(sc, s); hs := s;
-          IF h IS NULL THEN
-            sc := sc || s; h := cardinality(sc);
-            q := 0; v := 0; a := 0;
-          ELSE
-            q := sq[h]; v := sv[h]; a := sa[h];
+          q := q0; v := v0; a := a0;
+        ELSE
+          IF s IS DISTINCT FROM hs THEN
+            IF h IS NOT NULL THEN
+              sq[h] := qh; sv[h] := vh; sa[h] := ah; sd[h] := dh; sf[h] := fh; si[h] := ih;
+            END IF;
+            h := array_position(sc, s); hs := s;
+            IF h IS NULL THEN
+              sc := sc || s; h := cardinality(sc);
+              qh := 0; vh := 0; ah := 0; dh := NULL; fh := NULL; ih := NULL;
+            ELSE
+              qh := sq[h]; vh := sv[h]; ah := sa[h]; dh := sd[h]; fh := sf[h]; ih := si[h];
+            END IF;
           END IF;
+          q := qh; v := vh; a := ah;
         END IF;
         rev := 0;  -- what a priced goods-in re-values of a shortage, counted out
         IF k < 2 AND r.IO = 2 THEN
@@ -302,11 +344,19 @@ BEGIN
           v := v + mv;
           q := q + r.Tedad;
         END IF;
-        CONTINUE WHEN NOT extra;
-        IF every THEN
-          sd[h] := r.Factor_Date; sf[h] := r.FactorID; si[h] := r.ID;
+        IF s = 0 THEN
+          q0 := q; v0 := v; a0 := a;
+          IF every THEN
+            d0 := r.Factor_Date; f0 := r.FactorID; i0 := r.ID;
+          END IF;
+        ELSE
+          qh := q; vh := v; ah := a;
+          IF every THEN
+            dh := r.Factor_Date; fh := r.FactorID; ih := r.ID;
+          END IF;
         END IF;
-        IF tally AND hs = iStoreCode THEN
+        CONTINUE WHEN NOT extra;
+        IF tally AND s = iStoreCode THEN
           IF r.Factor_Date < iSDate THEN
             pq := q; pv := v;
           ELSIF k >= 2 OR r.IO = 1 THEN
@@ -315,9 +365,9 @@ BEGIN
             oq := oq + r.Tedad; om := om + mv;
           END IF;
         END IF;
-        IF iEachMove AND (hs = iStoreCode OR every) THEN
+        IF iEachMove AND (s = iStoreCode OR every) THEN
           n := n + 1;
-          GoodsCode := cur; StoreCode := hs; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
+          GoodsCode := cur; StoreCode := s; MojoodiTedad := q; AVGPrice := round(a, 2); MojoodiPriceTotal := v;
           AvgRaw := a; Step := n; MoveID := r.ID; Leg := k / 2; Factor_Date := r.Factor_Date;
           IO := CASE WHEN k < 2 THEN r.IO ELSE 1 END; Tedad := r.Tedad; MoveMoney := mv; Revalued := rev;
           RETURN NEXT;

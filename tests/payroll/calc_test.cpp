@@ -175,6 +175,18 @@ class CalcTest : public PayrollTest {
     monthValue(3, 1, 1, "30");
   }
 
+  // The hand-worked month calculated and stored, then a contract amount
+  // changed, so a second run would replace the results.
+  void calculatedThenContractChanged() {
+    handWorkedMonth();
+    withWindow([&](TfrmCalculation* f) {
+      f->btnShowList->click();
+      f->btnCalc->click();
+    });
+    ASSERT_EQ(results(), expectedResults());
+    exec("UPDATE tbl_WContractItem SET Value = 70000000 WHERE ElemntID = 3");
+  }
+
   // The net pay as the grid draws it.
   static QStringList shownNetPay(TfrmCalculation* f) {
     TDBGrid* g = f->DBGridList;
@@ -445,13 +457,8 @@ TEST_F(CalcTest, CalculatingAgainAsksFirst) {
 }
 
 TEST_F(CalcTest, AFailureOnTheSecondPersonKeepsTheEarlierResults) {
-  handWorkedMonth();
-  withWindow([&](TfrmCalculation* f) {
-    f->btnShowList->click();
-    f->btnCalc->click();
-  });
-  ASSERT_EQ(results(), expectedResults());
-  exec("UPDATE tbl_WContractItem SET Value = 70000000 WHERE ElemntID = 3");
+  calculatedThenContractChanged();
+  if (HasFatalFailure()) return;
   exec("CREATE OR REPLACE FUNCTION FUN_PAR_CalcElementMohasebati(PersonelID integer, ElemntID integer, "
        "ContractID integer, iYear integer, iMonth integer) RETURNS numeric LANGUAGE plpgsql AS $$ BEGIN "
        "IF PersonelID = 2 THEN RAISE EXCEPTION 'خطای آزمایشی'; END IF; "
@@ -472,13 +479,8 @@ TEST_F(CalcTest, AFailureOnTheSecondPersonKeepsTheEarlierResults) {
 // lock table: the earlier results stand and the window says the calculation
 // was not stored and to calculate again.
 TEST_F(CalcTest, ARefusedRunSaysSoAndKeepsTheEarlierResults) {
-  handWorkedMonth();
-  withWindow([&](TfrmCalculation* f) {
-    f->btnShowList->click();
-    f->btnCalc->click();
-  });
-  ASSERT_EQ(results(), expectedResults());
-  exec("UPDATE tbl_WContractItem SET Value = 70000000 WHERE ElemntID = 3");
+  calculatedThenContractChanged();
+  if (HasFatalFailure()) return;
   testsupport::ServerRefusal server(*fixture);
   server.onWrites(QStringLiteral("tbl_WCalculation"), QStringLiteral("INSERT"));
   for (const char* state : testsupport::kRefusalStates) {

@@ -169,6 +169,9 @@ BEGIN
     RETURN 2;
   END IF;
   RETURN 1;
+END
+$$;
+
 -- The send's first transaction holds the invoice of record iID, its header
 -- and then its rows, shared, before it locks the record, builds the packet
 -- and marks it being sent. An invoice save or delete holds the header first

@@ -60,6 +60,18 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     factor->MakeFactor_Editable(true);
     ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n))) << answers.texts().join('|').toStdString();
   }
+  // Sale n (invoice f) whose send awaits its answer: the window refuses its
+  // delete, saying so; then it goes as a program of an earlier version deleted
+  // it, keeping its records.
+  void deleteWhileItsAnswerIsAwaited(qint64 n, const QString& f) {
+    answers.entries.clear();
+    open(1, QString::number(n), fEditMode);
+    factor->MakeFactor_Editable(true);
+    EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << answers.last().toStdString();
+    factor.reset();
+    exec("DELETE FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", f.toLongLong()}});
+  }
   // The invoice's records, "subject|status" ("-" for none), oldest first.
   QStringList records(const QString& f) {
     return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
@@ -524,15 +536,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
 
     if (k.deletedFirst) {
-      // the window refuses the delete while the answer is not known; a
-      // program of an earlier version deleted it and kept the record
-      answers.entries.clear();
-      open(1, QString::number(n), fEditMode);
-      factor->MakeFactor_Editable(true);
-      EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
-      EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << answers.last().toStdString();
-      factor.reset();
-      exec("DELETE FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", f.toLongLong()}});
+      deleteWhileItsAnswerIsAwaited(n, f);
       EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
       EXPECT_FALSE(answers.texts().contains(QStringLiteral("صورت حساب ابطالی صادر شد")));
     }
@@ -727,8 +731,9 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
-    // and its invoice's delete keeps it for its answer
-    deleteInvoice(n);
+    // its invoice's delete is refused, and once gone (an earlier version's
+    // delete) the record still waits for its answer
+    deleteWhileItsAnswerIsAwaited(n, f);
     EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
     // settled, so that the next case's record waits alone
     exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
@@ -770,7 +775,7 @@ TEST_F(TaxSubmitFlowTest, AnUnansweredInvoiceReachesTheAuthorityOnceWhateverTheO
     const QString id = sendUnanswered(c, f);
     const QString uid = field(id, "UID");
     if (k.deletedFirst) {
-      deleteInvoice(n);
+      deleteWhileItsAnswerIsAwaited(n, f);
       ASSERT_EQ(records(f), QStringList{"1|NO_ANSWER"});
     }
     // asked while the authority holds the packet: it does not know it yet

@@ -122,8 +122,8 @@ $$;
 -- the value unchanged); a store walks each store on its own, since what
 -- arrives at it depends on the store it came from, and gives that store's
 -- states; -1 gives both, every store's and that of all of them together
--- (StoreCode 0), each with the last movement it took in (Last*), as they are
--- kept.
+-- (StoreCode 0), each with the goods item's last movement walked (Last*: the
+-- stores are walked together, so each state is as of then), as they are kept.
 --
 -- Without iEachMove, one row per goods item and store: the end state and,
 -- with iSDate (empty: from the year's start), for the store asked what was
@@ -167,6 +167,7 @@ DECLARE
   every boolean := iStoreCode = -1;
   tally boolean := iSDate IS NOT NULL AND NOT every AND NOT iEachMove;
   extra boolean := every OR tally OR iEachMove;
+  perMove boolean := tally OR iEachMove;  -- a leg's figures read as walked
   -- which of a row's moves the walk takes (k): 0 the row at every store
   -- together, 1 at its own store; 2 and 3 a transfer's arrival there and at
   -- its destination
@@ -178,23 +179,27 @@ DECLARE
   pass integer;
   cur varchar;
   -- every state of the goods item by slot: store (0: every store together),
-  -- quantity, value, average and last movement. Two are held in variables
+  -- quantity, value and average. Two are held in variables
   -- while walked, so a row's legs at every store together and at its store
   -- touch no array: every store together's (slot h0) and one store's, the
   -- one in hand (slot h, store hs); the leg walked in q, v and a.
-  sc integer[]; sq numeric[]; sv numeric[]; sa numeric[]; sd varchar[]; sf bigint[]; si bigint[];
-  h0 integer; q0 numeric; v0 numeric; a0 numeric; d0 varchar; f0 bigint; i0 bigint;
-  h integer; hs integer; qh numeric; vh numeric; ah numeric; dh varchar; fh bigint; ih bigint;
+  sc integer[]; sq numeric[]; sv numeric[]; sa numeric[];
+  h0 integer; q0 numeric; v0 numeric; a0 numeric;
+  h integer; hs integer; qh numeric; vh numeric; ah numeric;
+  -- the goods item's last movement walked: every state of it is as of then
+  -- (each store is walked with the others)
+  ld varchar; lf bigint; li bigint;
   q numeric; v numeric; a numeric;
   -- the store asked: brought forward, in, out (with tally)
   pq numeric; pv numeric; iq numeric; im numeric; oq numeric; om numeric;
   k integer; s integer; mv numeric; pr numeric; rev numeric; i integer;
   gp numeric; gs numeric;  -- what a transfer took out of every store together, of its store
   n bigint := 0;
+  byGoods boolean;  -- the rows read item by item
   -- the kept states of the goods (iFromKept), in the walk's order of the
-  -- goods, read once: goods item, store, quantity, value, average, last
-  -- movement; kp the next one, kn how many
-  kg varchar[]; kc integer[]; kq numeric[]; kv numeric[]; ka numeric[]; kd varchar[]; kf bigint[]; ki bigint[];
+  -- goods, read once: goods item, store, quantity, value, average; kp the
+  -- next one, kn how many
+  kg varchar[]; kc integer[]; kq numeric[]; kv numeric[]; ka numeric[];
   kp integer := 1; kn integer := 0;
 BEGIN
   IF iFrom IS NULL THEN
@@ -205,30 +210,33 @@ BEGIN
            array_agg(S.StoreCode ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
            array_agg(S.MojoodiTedad ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
            array_agg(S.MojoodiPriceTotal ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
-           array_agg(S.AvgRaw ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
-           array_agg(S.LastDate::varchar ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
-           array_agg(S.LastFactorID ORDER BY S.GoodsCode COLLATE "C", S.StoreCode),
-           array_agg(S.LastID ORDER BY S.GoodsCode COLLATE "C", S.StoreCode)
-      INTO kg, kc, kq, kv, ka, kd, kf, ki
+           array_agg(S.AvgRaw ORDER BY S.GoodsCode COLLATE "C", S.StoreCode)
+      INTO kg, kc, kq, kv, ka
       FROM tbl_INV_AvgKept AS S
      WHERE S.YearCode = iYearCode AND S.GoodsCode = ANY (iGoodsCodes)
        AND (iStoreCode = -1 OR (S.StoreCode = 0) = (iStoreCode = 0));
     kn := COALESCE(cardinality(kg), 0);
   END IF;
-  -- From the kept states each item's rows after the last movement of every
-  -- store together (or all of them, a missing date too, where none is kept)
-  -- are found by the item's code and place in the rows' dated index; the
-  -- code alone, in the plain index of codes, bounds the reading where the
-  -- server's statistics of the rows are not yet up to date.
+  -- The rows of a list of goods in a year are read item by item (in the
+  -- goods' byte order) from the rows' dated index, which gives each item's in
+  -- the walk's order, so only each item's few rows are put in order instead
+  -- of every row read at once. From the kept states each item's rows after
+  -- the last movement of every store together (or all of them, a missing
+  -- date too, where none is kept) are found by the item's code and place in
+  -- that index; the code alone, in the plain index of codes, bounds the
+  -- reading where the server's statistics of the rows are not yet up to date.
+  byGoods := iFromKept OR (iGoodsCodes IS NOT NULL AND iYearCode <> 0);
   rows :=
     'SELECT D.GoodsCode, D.IO, D.Tedad, D.Price, CASE WHEN D.StoreCode > 0 THEN D.StoreCode END AS Store, '
     '       CASE WHEN D.Factor_StoreMaghsad > 0 THEN D.Factor_StoreMaghsad END AS Dest, D.Factor_Date, '
     '       D.FactorID, D.ID, D.IO = 1 AND D.Factor_Kind IN (2, 5, 12) AS Priced, D.Factor_Kind = 9 AS Transfer, '
     '       CASE WHEN D.IO IN (1, 2) THEN 0 ELSE 2 END + $7 AS K0, '
     '       CASE WHEN D.Factor_Kind = 9 THEN $8 ELSE $8 - 2 END AS K1'
-    || CASE WHEN iFromKept THEN
-         ' FROM unnest($3) AS G(Code) '
-         'LEFT JOIN tbl_INV_AvgKept AS K ON K.YearCode = $1 AND K.StoreCode = 0 AND K.GoodsCode = G.Code '
+    || CASE WHEN byGoods THEN
+         ' FROM unnest(ARRAY(SELECT U FROM unnest($3) AS U WHERE U IS NOT NULL GROUP BY U '
+         '                   ORDER BY U COLLATE "C")) WITH ORDINALITY AS G(Code, Ord) '
+         'LEFT JOIN tbl_INV_AvgKept AS K '
+         '  ON $9 AND K.YearCode = $1 AND K.StoreCode = 0 AND K.GoodsCode = G.Code '
          'CROSS JOIN LATERAL ('
          '  SELECT * FROM tbl_Factor_Detail AS X '
          '   WHERE X.YearCode = $1 AND X.GoodsCode = G.Code AND X.GoodsCode COLLATE "C" = G.Code '
@@ -237,7 +245,7 @@ BEGIN
          '  UNION ALL '
          '  SELECT * FROM tbl_Factor_Detail AS X '
          '   WHERE K.GoodsCode IS NULL AND X.YearCode = $1 AND X.GoodsCode = G.Code '
-         '     AND X.Factor_Date IS NULL) AS D '
+         '     AND X.GoodsCode COLLATE "C" = G.Code AND X.Factor_Date IS NULL) AS D '
        ELSE
          ' FROM tbl_Factor_Detail AS D '
        END
@@ -246,26 +254,27 @@ BEGIN
     '  AND (COALESCE($4, '''') = '''' OR D.Factor_Date <= $4) '
     '  AND D.GoodsCode COLLATE "C" >= $5'
     || CASE WHEN iTo IS NULL THEN '' ELSE ' AND D.GoodsCode COLLATE "C" < $6' END
-    || ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID';
+    || CASE WHEN byGoods THEN ' ORDER BY G.Ord, D.Factor_Date, D.FactorID, D.ID'
+       ELSE ' ORDER BY D.GoodsCode COLLATE "C", D.Factor_Date, D.FactorID, D.ID' END;
   -- the rows, then one more that ends the last goods item
   FOR pass IN 0 .. 1 LOOP
     FOR r IN EXECUTE CASE pass WHEN 0 THEN rows ELSE 'SELECT NULL::varchar AS GoodsCode' END
-      USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo, k0, k1
+      USING iYearCode, iStoreCode, iGoodsCodes, iEDate, iFrom, iTo, k0, k1, iFromKept
     LOOP
       IF r.GoodsCode IS DISTINCT FROM cur OR pass = 1 THEN
         -- the goods item walked: its states at the store asked (every store: -1)
         IF h0 IS NOT NULL THEN
-          sq[h0] := q0; sv[h0] := v0; sa[h0] := a0; sd[h0] := d0; sf[h0] := f0; si[h0] := i0;
+          sq[h0] := q0; sv[h0] := v0; sa[h0] := a0;
         END IF;
         IF h IS NOT NULL THEN
-          sq[h] := qh; sv[h] := vh; sa[h] := ah; sd[h] := dh; sf[h] := fh; si[h] := ih;
+          sq[h] := qh; sv[h] := vh; sa[h] := ah;
         END IF;
         FOR i IN 1 .. CASE WHEN iEachMove OR cur IS NULL THEN 0 ELSE cardinality(sc) END LOOP
           CONTINUE WHEN sc[i] <> iStoreCode AND NOT every;
           GoodsCode := cur; StoreCode := sc[i]; MojoodiTedad := sq[i]; AVGPrice := round(sa[i], 2);
           MojoodiPriceTotal := sv[i]; AvgRaw := sa[i];
           IF extra THEN
-            LastDate := sd[i]; LastFactorID := sf[i]; LastID := si[i];
+            LastDate := ld; LastFactorID := lf; LastID := li;
             PrevTedad := pq; PrevMoney := pv; InTedad := iq; InMoney := im; OutTedad := oq; OutMoney := om;
           END IF;
           RETURN NEXT;
@@ -281,8 +290,7 @@ BEGIN
           WHILE kp <= kn AND kg[kp] = cur LOOP
             kp := kp + 1;
           END LOOP;
-          sc := kc[i:kp - 1]; sq := kq[i:kp - 1]; sv := kv[i:kp - 1]; sa := ka[i:kp - 1]; sd := kd[i:kp - 1];
-          sf := kf[i:kp - 1]; si := ki[i:kp - 1];
+          sc := kc[i:kp - 1]; sq := kq[i:kp - 1]; sv := kv[i:kp - 1]; sa := ka[i:kp - 1];
         ELSE
           sc := '{}';  -- the other arrays are written before they are read
         END IF;
@@ -290,6 +298,7 @@ BEGIN
           pq := 0; pv := 0; iq := 0; im := 0; oq := 0; om := 0;
         END IF;
       END IF;
+      ld := r.Factor_Date; lf := r.FactorID; li := r.ID;
       FOR k IN r.K0 .. r.K1 BY kby LOOP
         s := CASE k WHEN 1 THEN r.Store WHEN 3 THEN r.Dest ELSE 0 END;
         CONTINUE WHEN s IS NULL;  -- a row at no store moves every store together only
@@ -298,23 +307,23 @@ BEGIN
             h0 := array_position(sc, 0);
             IF h0 IS NULL THEN
               sc := sc || 0; h0 := cardinality(sc);
-              q0 := 0; v0 := 0; a0 := 0; d0 := NULL; f0 := NULL; i0 := NULL;
+              q0 := 0; v0 := 0; a0 := 0;
             ELSE
-              q0 := sq[h0]; v0 := sv[h0]; a0 := sa[h0]; d0 := sd[h0]; f0 := sf[h0]; i0 := si[h0];
+              q0 := sq[h0]; v0 := sv[h0]; a0 := sa[h0];
             END IF;
           END IF;
           q := q0; v := v0; a := a0;
         ELSE
           IF s IS DISTINCT FROM hs THEN
             IF h IS NOT NULL THEN
-              sq[h] := qh; sv[h] := vh; sa[h] := ah; sd[h] := dh; sf[h] := fh; si[h] := ih;
+              sq[h] := qh; sv[h] := vh; sa[h] := ah;
             END IF;
             h := array_position(sc, s); hs := s;
             IF h IS NULL THEN
               sc := sc || s; h := cardinality(sc);
-              qh := 0; vh := 0; ah := 0; dh := NULL; fh := NULL; ih := NULL;
+              qh := 0; vh := 0; ah := 0;
             ELSE
-              qh := sq[h]; vh := sv[h]; ah := sa[h]; dh := sd[h]; fh := sf[h]; ih := si[h];
+              qh := sq[h]; vh := sv[h]; ah := sa[h];
             END IF;
           END IF;
           q := qh; v := vh; a := ah;
@@ -346,16 +355,10 @@ BEGIN
         END IF;
         IF s = 0 THEN
           q0 := q; v0 := v; a0 := a;
-          IF every THEN
-            d0 := r.Factor_Date; f0 := r.FactorID; i0 := r.ID;
-          END IF;
         ELSE
           qh := q; vh := v; ah := a;
-          IF every THEN
-            dh := r.Factor_Date; fh := r.FactorID; ih := r.ID;
-          END IF;
         END IF;
-        CONTINUE WHEN NOT extra;
+        CONTINUE WHEN NOT perMove;
         IF tally AND s = iStoreCode THEN
           IF r.Factor_Date < iSDate THEN
             pq := q; pv := v;

@@ -30,6 +30,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 
 namespace {
 
@@ -176,36 +177,42 @@ void TMovadian_ListFactors::EbtalManualy() {
   for (;;) {
     dlg.exec();
     if (!dlg.bResult) return;
-    TTransaction tr(conn());
-    // the serial shown may have been taken since; an unchanged or emptied box
-    // takes the next free one
-    QString serial = dlg.edSerial->text().trimmed();
-    if (serial.isEmpty() || serial == preset) {
-      serial = GET_MAX_Serial_SoratHesab();
-    } else {
-      TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
-      lock.Exec();
-      // taken by another computer since the dialog checked it: nothing is written, the dialog comes back
-      const QString problem = SerialProblem(serial, 0);
-      if (!problem.isEmpty()) {
-        tr.Rollback();
-        MessageService::alarm(problem, ErrorMsg);
-        continue;
+    // refused for another's work at the same moment: nothing is written, the
+    // dialog comes back with what was typed
+    bool done = false;
+    RefusalMessage::Written(DbWork::Save, [&] {
+      TTransaction tr(conn());
+      // the serial shown may have been taken since; an unchanged or emptied box
+      // takes the next free one
+      QString serial = dlg.edSerial->text().trimmed();
+      if (serial.isEmpty() || serial == preset) {
+        serial = GET_MAX_Serial_SoratHesab();
+      } else {
+        TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
+        lock.Exec();
+        // taken by another computer since the dialog checked it: nothing is written, the dialog comes back
+        const QString problem = SerialProblem(serial, 0);
+        if (!problem.isEmpty()) {
+          tr.Rollback();
+          MessageService::alarm(problem, ErrorMsg);
+          return;
+        }
       }
-    }
-    const QString date = dlg.edDate->GetValue().trimmed();
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("INSERT INTO tbl_Movadian (YearCode, Mozo, Marja_TAXID, Serial, EslahEbtal_Date, KindSorat, "
-                       "Olgo, Tasvieh, TIK) VALUES (:y, 3, :m, :s::bigint, :d, :k::smallint, :o::smallint, 1, 0)"),
-        conn(),
-        {{"y", dm().sFinancialYear_Code.toInt()},
-         {"m", dlg.edMarja_TAXID->text().trimmed()},
-         {"s", serial.toLongLong()},
-         {"d", textOrNull(date)},
-         {"k", dlg.cmbKindSorat->currentIndex() + 1},
-         {"o", dlg.cmbOlgo->currentIndex() + 1}});
-    tr.Commit();
-    break;
+      const QString date = dlg.edDate->GetValue().trimmed();
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("INSERT INTO tbl_Movadian (YearCode, Mozo, Marja_TAXID, Serial, EslahEbtal_Date, KindSorat, "
+                         "Olgo, Tasvieh, TIK) VALUES (:y, 3, :m, :s::bigint, :d, :k::smallint, :o::smallint, 1, 0)"),
+          conn(),
+          {{"y", dm().sFinancialYear_Code.toInt()},
+           {"m", dlg.edMarja_TAXID->text().trimmed()},
+           {"s", serial.toLongLong()},
+           {"d", textOrNull(date)},
+           {"k", dlg.cmbKindSorat->currentIndex() + 1},
+           {"o", dlg.cmbOlgo->currentIndex() + 1}});
+      tr.Commit();
+      done = true;
+    });
+    if (done) break;
   }
   RefreshList();
 }
@@ -283,23 +290,27 @@ void TMovadian_ListFactors::Edit_Gold() {
   const qint64 rowID = q.FieldByName("ID").AsInteger();
   dlg.exec();
   if (!dlg.bResult) return;
-  TTransaction tr(conn());
-  // this row only: each row of a gold invoice carries its own wage
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = :o::numeric, GOLD_Sod = :s::numeric, "
-                     "GOLD_Amalkary = :a::numeric, GOLD_Sum = :sum::numeric, GOLD_TAXOjrat = :t::numeric "
-                     "WHERE ID = :id AND FactorID = :f"),
-      conn(),
-      {{"o", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toVariant()},
-       {"s", TfrmMovadian_GOLD::Amount(dlg.edSod).toVariant()},
-       {"a", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toVariant()},
-       {"sum", TfrmMovadian_GOLD::Amount(dlg.edSum).toVariant()},
-       {"t", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toVariant()},
-       {"id", rowID},
-       {"f", frmFC->FactorID}});
-  vat = dlg.edVAT->text();
-  VAT_Gold_Read_Write(true, vat);
-  tr.Commit();
+  // the dialog is closed: a refusal says nothing was recorded
+  const bool written = RefusalMessage::Written(DbWork::Record, [&] {
+    TTransaction tr(conn());
+    // this row only: each row of a gold invoice carries its own wage
+    dm().MainADOFun.ExecuteSQLCmd(
+        QStringLiteral("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = :o::numeric, GOLD_Sod = :s::numeric, "
+                       "GOLD_Amalkary = :a::numeric, GOLD_Sum = :sum::numeric, GOLD_TAXOjrat = :t::numeric "
+                       "WHERE ID = :id AND FactorID = :f"),
+        conn(),
+        {{"o", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toVariant()},
+         {"s", TfrmMovadian_GOLD::Amount(dlg.edSod).toVariant()},
+         {"a", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toVariant()},
+         {"sum", TfrmMovadian_GOLD::Amount(dlg.edSum).toVariant()},
+         {"t", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toVariant()},
+         {"id", rowID},
+         {"f", frmFC->FactorID}});
+    vat = dlg.edVAT->text();
+    VAT_Gold_Read_Write(true, vat);
+    tr.Commit();
+  });
+  if (!written) return;
   frmFC->Requery();
 }
 
@@ -398,36 +409,42 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   for (;;) {
     dlg.exec();
     if (!dlg.bResult) return;
-    // none chosen: an empty status, not NULL; a record whose send was cut off
-    // (a state the list does not offer) keeps it
-    QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
-    if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
-    // an emptied serial box keeps the record's serial
-    const QString serial = dlg.edSerial->text().trimmed();
-    const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
-    TTransaction tr(conn());
-    if (!serial.isEmpty()) {
-      TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
-      lock.Exec();
-      const QString problem = SerialProblem(serial, movadianID);
-      if (!problem.isEmpty()) {
-        tr.Rollback();
-        MessageService::alarm(problem, ErrorMsg);
-        continue;
+    // refused for another's work at the same moment: nothing is written, the
+    // dialog comes back with what was typed
+    bool done = false;
+    RefusalMessage::Written(DbWork::Save, [&] {
+      // none chosen: an empty status, not NULL; a record whose send was cut off
+      // (a state the list does not offer) keeps it
+      QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
+      if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
+      // an emptied serial box keeps the record's serial
+      const QString serial = dlg.edSerial->text().trimmed();
+      const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
+      TTransaction tr(conn());
+      if (!serial.isEmpty()) {
+        TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
+        lock.Exec();
+        const QString problem = SerialProblem(serial, movadianID);
+        if (!problem.isEmpty()) {
+          tr.Rollback();
+          MessageService::alarm(problem, ErrorMsg);
+          return;
+        }
       }
-    }
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
-                       "Marja_TAXID = :m, EslahEbtal_Date = :d, "
-                       "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
-        conn(),
-        {{"s", status},
-         {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial.toLongLong())},
-         {"m", dlg.edMarja_TAXID->text()},
-         {"d", textOrNull(date)},
-         {"id", movadianID}});
-    tr.Commit();
-    break;
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
+                         "Marja_TAXID = :m, EslahEbtal_Date = :d, "
+                         "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
+          conn(),
+          {{"s", status},
+           {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial.toLongLong())},
+           {"m", dlg.edMarja_TAXID->text()},
+           {"d", textOrNull(date)},
+           {"id", movadianID}});
+      tr.Commit();
+      done = true;
+    });
+    if (done) break;
   }
   if (dlg.chkDelete->isChecked() &&
       MessageService::askDestructive(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"))) {
@@ -473,19 +490,22 @@ void TMovadian_ListFactors::MovadianSetting() {
               {"csr", dlg.memCSR->toPlainText()},
               {"eco", dlg.sCodeECO},
               {"newkey", typed.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(typed)}};
-  TTransaction tr(conn());
-  if (r.IsEmpty()) {
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, CSR, "
-                       "CodeECO) VALUES (:y, :v::smallint, :o::smallint, :t::smallint, :newkey, :csr, :eco)"),
-        conn(), p);
-  } else {
-    p.add("id", r.FieldByName("ID").AsInteger());
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_MovadianSetting SET Yekta = :y, VerKind = :v::smallint, OlgoDefault = :o::smallint, "
-                       "TasviehDefault = :t::smallint, PrivateKey = COALESCE(:newkey, PrivateKey), CSR = :csr, "
-                       "CodeECO = :eco WHERE ID = :id"),
-        conn(), p);
-  }
-  tr.Commit();
+  // the dialog is closed: a refusal says nothing was recorded
+  RefusalMessage::Written(DbWork::Record, [&] {
+    TTransaction tr(conn());
+    if (r.IsEmpty()) {
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, "
+                         "CSR, CodeECO) VALUES (:y, :v::smallint, :o::smallint, :t::smallint, :newkey, :csr, :eco)"),
+          conn(), p);
+    } else {
+      p.add("id", r.FieldByName("ID").AsInteger());
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_MovadianSetting SET Yekta = :y, VerKind = :v::smallint, "
+                         "OlgoDefault = :o::smallint, TasviehDefault = :t::smallint, "
+                         "PrivateKey = COALESCE(:newkey, PrivateKey), CSR = :csr, CodeECO = :eco WHERE ID = :id"),
+          conn(), p);
+    }
+    tr.Commit();
+  });
 }

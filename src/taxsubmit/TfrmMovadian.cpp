@@ -323,7 +323,8 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   TMovadian_ListFactors* c = m_c;
   connect(btnSend, &QPushButton::clicked, this, [this] { SendTicked(); });
   connect(btnJamAvary, &QPushButton::clicked, this, [this, c] {
-    if (c->JamAvaryFactors()) ShowList();
+    bool listed = false;
+    if (runUnrefused(DbWork::Record, [&] { listed = c->JamAvaryFactors(); }) && listed) ShowList();
   });
   // the private key and the fiscal id are the set-up's: the right that makes the key
   connect(btnSetting, &QPushButton::clicked, this, [c] {

@@ -131,8 +131,9 @@ class TfrmMovadian : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  // Runs a send or an inquiry. The server's refusal for another's work or a
-  // full lock table is said with the list read again; false then.
+  // Runs a send, an inquiry or the collecting of invoices. The server's refusal
+  // for another's work or a full lock table is said with the list read again;
+  // false then.
   bool runUnrefused(DbWork work, const std::function<void()>& run);
 
   TMovadian_ListFactors* m_c;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ServerRefusal.h"
 #include "TestEnv.h"
 #include "core/Exceptions.h"
 #include "db/TADO.h"
@@ -214,6 +215,56 @@ TEST_F(ColumnChooser, FailedPostChangesNeitherListNorCache) {
   EXPECT_EQ(w.ChosenTitles(), QStringList{kName});
   EXPECT_EQ(tikSeenElsewhere("GoodsCode"), 0);
   EXPECT_EQ(tikSeenElsewhere("1"), 0);
+}
+
+// The server refusing a tick for another's work at the same moment or a full
+// lock table: each way to tick says that nothing was recorded, and the table,
+// the cache and the chosen list stay as they were.
+TEST_F(ColumnChooser, ARefusedTickSaysNothingWasRecordedAndChangesNothing) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites("tbl_ReportCreatorFields", "UPDATE");
+  TfrmFilterChoosColumn w;
+  w.OpenColumns(dm->MainADOConnection, kType);
+  // the table as another computer reads it, the chooser's cache, the chosen list
+  const auto shown = [&] {
+    QStringList cached;
+    for (auto [field, tik] : cachedTicks(w).asKeyValueRange()) cached << field + "=" + QString::number(tik);
+    return cached.join(',') + "|" + w.ChosenTitles().join(',');
+  };
+  // as read, with one row ticked, with every row ticked
+  const QString none = "1=0,2=0,GoodsCode=0,GoodsName=1|" + kName;
+  const QString one = "1=0,2=0,GoodsCode=1,GoodsName=1|" + QStringList{kName, kCode}.join(',');
+  const QString all = "1=1,2=1,GoodsCode=1,GoodsName=1|" + QStringList{kCode, kName, kStoreA, kStoreB}.join(',');
+  ASSERT_EQ(shown(), none);
+  const auto stored = [&] {
+    QStringList ticks;
+    for (auto [field, tik] : ticksSeenElsewhere().asKeyValueRange()) ticks << field + "=" + QString::number(tik);
+    return ticks;
+  };
+  const auto tick = [&](const std::function<void()>& how) {
+    return [&, how] {
+      how();
+      return shown();
+    };
+  };
+  // each work goes through once its refusals are done: the next starts from there
+  const auto toggleCode = [&] {
+    w.GotoRecord(recordOf(w, "GoodsCode"));
+    w.ChangeCheckColumn();
+  };
+  testsupport::expectRefusals(
+      [&](const QString& state) { server.refuse(state); }, answers,
+      {
+          {"one row ticked", testsupport::refusedRecord, tick(toggleCode), none, stored},
+          {"one row unticked", testsupport::refusedRecord, tick(toggleCode), one, stored},
+          {"every row added", testsupport::refusedRecord, tick([&] { w.AddAll(); }), none, stored},
+          {"the chosen removed", testsupport::refusedRecord, tick([&] {
+             w.SelectAllChosen();
+             w.RemoveSelected();
+           }),
+           all, stored},
+      });
+  EXPECT_EQ(shown(), "1=0,2=0,GoodsCode=0,GoodsName=0|");
 }
 
 TEST_F(ColumnChooser, CallerProtocolAndConfirmedResult) {

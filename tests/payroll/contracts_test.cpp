@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "PayrollFixture.h"
+#include "ServerRefusal.h"
 #include "ReportFakes.h"
 #include "TestFiles.h"
 #include "common/PayrollValues.h"
@@ -472,6 +473,34 @@ TEST_F(ContractsTest, DeletingAsksAndKeepsAContractResultsUse) {
   EXPECT_EQ(rows("SELECT C.Number, count(I.ID) FROM tbl_WContract AS C LEFT JOIN tbl_WContractItem AS I "
                  "ON I.ContractID = C.ID GROUP BY C.Number"),
             QStringList{"101|1"});
+}
+
+// The server refusing a contract's delete for another's work at the same
+// moment or a full lock table: the user reads that nothing was deleted, and
+// the contract stays, with its rows, in the list and stored.
+TEST_F(ContractsTest, ARefusedDeleteSaysNothingWasDeletedAndKeepsTheContract) {
+  ASSERT_EQ(saveContract("1", "1403/01/01", "1403/06/15", "10000000"), "101");
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites("tbl_WContract", "DELETE");
+  const QString stored = "SELECT C.Number, count(I.ID) FROM tbl_WContract AS C LEFT JOIN tbl_WContractItem AS I "
+                         "ON I.ContractID = C.ID GROUP BY C.Number";
+  bool shown = false;
+  whenShown<TfrmHokm>([&](TfrmHokm* list) {
+    testsupport::expectRefusals(
+        [&](const QString& state) { server.refuse(state); }, answers,
+        {
+            {"a contract deleted from the list", testsupport::refusedDelete,
+             [&] {
+               gotoRow(list->DBGridList, "Number", "101");
+               list->btnDelete->click();
+               return gridColumn(list->DBGridList, "Number").join(',');
+             },
+             "101", [&] { return rows(stored); }, {THokm::kMsgDelete}},
+        });
+  }, &shown);
+  hokm()->show_HokmTitle();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(rows(stored).isEmpty());
 }
 
 // The delete question as the user meets it in "احکام حقوقی", in the

@@ -22,6 +22,7 @@
 
 #include "PayrollFixture.h"
 #include "ReportFakes.h"
+#include "ServerRefusal.h"
 #include "XlsxWorkbook.h"
 #include "common/PayrollValues.h"
 #include "controls/TDBGrid.h"
@@ -314,6 +315,58 @@ TEST_F(MonthDataTest, TwoItemsOfOneLongTitleAreTwoColumns) {
                                    QStringLiteral("پاداش"), first, second}));
     EXPECT_EQ(gridColumn(f->DBGridList, "12"), QStringList({"1,201", "1,202", "1,203"}));
     EXPECT_EQ(gridColumn(f->DBGridList, "13"), QStringList({"1,301", "1,302", "1,303"}));
+  });
+}
+
+// The server refusing a month's rows for another's work at the same moment or
+// a full lock table: the month made, a copied month pasted and one value typed
+// each say that nothing was recorded; the month and the grid stay as they were.
+TEST_F(MonthDataTest, RefusedMonthWritesSayNothingWasRecorded) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites("tbl_WMonthlyData", "INSERT OR UPDATE");
+  withMonth([&](TfrmMonthlyData* f) {
+    const auto shownRows = [f] { return QStringLiteral("%1 rows").arg(f->DBGridList->RowCount()); };
+    testsupport::expectRefusals(
+        [&](const QString& state) { server.refuse(state); }, answers,
+        {
+            {"the month made", testsupport::refusedRecord,
+             [&] {
+               f->btnInsertList->click();
+               return shownRows();
+             },
+             "0 rows", [&] { return month(1403, 1); }, {}, {},
+             [&] { f->cmboMonth->setCurrentIndex(0); }},
+            // the first month was made by the work before, once its refusals were done
+            {"a copied month pasted", testsupport::refusedRecord,
+             [&] {
+               f->btnPaste->trigger();
+               return shownRows();
+             },
+             "0 rows", [&] { return month(1403, 2); }, {}, {},
+             [&] {
+               f->cmboMonth->setCurrentIndex(0);
+               f->btnCopy->trigger();
+               f->cmboMonth->setCurrentIndex(1);
+             }},
+            {"one value typed", testsupport::refusedRecord,
+             [&] {
+               QString shown;
+               gotoRow(f->DBGridList, "WorkerCode", "102");
+               whenShown<TfrmDataEntryMonthData>([&](TfrmDataEntryMonthData* d) {
+                 QAbstractItemModel* m = d->DBGridList->model();
+                 const bool taken = m->setData(m->index(0, 1), "26", Qt::EditRole);
+                 shown = QStringLiteral("%1|%2").arg(taken).arg(m->index(0, 1).data().toString());
+               });
+               f->btnDataEntry->click();
+               return shown;
+             },
+             "0|",
+             [&] {
+               return rows("SELECT ElemntID || '=' || COALESCE(EValue::text, '') FROM tbl_WMonthlyData "
+                           "WHERE PersonelID = 2 AND iMonth = 1 ORDER BY 1");
+             },
+             {}, {}, [&] { f->cmboMonth->setCurrentIndex(0); }},
+        });
   });
 }
 

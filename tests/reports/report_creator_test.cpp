@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "ReportsFixture.h"
+#include "ServerRefusal.h"
 #include "TestFiles.h"
 #include "creator/TReportCreator.h"
 #include "tools/TfrmFilterChoosColumn.h"
@@ -181,6 +182,40 @@ TEST_F(ReportCreatorTest, StoreRowsFollowTheStoresAndTicksPersist) {
   // a cancelled chooser shows no window
   run(rctFactorGoods, nullptr, nullptr, false);
   EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join("\n").toStdString();
+}
+
+// The server refusing the store rows made as the goods builder opens, for
+// another's work at the same moment or a full lock table: the user reads that
+// the report was not made, no chooser or window opens, and the rows stay.
+TEST_F(ReportCreatorTest, RefusedStoreRowsSayTheReportWasNotMade) {
+  testsupport::ServerRefusal server(*fixture);
+  // the insert after the delete: the delete written alone would show
+  server.onWrites("tbl_ReportCreatorFields", "INSERT");
+  exec("INSERT INTO tbl_StoreHouse (Code, CName) VALUES (7, 'انبار جدید')");
+  // a store gone since the rows were made (the goods builder's rows are of type 1)
+  exec("INSERT INTO tbl_ReportCreatorFields (FieldName, Title, Tik, ReportType, IsStore) "
+       "VALUES ('99', 'موجودی در انبار رفته (بدون فیلتر)', 0, 1, 1)");
+  const QString stored = "SELECT FieldName FROM tbl_ReportCreatorFields WHERE IsStore = 1 AND ReportType = 1 "
+                         "ORDER BY 1";
+  ASSERT_TRUE(rows(stored).contains("99"));
+  ASSERT_FALSE(rows(stored).contains("7"));
+  testsupport::expectRefusals(
+      [&](const QString& state) { server.refuse(state); }, answers,
+      {
+          {"the goods builder opened", testsupport::refusedReport,
+           [&] {
+             bool chooserShown = false;
+             auto waiting = whenShown<TfrmFilterChoosColumn>([](TfrmFilterChoosColumn* c) { c->btnBack->click(); },
+                                                             &chooserShown);
+             TReportCreator(nullptr, dm.get()).ShowReportCreator(rctFactorGoods);
+             cancel(waiting);
+             return chooserShown ? QStringLiteral("columns offered") : QStringLiteral("nothing opened");
+           },
+           "nothing opened", [&] { return rows(stored); }},
+      });
+  // the rows follow the stores at last
+  EXPECT_TRUE(rows(stored).contains("7"));
+  EXPECT_FALSE(rows(stored).contains("99"));
 }
 
 TEST_F(ReportCreatorTest, FilterValuesBecomeBoundConditionsAndZeroAddsNone) {

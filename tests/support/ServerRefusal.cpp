@@ -44,4 +44,50 @@ void ServerRefusal::refuse(const QString& sqlState) {
             QString());
 }
 
+namespace {
+// Why, then what was not done, then what to do; a full lock table asks for a
+// moment's wait.
+QString sentence(const QString& state, const char* notDone, const char* again) {
+  const bool lockTable = state == QLatin1String("53200");
+  return QString::fromUtf8(lockTable ? "حافظه قفل های سرور پایگاه داده برای این کار کافی نبود و سرور آن را متوقف کرد؛ "
+                                     : "این کار هم زمان با کار کاربر دیگری روی همین اطلاعات انجام شد و سرور آن را "
+                                       "متوقف کرد؛ ") +
+         QString::fromUtf8(notDone) + QStringLiteral(" ") + (lockTable ? QStringLiteral("کمی بعد ") : QString()) +
+         QString::fromUtf8(again);
+}
+}  // namespace
+
+QString refusedSave(const QString& state) {
+  return sentence(state, "چیزی ثبت نشد و آنچه وارد کرده اید باقی است.", "دوباره ذخیره کنید.");
+}
+QString refusedRecord(const QString& state) { return sentence(state, "چیزی ثبت نشد.", "دوباره ثبت کنید."); }
+QString refusedDelete(const QString& state) { return sentence(state, "چیزی حذف نشد.", "دوباره حذف کنید."); }
+QString refusedReport(const QString& state) {
+  return sentence(state, "گزارش ساخته نشد.", "گزارش را دوباره باز کنید.");
+}
+
+void expectRefusals(const std::function<void(const QString&)>& refuse, RecordingAnswerer& answers,
+                    const QList<RefusedWork>& works) {
+  for (const RefusedWork& w : works) {
+    SCOPED_TRACE(w.name);
+    if (w.prepare) w.prepare();
+    const QStringList before = w.stored();
+    for (const char* s : kRefusalStates) {
+      const QString state = QString::fromLatin1(s);
+      SCOPED_TRACE(s);
+      refuse(state);
+      answers.entries.clear();
+      EXPECT_EQ(w.run(), w.screen);
+      EXPECT_EQ(answers.texts(), w.asked + QStringList{w.said(state)} + w.leaving);
+      EXPECT_EQ(answers.entries.value(int(w.asked.size())).kind, int(ErrorMsg));
+      EXPECT_EQ(w.stored(), before);
+    }
+    // the refusal gone, the same work goes through
+    refuse(QString());
+    answers.entries.clear();
+    w.run();
+    EXPECT_NE(w.stored(), before);
+  }
+}
+
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/UnsavedChanges.h"
+#include "ServerRefusal.h"
 #include "WebSyncFixture.h"
 #include "WebSyncEntries.h"
 #include "controls/TDBGrid.h"
@@ -168,6 +169,38 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
   });
   EXPECT_EQ(stored("UrlTolvaneReport"), kept);
   EXPECT_EQ(value("SELECT COUNT(*) FROM tbl_MobileSetting"), "1");
+}
+
+// The server refusing the address for another's work at the same moment or a
+// full lock table: the user reads that nothing was recorded, and the stored
+// address and the one the window uses stay the old one.
+TEST_F(MobileWindowTest, ARefusedAddressSaysNothingWasRecordedAndKeepsTheOldOne) {
+  testsupport::ServerRefusal server(*fixture);
+  server.onWrites("tbl_MobileSetting", "INSERT OR UPDATE");
+  const QString kept = stored("UrlTolvaneReport");
+  ASSERT_EQ(sMainURL, kept);
+  const QString port = QString::number(ClosedPort());
+  const QString typed = "http://127.0.0.1:" + port;
+  testsupport::expectRefusals(
+      [&](const QString& state) { server.refuse(state); }, answers,
+      {
+          {"the service's address", testsupport::refusedRecord,
+           [&] {
+             settings([&](TfrmMobileSetting* d) {
+               d->edIP->setText("http://127.0.0.1");
+               d->edPort->SetValue(port);
+               d->btnOK->click();
+             });
+             settle();
+             return sMainURL;
+           },
+           kept, [&] { return QStringList{stored("UrlTolvaneReport")}; },
+           // nothing answers there: asked first, and stored on yes
+           {TfrmMobileSetting::MsgNoAnswer(typed)}},
+      });
+  // recorded at last, and used
+  EXPECT_EQ(stored("UrlTolvaneReport"), typed);
+  EXPECT_EQ(sMainURL, typed);
 }
 
 // The settings dialog reads right to left like every other: each label before

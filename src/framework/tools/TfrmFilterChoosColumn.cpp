@@ -25,6 +25,7 @@
 #include "forms/DataSetModel.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
+#include "gui/RefusalMessage.h"
 #include "gui/TGUI.h"
 
 namespace {
@@ -434,8 +435,8 @@ int TfrmFilterChoosColumn::rowOfItem(const QListWidgetItem* item) const {
   return -1;
 }
 
-void TfrmFilterChoosColumn::postTik(const QList<int>& rows, bool tik) {
-  if (rows.isEmpty()) return;
+bool TfrmFilterChoosColumn::postTik(const QList<int>& rows, bool tik) {
+  if (rows.isEmpty()) return true;
   TADOConnection* conn = ADOQList.Connection();
   if (!conn) throw Exception(QStringLiteral("Dataset not open"), QStringLiteral("EDatabaseError"));
   const int tikCol = field("Tik");
@@ -447,39 +448,45 @@ void TfrmFilterChoosColumn::postTik(const QList<int>& rows, bool tik) {
     types << ADOQList.Value(r, typeCol).toInt();
     names << fieldNameOf(r);
   }
-  TTransaction tr(*conn);
-  TADOQuery done;
-  TADO().FillADOQuery(done,
-                      QStringLiteral("UPDATE tbl_ReportCreatorFields AS r SET Tik = :tik "
-                                     "FROM unnest(:types::int[], :names::varchar[]) AS u(rt, fn) "
-                                     "WHERE r.ReportType = u.rt AND r.FieldName = u.fn RETURNING r.FieldName"),
-                      *conn,
-                      SqlParams{{QStringLiteral("tik"), tik ? 1 : 0},
-                                {QStringLiteral("types"), types},
-                                {QStringLiteral("names"), names}});
-  if (done.RecordCount() < int(rows.size())) {
-    // a row deleted since the list was read: change nothing
-    QSet<QString> found;
-    for (done.First(); !done.Eof(); done.Next()) found.insert(done.FieldByName(QStringLiteral("FieldName")).AsString());
-    QString missing;
-    for (int r : rows)
-      if (!found.contains(fieldNameOf(r))) {
-        missing = titleOf(r);
-        break;
-      }
-    throw EDatabaseError(
-        QStringLiteral("ستون «%1» در جدول ستون های گزارش پیدا نشد؛ فهرست ستون ها را دوباره باز کنید.").arg(missing));
-  }
-  tr.Commit();
+  // a refusal changes nothing, in the table or on screen
+  const bool written = RefusalMessage::Written(DbWork::Record, [&] {
+    TTransaction tr(*conn);
+    TADOQuery done;
+    TADO().FillADOQuery(done,
+                        QStringLiteral("UPDATE tbl_ReportCreatorFields AS r SET Tik = :tik "
+                                       "FROM unnest(:types::int[], :names::varchar[]) AS u(rt, fn) "
+                                       "WHERE r.ReportType = u.rt AND r.FieldName = u.fn RETURNING r.FieldName"),
+                        *conn,
+                        SqlParams{{QStringLiteral("tik"), tik ? 1 : 0},
+                                  {QStringLiteral("types"), types},
+                                  {QStringLiteral("names"), names}});
+    if (done.RecordCount() < int(rows.size())) {
+      // a row deleted since the list was read: change nothing
+      QSet<QString> found;
+      for (done.First(); !done.Eof(); done.Next())
+        found.insert(done.FieldByName(QStringLiteral("FieldName")).AsString());
+      QString missing;
+      for (int r : rows)
+        if (!found.contains(fieldNameOf(r))) {
+          missing = titleOf(r);
+          break;
+        }
+      throw EDatabaseError(
+          QStringLiteral("ستون «%1» در جدول ستون های گزارش پیدا نشد؛ فهرست ستون ها را دوباره باز کنید.").arg(missing));
+    }
+    tr.Commit();
+  });
+  if (!written) return false;
   for (int r : rows) ADOQList.SetValue(r, tikCol, tik ? 1 : 0);
   m_model->rowsChanged(rows);
+  return true;
 }
 
 void TfrmFilterChoosColumn::ChangeCheckColumn() {
   const int r = CurrentRecord();
   if (r < 0) return;
   const bool wasTicked = isTicked(r);
-  postTik({r}, !wasTicked);
+  if (!postTik({r}, !wasTicked)) return;
   if (wasTicked) {
     for (int i = 0; i < ListBoxSelectedCol->count(); ++i) {
       if (rowOfItem(ListBoxSelectedCol->item(i)) == r) {
@@ -502,7 +509,7 @@ void TfrmFilterChoosColumn::AddToListAndNext() {
 void TfrmFilterChoosColumn::AddAll() {
   const QList<int> visible = VisibleRecords();
   if (visible.isEmpty()) return;
-  postTik(visible, true);
+  if (!postTik(visible, true)) return;
   if (m_model->filter().isEmpty()) {
     ListBoxSelectedCol->clear();
   } else {
@@ -524,7 +531,7 @@ void TfrmFilterChoosColumn::RemoveSelected() {
     const int r = rowOfItem(item);
     if (r >= 0 && isTicked(r) && !rows.contains(r)) rows.append(r);
   }
-  postTik(rows, false);
+  if (!postTik(rows, false)) return;
   for (QListWidgetItem* item : selected) delete ListBoxSelectedCol->takeItem(ListBoxSelectedCol->row(item));
 }
 

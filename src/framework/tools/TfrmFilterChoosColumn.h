@@ -105,7 +105,8 @@ class TfrmFilterChoosColumn : public TfrmBaseDialog {
   QString titleOf(int row) const;
   QString fieldNameOf(int row) const;
   // Writes Tik for the rows in one statement (all or nothing), then the cache.
-  void postTik(const QList<int>& rows, bool tik);
+  // False when the server refused it for another's work (said to the user).
+  bool postTik(const QList<int>& rows, bool tik);
   int rowOfItem(const QListWidgetItem* item) const;
   QListWidgetItem* newItem(int row) const;
   void refreshGrid();

@@ -15,6 +15,7 @@
 #include "db/Transaction.h"
 #include "forms/FormStyle.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "lookups/TMainMethods.h"
 
 namespace {
@@ -236,6 +237,12 @@ bool TEditHesab::SaveData() {
     bRes = false;
     return false;
   }
+  // a refusal keeps the dialog open with what was typed
+  bRes = RefusalMessage::Written(DbWork::Save, [this] { write(); });
+  return bRes;
+}
+
+void TEditHesab::write() {
   TfrmEditHesab* f = Form_EditHesab;
   const QString name = f->edHesabName->Value();
   TTransaction tr(LedgerDb::Connection());
@@ -285,8 +292,6 @@ bool TEditHesab::SaveData() {
     }
   }
   tr.Commit();
-  bRes = true;
-  return true;
 }
 
 bool TEditHesab::ShowEditHesab(const QString& sKolCode, const QString& sMoeenCode, const QString& sT1Code,

@@ -92,6 +92,8 @@ class TEditHesab : public QObject {
   void FillADOQuery();
   void FillDataEntry();
   bool ValidateFormValue();
+  // Writes what the dialog shows, in one transaction.
+  void write();
   QString loadedName;  // CName of the row as it was read
   bool rowFound = false;
 };

@@ -18,6 +18,7 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "lookups/TMainMethods.h"
 #include "opening/TfrmAvalDore.h"
 #include "opening/TfrmAvalDore_Question.h"
@@ -269,7 +270,12 @@ bool TAvalDore::PostOpeningVoucher(const QString& sSanadDate, const QString& K, 
       .Arg("Replace_SanadID", replaceID, "bigint")
       .Arg("Renumber", renumber ? 1 : 0);
   try {
-    call.Exec();
+    // the posting dialog is closed: nothing was recorded, and the button is
+    // offered again for another try
+    if (!RefusalMessage::Written(DbWork::Record, [&call] { call.Exec(); })) {
+      if (frmAval) frmAval->btnSabtSand->setEnabled(true);
+      return false;
+    }
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {

@@ -25,6 +25,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
 #include "report/TfrmPrintReports.h"
@@ -352,7 +353,7 @@ void THokm::DeleteHokm(const QString& AInput_ContractID) {
   if (!MessageService::askDestructive(kMsgDelete)) return;
   TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PAR_DeleteContract"));
   call.Arg(QStringLiteral("ContractID"), AInput_ContractID.toLongLong(), QStringLiteral("integer"));
-  call.Exec();
+  if (!RefusalMessage::Written(DbWork::Delete, [&call] { call.Exec(); })) return;
   if (call.Out(QStringLiteral("Result")).AsInteger() != 1)
     MessageService::alarm(call.Out(QStringLiteral("ResultMessage")).AsString(), ErrorMsg);
   OpenList();

@@ -21,6 +21,7 @@
 #include "db/TDMMain.h"
 #include "excel/TExcelOprations_Thread.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "lists/TPersonel.h"
 #include "lists/TfrmKargahSelect.h"
 #include "monthdata/TExcelSheet.h"
@@ -40,6 +41,14 @@ bool integerOf(const QString& text, qint64* out) {
   if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return false;
   *out = v;
   return true;
+}
+
+// A write of the month's values: the server's checks of them, or its refusal
+// for another's work at the same moment, are told and answer false, with
+// nothing written.
+bool writeValues(const std::function<void()>& write) {
+  bool checked = false;
+  return RefusalMessage::Written(DbWork::Record, [&] { checked = PayrollStore::RunChecked(write); }) && checked;
 }
 
 }  // namespace
@@ -144,7 +153,7 @@ void TMonthData::Insert_MonthList_withPersonelAndKarkerd(const QString& PYear, c
   call.Arg(QStringLiteral("iYear"), year, QStringLiteral("integer"))
       .Arg(QStringLiteral("iMonth"), month, QStringLiteral("integer"))
       .Arg(QStringLiteral("KargahCode"), GKargahCode.toLongLong(), QStringLiteral("integer"));
-  call.Exec();
+  RefusalMessage::Written(DbWork::Record, [&call] { call.Exec(); });
 }
 
 bool TMonthData::insertRows(int year, int month, const QVariantList& persons, const QVariantList& items,
@@ -157,8 +166,7 @@ bool TMonthData::insertRows(int year, int month, const QVariantList& persons, co
       .Arg(QStringLiteral("ElemntIDs"), items, QStringLiteral("integer[]"))
       .Arg(QStringLiteral("KarkerdTypes"), kinds, QStringLiteral("integer[]"))
       .Arg(QStringLiteral("EValues"), values, QStringLiteral("numeric[]"));
-  // a value the server refuses: nothing was written
-  if (!PayrollStore::RunChecked([&call] { call.Exec(); })) return false;
+  if (!writeValues([&call] { call.Exec(); })) return false;
   if (call.Scalar().toLongLong() >= 0) return true;
   MessageService::alarm(kMsgMonthFilled, ErrorMsg);
   return false;
@@ -242,8 +250,8 @@ void TMonthData::DataEnrtyMonthData(const QString& AYear, const QString& AMonth,
       MessageService::alarm(why, ErrorMsg);
       return false;
     }
-    // the server checks the value again; its refusal keeps the old value
-    return PayrollStore::RunChecked([&] {
+    // the server checks the value again; a refusal keeps the old value
+    return writeValues([&] {
       TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PAR_MonthSetValue"));
       call.Arg(QStringLiteral("MonthDataID"), values.Value(row, values.FieldIndex(QStringLiteral("ID"))),
                QStringLiteral("bigint"))

@@ -414,7 +414,8 @@ bool TReportCreator::ChooseColumn(bool first) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const Exception& e) {
-    TGUI().Alarm(e.message(), ErrorMsg);
+    // the columns are made ready as the report opens: without them it is not made
+    TGUI().Alarm(DbErrors::said(e, DbWork::Report), ErrorMsg);
     return false;
   }
 }

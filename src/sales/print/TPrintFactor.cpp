@@ -12,6 +12,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "print/TfrmPrintFactor.h"
 #include "print/TfrmSearchPrintFactor.h"
 #include "report/ReportExpression.h"
@@ -172,8 +173,10 @@ bool TPrintFactor::Show_SearchFactorPrintFormats(QWidget* anchor, QString& id, Q
   TfrmSearchPrintFactor list(this, anchor);
   list.exec();
   if (!list.bResult || list.sID.isEmpty()) return false;
+  // the list is closed: a refusal says nothing was recorded, and the format
+  // shown stays the one that was
+  if (!RefusalMessage::Written(DbWork::Record, [&] { SET_DefaultFactorFormat(list.sID); })) return false;
   id = list.sID;
   name = list.sCName;
-  SET_DefaultFactorFormat(id);
   return true;
 }

@@ -16,6 +16,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "print/TPrintFactor.h"
 #include "print/TfrmAddPrintFactorFormat.h"
 
@@ -128,7 +129,8 @@ bool TfrmSearchPrintFactor::AddFormat(const QString& sNewName) {
   } catch (const EConnectionLost&) {
     throw;
   } catch (const EDatabaseError& e) {
-    MessageService::alarm(e.message(), ErrorMsg);
+    // the name was asked in a dialog now closed: a refusal says nothing was recorded
+    MessageService::alarm(DbErrors::said(e, DbWork::Record), ErrorMsg);
     return false;
   }
   Requery();
@@ -138,9 +140,12 @@ bool TfrmSearchPrintFactor::AddFormat(const QString& sNewName) {
 bool TfrmSearchPrintFactor::RenameFormat(const QString& sNewName) {
   if (!ADOQList.Active() || ADOQList.IsEmpty()) return false;
   TDMMain& dm = m_owner->dm();
-  dm.MainADOFun.ExecuteSQLCmd(QStringLiteral("UPDATE tbl_FactorPrint SET CName = :n WHERE ID = :id"),
-                              dm.MainADOConnection,
-                              {{"n", sNewName.left(17)}, {"id", ADOQList.FieldByName("ID").AsInteger()}});
+  const qint64 id = ADOQList.FieldByName("ID").AsInteger();
+  if (!RefusalMessage::Written(DbWork::Record, [&] {
+        dm.MainADOFun.ExecuteSQLCmd(QStringLiteral("UPDATE tbl_FactorPrint SET CName = :n WHERE ID = :id"),
+                                    dm.MainADOConnection, {{"n", sNewName.left(17)}, {"id", id}});
+      }))
+    return false;
   Requery();
   return true;
 }
@@ -155,14 +160,18 @@ bool TfrmSearchPrintFactor::DeleteFormat() {
   TDMMain& dm = m_owner->dm();
   const qint64 id = ADOQList.FieldByName("ID").AsInteger();
   const QString file = ADOQList.FieldByName("FileName").AsString().trimmed();
-  TTransaction tr(dm.MainADOConnection);
-  dm.MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_FactorPrint WHERE ID = :id"), dm.MainADOConnection,
-                              {{"id", id}});
-  TADOQuery q;
-  dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT count(*) AS N FROM tbl_FactorPrint WHERE FileName = :f"),
-                             dm.MainADOConnection, {{"f", file}});
-  const bool shared = q.FieldByName("N").AsInteger() > 0;
-  tr.Commit();
+  bool shared = false;
+  const bool deleted = RefusalMessage::Written(DbWork::Delete, [&] {
+    TTransaction tr(dm.MainADOConnection);
+    dm.MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_FactorPrint WHERE ID = :id"), dm.MainADOConnection,
+                                {{"id", id}});
+    TADOQuery q;
+    dm.MainADOFun.FillADOQuery(q, QStringLiteral("SELECT count(*) AS N FROM tbl_FactorPrint WHERE FileName = :f"),
+                               dm.MainADOConnection, {{"f", file}});
+    shared = q.FieldByName("N").AsInteger() > 0;
+    tr.Commit();
+  });
+  if (!deleted) return false;
   // the file goes only when no other format names it
   if (!shared && !file.isEmpty() && !file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')))
     QFile::remove(m_owner->reportFolder() + file);

@@ -8,6 +8,7 @@
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "db/Transaction.h"
 #include "excel/TExcelOprations_Thread.h"
@@ -298,10 +299,12 @@ void TTolid::PasteFormula() {
     }
     tr.Commit();
   } catch (const EDatabaseError& e) {
-    if (e.sqlState() != QLatin1String("23505")) throw;
-    // another computer gave the product a formula meanwhile
+    // another computer gave the product a formula meanwhile, or the server
+    // refused the paste for another's work: the copy stays for another paste
+    const bool taken = e.sqlState() == QLatin1String("23505");
+    if (!taken && !DbErrors::isRefusal(e)) throw;
     tr.Rollback();
-    MessageService::alarm(kMsgPasteNotEmpty, ErrorMsg);
+    MessageService::alarm(taken ? kMsgPasteNotEmpty : DbErrors::said(e, DbWork::Record), ErrorMsg);
   }
   copy.First();
   requeryMasraf(QString());

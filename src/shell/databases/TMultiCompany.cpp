@@ -14,6 +14,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 
 TMultiCompany* MultiCompany_OBJ = nullptr;
 
@@ -105,7 +106,8 @@ QString TMultiCompany::CreateCompany(const QString& companyName, const QString& 
     // Held until the database exists, so that no other computer takes the same
     // number or prunes the row in between.
     AdvisoryLock lock(list, AdvisoryLock::kCompanyList);
-    {
+    // the dialog is closed: a refusal of the row says nothing was recorded
+    const bool listed = RefusalMessage::Written(DbWork::Record, [&] {
       TTransaction tr(list);
       if (!CheckIs_Multi_Company()) {
         // The first company was in use without a row; it joins the list, under
@@ -133,7 +135,8 @@ QString TMultiCompany::CreateCompany(const QString& companyName, const QString& 
            {QStringLiteral("comment"), comment},
            {QStringLiteral("db"), dbName}});
       tr.Commit();
-    }
+    });
+    if (!listed) return QString();
     TMakeMainDatabase maker(nullptr, &dm());
     maker.MakeNewCompanyDB(dbName, true);
   }
@@ -185,8 +188,10 @@ void TMultiCompany::EditCo() {
   dlg.edDBName->setText(ADOQCompanies.FieldByName(QStringLiteral("DBName")).AsString());
   dlg.exec();
   if (!dlg.bResult) return;
-  UpdateCompany(int(ADOQCompanies.FieldByName(QStringLiteral("ID")).AsInteger()), dlg.edCompany->text(),
-                dlg.edComment->text());
+  const int id = int(ADOQCompanies.FieldByName(QStringLiteral("ID")).AsInteger());
+  if (!RefusalMessage::Written(DbWork::Record,
+                               [&] { UpdateCompany(id, dlg.edCompany->text(), dlg.edComment->text()); }))
+    return;
   LoadList();
   frmSelectCompany->RefreshGrid(row);
 }

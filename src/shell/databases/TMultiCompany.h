@@ -37,8 +37,9 @@ class TMultiCompany : public QObject {
 
   // Adds a company: registers the first company when the list is empty, takes
   // the next number and row under a lock shared by every computer, then makes
-  // its database. An empty name is refused with its message (nothing made):
-  // answers an empty text then. Answers the new database name.
+  // its database. An empty name, or the server refusing the row for another's
+  // work at the same moment, is told with its message (nothing made): answers
+  // an empty text then. Answers the new database name.
   QString CreateCompany(const QString& companyName, const QString& comment);
   // Changes a row's name and comment (never to an empty name); the database
   // name never changes. The first company shown without its row (see

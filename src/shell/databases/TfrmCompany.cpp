@@ -10,6 +10,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "databases/TfrmNEWCompamyDB.h"
+#include "gui/RefusalMessage.h"
 
 TfrmCompany::TfrmCompany(QWidget* parent, TDMMain* dm) : TfrmBaseDialog(parent), m_dm(dm) {
   setObjectName(QStringLiteral("frmCompany"));
@@ -129,6 +130,7 @@ void TfrmCompany::btnOKClick() {
     edCompany->setFocus();
     return;
   }
-  SaveCompany();
+  // a refusal keeps the dialog open with what was typed
+  if (!RefusalMessage::Written(DbWork::Save, [this] { SaveCompany(); })) return;
   TfrmBaseDialog::btnOKClick();
 }

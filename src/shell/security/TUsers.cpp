@@ -10,6 +10,7 @@
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
 #include "gui/MessageService.h"
+#include "gui/RefusalMessage.h"
 #include "security/TfrmChangePassword.h"
 #include "security/TfrmRoles_Detail.h"
 #include "security/TfrmRoles_MainMenu.h"
@@ -38,9 +39,12 @@ bool askNewPassword(int userID, const QString& userName, QWidget* parent) {
   dialog.cmboUsers->setEnabled(false);
   dialog.exec();
   if (!dialog.bResult) return false;
-  exec(QStringLiteral("UPDATE tbl_Users SET Password = :p WHERE UserID = :id"),
-       {{QStringLiteral("p"), security().GeneratePASS(dialog.edPass->text())}, {QStringLiteral("id"), userID}});
-  return true;
+  const QString hash = security().GeneratePASS(dialog.edPass->text());
+  // the dialog is closed: a refusal says nothing was recorded
+  return RefusalMessage::Written(DbWork::Record, [&] {
+    exec(QStringLiteral("UPDATE tbl_Users SET Password = :p WHERE UserID = :id"),
+         {{QStringLiteral("p"), hash}, {QStringLiteral("id"), userID}});
+  });
 }
 
 // Whether the change would take one of the roles he keeps from an
@@ -298,24 +302,29 @@ void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString&
   const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
   if (grant == gNotGrant && takesFromAdministrator(uid, tag)) return;
   const SqlParams p{{QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}};
-  if (grant == gGrant) {
-    exec(QStringLiteral("DELETE FROM tbl_UserRoles WHERE UserID = :uid AND RoleID = :tag"), p);
-  } else {
-    exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
-                        "VALUES (:uid, :tag, 0, 0, 0, 0) ON CONFLICT (UserID, RoleID) DO NOTHING"),
-         p);
-  }
+  // a refusal leaves the right as the window shows it
+  RefusalMessage::Written(DbWork::Record, [&] {
+    if (grant == gGrant) {
+      exec(QStringLiteral("DELETE FROM tbl_UserRoles WHERE UserID = :uid AND RoleID = :tag"), p);
+    } else {
+      exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                          "VALUES (:uid, :tag, 0, 0, 0, 0) ON CONFLICT (UserID, RoleID) DO NOTHING"),
+           p);
+    }
+  });
 }
 
 void TUsers::UserGrant_Detail(TGrant_Detail grant, const QString& sUserID, const QString& sTAGID, bool bGrant) {
   const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
   if (!bGrant && takesFromAdministrator(uid, tag)) return;
-  TTransaction t(dmm().MainADOConnection);
-  exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
-                      "VALUES (:uid, :tag, 1, 1, 1, 1) ON CONFLICT (UserID, RoleID) DO NOTHING"),
-       {{QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}});
-  exec(QStringLiteral("UPDATE tbl_UserRoles SET %1 = :v WHERE UserID = :uid AND RoleID = :tag")
-           .arg(QLatin1String(rightColumn(grant))),
-       {{QStringLiteral("v"), bGrant ? 1 : 0}, {QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}});
-  t.Commit();
+  RefusalMessage::Written(DbWork::Record, [&] {
+    TTransaction t(dmm().MainADOConnection);
+    exec(QStringLiteral("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+                        "VALUES (:uid, :tag, 1, 1, 1, 1) ON CONFLICT (UserID, RoleID) DO NOTHING"),
+         {{QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}});
+    exec(QStringLiteral("UPDATE tbl_UserRoles SET %1 = :v WHERE UserID = :uid AND RoleID = :tag")
+             .arg(QLatin1String(rightColumn(grant))),
+         {{QStringLiteral("v"), bGrant ? 1 : 0}, {QStringLiteral("uid"), uid}, {QStringLiteral("tag"), tag}});
+    t.Commit();
+  });
 }

@@ -13,6 +13,7 @@
 #include "core/Exceptions.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "db/DbErrors.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
@@ -180,7 +181,8 @@ bool TFinancialYears::Make_FirstYear() {
     InsertYear(year, dialog.edTitleName->Value(), YearStartDate(year), YearEndDate(year));
   } catch (const std::exception& e) {
     const auto* ex = dynamic_cast<const Exception*>(&e);
-    dmm().MainGUIFun.Alarm(ex ? ex->message() : QString::fromUtf8(e.what()), ErrorMsg);
+    // the dialog is closed: a refusal says nothing was recorded
+    dmm().MainGUIFun.Alarm(ex ? DbErrors::said(*ex, DbWork::Record) : QString::fromUtf8(e.what()), ErrorMsg);
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "gui/RefusalMessage.h"
 #include "gui/TGUI.h"
 #include "launcher/TMainClass.h"
 #include "payment/TfrmPayCheckDaryaft.h"
@@ -127,8 +128,12 @@ bool TCheckForward::ShowSetting() {
   d.edDaryaft->setFocus();
   d.exec();
   if (!d.bResult) return false;
-  SaveSetting(toInt(d.edDaryaft->text(), kDefaultDays), toInt(d.edPardakht->text(), kDefaultDays),
-              d.chkStartup->isChecked());
+  // the dialog is closed: a refusal says nothing was recorded
+  if (!RefusalMessage::Written(DbWork::Record, [&] {
+        SaveSetting(toInt(d.edDaryaft->text(), kDefaultDays), toInt(d.edPardakht->text(), kDefaultDays),
+                    d.chkStartup->isChecked());
+      }))
+    return false;
   ReadSettingFromDB(false);
   FillADOQuery();
   return true;

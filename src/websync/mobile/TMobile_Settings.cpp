@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "gui/RefusalMessage.h"
 #include "mobile/TMobile.h"
 #include "mobile/TfrmMobile.h"
 #include "mobile/TfrmMobileSetting.h"
@@ -44,10 +45,15 @@ void TMobile::ShowMobileSettig() {
     return;
   }
   TADOConnection& conn = dm().MainADOConnection;
-  TTransaction tx(conn);
-  dm().MainADOFun.ExecuteSQLCmd(QString::fromLatin1(kSettingLockSql), conn);
-  dm().MainADOFun.ExecuteSQLCmd(QString::fromLatin1(kSaveUrlSql), conn, {{QStringLiteral("UrlTolvaneReport"), url}});
-  tx.Commit();
+  // the dialog is closed: a refusal says nothing was recorded, and the address stays the old one
+  if (!RefusalMessage::Written(DbWork::Record, [&] {
+        TTransaction tx(conn);
+        dm().MainADOFun.ExecuteSQLCmd(QString::fromLatin1(kSettingLockSql), conn);
+        dm().MainADOFun.ExecuteSQLCmd(QString::fromLatin1(kSaveUrlSql), conn,
+                                      {{QStringLiteral("UrlTolvaneReport"), url}});
+        tx.Commit();
+      }))
+    return;
   sMainURL = url;
   // the state shown was the old address's: ask the new one
   if (FFormMobile) {

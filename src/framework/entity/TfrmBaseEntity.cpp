@@ -19,11 +19,11 @@
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
-#include "db/DbErrors.h"
 #include "entity/TBaseEntity.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/WindowLook.h"
+#include "gui/RefusalMessage.h"
 #include "gui/TGUI.h"
 
 namespace {
@@ -300,13 +300,7 @@ void TfrmBaseEntity::popDelClick() {
   if (!m_entity->CheckOperationAccess(TEntityOperation::Delete)) return;
   if (!MessageService::askDestructive(QStringLiteral("از حذف ردیف جاری اطمینان دارید؟")))
     return;
-  try {
-    m_entity->DeleteRow();
-  } catch (const EDatabaseError& e) {
-    if (!DbErrors::isRefusal(e)) throw;
-    MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
-    return;
-  }
+  if (!RefusalMessage::Written(DbWork::Delete, [&] { m_entity->DeleteRow(); })) return;
   requeryAfterChange();
 }
 
@@ -317,14 +311,10 @@ void TfrmBaseEntity::btnOKClick() {
   if (!ok) return;
   // a failure leaves the panel and its values as they are; a save that showed
   // its own refusal ends with EAbort
+  // refused for another's work or a full lock table: the panel keeps its values
   try {
-    m_entity->SaveData();
+    if (!RefusalMessage::Written(DbWork::Save, [&] { m_entity->SaveData(); })) return;
   } catch (const EAbort&) {
-    return;
-  } catch (const EDatabaseError& e) {
-    // refused for another's work or a full lock table: the panel keeps its values
-    if (!DbErrors::isRefusal(e)) throw;
-    MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
     return;
   }
   if (m_entity->DataEntryMode == tEdit) {

@@ -2,7 +2,8 @@
 // tax submission by hand: it listens on 127.0.0.1 over TLS with a test CA,
 // registers a taxpayer key it makes (or one given), prints what the
 // program's settings need, and takes commands on its input to hold requests,
-// let them in, choose the answers and fail a request.
+// let them in, choose the answers, fail a request before or after it is
+// handled, refuse connections and lose a packet.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -27,6 +28,18 @@ const char* const kHelp =
     "  stop                              the waiting requests go on; nothing waits any more\n"
     "  answer STATUS [CODE MESSAGE...]   how invoices let in from now on are answered\n"
     "  fail enqueue|uid|ref|token|info [STATUS]   the next request there gets an html error page (500)\n"
+    "                                    in place of being handled (an invoice is not queued)\n"
+    "  fail-after enqueue|uid|ref|token|info [STATUS]   the next request there is handled (an invoice\n"
+    "                                    is queued), then answered with an html error page (502)\n"
+    "  cut enqueue|uid|ref|token|info    the next request there is handled, then its answer is cut off\n"
+    "  late enqueue|uid|ref|token|info MS   the next request there is handled, then answered MS ms later\n"
+    "  lose                              the next invoice is answered as queued, but never held:\n"
+    "                                    inquiries about it say NOT_FOUND\n"
+    "  refuse [enqueue|uid|ref|token|info] [handshake]   connections are refused (nothing listens),\n"
+    "                                    or with handshake dropped before TLS is set up; with a path,\n"
+    "                                    once the next request there has been answered\n"
+    "  open                              listens again on the same port after refuse\n"
+    "  packets                           the invoices the authority holds\n"
     "  log                               the requests so far\n"
     "  clear                             forgets the requests so far\n"
     "  quit\n";
@@ -123,6 +136,41 @@ int main(int argc, char** argv) {
                     "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
                         " Internal Server Error</title></head><body><h1>Internal Server Error</h1></body></html>");
       std::cout << "the next request to " << PathOf(word) << " fails with " << status << "\n";
+    } else if (cmd == "fail-after" && in >> word && !PathOf(word).empty()) {
+      int status = 502;
+      in >> status;
+      fake.HandleThenFail(PathOf(word), status,
+                          "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
+                              " Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>");
+      std::cout << "the next request to " << PathOf(word) << " is handled, then answered " << status << "\n";
+    } else if (cmd == "cut" && in >> word && !PathOf(word).empty()) {
+      fake.HandleThenCut(PathOf(word));
+      std::cout << "the next answer to " << PathOf(word) << " is cut off\n";
+    } else if (cmd == "late" && in >> word && !PathOf(word).empty()) {
+      int ms = 20000;
+      in >> ms;
+      fake.HandleThenDelay(PathOf(word), ms);
+      std::cout << "the next answer to " << PathOf(word) << " comes " << ms << " ms late\n";
+    } else if (cmd == "lose") {
+      fake.LoseNextPacket();
+      std::cout << "the next invoice is lost after it is answered\n";
+    } else if (cmd == "refuse") {
+      std::string after;
+      auto how = FakeTaxAuthority::Refusal::ClosedPort;
+      while (in >> word) {
+        if (word == "handshake") how = FakeTaxAuthority::Refusal::DroppedHandshake;
+        else after = PathOf(word);
+      }
+      fake.RefuseConnections(how, after);
+      std::cout << (how == FakeTaxAuthority::Refusal::ClosedPort ? "connections refused" : "handshakes dropped")
+                << (after.empty() ? std::string(" from now on") : " once " + after + " has been answered")
+                << "; open listens again\n";
+    } else if (cmd == "open") {
+      fake.Reopen();
+      std::cout << "listening again on " << fake.baseUrl() << "\n";
+    } else if (cmd == "packets") {
+      for (const auto& p : fake.Packets())
+        std::cout << p.status << " uid " << p.uid << " tax id " << p.taxid << " ref " << p.referenceNumber << "\n";
     } else if (cmd == "log") {
       for (const auto& r : fake.Log()) {
         std::cout << r.replyStatus << " " << r.path;

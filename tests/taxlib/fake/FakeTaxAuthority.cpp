@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -278,9 +284,29 @@ void FakeTaxAuthority::Start(int port) {
     WaitIfHeld(req.path);
     int status = 200;
     std::string reply;
-    Handle(req.path, headers, req.body, status, reply);
+    Afterwards then;
+    Handle(req.path, headers, req.body, status, reply, then);
+    {
+      // closed before the reply goes out, so the client's next connection finds it closed
+      std::lock_guard<std::mutex> lock(refuseMutex_);
+      if (refusePending_ && req.path == refuseAfter_) {
+        refusePending_ = false;
+        BeginRefusing(refuseHow_);
+      }
+    }
+    if (then.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(then.delayMs));
     res.status = status;
-    res.set_content(reply, "application/json; charset=utf-8");
+    if (!then.cut) {
+      res.set_content(reply, "application/json; charset=utf-8");
+      return;
+    }
+    // the headers and half the reply go out, then the connection closes
+    auto text = std::make_shared<std::string>(std::move(reply));
+    res.set_content_provider(text->size(), "application/json; charset=utf-8",
+                             [text](size_t, size_t, httplib::DataSink& sink) {
+                               sink.write(text->data(), text->size() / 2);
+                               return false;
+                             });
   };
   server_->Post(R"(/.*)", handler);
   port_ = port > 0 ? (server_->bind_to_port("127.0.0.1", port) ? port : -1) : server_->bind_to_any_port("127.0.0.1");
@@ -291,9 +317,71 @@ void FakeTaxAuthority::Start(int port) {
 
 void FakeTaxAuthority::Stop() {
   StopHolding();
-  if (server_) server_->stop();
+  bool stopped = false;
+  {
+    std::lock_guard<std::mutex> lock(refuseMutex_);
+    refusePending_ = false;
+    stopped = refusing_;
+  }
+  // a refusal stopped it already: its listening thread ends by itself
+  if (server_ && !stopped) server_->stop();
   if (thread_.joinable()) thread_.join();
   server_.reset();
+  StopRefusing();
+}
+
+void FakeTaxAuthority::RefuseConnections(Refusal how, const std::string& after) {
+  std::lock_guard<std::mutex> lock(refuseMutex_);
+  if (after.empty()) {
+    BeginRefusing(how);
+    return;
+  }
+  refusePending_ = true;
+  refuseAfter_ = after;
+  refuseHow_ = how;
+}
+
+void FakeTaxAuthority::Reopen() { Start(port_); }
+
+void FakeTaxAuthority::BeginRefusing(Refusal how) {
+  if (refusing_ || !server_) return;
+  refusing_ = true;
+  server_->stop();
+  if (how != Refusal::DroppedHandshake) return;
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  // the port's connections still open were made under the server's own option
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port_));
+  if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 16) != 0) {
+    const int error = errno;
+    if (s >= 0) ::close(s);
+    throw std::runtime_error(std::string("the fake tax authority cannot listen to drop handshakes: ") +
+                             std::strerror(error));
+  }
+  dropSocket_ = s;
+  dropThread_ = std::thread([s] {
+    for (;;) {
+      const int c = ::accept(s, nullptr, nullptr);
+      if (c < 0) return;
+      ::close(c);
+    }
+  });
+}
+
+void FakeTaxAuthority::StopRefusing() {
+  std::lock_guard<std::mutex> lock(refuseMutex_);
+  if (dropSocket_ >= 0) {
+    ::shutdown(dropSocket_, SHUT_RDWR);
+    if (dropThread_.joinable()) dropThread_.join();
+    ::close(dropSocket_);
+    dropSocket_ = -1;
+  }
+  refusing_ = false;
 }
 
 void FakeTaxAuthority::Hold(const std::string& path) {
@@ -345,6 +433,43 @@ void FakeTaxAuthority::FailNext(const std::string& path, int status, const std::
   failures_[path].push_back({status, body, after});
 }
 
+void FakeTaxAuthority::HandleThenFail(const std::string& path, int status, const std::string& body) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Afterwards then;
+  then.status = status;
+  then.body = body;
+  afterwards_[path].push_back(then);
+}
+
+void FakeTaxAuthority::HandleThenCut(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Afterwards then;
+  then.cut = true;
+  afterwards_[path].push_back(then);
+}
+
+void FakeTaxAuthority::HandleThenDelay(const std::string& path, int ms) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Afterwards then;
+  then.delayMs = ms;
+  afterwards_[path].push_back(then);
+}
+
+void FakeTaxAuthority::LoseNextPacket() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++packetsToLose_;
+}
+
+std::vector<HeldPacket> FakeTaxAuthority::Packets() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<long long, HeldPacket>> ordered;
+  for (const auto& [ref, inv] : invoices_) ordered.push_back({inv.order, {inv.uid, inv.taxid, ref, inv.status}});
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<HeldPacket> out;
+  for (auto& [order, packet] : ordered) out.push_back(std::move(packet));
+  return out;
+}
+
 void FakeTaxAuthority::SetInquiryAnswer(const std::string& status, const ordered_json& errors) {
   std::lock_guard<std::mutex> lock(mutex_);
   inquiryStatus_ = status;
@@ -384,7 +509,7 @@ std::string FakeTaxAuthority::AllProblems() const {
 }
 
 void FakeTaxAuthority::Handle(const std::string& path, const std::map<std::string, std::string>& headers,
-                              const std::string& body, int& status, std::string& reply) {
+                              const std::string& body, int& status, std::string& reply, Afterwards& then) {
   std::lock_guard<std::mutex> lock(mutex_);
   LoggedRequest log;
   log.path = path;
@@ -451,6 +576,15 @@ void FakeTaxAuthority::Handle(const std::string& path, const std::map<std::strin
     ordered_json errors = ordered_json::array();
     for (const auto& p : log.problems) errors.push_back({{"code", "FAKE"}, {"message", p}});
     reply = ordered_json{{"timestamp", NowMs()}, {"errors", errors}}.dump();
+  }
+  auto after = afterwards_.find(path);
+  if (after != afterwards_.end() && !after->second.empty()) {
+    then = after->second.front();
+    after->second.pop_front();
+    if (then.status) {
+      status = then.status;
+      reply = then.body;
+    }
   }
   log.replyStatus = status;
   log_.push_back(std::move(log));
@@ -587,7 +721,10 @@ ordered_json FakeTaxAuthority::Enqueue(LoggedRequest& log, const ordered_json& r
 
   log.uid = uid;
   log.referenceNumber = "ref-" + std::to_string(++counter_) + "-" + RandomHex(4);
-  invoices_[log.referenceNumber] = {uid, log.taxid, inquiryStatus_, inquiryErrors_};
+  if (packetsToLose_ > 0)
+    --packetsToLose_;
+  else
+    invoices_[log.referenceNumber] = {uid, log.taxid, inquiryStatus_, inquiryErrors_, counter_};
   return {{"timestamp", NowMs()},
           {"result", ordered_json::array({{{"uid", uid},
                                            {"referenceNumber", log.referenceNumber},

@@ -25,6 +25,11 @@ namespace taxtest {
 
 using ordered_json = nlohmann::ordered_json;
 
+// An invoice packet the authority holds, as its inquiries know it.
+struct HeldPacket {
+  std::string uid, taxid, referenceNumber, status;
+};
+
 struct LoggedRequest {
   std::string path;
   std::map<std::string, std::string> headers;  // names in lower case
@@ -57,6 +62,15 @@ class FakeTaxAuthority {
   // Listens on 127.0.0.1, on the given port or (0) on any free one.
   void Start(int port = 0);
   void Stop();
+
+  // Connections to the port are refused from now on (nothing listens), or
+  // taken and closed before their TLS handshake ends; nothing of a request
+  // gets in. With `after`, only once the next request to that path has been
+  // answered. Until Reopen(), which listens on the same port again and keeps
+  // everything the fake holds.
+  enum class Refusal { ClosedPort, DroppedHandshake };
+  void RefuseConnections(Refusal how = Refusal::ClosedPort, const std::string& after = "");
+  void Reopen();
   int port() const { return port_; }
   std::string baseUrl() const { return "https://127.0.0.1:" + std::to_string(port_); }
   const std::string& caFile() const { return ca_.caFile; }
@@ -66,6 +80,18 @@ class FakeTaxAuthority {
   // A later request to path is answered with this status and body, once: the next
   // one, or the one after `after` more requests to that path went through.
   void FailNext(const std::string& path, int status, const std::string& body, int after = 0);
+  // The next request to path is handled as usual (an invoice enqueued is
+  // queued), and then, once: answered with this status and body in place of
+  // its reply; or cut off halfway through its reply (the connection closes);
+  // or answered only after ms milliseconds.
+  void HandleThenFail(const std::string& path, int status, const std::string& body);
+  void HandleThenCut(const std::string& path);
+  void HandleThenDelay(const std::string& path, int ms);
+  // The next invoice enqueued gets its reference number as usual, but the
+  // authority never holds it: inquiries by its uid or reference say NOT_FOUND.
+  void LoseNextPacket();
+  // The invoices the authority holds, in the order they came.
+  std::vector<HeldPacket> Packets() const;
   // Answer of the inquiries for invoices enqueued from now on: status and the
   // error list (an array of {code, message}).
   void SetInquiryAnswer(const std::string& status, const ordered_json& errors);
@@ -97,15 +123,26 @@ class FakeTaxAuthority {
   struct Invoice {
     std::string uid, taxid, status;
     ordered_json errors;
+    long long order = 0;
   };
   struct FailReply {
     int status;
     std::string body;
     int after;
   };
+  // What becomes of a handled request's reply.
+  struct Afterwards {
+    int status = 0;  // with body, in place of the reply
+    std::string body;
+    bool cut = false;
+    int delayMs = 0;
+  };
 
   void Handle(const std::string& path, const std::map<std::string, std::string>& headers, const std::string& body,
-              int& status, std::string& reply);
+              int& status, std::string& reply, Afterwards& then);
+  // Stops listening as RefuseConnections asked; from inside a handler too.
+  void BeginRefusing(Refusal how);
+  void StopRefusing();
   ordered_json ServerInformation();
   ordered_json Token(LoggedRequest& log, const ordered_json& req);
   ordered_json Enqueue(LoggedRequest& log, const ordered_json& req);
@@ -126,6 +163,15 @@ class FakeTaxAuthority {
   std::thread thread_;
   int port_ = 0;
 
+  // Refusing: the pending one waits for the answer to refuseAfter_.
+  std::mutex refuseMutex_;
+  bool refusePending_ = false;
+  std::string refuseAfter_;
+  Refusal refuseHow_ = Refusal::ClosedPort;
+  bool refusing_ = false;
+  int dropSocket_ = -1;  // the listener that drops handshakes
+  std::thread dropThread_;
+
   // Waits while path is held; returns at once otherwise.
   void WaitIfHeld(const std::string& path);
 
@@ -141,6 +187,8 @@ class FakeTaxAuthority {
   std::map<std::string, std::string> tokens_;      // token -> fiscal id
   std::map<std::string, Invoice> invoices_;        // reference number -> invoice
   std::map<std::string, std::deque<FailReply>> failures_;
+  std::map<std::string, std::deque<Afterwards>> afterwards_;
+  int packetsToLose_ = 0;
   std::string inquiryStatus_ = "SUCCESS";
   ordered_json inquiryErrors_ = ordered_json::array();
   std::string fiscalStatus_ = "ACTIVE";

@@ -16,6 +16,21 @@
  * "ERROR&" in ERROR) and 0 when it could not run (no connection, unreadable
  * reply, bad key or input); after 0 every out-string is empty.
  *
+ * What became of a send's invoice:
+ *   0                        nothing of the invoice left this computer (no
+ *                            connection could be made, or it failed before
+ *                            the enqueue): it may be sent again.
+ *   -1, REFID                queued; Status is empty when the inquiry that
+ *                            follows the enqueue got no answer.
+ *   -1, TAXID and UID only   the enqueue went out and no answer came back (a
+ *                            time-out, a broken connection, a server or
+ *                            gateway error such as 502, a page in place of the
+ *                            reply): the authority may hold it, so it is asked
+ *                            about by the uid, never sent as a new packet.
+ *   -1, ERROR only           nothing was queued: a step before the enqueue
+ *                            failed, or the authority refused the enqueue
+ *                            (a 4xx reply in its JSON). It may be sent again.
+ *
  * Calls are serialised inside the library; each one fetches the server key and a
  * token anew and keeps nothing secret after it returns.
  *

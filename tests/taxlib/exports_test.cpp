@@ -181,12 +181,12 @@ TEST_F(TaxExportsTest, UntrustedCertificateIsRefused) {
 }
 
 TEST_F(TaxExportsTest, HttpErrorsComeBackAsErrorTexts) {
-  // The enqueue refused: nothing but the error.
-  fake->FailNext(Fake::kEnqueue, 500, R"({"code":"E500","message":"internal"})");
+  // The enqueue refused by the authority in its own words: nothing but the error.
+  fake->FailNext(Fake::kEnqueue, 400, R"({"code":"E400","message":"bad packet"})");
   SendResult r = Send();
   EXPECT_EQ(r.rc, -1);
   EXPECT_EQ(r.ERROR.rfind("ERROR&", 0), 0u);
-  EXPECT_NE(r.ERROR.find("\"E500\""), std::string::npos) << r.ERROR;
+  EXPECT_NE(r.ERROR.find("\"E400\""), std::string::npos) << r.ERROR;
   EXPECT_NE(r.ERROR.find('\n'), std::string::npos);  // pretty-printed
   EXPECT_EQ(r.TAXID + r.Status + r.Errors + r.REFID + r.UID, "");
 
@@ -279,6 +279,107 @@ TEST_F(TaxExportsTest, AnEnqueueLeftWithoutAnAnswerGivesBackItsTaxIdAndUid) {
   EXPECT_EQ(r.REFID, "");
   EXPECT_EQ(r.Status, "");
   EXPECT_EQ(r.ERROR.rfind("ERROR&", 0), 0u) << r.ERROR;
+}
+
+// Whatever became of the enqueue's answer once its request may have left, the
+// authority may hold the packet: the send gives back its tax id and uid (and
+// no reference number), and the uid finds the packet, which went once.
+TEST_F(TaxExportsTest, AnEnqueueThatMayHaveReachedTheQueueComesBackWithoutAnAnswer) {
+  const std::string page502 =
+      "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1></center></body></html>";
+  enum Fault { failAfter, failBefore, cut, late };
+  struct Case {
+    const char* what;
+    Fault fault;
+    int status;
+    std::string body;
+    size_t held;  // packets the authority holds after it
+  };
+  const std::vector<Case> cases = {
+      {"queued, then a gateway's 502 page", failAfter, 502, page502, 1},
+      {"queued, then 500 in JSON", failAfter, 500, R"({"code":"E500","message":"internal"})", 1},
+      {"queued, then 504 without a body", failAfter, 504, "", 1},
+      {"queued, then a page with 200", failAfter, 200, "<html><body>maintenance</body></html>", 1},
+      {"queued, then a 404 page of a proxy", failAfter, 404, "<html><body>not found</body></html>", 1},
+      {"a 503 page that never reached the queue", failBefore, 503, "<html>unavailable</html>", 0},
+      {"queued, the answer cut off halfway", cut, 0, "", 1},
+      {"queued, the answer later than the time-out", late, 0, "", 1},
+  };
+  std::string serial = "7000";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake->ClearLog();
+    const size_t before = fake->Packets().size();
+    if (c.fault == failAfter) fake->HandleThenFail(Fake::kEnqueue, c.status, c.body);
+    if (c.fault == failBefore) fake->FailNext(Fake::kEnqueue, c.status, c.body);
+    if (c.fault == cut) fake->HandleThenCut(Fake::kEnqueue);
+    if (c.fault == late) {
+      ASSERT_EQ(SetOption("connect_timeout_ms", "500"), -1);  // with the enqueue's 5000: 5.5 s in all
+      fake->HandleThenDelay(Fake::kEnqueue, 6500);
+    }
+    serial = std::to_string(std::stoi(serial) + 1);
+    const SendResult r = Send(serial);
+    ASSERT_EQ(SetOption("connect_timeout_ms", ""), -1);
+    ASSERT_EQ(fake->Log(Fake::kEnqueue).size(), 1u);
+    const auto enq = fake->Log(Fake::kEnqueue).at(0);
+    EXPECT_EQ(r.rc, -1);
+    EXPECT_EQ(r.TAXID.size(), 22u);
+    EXPECT_EQ(r.UID.size(), 36u);
+    if (c.held) {
+      EXPECT_EQ(r.TAXID, enq.taxid);
+      EXPECT_EQ(r.UID, enq.uid);
+    }
+    EXPECT_EQ(r.REFID, "");
+    EXPECT_EQ(r.Status + r.Errors, "");
+    EXPECT_EQ(r.ERROR.rfind("ERROR&", 0), 0u) << r.ERROR;
+    // nothing more was asked, and the packet went once
+    EXPECT_EQ(Paths().back(), Fake::kEnqueue);
+    EXPECT_EQ(fake->AllProblems(), "");
+    const auto held = fake->Packets();
+    ASSERT_EQ(held.size(), before + c.held);
+    const InquiryResult byUid = CallInquiry(true, r.UID, keys->privatePem, kFiscalId);
+    EXPECT_EQ(byUid.Status, c.held ? "SUCCESS" : "NOT_FOUND");
+    if (c.held) {
+      EXPECT_EQ(held.back().uid, r.UID);
+    }
+  }
+}
+
+// Nothing of the invoice left when no connection could be made for the
+// enqueue (the port closed, the TLS handshake cut off) or for the requests
+// before it: the send ends with 0 and nothing, and may go again.
+TEST_F(TaxExportsTest, AnEnqueueThatNeverLeftEndsWithNothingSent) {
+  struct Case {
+    const char* what;
+    Fake::Refusal how;
+    const char* after;  // refused once this has been answered; "" at once
+    std::vector<std::string> posted;
+  };
+  const std::vector<Case> cases = {
+      {"the enqueue's connection refused", Fake::Refusal::ClosedPort, Fake::kToken, {Fake::kServerInfo, Fake::kToken}},
+      {"the enqueue's handshake cut off", Fake::Refusal::DroppedHandshake, Fake::kToken,
+       {Fake::kServerInfo, Fake::kToken}},
+      {"the token's connection refused", Fake::Refusal::ClosedPort, Fake::kServerInfo, {Fake::kServerInfo}},
+      {"every connection refused", Fake::Refusal::ClosedPort, "", {}},
+      {"every handshake cut off", Fake::Refusal::DroppedHandshake, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake->ClearLog();
+    const size_t before = fake->Packets().size();
+    fake->RefuseConnections(c.how, c.after);
+    const SendResult r = Send("8001");
+    fake->Reopen();
+    EXPECT_EQ(r.rc, 0);
+    EXPECT_TRUE(r.allEmpty);
+    EXPECT_EQ(Paths(), c.posted);
+    EXPECT_EQ(fake->Packets().size(), before);
+    // the same invoice then goes, once
+    const SendResult again = Send("8001");
+    EXPECT_EQ(again.Status, "SUCCESS") << again.ERROR;
+    EXPECT_EQ(fake->Packets().size(), before + 1);
+    EXPECT_EQ(fake->AllProblems(), "");
+  }
 }
 
 TEST_F(TaxExportsTest, TwoCallsNeverMixTheirAnswers) {

@@ -214,11 +214,14 @@ TEST_F(TaxSendExcelTest, CellsThatWouldBreakTheInvoiceAreRefused) {
 TEST_F(TaxSendExcelTest, HttpErrorsLandInTheSheetAndTheNextSheetGoesOn) {
   WriteBook(book, {{"اول", kTitles, {HeaderRow(4001, "1403/02/10", "کالا")}},
                    {"دوم", kTitles, {HeaderRow(4002, "1403/02/10", "کالا")}}});
-  fake->FailNext(Fake::kEnqueue, 500, R"({"message":"queue full"})");
+  fake->HandleThenFail(Fake::kEnqueue, 500, R"({"message":"queue full"})");
   EXPECT_EQ(Submit(), "");
   tax::XlsxWorkbook saved(book);
   const std::string a1 = saved.Cell(0, 0, 0);
-  EXPECT_EQ(a1.rfind("TAXID= | Status= |", 0), 0u) << a1;
+  // a server's error after the packet went: it may be queued, so what
+  // identifies it is written beside the error, to ask about it by
+  const auto enq = fake->Log(Fake::kEnqueue).at(0);
+  EXPECT_EQ(a1.rfind("TAXID=" + enq.taxid + " | Status= | REFID= | UID=" + enq.uid + " |", 0), 0u) << a1;
   EXPECT_NE(a1.find("queue full"), std::string::npos);
   // The second sheet starts clean: no error of the first one.
   const std::string b1 = saved.Cell(1, 0, 0);

@@ -84,6 +84,15 @@ const json& At(const json& root, const std::string& path) {
   return *cur;
 }
 
+// An error reply to the enqueue that is the authority's own refusal: a
+// client error in its JSON. A server error, or a page in place of the API's
+// JSON (a gateway's, a proxy's), may come after the packet was passed on.
+bool AuthorityRefused(long status, const std::string& body) {
+  if (status < 400 || status >= 500) return false;
+  const json parsed = json::parse(body, nullptr, false);
+  return !parsed.is_discarded() && parsed.is_object();
+}
+
 bool IsWaitingStatus(const std::string& status) {
   return status == "PENDING" || status == "NOT_FOUND" || status == "IN_PROGRESS";
 }
@@ -144,6 +153,7 @@ std::optional<json> TForm1::Post(const std::string& path, const json& body, cons
   try {
     reply = HttpPost(request, options_);
   } catch (const HttpProtocolError& e) {
+    lastErrorReply_ = {e.status(), decode_error_body(e.body())};
     AppendHttpError(e.body().empty() ? "HTTP " + std::to_string(e.status()) : e.body());
     for (auto& h : request.headers) Wipe(h.second);
     return std::nullopt;
@@ -223,7 +233,7 @@ void TForm1::encrypt_invoice() {
   s_data = aes_gcm_encrypt(s_xor_text, s_sym_key, s_iv);
 }
 
-bool TForm1::Enqueue() {
+TForm1::Enqueued TForm1::Enqueue() {
   std::string keyHex = LowerAscii(bytes_to_hex(s_sym_key));
   WipeOnExit wipeKeyHex{keyHex};
   s_symmetricKey = rsa_encrypt(keyHex, PublicKeyPem(s_server_key), s_error);
@@ -249,12 +259,20 @@ bool TForm1::Enqueue() {
   body["packets"] = json::array({packet});
   body["signature"] = SignText(signText);
   EndIfAStepFailed();
-  // from here on the packet may reach the queue whatever becomes of the answer
+  // once the request may have left, the packet may reach the queue whatever
+  // becomes of the answer
   enqueue_posted_ = true;
-  const auto reply = Post(kEnqueuePath, body, kJson, 5000, Auth::Bearer);
-  if (!reply) return false;
+  std::optional<json> reply;
+  try {
+    reply = Post(kEnqueuePath, body, kJson, 5000, Auth::Bearer);
+  } catch (const HttpNotSent&) {
+    enqueue_posted_ = false;
+    throw;
+  }
+  if (!reply)
+    return AuthorityRefused(lastErrorReply_.status, lastErrorReply_.body) ? Enqueued::Refused : Enqueued::NoAnswer;
   s_referenceNumber = Text(At(*reply, "result[0].referenceNumber"));
-  return true;
+  return Enqueued::Queued;
 }
 
 void TForm1::ReadInquiryReply(const json& reply, std::string& status, std::string& errors, std::string& ref,
@@ -298,7 +316,15 @@ bool TForm1::Button_INQUIRY_BY_REFERENCE_NUMBERClick() {
 
 void TForm1::SendAndInquire(bool wait) {
   send_result = TsendResult{};
-  if (!Enqueue()) return;
+  const Enqueued enqueued = Enqueue();
+  if (enqueued == Enqueued::Refused) return;
+  if (enqueued == Enqueued::NoAnswer) {
+    // it may be in the queue: what identifies it comes back, without a
+    // reference number, so the caller asks about it by the uid
+    send_result.s_TAXID = s_taxid;
+    send_result.s_UID = s_uid;
+    return;
+  }
   if (wait && options_.enqueue_wait_ms > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(options_.enqueue_wait_ms));
   Edit_referenceNumber = s_referenceNumber;

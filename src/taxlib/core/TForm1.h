@@ -82,9 +82,14 @@ class TForm1 {
  private:
   enum class Auth { None, TraceOnly, Bearer };
   // Posts; returns the parsed reply, or nothing after an HTTP error reply, whose
-  // body is then appended to s_error.
+  // body is then appended to s_error and whose status and body are kept in
+  // lastErrorReply_. Throws HttpNotSent when the request never left.
   std::optional<json> Post(const std::string& path, const json& body, const std::string& accept,
                            long readTimeoutMs, Auth auth);
+  struct ErrorReply {
+    long status = 0;
+    std::string body;  // decoded
+  } lastErrorReply_;
   // Signs with the PEM key when the key text is longer than 100 characters, else
   // with the token.
   std::string SignText(const std::string& text);
@@ -96,14 +101,17 @@ class TForm1 {
   // Reads status, reference, uid and errors of an inquiry reply.
   void ReadInquiryReply(const json& reply, std::string& status, std::string& errors, std::string& ref,
                         std::string& uid);
-  // The enqueue itself, shared by send and the workbook path; false after an HTTP
-  // error reply (kept in s_error).
-  bool Enqueue();
+  // The enqueue itself, shared by send and the workbook path. An HTTP error
+  // reply (kept in s_error) is Refused only when the authority itself said no;
+  // any other (a server's or a gateway's failure) may have come after the
+  // packet was passed on, so it is NoAnswer.
+  enum class Enqueued { Queued, Refused, NoAnswer };
+  Enqueued Enqueue();
   void SendAndInquire(bool wait);
   // The whole send: the token, the invoice made and sealed, its enqueue and
   // inquiry; a step that failed ends it with nothing more sent.
   void SendExchange(bool wait);
-  bool enqueue_posted_ = false;  // the enqueue's request was started
+  bool enqueue_posted_ = false;  // the enqueue's request may have left
 
   // Thrown before a request when a step of the operation failed; its error is
   // in s_error already.

@@ -17,8 +17,16 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 struct CurlFree { void operator()(CURL* c) const { curl_easy_cleanup(c); } };
 struct SlistFree { void operator()(curl_slist* l) const { curl_slist_free_all(l); } };
 
+// Called once a connection (its TLS handshake done) is made or reused, just
+// before a request is written on it: from here on the request may have left.
+int RequestLeaving(void* user, char*, char*, int, int) {
+  *static_cast<bool*>(user) = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+// Everything before the transfer fails with nothing sent.
 void Check(CURLcode code) {
-  if (code != CURLE_OK) throw std::runtime_error(std::string("HTTP client: ") + curl_easy_strerror(code));
+  if (code != CURLE_OK) throw HttpNotSent(std::string("HTTP client: ") + curl_easy_strerror(code));
 }
 
 }  // namespace
@@ -27,16 +35,16 @@ std::string HttpPost(const HttpRequest& request, const TaxOptions& options) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-  if (options.base_url.empty()) throw std::runtime_error("the tax API address (base_url) is not set");
+  if (options.base_url.empty()) throw HttpNotSent("the tax API address (base_url) is not set");
   std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
-  if (!curl) throw std::runtime_error("HTTP client: cannot start");
+  if (!curl) throw HttpNotSent("HTTP client: cannot start");
   CURL* c = curl.get();
 
   const std::string url = options.base_url + request.path;
   std::unique_ptr<curl_slist, SlistFree> headers;
   auto add = [&headers](const std::string& line) {
     curl_slist* next = curl_slist_append(headers.get(), line.c_str());
-    if (!next) throw std::runtime_error("HTTP client: out of memory");
+    if (!next) throw HttpNotSent("HTTP client: out of memory");
     headers.release();
     headers.reset(next);
   };
@@ -68,10 +76,19 @@ std::string HttpPost(const HttpRequest& request, const TaxOptions& options) {
   Check(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect));
   Check(curl_easy_setopt(c, CURLOPT_WRITEDATA, &reply));
   Check(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText));
+  // The error codes alone cannot say whether the request left: a time-out is
+  // the same code in the connect and in the wait for the reply, and a
+  // redirect's second connection may fail after the first one carried it.
+  bool leaving = false;
+  Check(curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, RequestLeaving));
+  Check(curl_easy_setopt(c, CURLOPT_PREREQDATA, &leaving));
 
   const CURLcode rc = curl_easy_perform(c);
-  if (rc != CURLE_OK)
-    throw std::runtime_error(std::string("HTTP client: ") + (errorText[0] ? errorText : curl_easy_strerror(rc)));
+  if (rc != CURLE_OK) {
+    const std::string text = std::string("HTTP client: ") + (errorText[0] ? errorText : curl_easy_strerror(rc));
+    if (!leaving) throw HttpNotSent(text);
+    throw std::runtime_error(text);
+  }
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 300) throw HttpProtocolError(status, std::move(reply));

@@ -31,8 +31,17 @@ class HttpProtocolError : public std::runtime_error {
   std::string body_;
 };
 
+// No connection could be made (the name not resolved, the connection refused,
+// the TLS handshake failed): nothing of the request left this computer.
+class HttpNotSent : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Posts and returns the reply body. Throws HttpProtocolError for a status of 300 or
-// more (after redirects) and std::runtime_error when no exchange took place.
+// more (after redirects), HttpNotSent when the request never left, and
+// std::runtime_error when it may have left and no whole reply came back (a
+// time-out, a broken connection).
 std::string HttpPost(const HttpRequest& request, const TaxOptions& options);
 
 }  // namespace tax

@@ -6,6 +6,7 @@
 #include "TMakeFactorJSON.h"
 #include "TMoavdianSEND.h"
 #include "TaxErrorText.h"
+#include "TaxSendOutcome.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
@@ -468,18 +469,21 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   logLibraryDetail("send", id, error);
   status = status.trimmed();
   QString stored = errors.trimmed();
-  if (status.isEmpty()) {
-    if (ran && !refid.trimmed().isEmpty()) {
-      status = kPending;  // queued with its state not known yet: inquired later
-    } else if (ran && !taxid.trimmed().isEmpty()) {
-      // the request went out and no answer came: the authority may have it
+  switch (TaxSendOutcome::Of(ran, status, taxid, refid)) {
+    case TaxSendOutcome::Answered:
+      break;
+    case TaxSendOutcome::Queued:
+      status = kPending;  // inquired later
+      if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
+      break;
+    case TaxSendOutcome::NoAnswer:
       status = kNoAnswer;
       stored = CommaText({NoAnswerText()});
-    } else {
-      // it never got into the queue (no connection, a refused request) and may go again
+      break;
+    case TaxSendOutcome::NotSent:
       status = kFailed;
-    }
-    if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
+      stored = CommaText({TaxSendOutcome::NotSentText(), TaxErrorText::Describe(error)});
+      break;
   }
   // the answer is the authority's, whatever became of the record meanwhile
   a.status = status;

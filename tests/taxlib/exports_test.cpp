@@ -442,6 +442,25 @@ TEST_F(TaxExportsTest, InquiriesByReferenceAndByUid) {
   EXPECT_EQ(Paths()[7], Fake::kByUid);
 }
 
+// The authority may answer an enqueue and never hold the packet: every
+// inquiry about it then says it does not know it.
+TEST_F(TaxExportsTest, APacketTheAuthorityLostIsNotFoundByItsReferenceOrItsUid) {
+  const size_t before = fake->Packets().size();
+  fake->LoseNextPacket();
+  const SendResult lost = Send("9001");
+  ASSERT_EQ(lost.rc, -1);
+  EXPECT_FALSE(lost.REFID.empty());
+  EXPECT_EQ(lost.Status, "NOT_FOUND");
+  EXPECT_EQ(fake->Packets().size(), before);
+  for (const bool byUid : {true, false})
+    EXPECT_EQ(CallInquiry(byUid, byUid ? lost.UID : lost.REFID, keys->privatePem, kFiscalId).Status, "NOT_FOUND");
+  // only that one
+  const SendResult next = Send("9002");
+  EXPECT_EQ(next.Status, "SUCCESS");
+  EXPECT_EQ(fake->Packets().size(), before + 1);
+  EXPECT_EQ(fake->AllProblems(), "");
+}
+
 TEST_F(TaxExportsTest, FiscalIdWithBlanksIsSentAsGivenAndSignedTrimmed) {
   const SendResult r = CallSend(keys->privatePem, SampleInvoice(), "7", "1403/05/20", " A11216 ");
   ASSERT_EQ(r.rc, -1);

@@ -9,6 +9,7 @@
 
 #include "PictureCheck.h"
 #include "TMakeFactorJSON.h"
+#include "TaxSendOutcome.h"
 #include "TaxSubmitFixture.h"
 #include "TestEnv.h"
 #include "db/DatabaseScripts.h"
@@ -347,22 +348,24 @@ TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
     const char* path;
     int status;
     const char* page;
-    QString said;
+    const char* state;
+    QStringList said;
   };
   const char* const page500 =
       "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
       "Error</h1></body></html>";
   const QString said500 = QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد 500)؛ کمی بعد دوباره تلاش کنید");
+  const QString notSent = TaxSendOutcome::NotSentText();
   const QList<Case> cases = {
-      // the first request failed: the send ends there, with one sentence
-      {FakeTaxAuthority::kServerInfo, 500, page500, said500},
-      {FakeTaxAuthority::kToken, 500, page500, said500},
-      {FakeTaxAuthority::kEnqueue, 500,
-       "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
-       "Error</h1></body></html>",
-       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد (کد 500)؛ کمی بعد دوباره تلاش کنید")},
-      {FakeTaxAuthority::kEnqueue, 503, "<html><body>unavailable</body></html>",
-       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد؛ کمی بعد دوباره تلاش کنید")},
+      // a request before the enqueue failed: the send ends there, nothing of
+      // the invoice left, and it may go again
+      {FakeTaxAuthority::kServerInfo, 500, page500, "FAILED", {notSent, said500}},
+      {FakeTaxAuthority::kToken, 500, page500, "FAILED", {notSent, said500}},
+      // the enqueue's own request went: the page may come from a gateway that
+      // passed the packet on, so it waits to be asked about, never sent again
+      {FakeTaxAuthority::kEnqueue, 500, page500, "NO_ANSWER", {TMovadian_ListFactors::NoAnswerText()}},
+      {FakeTaxAuthority::kEnqueue, 503, "<html><body>unavailable</body></html>", "NO_ANSWER",
+       {TMovadian_ListFactors::NoAnswerText()}},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -371,11 +374,13 @@ TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
     fake->ClearLog();
     fake->FailNext(k.path, k.status, k.page);
     const QString id = sendMain(f);
-    EXPECT_EQ(field(id, "Status"), "FAILED");
-    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), QStringList{k.said});
+    EXPECT_EQ(field(id, "Status"), k.state);
+    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), k.said);
     // nothing went out after the request that failed
     EXPECT_EQ(fake->Log().back().path, k.path);
     EXPECT_EQ(fake->AllProblems(), "");
+    // settled, so that the next case's send asks about nothing
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
   }
 
   // an inquiry likewise: the record keeps waiting, and the user reads one sentence
@@ -393,6 +398,119 @@ TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
             QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + said500);
   EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
   EXPECT_EQ(field(id, "UID"), uid);
+}
+
+// Whether an invoice's send may go again is decided by whether its request
+// may have left. Nothing left (no connection, a handshake cut off, a request
+// before the enqueue refused, the authority's own refusal): the record may be
+// ticked and sent again, and says so. Once the enqueue may have left, any
+// failure (an error status or a page after the packet was queued, an answer
+// cut off, late, or never coming) leaves the record waiting, asked about by
+// its uid and never sent again: the authority holds one packet of it after the
+// next send and inquiry.
+TEST_F(TaxSubmitFlowTest, ASendMayGoAgainOnlyWhenNothingOfItLeft) {
+  const std::string page502 =
+      "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1></center></body></html>";
+  enum Fault { refused, handshakeCut, failed, failedAfter, cut, late, never };
+  struct Case {
+    const char* what;
+    Fault fault;
+    const char* path;  // where it fails (refused, cut: once this has been answered)
+    int status;
+    std::string body;
+    bool mayGoAgain;
+    QString said;  // what the record says beside its state, when it may go again
+  };
+  const QString noReply =
+      QStringLiteral("پاسخی از سرور سازمان امور مالیاتی دریافت نشد؛ اتصال اینترنت و نشانی سامانه مودیان را بررسی کنید");
+  const QList<Case> cases = {
+      {"the enqueue's connection refused", refused, FakeTaxAuthority::kToken, 0, "", true, noReply},
+      {"the enqueue's TLS handshake cut off", handshakeCut, FakeTaxAuthority::kToken, 0, "", true, noReply},
+      {"no connection at all", refused, "", 0, "", true, noReply},
+      {"the token answered 503", failed, FakeTaxAuthority::kToken, 503, "<html><body>busy</body></html>", true,
+       QStringLiteral("سرور سازمان امور مالیاتی پاسخ نداد؛ کمی بعد دوباره تلاش کنید")},
+      {"the enqueue refused by the authority", failed, FakeTaxAuthority::kEnqueue, 400,
+       R"({"code":"E401","message":"امضای بسته نامعتبر است"})", true,
+       QStringLiteral("پاسخ سازمان امور مالیاتی : امضای بسته نامعتبر است (کد E401)")},
+      {"queued, then a gateway's 502 page", failedAfter, FakeTaxAuthority::kEnqueue, 502, page502, false, ""},
+      {"queued, then 503 in JSON", failedAfter, FakeTaxAuthority::kEnqueue, 503, R"({"message":"busy"})", false, ""},
+      {"queued, then a page with 200", failedAfter, FakeTaxAuthority::kEnqueue, 200, "<html>ok</html>", false, ""},
+      {"queued, the answer cut off halfway", cut, FakeTaxAuthority::kEnqueue, 0, "", false, ""},
+      {"queued, the answer past the time-out", late, FakeTaxAuthority::kEnqueue, 0, "", false, ""},
+      {"held, no answer ever", never, FakeTaxAuthority::kEnqueue, 0, "", false, ""},
+  };
+  const auto held = [](const QString& taxid) {
+    int n = 0;
+    for (const auto& p : fake->Packets()) n += p.taxid == taxid.toStdString();
+    return n;
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, QStringLiteral("1403/04/%1").arg(day++, 2, 10, QChar('0'))), 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    fake->ClearLog();
+    const size_t before = fake->Packets().size();
+    if (k.fault == refused) fake->RefuseConnections(FakeTaxAuthority::Refusal::ClosedPort, k.path);
+    if (k.fault == handshakeCut) fake->RefuseConnections(FakeTaxAuthority::Refusal::DroppedHandshake, k.path);
+    if (k.fault == failed) fake->FailNext(k.path, k.status, k.body);
+    if (k.fault == failedAfter) fake->HandleThenFail(k.path, k.status, k.body);
+    if (k.fault == cut) fake->HandleThenCut(k.path);
+    if (k.fault == late || k.fault == never)
+      ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));  // 6 s in all for the enqueue
+    if (k.fault == late) fake->HandleThenDelay(k.path, 6500);
+    if (k.fault == never) fake->Hold(k.path);
+    const TMovadianResult sent = c.SEND_SORATHESAB();
+    fake->Reopen();  // listening again, and nothing held
+    running = true;
+    pointLibraryAtFake();
+    EXPECT_EQ(fake->AllProblems(), "");
+
+    if (k.mayGoAgain) {
+      EXPECT_EQ(fake->Packets().size(), before);
+      EXPECT_EQ(field(id, "Status"), "FAILED");
+      EXPECT_EQ(field(id, "TAXID"), "");
+      EXPECT_EQ(field(id, "REFID"), "");
+      EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
+                (QStringList{TaxSendOutcome::NotSentText(), k.said}));
+      EXPECT_EQ(sent.Failed, 1);
+      // ticked and sent again, it reaches the authority once
+      c.TIK_Factor(id.toLongLong(), true);
+      EXPECT_EQ(field(id, "TIK"), "1");
+      fake->ClearLog();
+      c.SEND_SORATHESAB();
+      EXPECT_EQ(field(id, "Status"), "SUCCESS");
+      EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+      EXPECT_EQ(held(field(id, "TAXID")), 1);
+      continue;
+    }
+    // waiting for its answer, with the uid of the packet that went
+    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Log(FakeTaxAuthority::kEnqueue).size() == 1; }, 10000));
+    const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue)[0];
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_EQ(field(id, "UID").toStdString(), enqueued.uid);
+    EXPECT_EQ(field(id, "TAXID").toStdString(), enqueued.taxid);
+    EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
+              QStringList{TMovadian_ListFactors::NoAnswerText()});
+    EXPECT_EQ(sent.NoAnswer, 1);
+    expectNoResendAdvice(TMovadian_ListFactors::SendSummary(sent));
+    ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
+    EXPECT_EQ(held(field(id, "TAXID")), 1);
+    // the next send asks about it by its uid and sends nothing; an inquiry
+    // after it finds nothing left to ask
+    fake->ClearLog();
+    const TMovadianResult next = c.SEND_SORATHESAB();
+    EXPECT_EQ(next.Succeeded, 1);
+    EXPECT_EQ(field(id, "Status"), "SUCCESS");
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+    EXPECT_FALSE(c.ESTELAM_SORATHESAB(id.toLongLong()).Asked);
+    EXPECT_EQ(held(field(id, "TAXID")), 1);
+    EXPECT_EQ(fake->Packets().size(), before + 1);
+  }
 }
 
 TEST_F(TaxSubmitFlowTest, ARecordWhoseInvoiceIsGoneOrEmptyIsRefusedBeforeAnyRequest) {

@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,6 +66,19 @@ class TaxExportsTest : public ::testing::Test {
   static inline RsaKeyPair* keys = nullptr;
   static inline bool running = true;
 };
+
+// A port of 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(s);
+  return ntohs(addr.sin_port);
+}
 
 long long NowMs() {
   using namespace std::chrono;
@@ -287,7 +302,7 @@ TEST_F(TaxExportsTest, AnEnqueueLeftWithoutAnAnswerGivesBackItsTaxIdAndUid) {
 TEST_F(TaxExportsTest, AnEnqueueThatMayHaveReachedTheQueueComesBackWithoutAnAnswer) {
   const std::string page502 =
       "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1></center></body></html>";
-  enum Fault { failAfter, failBefore, cut, late };
+  enum Fault { failAfter, failBefore, cut, late, redirected };
   struct Case {
     const char* what;
     Fault fault;
@@ -304,6 +319,8 @@ TEST_F(TaxExportsTest, AnEnqueueThatMayHaveReachedTheQueueComesBackWithoutAnAnsw
       {"a 503 page that never reached the queue", failBefore, 503, "<html>unavailable</html>", 0},
       {"queued, the answer cut off halfway", cut, 0, "", 1},
       {"queued, the answer later than the time-out", late, 0, "", 1},
+      // the packet went with the first request; only the second connection failed
+      {"queued, then sent on to where nothing listens", redirected, 0, "", 1},
   };
   std::string serial = "7000";
   for (const Case& c : cases) {
@@ -313,6 +330,7 @@ TEST_F(TaxExportsTest, AnEnqueueThatMayHaveReachedTheQueueComesBackWithoutAnAnsw
     if (c.fault == failAfter) fake->HandleThenFail(Fake::kEnqueue, c.status, c.body);
     if (c.fault == failBefore) fake->FailNext(Fake::kEnqueue, c.status, c.body);
     if (c.fault == cut) fake->HandleThenCut(Fake::kEnqueue);
+    if (c.fault == redirected) fake->HandleThenRedirect(Fake::kEnqueue, "https://127.0.0.1:" + std::to_string(ClosedPort()));
     if (c.fault == late) {
       ASSERT_EQ(SetOption("connect_timeout_ms", "500"), -1);  // with the enqueue's 5000: 5.5 s in all
       fake->HandleThenDelay(Fake::kEnqueue, 6500);

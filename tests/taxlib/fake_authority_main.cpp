@@ -129,20 +129,16 @@ int main(int argc, char** argv) {
       }
       fake.SetInquiryAnswer(word, errors);
       std::cout << "invoices let in from now on: " << word << "\n";
-    } else if (cmd == "fail" && in >> word && !PathOf(word).empty()) {
-      int status = 500;
+    } else if ((cmd == "fail" || cmd == "fail-after") && in >> word && !PathOf(word).empty()) {
+      const bool after = cmd == "fail-after";
+      int status = after ? 502 : 500;
       in >> status;
-      fake.FailNext(PathOf(word), status,
-                    "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
-                        " Internal Server Error</title></head><body><h1>Internal Server Error</h1></body></html>");
-      std::cout << "the next request to " << PathOf(word) << " fails with " << status << "\n";
-    } else if (cmd == "fail-after" && in >> word && !PathOf(word).empty()) {
-      int status = 502;
-      in >> status;
-      fake.HandleThenFail(PathOf(word), status,
-                          "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
-                              " Bad Gateway</title></head><body><h1>Bad Gateway</h1></body></html>");
-      std::cout << "the next request to " << PathOf(word) << " is handled, then answered " << status << "\n";
+      const std::string page = "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
+                               " Server Error</title></head><body><h1>Server Error</h1></body></html>";
+      if (after) fake.HandleThenFail(PathOf(word), status, page);
+      else fake.FailNext(PathOf(word), status, page);
+      std::cout << "the next request to " << PathOf(word) << (after ? " is handled, then answered " : " fails with ")
+                << status << "\n";
     } else if (cmd == "cut" && in >> word && !PathOf(word).empty()) {
       fake.HandleThenCut(PathOf(word));
       std::cout << "the next answer to " << PathOf(word) << " is cut off\n";

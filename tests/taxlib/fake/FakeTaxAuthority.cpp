@@ -296,6 +296,7 @@ void FakeTaxAuthority::Start(int port) {
     }
     if (then.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(then.delayMs));
     res.status = status;
+    if (!then.location.empty()) res.set_header("Location", then.location);
     if (!then.cut) {
       res.set_content(reply, "application/json; charset=utf-8");
       return;
@@ -452,6 +453,14 @@ void FakeTaxAuthority::HandleThenDelay(const std::string& path, int ms) {
   std::lock_guard<std::mutex> lock(mutex_);
   Afterwards then;
   then.delayMs = ms;
+  afterwards_[path].push_back(then);
+}
+
+void FakeTaxAuthority::HandleThenRedirect(const std::string& path, const std::string& location) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Afterwards then;
+  then.status = 307;
+  then.location = location;
   afterwards_[path].push_back(then);
 }
 

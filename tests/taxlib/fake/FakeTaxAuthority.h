@@ -87,6 +87,8 @@ class FakeTaxAuthority {
   void HandleThenFail(const std::string& path, int status, const std::string& body);
   void HandleThenCut(const std::string& path);
   void HandleThenDelay(const std::string& path, int ms);
+  // ... or redirected (307) to another address, once.
+  void HandleThenRedirect(const std::string& path, const std::string& location);
   // The next invoice enqueued gets its reference number as usual, but the
   // authority never holds it: inquiries by its uid or reference say NOT_FOUND.
   void LoseNextPacket();
@@ -136,6 +138,7 @@ class FakeTaxAuthority {
     std::string body;
     bool cut = false;
     int delayMs = 0;
+    std::string location;  // with status 307
   };
 
   void Handle(const std::string& path, const std::map<std::string, std::string>& headers, const std::string& body,

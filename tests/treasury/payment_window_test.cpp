@@ -22,7 +22,11 @@
 #include "doclist/TDocumentList.h"
 #include "forms/TPagedListModel.h"
 #include "gui/TGUI.h"
+#include "factorlist/TFactoreList.h"
+#include "factorlist/TfrmFactorr_List.h"
+#include "filter/TMainFilter.h"
 #include "invoice/TFactors.h"
+#include "invoice/TfrmFactor_Detail.h"
 #include "turnover/TRizGardeshHesab.h"
 #include "payment/TfrmFilterPaymentList.h"
 #include "payment/TfrmPayCashDaryaft.h"
@@ -607,6 +611,91 @@ TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRi
     }
   }
   EXPECT_EQ(rows(documents), before);
+}
+
+// A settlement makes or opens a receipt, so it asks the right the receipt
+// window asks: a clerk refused "دریافت و پرداخت" who presses "تسویه فاکتور" in
+// the invoice window or in the invoice list, on an unsettled invoice or on one
+// settled before, is shown the rights message and no receipt opens or is
+// written; given the right, each opens the receipt.
+TEST_F(PaymentWindowTest, ASettlementAsksTheRightTheReceiptAsks) {
+  hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
+  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
+  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
+  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
+  hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
+  hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1600, 1000); });
+  useLauncher();
+  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  QStringList said;  // what the settlement said, before its window closes
+  const auto byWindow = [&](const QString& number) {
+    auto f = std::make_unique<TFactors>(nullptr, dm.get(), factorTable, dealerTable);
+    f->FactorTitleCode = 1;
+    f->Show_Factor_Detail(number, fEditMode, false, false);
+    ASSERT_TRUE(f->frmFactor);
+    ASSERT_TRUE(f->frmFactor->btnTasvieh->isVisibleTo(f->frmFactor));
+    f->frmFactor->btnTasvieh->click();
+    said = answers.texts();
+    answers.answers = {true};  // leaving the loaded invoice
+    f->frmFactor->close();
+  };
+  const auto byList = [&](const QString& number) {
+    TData d;
+    d[dkYearCode] = QString::number(seeded::kYear);
+    d[dkTitleCode] = "1";
+    d[dkTitleName] = "فاکتور فروش";
+    d[dkSFactDate] = "1403/01/01";
+    d[dkEFactDate] = "1403/12/30";
+    d[dkSFactNum] = "0";
+    d[dkEFactNum] = "0";
+    TFactoreList l(nullptr, dm.get());
+    l.SetValues(d);
+    ASSERT_TRUE(l.OpenList(false));
+    l.FData = d;
+    l.FillADOQuery();
+    TfrmFactorr_List* w = l.FForm_FactoreList;
+    w->GotoRow(w->Model->FindLocate(number));
+    ASSERT_EQ(l.CurrentField("Factor_Num"), number);
+    ASSERT_TRUE(w->btnTasvieh->isVisibleTo(w));
+    w->btnTasvieh->click();
+    said = answers.texts();
+  };
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> settle;
+    const char* number;  // sale 1 was settled by receipt 1, sale 2 not yet
+  } ways[] = {
+      {"the invoice window, an unsettled invoice", byWindow, "2"},
+      {"the invoice window, a settled invoice", byWindow, "1"},
+      {"the invoice list, an unsettled invoice", byList, "2"},
+      {"the invoice list, a settled invoice", byList, "1"},
+  };
+  const QString documents = "SELECT PayID || '|' || PayKind || '|' || COALESCE(FactorID, 0) FROM tbl_Payment_Header "
+                            "ORDER BY PayID";
+  const QStringList before = rows(documents);
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "refused");
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
+    if (!granted)
+      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+           "VALUES (7, 2, 0, 0, 0, 0)");
+    for (const auto& w : ways) {
+      SCOPED_TRACE(w.name);
+      answers.entries.clear();
+      said.clear();
+      bool opened = false;
+      const QPointer<QTimer> wait = whenShown<TfrmPayment_Detail>([&](TfrmPayment_Detail*) { opened = true; });
+      w.settle(QString::fromUtf8(w.number));
+      cancel(wait);
+      EXPECT_EQ(opened, granted);
+      if (!granted) EXPECT_EQ(said, QStringList{"شما مجاز به استفاده از این قسمت نمی باشید"});
+      EXPECT_EQ(rows(documents), before);
+      exec("DELETE FROM " + cashSql);
+      exec("DELETE FROM " + checkSql);
+      exec("DELETE FROM " + spentSql);
+    }
+  }
 }
 
 TEST_F(PaymentWindowTest, ThePrintedReceipt) {

@@ -257,6 +257,13 @@ TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
       {"a longer stored number shortened to be mended", "12345678901234567890", [](QLineEdit* e) {
          QTest::keyClick(e, Qt::Key_Backspace);
        }, "1234567890123456789", ""},
+      {"a stored text that is no number mended a character at a time", "12-AB", [](QLineEdit* e) {
+         QTest::keyClick(e, Qt::Key_Backspace);
+       }, "12-A", ""},
+      {"a whole number replaced by a shorter paste of letters", "1234567890123456", [pasted](QLineEdit* e) {
+         e->selectAll();
+         pasted("ab")(e);
+       }, "1234567890123456", notDigits},
   };
   open(pkDaryaft);
   setParty(103, 1, 1, seeded::kPartyAli);

@@ -16,15 +16,28 @@ class TSayadGuard : public QValidator {
     input = PaymentText::LatinDigits(input);
     const QString refusal = PaymentText::SayadRefusal(input);
     if (refusal.isEmpty()) return Acceptable;
+    // taking characters out is never refused: a stored text that is no Sayad
+    // number can be mended a character at a time
+    if (removesOnly(m_box->m_before, input)) return Intermediate;
     bool digits = true;
     for (const QChar c : input) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    const bool grows = input.size() > PaymentText::kSayadDigits && input.size() >= m_box->m_before.size();
-    if (digits && !grows) return Intermediate;
+    if (digits && input.size() <= PaymentText::kSayadDigits) return Intermediate;
     m_box->m_why = refusal;
     return Invalid;
   }
 
  private:
+  // after is before with one run of characters taken out
+  static bool removesOnly(const QString& before, const QString& after) {
+    if (after.size() >= before.size()) return false;
+    qsizetype head = 0;
+    while (head < after.size() && after.at(head) == before.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && after.at(after.size() - 1 - tail) == before.at(before.size() - 1 - tail))
+      ++tail;
+    return head + tail == after.size();
+  }
+
   TSayadEdit* m_box;
 };
 

@@ -85,6 +85,13 @@ class PaymentWindowTest : public paytest::PaymentTest {
     QWidget* w = QApplication::focusWidget();
     QTest::keyClick(w ? w : f, Qt::Key(k), m);
   }
+  // The clerk (user 7) given or refused the treasury menu "دریافت و پرداخت".
+  void treasuryRight(bool granted) {
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
+    if (!granted)
+      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+           "VALUES (7, 2, 0, 0, 0, 0)");
+  }
   static QString tabText(TfrmPayment_Detail* f, QWidget* tab) { return f->TabSheetMain->tabText(f->TabSheetMain->indexOf(tab)); }
 
   std::unique_ptr<TPayment> pay;
@@ -601,10 +608,7 @@ TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRi
   const QStringList before = rows(documents);
   for (const bool granted : {false, true}) {
     SCOPED_TRACE(granted ? "granted" : "refused");
-    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
-    if (!granted)
-      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
-           "VALUES (7, 2, 0, 0, 0, 0)");
+    treasuryRight(granted);
     for (const auto& [name, open] : ways) {
       SCOPED_TRACE(name);
       answers.entries.clear();
@@ -683,10 +687,7 @@ TEST_F(PaymentWindowTest, ASettlementAsksTheRightTheReceiptAsks) {
   const QStringList before = rows(documents);
   for (const bool granted : {false, true}) {
     SCOPED_TRACE(granted ? "granted" : "refused");
-    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
-    if (!granted)
-      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
-           "VALUES (7, 2, 0, 0, 0, 0)");
+    treasuryRight(granted);
     for (const auto& w : ways) {
       SCOPED_TRACE(w.name);
       answers.entries.clear();

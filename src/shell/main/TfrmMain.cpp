@@ -221,10 +221,12 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     return;
   }
   for (const QPointer<QWidget>& w : otherOpenWindows(this)) {
-    if (!w || !w->isVisible() || w->close()) continue;
-    e->ignore();
+    if (!w || !w->isVisible()) continue;
+    // in sight, so what it asks is asked over it
     w->raise();
     w->activateWindow();
+    if (w->close()) continue;
+    e->ignore();
     MessageService::alarm(stillOpen(w), WarrningMsg);
     return;
   }

@@ -4,6 +4,11 @@
 
 namespace LegacyGuard {
 
+namespace {
+const char* const kMsgDocuments =
+    "در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد";
+}  // namespace
+
 QString VoucherYearsText(const QStringList& years) {
   if (years.isEmpty()) return QString();
   // 1403، 1404 و 1405
@@ -30,6 +35,17 @@ QString VoucherYearsRefusal(TADOConnection& company) {
   QStringList years;
   for (; !q.Eof(); q.Next()) years << q.FieldByName(QStringLiteral("Name")).AsString();
   return VoucherYearsText(years);
+}
+
+QString CompanyRefusal(TADOConnection& company) {
+  TADOQuery q;
+  q.Open(company, QStringLiteral(
+                      "SELECT EXISTS (SELECT 1 FROM tbl_Document_Detail) AS lines,"
+                      " EXISTS (SELECT 1 FROM tbl_Factor_Header) OR EXISTS (SELECT 1 FROM tbl_Payment_Header)"
+                      " OR EXISTS (SELECT 1 FROM tbl_Check) OR EXISTS (SELECT 1 FROM tbl_Movadian) AS documents"));
+  if (q.FieldByName(QStringLiteral("lines")).AsBoolean()) return VoucherYearsRefusal(company);
+  if (q.FieldByName(QStringLiteral("documents")).AsBoolean()) return QString::fromUtf8(kMsgDocuments);
+  return QString();
 }
 
 }  // namespace LegacyGuard

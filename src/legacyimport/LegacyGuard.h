@@ -17,4 +17,10 @@ QString VoucherYearsText(const QStringList& years);
 // empty when it holds none.
 QString VoucherYearsRefusal(TADOConnection& company);
 
+// Why the import cannot start on the company: its voucher lines first (by
+// their years), then its invoices, receipts and payments, checks or tax
+// history; empty when it holds none. Asked before the user is asked to go on,
+// and again by the worker under its locks.
+QString CompanyRefusal(TADOConnection& company);
+
 }  // namespace LegacyGuard

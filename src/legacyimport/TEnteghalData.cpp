@@ -21,9 +21,6 @@ const char* const kStepTexts[] = {
     "درحال انتقال اسناد حسابداری ...", "درحال انتقال چک ها ...", "انتقال سابقه مودیان",
 };
 
-const char* const kMsgDocuments =
-    "در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد";
-
 QVariant name(const QVariant& v) {
   if (v.isNull()) return QVariant();
   return TGUI::NormalizeArabicToPersian(v.toString());
@@ -144,13 +141,7 @@ void TEnteghalData::prepareCompany() {
          << QStringLiteral("tbl_StoreHouse") << QStringLiteral("tbl_CostCenter");
   exec(QStringLiteral("LOCK TABLE ") + locked.join(QStringLiteral(", ")) + QStringLiteral(" IN EXCLUSIVE MODE"));
 
-  TADOQuery q;
-  q.Open(m_company, QStringLiteral(
-                        "SELECT EXISTS (SELECT 1 FROM tbl_Document_Detail) AS lines,"
-                        " EXISTS (SELECT 1 FROM tbl_Factor_Header) OR EXISTS (SELECT 1 FROM tbl_Payment_Header)"
-                        " OR EXISTS (SELECT 1 FROM tbl_Check) OR EXISTS (SELECT 1 FROM tbl_Movadian) AS documents"));
-  if (q.FieldByName(QStringLiteral("lines")).AsBoolean()) throw Exception(LegacyGuard::VoucherYearsRefusal(m_company));
-  if (q.FieldByName(QStringLiteral("documents")).AsBoolean()) throw Exception(QString::fromUtf8(kMsgDocuments));
+  if (const QString why = LegacyGuard::CompanyRefusal(m_company); !why.isEmpty()) throw Exception(why);
 
   // The print formats go with their titles; those whose title comes back
   // are put back after the invoice step.

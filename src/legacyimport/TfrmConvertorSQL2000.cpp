@@ -150,15 +150,6 @@ bool TfrmConvertorSQL2000::tryOpenLegacy(TADOConnection& conn, const QString& db
   return false;
 }
 
-bool TfrmConvertorSQL2000::OpenLegacy(TADOConnection& conn, const QString& dbName) {
-  QString why;
-  bool refused = false;
-  if (tryOpenLegacy(conn, dbName, why, refused)) return true;
-  if (refused) MessageService::alarm(why, ErrorMsg);
-  else MessageService::plain(why);
-  return false;
-}
-
 TDMMain& TfrmConvertorSQL2000::dm() const {
   TDMMain* d = m_dm ? m_dm : DMMain;
   if (!d) throw Exception(QStringLiteral("TfrmConvertorSQL2000: no data module"));
@@ -195,8 +186,11 @@ void TfrmConvertorSQL2000::ConnectToSQL2000_GetSALMALI() {
       m_refusal = MsgNoOlderDatabase();
     } else {
       cmboSQL2000->setCurrentIndex(0);
+      // what the company holds refuses any choice: said before the login is tried
+      m_refusal = LegacyGuard::CompanyRefusal(dm().MainADOConnection);
       bool refused = false;
-      if (tryOpenLegacy(Connection_SQL2000, DatabaseNames::OlderYear(cmboSQL2000->currentText()), m_refusal,
+      if (m_refusal.isEmpty() &&
+          tryOpenLegacy(Connection_SQL2000, DatabaseNames::OlderYear(cmboSQL2000->currentText()), m_refusal,
                         refused))
         Connection_SQL2000.close();
     }
@@ -214,23 +208,34 @@ void TfrmConvertorSQL2000::showRefusal() {
 
 void TfrmConvertorSQL2000::btnOKClick() {
   if (!m_refusal.isEmpty()) return;
-  // the safe answer is the one that a stray Enter gives
-  if (!MessageService::askDestructive(MsgAskContinue(cmboSQL2000->currentText()))) return;
-  btnOK->setEnabled(false);
   if (cmboSQL2000->currentText().isEmpty()) {
     MessageService::alarm(QString::fromUtf8(kMsgNoDatabase), ErrorMsg);
     return;
   }
   TDMMain& d = dm();
-  // a voucher line of any year: the import would replace every year
-  const QString vouchers = LegacyGuard::VoucherYearsRefusal(d.MainADOConnection);
-  if (!vouchers.isEmpty()) {
-    MessageService::alarm(vouchers, ErrorMsg);
+  // What refuses the start is said before the question that warns of the data
+  // the import replaces. A company that holds documents (a voucher line of any
+  // year: every year is replaced) or a refused login keep the start disabled,
+  // their reason on the status line; an unreachable server refuses this try only.
+  const QString dbName = DatabaseNames::OlderYear(cmboSQL2000->currentText());
+  QString why = LegacyGuard::CompanyRefusal(d.MainADOConnection);
+  bool lasting = true;
+  if (why.isEmpty() && !tryOpenLegacy(Connection_SQL2000, dbName, why, lasting) && !lasting) {
+    MessageService::plain(why);
     return;
   }
-  // A refused login or an unreachable server stops here, with its message.
-  const QString dbName = DatabaseNames::OlderYear(cmboSQL2000->currentText());
-  if (!OpenLegacy(Connection_SQL2000, dbName)) return;
+  if (!why.isEmpty()) {
+    m_refusal = why;
+    showRefusal();
+    MessageService::alarm(why, ErrorMsg);
+    return;
+  }
+  // the safe answer is the one that a stray Enter gives
+  if (!MessageService::askDestructive(MsgAskContinue(cmboSQL2000->currentText()))) {
+    Connection_SQL2000.close();
+    return;
+  }
+  btnOK->setEnabled(false);
   const TADOConnection::Params legacy = Connection_SQL2000.params();
   Connection_SQL2000.close();
 

@@ -16,8 +16,8 @@ class TDMMain;
 // The legacy import's dialog: the older databases on the program's server
 // ("db_" followed by the year), a status line, six step panels that appear as
 // their steps end, and a progress bar. The import itself runs in the worker
-// TEnteghalData; the confirm button is never enabled again, so one dialog
-// runs at most one import.
+// TEnteghalData; once started, the confirm button is never enabled again, so
+// one dialog runs at most one import.
 class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   Q_OBJECT
  public:
@@ -40,13 +40,10 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   QFrame* pnlChecks;
   QFrame* pnlMovadian;
 
-  // Opens a database of the program's server with the older program's login;
-  // shows why and answers false when it cannot.
-  bool OpenLegacy(TADOConnection& conn, const QString& dbName);
   // Lists the older databases of the program's server (asked with the
   // program's own login) and tries the older program's login on them. When
-  // there is none, or that login is refused, the start command stays
-  // disabled and the status line says which.
+  // there is none, the company holds documents, or that login is refused, the
+  // start command stays disabled and the status line says which.
   void ConnectToSQL2000_GetSALMALI();
   // Why the import cannot start; empty when it can.
   QString StartRefusal() const { return m_refusal; }

@@ -26,7 +26,7 @@
 
 std::function<QString(QWidget*)> TfrmMovadianSetting::PickTextFile = [](QWidget* parent) {
   return FileDialogs::openFile(parent, QStringLiteral("انتخاب فایل کلید خصوصی"), QString(),
-                                      QStringLiteral("*.txt *.key *.pem *.csr;;*"));
+                                      QStringLiteral("فایل کلید (*.txt *.key *.pem *.csr);;همه فایل ها (*)"));
 };
 
 namespace {

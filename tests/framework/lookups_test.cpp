@@ -29,6 +29,7 @@
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
 #include "lookups/TfrmSettingGoods.h"
+#include "PictureCheck.h"
 
 void PrintTo(const Money& m, std::ostream* os) { *os << m.toString().toStdString(); }
 
@@ -480,11 +481,20 @@ TEST_F(LookupsTest, GoodsLevelDialogOffersThreeLevelsWithThreePreset) {
   EXPECT_EQ(frm.btnOK->text(), "ثبت تغییرات");
   EXPECT_TRUE(frm.btnCancel->isHidden());
   EXPECT_EQ(frm.lblHeader->text(), "تعیین تعداد سطح های گروه بندی بعد از تعریف کالـاها قابل تغییر نمی باشد");
+  {
+    auto pic = testsupport::PictureCheck::AsOpened(&frm);
+    pic->save(QStringLiteral("goods_levels"));
+    EXPECT_EQ(frm.windowTitle(), "سطوح گروه بندی کالـا");
+    EXPECT_TRUE(pic->NothingClipped());
+    frm.hide();
+  }
 
   // the real dialog, answered through its buttons: choose four levels and confirm
   QTimer::singleShot(0, [] {
     auto* d = qobject_cast<TfrmSettingGoods*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
+    // titled by what it asks, not by the program's name
+    EXPECT_EQ(d->windowTitle(), "سطوح گروه بندی کالـا");
     d->rdoLevel[2]->setChecked(true);
     d->btnOK->click();
   });

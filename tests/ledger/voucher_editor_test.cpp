@@ -342,12 +342,13 @@ TEST_F(VoucherEditorTest, VouchersOfOtherSubsystemsNeedTheForcedEdit) {
   QTableView* g = f->DBGridDoc;
   EXPECT_EQ(doc->ViewDocMode, vViewMode);
   QTest::keyClick(g, Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_EQ(answers.last(), "از این قسمت نمی توانید سند را اصلاح نمایید.دریافت و پرداخت را از قسمت مربوطه اصلاح کنید");
+  // the sentence ends before the kind's name begins the next one
+  EXPECT_EQ(answers.last(), "از این قسمت نمی توانید سند را اصلاح نمایید. دریافت و پرداخت را از قسمت مربوطه اصلاح کنید");
   EXPECT_EQ(doc->ViewDocMode, vViewMode);
   QTest::keyClick(g, Qt::Key_E, Qt::ControlModifier);
   EXPECT_EQ(doc->ViewDocMode, vEditableMode);
   f->DeleteGuard();
-  EXPECT_TRUE(answers.last().startsWith("از این قسمت نمی توانید سند را حذف نمایید !"));
+  EXPECT_EQ(answers.last(), "از این قسمت نمی توانید سند را حذف نمایید ! دریافت و پرداخت را از قسمت مربوطه حذف نمایید");
 
   // An invoice's voucher is never edited.
   delete doc->frmDoc_Detail.data();

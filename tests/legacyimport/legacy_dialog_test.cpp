@@ -153,49 +153,65 @@ TEST_F(LegacyDialogTest, WithNoOlderDatabaseTheImportCannotStart) {
   }
 }
 
+// Nothing refused is written, and nothing is asked before a refusal: what the
+// company holds or a refused login of the older program, whether so when the
+// dialog opens or only when the start is pressed, is said without the
+// question that warns of the data the import replaces, and the start stays
+// disabled with the reason on the status line. A "no" to the question leaves
+// the start as it was.
 TEST_F(LegacyDialogTest, RefusalsChangeNothing) {
-  struct Case {
+  const QString documents =
+      "در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد";
+  const struct {
     const char* name;
-    bool answer;
     const char* companySql;  // made before, removed after
     bool wrongPassword;
-    QStringList messages;  // after the question
-    bool buttonEnabled;
+    QString refusal;  // none: the question is answered no
   } cases[] = {
-      {"answered no", false, "", false, {}, true},
+      {"answered no", "", false, ""},
       {"a voucher line",
-       true,
        "INSERT INTO tbl_Document_Header (SanadID, YearCode, Sanad_Num) VALUES (1, 1, 1);"
        "INSERT INTO tbl_Document_Detail (YearCode, SanadID, Kol, Bed) VALUES (1, 1, 101, 0)",
-       false,
-       {kVoucherLines},
-       false},
-      {"a wrong password of the older login", true, "", true, {badLogin()}, false},
-      {"an invoice (the worker's guard)",
-       true,
-       "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1, 1)",
-       false,
-       {"در این شرکت فاکتور، دریافت و پرداخت، چک یا سابقه مودیان ثبت شده است امکان انتقال اطلاعات نمی باشد",
-        kRemoved},
-       false},
+       false, QString::fromUtf8(kVoucherLines)},
+      {"a wrong password of the older login", "", true, badLogin()},
+      {"an invoice", "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, TitleCode) VALUES (1, 1, 1, 1)",
+       false, documents},
   };
   LegacyDatabase old;
   const QString oldBefore = old.dump();
-  for (const Case& c : cases) {
-    setLegacyPassword("5829");
-    for (const QString& s : QString::fromUtf8(c.companySql).split(';', Qt::SkipEmptyParts)) exec(s);
-    const QStringList before = fingerprint();
-    auto d = openDialog(old.year());
-    if (c.wrongPassword) setLegacyPassword("wrong");
-    answers.entries.clear();
-    answers.answers = {c.answer};
-    d->btnOK->click();
-    ASSERT_TRUE(waitEnded(*d)) << c.name;
-    EXPECT_EQ(answers.texts(), QStringList({ask(old.year())}) + c.messages) << c.name;
-    EXPECT_EQ(d->btnOK->isEnabled(), c.buttonEnabled) << c.name;
-    EXPECT_EQ(fingerprint(), before) << c.name;
-    exec("DELETE FROM tbl_Document_Header");
-    exec("DELETE FROM tbl_Factor_Header");
+  for (const auto& c : cases) {
+    for (const bool atOpening : {true, false}) {
+      if (c.refusal.isEmpty() && atOpening) continue;
+      SCOPED_TRACE(std::string(c.name) + (atOpening ? ", so when the dialog opens" : ", so once it is open"));
+      setLegacyPassword("5829");
+      const auto make = [&] {
+        for (const QString& sql : QString::fromUtf8(c.companySql).split(';', Qt::SkipEmptyParts)) exec(sql);
+        if (c.wrongPassword) setLegacyPassword("wrong");
+      };
+      if (atOpening) make();
+      answers.entries.clear();
+      auto d = openDialog(old.year());
+      if (atOpening) {
+        EXPECT_FALSE(d->btnOK->isEnabled());
+        EXPECT_EQ(d->StartRefusal(), c.refusal);
+      } else {
+        EXPECT_TRUE(d->btnOK->isEnabled());
+        make();
+      }
+      const QStringList before = fingerprint();
+      answers.answers = {false};
+      d->btnOK->click();
+      ASSERT_TRUE(waitEnded(*d));
+      const QStringList said = c.refusal.isEmpty() ? QStringList{ask(old.year())}
+                               : atOpening          ? QStringList()
+                                                    : QStringList{c.refusal};
+      EXPECT_EQ(answers.texts(), said);
+      EXPECT_EQ(d->btnOK->isEnabled(), c.refusal.isEmpty());
+      EXPECT_EQ(d->lbProgg->text(), c.refusal);
+      EXPECT_EQ(fingerprint(), before);
+      exec("DELETE FROM tbl_Document_Header");
+      exec("DELETE FROM tbl_Factor_Header");
+    }
   }
   EXPECT_EQ(old.dump().toStdString(), oldBefore.toStdString());
 }
@@ -232,12 +248,21 @@ TEST_F(LegacyDialogTest, AVoucherRefusalNamesTheYearsThatHoldThem) {
            {{"s", sanad}, {"y", year}});
     }
     const QStringList before = fingerprint();
-    auto d = openDialog(old.year());
     answers.entries.clear();
+    auto d = openDialog(old.year());
+    EXPECT_EQ(d->StartRefusal(), QString::fromUtf8(c.message));
+    EXPECT_EQ(d->lbProgg->text(), QString::fromUtf8(c.message));
+    EXPECT_FALSE(d->btnOK->isEnabled());
+    if (&c == &cases[1]) {
+      testsupport::PictureCheck pic(d.get(), QSize(1600, 1000));
+      pic.save(QStringLiteral("legacy_import_vouchers"));
+      EXPECT_TRUE(pic.Readable(d->lbProgg));
+      EXPECT_TRUE(pic.NothingClipped());
+    }
     answers.answers = {true};
     d->btnOK->click();
     ASSERT_TRUE(waitEnded(*d));
-    EXPECT_EQ(answers.texts(), QStringList({ask(old.year()), QString::fromUtf8(c.message)}));
+    EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
     // the worker's own check says the same
     EXPECT_EQ(import(old.name()), QString::fromUtf8(c.message));
     EXPECT_EQ(fingerprint(), before);

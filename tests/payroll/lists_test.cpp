@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "PayrollFixture.h"
+#include "PictureCheck.h"
 #include "common/PayrollValues.h"
 #include "core/Exceptions.h"
 #include "controls/TEditBox.h"
@@ -323,6 +324,38 @@ TEST_F(PayrollListsTest, TheWorkshopPickerChoosesByEnterAndByDoubleClick) {
     launcher->Show_Personel();
     EXPECT_TRUE(picked);
     EXPECT_TRUE(shown);
+  }
+}
+
+// The personnel list names its workshop once, whatever the workshop is called,
+// and every column says what it shows.
+TEST_F(PayrollListsTest, ThePersonnelListNamesItsWorkshopOnceAndTitlesEveryColumn) {
+  exec("INSERT INTO tbl_WKargah (Code, KargahName, RadifPeyman) VALUES "
+       "(1, 'شعبه', '11'), (2, 'کارگاه دوم', '22'), (3, 'کارگاهی نو', '33')");
+  const struct {
+    const char* code;
+    const char* header;
+  } cases[] = {
+      {"1", "لیست پرسنل کارگاه شعبه"},
+      {"2", "لیست پرسنل کارگاه دوم"},
+      {"3", "لیست پرسنل کارگاه کارگاهی نو"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    withPersonnel(c.code, [&](TfrmPersonel* f) {
+      EXPECT_EQ(f->pnlHeader->text(), QString::fromUtf8(c.header));
+      QStringList titles;
+      for (int col = 0; col < f->DBGridList->model()->columnCount(); ++col)
+        if (!f->DBGridList->isColumnHidden(col))
+          titles << f->DBGridList->model()->headerData(col, Qt::Horizontal).toString();
+      for (const QString& t : titles) EXPECT_FALSE(t.trimmed().isEmpty() || t.trimmed() == "-") << titles.join(" | ").toStdString();
+      if (&c == &cases[1]) {
+        testsupport::PictureCheck pic(f, QSize(1600, 1000));
+        pic.save(QStringLiteral("personnel_list"));
+        EXPECT_TRUE(pic.ColumnsVisible(f->DBGridList, {QStringLiteral("وضعیت"), QStringLiteral("حکم")}));
+        EXPECT_TRUE(pic.NotClipped(f->pnlHeader));
+      }
+    });
   }
 }
 

@@ -424,8 +424,8 @@ TEST_F(ChartWindowTest, APageWithHostileLabelsDrawsAndPrints) {
 }
 
 // Counts read on an axis of whole numbers, however few (one invoice a day has
-// no axis of tenths); values with fractions keep theirs. The axis is written in
-// Persian digits throughout, its zero too.
+// no axis of tenths); values with fractions keep theirs. Both axes are written
+// in Persian digits throughout: the value axis's zero too, the dates beside it.
 TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
   struct Case {
     const char* name;
@@ -461,6 +461,10 @@ TEST_F(ChartWindowTest, CountsReadOnAnAxisOfWholeNumbers) {
     EXPECT_EQ(labels.value(0), QStringLiteral("۰")) << labels.join(" | ").toStdString();
     static const QRegularExpression latin(QStringLiteral("[0-9]"));
     for (const QString& l : labels) EXPECT_FALSE(l.contains(latin)) << l.toStdString();
+    QStringList dates =
+        evalJs(page, "window.chart.scales.x.ticks.map(function (t) { return String(t.label); })").toStringList();
+    dates.sort();
+    EXPECT_EQ(dates, (QStringList{QStringLiteral("۱۴۰۳/۰۱/۰۵"), QStringLiteral("۱۴۰۳/۰۱/۰۶")}));
     if (&c == &cases[0]) view.grab().save(testsupport::PictureCheck::PictureDir() + "/chart_counts_1600x1000.png");
   }
 }

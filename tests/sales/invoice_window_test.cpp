@@ -167,6 +167,29 @@ TEST_F(InvoiceWindowTest, ASaleByKeysSavesReloadsAndDeletes) {
   f->close();
 }
 
+// The voucher number's label stands with its box: a title that posts no
+// voucher (a transfer between stores, additions) shows neither.
+TEST_F(InvoiceWindowTest, TheVoucherNumbersLabelGoesWithItsBox) {
+  const struct {
+    int title;
+    bool posts;
+  } cases[] = {{1, true}, {2, true}, {10, false}, {6, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    open(c.title);
+    form()->show();
+    EXPECT_EQ(form()->edSanad_Num->isVisible(), c.posts);
+    EXPECT_EQ(form()->lblSanad_Num->isVisible(), c.posts);
+    if (c.title == 10) {
+      testsupport::PictureCheck pic(form(), QSize(1600, 1000));
+      pic.save(QStringLiteral("invoice_transfer"));
+      EXPECT_TRUE(pic.NothingClipped());
+    }
+    form()->close();
+    factor.reset();
+  }
+}
+
 TEST_F(InvoiceWindowTest, TotalsFollowTheRowsAndTheDiscountBoxes) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "PictureCheck.h"
 #include "ShellTest.h"
 #include "controls/TDBGrid.h"
 #include "security/TfrmRoles_Detail.h"
@@ -47,7 +48,8 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
   EXPECT_TRUE(w.pnlGrantDetail->isVisible());
 
   // each step: the stored row, then the five pictures "مجوز, دیدن, جدید, اصلاح, حذف"
-  // (0 tick, 1 cross) by the rules the program follows
+  // (0 tick, 1 cross, -1 none: a role granted as a whole has no new, edit or
+  // delete right to show) by the rules the program follows
   struct Step {
     const char* name;
     int viewRow;
@@ -56,9 +58,9 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
     QString row;    // view,new,edit,delete after the click
     QString icons;  // what the window shows for it
   } steps[] = {
-      {"granting an entry without a row changes nothing", listRow, w.btnGRANT, 4002, "<none>", "0,0,0,0,0"},
-      {"deny inserts four false rights", listRow, w.btnNOT_GRANT, 4002, "0,0,0,0", "1,1,1,1,1"},
-      {"grant deletes the row", listRow, w.btnGRANT, 4002, "<none>", "0,0,0,0,0"},
+      {"granting an entry without a row changes nothing", listRow, w.btnGRANT, 4002, "<none>", "0,0,-1,-1,-1"},
+      {"deny inserts four false rights", listRow, w.btnNOT_GRANT, 4002, "0,0,0,0", "1,1,-1,-1,-1"},
+      {"grant deletes the row", listRow, w.btnGRANT, 4002, "<none>", "0,0,-1,-1,-1"},
       {"view on a role without a row: all granted, then view cleared", voucherRow, w.btnView, 4001, "0,1,1,1",
        "1,1,0,0,0"},
       {"delete cleared", voucherRow, w.btnDelete, 4001, "0,1,1,0", "1,1,0,0,1"},
@@ -85,7 +87,7 @@ TEST_F(RightsEditorTest, DenyGrantAndSingleRightsInTheDetailWindow) {
     EXPECT_EQ(w.DBGridList->CurrentViewRow(), s.viewRow);
     EXPECT_EQ(currentTag(w.DBGridList), tag);
   }
-  EXPECT_EQ(icons(rowOfTag(w.DBGridList, "4005")), "0,0,0,0,0");
+  EXPECT_EQ(icons(rowOfTag(w.DBGridList, "4005")), "0,0,-1,-1,-1");
 
   // the rows really restrict the user
   ASSERT_TRUE(security->ValidateUser("clerk", "clerk1"));
@@ -106,10 +108,23 @@ TEST_F(RightsEditorTest, ThePanelsUploadAndUsersAreRolesOfTheirOwn) {
   QStringList names;
   for (int r = 0; r < w.DBGridList->RowCount(); ++r) names << w.DBGridList->model()->index(r, 0).data().toString();
   EXPECT_EQ(names, QStringList({"ارسال اطلاعات", "کاربران موبایل", "تنظیمات اتصال و ثبت دستگاه"}));
+  // a role granted as a whole shows its grant and no new, edit or delete box
+  const auto icons = [&](const char* tag) {
+    const int ds = w.DBGridList->Model()->datasetRow(rowOfTag(w.DBGridList, tag));
+    QStringList l;
+    for (const char* c : {"GRANT", "View", "New", "Edit", "Delete"}) l << QString::number(w.IconIndex(ds, c));
+    return l.join(',');
+  };
   for (const char* whole : {"8001", "8003"}) {
     w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, whole));
     EXPECT_FALSE(w.pnlGrantDetail->isVisible()) << whole;
   }
+  EXPECT_EQ(icons("8001"), "0,0,-1,-1,-1");
+  EXPECT_EQ(icons("8003"), "0,0,-1,-1,-1");
+  EXPECT_EQ(icons("8002"), "0,0,0,0,0");
+  testsupport::PictureCheck pic(&w, QSize(1600, 1000));
+  pic.save(QStringLiteral("rights_detail_panel"));
+  EXPECT_TRUE(pic.ColumnsVisible(w.DBGridList, {"مجوز", "دیدن", "جدید", "اصلاح", "حذف"}));
   w.DBGridList->GotoViewRow(rowOfTag(w.DBGridList, "8002"));
   EXPECT_TRUE(w.pnlGrantDetail->isVisible());
   w.btnDelete->click();

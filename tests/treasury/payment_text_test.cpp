@@ -19,11 +19,39 @@ TEST(PaymentTextTest, TheNextCheckNumberAddsOneToTheDigits) {
   for (const Case& c : cases) EXPECT_EQ(PaymentText::NextCheckNumber(QString::fromUtf8(c.number)), QString::fromUtf8(c.next)) << c.number;
 }
 
-TEST(PaymentTextTest, SayadNumbersAreDigitsOrNothing) {
-  EXPECT_TRUE(PaymentText::IsSayadNumber(""));
-  EXPECT_TRUE(PaymentText::IsSayadNumber("1234567890123456"));
-  EXPECT_FALSE(PaymentText::IsSayadNumber("12-34"));
-  EXPECT_FALSE(PaymentText::IsSayadNumber("۱۲۳"));
+// A Sayad number is 16 digits or nothing; the box keeps digits as 0-9, and the
+// clipboard's next number keeps the leading zeros and never outgrows 16 digits.
+TEST(PaymentTextTest, SayadNumbersAreSixteenDigitsOrNothing) {
+  const QString notDigits = "شماره صیادی باید فقط شامل عدد باشد";
+  const QString sixteen = "شماره صیادی باید 16 رقم باشد";
+  const struct {
+    const char* text;
+    QString refusal;
+  } cases[] = {
+      {"", ""},
+      {"1234567890123456", ""},
+      {"0000000000000001", ""},
+      {" 1234567890123456", notDigits},
+      {"123456789012345", sixteen},
+      {"12345678901234567", sixteen},
+      {"12345678901234561234567890123456", sixteen},
+      {"12-34", notDigits},
+      {"۱۲۳", notDigits},
+      {"1234 567890123456", notDigits},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PaymentText::SayadRefusal(QString::fromUtf8(c.text)), c.refusal) << c.text;
+  EXPECT_EQ(PaymentText::LatinDigits("۱۲۳٤٥a-"), "12345a-");
+  const struct {
+    qint64 last;
+    const char* next;
+  } next[] = {
+      {0, ""},
+      {1234567890123456, "1234567890123457"},
+      {12345678901234, "0012345678901235"},
+      {1, "0000000000000002"},
+      {9999999999999999, ""},
+  };
+  for (const auto& c : next) EXPECT_EQ(PaymentText::NextSayadNumber(c.last), QString::fromUtf8(c.next)) << c.last;
 }
 
 TEST(PaymentTextTest, DefaultLineDescriptionsAndTabCaptions) {

@@ -2,6 +2,7 @@
 // clipboard, saving, a refused save, the view/edit states, the settlement of an
 // invoice, the list and the printed receipt.
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -20,7 +21,12 @@
 #include "accountcard/TAccountCard.h"
 #include "doclist/TDocumentList.h"
 #include "forms/TPagedListModel.h"
+#include "gui/TGUI.h"
+#include "factorlist/TFactoreList.h"
+#include "factorlist/TfrmFactorr_List.h"
+#include "filter/TMainFilter.h"
 #include "invoice/TFactors.h"
+#include "invoice/TfrmFactor_Detail.h"
 #include "turnover/TRizGardeshHesab.h"
 #include "payment/TfrmFilterPaymentList.h"
 #include "payment/TfrmPayCashDaryaft.h"
@@ -78,6 +84,13 @@ class PaymentWindowTest : public paytest::PaymentTest {
     }
     QWidget* w = QApplication::focusWidget();
     QTest::keyClick(w ? w : f, Qt::Key(k), m);
+  }
+  // The clerk (user 7) given or refused the treasury menu "دریافت و پرداخت".
+  void treasuryRight(bool granted) {
+    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
+    if (!granted)
+      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
+           "VALUES (7, 2, 0, 0, 0, 0)");
   }
   static QString tabText(TfrmPayment_Detail* f, QWidget* tab) { return f->TabSheetMain->tabText(f->TabSheetMain->indexOf(tab)); }
 
@@ -213,6 +226,120 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(scratchRows(), 1);
   }
+}
+
+// The Sayad box takes a Sayad number and nothing else, whichever way it comes:
+// a key or a paste that cannot be part of one is turned away whole and said at
+// once; a Persian keyboard's digits are digits; a number short of 16 digits is
+// refused on OK. The next check's Sayad number keeps its leading zeros.
+TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
+  const QString notDigits = "شماره صیادی باید فقط شامل عدد باشد";
+  const QString sixteen = "شماره صیادی باید 16 رقم باشد";
+  const auto typed = [](const QString& t) { return [t](QLineEdit* e) { QTest::keyClicks(e, t); }; };
+  const auto pasted = [](const QString& t) {
+    return [t](QLineEdit* e) {
+      QApplication::clipboard()->setText(t);
+      QTest::keySequence(e, QKeySequence::Paste);
+    };
+  };
+  struct Way {
+    const char* name;
+    QString before;
+    std::function<void(QLineEdit*)> put;
+    QString after, said;
+  };
+  const QList<Way> ways = {
+      {"a letter typed", "12", typed("a"), "12", notDigits},
+      {"a blank typed", "12", typed(" "), "12", notDigits},
+      {"a 17th digit typed", "1234567890123456", typed("7"), "1234567890123456", sixteen},
+      {"a paste with a dash", "", pasted("1234-5678"), "", notDigits},
+      {"a paste of 32 digits", "", pasted("12345678901234561234567890123456"), "", sixteen},
+      {"a paste over 8 digits that makes 20", "12345678", pasted("123456789012"), "12345678", sixteen},
+      {"a paste of Persian digits", "", pasted("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"), "1234567890123456", ""},
+      {"digits typed", "", typed("0012345678901234"), "0012345678901234", ""},
+      {"a longer stored number shown: said on OK, not before", "12345678901234567890", [](QLineEdit*) {},
+       "12345678901234567890", ""},
+      {"a digit added to a longer stored number", "12345678901234567890", typed("1"), "12345678901234567890",
+       sixteen},
+      {"a longer stored number shortened to be mended", "12345678901234567890", [](QLineEdit* e) {
+         QTest::keyClick(e, Qt::Key_Backspace);
+       }, "1234567890123456789", ""},
+      {"a stored text that is no number mended a character at a time", "12-AB", [](QLineEdit* e) {
+         QTest::keyClick(e, Qt::Key_Backspace);
+       }, "12-A", ""},
+      {"a whole number replaced by a shorter paste of letters", "1234567890123456", [pasted](QLineEdit* e) {
+         e->selectAll();
+         pasted("ab")(e);
+       }, "1234567890123456", notDigits},
+  };
+  open(pkDaryaft);
+  setParty(103, 1, 1, seeded::kPartyAli);
+  bool first = false, second = false;
+  whenShown<TfrmPayCheckDaryaft>([&](TfrmPayCheckDaryaft* d) {
+    d->edCheckNum->setText("00123");
+    d->edMonay->SetValue("3000000");
+    for (const Way& w : ways) {
+      SCOPED_TRACE(w.name);
+      d->edSayad->setText(w.before);
+      d->edSayad->setFocus();
+      answers.entries.clear();
+      w.put(d->edSayad);
+      QApplication::processEvents();
+      EXPECT_EQ(d->edSayad->text(), w.after);
+      EXPECT_EQ(answers.texts(), w.said.isEmpty() ? QStringList() : QStringList{w.said});
+    }
+    // short of a whole number: OK says so and the dialog keeps what was typed
+    d->edSayad->setText("123456789012345");
+    answers.entries.clear();
+    key(Qt::Key_F2);
+    ASSERT_TRUE(d->isVisible());
+    EXPECT_EQ(answers.texts(), QStringList{sixteen});
+    EXPECT_EQ(d->edSayad->text(), "123456789012345");
+    d->edSayad->setText("0012345678901234");
+    key(Qt::Key_F2);
+    EXPECT_FALSE(d->isVisible());
+  }, &first);
+  press(Qt::Key_F3);
+  ASSERT_TRUE(first);
+  whenShown<TfrmPayCheckDaryaft>([](TfrmPayCheckDaryaft* d) {
+    EXPECT_EQ(d->edSayad->text(), "0012345678901235");
+    d->btnCancelClick();
+  }, &second);
+  press(Qt::Key_F3);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(rows("SELECT Sayad_Number FROM " + checkSql), QStringList{"0012345678901234"});
+}
+
+// A saved check opened for an edit shows its amount in words and its Sayad
+// number as stored; kept unchanged, the register holds both as before.
+TEST_F(PaymentWindowTest, ASavedCheckEditedShowsItsWordsAndKeepsItsSayadNumber) {
+  check(1, "00123", "0012345678901234", "250000");
+  const QString id = save(0, 0, 1).section('|', 0, 0);
+  const QString stored = "SELECT Check_Number || '|' || Sayad_Number || '|' || Check_Money FROM tbl_Check WHERE PayID = " + id;
+  ASSERT_EQ(rows(stored), QStringList{"00123|0012345678901234|250000"});
+  TfrmPayment_Detail* f = open(pkDaryaft, id);
+  press(Qt::Key_Return, Qt::ControlModifier);
+  bool shown = false;
+  whenShown<TfrmPayCheckDaryaft>([](TfrmPayCheckDaryaft* d) {
+    EXPECT_EQ(d->edMonay->text(), "250,000");
+    EXPECT_EQ(d->lbHorof->text(), TGUI::ConvertAdadToHoroof("250000"));
+    EXPECT_TRUE(d->lbHorof->text().contains("پنجاه")) << d->lbHorof->text().toStdString();
+    EXPECT_EQ(d->edSayad->text(), "0012345678901234");
+    {
+      auto pic = testsupport::PictureCheck::AsOpened(d);
+      pic->save(QStringLiteral("check_edit_words"));
+      EXPECT_TRUE(pic->Readable(d->lbHorof));
+      EXPECT_TRUE(pic->NotClipped(d->lbHorof));
+    }
+    key(Qt::Key_F2);
+    EXPECT_FALSE(d->isVisible());
+  }, &shown);
+  pay->Check(opEdit);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(rows("SELECT Sayad_Number || '|' || Check_Money FROM " + checkSql), QStringList{"0012345678901234|250000"});
+  ASSERT_TRUE(pay->Save_Payment(id));
+  EXPECT_EQ(rows(stored), QStringList{"00123|0012345678901234|250000"});
+  (void)f;
 }
 
 // A payment's total is what it pays.
@@ -481,10 +608,7 @@ TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRi
   const QStringList before = rows(documents);
   for (const bool granted : {false, true}) {
     SCOPED_TRACE(granted ? "granted" : "refused");
-    exec("DELETE FROM tbl_UserRoles WHERE UserID = 7 AND RoleID = 2");
-    if (!granted)
-      exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
-           "VALUES (7, 2, 0, 0, 0, 0)");
+    treasuryRight(granted);
     for (const auto& [name, open] : ways) {
       SCOPED_TRACE(name);
       answers.entries.clear();
@@ -498,6 +622,88 @@ TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRi
     }
   }
   EXPECT_EQ(rows(documents), before);
+}
+
+// A settlement makes or opens a receipt, so it asks the right the receipt
+// window asks: a clerk refused "دریافت و پرداخت" who presses "تسویه فاکتور" in
+// the invoice window or in the invoice list, on an unsettled invoice or on one
+// settled before, is shown the rights message and no receipt opens or is
+// written; given the right, each opens the receipt.
+TEST_F(PaymentWindowTest, ASettlementAsksTheRightTheReceiptAsks) {
+  hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
+  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
+  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
+  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
+  hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
+  hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1600, 1000); });
+  useLauncher();
+  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  restrictUser("(7, 5004, 0, 0, 0, 0)");
+  QStringList said;  // what the settlement said, before its window closes
+  const auto byWindow = [&](const QString& number) {
+    auto f = std::make_unique<TFactors>(nullptr, dm.get(), factorTable, dealerTable);
+    f->FactorTitleCode = 1;
+    f->Show_Factor_Detail(number, fEditMode, false, false);
+    ASSERT_TRUE(f->frmFactor);
+    ASSERT_TRUE(f->frmFactor->btnTasvieh->isVisibleTo(f->frmFactor));
+    f->frmFactor->btnTasvieh->click();
+    said = answers.texts();
+    answers.answers = {true};  // leaving the loaded invoice
+    f->frmFactor->close();
+  };
+  const auto byList = [&](const QString& number) {
+    TData d;
+    d[dkYearCode] = QString::number(seeded::kYear);
+    d[dkTitleCode] = "1";
+    d[dkTitleName] = "فاکتور فروش";
+    d[dkSFactDate] = "1403/01/01";
+    d[dkEFactDate] = "1403/12/30";
+    d[dkSFactNum] = "0";
+    d[dkEFactNum] = "0";
+    TFactoreList l(nullptr, dm.get());
+    l.SetValues(d);
+    ASSERT_TRUE(l.OpenList(false));
+    l.FData = d;
+    l.FillADOQuery();
+    TfrmFactorr_List* w = l.FForm_FactoreList;
+    w->GotoRow(w->Model->FindLocate(number));
+    ASSERT_EQ(l.CurrentField("Factor_Num"), number);
+    ASSERT_TRUE(w->btnTasvieh->isVisibleTo(w));
+    w->btnTasvieh->click();
+    said = answers.texts();
+  };
+  const struct {
+    const char* name;
+    std::function<void(const QString&)> settle;
+    const char* number;  // sale 1 was settled by receipt 1, sale 2 not yet
+  } ways[] = {
+      {"the invoice window, an unsettled invoice", byWindow, "2"},
+      {"the invoice window, a settled invoice", byWindow, "1"},
+      {"the invoice list, an unsettled invoice", byList, "2"},
+      {"the invoice list, a settled invoice", byList, "1"},
+  };
+  const QString documents = "SELECT PayID || '|' || PayKind || '|' || COALESCE(FactorID, 0) FROM tbl_Payment_Header "
+                            "ORDER BY PayID";
+  const QStringList before = rows(documents);
+  for (const bool granted : {false, true}) {
+    SCOPED_TRACE(granted ? "granted" : "refused");
+    treasuryRight(granted);
+    for (const auto& w : ways) {
+      SCOPED_TRACE(w.name);
+      answers.entries.clear();
+      said.clear();
+      bool opened = false;
+      const QPointer<QTimer> wait = whenShown<TfrmPayment_Detail>([&](TfrmPayment_Detail*) { opened = true; });
+      w.settle(QString::fromUtf8(w.number));
+      cancel(wait);
+      EXPECT_EQ(opened, granted);
+      if (!granted) EXPECT_EQ(said, QStringList{"شما مجاز به استفاده از این قسمت نمی باشید"});
+      EXPECT_EQ(rows(documents), before);
+      exec("DELETE FROM " + cashSql);
+      exec("DELETE FROM " + checkSql);
+      exec("DELETE FROM " + spentSql);
+    }
+  }
 }
 
 TEST_F(PaymentWindowTest, ThePrintedReceipt) {

@@ -11,8 +11,8 @@
 
 TfrmSettingGoods::TfrmSettingGoods(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("frmSettingGoods"));
-  setWindowTitle(QString());
-  setWindowFlag(Qt::WindowTitleHint, false);
+  // the desktop gives every window a title bar: it names the choice, not the program
+  setWindowTitle(QStringLiteral("سطوح گروه بندی کالـا"));
   btnCancel->hide();
   btnOK->setText(QStringLiteral("ثبت تغییرات"));
 

@@ -736,7 +736,7 @@ void TfrmDocument_Detail::NewCommand() {
 void TfrmDocument_Detail::EditToggle() {
   if (m_doc->DocMode != dEditMode) return;
   if (!m_doc->bCAN_Edit_Document) {
-    MessageService::alarm(QStringLiteral("از این قسمت نمی توانید سند را اصلاح نمایید.") + edKind->text() +
+    MessageService::alarm(QStringLiteral("از این قسمت نمی توانید سند را اصلاح نمایید. ") + edKind->text() +
                               QStringLiteral(" را از قسمت مربوطه اصلاح کنید"),
                           WarrningMsg);
     if (!bEditSanadForced) return;
@@ -763,7 +763,7 @@ void TfrmDocument_Detail::DeleteGuard() {
   if (m_doc->bCAN_Edit_Document && m_doc->DocMode == dEditMode) {
     m_doc->Delete_Document_Manulay(edSanadNum->text());
   } else {
-    MessageService::alarm(QStringLiteral("از این قسمت نمی توانید سند را حذف نمایید !") + edKind->text() +
+    MessageService::alarm(QStringLiteral("از این قسمت نمی توانید سند را حذف نمایید ! ") + edKind->text() +
                               QStringLiteral(" را از قسمت مربوطه حذف نمایید"),
                           WarrningMsg);
   }

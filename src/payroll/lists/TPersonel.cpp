@@ -32,9 +32,16 @@ bool TPersonel::CheckAccessibility() {
   return true;
 }
 
+QString TPersonel::ListHeader(const QString& kargahName) {
+  const QString word = QStringLiteral("کارگاه");
+  const QString name = kargahName.trimmed();
+  const bool named = name.startsWith(word) && (name.size() == word.size() || name.at(word.size()).isSpace());
+  return QStringLiteral("لیست پرسنل ") + (named ? name : word + QLatin1Char(' ') + name);
+}
+
 void TPersonel::FillADOQuery() {
   TBaseEntity::FillADOQuery();
-  f()->SetHeader(QStringLiteral("لیست پرسنل کارگاه ") + GKargahName);
+  f()->SetHeader(ListHeader(GKargahName));
   f()->SetHokmEnabled(HokmOpener != nullptr);
   OpenList(QStringLiteral("SELECT *, (COALESCE(FName, '') || ' ' || COALESCE(LName, '')) AS FullName, "
                           "'' AS CalActive, '' AS Hokm FROM tbl_WPersonel WHERE KargahCode = :k ORDER BY WorkerCode"),

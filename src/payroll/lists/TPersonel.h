@@ -35,6 +35,9 @@ class TPersonel : public TBaseEntity {
   void Show_Hokms();
 
   static inline const QString kMsgNoKargah = QStringLiteral("ابتدا کارگاه را تعریف نمایید");
+  // The list's header for a workshop: "لیست پرسنل کارگاه " and its name, the
+  // word not said twice when the name begins with it ("کارگاه دوم").
+  static QString ListHeader(const QString& kargahName);
 
  private:
   TfrmPersonel* f() const;

@@ -110,14 +110,15 @@ TfrmPersonel::TfrmPersonel(TBaseEntity* owner) : TfrmBaseEntity(owner) {
     Row(DataLayout, i / kPerRow, fields[i].first, fields[i].second, (i % kPerRow) * 2);
   for (int c = 0; c < kPerRow; ++c) DataLayout->setColumnStretch(c * 2 + 1, 1);
 
-  DBGridList->SetColumns({{QStringLiteral("CalActive"), QStringLiteral("-"), 36},
+  // the two drawn columns say what they show
+  DBGridList->SetColumns({{QStringLiteral("CalActive"), QStringLiteral("وضعیت"), 70},
                           {QStringLiteral("WorkerCode"), QStringLiteral("کد پرسنلی"), 110},
                           {QStringLiteral("FullName"), QStringLiteral("نام و نام خانوادگی"), 260},
                           {QStringLiteral("BimeCode"), QStringLiteral("شماره بیمه"), 150},
                           {QStringLiteral("CodeMeli"), QStringLiteral("کد ملی"), 150},
                           {QStringLiteral("StartDate"), QStringLiteral("شروع به کار"), 130},
                           {QStringLiteral("EndDate"), QStringLiteral("ترک کار"), 130},
-                          {QStringLiteral("Hokm"), QStringLiteral("-"), 110}});
+                          {QStringLiteral("Hokm"), QStringLiteral("حکم"), 110}});
   CalActive = new TIconColumn(DBGridList, TIconColumn::GrantImages(), [this](int row) {
     const int fi = ADOQList.FieldIndex(QStringLiteral("Active"));
     return fi < 0 ? -1 : ActiveImage(ADOQList.Value(row, fi));

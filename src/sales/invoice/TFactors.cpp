@@ -253,6 +253,7 @@ void TFactors::PrepareFactor_BeforShowing() {
   f->pnlTaraf->setVisible(bShow_TarafHesab);
   f->edSanad_Num->parentWidget()->setVisible(true);
   f->edSanad_Num->setVisible(bSabt_Sanad);
+  f->lblSanad_Num->setVisible(bSabt_Sanad);
   f->lblNumber->setVisible(bSabtNumber);
   f->edNumber->setVisible(bSabtNumber);
   f->pnlStore->setVisible(bShow_Anbar && !bSabtAnbarRadifi);

@@ -264,7 +264,8 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   hl->addWidget(edFactor_Num);
   hl->addWidget(label(QStringLiteral("تاریخ :"), head));
   hl->addWidget(edFactor_Date);
-  hl->addWidget(label(QStringLiteral("سند حسابداری :"), head));
+  lblSanad_Num = label(QStringLiteral("سند حسابداری :"), head);
+  hl->addWidget(lblSanad_Num);
   hl->addWidget(edSanad_Num);
   hl->addWidget(lblNumber);
   hl->addWidget(edNumber);

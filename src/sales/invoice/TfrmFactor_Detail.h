@@ -45,6 +45,7 @@ class TfrmFactor_Detail : public QDialog {
   QLineEdit* edFactor_Num;
   TEditDate2* edFactor_Date;
   QLineEdit* edSanad_Num;
+  QLabel* lblSanad_Num;  // shown with its box: a title without vouchers has neither
   QLineEdit* edFactorComment;
   QLabel* lblNumber;
   QLineEdit* edNumber;

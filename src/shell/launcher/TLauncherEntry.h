@@ -43,9 +43,12 @@ class TLauncherEntry<R(Args...)> {
   const char* Name() const { return m_name; }
   // The role tag a call with these arguments asks for.
   int RoleTag(const std::decay_t<Args>&... args) const { return m_role(args...); }
+  // The check a call makes first, for what opens the same feature another way:
+  // false after the rights message.
+  bool Allows(const std::decay_t<Args>&... args) const { return LauncherRights::Allowed(m_role(args...)); }
 
   R operator()(Args... args) const {
-    if (!LauncherRights::Allowed(m_role(args...))) {
+    if (!Allows(args...)) {
       if constexpr (std::is_void_v<R>) return;
       else return R{};
     }

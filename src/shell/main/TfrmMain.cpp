@@ -1,13 +1,17 @@
 #include "main/TfrmMain.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -18,6 +22,8 @@
 
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
+#include "gui/MessageService.h"
+#include "launcher/ProgramEnd.h"
 #include "launcher/ShellLinks.h"
 #include "launcher/TMainClass.h"
 #include "main/ColorText.h"
@@ -45,6 +51,28 @@ QLabel* valueLabel(const char* name, QWidget* parent) {
 bool isPlainF9(const QKeyEvent* k) {
   return k->key() == Qt::Key_F9 &&
          (k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier;
+}
+
+// The windows on screen besides the main one, a window opened from another
+// (a voucher from an invoice) before the one it stands on.
+QList<QPointer<QWidget>> otherOpenWindows(const QWidget* main) {
+  QList<QPair<int, QWidget*>> found;
+  for (QWidget* w : QApplication::allWidgets()) {
+    if (w == main || !w->isWindow() || !w->isVisible()) continue;
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;
+    int depth = 0;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) ++depth;
+    found.append({depth, w});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  QList<QPointer<QWidget>> out;
+  for (const auto& f : found) out.append(f.second);
+  return out;
+}
+
+QString stillOpen(const QWidget* w) {
+  return QStringLiteral("برنامه بسته نشد: پنجره «%1» باز است").arg(w->windowTitle());
 }
 }  // namespace
 
@@ -182,6 +210,28 @@ void TfrmMain::scheduleActivate() {
     } done{m_activating};
     FormActivate();
   });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+  // a window that waits for its answer is answered first: its caller's work
+  // would otherwise be cut off under it
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    e->ignore();
+    MessageService::alarm(stillOpen(modal), WarrningMsg);
+    return;
+  }
+  for (const QPointer<QWidget>& w : otherOpenWindows(this)) {
+    if (!w || !w->isVisible()) continue;
+    // in sight, so what it asks is asked over it
+    w->raise();
+    w->activateWindow();
+    if (w->close()) continue;
+    e->ignore();
+    MessageService::alarm(stillOpen(w), WarrningMsg);
+    return;
+  }
+  QMainWindow::closeEvent(e);
+  ProgramEnd::Request();
 }
 
 void TfrmMain::showEvent(QShowEvent* e) {

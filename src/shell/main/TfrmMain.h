@@ -61,6 +61,10 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Closing the main window ends the program: every other window is closed
+  // first as its own button closes it (asking what it asks); one that stays
+  // open keeps the program and this window up, and the user is told which.
+  void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   // The application-wide F9: seen before any window's own shortcuts.
   bool eventFilter(QObject* watched, QEvent* event) override;

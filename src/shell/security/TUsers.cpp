@@ -298,6 +298,11 @@ bool TUsers::RightShown(const TADOQuery& q, int datasetRow, TGrant_Detail grant)
   return grant == gdView ? TSecurity::ViewGranted(row) : TSecurity::ModifyGranted(row, grant);
 }
 
+bool TUsers::HasSeparateRights(const TADOQuery& q, int datasetRow) {
+  return datasetRow >= 0 && datasetRow < q.RecordCount() &&
+         q.Value(datasetRow, q.FieldIndex(QStringLiteral("IsModify"))).toInt() != 0;
+}
+
 void TUsers::UserGrant_Main(TGRANT grant, const QString& sUserID, const QString& sTAGID) {
   const int uid = SecurityIntValue(sUserID), tag = SecurityIntValue(sTAGID);
   if (grant == gNotGrant && takesFromAdministrator(uid, tag)) return;

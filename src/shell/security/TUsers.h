@@ -96,6 +96,9 @@ class TUsers : public TBaseEntity {
   // (TSecurity::ViewGranted, ModifyGranted): "مجوز" and "دیدن" are the view
   // right, the others the right to add, edit and delete.
   static bool RightShown(const TADOQuery& q, int datasetRow, TGrant_Detail grant);
+  // The role of a dataset row has separate new, edit and delete rights
+  // (IsModify); a role without them is granted or denied as a whole.
+  static bool HasSeparateRights(const TADOQuery& q, int datasetRow);
 
   // The messages of this class.
   static QString MsgPassEmpty();

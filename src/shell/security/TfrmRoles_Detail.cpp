@@ -119,8 +119,12 @@ TfrmRoles_Detail::TfrmRoles_Detail(TUsers* owner, const QString& sUserID, const 
 
 int TfrmRoles_Detail::IconIndex(int datasetRow, const QString& column) const {
   if (datasetRow < 0 || datasetRow >= ADOQRolesMain.RecordCount()) return -1;
-  for (const auto& [name, grant] : kRightColumns)
-    if (column == name) return TUsers::RightShown(ADOQRolesMain, datasetRow, grant) ? 0 : 1;
+  for (const auto& [name, grant] : kRightColumns) {
+    if (column != name) continue;
+    // a role granted as a whole has no new, edit or delete box to show
+    if (grant != gdView && !TUsers::HasSeparateRights(ADOQRolesMain, datasetRow)) return -1;
+    return TUsers::RightShown(ADOQRolesMain, datasetRow, grant) ? 0 : 1;
+  }
   return -1;
 }
 
@@ -131,10 +135,7 @@ void TfrmRoles_Detail::RefreshRoles() {
 }
 
 void TfrmRoles_Detail::showGrantDetail() {
-  const int row = DBGridList->CurrentRecord();
-  const bool isModify =
-      row >= 0 && ADOQRolesMain.Value(row, ADOQRolesMain.FieldIndex(QStringLiteral("IsModify"))).toInt() != 0;
-  pnlGrantDetail->setVisible(isModify);
+  pnlGrantDetail->setVisible(TUsers::HasSeparateRights(ADOQRolesMain, DBGridList->CurrentRecord()));
 }
 
 void TfrmRoles_Detail::btnGRANTClick() {

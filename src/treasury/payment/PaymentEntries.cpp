@@ -2,6 +2,7 @@
 
 #include "TreasuryLauncher.h"
 #include "accountcard/TAccountCard.h"
+#include "core/Exceptions.h"
 #include "doclist/TDocumentList.h"
 #include "invoice/TFactors.h"
 #include "launcher/TMainClass.h"
@@ -37,6 +38,15 @@ void editPayment(int payKind, const QString& sPayID) {
 void openStored(int storedKind, const QString& payID) {
   if (MainClassOBJ) MainClassOBJ->Show_Peyment_Edit(storedKind == 2 ? int(pkPardakht) : int(pkDaryaft), payID);
 }
+
+// A settlement makes or opens a receipt or payment: it asks what the launcher's
+// entry for that document asks, with the same message.
+bool settlementAllowed(const TFactorSettlement& s) {
+  if (!MainClassOBJ) throw Exception(QStringLiteral("The launcher does not exist"));
+  const int kind = s.bPayment ? int(pkPardakht) : int(pkDaryaft);
+  return isSet(s.sPAYID) ? MainClassOBJ->Entries.Show_Peyment_Edit.Allows(kind, s.sPAYID.trimmed())
+                         : MainClassOBJ->Entries.Show_Peyment_Insert.Allows(kind);
+}
 }  // namespace
 
 bool SettleFactor(const TFactorSettlement& s, TDMMain* dm) {
@@ -70,7 +80,7 @@ void RegisterPaymentEntries(TMainClass& main) {
     TPayment p;
     p.Show_Payment_List(2);
   });
-  TFactors::SettlementHook = [](const TFactorSettlement& s) { return SettleFactor(s); };
+  TFactors::SettlementHook = [](const TFactorSettlement& s) { return settlementAllowed(s) && SettleFactor(s); };
   TDocumentList::ShowPaymentHook = &openStored;
   TAccountCard::ShowPaymentHook = &openStored;
   TRizGardeshHesab::ShowPaymentHook = &openStored;

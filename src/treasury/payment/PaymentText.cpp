@@ -26,7 +26,28 @@ QString NextCheckNumber(const QString& number) {
   return s;
 }
 
-bool IsSayadNumber(const QString& text) { return allDigits(text.trimmed()); }
+QString SayadRefusal(const QString& t) {
+  if (t.isEmpty()) return QString();
+  if (!allDigits(t)) return QStringLiteral("شماره صیادی باید فقط شامل عدد باشد");
+  if (t.size() != kSayadDigits) return QStringLiteral("شماره صیادی باید 16 رقم باشد");
+  return QString();
+}
+
+QString LatinDigits(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(char16_t(u'0' + (u - 0x06F0)));
+    else if (u >= 0x0660 && u <= 0x0669) c = QChar(char16_t(u'0' + (u - 0x0660)));
+  }
+  return out;
+}
+
+QString NextSayadNumber(qint64 last) {
+  if (last <= 0) return QString();
+  const QString next = QString::number(last + 1).rightJustified(kSayadDigits, QLatin1Char('0'));
+  return next.size() == kSayadDigits ? next : QString();
+}
 
 QString Generate_Comment(TPayKind kind, TTaransacation tran, const QString& party, const QString& number,
                          const QString& account) {

@@ -11,8 +11,20 @@ namespace PaymentText {
 // Anything but digits comes back unchanged.
 QString NextCheckNumber(const QString& number);
 
-// True for the empty text or a text of the digits 0-9 only (a Sayad number).
-bool IsSayadNumber(const QString& text);
+// A check's Sayad number has this many digits.
+constexpr int kSayadDigits = 16;
+
+// Why a text is not a Sayad number, in Persian; empty for a Sayad number
+// (kSayadDigits digits 0-9, no blanks) or for nothing (the number is not required).
+QString SayadRefusal(const QString& text);
+
+// The digits of a text as the Sayad box keeps them: Persian and Arabic-Indic
+// digits written as 0-9, everything else as it is.
+QString LatinDigits(const QString& text);
+
+// The Sayad number after the last one the check clipboard remembers, with its
+// leading zeros; empty for none (0) or when it would outgrow a Sayad number.
+QString NextSayadNumber(qint64 last);
 
 // The default description of a cash or card-reader line: P the party's name,
 // N the deposit or transaction number, A the line account's name.

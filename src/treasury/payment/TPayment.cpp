@@ -431,7 +431,7 @@ void TPayment::Check(TOperationMode opMode) {
     presetCounterAccount(d);
     // the clipboard: the next check after the last new one of this document;
     // without one the Sayad number is left for the user (no made-up "1")
-    d.edSayad->setText(IsClpChek_Sayad > 0 ? QString::number(IsClpChek_Sayad + 1) : QString());
+    d.edSayad->setText(PaymentText::NextSayadNumber(IsClpChek_Sayad));
     d.edBankName->setText(sClpChek_Bank);
     d.edMonay->SetValue(sClpChek_Money);
     d.edHesab_Number->setText(sClpChek_AccNumber);

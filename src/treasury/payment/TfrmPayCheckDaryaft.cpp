@@ -49,9 +49,8 @@ TfrmPayCheckDaryaft::TfrmPayCheckDaryaft(TPayKind kind, QWidget* parent) : TfrmB
   edCheckNum = new QLineEdit(pnlMain);
   edCheckNum->setObjectName(QStringLiteral("edCheckNum"));
   edCheckNum->setMaxLength(100);
-  edSayad = new QLineEdit(pnlMain);
+  edSayad = new TSayadEdit(pnlMain);
   edSayad->setObjectName(QStringLiteral("edSayad"));
-  edSayad->setMaxLength(100);
   edMonay = FormControls::Edit(pnlMain, "edMonay", IntKama, 17);
   lbHorof = new QLabel(pnlMain);
   lbHorof->setObjectName(QStringLiteral("lbHorof"));
@@ -106,7 +105,8 @@ TfrmPayCheckDaryaft::TfrmPayCheckDaryaft(TPayKind kind, QWidget* parent) : TfrmB
   for (QWidget* w : std::initializer_list<QWidget*>{edBankCode, lbBankCode, edBankCodeName, lbBankCodeName})
     w->setVisible(issued);
 
-  connect(edMonay, &QLineEdit::textChanged, this, [this] {
+  // after the box has taken its new value: set from a stored check as well as typed
+  connect(edMonay, &TEditBox::OnRealChange, this, [this] {
     try {
       const QString v = edMonay->Value().trimmed();
       lbHorof->setText(v.isEmpty() ? QString() : TGUI::ConvertAdadToHoroof(v));
@@ -176,9 +176,9 @@ void TfrmPayCheckDaryaft::btnOKClick() {
       return;
     }
   }
-  // a Sayad number is digits (or nothing): anything else would not survive as a number
-  if (!PaymentText::IsSayadNumber(edSayad->text())) {
-    MessageService::alarm(QStringLiteral("شماره صیادی باید فقط شامل عدد باشد"), ErrorMsg);
+  // a Sayad number (or nothing): a stored one that is not says so here
+  if (const QString why = PaymentText::SayadRefusal(edSayad->text().trimmed()); !why.isEmpty()) {
+    MessageService::alarm(why, ErrorMsg);
     edSayad->setFocus();
     return;
   }

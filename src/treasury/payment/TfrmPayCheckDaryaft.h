@@ -3,6 +3,7 @@
 
 #include "forms/TfrmBaseDialog.h"
 #include "payment/PaymentTypes.h"
+#include "payment/TSayadEdit.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,7 @@ class TfrmPayCheckDaryaft : public TfrmBaseDialog {
 
   QLabel* lbTitle;
   QLineEdit* edCheckNum;
-  QLineEdit* edSayad;
+  TSayadEdit* edSayad;
   TEditBox* edMonay;
   QLabel* lbHorof;
   TEditDate2* edDate;

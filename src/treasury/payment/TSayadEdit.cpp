@@ -1,0 +1,60 @@
+#include "payment/TSayadEdit.h"
+
+#include <QTimer>
+#include <QValidator>
+#include <utility>
+
+#include "gui/MessageService.h"
+#include "payment/PaymentText.h"
+
+class TSayadGuard : public QValidator {
+ public:
+  explicit TSayadGuard(TSayadEdit* box) : QValidator(box), m_box(box) {}
+
+  State validate(QString& input, int&) const override {
+    if (m_box->m_setting) return Acceptable;
+    input = PaymentText::LatinDigits(input);
+    const QString refusal = PaymentText::SayadRefusal(input);
+    if (refusal.isEmpty()) return Acceptable;
+    // taking characters out is never refused: a stored text that is no Sayad
+    // number can be mended a character at a time
+    if (removesOnly(m_box->m_before, input)) return Intermediate;
+    bool digits = true;
+    for (const QChar c : input) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (digits && input.size() <= PaymentText::kSayadDigits) return Intermediate;
+    m_box->m_why = refusal;
+    return Invalid;
+  }
+
+ private:
+  // after is before with one run of characters taken out
+  static bool removesOnly(const QString& before, const QString& after) {
+    if (after.size() >= before.size()) return false;
+    qsizetype head = 0;
+    while (head < after.size() && after.at(head) == before.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && after.at(after.size() - 1 - tail) == before.at(before.size() - 1 - tail))
+      ++tail;
+    return head + tail == after.size();
+  }
+
+  TSayadEdit* m_box;
+};
+
+TSayadEdit::TSayadEdit(QWidget* parent) : QLineEdit(parent) {
+  setMaxLength(100);  // the column's room: a longer paste is refused, never cut
+  setValidator(new TSayadGuard(this));
+  // while an edit is checked the box already holds it: what it held is kept here
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });
+  connect(this, &QLineEdit::inputRejected, this, [this] {
+    if (m_why.isEmpty()) return;
+    // said once the box is through with the key or paste it turned away
+    QTimer::singleShot(0, this, [why = std::exchange(m_why, QString())] { MessageService::alarm(why, ErrorMsg); });
+  });
+}
+
+void TSayadEdit::setText(const QString& text) {
+  m_setting = true;
+  QLineEdit::setText(text);
+  m_setting = false;
+}

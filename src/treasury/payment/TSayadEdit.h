@@ -1,0 +1,22 @@
+#pragma once
+#include <QLineEdit>
+
+// The box of a check's Sayad number. It takes digits (a Persian keyboard's
+// too, kept as 0-9) up to a whole Sayad number: a key, a paste or a drop that
+// would make it anything else is turned away whole and the reason is said at
+// once. A number the program puts in (a stored check) is shown as it is and
+// judged on OK; when it is longer than a Sayad number it can be shortened.
+class TSayadEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TSayadEdit(QWidget* parent = nullptr);
+
+  // Hides QLineEdit::setText: what the program sets is not a refused edit.
+  void setText(const QString& text);
+
+ private:
+  friend class TSayadGuard;
+  bool m_setting = false;
+  QString m_before;  // the text before the edit being checked
+  QString m_why;     // the last refusal's reason
+};

@@ -8,8 +8,8 @@ class QLineEdit;
 // Whatever would make the text longer than that (typed, pasted, dropped, an
 // input method's text) is refused whole: the box keeps what it held, and the
 // refusal is said at once in the server's words for the same text,
-// "<box> بیش از N حرف است". Shortening is always taken, and a text the program
-// sets is never cut.
+// "<box> بیش از N حرف است". Shortening is always taken. A text the program
+// sets is set whole, never cut (it sets what the column held).
 class TextLengthGuard : public QValidator {
  public:
   // Installs the guard as the box's validator; the box owns it.

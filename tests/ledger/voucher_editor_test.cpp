@@ -112,6 +112,32 @@ TEST_F(VoucherControllerTest, ARefusedSaveOrDeleteSaysItsOwnSentence) {
   }
 }
 
+// A description longer than its column, new or edited, is refused by the
+// server in Persian naming the box; the lines stay and nothing is written.
+TEST_F(VoucherControllerTest, ADescriptionTooLongIsRefusedByNameAndTheLinesStay) {
+  const QString count = "SELECT count(*) || '/' || (SELECT count(*) FROM tbl_Document_Detail) FROM tbl_Document_Header";
+  const QString tooLong(TDocument::kSanadCommentLength + 1, QChar(0x06CC));
+  doc->NewDocument(true);
+  scratch({"101,1,0,0,100,0,نقد", "301,1,0,0,0,100,سرمایه"});
+  for (const bool edit : {false, true}) {
+    SCOPED_TRACE(edit ? "an edit" : "a new voucher");
+    const QString before = value(count);
+    answers.entries.clear();
+    EXPECT_FALSE(doc->Save_Document("6", "1403/02/01", tooLong));
+    EXPECT_EQ(answers.texts().join('\n').toStdString(), "توضیحات سند بیش از 500 حرف است");
+    EXPECT_EQ(answers.entries.value(0).kind, int(ErrorMsg));
+    EXPECT_EQ(scratchRows().size(), 2);
+    EXPECT_EQ(value(count), before);
+    if (!edit) {
+      ASSERT_TRUE(doc->Save_Document("6", "1403/02/01", tooLong.left(TDocument::kSanadCommentLength)));
+      doc->Fill_Document("6");
+      ASSERT_EQ(doc->DocMode, dEditMode);
+    }
+  }
+  EXPECT_EQ(value("SELECT char_length(SanadComment) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"),
+            "500");
+}
+
 TEST_F(VoucherControllerTest, RightsGuardSaveAndDelete) {
   exec("INSERT INTO tbl_Users (UserID, UserName, ISADMIN) VALUES (7, 'clerk', 0)");
   exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
@@ -149,6 +175,17 @@ TEST_F(VoucherControllerTest, SpreadsheetPasteIsAllOrNothing) {
 
   // The fourth cell empty moves the description into SecondTaf: not a number, nothing pasted.
   EXPECT_THROW(doc->PasteRowsText(doc->Lines(), "601\t2\t1\t0\tخوب\t5\t0\n601\t2\t1\t\tبد\t7\t0", true), EConvertError);
+  EXPECT_EQ(scratchRows().size(), 2);
+  EXPECT_EQ(doc->Lines()->rowCount(), 2);
+
+  // A description its column cannot hold: refused, naming the row it would take, nothing pasted.
+  try {
+    doc->PasteRowsText(doc->Lines(), "601\t2\t1\t0\tخوب\t5\t0\n601\t2\t1\t0\t" + QString(256, QChar(0x06CC)) + "\t7\t0",
+                       true);
+    ADD_FAILURE() << "a description of 256 letters was pasted";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.message().toStdString(), "شرح ردیف 4 بیش از 255 حرف است");
+  }
   EXPECT_EQ(scratchRows().size(), 2);
   EXPECT_EQ(doc->Lines()->rowCount(), 2);
 
@@ -598,6 +635,82 @@ TEST_F(VoucherEditorTest, APasteIntoTheDescriptionIsSavedWithTheVoucher) {
   EXPECT_EQ(answers.texts(), QStringList{"سند حسابداری با موفقیت ذخیره شد"});
   EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), text);
   EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|100|0|نقد", "301|1|0|0|0|100|سرمایه"}));
+}
+
+// The description box stops at its column's length: a letter typed past it,
+// or a paste or an insertion that would take it past, is refused whole and
+// said at once in the server's words; the box keeps what it held, shortening
+// is always taken, and what fits is saved with the voucher. The line's
+// description in its dialog holds to its own column the same way.
+TEST_F(VoucherEditorTest, TheDescriptionStopsAtItsColumnAndSaysWhatItRefuses) {
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  scratch({"101,1,0,0,100,0,نقد", "301,1,0,0,0,100,سرمایه"});
+  doc->Lines()->Requery();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  QLineEdit* box = f->edSanadComment;
+  box->setFocus();
+  const std::string refusal = "توضیحات سند بیش از 500 حرف است";
+  const QString almost(499, QChar(0x06CC));
+  // each way in, from a box of 499 letters; what it does, and what is said
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int length;      // the box afterwards
+    bool said;
+  } steps[] = {
+      {"a paste of two letters", [&] {
+         QApplication::clipboard()->setText("ab");
+         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+       }, 499, true},
+      {"an insertion of two letters (a drop, an input method)", [&] { box->insert("ab"); }, 499, true},
+      {"a letter typed", [&] { QTest::keyClick(box, Qt::Key_A); }, 500, false},
+      {"one more letter typed", [&] { QTest::keyClick(box, Qt::Key_B); }, 500, true},
+      {"a paste over a selection that fits", [&] {
+         box->setSelection(0, 3);
+         QApplication::clipboard()->setText("xyz");
+         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+       }, 500, false},
+      {"a paste over a selection that does not", [&] {
+         box->setSelection(0, 3);
+         QApplication::clipboard()->setText("wxyz");
+         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+       }, 500, true},
+      {"Backspace", [&] {
+         box->end(false);
+         QTest::keyClick(box, Qt::Key_Backspace);
+       }, 499, false},
+  };
+  box->setText(almost);
+  box->end(false);
+  QString before = box->text();
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    answers.entries.clear();
+    step.act();
+    QApplication::processEvents();
+    EXPECT_EQ(box->text().size(), step.length);
+    if (step.said) {
+      EXPECT_EQ(box->text(), before) << "a refusal changes nothing";
+      EXPECT_EQ(answers.texts().join('\n').toStdString(), refusal);
+    } else {
+      EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('\n').toStdString();
+    }
+    before = box->text();
+  }
+  EXPECT_TRUE(box->text().startsWith("xyz"));
+  answers.entries.clear();
+  QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.texts(), QStringList{"سند حسابداری با موفقیت ذخیره شد"});
+  EXPECT_EQ(value("SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), before);
+
+  TfrmARCComment d(doc->Lines());
+  d.edComment->setText(QString(254, QChar(0x06CC)));
+  answers.entries.clear();
+  d.edComment->insert("ab");
+  QApplication::processEvents();
+  EXPECT_EQ(d.edComment->text().size(), 254);
+  EXPECT_EQ(answers.texts().join('\n').toStdString(), "شرح ردیف سند بیش از 255 حرف است");
 }
 
 }  // namespace

@@ -80,6 +80,83 @@ TEST_F(VoucherServerTest, RefusedSavesWriteNothing) {
   EXPECT_EQ(savedLines(3), (QStringList{"103|1|1|1|1650000|0|فروش به علی رضایی", "401|1|0|0|0|1650000|فروش کالا"}));
 }
 
+// Every text the voucher functions store is held to its column: one letter
+// more is refused in Persian, naming the box (and the row as the grid numbers
+// it, blank lines too), as a check violation, with nothing written; a text of
+// the column's length is stored whole. A scratch table whose description
+// column has no limit stands for what any caller may hand over.
+TEST_F(VoucherServerTest, EveryStoredTextFitsItsColumnOrIsRefusedByName) {
+  exec("ALTER TABLE " + kTempSql + " ALTER COLUMN comment TYPE text");
+  const QString written = "SELECT md5(string_agg(X.t, ',' ORDER BY X.t)) FROM ("
+                          "SELECT H::text AS t FROM tbl_Document_Header H UNION ALL "
+                          "SELECT D::text FROM tbl_Document_Detail D) AS X";
+  // a voucher of its own to post lines onto (number 6)
+  TServerCall head(dm->MainADOConnection, QStringLiteral("SP_InsertHeaderSanad"));
+  head.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/01", "text").Arg("SanadComment", "عملیات چک", "text")
+      .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/01", "text");
+  head.Exec();
+  const QString posted = head.Out("MAXSanad_ID").AsString();
+  auto lines = [&](const QString& comment) {
+    exec("DELETE FROM " + kTempSql);
+    scratch({"0,0,0,0,0,0", "101,1,0,0,10,0,نقد"});
+    exec("INSERT INTO " + kTempSql + " (kol, moeen, firsttaf, secondtaf, bed, bes, comment) "
+         "VALUES (301, 1, 0, 0, 0, 10, :c)", {{"c", comment}});
+  };
+  struct Case {
+    const char* what;
+    int length;           // the column's
+    const char* refusal;  // of one letter more
+    std::function<void(const QString&)> write;
+    const char* stored;   // the text as stored
+  };
+  const Case cases[] = {
+      {"a new voucher's description", 500, "توضیحات سند بیش از 500 حرف است",
+       [&](const QString& t) { lines("سرمایه"); saveRaw(0, 7, t); },
+       "SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 7"},
+      {"an edited voucher's description", 500, "توضیحات سند بیش از 500 حرف است",
+       [&](const QString& t) { lines("سرمایه"); saveRaw(1, 7, t); },
+       "SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 7"},
+      {"a line's description", 255, "شرح ردیف 3 بیش از 255 حرف است",
+       [&](const QString& t) { lines(t); saveRaw(1, 7); },
+       "SELECT D.Comment FROM tbl_Document_Detail D JOIN tbl_Document_Header H ON H.SanadID = D.SanadID "
+       "WHERE H.YearCode = 1 AND H.Sanad_Num = 7 AND D.Kol = 301"},
+      {"a posted voucher's description", 500, "شرح سند بیش از 500 حرف است",
+       [&](const QString& t) {
+         TServerCall c(dm->MainADOConnection, QStringLiteral("SP_InsertHeaderSanad"));
+         c.Arg("iYearCode", 1, "bigint").Arg("Sanad_Date", "1403/03/02", "text").Arg("SanadComment", t, "text")
+             .Arg("SanadKind", 4).Arg("UserID_Reg", 1, "integer").Arg("DateTime_REG", "1403/03/02", "text");
+         c.Exec();
+       },
+       "SELECT SanadComment FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Date = '1403/03/02'"},
+      {"a posted line's description", 255, "شرح آرتیکل بیش از 255 حرف است",
+       [&](const QString& t) {
+         TServerCall c(dm->MainADOConnection, QStringLiteral("SP_InsertArticle"));
+         c.Arg("iYearCode", 1, "bigint").Arg("SanadID", posted, "bigint").Arg("Kol", 101, "bigint")
+             .Arg("Moeen", 1, "bigint").Arg("Taf1", 0, "bigint").Arg("Taf2", 0, "bigint").Arg("Cost", 0, "bigint")
+             .Arg("Comment", t, "text").Arg("Bed", "700", "numeric").Arg("Bes", "0", "numeric").Arg("RizGardesh", 1)
+             .ArgNull("CheckGUID", "bigint");
+         c.Exec();
+       },
+       "SELECT Comment FROM tbl_Document_Detail WHERE SanadID = (SELECT max(SanadID) FROM tbl_Document_Detail "
+       "WHERE Kol = 101 AND Bed = 700)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = value(written);
+    try {
+      c.write(QString(c.length + 1, QChar(0x06CC)));
+      ADD_FAILURE() << "one letter more was stored";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.sqlState().toStdString(), "23514") << e.message().toStdString();
+      EXPECT_EQ(e.message().toStdString(), c.refusal);
+    }
+    EXPECT_EQ(value(written), before);
+    const QString whole(c.length, QChar(0x06CC));
+    ASSERT_NO_THROW(c.write(whole));
+    EXPECT_EQ(value(c.stored), whole);
+  }
+}
+
 TEST_F(VoucherServerTest, AnEditKeepsWhatOtherSubsystemsOwn) {
   // Voucher 5 is a receipt's voucher: kind 3, not editable, PayID 2, one line linked to a check.
   const QString header = "SELECT SanadKind, Editable, COALESCE(FactorID, 0), PayID FROM tbl_Document_Header "

@@ -216,8 +216,11 @@ TEST_F(InventoryValuationTest, ATransferMovesTheSameValueOutOfOneStoreAndIntoThe
 // then 5 of store 1's 10 bought at 100,000 arrive by a transfer: the arrival
 // covers the shortage at the price it brings, as a purchase would, so store 2
 // counts the 3 out at 300,000 on the transfer's day and keeps 2 worth
-// 200,000; each store's row adds up and the stores' values add up to the
-// company's, which valued the sale at its average when it left.
+// 200,000; each store's row adds up. Here the stores' values also add up to
+// the company's, which valued the sale at its average when it left; they need
+// not after a transfer out of a store's shortage, whose cover is counted out
+// at the store that sent it while the goods stay at the price the transfer
+// carried (database/README.md).
 TEST_F(InventoryValuationTest, ATransferIntoAStoreThatSoldFromEmptyCoversTheShortage) {
   save(2, "1405/03/01", "10", "100000");
   save(1, "1405/03/02", "3", "150000", 2);

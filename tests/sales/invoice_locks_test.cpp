@@ -229,6 +229,81 @@ TEST_F(InvoiceLocksTest, TwoComputersCrossingGoodsInTheirEditsNeverDeadlock) {
   }
 }
 
+// A title's kind changed beside the saves, edits and deletes of its invoices
+// (its rows take the new kind) in a year whose averages are kept: the change
+// locks the headers of the title's invoices before their rows, and a save
+// holds its title before its invoice, so the two wait for each other and
+// never deadlock. Every row ends with its title's kind, and every kept state
+// is the year's walk.
+TEST_F(InvoiceLocksTest, ATitlesKindChangedBesideSavesOfItsInvoicesNeverDeadlocks) {
+  addGoods(1, 4);
+  // a sale title that posts no voucher, so a purchase return's kind (3) moves the same goods out
+  exec("INSERT INTO tbl_FactorKind SELECT (jsonb_populate_record(K, jsonb_build_object('code', 320, "
+       "'sabtsanad', 0, 'isonlyview', 0))).* FROM tbl_FactorKind AS K WHERE K.Code = 1");
+  Header base = sale();
+  base.title = 320;
+  for (int n = 1; n <= 20; ++n) {
+    Header h = base;
+    h.number = n;
+    put(rowsOf({"P1", "P2", "P3", "P4"}));
+    save(h);
+  }
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  struct Case {
+    const char* what;
+    bool deletesOnly;  // each round deletes an invoice saved before it
+  };
+  const Case cases[] = {{"a new invoice, its edit and its delete in turn", false},
+                        {"a delete every round", true}};
+  qint64 numbers = 100;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const qint64 first = numbers;
+    numbers += 1000;
+    auto numberOf = [&, first, deletesOnly = k.deletesOnly](int round) {
+      return first + (deletesOnly ? round : round / 3);
+    };
+    Computer saves{"PC61", [&, deletesOnly = k.deletesOnly](TADOConnection& conn, const QString& factor,
+                                                            const QString& dealer, int round) {
+                     const QString table = "\"TEMPTolvaneDB\".\"PC61Factor\"";
+                     Header h = base;
+                     h.number = numberOf(round);
+                     const int step = deletesOnly ? 2 : round % 3;
+                     if (step == 2) {
+                       removeOn(conn, h.number, 320, factor, dealer);
+                       return;
+                     }
+                     TADO().ExecuteSQLCmd("DELETE FROM " + table, conn);
+                     putRows(conn, table, rowsOf(step == 0 ? QStringList{"P1", "P2", "P3"}
+                                                           : QStringList{"P4", "P3", "P2", "P1"}));
+                     saveOn(conn, h, step, factor, dealer);
+                   },
+                   {}};
+    Computer kind{"PC62", [](TADOConnection& conn, const QString&, const QString&, int) {
+                    TADO().ExecuteSQLCmd("UPDATE tbl_FactorKind SET FactorKind = CASE WHEN FactorKind = 1 THEN 3 "
+                                         "ELSE 1 END WHERE Code = 320",
+                                         conn);
+                  },
+                  {}};
+    runTogether(database->name(), factorSql, dealerSql, saves, kind, 300, [&, deletesOnly = k.deletesOnly](int round) {
+      if (!deletesOnly) return;
+      Header h = base;
+      h.number = numberOf(round);
+      put(rowsOf({"P1", "P2", "P3"}));
+      save(h);
+    });
+    EXPECT_EQ(saves.refusals.join('\n').toStdString(), "");
+    EXPECT_EQ(kind.refusals.join('\n').toStdString(), "");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE TitleCode = 320"), "20");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Detail AS D JOIN tbl_Factor_Header AS H "
+                    "ON H.FactorID = D.FactorID JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode "
+                    "WHERE D.Factor_Kind IS DISTINCT FROM K.FactorKind"),
+              "0");
+    EXPECT_EQ(keptYears(), "1");
+    EXPECT_EQ(keptAgainstWalk(), QString());
+  }
+}
+
 // An edit removes and writes the same goods, and each slot counts once: an
 // invoice of 501 goods edited in a kept year keeps the year kept. The stock
 // locks are a fixed set of slots, so a save or delete of any size (an opening
@@ -461,7 +536,11 @@ TEST_F(InvoiceLocksTest, TheProgramsEditAndDeleteOfSentInvoicesNeverDeadlock) {
 // at the same moment when the first let both go on. The stock locks are a
 // fixed set of slots, each taken once, in slot order, so a transaction that
 // already holds some never asks for its year's lock whole while the other
-// holds it shared: one waits for the other, and both commit.
+// holds it shared; and 600 goods fall in every slot, so the first save of
+// either takes them all and the other's first save waits for it: one waits
+// for the other, and both commit. (Invoices whose goods fall in a few slots
+// are not so ordered across saves: the program saves one invoice per
+// transaction.)
 TEST_F(InvoiceLocksTest, TwoTransactionsOfSeveralLargeSavesNeverDeadlock) {
   addGoods(1, 2400);
   exec("UPDATE tbl_FactorKind SET AlarmMojody = 3 WHERE IO = 2");

@@ -142,6 +142,48 @@ TEST_F(UsersTest, AddingUsersAppliesThePasswordRuleAndUniqueNames) {
   EXPECT_TRUE(security->ValidateUser("Sara", "abcde1"));
 }
 
+// Each box stops at its column's length: a text that would take it past is
+// refused whole, said in the server's words, and the box keeps what it held;
+// a user of names as long as the columns is stored whole.
+TEST_F(UsersTest, TheBoxesHoldToTheirColumnsAndSayWhatTheyRefuse) {
+  driveList([&](TfrmUsers* f) {
+    f->DBGridList->setFocus();
+    key(Qt::Key_Insert);
+    ASSERT_TRUE(f->InEntryState());
+    const struct {
+      TEditBox* box;
+      int length;
+      QChar letter;
+      const char* refusal;
+    } boxes[] = {
+        {f->edUserName, 100, QChar('u'), "نام کاربری بیش از 100 حرف است"},
+        {f->edFullName, 255, QChar(0x06CC), "نام و فامیل بیش از 255 حرف است"},
+        {f->edMobile, 50, QChar('9'), "موبایل بیش از 50 حرف است"},
+    };
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(b.refusal);
+      answers.entries.clear();
+      b.box->insert(QString(b.length + 1, b.letter));  // a paste
+      QApplication::processEvents();
+      EXPECT_EQ(b.box->text(), "");
+      EXPECT_EQ(answers.texts().join('\n').toStdString(), b.refusal);
+      b.box->insert(QString(b.length, b.letter));
+      answers.entries.clear();
+      QTest::keyClick(b.box, Qt::Key_A);
+      QApplication::processEvents();
+      EXPECT_EQ(b.box->text(), QString(b.length, b.letter));
+      EXPECT_EQ(answers.texts().join('\n').toStdString(), b.refusal);
+    }
+    QTest::keyClicks(f->edPass, "abcde1");
+    answers.entries.clear();
+    key(Qt::Key_F2);
+    EXPECT_TRUE(answers.entries.isEmpty()) << answers.texts().join('\n').toStdString();
+  });
+  EXPECT_EQ(value("SELECT char_length(UserName) || '|' || char_length(FullName) || '|' || char_length(Mobile) "
+                  "FROM tbl_Users WHERE UserID = 2"),
+            "100|255|50");
+}
+
 TEST_F(UsersTest, UserNamesAreTrimmedAndAnEmptyOneIsRefused) {
   driveList([&](TfrmUsers* f) {
     f->DBGridList->setFocus();

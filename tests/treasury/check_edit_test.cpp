@@ -109,6 +109,27 @@ TEST_F(CheckEditTest, AnEditRewritesEveryLineOfTheCheckAndOnlyWhatChanged) {
   EXPECT_TRUE(expected.join('\n').contains("سررسید 1403/12/06")) << expected.join('\n').toStdString();
 }
 
+// A longer number can take a line's description past its column (a long
+// party name, a line described by hand): the line keeps the first 255
+// letters, as a line the payment or an action writes, and the correction
+// goes through.
+TEST_F(CheckEditTest, ANumberThatTakesALineDescriptionPastItsColumnKeepsItsFirstLetters) {
+  const qint64 id = checkWithHistory();
+  const QString head(240, QChar(0x06A9));
+  exec("UPDATE tbl_Document_Detail SET Comment = :c WHERE ID = (SELECT min(ID) FROM tbl_Document_Detail "
+       "WHERE CheckGUID = :g)",
+       {{"c", head + " به شماره 12"}, {"g", guid(id)}});
+  const QString number(100, QChar('7'));
+  ASSERT_TRUE(edit(id, [&](TfrmPayCheckDaryaft* d) { d->edCheckNum->setText(number); }))
+      << answers.texts().join('\n').toStdString();
+  EXPECT_EQ(value("SELECT Check_Number FROM tbl_Check WHERE CheckID = :i", {{"i", id}}), number);
+  const QStringList lines = checkLines(id);
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_EQ(lines[0].section('|', 2), (head + " به شماره " + number).left(255));
+  for (int i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i].contains(" به شماره " + number)) << i;
+  EXPECT_EQ(unbalanced(id), "0");
+}
+
 TEST_F(CheckEditTest, AFailedEditLeavesTheCheckAndItsLinesAsTheyWere) {
   const qint64 id = checkWithHistory();
   const QStringList before = checkLines(id);

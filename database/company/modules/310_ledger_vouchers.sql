@@ -129,8 +129,9 @@ $$;
 -- number was the program's proposal, and a new voucher whose proposed number
 -- another computer took meanwhile takes the year's next number instead), a
 -- missing voucher, an invoice voucher, no lines, a line whose account does not
--- exist, a negative amount or a line with both amounts, and an edit that drops
--- a check link of the voucher. On an edit the voucher's kind, Editable,
+-- exist, a negative amount or a line with both amounts, a description longer
+-- than its column (the header's, a line's: lines numbered as the grid numbers
+-- them, blank ones too), and an edit that drops a check link of the voucher. On an edit the voucher's kind, Editable,
 -- FactorID, PayID and registering stamps stay; lines may keep only check links
 -- the voucher already had. SanadTaraz is taken from the lines. Returns the
 -- voucher's SanadID and the number it was stored under.
@@ -156,24 +157,34 @@ BEGIN
     RAISE EXCEPTION 'شماره سند معتبر نیست' USING ERRCODE = 'check_violation';
   END IF;
   PERFORM FUN_ACC_CheckSanadDate(iYearCode, Sanad_Date);
+  PERFORM FUN_CheckText(SP_ACC_SaveDocument.SanadComment, 'توضیحات سند', 500);
   PERFORM FUN_ACC_LockSanadNumber(iYearCode);
 
+  -- a line's description without a limit, so one too long is refused by name
+  -- rather than by the cast
   CREATE TEMP TABLE IF NOT EXISTS tmp_SaveDocLines (
-    RowNo bigint, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint, CostCode integer,
-    Comment varchar(255), Bed numeric(25,0), Bes numeric(25,0), TIK smallint, CheckGUID bigint
+    RowNo bigint, GridRow bigint, Kol integer, Moeen integer, FirstTaf bigint, SecondTaf bigint, CostCode integer,
+    Comment text, Bed numeric(25,0), Bes numeric(25,0), TIK smallint, CheckGUID bigint
   ) ON COMMIT DROP;
   TRUNCATE tmp_SaveDocLines;
   EXECUTE format(
     'INSERT INTO tmp_SaveDocLines
-     SELECT ID, COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(FirstTaf, 0), COALESCE(SecondTaf, 0),
-            NULLIF(CostCode, 0), Comment, COALESCE(Bed, 0), COALESCE(Bes, 0), COALESCE(TIK, 0), CheckGUID
-       FROM %s
-      WHERE NOT (COALESCE(Kol, 0) = 0 AND COALESCE(Moeen, 0) = 0 AND COALESCE(FirstTaf, 0) = 0
-                 AND COALESCE(SecondTaf, 0) = 0 AND COALESCE(Bed, 0) = 0 AND COALESCE(Bes, 0) = 0)', t);
+     SELECT W.* FROM (
+       SELECT ID, row_number() OVER (ORDER BY ID), COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(FirstTaf, 0),
+              COALESCE(SecondTaf, 0), NULLIF(CostCode, 0), Comment, COALESCE(Bed, 0), COALESCE(Bes, 0),
+              COALESCE(TIK, 0), CheckGUID
+         FROM %s) AS W (RowNo, GridRow, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Bed, Bes)
+      WHERE NOT (W.Kol = 0 AND W.Moeen = 0 AND W.FirstTaf = 0 AND W.SecondTaf = 0 AND W.Bed = 0 AND W.Bes = 0)', t);
 
   SELECT count(*) INTO vCount FROM tmp_SaveDocLines;
   IF vCount = 0 THEN
     RAISE EXCEPTION 'هیچ آرتیکلی در سند حسابداری وارد نشده' USING ERRCODE = 'check_violation';
+  END IF;
+
+  SELECT L.GridRow, L.Comment INTO vBad FROM tmp_SaveDocLines AS L
+   WHERE char_length(L.Comment) > 255 ORDER BY L.RowNo LIMIT 1;
+  IF FOUND THEN
+    PERFORM FUN_CheckText(vBad.Comment, 'شرح', 255, vBad.GridRow::integer);
   END IF;
 
   SELECT L.* INTO vBad FROM tmp_SaveDocLines AS L
@@ -278,7 +289,8 @@ $$;
 
 -- A voucher header of the given kind with the year's next number; returns the
 -- number and the id. Made by its subsystem, so not editable here. A date that
--- is not a Solar date of the year is refused.
+-- is not a Solar date of the year, and a description longer than its column,
+-- are refused.
 CREATE OR REPLACE FUNCTION SP_InsertHeaderSanad(
   iYearCode bigint, Sanad_Date text, SanadComment text, SanadKind integer, UserID_Reg integer, DateTime_REG text,
   OUT Sanad_Num bigint, OUT MAXSanad_ID bigint)
@@ -286,6 +298,7 @@ LANGUAGE plpgsql AS
 $$
 BEGIN
   PERFORM FUN_ACC_CheckSanadDate(iYearCode, SP_InsertHeaderSanad.Sanad_Date);
+  PERFORM FUN_CheckText(SP_InsertHeaderSanad.SanadComment, 'شرح سند', 500);
   PERFORM FUN_ACC_LockSanadNumber(iYearCode);
   Sanad_Num := FUN_GETMAX_SanadNumber(iYearCode);
   INSERT INTO tbl_Document_Header (YearCode, Sanad_Num, Sanad_Date, SanadComment, SanadKind, SanadTaraz, Editable,
@@ -301,7 +314,8 @@ $$;
 -- with nothing written: a voucher that does not exist, a year other than the
 -- voucher's (the line would unbalance that year's trial balance and hide from
 -- the voucher's own year), a line with both amounts or with none, a negative
--- amount, and an account that does not exist.
+-- amount, a description longer than its column, and an account that does not
+-- exist.
 CREATE OR REPLACE FUNCTION SP_InsertArticle(
   iYearCode bigint, SanadID bigint, Kol bigint, Moeen bigint, Taf1 bigint, Taf2 bigint, Cost bigint,
   Comment text, Bed numeric, Bes numeric, RizGardesh integer, CheckGUID bigint)
@@ -331,6 +345,7 @@ BEGIN
     RAISE EXCEPTION 'هر آرتیکل باید فقط یکی از دو مبلغ بدهکار یا بستانکار را داشته باشد'
       USING ERRCODE = 'check_violation';
   END IF;
+  PERFORM FUN_CheckText(SP_InsertArticle.Comment, 'شرح آرتیکل', 255);
   IF NOT FUN_ACC_HesabExists(Kol, Moeen, Taf1, Taf2) THEN
     RAISE EXCEPTION 'حساب %-%-%-% وجود ندارد', Kol, Moeen, Taf1, Taf2 USING ERRCODE = 'foreign_key_violation';
   END IF;

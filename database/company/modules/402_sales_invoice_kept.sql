@@ -222,12 +222,20 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Factor
         (NEW.Factor_Date, NEW.TitleCode, NEW.StoreMaghsad))
   EXECUTE FUNCTION FUN_SAL_HeaderGivesFactor();
 
--- A title whose kind changes passes it to the rows of its invoices.
+-- A title whose kind changes passes it to the rows of its invoices. The
+-- statement holds the title by now; the rest is taken in an invoice save's
+-- order, which takes its year's stock lock shared and its title before its
+-- header and rows (SP_SAL_SaveFactor): the years' stock locks shared, the
+-- headers of the title's invoices in id order, then their rows. So a save or
+-- delete of one of them waits for the change or the change for it, never both.
 CREATE OR REPLACE FUNCTION FUN_SAL_TitleGivesKind()
 RETURNS trigger
 LANGUAGE plpgsql AS
 $$
 BEGIN
+  PERFORM FUN_INV_AvgLockYears(ARRAY(SELECT DISTINCT H.YearCode FROM tbl_Factor_Header AS H
+                                      WHERE H.TitleCode = NEW.Code), true);
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.TitleCode = NEW.Code ORDER BY H.FactorID FOR NO KEY UPDATE;
   UPDATE tbl_Factor_Detail AS D SET Factor_Kind = NEW.FactorKind
     FROM tbl_Factor_Header AS H
    WHERE H.TitleCode = NEW.Code AND D.FactorID = H.FactorID;

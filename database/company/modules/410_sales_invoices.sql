@@ -143,7 +143,12 @@ $$ SELECT 64 $$;
 -- transaction does not hold yet, in slot order. The invoice save and delete
 -- take every slot they need in one call before their first write; a later
 -- call (the averages' upkeep after a statement outside those) finds them
--- held, or takes the slots it still needs as it meets them.
+-- held, or takes the slots it still needs as it meets them. The order holds
+-- within one call only: a transaction that saves or deletes a second invoice
+-- takes the second's slots after the first's, so it may wait for a slot below
+-- one it holds, and two such transactions can deadlock. The program saves or
+-- deletes one invoice per transaction (a production's consumption invoice is
+-- part of its invoice's save).
 DROP FUNCTION IF EXISTS FUN_SAL_LockGoodsStock(text[]);
 CREATE OR REPLACE FUNCTION FUN_SAL_LockGoodsStock(Codes text[])
 RETURNS void
@@ -608,9 +613,18 @@ DECLARE
   vMasrafNum bigint;
   vRefusal text;
 BEGIN
-  SELECT K.* INTO vTitle FROM tbl_FactorKind AS K WHERE K.Code = SP_SAL_SaveFactor.TitleCode;
+  -- the year's stock lock shared, then the title (and a production's
+  -- consumption title) shared before it is read: the save writes rows that
+  -- take their title's kind, and a change of that kind locks the title, then
+  -- the headers of its invoices and their rows (FUN_SAL_TitleGivesKind). So
+  -- either waits for the other whole, and the save reads the kind as it is.
+  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode::integer], true);
+  SELECT K.* INTO vTitle FROM tbl_FactorKind AS K WHERE K.Code = SP_SAL_SaveFactor.TitleCode FOR SHARE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'عنوان فاکتور % وجود ندارد', TitleCode USING ERRCODE = 'foreign_key_violation';
+  END IF;
+  IF vTitle.FactorKind = 12 THEN
+    PERFORM 1 FROM tbl_FactorKind AS K WHERE K.Code = FUN_SAL_MasrafTitle() FOR SHARE;
   END IF;
   IF NOT EXISTS (SELECT 1 FROM tbl_FinancialYears WHERE Code = iYearCode) THEN
     RAISE EXCEPTION 'سال مالی % وجود ندارد', iYearCode USING ERRCODE = 'foreign_key_violation';
@@ -712,11 +726,12 @@ BEGIN
   PERFORM FUN_CheckAmount(vSum.Gross - vSum.RowDisc - vDisc + vSum.Tax, 'خالص فاکتور');
 
   -- every lock the save needs before its first write, in the order every save
-  -- and delete takes them (so two never wait for each other in a circle): the
-  -- year's stock lock shared; the numbers of the title and, for production, of
-  -- its consumption title, in code order; the invoice and its consumption
-  -- invoice; the stock; the stores; the tax records' serial
-  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode::integer], true);
+  -- and delete takes them, so two transactions that each save or delete one
+  -- invoice never wait for each other in a circle (one that goes on to save
+  -- another invoice may: see FUN_SAL_LockGoodsStock): the year's stock lock
+  -- shared and the titles (taken above); the numbers of the title and, for
+  -- production, of its consumption title, in code order; the invoice and its
+  -- consumption invoice; the stock; the stores; the tax records' serial
   FOR vRow IN SELECT T.Code FROM (SELECT SP_SAL_SaveFactor.TitleCode AS Code
                                   UNION SELECT FUN_SAL_MasrafTitle() WHERE vTitle.FactorKind = 12) AS T
                WHERE T.Code IS NOT NULL ORDER BY T.Code LOOP

@@ -196,7 +196,9 @@ $$;
 -- that carries its CheckGUID, in any voucher of any year, follows: an amount
 -- change goes to the side the line has; a number change rewrites the number
 -- only where it follows " به شماره " (up to the next blank or the end), a due
--- date change only the whole date. Lines are written only when they change.
+-- date change only the whole date; a line the longer number takes past its
+-- column keeps its first 255 letters, as a line the payment or an action
+-- writes. Lines are written only when they change.
 -- Refused before anything is written: no number, an amount that is not above
 -- zero or does not fit, a due or issue date that is not a whole Solar date, a
 -- text longer than its column.
@@ -252,10 +254,13 @@ BEGIN
   IF vNum IS DISTINCT FROM vOldNum AND vOldNum <> '' THEN
     -- the number ends at a blank or at the end of the text; a blank is added and taken off again
     UPDATE tbl_Document_Detail AS D
-       SET Comment = LEFT(X.C, length(X.C) - 1)
-      FROM (SELECT D2.ID, replace(D2.Comment || ' ', ' به شماره ' || vOldNum || ' ', ' به شماره ' || vNum || ' ') AS C
-              FROM tbl_Document_Detail AS D2 WHERE D2.CheckGUID = vOld.CheckGUID) AS X
-     WHERE X.ID = D.ID AND LEFT(X.C, length(X.C) - 1) IS DISTINCT FROM D.Comment;
+       SET Comment = X.C
+      FROM (SELECT D2.ID, LEFT(LEFT(R.C, length(R.C) - 1), 255) AS C
+              FROM tbl_Document_Detail AS D2
+              CROSS JOIN LATERAL (SELECT replace(D2.Comment || ' ', ' به شماره ' || vOldNum || ' ',
+                                                 ' به شماره ' || vNum || ' ') AS C) AS R
+             WHERE D2.CheckGUID = vOld.CheckGUID) AS X
+     WHERE X.ID = D.ID AND X.C IS DISTINCT FROM D.Comment;
     GET DIAGNOSTICS vN = ROW_COUNT;
     Lines_Changed := Lines_Changed + vN;
   END IF;

@@ -6,6 +6,7 @@
 #include <QValidator>
 
 #include "app/ErrorRouting.h"
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "db/TADOQuery.h"
@@ -63,13 +64,17 @@ bool webHasLinkLook(const QString& text) {
 
 }  // namespace
 
-// Refuses typed or pasted text that would make the box longer than its limit;
-// shortening is always allowed and text set from code is never checked.
+// Refuses typed or pasted text that would make the box longer than its limit,
+// and says so when the box has a name; shortening is always allowed and text
+// set from code is never checked.
 class TEditBoxLengthGuard : public QValidator {
  public:
   explicit TEditBoxLengthGuard(TEditBox* box) : QValidator(box), m_box(box) {}
   State validate(QString& input, int&) const override {
-    return m_box->acceptsTyped(input) ? Acceptable : Invalid;
+    if (m_box->acceptsTyped(input)) return Acceptable;
+    if (!m_box->BoxName().isEmpty())
+      TextLengthGuard::SayLater(m_box, TextLengthGuard::TooLong(m_box->BoxName(), m_box->MaxLength()));
+    return Invalid;
   }
 
  private:
@@ -200,8 +205,8 @@ void TEditBox::SetTag(int tag) {
 }
 
 bool TEditBox::acceptsTyped(const QString& newText) const {
-  if (m_maxLength <= 0 || m_applying || m_direct) return true;
-  return newText.size() <= m_maxLength || newText.size() <= m_lastText.size();
+  if (m_applying || m_direct) return true;
+  return TextLengthGuard::Takes(newText, m_lastText.size(), m_maxLength);
 }
 
 void TEditBox::applyLook(TEditBoxFormat::Look look) {

@@ -51,6 +51,10 @@ class TEditBox : public QLineEdit {
   // Typing limit (0 = none). It applies to what the user types or pastes only.
   int MaxLength() const { return m_maxLength; }
   void SetMaxLength(int n) { m_maxLength = n; }
+  // The box's name as its label gives it. A box with a name says what it
+  // refuses for its limit, in the server's words (TextLengthGuard::TooLong).
+  const QString& BoxName() const { return m_boxName; }
+  void SetBoxName(const QString& name) { m_boxName = name; }
 
   // Optional binding to a field of a dataset's current row.
   TADOQuery* DataSource = nullptr;
@@ -88,6 +92,7 @@ class TEditBox : public QLineEdit {
   bool FFocuseColor = true;
   int m_tag = 0;
   int m_maxLength = 0;
+  QString m_boxName;
   int m_applying = 0;    // inside our own setText
   bool m_direct = false; // SetValue handles the change itself
   QString m_lastText;    // text before the change being validated

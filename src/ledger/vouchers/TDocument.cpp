@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "date/DocumentDate.h"
 #include "date/TDateCls.h"
@@ -508,7 +509,12 @@ void TDocument::PasteRowsText(TDocLinesModel* ATargetQuery, const QString& text,
       if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(c));
       row.append({QString::fromLatin1(codes[i]), c.isEmpty() ? QVariant() : QVariant(c)});
     }
-    row.append({QStringLiteral("Comment"), cell(4)});
+    // a description its column cannot hold is refused with the row it would take
+    const QString comment = cell(4);
+    if (comment.size() > kLineCommentLength)
+      throw EConvertError(TextLengthGuard::TooLong(
+          QStringLiteral("شرح ردیف %1").arg(ATargetQuery->rowCount() + rows.size() + 1), kLineCommentLength));
+    row.append({QStringLiteral("Comment"), comment});
     // Spreadsheets show whole Rials with thousands separators: "1,000" is one thousand.
     for (int i = 5; i <= 6; ++i) {
       QString c = cell(i);

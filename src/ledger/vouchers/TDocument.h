@@ -35,6 +35,10 @@ class TDocument : public QObject {
   explicit TDocument(QObject* owner = nullptr, TDMMain* dm = nullptr, const QString& tempTable = QString());
   ~TDocument() override;
 
+  // What the voucher's columns hold: its description, a line's description.
+  static constexpr int kSanadCommentLength = 500;
+  static constexpr int kLineCommentLength = 255;
+
   QString sCopy_K, sCopy_M, sCopy_T1, sCopy_T2, sCopy_Hesab, sCopy_Bed, sCopy_Bes, sCopy_Comment;
   QString sSanadID;
   QString sFactorID;

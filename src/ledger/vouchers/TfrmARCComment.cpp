@@ -8,15 +8,17 @@
 #include <QVBoxLayout>
 
 #include "LedgerLauncher.h"
+#include "controls/TextLengthGuard.h"
 #include "gui/TGUI.h"
 #include "settings/TComment.h"
 #include "vouchers/TDocLinesModel.h"
+#include "vouchers/TDocument.h"
 
 TfrmARCComment::TfrmARCComment(TDocLinesModel* lines, QWidget* parent) : TfrmBaseDialog(parent), m_lines(lines) {
   setWindowTitle(QStringLiteral("شرح ردیف سند"));
   auto* title = new QLabel(QStringLiteral("شرح ردیف سند"), this);
   edComment = new QLineEdit(this);
-  edComment->setMaxLength(255);
+  TextLengthGuard::Install(edComment, TDocument::kLineCommentLength, QStringLiteral("شرح ردیف سند"));
   edComment->installEventFilter(this);
   auto button = [this](const QString& text, const QString& hint, const char* name) {
     auto* b = new QPushButton(text, this);

@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "db/TADOQuery.h"
@@ -114,6 +115,7 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   edSanadDate = new TEditDate2(head);
   edSanadDate->setMinimumSize(100, 30);
   edSanadComment = new QLineEdit(head);
+  TextLengthGuard::Install(edSanadComment, TDocument::kSanadCommentLength, QStringLiteral("توضیحات سند"));
   edKind = readOnlyBox(head);
   edTaraz = readOnlyBox(head);
   hl->addWidget(new QLabel(QStringLiteral("شماره سند :"), head), 0, 0);

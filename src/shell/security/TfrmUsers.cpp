@@ -29,22 +29,25 @@ TfrmUsers::TfrmUsers(TBaseEntity* owner, QWidget* parent) : TfrmBaseEntity(owner
   });
   DBGridList->setItemDelegateForColumn(DBGridList->Model()->columnOfField(QStringLiteral("ADMIN")), ADMIN);
 
-  auto edit = [this](const char* name) {
+  // boxes stored in a column stop at its length, and say so
+  auto edit = [this](const char* name, int maxLength = 0, const QString& boxName = QString()) {
     auto* e = new TEditBox(pnlData);
     e->setObjectName(QLatin1String(name));
     e->SetVar(Str);
+    e->SetMaxLength(maxLength);
+    e->SetBoxName(boxName);
     return e;
   };
   lblUserName = new QLabel(QStringLiteral("نام کاربری:"), pnlData);
-  edUserName = edit("edUserName");
+  edUserName = edit("edUserName", 100, QStringLiteral("نام کاربری"));
   lblPass = new QLabel(QStringLiteral("رمز ورود:"), pnlData);
   edPass = edit("edPass");
   // what is typed is never shown
   edPass->setEchoMode(QLineEdit::Password);
   lblFullName = new QLabel(QStringLiteral("نام و فامیل:"), pnlData);
-  edFullName = edit("edFullName");
+  edFullName = edit("edFullName", 255, QStringLiteral("نام و فامیل"));
   lblMobile = new QLabel(QStringLiteral("موبایل :"), pnlData);
-  edMobile = edit("edMobile");
+  edMobile = edit("edMobile", 50, QStringLiteral("موبایل"));
   DataLayout->addWidget(lblUserName, 0, 0);
   DataLayout->addWidget(edUserName, 0, 1);
   DataLayout->addWidget(lblPass, 0, 2);

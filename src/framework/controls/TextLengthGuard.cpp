@@ -1,0 +1,50 @@
+#include "controls/TextLengthGuard.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+
+#include "gui/MessageService.h"
+
+namespace {
+// Set on a box while its refusal waits to be said.
+const char* const kPending = "textLengthRefusalPending";
+}  // namespace
+
+TextLengthGuard::TextLengthGuard(QLineEdit* box, int maxLength, const QString& boxName)
+    : QValidator(box), m_maxLength(maxLength), m_boxName(boxName), m_lastLength(box->text().size()) {
+  // a refused change never reaches textChanged, so this is the text as last taken
+  connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { m_lastLength = t.size(); });
+}
+
+TextLengthGuard* TextLengthGuard::Install(QLineEdit* box, int maxLength, const QString& boxName) {
+  auto* guard = new TextLengthGuard(box, maxLength, boxName);
+  box->setValidator(guard);
+  return guard;
+}
+
+QString TextLengthGuard::TooLong(const QString& boxName, int maxLength) {
+  return QStringLiteral("%1 بیش از %2 حرف است").arg(boxName).arg(maxLength);
+}
+
+bool TextLengthGuard::Takes(const QString& after, qsizetype beforeLength, int maxLength) {
+  return maxLength <= 0 || after.size() <= maxLength || after.size() <= beforeLength;
+}
+
+void TextLengthGuard::SayLater(QObject* context, const QString& text) {
+  if (!context || context->property(kPending).toBool()) return;
+  context->setProperty(kPending, true);
+  // not from inside the box's own change: it is undone first, then the message shows
+  QMetaObject::invokeMethod(
+      context,
+      [context, text] {
+        context->setProperty(kPending, false);
+        MessageService::alarm(text, ErrorMsg);
+      },
+      Qt::QueuedConnection);
+}
+
+QValidator::State TextLengthGuard::validate(QString& input, int&) const {
+  if (Takes(input, m_lastLength, m_maxLength)) return Acceptable;
+  SayLater(parent(), TooLong(m_boxName, m_maxLength));
+  return Invalid;
+}

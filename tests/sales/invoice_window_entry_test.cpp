@@ -14,6 +14,7 @@
 
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
+#include "TextBoxInput.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
@@ -246,11 +247,28 @@ TEST_F(InvoiceEntryTest, AValueARowCannotTakeIsRefusedNamingItsColumnAndRow) {
   press(Qt::Key_Return);
   EXPECT_EQ(model()->Text(0, ffTedad), "5.000");
   EXPECT_EQ(form()->CurrentColumn(), C::cPrice);
-  // the comment's cell takes no more than its column holds
+}
+
+// Each box of a text the save stores stops at what its column holds: a paste
+// that would pass it is refused whole and said in the save's words, the box
+// keeping what it held; a paste to the length is taken whole.
+TEST_F(InvoiceEntryTest, TheTextBoxesStopAtTheirColumnsAndSayWhatTheyRefuse) {
+  exec("UPDATE tbl_FactorKind SET SabtNumber = 1 WHERE Code = 1");
+  startEntry();
+  ASSERT_TRUE(form()->edNumber->isVisible());
+  const testsupport::TextLengthCase boxes[] = {
+      {form()->edFactorComment, 500, "توضیحات بیش از 500 حرف است"},
+      {form()->edNumber, 100, "شماره بیش از 100 حرف است"},
+  };
+  for (const auto& b : boxes) testsupport::ExpectHoldsToItsLength(b, answers);
+
+  // a row's comment, in its cell
+  form()->DBGridFactor->setFocus();
+  form()->StartCellEditing();
   form()->EditColumn(C::cGoodsComment);
-  auto* comment = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_NE(comment, nullptr);
-  EXPECT_EQ(comment->maxLength(), 255);
+  auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(cell, nullptr);
+  testsupport::ExpectHoldsToItsLength({cell, 255, "شرح ردیف 1 بیش از 255 حرف است"}, answers);
 }
 
 TEST_F(InvoiceEntryTest, TheRowTaxFollowsAQuantityHoweverTheCellIsLeft) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <limits>
 
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "core/NumberText.h"
 #include "db/TADO.h"
@@ -157,7 +158,8 @@ bool TFactorRowsModel::setData(const QModelIndex& index, const QVariant& value, 
   return true;
 }
 
-QString TFactorRowsModel::BoxName(TFactorField f) {
+QString TFactorRowsModel::BoxName(TFactorField f, int rowNo) {
+  if (rowNo > 0) return BoxName(f) + QStringLiteral(" ردیف ") + QString::number(rowNo);
   switch (f) {
     case ffStoreCode: return QStringLiteral("انبار");
     case ffCostCode: return QStringLiteral("هزینه");
@@ -182,11 +184,10 @@ int TFactorRowsModel::MaxLength(TFactorField f) { return f == ffGoodsUnit ? 100 
 QVariant TFactorRowsModel::Checked(TFactorField f, const QVariant& v, int rowNo) {
   if (v.isNull()) return v;
   // the server's words for the same refusals: "<box> ردیف <n> ..."
-  const QString box = BoxName(f) + QStringLiteral(" ردیف ") + QString::number(rowNo);
+  const QString box = BoxName(f, rowNo);
   if (!IsNumberField(f)) {
     const QString t = v.toString();
-    if (t.size() > MaxLength(f))
-      throw EConvertError(QStringLiteral("%1 بیش از %2 حرف است").arg(box).arg(MaxLength(f)));
+    if (t.size() > MaxLength(f)) throw EConvertError(TextLengthGuard::TooLong(box, MaxLength(f)));
     return t;
   }
   QString s = v.toString().trimmed();

@@ -117,8 +117,9 @@ class TFactorRowsModel : public QAbstractTableModel {
   static bool IsBlank(const TFactorRow& r);
 
   static QString FieldName(TFactorField f);
-  // The column as the messages name it ("تعداد", "درصد تخفیف").
-  static QString BoxName(TFactorField f);
+  // The column as the messages name it ("تعداد", "درصد تخفیف"), with the row
+  // when rowNo (counted from 1) is given: "شرح ردیف 2".
+  static QString BoxName(TFactorField f, int rowNo = 0);
   // The most characters a text field holds.
   static int MaxLength(TFactorField f);
   // The value as the work table stores it; raises EConvertError with the

@@ -25,6 +25,7 @@
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "date/TEditDate2.h"
 #include "db/TADO.h"
@@ -111,10 +112,11 @@ class TFactorCellDelegate : public QStyledItemDelegate {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       e->setAlignment(Qt::AlignCenter);
-      // a text is never cut silently: the box takes what its column holds
+      // a text stops at what its column holds and says so, never cut silently
       const int f = TFactorRowsModel::FieldOfColumn(index.column());
       if (f >= 0 && !TFactorRowsModel::IsNumberField(TFactorField(f)))
-        e->setMaxLength(TFactorRowsModel::MaxLength(TFactorField(f)));
+        TextLengthGuard::Install(e, TFactorRowsModel::MaxLength(TFactorField(f)),
+                                 TFactorRowsModel::BoxName(TFactorField(f), index.row() + 1));
     }
     const_cast<TFactorCellDelegate*>(this)->editor = w;
     return w;
@@ -254,11 +256,11 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   edSanad_Num = readOnlyBox(head);
   edSanad_Num->setMaximumWidth(90);
   edFactorComment = new QLineEdit(head);
-  // the boxes take what their columns hold, so nothing typed is cut on saving
-  edFactorComment->setMaxLength(500);
+  // the boxes stop at what their columns hold and say so in the save's words
+  TextLengthGuard::Install(edFactorComment, 500, QStringLiteral("توضیحات"));
   lblNumber = label(QStringLiteral("شماره :"), head);
   edNumber = new QLineEdit(head);
-  edNumber->setMaxLength(100);
+  TextLengthGuard::Install(edNumber, 100, QStringLiteral("شماره"));
   edNumber->setMaximumWidth(110);
   hl->addWidget(label(QStringLiteral("فاکتور :"), head));
   hl->addWidget(edFactor_Num);

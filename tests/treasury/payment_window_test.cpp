@@ -13,12 +13,14 @@
 #include "PictureCheck.h"
 #include "ReportFakes.h"
 #include "TestFiles.h"
+#include "TextBoxInput.h"
 #include "TreasuryLauncher.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
 #include "accountcard/TAccountCard.h"
+#include "checkaction/TfrmCheckAction.h"
 #include "doclist/TDocumentList.h"
 #include "forms/TPagedListModel.h"
 #include "gui/TGUI.h"
@@ -235,13 +237,7 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
 TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
   const QString notDigits = "شماره صیادی باید فقط شامل عدد باشد";
   const QString sixteen = "شماره صیادی باید 16 رقم باشد";
-  const auto typed = [](const QString& t) { return [t](QLineEdit* e) { QTest::keyClicks(e, t); }; };
-  const auto pasted = [](const QString& t) {
-    return [t](QLineEdit* e) {
-      QApplication::clipboard()->setText(t);
-      QTest::keySequence(e, QKeySequence::Paste);
-    };
-  };
+  using testsupport::typedInto, testsupport::pastedInto;
   struct Way {
     const char* name;
     QString before;
@@ -249,17 +245,17 @@ TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
     QString after, said;
   };
   const QList<Way> ways = {
-      {"a letter typed", "12", typed("a"), "12", notDigits},
-      {"a blank typed", "12", typed(" "), "12", notDigits},
-      {"a 17th digit typed", "1234567890123456", typed("7"), "1234567890123456", sixteen},
-      {"a paste with a dash", "", pasted("1234-5678"), "", notDigits},
-      {"a paste of 32 digits", "", pasted("12345678901234561234567890123456"), "", sixteen},
-      {"a paste over 8 digits that makes 20", "12345678", pasted("123456789012"), "12345678", sixteen},
-      {"a paste of Persian digits", "", pasted("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"), "1234567890123456", ""},
-      {"digits typed", "", typed("0012345678901234"), "0012345678901234", ""},
+      {"a letter typed", "12", typedInto("a"), "12", notDigits},
+      {"a blank typed", "12", typedInto(" "), "12", notDigits},
+      {"a 17th digit typed", "1234567890123456", typedInto("7"), "1234567890123456", sixteen},
+      {"a paste with a dash", "", pastedInto("1234-5678"), "", notDigits},
+      {"a paste of 32 digits", "", pastedInto("12345678901234561234567890123456"), "", sixteen},
+      {"a paste over 8 digits that makes 20", "12345678", pastedInto("123456789012"), "12345678", sixteen},
+      {"a paste of Persian digits", "", pastedInto("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"), "1234567890123456", ""},
+      {"digits typed", "", typedInto("0012345678901234"), "0012345678901234", ""},
       {"a longer stored number shown: said on OK, not before", "12345678901234567890", [](QLineEdit*) {},
        "12345678901234567890", ""},
-      {"a digit added to a longer stored number", "12345678901234567890", typed("1"), "12345678901234567890",
+      {"a digit added to a longer stored number", "12345678901234567890", typedInto("1"), "12345678901234567890",
        sixteen},
       {"a longer stored number shortened to be mended", "12345678901234567890", [](QLineEdit* e) {
          QTest::keyClick(e, Qt::Key_Backspace);
@@ -267,9 +263,9 @@ TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
       {"a stored text that is no number mended a character at a time", "12-AB", [](QLineEdit* e) {
          QTest::keyClick(e, Qt::Key_Backspace);
        }, "12-A", ""},
-      {"a whole number replaced by a shorter paste of letters", "1234567890123456", [pasted](QLineEdit* e) {
+      {"a whole number replaced by a shorter paste of letters", "1234567890123456", [](QLineEdit* e) {
          e->selectAll();
-         pasted("ab")(e);
+         pastedInto("ab")(e);
        }, "1234567890123456", notDigits},
   };
   open(pkDaryaft);
@@ -308,6 +304,50 @@ TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
   press(Qt::Key_F3);
   ASSERT_TRUE(second);
   EXPECT_EQ(rows("SELECT Sayad_Number FROM " + checkSql), QStringList{"0012345678901234"});
+}
+
+// Each box of a text a save stores stops at what its column holds: a paste
+// that would pass it is refused whole and said in the save's words, the box
+// keeping what it held; a paste to the length is taken whole. A document's and
+// a check action's descriptions hold what their vouchers keep.
+TEST_F(PaymentWindowTest, TheTextBoxesStopAtTheirColumnsAndSayWhatTheyRefuse) {
+  cash(1, 1, 101, 1, 0, 0, "5000000");
+  TfrmPayment_Detail* f = open(pkDaryaft);
+  setParty(103, 1, 1, seeded::kPartyAli);
+  testsupport::ExpectHoldsToItsLength({f->edSanadComment, 500, "شرح سند بیش از 500 حرف است"}, answers);
+  {
+    TfrmCheckAction action;
+    TfrmPayCheckDaryaft check(pkDaryaft);
+    TfrmPayCashDaryaft cashLine(pkDaryaft);
+    TfrmPayPOSDaryaft cardLine(pkPardakht);
+    const struct {
+      QWidget* window;
+      testsupport::TextLengthCase box;
+    } boxes[] = {
+        {&action, {action.edSanadComment, 500, "شرح سند بیش از 500 حرف است"}},
+        {&check, {check.edCheckNum, 100, "شماره چک بیش از 100 حرف است"}},
+        {&check, {check.edHesab_Number, 50, "شماره حساب چک بیش از 50 حرف است"}},
+        {&check, {check.edBankName, 255, "بانک چک بیش از 255 حرف است"}},
+        {&check, {check.edComment, 255, "شرح چک بیش از 255 حرف است"}},
+        {&cashLine, {cashLine.edComment, 255, "توضیحات بیش از 255 حرف است"}},
+        {&cashLine, {cashLine.edFish, 17, "شماره فیش بیش از 17 حرف است"}},
+        {&cardLine, {cardLine.edTarakonesh, 17, "شماره تراکنش بیش از 17 حرف است"}},
+    };
+    for (const auto& b : boxes) {
+      b.window->show();
+      QApplication::setActiveWindow(b.window);
+      (void)QTest::qWaitForWindowActive(b.window);
+      testsupport::ExpectHoldsToItsLength(b.box, answers);
+    }
+  }
+  // the description as long as the voucher's is saved whole, and shown whole again
+  const QString typed = f->edSanadComment->text();
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.last(), "با موفقیت ثبت شد");
+  EXPECT_EQ(rows("SELECT char_length(P.SanadComment) || '|' || char_length(D.SanadComment) FROM tbl_Payment_Header "
+                 "AS P JOIN tbl_Document_Header AS D ON D.PayID = P.PayID WHERE P.PayID = 3"),
+            QStringList{"500|500"});
+  EXPECT_TRUE(open(pkDaryaft, "3")->edSanadComment->text() == typed);
 }
 
 // A saved check opened for an edit shows its amount in words and its Sayad

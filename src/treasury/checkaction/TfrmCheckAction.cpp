@@ -6,10 +6,12 @@
 
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
+#include "controls/TextLengthGuard.h"
 #include "date/TEditDate2.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "gui/MessageService.h"
+#include "vouchers/TDocument.h"
 
 TfrmCheckAction::TfrmCheckAction(QWidget* parent) : TfrmBaseDialog(parent) {
   setObjectName(QStringLiteral("TfrmCheckAction"));
@@ -51,7 +53,8 @@ TfrmCheckAction::TfrmCheckAction(QWidget* parent) : TfrmBaseDialog(parent) {
   g->addWidget(edCost, 4, 1, 1, 3);
   edSanadComment = new QLineEdit(pnlMain);
   edSanadComment->setObjectName(QStringLiteral("edSanadComment"));
-  edSanadComment->setMaxLength(255);
+  // the description of the voucher the action posts
+  TextLengthGuard::Install(edSanadComment, TDocument::kSanadCommentLength, QStringLiteral("شرح سند"));
   FormControls::Row(g, 5, QStringLiteral("شرح سند :"), edSanadComment);
   g->addWidget(edSanadComment, 5, 1, 1, 3);
   g->setColumnStretch(1, 1);

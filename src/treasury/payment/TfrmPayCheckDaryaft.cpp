@@ -9,6 +9,7 @@
 #include "common/TreasuryInput.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "date/TEditDate2.h"
 #include "forms/FormControls.h"
@@ -48,7 +49,8 @@ TfrmPayCheckDaryaft::TfrmPayCheckDaryaft(TPayKind kind, QWidget* parent) : TfrmB
   auto* g = new QGridLayout;
   edCheckNum = new QLineEdit(pnlMain);
   edCheckNum->setObjectName(QStringLiteral("edCheckNum"));
-  edCheckNum->setMaxLength(100);
+  // the texts stop at what the check's columns hold, said in the save's words
+  TextLengthGuard::Install(edCheckNum, 100, QStringLiteral("شماره چک"));
   edSayad = new TSayadEdit(pnlMain);
   edSayad->setObjectName(QStringLiteral("edSayad"));
   edMonay = FormControls::Edit(pnlMain, "edMonay", IntKama, 17);
@@ -59,10 +61,10 @@ TfrmPayCheckDaryaft::TfrmPayCheckDaryaft(TPayKind kind, QWidget* parent) : TfrmB
   edDate->setObjectName(QStringLiteral("edDate"));
   edHesab_Number = new QLineEdit(pnlMain);
   edHesab_Number->setObjectName(QStringLiteral("edHesab_Number"));
-  edHesab_Number->setMaxLength(50);
+  TextLengthGuard::Install(edHesab_Number, 50, QStringLiteral("شماره حساب چک"));
   edBankName = new QLineEdit(pnlMain);
   edBankName->setObjectName(QStringLiteral("edBankName"));
-  edBankName->setMaxLength(255);
+  TextLengthGuard::Install(edBankName, 255, QStringLiteral("بانک چک"));
   edBankCode = coding(pnlMain, "edBankCode");
   edBankCodeName = nameBox(pnlMain, "edBankCodeName");
   edHesabCode = coding(pnlMain, "edHesabCode");
@@ -71,7 +73,7 @@ TfrmPayCheckDaryaft::TfrmPayCheckDaryaft(TPayKind kind, QWidget* parent) : TfrmB
   edTarafName = nameBox(pnlMain, "edTarafName");
   edComment = new QLineEdit(pnlMain);
   edComment->setObjectName(QStringLiteral("edComment"));
-  edComment->setMaxLength(255);
+  TextLengthGuard::Install(edComment, 255, QStringLiteral("شرح چک"));
   edCodeMeli = nameBox(pnlMain, "edCodeMeli");
 
   int r = 0;

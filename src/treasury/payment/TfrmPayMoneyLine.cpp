@@ -9,6 +9,7 @@
 
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
+#include "controls/TextLengthGuard.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
 #include "gui/MessageService.h"
@@ -37,7 +38,7 @@ TfrmPayMoneyLine::TfrmPayMoneyLine(TPayKind kind, TTaransacation tran, QWidget* 
   edkarmozd = FormControls::Edit(pnlMain, "edkarmozd", IntKama, 17);
   edComment = new QLineEdit(pnlMain);
   edComment->setObjectName(QStringLiteral("edComment"));
-  edComment->setMaxLength(255);
+  TextLengthGuard::Install(edComment, 255, QStringLiteral("توضیحات"));
   btnComment = new QPushButton(QStringLiteral("..."), pnlMain);
   btnComment->setObjectName(QStringLiteral("btnComment"));
   btnComment->setFixedWidth(36);

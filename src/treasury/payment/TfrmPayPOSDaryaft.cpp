@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "controls/TEditBox.h"
+#include "controls/TextLengthGuard.h"
 #include "forms/KeyboardNav.h"
 
 TfrmPayPOSDaryaft::TfrmPayPOSDaryaft(TPayKind kind, QWidget* parent) : TfrmPayMoneyLine(kind, trPOS, parent) {
@@ -14,7 +15,7 @@ TfrmPayPOSDaryaft::TfrmPayPOSDaryaft(TPayKind kind, QWidget* parent) : TfrmPayMo
   lbTitle->setText(windowTitle());
   edTarakonesh = new QLineEdit(m_numberRow);
   edTarakonesh->setObjectName(QStringLiteral("edTarakonesh"));
-  edTarakonesh->setMaxLength(17);
+  TextLengthGuard::Install(edTarakonesh, 17, QStringLiteral("شماره تراکنش"));
   m_numberRow->layout()->addWidget(edTarakonesh);
   sp_NEXT = new QPushButton(QStringLiteral("بانک بعدی"), m_numberRow);
   sp_NEXT->setObjectName(QStringLiteral("sp_NEXT"));

@@ -15,6 +15,7 @@
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
+#include "controls/TextLengthGuard.h"
 #include "date/TEditDate2.h"
 #include "forms/FormControls.h"
 #include "forms/FormStyle.h"
@@ -22,6 +23,7 @@
 #include "forms/TFormatDelegate.h"
 #include "gui/TGUI.h"
 #include "payment/TPayment.h"
+#include "vouchers/TDocument.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& hint = QString()) {
@@ -110,7 +112,8 @@ TfrmPayment_Detail::TfrmPayment_Detail(TPayment* controller, QWidget* parent) : 
   edPayDate->setObjectName(QStringLiteral("edPayDate"));
   edSanadComment = new QLineEdit(panelHeader);
   edSanadComment->setObjectName(QStringLiteral("edSanadComment"));
-  edSanadComment->setMaxLength(255);
+  // the description the document and its voucher keep
+  TextLengthGuard::Install(edSanadComment, TDocument::kSanadCommentLength, QStringLiteral("شرح سند"));
   lbAccountCustomer = FormControls::Row(hl, 1, QStringLiteral("دریافت از :"), edCustomer);
   lbAccountCustomer->setObjectName(QStringLiteral("lbAccountCustomer"));
   FormControls::Row(hl, 1, QStringLiteral("سند حسابداری :"), edSanadNUM, 2);

@@ -1,6 +1,7 @@
 // The check search and a check's history: quick and full search, the
 // advanced panel, the one-account mode from the account activity, and the
 // history of a check that went through the action vouchers, with its print.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "CheckFixture.h"
 #include "PictureCheck.h"
 #include "TestFiles.h"
+#include "TextBoxInput.h"
 #include "checksearch/TCheckSearch.h"
 #include "checksearch/TfrmCheckCycle.h"
 #include "checksearch/TfrmCheckSearch.h"
@@ -15,6 +17,7 @@
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "date/TEditDate2.h"
+#include "payment/TSayadEdit.h"
 #include "turnover/TKarkardHesab.h"
 #include "turnover/TfrmKarkardHesab.h"
 
@@ -74,11 +77,65 @@ TEST_F(CheckSearchTest, QuickSearchFindsContainingNumbersAndChecksWithoutOne) {
     f->edNumber->setText({});
     f->edRow->setText({});
     f->edSayad->setText({});
-    TEditBox* box = QString(k.box) == "row" ? f->edRow : QString(k.box) == "sayad" ? f->edSayad : f->edNumber;
+    QLineEdit* box = QString(k.box) == "row" ? static_cast<QLineEdit*>(f->edRow)
+                     : QString(k.box) == "sayad" ? static_cast<QLineEdit*>(f->edSayad)
+                                                 : f->edNumber;
     box->setText(k.text);
     c.SearchAuto();
     EXPECT_EQ(found(c), k.ids) << k.box << " " << k.text.toStdString();
   }
+}
+
+// The Sayad box takes a whole Sayad number, or any part of one as it is typed
+// (its leading zeros kept), and finds the checks whose number contains it; what
+// is no part of a Sayad number is refused whole and said, the search kept.
+TEST_F(CheckSearchTest, TheSayadBoxSearchesAWholeNumberOrAnyPartOfIt) {
+  TCheckSearch c(nullptr, dm.get());
+  c.OpenSearch(false);
+  TfrmCheckSearch* f = c.frmCheckSearch;
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  QLineEdit* box = f->edSayad;
+  box->setFocus();
+  const QString notDigits = "شماره صیادی باید فقط شامل عدد باشد";
+  const QString sixteen = "شماره صیادی باید 16 رقم باشد";
+  using testsupport::typedInto, testsupport::pastedInto;
+  const QStringList all{"11", "12", "21", "13", "14", "22", "15", "23", "16", "17", "24", "18", "19"};
+  struct Case {
+    const char* what;
+    QString before;
+    testsupport::BoxInput put;
+    QString after;
+    QStringList ids;
+    QString said;
+  };
+  const QList<Case> cases = {
+      {"a whole number typed", "", typedInto("5550000000000019"), "5550000000000019", {"19"}, ""},
+      {"a whole number pasted in Persian digits", "", pastedInto("۵۵۵۰۰۰۰۰۰۰۰۰۰۰۲۳"), "5550000000000023", {"23"}, ""},
+      {"a part with its leading zeros", "", typedInto("00000000001"), "00000000001",
+       {"11", "12", "13", "14", "15", "16", "17", "18", "19"}, ""},
+      {"a 17th digit typed", "5550000000000019", typedInto("1"), "5550000000000019", {"19"}, sixteen},
+      {"a paste that makes 17 digits", "555", pastedInto("00000000000019"), "555", all, sixteen},
+      {"a letter typed", "555", typedInto("a"), "555", all, notDigits},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    box->setText(k.before);
+    box->end(false);
+    QApplication::processEvents();
+    answers.entries.clear();
+    k.put(box);
+    QApplication::processEvents();
+    EXPECT_EQ(box->text().toStdString(), k.after.toStdString());
+    EXPECT_EQ(found(c).join(',').toStdString(), k.ids.join(',').toStdString());
+    EXPECT_EQ(answers.texts().join('\n').toStdString(), k.said.toStdString());
+  }
+  // F3's full search takes the whole number too
+  box->setText("5550000000000019");
+  c.ShowAdvanced(true);
+  QTest::keyClick(box, Qt::Key_F3);
+  EXPECT_EQ(found(c), QStringList{"19"});
 }
 
 TEST_F(CheckSearchTest, AdvancedPanelWaitsForF3AndNarrowsByAmountDatesAndOwner) {

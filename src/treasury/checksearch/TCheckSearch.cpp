@@ -12,6 +12,7 @@
 #include "core/Money.h"
 #include "core/TextSearch.h"
 #include "date/TEditDate2.h"
+#include "payment/TSayadEdit.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "forms/FormStyle.h"
@@ -126,7 +127,7 @@ void TCheckSearch::SearchAuto() {
   QString sql = sMainSQL;
   SqlParams p = MainParams;
   addContains(sql, p, QStringLiteral("Check_ROW::text"), QStringLiteral("Check_ROW"), f->edRow->Value(), QStringLiteral("qrow"));
-  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->Value(), QStringLiteral("qsayad"));
+  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->text(), QStringLiteral("qsayad"));
   addContains(sql, p, QStringLiteral("Check_Number"), QStringLiteral("Check_Number"), f->edNumber->Value(), QStringLiteral("qnum"));
   run(sql, p);
 }
@@ -137,7 +138,7 @@ void TCheckSearch::SearchComplete() {
   QString sql = sMainSQL;
   SqlParams p = MainParams;
   addContains(sql, p, QStringLiteral("Check_ROW::text"), QStringLiteral("Check_ROW"), f->edRow->Value(), QStringLiteral("qrow"));
-  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->Value(), QStringLiteral("qsayad"));
+  addContains(sql, p, QStringLiteral("Sayad_Number"), QStringLiteral("Sayad_Number"), f->edSayad->text(), QStringLiteral("qsayad"));
   addContains(sql, p, QStringLiteral("Check_Number"), QStringLiteral("Check_Number"), f->edNumber->Value(), QStringLiteral("qnum"));
   const QString money = f->edMoney->Value().trimmed();
   if (!isZero(money)) {

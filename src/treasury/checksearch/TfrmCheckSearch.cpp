@@ -21,6 +21,8 @@
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/TFormatDelegate.h"
+#include "payment/PaymentText.h"
+#include "payment/TSayadEdit.h"
 
 namespace {
 
@@ -67,7 +69,14 @@ TfrmCheckSearch::TfrmCheckSearch(TCheckSearch* controller, QWidget* parent)
   basic->setContentsMargins(0, 0, 0, 0);
   edNumber = FormControls::Edit(nullptr, "edNumber", Str, 100);
   edRow = FormControls::Edit(nullptr, "edRow", Int, 10);
-  edSayad = FormControls::Edit(nullptr, "edSayad", Int, 10);
+  // a whole Sayad number, or any part of one: the search finds the numbers that contain it
+  edSayad = new TSayadEdit(nullptr, TSayadEdit::PartOfNumber);
+  edSayad->setObjectName(QStringLiteral("edSayad"));
+  // as its neighbours look, and wide enough to show a whole number
+  edSayad->setFrame(false);
+  edSayad->setFont(edNumber->font());
+  edSayad->setMinimumWidth(
+      edSayad->fontMetrics().horizontalAdvance(QString(PaymentText::kSayadDigits + 2, QLatin1Char('0'))));
   captioned(pnlBasic, basic, QStringLiteral(" شماره چک:"), edNumber);
   captioned(pnlBasic, basic, QStringLiteral(" ردیف چک:"), edRow);
   captioned(pnlBasic, basic, QStringLiteral(" شماره صیادی:"), edSayad);
@@ -163,10 +172,12 @@ TfrmCheckSearch::TfrmCheckSearch(TCheckSearch* controller, QWidget* parent)
                                      }
                                    });
 
-  for (TEditBox* e : {edRow, edSayad, edNumber}) {
+  for (TEditBox* e : {edRow, edNumber}) {
     connect(e, &TEditBox::OnRealChange, this, [c] { c->SearchAuto(); });
     e->installEventFilter(this);
   }
+  connect(edSayad, &QLineEdit::textChanged, this, [c] { c->SearchAuto(); });
+  edSayad->installEventFilter(this);
   connect(btnSearch, &QPushButton::clicked, this, [c] { c->SearchComplete(); });
   connect(btnCycle, &QPushButton::clicked, this, [c] { c->ShowDetails(); });
   connect(DBGridList, &QAbstractItemView::doubleClicked, this, [c] { c->ShowDetails(); });

@@ -7,6 +7,7 @@ class QPushButton;
 class TCheckSearch;
 class TEditBox;
 class TEditDate2;
+class TSayadEdit;
 class TTolvaneCoding;
 
 // The check search window: the three basic boxes, the advanced panel (amount,
@@ -18,7 +19,7 @@ class TfrmCheckSearch : public TfrmBaseViewData {
 
   QWidget* pnlBasic;
   TEditBox* edRow;
-  TEditBox* edSayad;
+  TSayadEdit* edSayad;
   TEditBox* edNumber;
   QLabel* lblAdvanced;
   QWidget* pnlAdvanced;

@@ -8,6 +8,7 @@ bool allDigits(const QString& s) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
   return true;
 }
+QString notSixteen() { return QStringLiteral("شماره صیادی باید 16 رقم باشد"); }
 }  // namespace
 
 QString NextCheckNumber(const QString& number) {
@@ -28,8 +29,15 @@ QString NextCheckNumber(const QString& number) {
 
 QString SayadRefusal(const QString& t) {
   if (t.isEmpty()) return QString();
+  const QString part = SayadPartRefusal(t);
+  if (!part.isEmpty()) return part;
+  if (t.size() != kSayadDigits) return notSixteen();
+  return QString();
+}
+
+QString SayadPartRefusal(const QString& t) {
   if (!allDigits(t)) return QStringLiteral("شماره صیادی باید فقط شامل عدد باشد");
-  if (t.size() != kSayadDigits) return QStringLiteral("شماره صیادی باید 16 رقم باشد");
+  if (t.size() > kSayadDigits) return notSixteen();
   return QString();
 }
 

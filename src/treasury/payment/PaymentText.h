@@ -17,6 +17,9 @@ constexpr int kSayadDigits = 16;
 // Why a text is not a Sayad number, in Persian; empty for a Sayad number
 // (kSayadDigits digits 0-9, no blanks) or for nothing (the number is not required).
 QString SayadRefusal(const QString& text);
+// Why a text is not part of a Sayad number (a search takes any part): empty for
+// up to kSayadDigits digits 0-9; else the reason SayadRefusal gives.
+QString SayadPartRefusal(const QString& text);
 
 // The digits of a text as the Sayad box keeps them: Persian and Arabic-Indic
 // digits written as 0-9, everything else as it is.

@@ -14,14 +14,13 @@ class TSayadGuard : public QValidator {
   State validate(QString& input, int&) const override {
     if (m_box->m_setting) return Acceptable;
     input = PaymentText::LatinDigits(input);
-    const QString refusal = PaymentText::SayadRefusal(input);
-    if (refusal.isEmpty()) return Acceptable;
+    if (PaymentText::SayadRefusal(input).isEmpty()) return Acceptable;
+    const QString refusal = PaymentText::SayadPartRefusal(input);
+    // a number on its way to a whole one
+    if (refusal.isEmpty()) return m_box->m_takes == TSayadEdit::PartOfNumber ? Acceptable : Intermediate;
     // taking characters out is never refused: a stored text that is no Sayad
     // number can be mended a character at a time
     if (removesOnly(m_box->m_before, input)) return Intermediate;
-    bool digits = true;
-    for (const QChar c : input) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (digits && input.size() <= PaymentText::kSayadDigits) return Intermediate;
     m_box->m_why = refusal;
     return Invalid;
   }
@@ -41,7 +40,7 @@ class TSayadGuard : public QValidator {
   TSayadEdit* m_box;
 };
 
-TSayadEdit::TSayadEdit(QWidget* parent) : QLineEdit(parent) {
+TSayadEdit::TSayadEdit(QWidget* parent, Takes takes) : QLineEdit(parent), m_takes(takes) {
   setMaxLength(100);  // the column's room: a longer paste is refused, never cut
   setValidator(new TSayadGuard(this));
   // while an edit is checked the box already holds it: what it held is kept here

@@ -6,16 +6,19 @@
 // would make it anything else is turned away whole and the reason is said at
 // once. A number the program puts in (a stored check) is shown as it is and
 // judged on OK; when it is longer than a Sayad number it can be shortened.
+// A search's box takes any part of a number as it stands, leading zeros kept.
 class TSayadEdit : public QLineEdit {
   Q_OBJECT
  public:
-  explicit TSayadEdit(QWidget* parent = nullptr);
+  enum Takes { WholeNumber, PartOfNumber };
+  explicit TSayadEdit(QWidget* parent = nullptr, Takes takes = WholeNumber);
 
   // Hides QLineEdit::setText: what the program sets is not a refused edit.
   void setText(const QString& text);
 
  private:
   friend class TSayadGuard;
+  Takes m_takes;
   bool m_setting = false;
   QString m_before;  // the text before the edit being checked
   QString m_why;     // the last refusal's reason

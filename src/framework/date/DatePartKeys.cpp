@@ -459,14 +459,7 @@ void DatePartKeys::putDate(QLineEdit* at, const QString& year, const QString& mo
     if (!at->hasFocus() && m_box->window()->isActiveWindow() && canFocus(at)) moveTo(at, Qt::OtherFocusReason);
     return refuse(at, *why, year, false);
   }
-  // the parts are emptied first, so none is read against a part of the old date
-  ++m_internal;
-  for (QLineEdit* p : m_parts) p->clear();
-  m_parts[Year]->setText(year);
-  m_parts[Month]->setText(month);
-  m_parts[Day]->setText(day);
-  --m_internal;
-  noteWhole();
+  writeDate(year, month, day);
   for (QLineEdit* p : m_parts) m_typedHere.insert(p);
   if (m_box->window()->isActiveWindow() && canFocus(m_parts[Day])) moveTo(m_parts[Day], Qt::OtherFocusReason);
 }
@@ -492,6 +485,13 @@ bool DatePartKeys::setDate(const QString& year, const QString& month, const QStr
 }
 
 void DatePartKeys::holdDate(const QString& year, const QString& month, const QString& day) {
+  writeDate(year, month, day);
+  // a date of the window's: nothing of the user's typing stands any more
+  for (QLineEdit* p : m_parts) m_typedHere.remove(p);
+}
+
+void DatePartKeys::writeDate(const QString& year, const QString& month, const QString& day) {
+  // the parts are emptied first, so none is read against a part of the old date
   ++m_internal;
   for (QLineEdit* p : m_parts) p->clear();
   m_parts[Year]->setText(year);
@@ -499,8 +499,7 @@ void DatePartKeys::holdDate(const QString& year, const QString& month, const QSt
   m_parts[Day]->setText(day);
   --m_internal;
   noteWhole();
-  // a date of the window's: nothing of the user's typing stands any more
-  for (QLineEdit* p : m_parts) m_typedHere.remove(p);
+  // a whole date put in: nothing waits to come back, nothing stands refused
   m_emptied.clear();
   watchClicks();
   m_refused = nullptr;

@@ -180,6 +180,8 @@ class DatePartKeys : public QObject {
   void edited(QLineEdit* part);
   void textChanged(QLineEdit* part);
   void putDate(QLineEdit* at, const QString& year, const QString& month, const QString& day);
+  // The three parts written whole, by the rule itself.
+  void writeDate(const QString& year, const QString& month, const QString& day);
   Part partOf(const QLineEdit* part) const;
   std::optional<Refusal> refusalWith(const QLineEdit* part, const QString& text) const;
   QString yearWith(const QLineEdit* part, const QString& text) const;

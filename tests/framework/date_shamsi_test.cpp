@@ -431,7 +431,8 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.year);
     {  // typed in: the year, 12 and 30; a common year's 30 is refused as its 0 is
-       // typed, with the warning at once, and the day keeps its 3 for a new try
+       // typed, with the warning at once, and the day goes back to what it held
+       // (nothing here) for a new try, never keeping a fragment
       BoxForm f;
       answers.entries.clear();
       f.box->EditSal->setFocus();
@@ -442,7 +443,7 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
       ASSERT_TRUE(f.box->EditDay->hasFocus());
       QTest::keyClicks(f.box->EditDay, "30");
       EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
-      EXPECT_EQ(f.box->EditDay->text(), c.warned ? "3" : "30");
+      EXPECT_EQ(f.box->EditDay->text(), c.warned ? "" : "30");
       // leaving says it again and keeps the day, never taking it as the 3rd
       answers.entries.clear();
       f.after->setFocus();
@@ -450,7 +451,6 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
       EXPECT_EQ(answers.texts(), c.warned ? QStringList{warning} : QStringList{});
       EXPECT_EQ(f.box->EditDay->hasFocus(), c.warned);
       if (c.warned) {
-        EXPECT_EQ(f.box->EditDay->selectedText(), "3");
         QTest::keyClicks(f.box->EditDay, "29");
         f.after->setFocus();
         settle();
@@ -483,11 +483,12 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
     typeKeys("14030831");
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شش ماه دوم سال 31 روزه نیست")});
     if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, WarrningMsg); }
-    EXPECT_EQ(f.box->EditDay->text(), "3");
+    EXPECT_EQ(f.box->EditDay->text(), "");
   }
-  // the month edit refuses a second-half month after day 31: at once after a day
-  // typed in the box, and in front of a day the box was given (which may be
-  // typed over next) as soon as the user stops typing on
+  // a second-half month after day 31: refused at once after a day typed in the
+  // box; in front of a day the box was given, the day gives way (emptied, to be
+  // typed next), and when the box is left without it the 31 cannot come back:
+  // said, and the user put on the day
   const QString half = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
   BoxForm f;
   answers.entries.clear();
@@ -510,11 +511,13 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   answers.entries.clear();
   QTest::keyClick(g.box->EditMah, Qt::Key_8);
   EXPECT_TRUE(answers.entries.isEmpty());
+  EXPECT_EQ(g.box->EditMah->text(), "08");
+  EXPECT_EQ(g.box->EditDay->text(), "");
   g.after->setFocus();
   settle();
   EXPECT_EQ(answers.texts(), QStringList{half});
-  EXPECT_EQ(g.box->EditMah->text(), "");
-  EXPECT_TRUE(g.box->EditMah->hasFocus());
+  EXPECT_EQ(g.box->EditMah->text(), "08");
+  EXPECT_TRUE(g.box->EditDay->hasFocus());
 }
 
 TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist) {
@@ -605,7 +608,9 @@ TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist)
   }
 
   // typed in any order, Shift+Tab ("<") back to an earlier part or a click on a
-  // later one: the digit that makes no date is refused as it is typed
+  // later one: the digit that makes no date with what was typed is refused as it
+  // is typed, its part back at its last whole value; what the box was given
+  // gives way to what is typed
   struct Typed {
     const char* start;
     P clicked;
@@ -616,16 +621,16 @@ TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist)
     QString message;
     P focus;
   } typed[] = {
-      {"1404/01/05", &TEditDate::EditDay, "31<07", "1404", "0", "31", half, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditDay, "31<07", "1404", "01", "31", half, &TEditDate::EditMah},
       {"1404/01/05", &TEditDate::EditDay, "31<8", "1404", "01", "31", half, &TEditDate::EditMah},
-      {"1404/01/05", &TEditDate::EditDay, "30<12", "1404", "1", "30", leap, &TEditDate::EditMah},
+      {"1404/01/05", &TEditDate::EditDay, "30<12", "", "12", "30", "", &TEditDate::EditDay},  // the year gives way
       {"1404/07/05", &TEditDate::EditMah, "07", "1404", "07", "05", "", &TEditDate::EditDay},
-      {"1404/07/05", &TEditDate::EditMah, "0731", "1404", "07", "3", half, &TEditDate::EditDay},
-      {"1404/01/05", &TEditDate::EditMah, "1230", "1404", "12", "3", leap, &TEditDate::EditDay},
-      {"1404/01/05", &TEditDate::EditDay, "32", "1404", "01", "3", dayMsg, &TEditDate::EditDay},
-      {"1404/01/05", &TEditDate::EditDay, "3<15", "1404", "1", "03", monthMsg, &TEditDate::EditMah},
+      {"1404/07/05", &TEditDate::EditMah, "0731", "1404", "07", "05", half, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditMah, "1230", "", "12", "30", "", &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditDay, "32", "1404", "01", "05", dayMsg, &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditDay, "3<15", "1404", "01", "03", monthMsg, &TEditDate::EditMah},
       {"1404/01/05", &TEditDate::EditSal, "14031230", "1403", "12", "30", "", &TEditDate::EditDay},
-      {"1403/01/05", &TEditDate::EditSal, "14041230", "1404", "12", "3", leap, &TEditDate::EditDay},
+      {"1403/01/05", &TEditDate::EditSal, "14041230", "1404", "12", "05", leap, &TEditDate::EditDay},
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE((QStringLiteral("%1 typed on %2").arg(t.keys, t.start)).toStdString());

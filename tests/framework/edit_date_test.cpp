@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -35,13 +37,17 @@ void settle() {
 }
 
 // Keys as a user types them: each goes to whatever has the focus at that moment
-// ("\t" is Tab, "\n" Enter).
+// ("\t" is Tab, "\n" Enter, "<" Shift+Tab).
 void type(const QString& keys) {
   for (QChar c : keys) {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
     if (c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
       QTest::keyClick(w, c == QLatin1Char('\t') ? Qt::Key_Tab : Qt::Key_Return);
+    } else if (c == QLatin1Char('<')) {
+      QTest::keyClick(w, Qt::Key_Backtab);
+    } else if (c == QLatin1Char('/')) {
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Slash, QString(c), Qt::NoModifier);
     } else {
       const int d = c.digitValue();
       QTest::sendKeyEvent(QTest::Click, w, d >= 0 ? Qt::Key(Qt::Key_0 + d) : Qt::Key_unknown, QString(c),
@@ -82,6 +88,12 @@ class EditDate2Test : public ::testing::Test {
     after->setFocus();
     settle();
   }
+  // Texts put into the parts directly, past the box's setters: what the checks
+  // must still find wrong.
+  void putParts(const QString& date) {
+    box->FOnlyCheck = false;  // as the setters leave it: the checks that follow speak
+    testsupport::putDateParts(box, date);
+  }
   static bool looksWrong(const QLineEdit* e) {
     return e->font().pointSize() == 12 && e->palette().color(QPalette::Text) == QColor(Qt::red);
   }
@@ -112,12 +124,27 @@ TEST_F(EditDate2Test, SetAndGetTheWholeDate) {
     EXPECT_EQ(box->GetDateValue(), "1403/01/05");
   }
 
+  // a date that cannot exist is refused as typed is, said, and the box left empty:
+  // no other date stands in for it
+  struct Refused {
+    const char* date;
+    QString message;
+  } refused[] = {{"1403/13/45", kDayMsg}, {"1403/13/05", kMonthMsg}, {"1403/07/31", kHalfYearMsg},
+                 {"1404/12/30", kCommonYearMsg}, {"1500/01/01", kYearMsg}};
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.date);
+    box->SetDateValue("1403/01/05");
+    answers.entries.clear();
+    box->SetDateValue(r.date);
+    EXPECT_EQ(answers.texts(), QStringList{r.message});
+    EXPECT_EQ(box->GetDateValue(), "");
+  }
+  // and so is a part set against the others
   answers.entries.clear();
-  box->SetDateValue("1403/13/45");  // parts are not checked here
-  EXPECT_TRUE(answers.entries.isEmpty());
-  EXPECT_EQ(box->GetDateValue(), "1403/13/45");
-  EXPECT_FALSE(box->IsCorrectValue(true));
-  EXPECT_TRUE(answers.entries.isEmpty());  // no message while only checking
+  box->SetDateValue("1403/07/05");
+  box->SetDayValue("31");
+  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+  EXPECT_EQ(box->GetDateValue(), "1403/07/05");
 
   box->SetDateValue("");
   EXPECT_TRUE(box->IsDateEmpty());
@@ -146,7 +173,7 @@ TEST_F(EditDate2Test, IsCorrectValueChecksPartsSilently) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
-    box->SetDateValue(c.date);
+    putParts(c.date);
     EXPECT_EQ(box->IsCorrectValue(true), c.ok);
   }
   // a date is whole or empty
@@ -155,9 +182,8 @@ TEST_F(EditDate2Test, IsCorrectValueChecksPartsSilently) {
   EXPECT_FALSE(box->IsCorrectValue(false));
   EXPECT_TRUE(answers.entries.isEmpty());
 
-  // the same checks with messages when a part is set on its own
-  box->SetDateValue("1403/07/31");
-  box->SetDayValue("31");
+  // the same checks with messages when a part is checked on its own
+  putParts("1403/07/31");
   EXPECT_FALSE(box->CheckDayValue(box->GetDayValue(), box->GetMonthValue()));
   EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
 }
@@ -238,30 +264,30 @@ TEST_F(EditDate2Test, ADateEndsAsTypedWhicheverKeyMovesOn) {
 
 TEST_F(EditDate2Test, AMonthOrDayOutsideTheCalendarIsRefusedAsTyped) {
   // the digit that would leave the calendar is refused and said at once; the part
-  // keeps what it held, selected, so what is typed next is a new try at it
+  // goes back to its last whole value (nothing, in an empty box), never keeping a
+  // fragment, so what is typed next is a new try at it
   using P = QLineEdit* TEditDate2::*;
   struct Case {
     QString keys;
     const char* date;
     QString message;  // empty: none
     P focus;
-    const char* selected;
   } cases[] = {
-      {"140513", "1405/1/", kMonthMsg, &TEditDate2::edMonth, "1"},
-      {"140500", "1405/0/", kMonthMsg, &TEditDate2::edMonth, "0"},
-      {"14051301", "1405/01/", kMonthMsg, &TEditDate2::edDay, ""},  // 0 and 1 are a new month, not the 10th
-      {"1405131220", "1405/12/20", kMonthMsg, &TEditDate2::edDay, ""},
-      {"14050731", "1405/07/3", kHalfYearMsg, &TEditDate2::edDay, "3"},
-      {"14051231", "1405/12/3", kHalfYearMsg, &TEditDate2::edDay, "3"},
-      {"14050132", "1405/01/3", kDayMsg, &TEditDate2::edDay, "3"},
-      {"14050100", "1405/01/0", kDayMsg, &TEditDate2::edDay, "0"},
-      {"14041230", "1404/12/3", kCommonYearMsg, &TEditDate2::edDay, "3"},  // 1404 is not leap
-      {"1404123", "1404/12/3", "", &TEditDate2::edDay, ""},  // a 3 waits for its second digit
-      {"14041229", "1404/12/29", "", &TEditDate2::edDay, ""},
-      {"14031230", "1403/12/30", "", &TEditDate2::edDay, ""},  // a leap year's last month has 30 days
-      {"14050631", "1405/06/31", "", &TEditDate2::edDay, ""},
-      {"14050730", "1405/07/30", "", &TEditDate2::edDay, ""},
-      {"140574", "1405/07/04", "", &TEditDate2::edDay, ""},
+      {"140513", "1405//", kMonthMsg, &TEditDate2::edMonth},
+      {"140500", "1405//", kMonthMsg, &TEditDate2::edMonth},
+      {"14051301", "1405/01/", kMonthMsg, &TEditDate2::edDay},  // 0 and 1 are a new month, not the 10th
+      {"1405131220", "1405/12/20", kMonthMsg, &TEditDate2::edDay},
+      {"14050731", "1405/07/", kHalfYearMsg, &TEditDate2::edDay},
+      {"14051231", "1405/12/", kHalfYearMsg, &TEditDate2::edDay},
+      {"14050132", "1405/01/", kDayMsg, &TEditDate2::edDay},
+      {"14050100", "1405/01/", kDayMsg, &TEditDate2::edDay},
+      {"14041230", "1404/12/", kCommonYearMsg, &TEditDate2::edDay},  // 1404 is not leap
+      {"1404123", "1404/12/3", "", &TEditDate2::edDay},  // a 3 waits for its second digit
+      {"14041229", "1404/12/29", "", &TEditDate2::edDay},
+      {"14031230", "1403/12/30", "", &TEditDate2::edDay},  // a leap year's last month has 30 days
+      {"14050631", "1405/06/31", "", &TEditDate2::edDay},
+      {"14050730", "1405/07/30", "", &TEditDate2::edDay},
+      {"140574", "1405/07/04", "", &TEditDate2::edDay},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.toStdString());
@@ -275,91 +301,152 @@ TEST_F(EditDate2Test, AMonthOrDayOutsideTheCalendarIsRefusedAsTyped) {
     EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, ErrorMsg); }
     EXPECT_TRUE((box->*c.focus)->hasFocus());
-    EXPECT_EQ((box->*c.focus)->selectedText(), c.selected);
     EXPECT_EQ(after->text(), "");
   }
 }
 
-TEST_F(EditDate2Test, ADateThatCannotExistIsRefusedByEveryWayIn) {
-  // a box that checks on leaving, as the report date dialog's and the ras dates':
-  // whichever part comes last, by keys, Shift+Tab, paste or drop, a date that
-  // cannot exist is refused as it comes, said at once, and the part keeps what
-  // it held, selected; leaving changes nothing more
+TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
+  // Each row a path a user takes through a box that holds a date (a box that
+  // checks on leaving, as the report date dialog's): clicks, keys ("<" is
+  // Shift+Tab, "/" a separator), a paste or a drop, an undo or a redo by keys or
+  // from the part's menu, the window's own setters. After every step the box
+  // gives no date that cannot exist; at the end each part holds what the row
+  // says, with the messages said on the way; then the box is left. What the user
+  // has not typed since coming into the box gives way to what they type (the
+  // part is emptied, to be typed; on leaving it gets its value back, or why it
+  // cannot is said); what they typed is never changed; a refused part keeps its
+  // last whole value.
   box->SetCheckDateInExit(true);
   using P = QLineEdit* TEditDate2::*;
   struct Step {
-    enum { Click, Keys, Back, Paste, Drop, Leave } how;
-    P part;  // clicked, pasted into or dropped on
+    enum { Click, Keys, Paste, Drop, Undo, Redo, MenuUndo, Leave, SetDate, SetPart } how;
+    P part;  // clicked, pasted into, dropped on or set
     QString text;
   };
   const auto click = [](P p) { return Step{Step::Click, p, {}}; };
   const auto keys = [](const QString& k) { return Step{Step::Keys, nullptr, k}; };
-  const Step back{Step::Back, nullptr, {}};
-  const Step leaveBox{Step::Leave, nullptr, {}};  // a click on the next box of the window
   const auto paste = [](P p, const QString& t) { return Step{Step::Paste, p, t}; };
   const auto drop = [](P p, const QString& t) { return Step{Step::Drop, p, t}; };
+  const auto setDate = [](const QString& t) { return Step{Step::SetDate, nullptr, t}; };
+  const auto setPart = [](P p, const QString& t) { return Step{Step::SetPart, p, t}; };
+  const Step undo{Step::Undo, nullptr, {}};
+  const Step redo{Step::Redo, nullptr, {}};
+  const Step menuUndo{Step::MenuUndo, nullptr, {}};
+  const Step leaveBox{Step::Leave, nullptr, {}};  // a click on the next box of the window
   const P year = &TEditDate2::edYear, month = &TEditDate2::edMonth, day = &TEditDate2::edDay;
   struct Case {
     const char* name;
     const char* start;
     QList<Step> steps;
-    const char* date;
-    QString message;  // empty: none
+    const char *y, *m, *d;  // the parts at the end
+    QStringList messages;   // said on the way
     P focus;
-    const char* selected;
+    QString onLeave;     // said when the box is left after the path; empty: nothing
+    const char* leftAs = nullptr;  // the date once left, when it changes then
   } cases[] = {
-      {"day first, then the month by Shift+Tab", "1404/01/05", {click(day), keys("31"), back, keys("07")},
-       "1404/0/31", kHalfYearMsg, month, "0"},
-      {"a month full at one digit after the day", "1404/01/05", {click(day), keys("31"), back, keys("8")},
-       "1404/01/31", kHalfYearMsg, month, "01"},
-      {"month first, then the day", "1404/01/05", {click(month), keys("0731")}, "1404/07/3", kHalfYearMsg, day, "3"},
-      // a part typed on from a click may begin a whole new date: a clash with the
-      // parts ahead is refused as soon as the user does anything but type on
-      {"the year changed last to a common year", "1403/12/30", {click(year), keys("1404"), back}, "140/12/30",
-       kCommonYearMsg, year, "140"},
-      {"the year changed last, then a click on the day", "1403/12/30", {click(year), keys("1404"), click(day)},
-       "140/12/30", kCommonYearMsg, year, "140"},
-      {"the year changed last, then the box left", "1403/12/30", {click(year), keys("1404"), leaveBox}, "140/12/30",
-       kCommonYearMsg, year, "140"},
-      {"the last month after its 30th, in a common year", "1404/01/30", {click(month), keys("12"), back}, "1404/1/30",
-       kCommonYearMsg, month, "1"},
-      {"a second-half month, then Shift+Tab", "1404/01/31", {click(month), keys("07"), back}, "1404/0/31",
-       kHalfYearMsg, month, "0"},
-      {"a whole new date typed over Esfand 30", "1403/12/30", {click(year), keys("14040105")}, "1404/01/05", "", day,
+      // typed over a part of a date the box holds
+      {"a second-half month typed over Shahrivar 31", "1405/06/31", {click(month), keys("07")}, "1405", "07", "", {},
+       day, kHalfYearMsg},
+      {"... and the box left", "1405/06/31", {click(month), keys("07"), leaveBox}, "1405", "07", "", {kHalfYearMsg},
+       day, ""},
+      {"... and its 30th typed on", "1405/06/31", {click(month), keys("0730")}, "1405", "07", "30", {}, day, ""},
+      {"... then a click into the day and its 30th", "1403/06/31", {click(month), keys("07"), click(day), keys("30")},
+       "1403", "07", "30", {}, day, ""},
+      {"a common year typed over Esfand 30", "1403/12/30", {click(year), keys("1404")}, "1404", "12", "", {}, month,
+       commonYear("1404")},
+      {"... and the box left", "1403/12/30", {click(year), keys("1404"), leaveBox}, "1404", "12", "",
+       {commonYear("1404")}, day, ""},
+      {"... then a click on the day", "1403/12/30", {click(year), keys("1404"), click(day)}, "1404", "12", "", {}, day,
+       commonYear("1404")},
+      {"... then Shift+Tab", "1403/12/30", {click(year), keys("1404<")}, "1404", "12", "", {}, year,
+       commonYear("1404")},
+      {"... then Tab through the box", "1403/12/30", {click(year), keys("1404\t\t\t")}, "1404", "12", "",
+       {commonYear("1404")}, day, ""},
+      {"... then the leap year typed back", "1403/12/30", {click(year), keys("1404"), click(year), keys("1403")},
+       "1403", "12", "", {}, month, "", "1403/12/30"},
+      {"the last month typed after its 30th in a common year", "1404/01/30", {click(month), keys("12<")}, "1404", "12",
+       "", {}, month, commonYear("1404")},
+      {"a whole new date typed over Esfand 30", "1403/12/30", {click(year), keys("14040105")}, "1404", "01", "05", {},
+       day, ""},
+      {"a whole new date typed over a 31st", "1404/06/31", {click(year), keys("14040705")}, "1404", "07", "05", {}, day,
        ""},
-      {"a whole new date typed over a 31st", "1404/06/31", {click(year), keys("14040705")}, "1404/07/05", "", day, ""},
-      {"a whole new date typed over a 31st, part by part", "1404/06/31", {click(year), keys("1404\t7\t5")},
-       "1404/07/05", "", day, ""},
-      {"a whole new date typed with its separators", "1404/06/31", {click(year), keys("1404/7/5")}, "1404/07/05", "",
+      {"... part by part", "1404/06/31", {click(year), keys("1404\t7\t5")}, "1404", "07", "05", {}, day, ""},
+      {"... with its separators", "1404/06/31", {click(year), keys("1404/7/5")}, "1404", "07", "05", {}, day, ""},
+      {"a leap year's Esfand 30", "1404/01/30", {click(year), keys("140312")}, "1403", "12", "30", {}, day, ""},
+      {"a day typed first gives way to nothing it clashes with", "1405/07/05", {click(day), keys("31")}, "1405", "",
+       "31", {}, day, kHalfYearMsg},
+      {"... and its month typed on, day first", "1405/07/05", {click(day), keys("3106")}, "1405", "06", "31", {}, year,
+       ""},
+      // what was typed since coming into the box stands
+      {"a second-half month after a 31st typed", "1404/01/05", {click(day), keys("31<07")}, "1404", "01", "31",
+       {kHalfYearMsg}, month, ""},
+      {"... a month full at one digit", "1404/01/05", {click(day), keys("31<8")}, "1404", "01", "31", {kHalfYearMsg},
+       month, ""},
+      {"a 31st typed after a second-half month", "1404/01/05", {click(month), keys("0731")}, "1404", "07", "05",
+       {kHalfYearMsg}, day, ""},
+      {"a common year's 30th typed on", "1404/01/10", {click(year), keys("14041230")}, "1404", "12", "10",
+       {commonYear("1404")}, day, ""},
+      // a refused part keeps its last whole value, never a fragment
+      {"a month past 12", "1404/01/05", {click(month), keys("15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
+      {"a day of 00", "1404/01/05", {click(day), keys("00")}, "1404", "01", "05", {kDayMsg}, day, ""},
+      {"a year before 1300", "1404/01/05", {click(year), keys("125")}, "1404", "01", "05", {kYearMsg}, year, ""},
+      {"a year past 1499", "1404/01/05", {click(year), keys("220")}, "1404", "01", "05", {kYearMsg}, year, ""},
+      // day first, as the date is said
+      {"a date typed from the day", "1404/01/01", {click(day), keys("22091405")}, "1405", "09", "22", {}, year, ""},
+      {"a date typed from the day with separators", "1404/01/01", {click(day), keys("22/9/1405")}, "1405", "09", "22",
+       {}, year, ""},
+      {"a date typed from the day, read from its year", "1404/01/01", {click(day), keys("14050730")}, "1405", "07",
+       "30", {}, day, ""},
+      // undo and redo bring back nothing the rule refuses
+      {"an undo in the day after the month changed", "",
+       {click(year), keys("14030131"), click(month), click(day), keys("15"), click(month), keys("08"), click(day), undo,
+        undo},
+       "1403", "08", "15", {kHalfYearMsg}, day, ""},
+      {"an undo from the day's menu", "",
+       {click(year), keys("14030131"), click(month), click(day), keys("15"), click(month), keys("08"), click(day),
+        menuUndo, menuUndo},
+       "1403", "08", "15", {kHalfYearMsg}, day, ""},
+      {"a pasted day undone after the month changed", "1404/01/31",
+       {paste(day, "30"), paste(month, "07"), click(day), undo}, "1404", "07", "30", {kHalfYearMsg}, day, ""},
+      {"a redo after the month changed", "1404/01/30",
+       {paste(day, "31"), undo, paste(month, "07"), click(day), redo}, "1404", "07", "30", {kHalfYearMsg}, day, ""},
+      // pasted and dropped
+      {"a pasted 31st of the second half", "1404/07/05", {paste(day, "31")}, "1404", "07", "05", {kHalfYearMsg}, day,
+       ""},
+      {"a pasted day past any month", "1404/01/05", {paste(day, "45")}, "1404", "01", "05", {kDayMsg}, day, ""},
+      {"a pasted month past the year", "1404/01/05", {paste(month, "15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
+      {"a pasted second-half month after a 31st", "1404/01/31", {paste(month, "07")}, "1404", "01", "31",
+       {kHalfYearMsg}, month, ""},
+      {"a pasted common year after Esfand 30", "1403/12/30", {paste(year, "1404")}, "1403", "12", "30",
+       {commonYear("1404")}, year, ""},
+      {"a pasted year past 1499", "1403/12/30", {paste(year, "2209")}, "1403", "12", "30", {kYearMsg}, year, ""},
+      {"pasted letters", "1404/01/05", {paste(day, "ab")}, "1404", "01", "05", {kDayMsg}, day, ""},
+      {"a paste too long for the part", "1404/01/05", {paste(day, "123")}, "1404", "01", "05", {kDayMsg}, day, ""},
+      {"pasted Persian digits", "1404/01/05", {paste(day, QStringLiteral("۲۰"))}, "1404", "01", "20", {}, day, ""},
+      {"a dropped 31st of the second half", "1404/07/05", {drop(day, "31")}, "1404", "07", "05", {kHalfYearMsg}, day,
+       ""},
+      {"a dropped month", "1404/01/05", {drop(month, "15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
+      {"a dropped day that exists", "1404/01/05", {drop(day, "12")}, "1404", "01", "12", {}, day, ""},
+      {"a whole date pasted into the year", "1404/01/05", {paste(year, "1405/07/30")}, "1405", "07", "30", {}, day, ""},
+      {"a whole date of eight digits dropped on the day", "1404/01/05", {drop(day, "14050203")}, "1405", "02", "03", {},
        day, ""},
-      {"the year changed last, then Tab through the box", "1403/12/30", {click(year), keys("1404\t\t\t")},
-       "140/12/30", kCommonYearMsg, year, "140"},
-      {"a leap year's Esfand 30 is a date", "1404/01/30", {click(year), keys("1403"), keys("12")}, "1403/12/30", "",
-       day, ""},
-      {"a pasted 31st of the second half", "1404/07/05", {paste(day, "31")}, "1404/07/05", kHalfYearMsg, day, "05"},
-      {"a pasted day past any month", "1404/01/05", {paste(day, "45")}, "1404/01/05", kDayMsg, day, "05"},
-      {"a pasted month past the year", "1404/01/05", {paste(month, "15")}, "1404/01/05", kMonthMsg, month, "01"},
-      {"a pasted second-half month after a 31st", "1404/01/31", {paste(month, "07")}, "1404/01/31", kHalfYearMsg,
-       month, "01"},
-      {"a pasted common year after Esfand 30", "1403/12/30", {paste(year, "1404")}, "1403/12/30", kCommonYearMsg,
-       year, "1403"},
-      {"pasted letters", "1404/01/05", {paste(day, "ab")}, "1404/01/05", kDayMsg, day, "05"},
-      {"a paste too long for the part", "1404/01/05", {paste(day, "123")}, "1404/01/05", kDayMsg, day, "05"},
-      {"pasted Persian digits", "1404/01/05", {paste(day, QStringLiteral("۲۰"))}, "1404/01/20", "", day, ""},
-      {"a dropped 31st of the second half", "1404/07/05", {drop(day, "31")}, "1404/07/05", kHalfYearMsg, day, "05"},
-      {"a dropped month", "1404/01/05", {drop(month, "15")}, "1404/01/05", kMonthMsg, month, "01"},
-      {"a dropped day that exists", "1404/01/05", {drop(day, "12")}, "1404/01/12", "", day, ""},
-      {"a whole date pasted into the year", "1404/01/05", {paste(year, "1405/07/30")}, "1405/07/30", "", day, "30"},
-      {"a whole date of eight digits dropped on the day", "1404/01/05", {drop(day, "14050203")}, "1405/02/03", "", day,
-       "03"},
-      {"a whole date that cannot exist", "1404/01/05", {paste(month, "1405/07/31")}, "1404/01/05", kHalfYearMsg, month,
-       "01"},
-      {"a whole common-year Esfand 30", "1404/01/05", {drop(day, QStringLiteral("۱۴۰۴/۱۲/۳۰"))}, "1404/01/05",
-       kCommonYearMsg, day, "05"},
+      {"a whole date that cannot exist", "1404/01/05", {paste(month, "1405/07/31")}, "1404", "01", "05",
+       {kHalfYearMsg}, month, ""},
+      {"a whole common-year Esfand 30", "1404/01/05", {drop(day, QStringLiteral("۱۴۰۴/۱۲/۳۰"))}, "1404", "01", "05",
+       {kCommonYearMsg}, day, ""},
+      // the window's setters
+      {"a whole date that cannot exist set by the window", "1404/01/05", {click(day), setDate("1403/07/31")}, "", "",
+       "", {kHalfYearMsg}, day, ""},
+      {"a part set by the window against the others", "1404/07/05", {click(day), setPart(day, "31")}, "1404", "07",
+       "05", {kHalfYearMsg}, day, ""},
+  };
+  const auto impossible = [](const QString& v) {
+    return v.size() == 10 && v[4] == QLatin1Char('/') && v[7] == QLatin1Char('/') && !TDateCls::IsSolarDate(v);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    box->SetDateValue(c.start);
+    box->ClearAll();
+    if (*c.start) box->SetDateValue(c.start);
     after->clear();
     answers.entries.clear();
     before->setFocus();
@@ -371,47 +458,109 @@ TEST_F(EditDate2Test, ADateThatCannotExistIsRefusedByEveryWayIn) {
           settle();
           break;
         case Step::Keys: type(st.text); break;
-        case Step::Back: key(Qt::Key_Backtab); break;
         case Step::Paste: testsupport::pasteInto(box->*st.part, st.text); break;
         case Step::Drop: testsupport::dropOnto(box->*st.part, st.text); break;
+        case Step::Undo: key(Qt::Key_Z, Qt::ControlModifier); break;
+        case Step::Redo: key(Qt::Key_Y, Qt::ControlModifier); break;
+        case Step::MenuUndo: {
+          // as the part's context menu offers it
+          auto* part = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+          ASSERT_NE(part, nullptr);
+          QTest::mouseClick(part, Qt::RightButton);
+          settle();
+          std::unique_ptr<QMenu> menu(part->createStandardContextMenu());
+          ASSERT_FALSE(menu->actions().isEmpty());
+          QAction* undoAction = menu->actions().first();  // the menu's first entry undoes
+          if (undoAction->isEnabled()) undoAction->trigger();
+          settle();
+          break;
+        }
         case Step::Leave:
           QTest::mouseClick(after, Qt::LeftButton);
           settle();
           break;
+        case Step::SetDate: box->SetDateValue(st.text); break;
+        case Step::SetPart: (box->*st.part) == box->edDay ? box->SetDayValue(st.text)
+                            : (box->*st.part) == box->edMonth ? box->SetMonthValue(st.text)
+                                                               : box->SetYearValue(st.text);
+          break;
+      }
+      if (impossible(box->GetDateValue())) {
+        ADD_FAILURE() << "a date that cannot exist: " << box->GetDateValue().toStdString();
+        break;
       }
     }
-    EXPECT_EQ(box->GetDateValue(), c.date);
-    EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
-    if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, ErrorMsg); }
+    EXPECT_EQ(box->GetYearValue().toStdString(), c.y);
+    EXPECT_EQ(box->GetMonthValue().toStdString(), c.m);
+    EXPECT_EQ(box->GetDayValue().toStdString(), c.d);
+    const QString value = (*c.y || *c.m || *c.d) ? QStringLiteral("%1/%2/%3").arg(c.y, c.m, c.d) : QString();
+    EXPECT_EQ(box->GetDateValue().toStdString(), value.toStdString());
+    EXPECT_EQ(answers.texts().join(" | ").toStdString(), c.messages.join(" | ").toStdString());
+    for (const auto& e : answers.entries) EXPECT_EQ(e.kind, ErrorMsg);
     EXPECT_TRUE((box->*c.focus)->hasFocus());
-    if (*c.selected) { EXPECT_EQ((box->*c.focus)->selectedText(), c.selected); }
-    // leaving neither completes nor changes anything: the date is as typed
-    const bool whole = box->IsCorrectValue(true);
+    // leaving then says what is still to say, and changes nothing typed
     answers.entries.clear();
     QTest::mouseClick(after, Qt::LeftButton);
     settle();
-    EXPECT_EQ(box->GetDateValue(), c.date);
-    EXPECT_TRUE(answers.entries.isEmpty());
-    EXPECT_EQ(box->IsCorrectValue(true), whole);
-    EXPECT_EQ(whole, QString(c.date).size() == 10);
+    EXPECT_EQ(answers.texts().join(" | ").toStdString(), c.onLeave.toStdString());
+    const QString left = c.leftAs ? QString(c.leftAs) : value;
+    EXPECT_EQ(box->GetDateValue().toStdString(), left.toStdString());
+    EXPECT_EQ(box->IsCorrectValue(true), left.size() == 10);
     EXPECT_EQ(after->text(), "");
   }
 }
 
-TEST_F(EditDate2Test, AnUndoBringsBackNoDateThatCannotExist) {
-  // the day had 31 while the month was the first; the day became 30 and the
-  // month the seventh: undoing the day's change would make a 31st of the seventh
-  box->SetDateValue("1404/01/31");
-  testsupport::pasteInto(box->edDay, "30");
-  testsupport::pasteInto(box->edMonth, "07");
-  ASSERT_EQ(box->GetDateValue(), "1404/07/30");
-  answers.entries.clear();
-  QTest::mouseClick(box->edDay, Qt::LeftButton);
-  settle();
-  key(Qt::Key_Z, Qt::ControlModifier);
-  settle();
-  EXPECT_EQ(box->GetDateValue(), "1404/07/30");
-  EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+TEST_F(EditDate2Test, AWindowsCommandWaitsForAPartThatGaveWay) {
+  // the day gave way to a month typed over it; before the box is left the user
+  // gives a command of the window: by its key, by a button that takes no focus,
+  // or the window confirms the date. Why the 31st cannot come back is said, the
+  // user is on the day, and the command does not act on the date as it stands;
+  // once the day is typed the command goes
+  int ran = 0;
+  auto* save = new QAction(&window);
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  window.addAction(save);
+  QObject::connect(save, &QAction::triggered, [&] { ++ran; });
+  auto* button = new QPushButton(QStringLiteral("ثبت"), &window);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->move(150, 100);
+  button->show();
+  QObject::connect(button, &QPushButton::clicked, [&] { ++ran; });
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+  } cases[] = {
+      {"its key", [&] { key(Qt::Key_S, Qt::ControlModifier); }},
+      {"a button that takes no focus",
+       [&] {
+         QTest::mouseClick(button, Qt::LeftButton);
+         settle();
+       }},
+      {"the window's confirm", [&] { ran += box->ConfirmDate(true) ? 1 : 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetDateValue("1405/06/31");
+    before->setFocus();
+    settle();
+    QTest::mouseClick(box->edMonth, Qt::LeftButton);
+    settle();
+    type("07");
+    ASSERT_EQ(box->GetDateValue(), "1405/07/");
+    answers.entries.clear();
+    ran = 0;
+    c.command();
+    EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(box->edDay->hasFocus());
+    EXPECT_EQ(box->GetDateValue(), "1405/07/");
+    type("30");
+    answers.entries.clear();
+    c.command();
+    EXPECT_TRUE(answers.entries.isEmpty());
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(box->GetDateValue(), "1405/07/30");
+  }
 }
 
 TEST_F(EditDate2Test, AWindowConfirmsOnlyAWholeDateThatExistsAndSaysWhy) {
@@ -432,7 +581,7 @@ TEST_F(EditDate2Test, AWindowConfirmsOnlyAWholeDateThatExistsAndSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
-    box->SetDateValue(c.date);
+    putParts(c.date);
     if (c.clear) (box->*c.clear)->clear();
     const QString typed = box->GetDateValue();
     after->setFocus();
@@ -471,13 +620,26 @@ TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
     type(leave);
     EXPECT_EQ(answers.texts(), (QStringList{kHalfYearMsg, kHalfYearMsg}));
     EXPECT_TRUE(box->edDay->hasFocus());
-    EXPECT_EQ(box->edDay->selectedText(), "3");
-    EXPECT_EQ(box->GetDateValue(), "1405/07/3");
+    EXPECT_EQ(box->GetDateValue(), "1405/07/");
     type(QStringLiteral("30") + leave);
     EXPECT_EQ(box->GetDateValue(), "1405/07/30");
     EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(answers.entries.size(), 2);
   }
+  // a part back at the whole value it held before is typed anew too: the date
+  // does not go on with a day the user typed over
+  box->SetDateValue("1404/01/10");
+  answers.entries.clear();
+  box->SetFocus();
+  settle();
+  type("14041230\t");
+  EXPECT_EQ(answers.texts(), (QStringList{kCommonYearMsg, kCommonYearMsg}));
+  EXPECT_TRUE(box->edDay->hasFocus());
+  EXPECT_EQ(box->edDay->selectedText(), "10");
+  EXPECT_EQ(box->GetDateValue(), "1404/12/10");
+  type("29\t");
+  EXPECT_EQ(box->GetDateValue(), "1404/12/29");
+  EXPECT_TRUE(after->hasFocus());
 
   // Shift+Tab goes back to mend the month; a date typed anew from the year is taken
   box->ClearAll();
@@ -498,7 +660,7 @@ TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
     const char* keys;
     const char* date;
     QLineEdit* TEditDate2::*part;
-  } cases[] = {{"14041230", "1404/12/3", &TEditDate2::edDay}, {"140513", "1405/1/", &TEditDate2::edMonth}};
+  } cases[] = {{"14041230", "1404/12/", &TEditDate2::edDay}, {"140513", "1405//", &TEditDate2::edMonth}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     box->ClearAll();
@@ -532,12 +694,15 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     QString message;  // empty: none
   } cases[] = {
       {&TEditDate2::edDay, "14050730", "1405/07/30", ""},
-      {&TEditDate2::edDay, "14050731", "1405/07/3", kHalfYearMsg},  // 31 is no day of the seventh month
-      {&TEditDate2::edDay, "14041230", "1404/12/3", kCommonYearMsg},
+      // 31 is no day of the seventh month: the day goes back to what it held
+      {&TEditDate2::edDay, "14050731", "1405/07/05", kHalfYearMsg},
+      {&TEditDate2::edDay, "14041230", "1404/12/05", kCommonYearMsg},
+      {&TEditDate2::edDay, "22091405", "1405/09/22", ""},  // day first, as the date is said
+      {&TEditDate2::edDay, "2210", "1404/10/22", ""},
       {&TEditDate2::edDay, "13730101", "1373/01/01", ""},
       {&TEditDate2::edMonth, "14050920", "1405/09/20", ""},
       {&TEditDate2::edMonth, "13730101", "1373/01/01", ""},
-      {&TEditDate2::edMonth, "19", "1404/1/05", kMonthMsg},  // no year begins 19: a month refused
+      {&TEditDate2::edMonth, "19", "1404/09/05", kMonthMsg},  // no year begins 19: a month refused
       {&TEditDate2::edYear, "14050920", "1405/09/20", ""},
       {&TEditDate2::edDay, "20", "1404/09/20", ""},  // only the day mended
       {&TEditDate2::edMonth, "1120", "1404/11/20", ""},
@@ -757,8 +922,8 @@ TEST_F(EditDate2Test, PartsKeepTheirOrderWhenTheFormSetsTheTabOrder) {
 TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   box->SetCheckDateInExit(true);
 
-  // a date that cannot exist, put in by the program, is said and shown wrong as
-  // each part is left, and never turned into another date
+  // a date that cannot exist, put into the parts past the box's setters, is said
+  // and shown wrong as each part is left, and never turned into another date
   struct Wrong {
     const char* date;
     QLineEdit* TEditDate2::*left;
@@ -774,7 +939,7 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   };
   for (const Wrong& c : wrong) {
     SCOPED_TRACE(c.date);
-    box->SetDateValue(c.date);
+    putParts(c.date);
     answers.entries.clear();
     leave(box->*c.left);
     EXPECT_EQ(box->GetDateValue(), c.date);
@@ -791,14 +956,14 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   } years[] = {
       {"3", "1403", {}},              // a short year is completed
       {"99", "1499", {}},
-      {"1250", "1250", {kYearMsg}},   // kept as typed, said
+      {"1250", "1250", {kYearMsg}},   // kept as put, said
       {"1403", "1403", {}},
   };
   box->SetDateValue("1403/05/05");
   for (const Case& c : years) {
     SCOPED_TRACE(c.year);
     answers.entries.clear();
-    box->SetYearValue(c.year);
+    box->edYear->setText(c.year);
     leave(box->edYear);
     EXPECT_EQ(box->GetYearValue(), c.after);
     EXPECT_EQ(answers.texts(), c.messages);
@@ -806,7 +971,7 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   }
   // today's year is never put in for a year out of range
   box->GetToDay();
-  box->SetYearValue("1250");
+  box->edYear->setText("1250");
   leave(box->edYear);
   EXPECT_EQ(box->GetYearValue(), "1250");
   // nor is a short year completed into a common year's Esfand 30
@@ -826,7 +991,7 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   EXPECT_EQ(box->GetDateValue(), "1403/03/07");
   EXPECT_FALSE(looksWrong(box->edDay));
   box->SetDateValue("1403/05/31");
-  box->SetMonthValue("8");
+  box->edMonth->setText("8");
   answers.entries.clear();
   leave(box->edMonth);
   EXPECT_EQ(box->GetDateValue(), "1403/8/31");
@@ -834,7 +999,7 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
 
   // without CheckDateInExit nothing is touched
   box->SetCheckDateInExit(false);
-  box->SetDateValue("1403/08/31");
+  putParts("1403/08/31");
   answers.entries.clear();
   leave(box->edDay);
   EXPECT_EQ(box->GetDateValue(), "1403/08/31");

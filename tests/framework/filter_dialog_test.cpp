@@ -205,7 +205,11 @@ TEST_F(FilterTest, RangesOfSectionsInUseAreCheckedEvenWhenNotRequired) {
       {"amounts that round alike", {ieMoney}, [](TMainFilter& f) { f.SetMoney("1000.4", "1000.2"); }, "", nullptr},
       {"amounts", {ieMoney}, [](TMainFilter& f) { f.SetMoney("1001", "1000"); },
        "مبلغ انتهایی نباید از مبلغ ابتدایی کوچکتر باشد!!", [](TfrmMainFilter* d) { return d->edEMoney; }},
-      {"a bad start date", {ieDate}, [](TMainFilter& f) { f.SetDate("1403/13/01", "1403/01/31"); },
+      {"a start date without its day", {ieDate},
+       [](TMainFilter& f) {
+         f.SetDate("1403/01/01", "1403/01/31");
+         f.FForm_MainFilter->edSDate->ClearDay();
+       },
        "فرمت تاریخ شروع صحیح نمی باشد!", nullptr},
   };
   for (const Case& c : cases) {

@@ -1007,14 +1007,14 @@ TEST(InputDateTest, OneOrTwoDatesAndTheReportCommands) {
 
 TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
   // the user clicks the day of the date shown, types 31, goes back to the month
-  // with Shift+Tab and types 07: refused at the 7; confirming then says why and
-  // keeps the dialog and what was typed
+  // with Shift+Tab and types 07: refused at the 7, the month back at what it
+  // held; confirming then says why again and keeps the dialog, the user on the
+  // month, until it is typed anew
   RecordingAnswerer answers;
   testsupport::HookGuard hooks;
   hooks.install(&MessageService::setAnswerer, &answers);
   hooks.install(&DateClock::setToday, QDate(2025, 3, 21));  // 1404/01/01
   const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
-  const QString month = QStringLiteral("فرمت ماه ورودی اشتباه است.");
   const auto type = [](const char* keys) {
     for (const char* k = keys; *k; ++k) {
       QTest::keyClick(QApplication::focusWidget(), *k);
@@ -1032,7 +1032,7 @@ TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
   type("07");
   EXPECT_EQ(answers.texts(), QStringList{half});
-  EXPECT_EQ(d.edDate2->GetDateValue(), "1404/0/31");
+  EXPECT_EQ(d.edDate2->GetDateValue(), "1404/01/31");
 
   // by the button, by F2 and by Ctrl+D alike
   const std::function<void()> confirms[] = {[&] { QTest::mouseClick(d.btnOK, Qt::LeftButton); },
@@ -1041,14 +1041,14 @@ TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
     answers.entries.clear();
     confirm();
     testsupport::settleEvents();
-    EXPECT_EQ(answers.texts(), QStringList{month});
+    EXPECT_EQ(answers.texts(), QStringList{half});
     EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.bResult);
-    EXPECT_EQ(d.edDate2->GetDateValue(), "1404/0/31");  // never the sixth month
+    EXPECT_EQ(d.edDate2->GetDateValue(), "1404/01/31");  // never a fragment, nor the sixth month
     EXPECT_TRUE(d.edDate2->edMonth->hasFocus());
-    EXPECT_EQ(d.edDate2->edMonth->selectedText(), "0");
+    EXPECT_EQ(d.edDate2->edMonth->selectedText(), "01");
   }
-  testsupport::saveWithMessage(&d, month, ErrorMsg, QStringLiteral("input_date_refusal"));
+  testsupport::saveWithMessage(&d, half, ErrorMsg, QStringLiteral("input_date_refusal"));
 
   // the month mended, the date goes
   d.activateWindow();

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "DateInput.h"
 #include "LedgerFixture.h"
 #include "ServerRefusal.h"
 #include "VoucherFixture.h"
@@ -414,23 +415,50 @@ TEST_F(VoucherEditorTest, OneWindowAtATimeAndTheLineOfTheAccountCard) {
   EXPECT_FALSE(methods->bShowingDocumentForm);
 }
 
-TEST_F(VoucherEditorTest, TheDateBoxRefusesDatesOutsideTheYearAndKeepsTheLines) {
+TEST_F(VoucherEditorTest, ASaveRefusesADateForItsTrueReasonAndKeepsTheLines) {
   TfrmDocument_Detail* f = open("0", dInsertMode);
   scratch({"101,1,0,0,100,0,نقد", "301,1,0,0,0,100,سرمایه"});
   doc->Lines()->Requery();
   const QString date = f->edSanadDate->GetDateValue();
   EXPECT_TRUE(date >= "1403/01/01" && date <= "1403/12/30") << date.toStdString();
-  for (const char* d : {"1403/13/01", "1404/01/05", "1403/07/31"}) {
-    SCOPED_TRACE(d);
-    f->edSanadDate->SetDateValue(QString::fromLatin1(d));
+  const QString notADate = QStringLiteral("تاریخ سند معتبر نیست\n");
+  // what the box holds, put into its parts directly where its own rule would
+  // refuse it first: a day that does not exist is said as such, never as a day
+  // outside the year
+  struct Case {
+    const char* date;
+    QString message;
+  } cases[] = {
+      {"1404/01/05", QStringLiteral("تاریخ سند در محدوده سال مالی نیست")},
+      {"1403/07/31", notADate + QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.")},
+      {"1403/13/01", notADate + QStringLiteral("فرمت ماه ورودی اشتباه است.")},
+      {"1403/07/", notADate + QStringLiteral("فرمت روز ورودی اشتباه است.")},
+      {"", notADate + QStringLiteral("تاریخ وارد شده خالی است!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    testsupport::putDateParts(f->edSanadDate, QString::fromLatin1(c.date));
     answers.entries.clear();
     QTest::keyClick(f->DBGridDoc, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(answers.texts(), QStringList{"تاریخ سند در محدوده سال مالی نیست"});
+    EXPECT_EQ(answers.texts(), QStringList{c.message});
     EXPECT_EQ(answers.entries.last().kind, ErrorMsg);
     EXPECT_EQ(scratchRows(), (QStringList{"101|1|0|0|100|0|نقد", "301|1|0|0|0|100|سرمایه"}));
     EXPECT_EQ(doc->Lines()->rowCount(), 2);
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "0");
   }
+  // typed in the box: Shahrivar 31 with the month typed over as 07 and Ctrl+S at
+  // once; the box says why the 31st cannot stay, and the voucher waits for the day
+  f->edSanadDate->SetDateValue("1403/06/31");
+  QTest::mouseClick(f->edSanadDate->edMonth, Qt::LeftButton);
+  QApplication::processEvents();
+  QTest::keyClicks(f->edSanadDate->edMonth, "07");
+  answers.entries.clear();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.")});
+  EXPECT_TRUE(f->edSanadDate->edDay->hasFocus());
+  EXPECT_EQ(f->edSanadDate->GetDateValue(), "1403/07/");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "0");
+
   // the same lines with a good date are saved
   f->edSanadDate->SetDateValue("1403/02/10");
   QTest::keyClick(f->DBGridDoc, Qt::Key_S, Qt::ControlModifier);

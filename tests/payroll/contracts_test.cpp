@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "DateInput.h"
 #include "PayrollFixture.h"
 #include "ServerRefusal.h"
 #include "ReportFakes.h"
@@ -99,9 +100,11 @@ class ContractsTest : public PayrollTest {
     ADD_FAILURE() << "no row " << element.toStdString();
     return false;
   }
+  // Put into the boxes' parts directly: their setters refuse a day that does not
+  // exist, and the dialog's own checks are what is shown here.
   static void setDates(TfrmNewHokm* f, const QString& start, const QString& end) {
-    f->edStartDate->SetDateValue(start);
-    f->edEndDate->SetDateValue(end);
+    testsupport::putDateParts(f->edStartDate, start);
+    testsupport::putDateParts(f->edEndDate, end);
   }
   static void setKind(TfrmNewHokm* f, const QString& id) {
     f->edGharaddadKind->sCodeValue = id;
@@ -338,10 +341,10 @@ TEST_F(ContractsTest, ATypedEndDateIsSavedAsTypedOrRefusedAsTyped) {
     answers.entries.clear();
     typeDigits("14041230");
     EXPECT_EQ(answers.texts(), QStringList{commonYear});
-    EXPECT_EQ(f->edEndDate->GetDateValue(), "1404/12/3");
-    key(Qt::Key_F2);  // no date the user did not type is saved
+    EXPECT_EQ(f->edEndDate->GetDateValue(), "1404/12/10");  // the day back at what it held
+    key(Qt::Key_F2);  // no date the user did not type is saved: the day is typed anew first
     EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(answers.last(), THokm::kMsgBadEnd);
+    EXPECT_EQ(answers.texts(), (QStringList{commonYear, commonYear}));
     ASSERT_TRUE(f->edEndDate->edDay->hasFocus());
     typeDigits("29");
     key(Qt::Key_F2);

@@ -2,6 +2,8 @@
 // the calendar refuses is said at once, and neither Enter nor Ctrl+S turns what
 // is left into another date that is then saved.
 #include <QApplication>
+#include <QTest>
+#include <QToolBar>
 
 #include "InvoiceFixture.h"
 #include "controls/TTolvaneCoding.h"
@@ -42,16 +44,17 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
   startSale();
   TEditDate2* date = form()->edFactor_Date;
   const QString written = footprint();
-  const QString notADate = QStringLiteral("تاریخ فاکتور معتبر نیست");
+  // the refused part goes back to what it held before it was typed over: a date
+  // that exists, but not the one typed, so it is typed anew before the date goes on
   struct Case {
     const char* keys;
     QString message;
     const char* shown;
     QLineEdit* TEditDate2::*part;  // kept, with the focus
   } cases[] = {
-      {"14041230", QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است"), "1404/12/3", &TEditDate2::edDay},
-      {"14040731", QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."), "1404/07/3", &TEditDate2::edDay},
-      {"140413", QStringLiteral("فرمت ماه ورودی اشتباه است."), "1404/1/10", &TEditDate2::edMonth},
+      {"14041230", QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است"), "1404/12/10", &TEditDate2::edDay},
+      {"14040731", QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."), "1404/07/10", &TEditDate2::edDay},
+      {"140413", QStringLiteral("فرمت ماه ورودی اشتباه است."), "1404/01/10", &TEditDate2::edMonth},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -62,12 +65,12 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
     typeKeys(QString::fromLatin1(c.keys));
     EXPECT_EQ(answers.texts(), QStringList{c.message});
     ASSERT_EQ(date->GetDateValue(), c.shown);  // another date would be saved below
-    // Enter says it again and stays; Ctrl+S refuses what is no date and writes nothing
+    // Enter says it again and stays; so does Ctrl+S, which writes nothing
     press(Qt::Key_Return);
     EXPECT_EQ(answers.texts(), (QStringList{c.message, c.message}));
     EXPECT_TRUE((date->*c.part)->hasFocus());
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(answers.last(), notADate);
+    EXPECT_EQ(answers.texts(), (QStringList{c.message, c.message, c.message}));
     EXPECT_EQ(date->GetDateValue(), c.shown);
     EXPECT_EQ(footprint(), written);
   }
@@ -81,4 +84,33 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
                   {{"y", seeded::kEmptyYear}}),
             "1404/12/29")
       << answers.texts().join("\n").toStdString();
+}
+
+TEST_F(InvoiceDateTypingTest, AMonthTypedOverA31stIsSaidBeforeTheSave) {
+  // Shahrivar 31 proposed, the month clicked and typed 07: the day gives way
+  // (no 31st of Mehr is ever shown); saved at once, by its key or the tool bar's
+  // button, the box says why the 31st cannot stay and the invoice waits for the day
+  useCommonYear();
+  startSale();
+  TEditDate2* date = form()->edFactor_Date;
+  const QString written = footprint();
+  const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+  QWidget* saveButton = form()->ToolBar->widgetForAction(form()->actSave);
+  ASSERT_NE(saveButton, nullptr);
+  const std::function<void()> saves[] = {[&] { press(Qt::Key_S, Qt::ControlModifier); },
+                                         [&] { QTest::mouseClick(saveButton, Qt::LeftButton); }};
+  for (const auto& save : saves) {
+    date->SetDateValue("1404/06/31");
+    QTest::mouseClick(date->edMonth, Qt::LeftButton);
+    QApplication::processEvents();
+    typeKeys("07");
+    EXPECT_EQ(date->GetDateValue(), "1404/07/");
+    answers.entries.clear();
+    save();
+    QApplication::processEvents();
+    EXPECT_EQ(answers.texts(), QStringList{half});
+    EXPECT_TRUE(date->edDay->hasFocus());
+    EXPECT_EQ(date->GetDateValue(), "1404/07/");
+    EXPECT_EQ(footprint(), written);
+  }
 }

@@ -115,7 +115,10 @@ const LeaveWay kLeaveWays[] = {
     {"Enter", Leave::Enter}, {"Tab", Leave::Tab}, {"a click on another cell", Leave::Click}, {"Ctrl+S", Leave::Save}};
 
 TEST_F(InvoiceEntryTest, ADateTheYearDoesNotHaveIsRefusedAndTheRowsStay) {
-  const QString bad = QStringLiteral("تاریخ فاکتور معتبر نیست");
+  // put into the box's parts past its own rule, as the save must still see them:
+  // each refused with its true reason on a line of its own
+  const QString bad = QStringLiteral("تاریخ فاکتور معتبر نیست\n");
+  const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
   const QString outside = QStringLiteral("تاریخ فاکتور در محدوده سال مالی نیست");
   struct Case {
     const char* name;
@@ -123,12 +126,13 @@ TEST_F(InvoiceEntryTest, ADateTheYearDoesNotHaveIsRefusedAndTheRowsStay) {
     QString y, m, d, message;
   };
   const Case cases[] = {
-      {"Esfand has no 31st", seeded::kYear, "1403", "12", "31", bad},
-      {"1403/12/31 in the common year 1404", seeded::kEmptyYear, "1403", "12", "31", bad},
-      {"the 30th of Esfand of a common year", seeded::kEmptyYear, "1404", "12", "30", bad},
-      {"a thirteenth month", seeded::kYear, "1403", "13", "01", bad},
-      {"a date not written whole", seeded::kYear, "1403", "2", "1", bad},
-      {"an empty box", seeded::kYear, "", "", "", bad},
+      {"Esfand has no 31st", seeded::kYear, "1403", "12", "31", bad + half},
+      {"1403/12/31 in the common year 1404", seeded::kEmptyYear, "1403", "12", "31", bad + half},
+      {"the 30th of Esfand of a common year", seeded::kEmptyYear, "1404", "12", "30",
+       bad + QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است")},
+      {"a thirteenth month", seeded::kYear, "1403", "13", "01", bad + QStringLiteral("فرمت ماه ورودی اشتباه است.")},
+      {"a date not written whole", seeded::kYear, "1403", "2", "1", bad + QStringLiteral("فرمت روز ورودی اشتباه است.")},
+      {"an empty box", seeded::kYear, "", "", "", bad + QStringLiteral("تاریخ وارد شده خالی است!")},
       {"a day of another year", seeded::kYear, "1404", "01", "05", outside},
   };
   for (const Case& k : cases) {

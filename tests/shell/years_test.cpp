@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DateInput.h"
 #include "PictureCheck.h"
 #include "TestEnv.h"
 #include "controls/TDBGrid.h"
@@ -387,8 +388,10 @@ TEST_F(YearsTest, TheListRefusesADayThatDoesNotExistASecondYearOfANameAndAnEmpty
       ASSERT_TRUE(f->InEntryState());
       f->edYear->setValue(c.year);
       f->edTitleName->SetValue(c.title);
-      f->edDateS->SetDateValue(c.start);
-      f->edDateE->SetDateValue(c.end);
+      // past the boxes' setters, which refuse a day that does not exist: the
+      // save still checks what the parts hold
+      testsupport::putDateParts(f->edDateS, c.start);
+      testsupport::putDateParts(f->edDateE, c.end);
       f->btnOK->click();
       ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join(" | ").toStdString();
       EXPECT_EQ(answers.entries[0].text, c.message);

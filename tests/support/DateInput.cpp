@@ -10,12 +10,20 @@
 #include <QTest>
 
 #include "PictureCheck.h"
+#include "date/TEditDate2.h"
 #include "gui/TfrmAlarm.h"
 
 namespace testsupport {
 
 void settleEvents() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+void putDateParts(TEditDate2* box, const QString& date) {
+  const QStringList p = date.split(QLatin1Char('/'));
+  box->edYear->setText(p.value(0));
+  box->edMonth->setText(p.value(1));
+  box->edDay->setText(p.value(2));
 }
 
 void pasteInto(QLineEdit* part, const QString& text) {

@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QWidget;
+class TEditDate2;
 
 namespace testsupport {
 
@@ -16,6 +17,11 @@ namespace testsupport {
 void pasteInto(QLineEdit* part, const QString& text);
 // Drags text from outside the window over the part and drops it there.
 void dropOnto(QLineEdit* part, const QString& text);
+// Puts a date's texts ("1404/12/30", "1403/13/01", "1403/07/") straight into
+// the three parts of a date box, past its setters and the parts' rule, as code
+// reaching into the box could: for the checks after the box, which must still
+// refuse what does not exist.
+void putDateParts(TEditDate2* box, const QString& date);
 // Lets the events queued by the last action run (a refusal is said once the part
 // is through with the edit).
 void settleEvents();

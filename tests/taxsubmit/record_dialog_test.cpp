@@ -337,8 +337,10 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
   };
 
   // a cancellation typed in: a pasted or dropped part that makes no date is
-  // refused at once in the older box's words; F2 with a part a refusal left
-  // unfinished says the date is wrong and keeps the dialog and what was typed
+  // refused at once in the older box's words; a day of 31 typed into a date of
+  // the seventh month empties the month (the day typed last stands); F2 then
+  // says why its 07 cannot come back and keeps the dialog and what was typed,
+  // the user on the month
   const QString reference = QStringLiteral("A11216053F200000000208");
   const QString records = value("SELECT count(*) FROM tbl_Movadian");
   QStringList said;
@@ -355,14 +357,15 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
     QTest::mouseClick(d->edDate->EditDay, Qt::LeftButton);
     testsupport::settleEvents();
     typeKeys("31");
-    EXPECT_EQ(answers.texts().value(3), half);
+    EXPECT_EQ(answers.texts().size(), 3);
+    EXPECT_EQ(d->edDate->EditMah->text(), "");
     answers.entries.clear();
     WidgetDriver::key(Qt::Key_F2);
     stayed = d->isVisible();
-    EXPECT_EQ(answers.texts().value(0), half);  // said again, the day to mend
-    EXPECT_TRUE(d->edDate->EditDay->hasFocus());
+    EXPECT_EQ(answers.texts(), QStringList{half});
+    EXPECT_TRUE(d->edDate->EditMah->hasFocus());
     EXPECT_EQ(d->edMarja_TAXID->text(), reference);
-    EXPECT_EQ(d->edDate->EditDay->text(), "3");
+    EXPECT_EQ(d->edDate->EditDay->text(), "31");
     testsupport::saveWithMessage(d, half, WarrningMsg, QStringLiteral("tax_cancellation_date_refusal"));
     answers.entries.clear();
     WidgetDriver::key(Qt::Key_Escape);
@@ -418,7 +421,7 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
   EXPECT_EQ(answers.texts(), QStringList{monthMsg});
   EXPECT_TRUE(filter.isVisible());
   EXPECT_FALSE(filter.bResult);
-  EXPECT_EQ(filter.edFromDate->EditMah->text(), "1");
+  EXPECT_EQ(filter.edFromDate->EditMah->text(), "01");  // back at what it held, never a fragment
 }
 
 // ---------------------------------------------------------------- invoice rows, gold and export

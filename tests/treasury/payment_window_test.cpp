@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "DateInput.h"
 #include "PaymentFixture.h"
 #include "PictureCheck.h"
 #include "ReportFakes.h"
@@ -184,7 +185,8 @@ TEST_F(PaymentWindowTest, ARefusedSaveShowsTheServersTextAndKeepsTheLines) {
 
 // The window says what the server would, before it sends: a receipt's date and
 // a check's due date that are no whole Solar dates (of the year, for the receipt)
-// are refused with the lines and the dialog's boxes kept.
+// are refused with the lines and the dialog's boxes kept. Dates that do not exist
+// are put into the boxes' parts directly: the boxes' setters refuse them.
 TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
   struct Case {
     const char* date;
@@ -200,7 +202,7 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
   setParty(103, 1, 1, seeded::kPartyAli);
   for (const Case& k : receiptDates) {
     SCOPED_TRACE(k.date);
-    f->edPayDate->SetDateValue(QString::fromUtf8(k.date));
+    testsupport::putDateParts(f->edPayDate, QString::fromUtf8(k.date));
     EXPECT_FALSE(pay->Save_Payment("0"));
     EXPECT_EQ(answers.last(), QString::fromUtf8(k.message));
     EXPECT_TRUE(f->isVisible());
@@ -217,7 +219,7 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
     whenShown<TfrmPayCheckDaryaft>([&](TfrmPayCheckDaryaft* d) {
       d->edCheckNum->setText("4501");
       d->edMonay->SetValue("1000");
-      d->edDate->SetDateValue(QString::fromUtf8(k.date));
+      testsupport::putDateParts(d->edDate, QString::fromUtf8(k.date));
       d->btnOKClick();
       EXPECT_FALSE(d->bResult);
       EXPECT_EQ(answers.last(), QString::fromUtf8(k.message));

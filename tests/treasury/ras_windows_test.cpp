@@ -122,10 +122,10 @@ TEST_F(RasWindowsTest, ANewListFromTheCardBrowserToTheCard) {
 
 TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
   // the base date: the day clicked and typed 31, Shift+Tab back to the month and
-  // 07 typed: refused at the 7 and said; F2 then says why and keeps the dialog
-  // and what was typed, never taking the sixth month instead
+  // 07 typed: refused at the 7 and said, the month back at what it held; F2 then
+  // says it again and keeps the dialog and what was typed until the month is
+  // typed anew
   const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
-  const QString month = QStringLiteral("فرمت ماه ورودی اشتباه است.");
   // straight to the part with the focus: the row dialog is not the modal window on top
   const auto typeKeys = [](const char* keys) {
     for (const char* k = keys; *k; ++k) {
@@ -144,11 +144,11 @@ TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
         typeKeys("07");
         EXPECT_EQ(answers.texts(), QStringList{half});
         key(Qt::Key_F2);
-        EXPECT_EQ(answers.texts(), (QStringList{half, month}));
+        EXPECT_EQ(answers.texts(), (QStringList{half, half}));
         EXPECT_TRUE(h->isVisible());
-        EXPECT_EQ(h->edBaseDate->GetDateValue(), "1403/0/31");
+        EXPECT_EQ(h->edBaseDate->GetDateValue(), "1403/02/31");
         EXPECT_TRUE(h->edBaseDate->edMonth->hasFocus());
-        testsupport::saveWithMessage(h, month, ErrorMsg, QStringLiteral("ras_header_refusal"));
+        testsupport::saveWithMessage(h, half, ErrorMsg, QStringLiteral("ras_header_refusal"));
         h->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(h));
         h->edBaseDate->edMonth->setFocus();
@@ -171,17 +171,18 @@ TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
         testsupport::dropOnto(in->edSarResid->edYear, "1404/12/30");
         EXPECT_EQ(answers.texts(), (QStringList{half, QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است")}));
         EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/02/31");
-        // a month typed over it and confirmed at once by F2: the day to mend
+        // a month typed over it and confirmed at once: the day it emptied cannot
+        // take its 31 back, said, and the day is to be typed
         QTest::mouseClick(in->edSarResid->edMonth, Qt::LeftButton);
         testsupport::settleEvents();
         typeKeys("07");
+        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/07/");
         answers.entries.clear();
         in->btnOK->click();
         EXPECT_EQ(answers.texts(), QStringList{half});
         EXPECT_TRUE(in->isVisible());
-        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/07/31");
+        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/07/");
         EXPECT_TRUE(in->edSarResid->edDay->hasFocus());
-        EXPECT_EQ(in->edSarResid->edDay->selectedText(), "31");
         EXPECT_EQ(gridRows(*w), QStringList{});
         in->close();
       },

@@ -2,16 +2,17 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QValidator>
 #include <utility>
 
 #include "SolarCalendar.h"
+#include "forms/KeyboardNav.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ bool isSeparator(const QString& text) {
   return text == QLatin1String("/") || text == QLatin1String("-") || text == QLatin1String(".");
 }
 
+// the keys a run of typing keeps besides its digits
+constexpr QChar kTab = u'\t';
+constexpr QChar kSeparator = u'/';
+
 constexpr int kLength[3] = {4, 2, 2};
 constexpr int kLargest[3] = {0, 12, 31};
 
@@ -72,11 +77,23 @@ QList<int> valuesOf(const QString& text, int largest) {
   return out;
 }
 
+// A year as typed so far: four digits of the box's years, three that begin one,
+// or fewer (a short year the box completes on leaving, unless `strict`: typed on
+// from another part, a year is typed whole).
+bool yearMayBe(const QString& t, bool strict) {
+  if (!allDigits(t) || t.size() > 4) return false;
+  if (t.isEmpty() || (t.size() < 3 && !strict)) return true;
+  int scale = 1;
+  for (int i = t.size(); i < 4; ++i) scale *= 10;
+  const int v = t.toInt();
+  return v >= DatePartKeys::FirstYear / scale && v <= DatePartKeys::LastYear / scale;
+}
+
 // A part's text as another part's check reads it: empty (not yet typed) when it
 // cannot be a value of its own.
 QString readable(const QString& text, int part) {
   if (!allDigits(text) || text.size() > kLength[part]) return {};
-  if (part == DatePartKeys::Year) return text.size() == 4 && text.toInt() >= solar::MinYear ? text : QString();
+  if (part == DatePartKeys::Year) return text.size() == 4 && yearMayBe(text, true) ? text : QString();
   return valuesOf(text, kLargest[part]).isEmpty() ? QString() : text;
 }
 
@@ -115,7 +132,140 @@ std::optional<QStringList> wholeDate(const QString& text) {
   return std::nullopt;
 }
 
+// The part typing goes on to from a full one, in the order the date is written
+// from where the typing began: from the day on to the month and the year,
+// otherwise on through month and day.
+int nextIn(int order, int part) {
+  if (order == DatePartKeys::Day) return part == DatePartKeys::Year ? -1 : part - 1;
+  return part == DatePartKeys::Day ? -1 : part + 1;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- the rule on keys
+
+struct DatePartKeys::Typing {
+  QString text[3];
+  int at = Year;  // the part the next key goes to
+  int selStart = 0, selLength = 0, caret = 0;  // in `at`; the selection is typed over
+  int movedTo = -1;                            // a Tab, Enter or separator here next is the move made
+  bool typed[3] = {false, false, false};       // by the user since coming into the box
+  bool emptied[3] = {false, false, false};     // gave way to what was typed
+  bool canFocus[3] = {true, true, true};
+
+  void arrive(int p) {
+    at = p;
+    selStart = 0;
+    selLength = int(text[p].size());
+    caret = selLength;
+  }
+};
+
+struct DatePartKeys::Read {
+  enum Kind { Taken, Refused, Dropped, Leave } kind = Taken;
+  int part = Year;
+  Refusal why = Refusal::BadYear;
+  QString year = {};  // the year the refusal is read with
+};
+
+DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool strictYear) {
+  const int movedTo = std::exchange(t.movedTo, -1);
+  if (key == kTab) {
+    if (movedTo == t.at) return {};  // the move a full part made
+    if (t.at == Day) return {Read::Leave};
+    if (t.canFocus[t.at + 1]) t.arrive(t.at + 1);
+    return {};
+  }
+  if (key == kSeparator) {
+    if (t.text[t.at].isEmpty() || movedTo == t.at) return {};
+    if (const int next = nextIn(order, t.at); next >= 0 && t.canFocus[next]) t.arrive(next);
+    return {};
+  }
+  const int p = t.at;
+  QString base = t.text[p];
+  int caret = t.caret;
+  if (t.selLength > 0) {
+    base.remove(t.selStart, t.selLength);
+    caret = t.selStart;
+  }
+  if (base.size() >= kLength[p]) {
+    // a full part: the digit begins the next one
+    const int next = nextIn(order, p);
+    if (next < 0 || !t.canFocus[next]) return {Read::Dropped};
+    t.arrive(next);
+    return readKey(t, key, order, strictYear);
+  }
+  QString typed = base;
+  typed.insert(caret, key);
+  QString texts[3] = {t.text[0], t.text[1], t.text[2]};
+  texts[p] = typed;
+  const QString year = texts[Year];
+  if (p == Year && strictYear && !yearMayBe(typed, true)) return {Read::Refused, p, Refusal::BadYear, year};
+  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) {
+    // what the user has not typed since coming into the box gives way to what
+    // they type: the fewest parts, the day before the month before the year
+    QList<int> others;
+    for (int o : {Day, Month, Year})
+      if (o != p && !t.typed[o] && !texts[o].isEmpty()) others << o;
+    QList<QList<int>> tries;
+    for (int o : others) tries << QList<int>{o};
+    if (others.size() == 2) tries << others;
+    bool gaveWay = false;
+    for (const QList<int>& emptied : tries) {
+      QString left[3] = {texts[0], texts[1], texts[2]};
+      for (int o : emptied) left[o].clear();
+      if (refusal(left[Year], left[Month], left[Day], Part(p))) continue;
+      for (int o : emptied) {
+        t.text[o].clear();
+        t.emptied[o] = true;
+      }
+      gaveWay = true;
+      break;
+    }
+    if (!gaveWay) return {Read::Refused, p, *why, year};
+  }
+  // one digit fills a month above 1 or a day above 3; a smaller one may begin two
+  // digits and waits for them (a 30th a common year refuses is said when its 0 is
+  // typed, never turned into the 3rd)
+  if (p != Year && typed.size() == 1 && key.digitValue() * 10 > kLargest[p]) typed.prepend(QLatin1Char('0'));
+  t.text[p] = typed;
+  t.typed[p] = true;
+  t.emptied[p] = false;
+  t.selStart = t.selLength = 0;
+  t.caret = caret + int(typed.size() - base.size());
+  if (typed.size() >= kLength[p]) {
+    // a full part moves on, except a day typed first: it may be all that is mended
+    const int next = order == Day && p == Day ? -1 : nextIn(order, p);
+    if (next >= 0 && t.canFocus[next]) {
+      t.arrive(next);
+      t.movedTo = next;
+    }
+  }
+  return {};
+}
+
+DatePartKeys::Read DatePartKeys::readKeys(Typing& t, const QString& keys, int order, bool strictYear) {
+  Read r;
+  for (QChar k : keys) {
+    r = readKey(t, k, order, strictYear);
+    if (r.kind != Read::Taken) break;
+  }
+  return r;
+}
+
+struct DatePartKeys::Run {
+  QLineEdit* start = nullptr;  // where the user came in; none after a click placed the caret, or a refusal
+  int order = Year;
+  bool strictYear = false;
+  bool again = false;  // read again as a whole date from the year
+  bool begun = false;
+  QString held[3];  // the parts as the run found them
+  Typing from;      // where its keys are read from
+  Typing last;      // as its last key left the parts
+  QString keys;
+};
+
+// ---------------------------------------------------------------- the rule on parts
 
 // The parts' validator: the line edit turns away whatever the rule refuses, by
 // whatever way it came (pasted, dropped, typed through an input method).
@@ -129,12 +279,14 @@ class DatePartKeys::PartValidator : public QValidator {
   QLineEdit* m_part;
 };
 
+QString DatePartKeys::secondHalfWords() { return QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."); }
+
 std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QString& year, const QString& month,
                                                            const QString& day, Part part) {
   const QString texts[3] = {year, month, day};
   const QString& own = texts[part];
-  if (!allDigits(own) || own.size() > kLength[part]) return badPart(part);
-  if (part == Year ? own.size() == 4 && own.toInt() < solar::MinYear : valuesOf(own, kLargest[part]).isEmpty())
+  if (part == Year ? !yearMayBe(own, false)
+                   : !allDigits(own) || own.size() > kLength[part] || valuesOf(own, kLargest[part]).isEmpty())
     return badPart(part);
   QString read[3];
   for (int p = 0; p < 3; ++p) read[p] = p == part ? own : readable(texts[p], p);
@@ -176,7 +328,6 @@ DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLin
     // the rule, not the line edit, says how long a part is: a paste reaches it whole
     p->setMaxLength(32767);
     p->setValidator(new PartValidator(this, p));
-    m_kept[p] = p->text();
     connect(p, &QLineEdit::inputRejected, this, [this, p] {
       auto it = m_turned.find(p);
       if (it == m_turned.end()) return;
@@ -184,29 +335,17 @@ DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLin
       // said once the line edit is through with the edit it turned away
       QTimer::singleShot(0, p, [this, p] { rejected(p); });
     });
-    connect(p, &QLineEdit::textEdited, this, [this, p] {
-      m_edited = p;
-      m_typedHere.insert(p);
-    });
-    connect(p, &QLineEdit::textChanged, this, [this, p](const QString& text) {
-      // a text the program puts in is not a refusal to say
-      const bool edited = std::exchange(m_edited, nullptr) == p;
-      if (!edited) m_turned.remove(p);
-      if (!refusalWith(p, text)) m_kept[p] = text;
-      // a part set, cleared or typed into anew is no longer under its refusal,
-      // nor is a digit typed on in it to be refused later once it is set otherwise
-      if (m_refused == p) m_refused = nullptr;
-      if (!m_typing) m_pending.removeIf([p](const Pending& x) { return x.part == p; });
-      if (!m_typing && !edited) m_typedHere.remove(p);
-    });
+    connect(p, &QLineEdit::textEdited, this, [this, p] { edited(p); });
+    connect(p, &QLineEdit::textChanged, this, [this, p] { textChanged(p); });
   }
+  noteWhole();
 }
+
+DatePartKeys::~DatePartKeys() = default;
 
 DatePartKeys::Part DatePartKeys::partOf(const QLineEdit* part) const {
   return static_cast<Part>(m_parts.indexOf(const_cast<QLineEdit*>(part)));
 }
-
-int DatePartKeys::lengthOf(const QLineEdit* part) const { return kLength[partOf(part)]; }
 
 std::optional<DatePartKeys::Refusal> DatePartKeys::refusalWith(const QLineEdit* part, const QString& text) const {
   QString t[3] = {m_parts[0]->text(), m_parts[1]->text(), m_parts[2]->text()};
@@ -215,15 +354,62 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::refusalWith(const QLineEdit* 
   return refusal(t[Year], t[Month], t[Day], p);
 }
 
+QString DatePartKeys::yearWith(const QLineEdit* part, const QString& text) const {
+  return partOf(part) == Year ? text : m_parts[Year]->text();
+}
+
+void DatePartKeys::set(QLineEdit* part, const QString& text) {
+  ++m_internal;
+  part->setText(text);
+  --m_internal;
+  noteWhole();
+}
+
+void DatePartKeys::noteWhole() {
+  for (QLineEdit* p : m_parts)
+    if (p->text().size() == kLength[partOf(p)] && !refusalWith(p, p->text())) m_whole[p] = p->text();
+}
+
+// Every press of the application, seen before the widget it is for.
+class DatePartKeys::ClickWatch : public QObject {
+ public:
+  explicit ClickWatch(DatePartKeys* keys) : QObject(keys), m_keys(keys) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    QWidget* box = m_keys->m_box;
+    // the box's own clicks are its parts'; another window is not this one's business
+    if (w == box || box->isAncestorOf(w) || w->window() != box->window()) return false;
+    // a control that takes no focus would act on the date as it stands
+    return m_keys->settle(false) != nullptr;
+  }
+
+ private:
+  DatePartKeys* m_keys;
+};
+
+void DatePartKeys::watchClicks() {
+  const bool want = !m_emptied.isEmpty();
+  if (want == (m_clickWatch != nullptr)) return;
+  if (want) {
+    m_clickWatch = new ClickWatch(this);
+    qApp->installEventFilter(m_clickWatch);
+  } else {
+    // it may be the watch that is settling the parts: gone once its event is over
+    qApp->removeEventFilter(m_clickWatch);
+    std::exchange(m_clickWatch, nullptr)->deleteLater();
+  }
+}
+
 bool DatePartKeys::takes(QLineEdit* part, QString& text) {
   text = latinDigits(text);
-  if (m_typing) return true;  // a typed digit was read by typeDigit
-  if (const auto date = wholeDate(text); date && text.trimmed().size() > lengthOf(part)) {
+  if (m_internal) return true;  // the rule's own writing
+  if (const auto date = wholeDate(text); date && text.trimmed().size() > kLength[partOf(part)]) {
     m_turned[part] = Turned{std::nullopt, QString(), *date};
     return false;
   }
   if (const auto why = refusalWith(part, text)) {
-    m_turned[part] = Turned{why, partOf(part) == Year ? text : m_parts[0]->text(), {}};
+    m_turned[part] = Turned{why, yearWith(part, text), {}};
     return false;
   }
   return true;
@@ -235,24 +421,88 @@ void DatePartKeys::rejected(QLineEdit* part) {
   const Turned turned = *it;
   m_turned.erase(it);
   if (!turned.date.isEmpty()) return putDate(part, turned.date[0], turned.date[1], turned.date[2]);
-  // an undo brings back a text the line edit does not turn away: the part goes
-  // back to what it held
-  if (refusalWith(part, part->text())) part->setText(m_kept.value(part));
-  if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
-  if (turned.why) refuse(part, *turned.why, turned.year);
+  if (turned.why) refuse(part, *turned.why, turned.year, false);
+}
+
+void DatePartKeys::edited(QLineEdit* part) {
+  if (m_internal) return;
+  m_edited = part;
+  m_typedHere.insert(part);
+  // an undo or a redo: the line edit asks the validator but keeps the text it refused
+  if (const auto why = refusalWith(part, part->text())) {
+    m_turned.remove(part);
+    refuse(part, *why, yearWith(part, part->text()), false);
+  }
+}
+
+void DatePartKeys::textChanged(QLineEdit* part) {
+  const bool edited = std::exchange(m_edited, nullptr) == part;
+  const QString text = part->text();  // the signal's may be older: an edit refused meanwhile
+  if (!m_internal) {
+    // a text the program puts in is not a refusal to say, nor typed
+    if (!edited) {
+      m_turned.remove(part);
+      m_typedHere.remove(part);
+      m_emptied.remove(part);
+    }
+    if (text.isEmpty()) m_whole[part] = QString();
+    noteWhole();
+  }
+  if (!text.isEmpty()) m_emptied.remove(part);
+  watchClicks();
+  // a part set, cleared or typed into anew is no longer under its refusal
+  if (m_refused == part) m_refused = nullptr;
 }
 
 void DatePartKeys::putDate(QLineEdit* at, const QString& year, const QString& month, const QString& day) {
   if (const auto why = refusalOfDate(year, month, day)) {
     if (!at->hasFocus() && m_box->window()->isActiveWindow() && canFocus(at)) moveTo(at, Qt::OtherFocusReason);
-    return refuse(at, *why, year);
+    return refuse(at, *why, year, false);
   }
+  writeDate(year, month, day);
+  for (QLineEdit* p : m_parts) m_typedHere.insert(p);
+  if (m_box->window()->isActiveWindow() && canFocus(m_parts[Day])) moveTo(m_parts[Day], Qt::OtherFocusReason);
+}
+
+bool DatePartKeys::setPart(QLineEdit* part, const QString& text) {
+  if (const auto why = refusalWith(part, text)) {
+    emit refused(part, this->text(*why, yearWith(part, text)));
+    return false;
+  }
+  set(part, text);
+  m_typedHere.remove(part);
+  if (m_refused == part) m_refused = nullptr;
+  return true;
+}
+
+bool DatePartKeys::setDate(const QString& year, const QString& month, const QString& day) {
+  if (const auto why = refusalOfDate(year, month, day)) {
+    emit refused(m_parts[Day], text(*why, year));
+    return false;
+  }
+  holdDate(year, month, day);
+  return true;
+}
+
+void DatePartKeys::holdDate(const QString& year, const QString& month, const QString& day) {
+  writeDate(year, month, day);
+  // a date of the window's: nothing of the user's typing stands any more
+  for (QLineEdit* p : m_parts) m_typedHere.remove(p);
+}
+
+void DatePartKeys::writeDate(const QString& year, const QString& month, const QString& day) {
   // the parts are emptied first, so none is read against a part of the old date
+  ++m_internal;
   for (QLineEdit* p : m_parts) p->clear();
   m_parts[Year]->setText(year);
   m_parts[Month]->setText(month);
   m_parts[Day]->setText(day);
-  if (m_box->window()->isActiveWindow() && canFocus(m_parts[Day])) moveTo(m_parts[Day], Qt::OtherFocusReason);
+  --m_internal;
+  noteWhole();
+  // a whole date put in: nothing waits to come back, nothing stands refused
+  m_emptied.clear();
+  watchClicks();
+  m_refused = nullptr;
 }
 
 std::optional<QString> DatePartKeys::refusalOf(const QLineEdit* part) const {
@@ -266,23 +516,29 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::check(const QLineEdit* part) 
 
 bool DatePartKeys::complete(QLineEdit* part, const QString& completed) {
   if (const auto why = refusalWith(part, completed)) {
-    emit refused(part, text(*why, partOf(part) == Year ? completed : m_parts[Year]->text()));
+    emit refused(part, text(*why, yearWith(part, completed)));
     return false;
   }
-  part->setText(completed);
+  set(part, completed);
   return true;
 }
 
-void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year) {
-  // a part left unfinished is typed into anew before the date goes on
-  m_refused = part->text().size() < lengthOf(part) ? part : nullptr;
-  m_refusal = why;
-  m_refusedYear = year;
-  // what follows is a new try at this part, not the rest of a run of digits
-  m_runStart = nullptr;
-  m_aheadFrom = nullptr;
-  m_movedTo = nullptr;
+void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year, bool typed) {
+  // the part goes back to its last whole value, or is emptied when that no longer fits
+  QString back = m_whole.value(part);
+  if (refusalWith(part, back)) back.clear();
+  if (part->text() != back) set(part, back);
+  if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
   part->selectAll();
+  if (typed) {
+    // typed anew before the date goes on
+    m_refused = part;
+    m_refusal = why;
+    m_refusedYear = year;
+  }
+  // what follows is a new try at this part, not the rest of a run of digits
+  m_movedTo = nullptr;
+  m_run = std::make_unique<Run>();
   emit refused(part, text(why, year));
 }
 
@@ -303,15 +559,16 @@ void DatePartKeys::moveTo(QLineEdit* to, Qt::FocusReason reason) {
 }
 
 void DatePartKeys::beginRun(QLineEdit* at) {
-  m_runStart = at;
-  m_aheadFrom = at;
-  m_run.clear();
+  m_run = std::make_unique<Run>();
+  m_run->start = at;
+  m_run->order = at ? partOf(at) : Year;
+  // typed on from the month or the day, a year is typed whole
+  m_run->strictYear = at && partOf(at) != Year;
 }
 
 void DatePartKeys::startOver() { mend(m_parts.first()); }
 
 void DatePartKeys::mend(QLineEdit* part) {
-  m_pending.clear();  // the date as it stands has been refused whole
   if (!canFocus(part)) return;
   moveTo(part, Qt::OtherFocusReason);
   m_movedTo = nullptr;
@@ -325,7 +582,7 @@ bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
   if (mods == Qt::ShiftModifier) return true;
   if (mods != Qt::NoModifier) return false;
   if (m_refused == part) return true;  // said again, and the part kept
-  // as eventFilter moves: only past the last part does Enter leave the box
+  // as the keys move: only past the last part does Enter leave the box
   return m_movedTo == part || neighbour(part, true) != nullptr;
 }
 
@@ -355,110 +612,187 @@ void DatePartKeys::step(QLineEdit* from, bool forward) {
   if (!next && !leaveBox(forward)) from->deselect();
 }
 
-QLineEdit* DatePartKeys::settle() { return m_moving ? nullptr : settle(true); }
-
+QLineEdit* DatePartKeys::settle() {
+  QWidget* f = QApplication::focusWidget();
+  return m_moving || (f && m_box->isAncestorOf(f)) ? nullptr : settle(true);
+}
 
 QLineEdit* DatePartKeys::settle(bool leaving) {
-  QLineEdit* refused = nullptr;
-  while (!m_pending.isEmpty()) {
-    const Pending p = m_pending.takeLast();
-    const auto why = refusalWith(p.part, p.part->text());
-    if (!why) continue;
-    const QString year = partOf(p.part) == Year ? p.part->text() : m_parts[Year]->text();
-    p.part->setText(p.held);
-    if (refused) continue;
-    refused = p.part;
-    // the part is selected for a new try; a focus on its way elsewhere is brought back after
-    QWidget* f = QApplication::focusWidget();
-    if (!leaving && f && m_box->isAncestorOf(f) && canFocus(p.part)) moveTo(p.part, Qt::OtherFocusReason);
-    else if (m_box->window()->isActiveWindow()) QTimer::singleShot(0, p.part, [this, part = p.part] { mend(part); });
-    refuse(p.part, *why, year);
-  }
-  return refused;
-}
-
-QLineEdit* DatePartKeys::typeRunFromYear() {
-  QLineEdit* year = m_parts.first();
-  const QString run = m_run;
-  moveTo(year, Qt::OtherFocusReason);
-  m_pending.clear();
-  for (QLineEdit* p : m_parts) p->clear();
-  beginRun(year);
-  QLineEdit* to = year;
-  for (QChar d : run) {
-    m_run += d;
-    to = typeDigit(to, d);
-  }
-  return to;
-}
-
-QLineEdit* DatePartKeys::typeDigit(QLineEdit* part, QChar digit) {
-  const QString held = part->text();
-  QString typed = held;
-  int at = part->cursorPosition();
-  if (part->hasSelectedText()) {
-    at = part->selectionStart();
-    typed.remove(at, part->selectedText().size());
-  }
-  const int max = lengthOf(part);
-  if (typed.size() >= max && m_refused == part) {
-    // a refused part is typed into anew before the date goes on
-    refuse(part, m_refusal, m_refusedYear);
-    return part;
-  }
-  if (typed.size() >= max) {
-    // a full part: the digit starts the next part
-    if (QLineEdit* next = neighbour(part, true)) {
-      if (!canFocus(next)) return part;
-      moveTo(next, Qt::OtherFocusReason);
-      return typeDigit(next, digit);
-    }
-    // past the last part: a date typed from a clicked month or day begins again at
-    // the year; after a date typed from the year the digit is dropped
-    QLineEdit* year = m_parts.first();
-    if (!m_runStart || m_runStart == year || !canFocus(year)) return part;
-    return typeRunFromYear();
-  }
-  typed.insert(at, digit);
-  std::optional<Refusal> why = refusalWith(part, typed);
-  // a date typed on from an earlier part: the parts ahead are typed over next
-  bool clashesAhead = false;
-  if (why && m_aheadFrom && partOf(m_aheadFrom) <= partOf(part)) {
-    QString t[3] = {m_parts[Year]->text(), m_parts[Month]->text(), m_parts[Day]->text()};
-    t[partOf(part)] = typed;
-    for (int p = partOf(part) + 1; p < 3; ++p)
-      if (!m_typedHere.contains(m_parts[p])) t[p].clear();
-    clashesAhead = !refusal(t[Year], t[Month], t[Day], partOf(part));
-  }
-  if (why && !clashesAhead) {
-    // no month begins 13 or 14, every year the box takes does: a whole date
-    // typed into a clicked month begins again at the year
-    if (part == m_parts[1] && m_runStart == part && (m_run == QLatin1String("13") || m_run == QLatin1String("14")) &&
-        canFocus(m_parts.first()))
-      return typeRunFromYear();
-    refuse(part, *why, part == m_parts[Year] ? typed : m_parts[Year]->text());
-    return part;
-  }
-  if (m_refused == part) m_refused = nullptr;
-  m_typing = true;
-  part->insert(QString(digit));
-  // one digit fills a month above 1 or a day above 3; a smaller one may begin two
-  // digits and waits for them, in every month (a 30th a common year refuses is
-  // said when its 0 is typed, never turned into the 3rd)
-  if (max == 2 && part->text().size() == 1 && digit.digitValue() * 10 > kLargest[partOf(part)])
-    part->setText(QLatin1Char('0') + digit);
-  m_typing = false;
-  m_typedHere.insert(part);
-  if (clashesAhead) m_pending.append({part, held});
-  if (part->text().size() >= max) {
-    QLineEdit* next = neighbour(part, true);
-    if (next && canFocus(next)) {
-      moveTo(next, Qt::OtherFocusReason);
-      m_movedTo = next;
-      return next;
+  QLineEdit* unfit = nullptr;
+  Refusal why = Refusal::BadDay;
+  QString year;
+  for (QLineEdit* p : m_parts) {
+    const auto it = m_emptied.constFind(p);
+    if (it == m_emptied.cend() || !p->text().isEmpty()) continue;
+    const QString held = it.value();
+    if (const auto w = refusalWith(p, held)) {
+      if (!unfit) {
+        unfit = p;
+        why = *w;
+        year = yearWith(p, held);
+      }
+    } else {
+      set(p, held);  // it fits again: nothing the user did not type is lost
     }
   }
-  return part;
+  m_emptied.clear();
+  watchClicks();
+  if (!unfit) return nullptr;
+  m_refused = unfit;
+  m_refusal = why;
+  m_refusedYear = year;
+  m_movedTo = nullptr;
+  // the user is put on the part; a focus on its way out is brought back after
+  QWidget* f = QApplication::focusWidget();
+  if (!leaving && f && m_box->isAncestorOf(f) && canFocus(unfit)) {
+    moveTo(unfit, Qt::OtherFocusReason);
+    beginRun(unfit);
+  } else if (m_box->window()->isActiveWindow()) {
+    QTimer::singleShot(0, unfit, [this, unfit] { mend(unfit); });
+  }
+  emit refused(unfit, text(why, year));
+  return unfit;
+}
+
+DatePartKeys::Typing DatePartKeys::now(QLineEdit* at) const {
+  Typing t;
+  for (int p = 0; p < 3; ++p) {
+    t.text[p] = m_parts[p]->text();
+    t.typed[p] = m_typedHere.contains(m_parts[p]);
+    t.canFocus[p] = canFocus(m_parts[p]);
+  }
+  t.at = partOf(at);
+  t.caret = at->cursorPosition();
+  if (at->hasSelectedText()) {
+    t.selStart = at->selectionStart();
+    t.selLength = int(at->selectedText().size());
+  }
+  t.movedTo = m_movedTo ? partOf(m_movedTo) : -1;
+  return t;
+}
+
+void DatePartKeys::apply(const Typing& t) {
+  ++m_internal;
+  // the parts that gave way first, so no part is read against one of them
+  for (int p = 0; p < 3; ++p)
+    if (t.text[p].isEmpty()) m_parts[p]->clear();
+  for (int p = 0; p < 3; ++p) {
+    QLineEdit* e = m_parts[p];
+    const QString now = e->text(), want = t.text[p];
+    if (now == want) continue;
+    // typed into the part being typed: an edit of its own, so an undo takes it back
+    QString base = now;
+    int at = e->cursorPosition();
+    if (e->hasSelectedText()) {
+      at = e->selectionStart();
+      base.remove(at, e->selectedText().size());
+    }
+    if (e->hasFocus() && want.size() > base.size() && want.startsWith(base.left(at)) &&
+        want.endsWith(base.mid(at)))
+      e->insert(want.mid(at, want.size() - base.size()));
+    else
+      e->setText(want);
+  }
+  --m_internal;
+  noteWhole();
+  for (int p = 0; p < 3; ++p) {
+    if (t.typed[p]) m_typedHere.insert(m_parts[p]);
+    // what it held is kept to come back, from the first time it gave way
+    if (t.emptied[p] && !m_run->held[p].isEmpty() && !m_emptied.contains(m_parts[p]))
+      m_emptied.insert(m_parts[p], m_run->held[p]);
+  }
+  watchClicks();
+  QLineEdit* at = m_parts[t.at];
+  if (!at->hasFocus() && canFocus(at)) moveTo(at, Qt::OtherFocusReason);
+  if (t.selLength > 0) at->setSelection(t.selStart, t.selLength);
+  else at->setCursorPosition(t.caret);
+  m_movedTo = t.movedTo >= 0 ? m_parts[t.movedTo] : nullptr;
+  m_run->last = t;
+}
+
+bool DatePartKeys::typeKey(QLineEdit* part, QChar key) {
+  if (!m_run) m_run = std::make_unique<Run>();
+  const Typing here = now(part);
+  const auto same = [](const Typing& a, const Typing& b) {
+    return a.at == b.at && a.text[0] == b.text[0] && a.text[1] == b.text[1] && a.text[2] == b.text[2];
+  };
+  if (!m_run->begun || !same(here, m_run->last)) {
+    // the first key of the run, or the parts changed another way since its last
+    if (m_run->begun) m_run = std::make_unique<Run>();
+    m_run->begun = true;
+    m_run->from = m_run->last = here;
+    for (int p = 0; p < 3; ++p) m_run->held[p] = here.text[p];
+  }
+  m_run->keys += key;
+  Typing t = m_run->from;
+  const Read r = readKeys(t, m_run->keys, m_run->order, m_run->strictYear);
+  if ((r.kind == Read::Refused || r.kind == Read::Dropped) && !m_run->again && m_run->start &&
+      partOf(m_run->start) != Year) {
+    // digits that fit no part from a clicked month or day: a whole date from the year
+    Typing fresh = m_run->from;
+    for (int p = 0; p < 3; ++p) {
+      fresh.text[p].clear();
+      fresh.typed[p] = false;
+      fresh.emptied[p] = !m_run->held[p].isEmpty();
+    }
+    fresh.arrive(Year);
+    fresh.movedTo = -1;
+    Typing again = fresh;
+    if (readKeys(again, m_run->keys, Year, true).kind == Read::Taken) {
+      m_run->again = true;
+      m_run->order = Year;
+      m_run->strictYear = true;
+      m_run->from = fresh;
+      // what the parts took as read the other way was never a value of theirs
+      for (int p = 0; p < 3; ++p)
+        m_whole[m_parts[p]] = m_run->held[p].size() == kLength[p] ? m_run->held[p] : QString();
+      apply(again);
+      return true;
+    }
+  }
+  switch (r.kind) {
+    case Read::Taken:
+      apply(t);
+      return true;
+    case Read::Leave:
+      m_run->keys.chop(1);
+      if (!leaveBox(true)) {
+        // nowhere to go: the part stays, and what follows is not typed over it
+        part->deselect();
+        m_run = std::make_unique<Run>();
+      }
+      return true;
+    case Read::Dropped:
+      m_run->keys.chop(1);
+      return true;
+    case Read::Refused:
+      m_run->keys.chop(1);
+      refuse(m_parts[r.part], r.why, r.year, true);
+      return true;
+  }
+  return true;
+}
+
+bool DatePartKeys::holdsCommand(QObject* watched, const QKeyEvent* key, bool shortcut) {
+  auto* part = qobject_cast<QLineEdit*>(watched);
+  if (!part || !m_parts.contains(part) || !isCommand(key)) return false;
+  // said at its shortcut already
+  if (!shortcut && std::exchange(m_eatKey, 0) == key->key()) return true;
+  if (m_refused == part) {
+    emit refused(part, text(m_refusal, m_refusedYear));
+    part->selectAll();
+  } else if (!settle(false)) {
+    return false;
+  }
+  if (shortcut) m_eatKey = key->key();
+  return true;
+}
+
+bool DatePartKeys::isCommand(const QKeyEvent* k) {
+  const int key = k->key();
+  if (isModifierKey(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab || isEnter(key) || key == Qt::Key_Escape)
+    return false;
+  return !KeyboardNav::isEditingKey(k);
 }
 
 bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -471,7 +805,8 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       if (reason == Qt::ActiveWindowFocusReason) {
         // a window opening in the part, or coming back to it: ready for a whole
         // date, unless the user left the window halfway through typing the part
-        const bool halfTyped = m_runStart && !m_run.isEmpty() && part->text().size() < lengthOf(part);
+        const bool halfTyped = m_run && m_run->start && !m_run->keys.isEmpty() &&
+                               part->text().size() < kLength[partOf(part)];
         if (halfTyped) return false;
       }
       // coming into the box, or clicked into a part: a date may begin here
@@ -489,21 +824,21 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::FocusOut: {
-      // the user stopped typing on: a digit that clashes with what lies ahead is refused now
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (m_moving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      if (QWidget* f = QApplication::focusWidget(); f && m_box->isAncestorOf(f)) return false;
+      // the visit is over: what gave way comes back or is said, and what was typed
+      // is from now on what the box holds
       settle(true);
-      // the visit is over: what was typed in it is from now on what the box holds
-      if (QWidget* f = QApplication::focusWidget(); !f || !m_box->isAncestorOf(f)) m_typedHere.clear();
+      m_typedHere.clear();
+      m_run.reset();
       return false;
     }
     case QEvent::MouseButtonPress:
-      if (settle(false)) return true;
       // a click in the part that already had the focus places the caret to mend it
       if (std::exchange(m_clickedInto, nullptr) != part) {
         m_movedTo = nullptr;
-        m_runStart = nullptr;
-        m_aheadFrom = nullptr;
+        m_run = std::make_unique<Run>();
       }
       return false;
     case QEvent::Drop: {
@@ -517,44 +852,45 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       part->insert(drop->mimeData()->text());
       return true;
     }
+    case QEvent::ShortcutOverride: {
+      // a command of the window (a save, say) while the box has something to say:
+      // said, and the command waits for the part to be mended
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (k->isAccepted() || !holdsCommand(part, k, true)) return false;
+      k->accept();
+      return true;
+    }
     case QEvent::KeyPress:
       break;
     default:
       return false;
   }
   auto* k = static_cast<QKeyEvent*>(event);
-  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
   const int key = k->key();
+  if (holdsCommand(part, k, false)) return true;
+  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
   if (isModifierKey(key)) return false;
-  // the Tab or Enter right after a full part moved on is that very move
-  QLineEdit* const movedTo = std::exchange(m_movedTo, nullptr);
-  const QChar digit = (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QChar() : latinDigit(k->text());
-  const bool printable = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !k->text().isEmpty() &&
-                         k->text().at(0).isPrint();
-  // Tab, Enter and a date's separator go on through the date as its digits do
-  const bool forward =
-      ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier) || (printable && isSeparator(k->text()));
-  if (digit.isNull()) {
-    m_runStart = nullptr;
-    if (!forward) {
-      m_aheadFrom = nullptr;
-      if (settle(false)) return true;
+  const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  const QChar digit = plain ? latinDigit(k->text()) : QChar();
+  const bool printable = plain && !k->text().isEmpty() && k->text().at(0).isPrint();
+  const bool forward = (key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier;
+  const bool separator = printable && isSeparator(k->text());
+  if (forward || separator) {
+    // a part under its refusal is not left unfinished: the refusal is said again
+    if (m_refused == part) {
+      emit refused(part, text(m_refusal, m_refusedYear));
+      part->selectAll();
+      return true;
     }
+    return typeKey(part, forward ? kTab : kSeparator);
   }
-  if ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier) {
-    // a part whose digit was refused is not left unfinished: the refusal is said again
-    if (m_refused == part) refuse(part, m_refusal, m_refusedYear);
-    else if (movedTo != part) step(part, true);
-    return true;
+  if (!digit.isNull()) {
+    if (part->isReadOnly() || !m_box->isVisible() || !m_box->window()->isVisible()) return false;
+    return typeKey(part, digit);
   }
-  if (digit.isNull() && printable) {
-    // no other character is a date's: a separator typed between its numbers
-    // goes on to the next part as Tab does, inside the box; the rest are dropped
-    if (!isSeparator(k->text()) || part->text().isEmpty()) return true;
-    if (m_refused == part) refuse(part, m_refusal, m_refusedYear);
-    else if (QLineEdit* next = neighbour(part, true); movedTo != part && next && canFocus(next)) step(part, true);
-    return true;
-  }
+  // anything else: what follows is not the rest of a run of digits
+  m_movedTo = nullptr;
+  m_run = std::make_unique<Run>();
   if (key == Qt::Key_Backtab || ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::ShiftModifier)) {
     step(part, false);
     return true;
@@ -568,9 +904,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (digit.isNull() || part->isReadOnly()) return false;
-  if (!m_box->isVisible() || !m_box->window()->isVisible()) return false;
-  if (m_runStart) m_run += digit;
-  typeDigit(part, digit);
-  return true;
+  // no other character is a date's
+  if (printable) return true;
+  return false;
 }

@@ -1,49 +1,58 @@
 #pragma once
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
-// How the keyboard walks the parts of a date box, in the order a reader of the
-// date reads them (year, month, day), and the one rule every way into a part
-// answers to:
-// - typing fills a part and moves on to the next one when it is full (a month
-//   above 1 or a day above 3 is full at one digit and gets its leading zero;
-//   a first digit that may begin a longer value waits for the second);
-// - what would make a date that cannot exist, read with the other parts as they
-//   stand, is refused as typed, pasted or dropped, and said at once (refused()):
-//   a month outside 1-12, a day outside its month, a 31st of the second half
-//   whichever of day and month comes first, Esfand 30 of a common year whichever
-//   of the three comes last, and anything but digits. The part keeps what it
-//   held, selected for a new try; nothing is ever turned into another date.
-//   A part left unfinished by a refusal is not left by Tab or Enter until it is
-//   typed into again (the refusal is said again instead). A date typed on from
-//   one part through the next (digits, Tab, Enter or a separator) is read as it
-//   comes: the parts ahead that the user has not typed since coming into the box
-//   are about to be typed over, so a digit that clashes only with them is
-//   refused as soon as the user does anything else, or leaves the box (the part
-//   then goes back to what it held before that digit, selected, and the refusal
-//   is said);
-// - a whole date pasted or dropped into any part fills the three parts, or is
-//   refused whole;
-// - Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the
-//   previous one; past either end they leave the box, never coming back into it.
-//   The Tab or Enter typed right after a full part moved on is taken as that
-//   move, so it never skips a part;
-// - nothing typed leaves the box: digits past a date typed from the year are
-//   dropped, and a whole date typed from the month or the day (clicked into,
-//   say) starts again at the year (from a month, as soon as its first two
-//   digits are a year's 13 or 14 rather than a month);
-// - Left and Right move between the parts as they are laid out, left to right;
-// - a part that gets the focus has its text selected, so typing replaces it:
-//   reached by the keyboard, clicked into, or the part a window opens or comes
-//   back in (unless the user was halfway through typing that part).
+// How the parts of a date box (year, month, day, in the order the date is read)
+// take what comes in, and the one rule every way in answers to.
+//
+// What a part may hold: digits only; a year of 1300-1499, three digits that
+// begin one, or one or two digits (a short year the box completes, or the start
+// of a whole one); a month 01-12 or a first digit that may begin one; a day
+// 01-31 likewise. Together the parts, each read as what it may still become,
+// make at least one date that exists (a 31st is no day of months 7-12, Esfand 30
+// only of a leap year). GetDateValue of a box therefore never gives a date that
+// cannot exist, by whatever way the parts were filled.
+//
+// Every way in goes through the rule:
+// - typing (keys, in any order of the parts): a digit that would make a date
+//   that cannot exist only with a part the user has not typed since coming into
+//   the box is taken, and that part gives way: it is emptied, to be typed next.
+//   When the user leaves the box, or gives a command of the window from it, an
+//   emptied part still empty gets back what it held when that fits again;
+//   otherwise why it cannot is said at once and the user is put on it. What the
+//   user typed since coming into the box never gives way: a digit that clashes
+//   with it, or that no part may hold, is refused at once, said, and its part
+//   goes back to its last whole value (or empty, when that no longer fits),
+//   selected; such a part is not left by Tab, Enter or a command until it is
+//   typed into again;
+// - digits are read as a date is written from where the typing began: from the
+//   year on (year, month, day); from a clicked month on to the day; from a
+//   clicked day on to the month and then the year (22 09 1405 from the day is
+//   1405/09/22). Digits that fit no part there are read again as a whole date
+//   from the year (1405 07 30 typed from a clicked day or month is 1405/07/30);
+//   digits past a date typed from the year are dropped. Nothing typed leaves the
+//   box;
+// - a paste, a drop, an input method, an undo or a redo (by keys or from the
+//   part's menu) that would make a date that cannot exist is refused whole, said
+//   at once, and the part keeps its last whole value; a whole date pasted or
+//   dropped into any part fills the three parts, or is refused whole;
+// - the box's own setters (setPart, setDate) refuse the same, said.
+// Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the previous
+// one; past either end they leave the box, never coming back into it. The Tab,
+// Enter or separator typed right after a full part moved on is taken as that
+// move, so it never skips a part. Left and Right move between the parts as they
+// are laid out. A part that gets the focus has its text selected, so typing
+// replaces it: reached by the keyboard, clicked into, or the part a window opens
+// or comes back in (unless the user was halfway through typing that part).
 // Persian and Arabic digits are taken as their Latin digits.
 class DatePartKeys : public QObject {
   Q_OBJECT
@@ -51,12 +60,17 @@ class DatePartKeys : public QObject {
   enum Part { Year, Month, Day };
   // Why a part was refused.
   enum class Refusal {
-    BadYear,             // not digits, or no year
+    BadYear,             // not digits, or no year of 1300-1499
     BadMonth,            // not digits, 00, or above 12
     BadDay,              // not digits, 00, or above 31
     Day31InSecondHalf,   // a 31st in months 7-12
     Day30InACommonYear,  // Esfand 30 of a year that is not leap
   };
+  // The first and last year a date box takes.
+  static constexpr int FirstYear = 1300;
+  static constexpr int LastYear = 1499;
+  // How the program's date box says a 31st of the second half is refused.
+  static QString secondHalfWords();
 
   // Why a date of these parts, read as typed so far, cannot exist because of the
   // part named; none when it still can. A part of fewer digits than it holds may
@@ -74,9 +88,11 @@ class DatePartKeys : public QObject {
   // box holds the three parts; halfYearWords is how the box says a 31st of the
   // second half is refused
   DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLineEdit* day, QString halfYearWords);
+  ~DatePartKeys() override;
 
-  // The words of the refusal a part still stands under: it was left unfinished by
-  // a refusal and nothing has been typed into it since.
+  // The words of the refusal a part still stands under: a digit typed into it
+  // was refused (or it was emptied and could not get its value back) and nothing
+  // has been typed into it since.
   std::optional<QString> refusalOf(const QLineEdit* part) const;
   // Why a part, as it stands, cannot be in a date with the other parts; none when it can.
   std::optional<Refusal> check(const QLineEdit* part) const;
@@ -86,6 +102,15 @@ class DatePartKeys : public QObject {
   // century) when the date can still exist with it; otherwise the part keeps what
   // was typed and the refusal is said. False when refused.
   bool complete(QLineEdit* part, const QString& completed);
+  // The box's setters: a part, or the whole date, put in by the window through
+  // the rule. Refused, the parts stay as they were and why is said. False when
+  // refused.
+  bool setPart(QLineEdit* part, const QString& text);
+  bool setDate(const QString& year, const QString& month, const QString& day);
+  // A whole date put in as given, one that cannot exist too: a stored date the
+  // window must not drop unseen. Saying why, and refusing it where it is read,
+  // is the box's.
+  void holdDate(const QString& year, const QString& month, const QString& day);
 
   // Moves the focus to the first control outside the box, forward or backward in
   // the window's tab order. False when there is none.
@@ -98,22 +123,30 @@ class DatePartKeys : public QObject {
   void startOver();
   // Focuses a part with its text selected, for the user to mend it.
   void mend(QLineEdit* part);
-  // As a part is left: refuses a digit typed on that still clashes with the
-  // parts ahead now that the user stopped typing on; its part goes back to what
-  // it held, the refusal is said, and the part gets the focus back once the move
-  // in progress is over. The part refused, or none.
+  // As the focus leaves the box: each emptied part gets back what it held, or why
+  // it cannot is said and the user is put on it once the move in progress is
+  // over. The part said, or none.
   QLineEdit* settle();
-  // Whether a digit typed on waits on the parts ahead being typed over: the
-  // parts are not checked on leaving one for the next until the user stops.
-  bool typingOn() const { return !m_pending.isEmpty(); }
+  // A window takes the date (its confirm, a command, a click elsewhere in it):
+  // the parts that gave way come back or why one cannot is said, the user put on
+  // it. The part said, or none.
+  QLineEdit* confirm() { return settle(false); }
+  // Whether parts emptied by typing wait for the user to leave the box: the
+  // parts are not checked on leaving one for the next until then.
+  bool typingOn() const { return !m_emptied.isEmpty(); }
   // Whether a key pressed in one of the parts is an Enter the box takes itself:
   // one that moves between the parts, the one that follows a full part, or
   // Shift+Enter. False for other keys and for the Enter that leaves the box
   // past its last part.
   bool takesEnter(QObject* watched, const QKeyEvent* key) const;
+  // Whether a command of the window (Ctrl+S, F2...) pressed in one of the parts
+  // waits: the box has something to say first (a part that gave way and cannot
+  // come back, a part under its refusal), and says it. `shortcut`: asked at the
+  // key's shortcut, whose key press that follows is then taken quietly.
+  bool holdsCommand(QObject* watched, const QKeyEvent* key, bool shortcut);
 
  signals:
-  // Something typed, pasted or dropped into part was refused, or Tab or Enter was
+  // Something that came into part was refused, or Tab, Enter or a command was
   // pressed in a part still under its refusal; the box says text at once.
   void refused(QLineEdit* part, const QString& text);
 
@@ -123,42 +156,68 @@ class DatePartKeys : public QObject {
  private:
   class PartValidator;
   friend class PartValidator;
-  // What the parts' validator makes of a part's new text: digits made Latin, and
-  // a refusal or a whole date noted for rejected().
+  // The parts as keys leave them, and where the next key goes.
+  struct Typing;
+  // What a key did to a Typing.
+  struct Read;
+  // The typing since the user came into a part: where it began, its keys, and
+  // the parts as it found them; each key is read again from there.
+  struct Run;
+  // The rule read on keys, with no widget: `order` is where the typing began
+  // (Year, Month or Day), `strictYear` takes no short year.
+  static Read readKey(Typing& t, QChar key, int order, bool strictYear);
+  static Read readKeys(Typing& t, const QString& keys, int order, bool strictYear);
+
+  // What the parts' validator makes of a part's new text (pasted, dropped, from
+  // an input method or an undo): digits made Latin, and a refusal or a whole
+  // date noted for rejected().
   bool takes(QLineEdit* part, QString& text);
-  // After the line edit turned an edit away (or an undo brought a refused text
-  // back): the refusal is said, or a whole date is put in.
+  // After the line edit turned an edit away: the refusal is said, or a whole
+  // date is put in.
   void rejected(QLineEdit* part);
+  // An edit the line edit did not turn away (an undo or a redo) that the rule
+  // refuses: the part goes back, said.
+  void edited(QLineEdit* part);
+  void textChanged(QLineEdit* part);
   void putDate(QLineEdit* at, const QString& year, const QString& month, const QString& day);
+  // The three parts written whole, by the rule itself.
+  void writeDate(const QString& year, const QString& month, const QString& day);
   Part partOf(const QLineEdit* part) const;
-  int lengthOf(const QLineEdit* part) const;
   std::optional<Refusal> refusalWith(const QLineEdit* part, const QString& text) const;
+  QString yearWith(const QLineEdit* part, const QString& text) const;
+  // A digit, a separator or a forward Tab or Enter typed in part, read with the
+  // run's keys before it. True when the box took the key.
+  bool typeKey(QLineEdit* part, QChar key);
+  void beginRun(QLineEdit* at);
+  Typing now(QLineEdit* at) const;
+  void apply(const Typing& t);
+  // A refused key or edit: the part goes back to its last whole value, selected,
+  // and why is said; `typed` puts the part under its refusal.
+  void refuse(QLineEdit* part, Refusal why, const QString& year, bool typed);
+  // leaving: the focus is on its way out of the box (else a command was given in it)
   QLineEdit* settle(bool leaving);
-  // Types one digit into part; returns the part that has the focus afterwards.
-  QLineEdit* typeDigit(QLineEdit* part, QChar digit);
-  // Types the digits of the run again from the year, the parts emptied first.
-  QLineEdit* typeRunFromYear();
-  void refuse(QLineEdit* part, Refusal why, const QString& year);
+  // Notes each part's text as its last whole value when it is one.
+  void noteWhole();
+  // While parts wait to come back, a click elsewhere in the window (on a button
+  // that takes no focus, say) is watched for.
+  void watchClicks();
+  void set(QLineEdit* part, const QString& text);
   bool canFocus(const QLineEdit* e) const;
   // a move of the box's own, selecting the part it reaches
   void moveTo(QLineEdit* to, Qt::FocusReason reason);
-  void beginRun(QLineEdit* at);
+  // A key that runs a command of the window rather than editing a part.
+  static bool isCommand(const QKeyEvent* k);
 
   QWidget* m_box;
   QList<QLineEdit*> m_parts;  // reading order
   QString m_halfYearWords;
   bool m_moving = false;
-  // the part a full part moved on to: a Tab or Enter there next stays there
+  int m_internal = 0;  // the rule itself is writing into the parts
+  // the part a full part moved on to: a Tab, Enter or separator there next stays there
   QLineEdit* m_movedTo = nullptr;
-  // the digits typed since the focus came into the box or a part was clicked,
-  // with no other key between, and the part they began in (none once broken)
-  QLineEdit* m_runStart = nullptr;
-  QString m_run;
-  // the part a date is being typed on from, in reading order (Tab, Enter and
-  // separators going on with it): the parts ahead of a typed digit are typed over next
-  QLineEdit* m_aheadFrom = nullptr;
   QLineEdit* m_clickedInto = nullptr;  // the part a click has just brought the focus to
-  // the part left unfinished by a refusal, until its text changes
+  std::unique_ptr<Run> m_run;
+  // the part under a refusal, until its text changes
   QLineEdit* m_refused = nullptr;
   Refusal m_refusal = Refusal::BadMonth;
   QString m_refusedYear;  // the year the refusal was read with
@@ -170,16 +229,12 @@ class DatePartKeys : public QObject {
     bool pending = false;
   };
   QHash<const QLineEdit*, Turned> m_turned;
-  QHash<const QLineEdit*, QString> m_kept;  // each part's last text the rule took
-  // digits typed on that clash only with the parts ahead, and what their part held before
-  struct Pending {
-    QLineEdit* part;
-    QString held;
-  };
-  QList<Pending> m_pending;
-  bool m_typing = false;  // a typed digit is being put into its part
-  // the parts the user typed, pasted or dropped into since the focus came into the
-  // box: a part ahead that is one of them is not typed over, it is the date's
+  QHash<const QLineEdit*, QString> m_whole;    // each part's last whole value
+  QHash<const QLineEdit*, QString> m_emptied;  // parts that gave way, with what they held
+  // the parts the user typed, pasted or dropped into since the focus came into the box
   QSet<const QLineEdit*> m_typedHere;
-  QLineEdit* m_edited = nullptr;            // the part whose user edit is being reported
+  QLineEdit* m_edited = nullptr;  // the part whose user edit is being reported
+  int m_eatKey = 0;               // the key press of a command refused at its shortcut
+  class ClickWatch;
+  ClickWatch* m_clickWatch = nullptr;  // owned; only while parts wait to come back
 };

@@ -1,6 +1,7 @@
 #include "date/DocumentDate.h"
 
 #include "SolarCalendar.h"
+#include "date/DatePartKeys.h"
 #include "date/TDateCls.h"
 #include "db/TDMMain.h"
 
@@ -36,6 +37,20 @@ QString Message(Fault fault, const QString& box) {
     case Fault::None: break;
   }
   return QString();
+}
+
+QString Refusal(const QString& date, const YearBounds& year, const QString& box) {
+  const QString d = date.trimmed();
+  const Fault fault = Check(d, year);
+  if (fault != Fault::NotADate) return Message(fault, box);
+  QString why = QStringLiteral("فرمت تاریخ ورودی اشتباه است.");
+  if (d.isEmpty()) {
+    why = QStringLiteral("تاریخ وارد شده خالی است!");
+  } else if (const QStringList p = d.split(QLatin1Char('/')); p.size() == 3) {
+    if (const auto refused = DatePartKeys::refusalOfDate(p[0], p[1], p[2]))
+      why = DatePartKeys::text(*refused, p[0], DatePartKeys::secondHalfWords());
+  }
+  return Message(fault, box) + QLatin1Char('\n') + why;
 }
 
 QString Nearest(const QString& day, const YearBounds& year) {

@@ -24,6 +24,11 @@ Fault Check(const QString& date, const YearBounds& year);
 // The server's words for the fault, naming the box: "تاریخ فاکتور معتبر نیست",
 // "تاریخ فاکتور در محدوده سال مالی نیست"; empty for no fault.
 QString Message(Fault fault, const QString& box);
+// A save's refusal of a date, naming the box: the server's words, and for a date
+// that does not exist the date box's words for why on a line of their own (a
+// 31st of the second half, Esfand 30 of a common year, a part missing); empty
+// for a date the save takes.
+QString Refusal(const QString& date, const YearBounds& year, const QString& box);
 // The day inside the year nearest to `day` (today, for a new document).
 QString Nearest(const QString& day, const YearBounds& year);
 

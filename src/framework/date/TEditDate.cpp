@@ -79,16 +79,20 @@ void TEditDate::warn(const QString& text) {
 void TEditDate::SetValue(const QString& Value) {
   const QString v = Value.trimmed();
   if (v.size() != 10) return;
-  EditDay->setText(v.mid(8, 2));
-  EditMah->setText(v.mid(5, 2));
-  EditSal->setText(v.left(4));
+  const QString y = v.left(4), m = v.mid(5, 2), d = v.mid(8, 2);
+  // a stored date that cannot exist is shown as it is, never dropped unseen: why
+  // is said at once, and GetValue refuses it until it is mended
+  if (const auto why = DatePartKeys::refusalOfDate(y, m, d)) warn(m_keys->text(*why, y));
+  m_keys->holdDate(y, m, d);
 }
 
 QString TEditDate::GetValue() {
   const QString d = EditDay->text().trimmed(), m = EditMah->text().trimmed(),
                 y = EditSal->text().trimmed();
   if (d.isEmpty() && m.isEmpty() && y.isEmpty()) return {};
-  // a part a refusal left unfinished: said again, that part to mend
+  // a part that gave way to what was typed comes back, or why it cannot is said
+  if (m_keys->confirm()) throw EAbort();
+  // a part under a refusal: said again, that part to mend
   for (QLineEdit* e : {EditDay, EditMah, EditSal})
     if (const auto why = m_keys->refusalOf(e)) {
       warn(*why);

@@ -68,7 +68,7 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   for (QLineEdit* e : {edYear, edMonth, edDay}) e->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(edYear);
   setFocusPolicy(Qt::StrongFocus);
-  m_keys = new DatePartKeys(this, edYear, edMonth, edDay, QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."));
+  m_keys = new DatePartKeys(this, edYear, edMonth, edDay, DatePartKeys::secondHalfWords());
   // what is refused is said at once; the part keeps what it held
   connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { error(text); });
 
@@ -124,34 +124,22 @@ void TEditDate2::SetDateValue(const QString& Value) {
     error(QStringLiteral("فرمت تاریخ ورودی اشتباه است."));
     return;
   }
-  ClearAll();
+  // a date that cannot exist is refused as typed is, said, and the box left
+  // empty: no other date stands in for it, and every save refuses an empty one
+  if (!m_keys->setDate(Value.left(4), Value.mid(5, 2), Value.mid(8, 2))) return ClearAll();
   FOnlyCheck = false;
-  SetDayValue(Value.mid(8, 2));
-  SetMonthValue(Value.mid(5, 2));
-  SetYearValue(Value.left(4));
   for (QLineEdit* e : {edDay, edMonth, edYear}) setPartLook(e, true);
 }
 
-void TEditDate2::SetDayValue(const QString& Value) {
+void TEditDate2::setPart(QLineEdit* edit, const QString& Value) {
   FEventMode = tOnSetValue;
   FOnlyCheck = false;
-  edDay->setText(Value);
-  setPartLook(edDay, true);
+  if (m_keys->setPart(edit, Value)) setPartLook(edit, true);
 }
 
-void TEditDate2::SetMonthValue(const QString& Value) {
-  FEventMode = tOnSetValue;
-  FOnlyCheck = false;
-  edMonth->setText(Value);
-  setPartLook(edMonth, true);
-}
-
-void TEditDate2::SetYearValue(const QString& Value) {
-  FEventMode = tOnSetValue;
-  FOnlyCheck = false;
-  edYear->setText(Value);
-  setPartLook(edYear, true);
-}
+void TEditDate2::SetDayValue(const QString& Value) { setPart(edDay, Value); }
+void TEditDate2::SetMonthValue(const QString& Value) { setPart(edMonth, Value); }
+void TEditDate2::SetYearValue(const QString& Value) { setPart(edYear, Value); }
 
 QString TEditDate2::GetDayValue() const { return edDay->text(); }
 QString TEditDate2::GetMonthValue() const { return edMonth->text(); }
@@ -271,6 +259,15 @@ bool TEditDate2::ConfirmDate(bool AIfWasEmptyShowError) {
   }
   FOnlyCheck = false;
   FEventMode = tOnSetValue;
+  // a part that gave way to what was typed comes back, or why it cannot is said
+  if (m_keys->confirm()) return false;
+  // a part whose typing was refused is typed anew before the date is taken
+  for (QLineEdit* e : {edDay, edMonth, edYear})
+    if (const auto why = m_keys->refusalOf(e)) {
+      error(*why);
+      if (FEnabled_ORG && isVisible()) m_keys->mend(e);
+      return false;
+    }
   QLineEdit* wrong = wrongPart();
   if (!wrong) return true;
   if (FEnabled_ORG && isVisible()) m_keys->mend(wrong);
@@ -334,6 +331,10 @@ void TEditDate2::SetFocus() {
 
 bool TEditDate2::TakesEnter(QObject* watched, QEvent* event) const {
   return event->type() == QEvent::KeyPress && m_keys->takesEnter(watched, static_cast<QKeyEvent*>(event));
+}
+
+bool TEditDate2::TakesCommand(QObject* watched, QEvent* event) {
+  return event->type() == QEvent::KeyPress && m_keys->holdsCommand(watched, static_cast<QKeyEvent*>(event), false);
 }
 
 QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }

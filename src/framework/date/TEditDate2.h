@@ -14,14 +14,14 @@ class TGUI;
 enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 
 // The Solar date box of the forms: year / month / day in three small edits, value
-// "YYYY/MM/DD" or empty. Whatever would make a date that cannot exist is refused
-// as it is typed, pasted or dropped, with its message at once (DatePartKeys), and
-// a part left unfinished by a refusal is not completed on leaving; other parts
-// are checked as the user leaves them (with CheckDateInExit), a part left short
-// completed, a wrong one kept as typed, shown wrong and said; IsCorrectValue
-// checks without messages, ConfirmDate with them, and the tooltip names the
-// weekday. Messages are error alarms of the box's own TGUI. The keyboard takes
-// the parts in reading order, year first.
+// "YYYY/MM/DD" or empty. Every way into the parts (keys, paste, drop, undo, the
+// setters below) answers to one rule (DatePartKeys), so GetDateValue never gives
+// a date that cannot exist; what is refused is said at once; a part under a
+// refusal is not completed on leaving. Parts are checked as the user leaves them
+// (with CheckDateInExit), a part left short completed, a wrong one kept as typed,
+// shown wrong and said; IsCorrectValue checks without messages, ConfirmDate with
+// them, and the tooltip names the weekday. Messages are error alarms of the
+// box's own TGUI.
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)
@@ -63,9 +63,10 @@ class TEditDate2 : public QFrame {
   // Checks the parts without messages (except for the empty box when asked): a
   // date is empty, or whole and one that exists.
   bool IsCorrectValue(bool AIfWasEmptyShowError);
-  // The same check as a window confirms a date: why it is refused is said in the
-  // box's words and the user is put on the part to mend, its text selected;
-  // nothing typed changes.
+  // The same check as a window confirms a date, and no part still under the
+  // refusal of what was typed into it: why it is refused is said in the box's
+  // words and the user is put on the part to mend, its text selected; nothing
+  // typed changes.
   bool ConfirmDate(bool AIfWasEmptyShowError);
   void SetEnabled_ORG(bool Value);
   bool Enabled_ORG() const { return FEnabled_ORG; }
@@ -85,6 +86,11 @@ class TEditDate2 : public QFrame {
   // parts, or back out of it with Shift). The window leaves such a key to the
   // box and may take only the Enter that leaves the box past its last part.
   bool TakesEnter(QObject* watched, QEvent* event) const;
+  // For windows that read their commands from keys pressed in the parts: whether
+  // the command waits, the box having something to say first (a part that gave
+  // way to what was typed, a part under its refusal), which it then says. The
+  // window leaves such a key alone.
+  bool TakesCommand(QObject* watched, QEvent* event);
   bool CheckDateInExit() const { return FCheckDateInExit; }
 
   // The part checks (True = acceptable); they behave by FEventMode.
@@ -110,6 +116,8 @@ class TEditDate2 : public QFrame {
   // The first part that keeps the date from being whole and existing, said by
   // the part checks unless only checking; none when the date is right.
   QLineEdit* wrongPart();
+  // A part set by the window, through the parts' rule.
+  void setPart(QLineEdit* edit, const QString& Value);
   void setPartLook(QLineEdit* edit, bool ok);
   void setEnteredColour(bool entered);
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts

@@ -35,7 +35,6 @@ std::function<QString()> TDocument::NowHHNN;
 
 namespace {
 const QString kTag = QStringLiteral("4001");
-const QString kMsgDateOutOfYear = QStringLiteral("تاریخ سند در محدوده سال مالی نیست");
 QString defaultTempTable() {
 #ifdef KELVARO_HAVE_TEMPTABLES
   if (TempTable_OBJ && !TempTable_OBJ->sTEMPDocumentTABLeName.isEmpty()) return TempTable_OBJ->sTEMPDocumentTABLeName;
@@ -282,12 +281,11 @@ bool TDocument::Validate_BeforSave() {
 }
 
 bool TDocument::CheckSanadDate(const QString& sSanadDate) {
-  // the server checks the same again
-  if (DocumentDate::Check(sSanadDate, DocumentDate::Bounds(dm())) != DocumentDate::Fault::None) {
-    MessageService::alarm(kMsgDateOutOfYear, ErrorMsg);
-    return false;
-  }
-  return true;
+  // the server checks the same again; a date that does not exist is said as such
+  const QString refused = DocumentDate::Refusal(sSanadDate, DocumentDate::Bounds(dm()), QStringLiteral("تاریخ سند"));
+  if (refused.isEmpty()) return true;
+  MessageService::alarm(refused, ErrorMsg);
+  return false;
 }
 
 bool TDocument::Save_Document(const QString& sSanadNum, const QString& sSanadDate, const QString& sSanadComment) {

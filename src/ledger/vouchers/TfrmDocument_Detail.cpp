@@ -422,6 +422,8 @@ bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (KeyboardNav::textBoxKeeps(o, k)) return QWidget::eventFilter(o, e);
+    // the date box says what it has to say before a command takes its date
+    if (edSanadDate->TakesCommand(o, e)) return true;
     if (commandKey(k)) return true;
     if (o == DBGridDoc && gridKey(k)) return true;
     if (o == edSanadNum && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {

@@ -616,9 +616,10 @@ bool TFactors::Validate_Factor_BeforSaving(const QString& sFactorDate) {
       !Security_OBJ->Check_Grant_Modify(RoleTag(), isNew ? gdNew : gdEdit, true))
     return false;
   // the rule the server holds every document to; the rows stay as typed
-  const auto fault = DocumentDate::Check(sFactorDate, DocumentDate::Bounds(dm()));
-  if (fault != DocumentDate::Fault::None) {
-    MessageService::alarm(DocumentDate::Message(fault, QStringLiteral("تاریخ فاکتور")), ErrorMsg);
+  if (const QString refused =
+          DocumentDate::Refusal(sFactorDate, DocumentDate::Bounds(dm()), QStringLiteral("تاریخ فاکتور"));
+      !refused.isEmpty()) {
+    MessageService::alarm(refused, ErrorMsg);
     if (f) f->edFactor_Date->SetFocus();
     return false;
   }

@@ -1129,6 +1129,8 @@ bool TfrmFactor_Detail::eventFilter(QObject* o, QEvent* e) {
   }
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
+    // the date box says what it has to say before a command takes its date
+    if (edFactor_Date->TakesCommand(o, e)) return true;
     if (commandKey(k)) return true;
     if (o == DBGridFactor && gridKey(k)) return true;
     if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {

@@ -7,6 +7,7 @@
 #include "SolarCalendar.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "date/DatePartKeys.h"
 #include "date/TEditDate2.h"
 #include "forms/FormStyle.h"
 #include "main/ColorText.h"
@@ -84,15 +85,20 @@ void TfrmFinancialYears::FocusRefusedBox(const QString& message) {
 void TfrmFinancialYears::edYearExit() {
   if (!InEntryState()) return;
   const int year = edYear->value();
+  // a year typed halfway (1, 14, 140) is no date's: the title and the dates wait
+  // for the whole year, as a date box takes only one of its years
+  if (year < DatePartKeys::FirstYear || year > DatePartKeys::LastYear) return;
   // the year the dates were made for until now
   const int before = edDateS->GetDateValue().left(4).toInt();
   const QString title = TFinancialYears::FollowedTitle(edTitleName->Value(), before, year);
   if (title != edTitleName->Value()) edTitleName->SetValue(title);
   const QString y = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
   edDateS->SetYearValue(y);
-  edDateE->SetYearValue(y);
-  // the year's last day moves with the leap rule
+  // the year's last day moves with the leap rule, the end date put whole: a
+  // common year never meets the 30th of a leap year's Esfand
   if (edDateE->GetMonthValue() == QLatin1String("12") &&
       (edDateE->GetDayValue() == QLatin1String("29") || edDateE->GetDayValue() == QLatin1String("30")))
-    edDateE->SetDayValue(solar::IsLeapYear(year) ? QStringLiteral("30") : QStringLiteral("29"));
+    edDateE->SetDateValue(y + (solar::IsLeapYear(year) ? QStringLiteral("/12/30") : QStringLiteral("/12/29")));
+  else
+    edDateE->SetYearValue(y);
 }

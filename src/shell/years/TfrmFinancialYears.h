@@ -26,8 +26,9 @@ class TfrmFinancialYears : public TfrmBaseEntity {
 
   // Shows a colour text in the colour box; a blank text leaves it white.
   void ShowColor(const QString& colorText);
-  // The year typed or left: it goes into both dates (the end's last day follows
-  // the year's leap rule), and into the title while it is the offered one.
+  // The year typed or left, once it is a whole year of a date box: it goes into
+  // both dates (the end's last day follows the year's leap rule), and into the
+  // title while it is the offered one.
   void edYearExit();
   // After a refusal: the box its message names takes the focus.
   void FocusRefusedBox(const QString& message);

@@ -185,7 +185,8 @@ TEST_F(PaymentWindowTest, ARefusedSaveShowsTheServersTextAndKeepsTheLines) {
 
 // The window says what the server would, before it sends: a receipt's date and
 // a check's due date that are no whole Solar dates (of the year, for the receipt)
-// are refused with the lines and the dialog's boxes kept. Dates that do not exist
+// are refused with the lines and the dialog's boxes kept, and a date that does
+// not exist says why on its own line. Dates that do not exist
 // are put into the boxes' parts directly: the boxes' setters refuse them.
 TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
   struct Case {
@@ -195,7 +196,7 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
   const Case receiptDates[] = {
       {"1402/12/01", "تاریخ رسید در محدوده سال مالی نیست"},
       {"1404/01/01", "تاریخ رسید در محدوده سال مالی نیست"},
-      {"1403/12/31", "تاریخ رسید معتبر نیست"},
+      {"1403/12/31", "تاریخ رسید معتبر نیست\nروزها  در شش ماه دوم سال ۳۱ روزه نیست."},
   };
   cash(1, 1, 101, 1, 0, 0, "500");
   TfrmPayment_Detail* f = open(pkDaryaft);
@@ -210,8 +211,8 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Payment_Header"), "2");
   }
   const Case dueDates[] = {
-      {"1404/12/30", "تاریخ سررسید معتبر نیست"},
-      {"1403/13/01", "تاریخ سررسید معتبر نیست"},
+      {"1404/12/30", "تاریخ سررسید معتبر نیست\nسال 1404 کبیسه نیست و 12/29 معتبر است"},
+      {"1403/13/01", "تاریخ سررسید معتبر نیست\nفرمت ماه ورودی اشتباه است."},
   };
   for (const Case& k : dueDates) {
     SCOPED_TRACE(k.date);

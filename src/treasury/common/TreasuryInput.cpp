@@ -4,7 +4,6 @@
 
 #include "controls/TTolvaneCoding.h"
 #include "date/DocumentDate.h"
-#include "date/TDateCls.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "filter/Pickers.h"
@@ -27,12 +26,12 @@ const QString kNotValid = QStringLiteral("حساب معتبر نیست");
 }  // namespace
 
 QString SolarDate(const QString& box, const QString& date) {
-  const bool whole = TDateCls::IsSolarDate(date.trimmed());
-  return DocumentDate::Message(whole ? DocumentDate::Fault::None : DocumentDate::Fault::NotADate, box);
+  // bounds that name no year: any whole date is taken
+  return DocumentDate::Refusal(date, DocumentDate::YearBounds{}, box);
 }
 
 QString YearDate(const TDMMain& dm, const QString& box, const QString& date) {
-  return DocumentDate::Message(DocumentDate::Check(date.trimmed(), DocumentDate::Bounds(dm)), box);
+  return DocumentDate::Refusal(date, DocumentDate::Bounds(dm), box);
 }
 
 QString CodeText(const QString& k, const QString& m, const QString& t1, const QString& t2) {

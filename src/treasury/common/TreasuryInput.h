@@ -12,10 +12,11 @@ class TTolvaneCoding;
 // it. Each check answers its Persian message, empty when the input is fine.
 namespace TreasuryInput {
 
-// A whole Solar date "YYYY/MM/DD" of any year (a check's due date): "<box> معتبر نیست".
+// A whole Solar date "YYYY/MM/DD" of any year (a check's due date): "<box> معتبر نیست",
+// and on its next line why the date cannot exist.
 QString SolarDate(const QString& box, const QString& date);
 // A document date: a whole Solar date inside the working year of dm (the
-// documents' one rule, DocumentDate).
+// documents' one rule and words, DocumentDate::Refusal).
 QString YearDate(const TDMMain& dm, const QString& box, const QString& date);
 
 // Why a four-part code cannot take a voucher line: nothing typed, not in the

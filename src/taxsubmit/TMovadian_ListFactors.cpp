@@ -20,7 +20,8 @@ std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSE
 
 namespace {
 
-const QString kSuccess = QStringLiteral("SUCCESS");
+// What each state means is the server's (FUN_MOVADIAN_States); these are the
+// states the program itself writes.
 const QString kFailed = QStringLiteral("FAILED");
 const QString kPending = QStringLiteral("PENDING");
 // Our own states: committed before the request, replaced by the answer. A
@@ -31,19 +32,10 @@ const QString kSending = QStringLiteral("SENDING");
 const QString kNoAnswer = QStringLiteral("NO_ANSWER");
 
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
-// every tax, Sum_OtherTax the other-tax part of it).
-const char* const kListFrom = " FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID";
-
-bool sendable(const QString& status) {
-  const QString s = status.trimmed();
-  return s.isEmpty() || s == kFailed;
-}
-
-// A record whose request may be with the authority without its answer.
-bool withoutAnswer(const QString& status) {
-  const QString s = status.trimmed();
-  return s == kSending || s == kNoAnswer;
-}
+// every tax, Sum_OtherTax the other-tax part of it) and the record's state.
+const char* const kListFrom =
+    " FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID"
+    " CROSS JOIN LATERAL FUN_MOVADIAN_StateOf(M.Status) AS S";
 
 // Keeps a record to this session while it is sent or asked about, so another
 // computer's send leaves it alone; let go however the work ends (a lost
@@ -118,6 +110,11 @@ struct TMovadian_ListFactors::TStoredAnswer {
 };
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
+
+const TMovadianStates& TMovadian_ListFactors::States() {
+  if (!m_states) m_states = std::make_unique<TMovadianStates>(conn());
+  return *m_states;
+}
 
 TDMMain& TMovadian_ListFactors::dm() const {
   TDMMain* d = m_dm ? m_dm : DMMain;
@@ -219,18 +216,9 @@ void TMovadian_ListFactors::GET_MIN_MAX_Dates(QString& first, QString& last) {
 }
 
 QString TMovadian_ListFactors::statusCondition(int index, SqlParams& p) const {
-  switch (index) {
-    case 0: p.add("st0", kSuccess); return QStringLiteral("(M.Status <> :st0 OR M.Status IS NULL)");
-    case 2: return QStringLiteral("M.Status IS NULL");
-    case 3: p.add("st3", kFailed); return QStringLiteral("M.Status = :st3");
-    case 4:
-      // a record whose answer was not stored or never came waits for an inquiry too
-      p.add("st4a", kPending).add("st4b", QStringLiteral("IN_PROGRESS")).add("st4c", kSending).add("st4d", kNoAnswer);
-      return QStringLiteral("(M.Status = :st4a OR M.Status = :st4b OR M.Status = :st4c OR M.Status = :st4d)");
-    case 5: p.add("st5", QStringLiteral("NOT_FOUND")); return QStringLiteral("M.Status = :st5");
-    case 6: p.add("st6", kSuccess); return QStringLiteral("M.Status = :st6");
-    default: return QStringLiteral("(1=1)");
-  }
+  // the states each position shows are the state's own (S, the list's join)
+  p.add("filter", qBound(0, index, 6));
+  return QStringLiteral(":filter::integer = ANY (S.Filters)");
 }
 
 QString TMovadian_ListFactors::dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const {
@@ -273,7 +261,8 @@ void TMovadian_ListFactors::openView() {
   }
   // the invoice's number is the record's own copy: a deleted invoice's records keep it
   sSQL_Main = QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
-                             "F.Sum_OtherTax AS sum_OtherTax, F.HesabName") +
+                             "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, "
+                             "COALESCE(S.Caption, btrim(M.Status)) AS StateCaption, S.Colour AS StateColour") +
               QString::fromLatin1(kListFrom) + where;
   sSQL_MainParams = p;
   const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY M.Factor_Num, M.ID")
@@ -299,9 +288,8 @@ void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p)
 
 void TMovadian_ListFactors::TIK_Factor(qint64 movadianID, bool bTik) {
   dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET TIK = :t WHERE ID = :id AND (Status IS NULL OR btrim(Status) = '' OR "
-                     "Status = :failed)"),
-      conn(), {{"t", bTik ? 1 : 0}, {"id", movadianID}, {"failed", kFailed}});
+      QStringLiteral("UPDATE tbl_Movadian SET TIK = :t WHERE ID = :id AND FUN_MOVADIAN_Sendable(Status)"), conn(),
+      {{"t", bTik ? 1 : 0}, {"id", movadianID}});
 }
 
 bool TMovadian_ListFactors::Check_Rows_Tiked() {
@@ -324,9 +312,10 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
   if (sSQL_Main.isEmpty()) return ids;
   TADOQuery q;
   q.Open(conn(),
-         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year AND Status IN (:s, :n) "
-                        "ORDER BY ID"),
-         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}, {"s", kSending}, {"n", kNoAnswer}});
+         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year "
+                        "AND FUN_MOVADIAN_AwaitsAnswer(Status) "
+                        "AND (COALESCE(btrim(REFID), '') <> '' OR COALESCE(btrim(UID), '') <> '') ORDER BY ID"),
+         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}});
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
 }
@@ -424,10 +413,10 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     // for that mark to commit and then finds it being sent
     TADOQuery rec;
     rec.Open(conn(),
-             QStringLiteral("SELECT YearCode, Mozo, FactorID, Status, TIK, Serial, Factor_Date, Ersal_Date, "
-                            "EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
+             QStringLiteral("SELECT YearCode, Mozo, FactorID, FUN_MOVADIAN_Sendable(Status) AS Sendable, TIK, Serial, "
+                            "Factor_Date, Ersal_Date, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
              {{"id", id}});
-    if (rec.IsEmpty() || !sendable(rec.FieldByName("Status").AsString()) || rec.FieldByName("TIK").AsInteger() != 1 ||
+    if (rec.IsEmpty() || !rec.FieldByName("Sendable").AsBoolean() || rec.FieldByName("TIK").AsInteger() != 1 ||
         !lock.Take()) {
       tr.Commit();
       return false;
@@ -509,8 +498,9 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
            {{"id", id}});
   if (rec.IsEmpty()) return r;
   r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
-  // final states and records never sent have nothing to ask about
-  if (r.Before == kSuccess || sendable(r.Before)) return r;
+  describe(r);
+  // only a record awaiting its answer has something to ask about
+  if (!States().Of(r.Before).Awaits) return r;
   TSendLock lock(conn(), id);
   if (!lock.Take()) {
     r.Busy = true;
@@ -518,11 +508,13 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   }
   rec.Requery();
   r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
-  if (r.Before == kSuccess || sendable(r.Before)) return r;
+  describe(r);
+  if (!States().Of(r.Before).Awaits) return r;
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
   const QString uid = rec.FieldByName("UID").AsString().trimmed();
   if (refid.isEmpty() && uid.isEmpty()) {
     r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
+    r.Advice = States().Of(r.Before).Advice;
     return r;
   }
   QString status, errors, error;
@@ -536,11 +528,11 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   a.before = r.Before;
   a.mozo = int(rec.FieldByName("Mozo").AsInteger());
   a.factorID = rec.FieldByName("FactorID").AsInteger();
-  // Only an answer with a state moves a record whose request went out
-  // without one. The authority not knowing its uid is none: a packet still in
-  // its queue is not known by it either, so the record keeps waiting and is
-  // never sent again as a new one.
-  const bool notKnown = byUid && withoutAnswer(r.Before) && status == QLatin1String("NOT_FOUND");
+  // Only an answer with a state moves a record that awaits one. The authority
+  // not knowing it, by its uid or its reference number, is none: a packet
+  // still in its queue is not known by it either, so the record keeps its
+  // state and is asked again, never sent again as a new one.
+  const bool notKnown = status == QLatin1String("NOT_FOUND");
   if (ran && !status.isEmpty() && !notKnown) {
     a.status = status;
     a.error = errors.trimmed();
@@ -548,13 +540,21 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
     r.Reason = ran && notKnown                ? NotKnownYetText()
                : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
                                             : errors.trimmed();
+    // the authority does not know it: what to do if it never will
+    if (ran && notKnown) r.Advice = States().Of(r.Before).Advice;
     // one being sent with nobody holding it lost its sender: it went without an answer
     a.status = r.Before == kSending ? kNoAnswer : r.Before;
     a.error = CommaText({r.Reason});
     a.learnt = false;
   }
   storeAnswer(id, a, r);
+  describe(r);
   return r;
+}
+
+void TMovadian_ListFactors::describe(TMovadianInquiry& r) {
+  r.AfterText = States().Caption(r.After);
+  r.Refused = States().Of(r.After).Kind == QLatin1Char('F');
 }
 
 void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r) {
@@ -587,7 +587,7 @@ void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMova
   }
   // a main record accepted after its invoice was deleted gets the
   // cancellation the delete would have made
-  if (a.status == kSuccess && a.mozo == 1 && a.factorID > 0) {
+  if (States().Of(a.status).Kind == QLatin1Char('S') && a.mozo == 1 && a.factorID > 0) {
     TADOQuery invoice;
     invoice.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"), {{"f", a.factorID}});
     if (invoice.IsEmpty() && !SAVE_Ebtali(QString::number(a.factorID), false).isEmpty()) r.Cancelled = true;
@@ -637,15 +637,19 @@ TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
   TMovadianResult r;
   if (ids.isEmpty()) return r;
   TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT COALESCE(btrim(Status), '') AS S FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[])"),
+  q.Open(conn(),
+         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M "
+                        "CROSS JOIN LATERAL FUN_MOVADIAN_StateOf(M.Status) AS S "
+                        "WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
          {{"ids", ids}});
   for (int i = 0; i < q.RecordCount(); ++i) {
-    const QString s = q.Value(i, 0).toString();
-    if (s == kSuccess) ++r.Succeeded;
-    else if (s == kFailed) ++r.Failed;
-    else if (s.isEmpty()) ++r.NotSent;
-    else if (s == kNoAnswer) ++r.NoAnswer;
-    else ++r.Waiting;
+    const QString kind = q.Value(i, 0).toString();
+    const int n = q.Value(i, 1).toInt();
+    if (kind == QLatin1String("S")) r.Succeeded += n;
+    else if (kind == QLatin1String("F")) r.Failed += n;
+    else if (kind == QLatin1String("R")) r.NotSent += n;
+    else if (kind == QLatin1String("N")) r.NoAnswer += n;
+    else r.Waiting += n;
   }
   return r;
 }
@@ -697,7 +701,7 @@ QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
 }
 
 QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
-  const QString now = MovadianType::StatusText(r.After);
+  const QString now = r.AfterText.isEmpty() ? r.After : r.AfterText;
   if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است");
   if (r.Removed) {
     QString text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
@@ -706,18 +710,23 @@ QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
     return text;
   }
   if (!r.Asked) {
-    QString text = QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now);
+    // a waiting record with nothing to ask by has its way out
+    QString text = r.Advice.isEmpty() ? QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now)
+                                      : QStringLiteral("وضعیت صورت حساب : %1").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
     return text;
   }
   if (r.After == r.Before) {
     QString text = QStringLiteral("وضعیت صورت حساب تغییر نکرد : %1").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
     return text;
   }
   QString text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
   if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
-  if (r.After == kFailed) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
+  if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+  if (r.Refused) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
   if (r.Cancelled) text += QStringLiteral("\nفاکتور این صورت حساب حذف شده است؛ صورت حساب ابطالی آن صادر شد");
   return text;
 }
@@ -733,9 +742,9 @@ QString TMovadian_ListFactors::checkStatus_INFactor(const QString& factorID, int
     TADOQuery q;
     q.Open(conn(),
            QStringLiteral("SELECT Mozo, FUN_MOVADIAN_AwaitsAnswer(Status) AS Awaits FROM tbl_Movadian "
-                          "WHERE FactorID = :f AND (Status = :s OR FUN_MOVADIAN_AwaitsAnswer(Status)) "
+                          "WHERE FactorID = :f AND (FUN_MOVADIAN_Accepted(Status) OR FUN_MOVADIAN_AwaitsAnswer(Status)) "
                           "ORDER BY FUN_MOVADIAN_AwaitsAnswer(Status) DESC, ID DESC LIMIT 1"),
-           {{"s", kSuccess}, {"f", id}});
+           {{"f", id}});
     if (!q.IsEmpty()) {
       if (q.FieldByName("Awaits").AsBoolean()) {
         iMozo = TFactors::kTaxAnswerAwaited;

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "MovadianType.h"
+#include "TMovadianStates.h"
 #include "core/Money.h"
 #include "db/SqlParams.h"
 #include "db/TADOQuery.h"
@@ -52,6 +54,11 @@ struct TMovadianInquiry {
   // would have removed it (it cannot be sent without its invoice)
   bool Removed = false;
   QString Before, After;
+  // what the list shows for After, whether it was refused, and the way out
+  // of the wait when it still waits
+  QString AfterText;
+  bool Refused = false;
+  QString Advice;
   // why nothing was learnt, or what the authority said of a removed record
   QString Reason;
 };
@@ -86,6 +93,9 @@ class TMovadian_ListFactors : public QObject {
   // The pause after each record that went to the library (1000 ms).
   static std::function<void(int ms)> Pause;
 
+  // What each state of a record means (the server's classification, read once).
+  const TMovadianStates& States();
+
   // The key pair and certificate request window, modal (TfrmMovaidanCSR.cpp).
   void Show_CSRMovadian();
 
@@ -117,11 +127,11 @@ class TMovadian_ListFactors : public QObject {
   // subject's records whose send was cut off before its answer was stored or
   // got no answer.
   TMovadianResult SEND_SORATHESAB();
-  // Inquires one record (a waiting one, or one being sent whose answer was
-  // not stored or never came, by its reference number or else its packet uid).
-  // Only an answer with a state moves it: the authority not knowing the uid
-  // ("NOT_FOUND") is none, since the packet may still be in its queue, so
-  // such a record keeps waiting ("NO_ANSWER") and is never sent again. A main
+  // Inquires one record that awaits its answer, by its reference number or
+  // else its packet uid. Only an answer with a state moves it: the authority
+  // not knowing it ("NOT_FOUND", asked either way) is none, since the packet
+  // may still be in its queue, so the record keeps waiting and is never sent
+  // again (one whose send was cut off waits as "NO_ANSWER"). A main
   // record found accepted after its invoice was deleted gets its
   // cancellation; a record found refused then is removed.
   TMovadianInquiry ESTELAM_SORATHESAB(qint64 movadianID);
@@ -143,7 +153,8 @@ class TMovadian_ListFactors : public QObject {
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
   bool ValidateBeforSEND();
-  // The listed subject's records of the year whose send was cut off or got no answer.
+  // The listed subject's records of the year that await their answer and
+  // can be asked about (a reference number or a uid).
   QList<qint64> SendingRecords();
 
   void GET_MovadianSETTING(QString& YEKTA, QString& PrivateKEY, QString& CodeEghtesadi);
@@ -212,6 +223,8 @@ class TMovadian_ListFactors : public QObject {
   // The header's count and amount of the records the condition lists.
   void readTotals(const QString& where, const SqlParams& p);
   QString m_where;  // the condition of the list query, from " WHERE" on
+  // After, AfterText, Refused and Advice of r from its state
+  void describe(TMovadianInquiry& r);
   // A correction (2) or cancellation (3) of the invoice's successful main
   // record (FUN_MOVADIAN_FollowUp); its notice, empty when none was made.
   QString addFollowUp(const QString& factorID, int mozo);
@@ -219,4 +232,5 @@ class TMovadian_ListFactors : public QObject {
   QString dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const;
 
   TDMMain* m_dm = nullptr;
+  std::unique_ptr<TMovadianStates> m_states;
 };

@@ -150,8 +150,8 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   rec.Open(conn(), QStringLiteral("SELECT Status, Error, IsServerError FROM tbl_Movadian WHERE ID = :id"),
            {{"id", movadianID}});
   if (rec.IsEmpty()) return;
-  const QString status = rec.FieldByName("Status").AsString().trimmed();
-  if (status == QLatin1String("NO_ANSWER")) {
+  const TMovadianState& state = States().Of(rec.FieldByName("Status").AsString());
+  if (state.Kind == QLatin1Char('N')) {
     // what the last inquiry found beside what the state means
     QStringList said{NoAnswerText()};
     for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
@@ -159,7 +159,7 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
     MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
     return;
   }
-  if (status != QLatin1String("FAILED")) {
+  if (state.Kind != QLatin1Char('F')) {
     MessageService::alarm(QStringLiteral("این صورت حساب بدون خطا می باشد"), InfoMsg);
     return;
   }
@@ -350,7 +350,7 @@ void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
   TADOQuery r;
   r.Open(conn(), QStringLiteral("SELECT * FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
   if (r.IsEmpty()) return;
-  if (r.FieldByName("Status").AsString().trimmed() == QLatin1String("SUCCESS")) {
+  if (States().Of(r.FieldByName("Status").AsString()).Kind == QLatin1Char('S')) {
     MessageService::alarm(QStringLiteral("صورت حساب ارسال شده امکان اصلاح وجود ندارد"), WarrningMsg);
     return;
   }
@@ -399,6 +399,7 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   if (r.IsEmpty()) return;
   const QString was = r.FieldByName("Status").AsString().trimmed();
   TfrmMovadian_AdvancEdit dlg(frmMovad);
+  dlg.SetStates(States().ByHand());
   dlg.SetStatus(was);
   dlg.edSerial->setText(r.FieldByName("Serial").AsString());
   dlg.ShowMarja(MozoType != mAsli);

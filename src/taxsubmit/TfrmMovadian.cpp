@@ -168,7 +168,8 @@ QString TMovadianListModel::Text(int row, int column) const {
   if (!m_q || row < 0 || row >= m_rows || column < 0 || column >= Columns().size()) return QString();
   const QString& f = Columns()[column].field;
   auto code = [&](const char* name) { return Field(row, QString::fromLatin1(name)).toInt(); };
-  if (f == QLatin1String("CALC_Status")) return MovadianType::StatusText(Field(row, QStringLiteral("Status")));
+  // the state's caption, as the list query read it from the server's classification
+  if (f == QLatin1String("CALC_Status")) return Field(row, QStringLiteral("StateCaption"));
   if (f == QLatin1String("CALC_KindSorat")) return MovadianType::KindSoratText(code("KindSorat"));
   if (f == QLatin1String("CALC_Mozo")) return MovadianType::MozoText(code("Mozo"));
   if (f == QLatin1String("CALC_Olgo")) return MovadianType::OlgoText(code("Olgo"));
@@ -192,15 +193,9 @@ QColor TMovadianListModel::RowBackground(bool ticked, bool selected, int recNo) 
   return recNo % 2 ? QColor(0xEF, 0xEF, 0xDE) : QColor(0xFF, 0xFB, 0xF0);
 }
 
-QColor TMovadianListModel::StatusColor(const QString& status) {
-  const QString s = status.trimmed();
-  if (s == QLatin1String("SUCCESS")) return QColor(0x00, 0x80, 0x00);
-  if (s == QLatin1String("FAILED")) return QColor(0xFF, 0x00, 0x00);
-  if (s == QLatin1String("PENDING")) return QColor(0x00, 0x00, 0xFF);
-  if (s == QLatin1String("NOT_FOUND")) return QColor(0x80, 0x00, 0x00);
-  if (s == QLatin1String("IN_PROGRESS")) return QColor(0x80, 0x00, 0x80);
-  if (s == QLatin1String("SENDING") || s == QLatin1String("NO_ANSWER")) return QColor(0xC0, 0x60, 0x00);
-  return QColor();
+QColor TMovadianListModel::StatusColor(int row) const {
+  const QString c = Field(row, QStringLiteral("StateColour"));
+  return c.isEmpty() ? QColor() : QColor(c);
 }
 
 QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
@@ -218,7 +213,7 @@ QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
       return RowBackground(Ticked(row), false, row + 1);
     case Qt::ForegroundRole:
       if (statusColumn) {
-        const QColor c = StatusColor(Field(row, QStringLiteral("Status")));
+        const QColor c = StatusColor(row);
         if (c.isValid()) return c;
       }
       return QColor(Qt::black);

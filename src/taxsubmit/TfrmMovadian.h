@@ -46,8 +46,8 @@ class TMovadianListModel : public QAbstractTableModel {
   // Background of a row: ticked rows have their own colour, selected or not;
   // the others alternate by record number (from 1).
   static QColor RowBackground(bool ticked, bool selected, int recNo);
-  // Colour of the status text; invalid for a status without one.
-  static QColor StatusColor(const QString& status);
+  // Colour of the row's status text (its state's); invalid for a state without one.
+  QColor StatusColor(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

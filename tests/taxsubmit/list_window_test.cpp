@@ -190,7 +190,6 @@ TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
     form->RefreshKeepRow();
     EXPECT_EQ(cell(0, "CALC_Status", Qt::ForegroundRole).value<QColor>(), c.ink) << (c.status ? c.status : "NULL");
     EXPECT_TRUE(cell(0, "CALC_Status", Qt::FontRole).value<QFont>().bold());
-    EXPECT_EQ(TMovadianListModel::StatusColor(c.status ? c.status : ""), c.status ? c.ink : QColor());
     if (c.status && QLatin1String(c.status) == QLatin1String("NO_ANSWER")) {
       EXPECT_EQ(cell(0, "CALC_Status", Qt::DisplayRole).toString(), QStringLiteral("بدون پاسخ"));
       PictureCheck(form.get(), QSize(1600, 1000)).save("tax_submission_list_no_answer");
@@ -328,8 +327,12 @@ TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
   };
   const QList<Case> cases = {
       {ready, QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : آماده ارسال)"), 0},
-      // asked by the packet's uid; the authority still does not find it
-      {stillWaiting, QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد"), 1},
+      // asked by the packet's uid; the authority still does not find it: it
+      // waits, and the user reads what to do should it never be found
+      {stillWaiting,
+       QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد\n") + TMovadian_ListFactors::NotKnownYetText() + "\n" +
+           value("SELECT FUN_MOVADIAN_WayOut()"),
+       1},
   };
   for (const Case& c : cases) {
     fake->ClearLog();

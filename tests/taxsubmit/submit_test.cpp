@@ -86,7 +86,7 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     waiting.StatusIndex = 4;
     c.OpenList(waiting);
     ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
-    EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), statusText);
+    EXPECT_EQ(c.ADOQMovadian.FieldByName("StateCaption").AsString(), statusText);
   }
   // Sends invoice f's main record while the authority keeps the request past
   // the library's time-out: the record is left without an answer, and the
@@ -719,8 +719,10 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     fake->ClearLog();
     const TMovadianInquiry again = c.ESTELAM_SORATHESAB(id.toLongLong());
     EXPECT_TRUE(again.Asked);
+    // with the way out should the authority never know it
     EXPECT_EQ(TMovadian_ListFactors::InquiryText(again),
-              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + TMovadian_ListFactors::NotKnownYetText());
+              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + TMovadian_ListFactors::NotKnownYetText() +
+                  "\n" + value("SELECT FUN_MOVADIAN_WayOut()"));
     answers.entries.clear();
     c.ShowError(id.toLongLong());
     ASSERT_EQ(answers.texts().size(), 1);

@@ -25,15 +25,115 @@ BEGIN
 END
 $$;
 
+-- ---------------------------------------------------------------- what a state means
+
+-- What the user does about a record that waits for its answer when the
+-- authority's workspace does not show its invoice: the way out of the wait.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WayOut()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'اگر این صورت حساب در کارپوشه شما در سایت سازمان امور مالیاتی نیامده است، در «ویرایش پیشرفته صورت '
+       'حساب» (F10) وضعیت آن را FAILED کنید؛ پیش از ارسال تازه یک بار دیگر از سازمان پرسیده می شود.'::text
+$$;
+
+-- Every state a submission record can be in and what it means, written once:
+-- every reader on the server and in the program asks here (the list's texts,
+-- colours, status filter and ticks, the send and the inquiry, the invoice's
+-- edit and delete, the record's edits, the advanced edit). Status '' stands
+-- for none (NULL or blank); the row whose Status is NULL for any status not
+-- listed (typed by hand or brought by an import), which waits: its request
+-- may be with the authority.
+--   Caption          what the list shows (NULL: the stored text itself)
+--   Colour           the colour of that text (NULL: the list's own)
+--   Kind             R ready, F refused, S accepted, W waiting for an answer,
+--                    N sent without an answer
+--   Sendable         may be ticked and sent, and its record edited
+--   Awaits           its answer is awaited: asked about at every inquiry and
+--                    send, its invoice neither edited nor deleted meanwhile
+--   GoesWithInvoice  removed by its invoice's delete (a cancellation never is)
+--   Filters          the positions of the list's status filter that show it
+--                    (0 all but the accepted, 1 all, 2 ready, 3 refused,
+--                    4 waiting, 5 not found, 6 accepted)
+--   ByHand           offered by the advanced edit
+--   Advice           what the user does when it waits and the authority's
+--                    workspace does not show the invoice
+--   Ord              the order of the states
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_States()
+RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
+  (''::text, 'آماده ارسال'::text, NULL::text, 'R'::text, true, false, true, ARRAY[0, 1, 2], false, NULL::text, 1),
+  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 2),
+  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 3),
+  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, 4),
+  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 5),
+  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, 6),
+  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 7),
+  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, 8),
+  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 9)
+) AS V
+$$;
+
+-- The state of a stored status: its row above (blanks trimmed; none is '').
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
+RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT S.* FROM FUN_MOVADIAN_States() AS S
+ WHERE S.Status IS NOT DISTINCT FROM
+       (SELECT K.Status FROM FUN_MOVADIAN_States() AS K WHERE K.Status = COALESCE(btrim(sStatus), ''))
+$$;
+
 -- ---------------------------------------------------------------- an invoice's records
 
 -- Whether a record's request may be with the authority without its answer
--- known: anything but not sent (no status, blank), refused ("FAILED") or
--- accepted ("SUCCESS").
+-- known (the state's Awaits).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitsAnswer(sStatus text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT COALESCE(btrim(sStatus), '') NOT IN ('', 'FAILED', 'SUCCESS') $$;
+$$ SELECT S.Awaits FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a record may be ticked and sent (the state's Sendable).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Sendable(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Sendable FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a record was accepted by the authority.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Accepted(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether the list's status filter at position iFilter shows a record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT iFilter = ANY (S.Filters) FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a submission record goes with its invoice's delete: one the
+-- authority never accepted nor may hold (the state's GoesWithInvoice), except
+-- a cancellation, which outlives its invoice.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoesWithInvoice(iMozo integer, sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(iMozo, 1) <> 3 AND S.GoesWithInvoice FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- What the user reads when a change waits for the authority's answer about
+-- what was sent: sWhat cannot be done (" فاکتور را نمی توان ویرایش کرد"),
+-- then how to go on (sAgain), then the way out of the wait.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitedText(sWhat text, sAgain text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('ارسال این فاکتور به سامانه مودیان هنوز منتظر پاسخ سازمان امور مالیاتی است و تا پاسخ آن معلوم '
+              'نشود %s. ابتدا در فهرست صورت حساب های مودیان وضعیت آن را استعلام کنید (F3)، سپس %s. %s',
+              sWhat, sAgain, FUN_MOVADIAN_WayOut())
+$$;
 
 -- The refusal of an edit (bDelete false) or a delete of the invoices given
 -- (an invoice and its consumption invoice) while a submission record of one
@@ -45,11 +145,8 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerAwaited(iFactorIDs bigint[], bDele
 RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT format('ارسال این فاکتور به سامانه مودیان هنوز منتظر پاسخ سازمان امور مالیاتی است و تا پاسخ آن معلوم '
-              'نشود فاکتور را نمی توان %s. ابتدا در فهرست صورت حساب های مودیان وضعیت آن را استعلام کنید (F3)، '
-              'سپس دوباره %s کنید.',
-              CASE WHEN bDelete THEN 'حذف کرد' ELSE 'ویرایش کرد' END,
-              CASE WHEN bDelete THEN 'حذف' ELSE 'ذخیره' END)
+SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+                                CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
  WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
                 WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
 $$;
@@ -83,7 +180,7 @@ BEGIN
   IF NOT FOUND THEN
     RETURN NULL;
   END IF;
-  IF COALESCE(btrim(vMain.Status), '') <> 'SUCCESS'
+  IF NOT FUN_MOVADIAN_Accepted(vMain.Status)
      OR EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = vBlocker) THEN
     RETURN NULL;
   END IF;
@@ -116,16 +213,6 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SendUnlock(iID bigint)
 RETURNS boolean
 LANGUAGE sql AS
 $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
-
--- Whether a submission record goes with its invoice's delete: one the
--- authority never accepted (no status, or "FAILED": refused with an answer or
--- by the program's checks), except a cancellation, which outlives its
--- invoice. A record being sent, sent without an answer, waiting for its
--- answer or accepted stays for its answer.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoesWithInvoice(iMozo integer, sStatus text)
-RETURNS boolean
-LANGUAGE sql IMMUTABLE AS
-$$ SELECT COALESCE(iMozo, 1) <> 3 AND COALESCE(btrim(sStatus), '') IN ('', 'FAILED') $$;
 
 -- Stores what a send or an inquiry learnt of record iID: its status and error
 -- list, and the tax id, reference number and uid where given (NULL keeps
@@ -228,7 +315,7 @@ BEGIN
   UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date
     FROM tbl_Factor_Header AS H
    WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
-     AND (M.Status IS NULL OR M.Status IN ('', 'FAILED'))
+     AND FUN_MOVADIAN_Sendable(M.Status)
      AND M.Factor_Date IS DISTINCT FROM H.Factor_Date;
   UPDATE tbl_Movadian AS M SET Factor_Num = H.Factor_Num
     FROM tbl_Factor_Header AS H

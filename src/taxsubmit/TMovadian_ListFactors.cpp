@@ -105,8 +105,6 @@ struct TMovadian_ListFactors::TStoredAnswer {
   QVariant taxid, refid, uid;  // null: kept
   bool learnt = true;          // when it was sent is known now
   bool send = false;           // a send's own answer
-  int mozo = 0;
-  qint64 factorID = 0;
 };
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
@@ -432,8 +430,6 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     }
     serial = rec.FieldByName("Serial").AsString();
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
-    a.mozo = mozo;
-    a.factorID = rec.FieldByName("FactorID").AsInteger();
     if (mozo == 2 || mozo == 3) {
       // a correction or cancellation goes with the date the user gave it, else today
       date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
@@ -526,8 +522,6 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   status = status.trimmed();
   TStoredAnswer a;
   a.before = r.Before;
-  a.mozo = int(rec.FieldByName("Mozo").AsInteger());
-  a.factorID = rec.FieldByName("FactorID").AsInteger();
   // Only an answer with a state moves a record that awaits one. The authority
   // not knowing it, by its uid or its reference number, is none: a packet
   // still in its queue is not known by it either, so the record keeps its
@@ -585,13 +579,9 @@ void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMova
     r.Reason = SplitCommaText(a.error).join(QLatin1Char('\n'));
     return;
   }
-  // a main record accepted after its invoice was deleted gets the
-  // cancellation the delete would have made
-  if (States().Of(a.status).Kind == QLatin1Char('S') && a.mozo == 1 && a.factorID > 0) {
-    TADOQuery invoice;
-    invoice.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"), {{"f", a.factorID}});
-    if (invoice.IsEmpty() && !SAVE_Ebtali(QString::number(a.factorID), false).isEmpty()) r.Cancelled = true;
-  }
+  // a main record accepted after its invoice was deleted: the server made the
+  // cancellation the delete would have made, with the answer
+  r.Cancelled = outcome == 3;
 }
 
 TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {

@@ -12,6 +12,7 @@
 #include "TaxSubmitFixture.h"
 #include "TestEnv.h"
 #include "db/DatabaseScripts.h"
+#include "db/ServerCall.h"
 #include "db/Transaction.h"
 #include "invoice/TfrmFactor_Detail.h"
 
@@ -1119,6 +1120,71 @@ TEST_F(TaxSubmitFlowTest, TwoComputersCollectingAndSendingAtOnce) {
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
   b.ADOQMovadian.Close();
+}
+
+// Collecting and deleting an invoice at once, on two computers, in either
+// order: the delete and the collection go one after the other, and no record
+// is left for an invoice that is gone.
+TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfterTheOther) {
+  const auto collectOn = [](TADOConnection& conn) {
+    TServerCall call(conn, QStringLiteral("SP_MOVADIAN_InsertFactors"));
+    call.Arg("Olgo", 1, "integer").Arg("Tasvieh", 1, "integer").Arg("iYearCode", 1, "integer");
+    call.Exec();
+  };
+  const auto deleteOn = [this](TADOConnection& conn, qint64 n) {
+    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
+        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
+        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
+    call.Exec();
+  };
+  int day = 1;
+  for (const bool collectFirst : {true, false}) {
+    SCOPED_TRACE(collectFirst ? "the collection first" : "the delete first");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    {
+      TTransaction tr(*fixture);
+      if (collectFirst) collectOn(*fixture);
+      else deleteOn(*fixture, n);
+      const OtherComputer other = anotherComputer(
+          [&](TADOConnection& conn) {
+            if (collectFirst) deleteOn(conn, n);
+            else collectOn(conn);
+          },
+          [&] { tr.Commit(); });
+      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+      EXPECT_EQ(other.error, QString());
+    }
+    EXPECT_EQ(factorID(n, 1), "");
+    EXPECT_EQ(records(f), QStringList());
+  }
+}
+
+// A main record found accepted after its invoice was deleted gets its
+// cancellation with the answer, in one transaction: when the cancellation
+// cannot be written, the answer is not stored either and the record waits to
+// be asked again, which then makes both.
+TEST_F(TaxSubmitFlowTest, TheCancellationOfADeletedInvoiceFoundAcceptedIsWrittenWithTheAnswer) {
+  const qint64 n = saleTo(seeded::kPartyAli);
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString id = sendUnanswered(c, f);
+  deleteWhileItsAnswerIsAwaited(n, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  exec("CREATE FUNCTION refuse_cancellation() RETURNS trigger LANGUAGE plpgsql AS "
+       "$$ BEGIN RAISE EXCEPTION 'ابطال ثبت نشد'; END $$");
+  exec("CREATE TRIGGER refuse_cancellation BEFORE INSERT ON tbl_Movadian FOR EACH ROW WHEN (NEW.Mozo = 3) "
+       "EXECUTE FUNCTION refuse_cancellation()");
+  EXPECT_THROW(c.ESTELAM_SORATHESAB(id.toLongLong()), EDatabaseError);
+  EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+  exec("DROP TRIGGER refuse_cancellation ON tbl_Movadian");
+
+  const TMovadianInquiry again = c.ESTELAM_SORATHESAB(id.toLongLong());
+  EXPECT_TRUE(again.Cancelled);
+  EXPECT_EQ(records(f), (QStringList{"1|SUCCESS", "3|-"}));
+  EXPECT_EQ(field(record(f, 3), "Marja_TAXID"), field(id, "TAXID"));
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
 }
 
 }  // namespace

@@ -222,9 +222,11 @@ $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647
 -- send (bSend) always, by an inquiry only where none is kept. The record's
 -- invoice is locked first, in the order its delete takes them, so that a
 -- record refused after its invoice was deleted goes as the delete would have
--- removed it (it could never be sent without its invoice). Returns 0 when
--- the record changed meanwhile and nothing was stored, 1 when stored, 2 when
--- the record was removed.
+-- removed it (it could never be sent without its invoice), and a main record
+-- accepted after its invoice was deleted gets the cancellation the delete
+-- would have made, in this same transaction. Returns 0 when the record
+-- changed meanwhile and nothing was stored, 1 when stored, 2 when the record
+-- was removed, 3 when stored with its invoice's cancellation.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sStatus text, sError text,
                                                     sTaxID text, sRefID text, sUID text,
                                                     sDate text, sTime text, bSend boolean)
@@ -255,6 +257,11 @@ BEGIN
     DELETE FROM tbl_Movadian WHERE ID = iID;
     RETURN 2;
   END IF;
+  IF vFactor IS NOT NULL AND vMozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor)
+     AND FUN_MOVADIAN_FollowUp(vFactor, 3) IS NOT NULL THEN
+    RETURN 3;
+  END IF;
   RETURN 1;
 END
 $$;
@@ -284,7 +291,11 @@ $$;
 -- the buyer has a national id or an economic code (else 2), the pattern and
 -- settlement given, no status and no tick. Records not sent yet follow their
 -- invoice's date; every record of an invoice keeps its number (imported ones
--- too), so it still shows once the invoice is deleted.
+-- too), so it still shows once the invoice is deleted. The invoices it
+-- collects are held (key share, before the serial lock, as an invoice delete
+-- takes its invoice before it): a delete under way is waited for and its
+-- invoice is not collected, and a delete that comes later waits for the
+-- collection and then finds the record it made.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_InsertFactors(integer, integer, integer);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_InsertFactors(Olgo integer, Tasvieh integer, iYearCode integer)
 RETURNS integer
@@ -293,7 +304,14 @@ $$
 DECLARE
   vBase bigint;
   vCount integer;
+  vIDs bigint[];
 BEGIN
+  vIDs := ARRAY(SELECT H.FactorID FROM tbl_Factor_Header AS H
+                  JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+                 WHERE H.YearCode = iYearCode AND K.FactorKind = 1
+                   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
+                 ORDER BY H.FactorID
+                   FOR KEY SHARE OF H);
   PERFORM FUN_MOVADIAN_Lock();
   vBase := COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0);
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh,
@@ -307,7 +325,7 @@ BEGIN
     FROM tbl_Factor_Header AS H
     JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
     LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
-   WHERE H.YearCode = iYearCode AND K.FactorKind = 1
+   WHERE H.FactorID = ANY (vIDs)
      AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
    ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID;
   GET DIAGNOSTICS vCount = ROW_COUNT;

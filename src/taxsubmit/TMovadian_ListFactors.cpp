@@ -101,6 +101,8 @@ void logLibraryDetail(const char* what, qint64 id, const QString& detail) {
 // What a send or an inquiry hands to FUN_MOVADIAN_StoreAnswer.
 struct TMovadian_ListFactors::TStoredAnswer {
   QString before;  // the status it was learnt from; empty: whatever it has now
+  // the packet asked about: its reference number or its uid (empty: any)
+  QString askedRefID, askedUID;
   QString status, error;
   QVariant taxid, refid, uid;  // null: kept
   bool learnt = true;          // when it was sent is known now
@@ -472,6 +474,7 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   a.taxid = taxid;
   a.refid = refid;
   a.uid = answeredUid.trimmed().isEmpty() ? uid : answeredUid;
+  a.askedUID = uid;
   a.send = true;
   r.Before = kSending;
   try {
@@ -522,6 +525,8 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   status = status.trimmed();
   TStoredAnswer a;
   a.before = r.Before;
+  if (byUid) a.askedUID = uid;
+  else a.askedRefID = refid;
   // Only an answer with a state moves a record that awaits one. The authority
   // not knowing it, by its uid or its reference number, is none: a packet
   // still in its queue is not known by it either, so the record keeps its
@@ -551,11 +556,14 @@ void TMovadian_ListFactors::describe(TMovadianInquiry& r) {
   r.Refused = States().Of(r.After).Kind == QLatin1Char('F');
 }
 
-void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r) {
+int TMovadian_ListFactors::callStoreAnswer(qint64 id, const TStoredAnswer& a) {
   const auto orNull = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+  const auto textOrNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
   TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_StoreAnswer"));
   call.Arg("iID", id, "bigint")
-      .Arg("sBefore", a.before.isEmpty() ? QVariant() : QVariant(a.before), "text")
+      .Arg("sBefore", textOrNull(a.before), "text")
+      .Arg("sAskedRefID", textOrNull(a.askedRefID), "text")
+      .Arg("sAskedUID", textOrNull(a.askedUID), "text")
       .Arg("sStatus", a.status, "text")
       .Arg("sError", a.error, "text")
       .Arg("sTaxID", orNull(a.taxid), "text")
@@ -565,7 +573,30 @@ void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMova
       .Arg("sTime", a.learnt ? QVariant(nowTime()) : QVariant(), "text")
       .Arg("bSend", a.send, "boolean");
   call.Exec();
-  const int outcome = call.Scalar().toInt();
+  return call.Scalar().toInt();
+}
+
+void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadianInquiry& r) {
+  TStoredAnswer a = given;
+  int outcome = 0;
+  try {
+    outcome = callStoreAnswer(id, a);
+  } catch (const EDatabaseError& e) {
+    if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
+    // an answer the record cannot hold: kept whole in the log; the record
+    // keeps waiting for one it can hold, and says why
+    qWarning("tax authority's answer of record %lld not stored (%s): status %s, tax id %s, reference %s, uid %s",
+             static_cast<long long>(id), qPrintable(e.message()), qPrintable(a.status),
+             qPrintable(a.taxid.toString()), qPrintable(a.refid.toString()), qPrintable(a.uid.toString()));
+    r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
+                              "شد و صورت حساب منتظر پاسخ می ماند")
+                   .arg(e.message());
+    a.status = a.send || a.before == kSending ? kNoAnswer : a.before;
+    a.error = CommaText({r.Reason});
+    a.taxid = a.refid = a.uid = QVariant();
+    a.learnt = false;
+    outcome = callStoreAnswer(id, a);
+  }
   if (outcome == 0) {
     // another hand changed it meanwhile: that change stays
     TADOQuery now;

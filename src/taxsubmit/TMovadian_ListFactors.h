@@ -212,8 +212,12 @@ class TMovadian_ListFactors : public QObject {
   bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco, TMovadianInquiry& r);
   // Stores what a send or an inquiry learnt of a record and fills r.After,
   // r.Removed and r.Cancelled (TMovadian_ListFactors.cpp).
+  // An answer the record cannot hold is refused by the server: it goes to the
+  // log, and the record keeps waiting, saying so.
   struct TStoredAnswer;
   void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
+  // FUN_MOVADIAN_StoreAnswer: 0 changed meanwhile, 1 stored, 2 removed, 3 with a cancellation.
+  int callStoreAnswer(qint64 id, const TStoredAnswer& a);
   // Asks the authority about a record that waits or whose send was cut off.
   TMovadianInquiry inquireOne(qint64 id, const QString& yekta, const QString& key);
   // Reads the list query and totals of the filter or of ListedIDs.

@@ -1187,4 +1187,117 @@ TEST_F(TaxSubmitFlowTest, TheCancellationOfADeletedInvoiceFoundAcceptedIsWritten
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
 }
 
+// An answer counts only for the packet it was asked about: the answer to a
+// send that arrives after another computer took the record for a later send
+// of its own (as when this computer's hold on it was lost) is not stored over
+// that send.
+TEST_F(TaxSubmitFlowTest, ALateAnswerCountsOnlyForThePacketItWasAskedAbout) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const auto [n, f, id] = tickedSale(c, "1403/02/01");
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  TMovadianResult sent;
+  std::thread sending([&] { sent = c.SEND_SORATHESAB(); });
+  ASSERT_TRUE(QTest::qWaitFor([] { return fake->HeldArrivals() == 1; }, 10000));
+  const QString later = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  exec("UPDATE tbl_Movadian SET Status = 'SENDING', UID = :u WHERE ID = :id", {{"u", later}, {"id", id.toLongLong()}});
+  fake->StopHolding();
+  sending.join();
+  ASSERT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  EXPECT_NE(fake->Log(FakeTaxAuthority::kEnqueue)[0].uid, later.toStdString());
+  EXPECT_EQ(field(id, "Status"), "SENDING");
+  EXPECT_EQ(field(id, "UID"), later);
+  EXPECT_EQ(field(id, "REFID"), "");
+}
+
+// An answer with a text longer than the record holds is refused in one
+// Persian sentence that names it, kept whole in the log, and the record keeps
+// waiting for an answer it can hold.
+TEST_F(TaxSubmitFlowTest, AnAnswerTooLongForItsRecordIsSaidInPersianAndKeptInTheLog) {
+  static QStringList logged;
+  const QtMessageHandler before = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+  struct Restore {
+    QtMessageHandler h;
+    ~Restore() { qInstallMessageHandler(h); }
+  } restore{before};
+  const std::string longText(300, 'x');
+  const auto enqueued = [](const std::string& uid, const std::string& ref) {
+    return ordered_json{{"timestamp", 1},
+                        {"result", ordered_json::array({{{"uid", uid},
+                                                         {"referenceNumber", ref},
+                                                         {"errorCode", nullptr},
+                                                         {"errorDetail", nullptr}}})}}
+        .dump();
+  };
+  struct Case {
+    const char* what;
+    bool bySend;        // the send's answer; else an inquiry's about a record without one
+    const char* path;   // the request the authority answers so
+    std::string reply;  // the authority's reply, whole
+    QString said;       // what did not fit
+    std::string kept;   // the text the log keeps
+  };
+  const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const auto inquired = [&](const std::string& status) {
+    return ordered_json{{"signature", nullptr},
+                        {"timestamp", 1},
+                        {"result",
+                         {{"uid", nullptr},
+                          {"packetType", "INQUIRY_RESULT"},
+                          {"data", ordered_json::array({{{"referenceNumber", ""},
+                                                         {"uid", uid},
+                                                         {"status", status},
+                                                         {"data", {{"error", ordered_json::array()},
+                                                                   {"warning", ordered_json::array()},
+                                                                   {"success", false}}},
+                                                         {"packetType", "receive_invoice_confirm"},
+                                                         {"fiscalId", kFiscalId}}})}}}}
+        .dump();
+  };
+  const std::string longStatus(60, 'S');
+  const QList<Case> cases = {
+      {"a send's reference number", true, FakeTaxAuthority::kEnqueue, enqueued(uid, longText),
+       QStringLiteral("شماره پیگیری پاسخ بیش از 255 حرف است"), longText},
+      {"a send's status", true, FakeTaxAuthority::kByRef, inquired(longStatus),
+       QStringLiteral("وضعیت پاسخ بیش از 50 حرف است"), longStatus},
+      {"an inquiry's status", false, FakeTaxAuthority::kByUid, inquired(longStatus),
+       QStringLiteral("وضعیت پاسخ بیش از 50 حرف است"), longStatus},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    logged.clear();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const auto [n, f, id] = tickedSale(c, "1403/02/0" + QString::number(day++));
+    if (!k.bySend)
+      exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u, TIK = 0 WHERE ID = :id",
+           {{"u", QString::fromStdString(uid)}, {"id", id.toLongLong()}});
+    fake->FailNext(k.path, 200, k.reply);
+    QString said;
+    if (k.bySend) {
+      TMovadianResult r;
+      EXPECT_NO_THROW(r = c.SEND_SORATHESAB());
+      EXPECT_EQ(r.NoAnswer, 1);
+    } else {
+      TMovadianInquiry r;
+      EXPECT_NO_THROW(r = c.ESTELAM_SORATHESAB(id.toLongLong()));
+      said = TMovadian_ListFactors::InquiryText(r);
+      EXPECT_TRUE(said.contains(k.said)) << said.toStdString();
+    }
+    // waiting, asked about by the uid the send gave it
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_EQ(field(id, "REFID"), "");
+    EXPECT_FALSE(field(id, "UID").isEmpty());
+    EXPECT_LE(field(id, "UID").size(), 36);
+    const QStringList error = TMovadian_ListFactors::SplitCommaText(field(id, "Error"));
+    ASSERT_EQ(error.size(), 1) << field(id, "Error").toStdString();
+    EXPECT_TRUE(error[0].contains(k.said) && !error[0].contains(QRegularExpression("[A-Za-z]{3,}")))
+        << error[0].toStdString();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [&](const QString& line) { return line.contains(QString::fromStdString(k.kept)); }));
+    // settled, so that the next case's send asks about nothing else
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
+}
+
 }  // namespace

@@ -217,7 +217,10 @@ $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647
 -- Stores what a send or an inquiry learnt of record iID: its status and error
 -- list, and the tax id, reference number and uid where given (NULL keeps
 -- them); only while the record still has the status sBefore (NULL: whatever
--- it has). The day and time it was sent (sDate, sTime; NULL: nothing learnt
+-- it has) and the reference number sAskedRefID or the uid sAskedUID that was
+-- asked about (NULL: any): an answer counts for the packet it was asked
+-- about, never for a later send of the record. An answer with a text longer
+-- than the record holds is refused whole, naming the text. The day and time it was sent (sDate, sTime; NULL: nothing learnt
 -- of it) are written for a status other than "FAILED" and "NO_ANSWER": by a
 -- send (bSend) always, by an inquiry only where none is kept. The record's
 -- invoice is locked first, in the order its delete takes them, so that a
@@ -227,8 +230,9 @@ $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647
 -- would have made, in this same transaction. Returns 0 when the record
 -- changed meanwhile and nothing was stored, 1 when stored, 2 when the record
 -- was removed, 3 when stored with its invoice's cancellation.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sStatus text, sError text,
-                                                    sTaxID text, sRefID text, sUID text,
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, boolean);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
                                                     sDate text, sTime text, bSend boolean)
 RETURNS integer
 LANGUAGE plpgsql AS
@@ -238,6 +242,10 @@ DECLARE
   vMozo integer;
   vSent boolean := sDate IS NOT NULL AND sStatus NOT IN ('FAILED', 'NO_ANSWER');
 BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
+  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
   SELECT M.FactorID INTO vFactor FROM tbl_Movadian AS M WHERE M.ID = iID;
   PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
   UPDATE tbl_Movadian AS M
@@ -248,6 +256,8 @@ BEGIN
          Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
                            ELSE M.Ersal_Time END
    WHERE M.ID = iID AND (sBefore IS NULL OR btrim(M.Status) = sBefore)
+     AND (sAskedRefID IS NULL OR btrim(M.REFID) = sAskedRefID)
+     AND (sAskedUID IS NULL OR btrim(M.UID) = sAskedUID)
   RETURNING M.Mozo INTO vMozo;
   IF NOT FOUND THEN
     RETURN 0;

@@ -54,7 +54,9 @@ class TSendLock {
   }
   TSendLock(const TSendLock&) = delete;
   TSendLock& operator=(const TSendLock&) = delete;
+  // True when this session holds it (taken now or before).
   bool Take() {
+    if (m_held) return true;
     TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
     call.Arg("iID", m_id, "bigint");
     call.Exec();
@@ -399,6 +401,9 @@ bool TMovadian_ListFactors::makeJSON(qint64 id, const QString& year, const QStri
 bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco,
                                     TMovadianInquiry& r) {
   TSendLock lock(conn(), id);
+  // an earlier packet of the record may be at the authority: asked about
+  // first, under the record's hold; it may settle the record
+  if (!askEarlier(id, yekta, key, [&lock] { return lock.Take(); }, r)) return r.Asked;
   QString json, serial, date;
   TStoredAnswer a;
   const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -486,6 +491,73 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
             .arg(serial),
         ErrorMsg);
     throw;
+  }
+  return true;
+}
+
+bool TMovadian_ListFactors::askEarlier(qint64 id, const QString& yekta, const QString& key,
+                                       const std::function<bool()>& hold, TMovadianInquiry& r) {
+  const QString sql = QStringLiteral(
+      "SELECT E.ID, E.UID, E.REFID, FUN_MOVADIAN_Sendable(M.Status) AND M.TIK = 1 AS Go "
+      "FROM tbl_MovadianEarlier AS E JOIN tbl_Movadian AS M ON M.ID = E.MovadianID WHERE E.MovadianID = :id "
+      "ORDER BY E.ID");
+  TADOQuery earlier;
+  earlier.Open(conn(), sql, {{"id", id}});
+  if (earlier.IsEmpty()) return true;
+  if (!hold()) return false;
+  // read again under the hold: another computer may have sent it meanwhile
+  earlier.Requery();
+  for (earlier.First(); !earlier.Eof(); earlier.Next()) {
+    if (!earlier.FieldByName("Go").AsBoolean()) return false;
+    const QString uid = earlier.FieldByName("UID").AsString().trimmed();
+    const QString refid = earlier.FieldByName("REFID").AsString().trimmed();
+    QString status, errors, error;
+    const bool ran = uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error)
+                                   : TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error);
+    r.Asked = true;
+    logLibraryDetail("inquiry of an earlier packet", id, error);
+    status = status.trimmed();
+    int outcome = -1;
+    QString unanswered;
+    if (ran && !status.isEmpty()) {
+      try {
+        TTransaction tr(conn());
+        TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_EarlierAnswer"));
+        call.Arg("iID", id, "bigint")
+            .Arg("iEarlierID", earlier.FieldByName("ID").AsInteger(), "bigint")
+            .Arg("sStatus", status, "text")
+            .Arg("sError", errors.trimmed(), "text");
+        call.Exec();
+        outcome = call.Scalar().toInt();
+        tr.Commit();
+      } catch (const EDatabaseError& e) {
+        if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
+        qWarning("tax authority's answer about an earlier packet of record %lld not stored (%s): status %s",
+                 static_cast<long long>(id), qPrintable(e.message()), qPrintable(status));
+        unanswered = e.message();
+      }
+    } else {
+      unanswered = errors.trimmed().isEmpty() ? TaxErrorText::Describe(error) : errors.trimmed();
+    }
+    if (!unanswered.isEmpty()) {
+      // nothing learnt: not sent now, still ticked, asked again at the next send
+      r.Reason = QStringLiteral("این صورت حساب فرستاده نشد، چون درباره بسته ای که پیش تر از آن به سازمان امور "
+                                "مالیاتی رفته بود پاسخی نرسید (%1)؛ در ارسال بعدی دوباره پرسیده می شود")
+                     .arg(unanswered);
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1 WHERE ID = :id"), conn(),
+          {{"e", CommaText({r.Reason})}, {"id", id}});
+      return false;
+    }
+    if (outcome == 0) continue;  // not there, or refused: it goes on to the next one, then to the send
+    if (outcome > 0) {
+      // the authority holds that packet: the record is it, nothing more is sent
+      r.After = status;
+      r.Reason = QStringLiteral("بسته ای که پیش تر از این صورت حساب به سازمان امور مالیاتی رفته بود پیدا شد و "
+                                "دوباره فرستاده نشد");
+      if (outcome == 2) r.Reason += QStringLiteral("؛ صورت حساب اصلاحی آن صادر شد");
+    }
+    return false;
   }
   return true;
 }

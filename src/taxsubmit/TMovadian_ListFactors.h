@@ -210,6 +210,13 @@ class TMovadian_ListFactors : public QObject {
   // Sends one record; false when it did not reach the library (sent
   // meanwhile, unticked, or refused by the checks). r: what came of it.
   bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco, TMovadianInquiry& r);
+  // Asks the authority about the earlier packets of record id that may be
+  // there (left by a hand that let them go) before it is sent, once hold()
+  // has kept the record to this computer. True when it may be sent now;
+  // false when it took such a packet's answer, another computer holds it, or
+  // the authority could not be asked (r.Reason says why).
+  bool askEarlier(qint64 id, const QString& yekta, const QString& key, const std::function<bool()>& hold,
+                  TMovadianInquiry& r);
   // Stores what a send or an inquiry learnt of a record and fills r.After,
   // r.Removed and r.Cancelled (TMovadian_ListFactors.cpp).
   // An answer the record cannot hold is refused by the server: it goes to the

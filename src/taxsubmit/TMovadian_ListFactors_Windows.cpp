@@ -22,6 +22,7 @@
 #include "TfrmMovadian_GOLD.h"
 #include "TfrmMovadian_SADERAT.h"
 #include "controls/TDBGrid.h"
+#include "core/Exceptions.h"
 #include "core/Money.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate.h"
@@ -394,10 +395,20 @@ void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
 
 void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
-  r.Open(conn(), QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id"),
+  r.Open(conn(),
+         QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
+                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent, "
+                        "FUN_MOVADIAN_BusyText() AS BusyText FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
   if (r.IsEmpty()) return;
+  // another computer's send or inquiry holds it: its answer is on its way
+  if (r.FieldByName("Busy").AsBoolean()) {
+    MessageService::alarm(r.FieldByName("BusyText").AsString(), WarrningMsg);
+    return;
+  }
   const QString was = r.FieldByName("Status").AsString().trimmed();
+  // its packet may be at the authority: letting it go is asked first
+  const bool mayBeThere = !States().Of(was).Sendable && r.FieldByName("Sent").AsBoolean();
   TfrmMovadian_AdvancEdit dlg(frmMovad);
   dlg.SetStates(States().ByHand());
   dlg.SetStatus(was);
@@ -407,52 +418,59 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   dlg.edEslahEbtal_Date->SetValue(r.FieldByName("EslahEbtal_Date").AsString().trimmed());
   dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
   dlg.CheckSerial = [this, movadianID](const QString& typed) { return SerialProblem(typed, movadianID); };
+  const QString removal = QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟");
+  const QString mayHold = QStringLiteral(
+      "ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد و سازمان آن را پذیرفته باشد یا بپذیرد؛ اگر آن "
+      "را در کارپوشه خود در سایت سازمان می بینید این کار را نکنید. پیش از ارسال تازه یک بار دیگر از سازمان پرسیده "
+      "می شود.");
   for (;;) {
     dlg.exec();
     if (!dlg.bResult) return;
+    const bool remove = dlg.chkDelete->isChecked();
+    // none chosen: an empty status, not NULL; a record in a state the list
+    // does not offer keeps it
+    QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
+    if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
+    // a destructive question: Enter answers no, and no writes nothing
+    if (mayBeThere && (remove || States().Of(status).Sendable)) {
+      const QString question = remove ? removal
+                                      : QStringLiteral("وضعیت این صورت حساب «%1» شود ؟").arg(States().Caption(status));
+      if (!MessageService::askDestructive(mayHold + QLatin1Char('\n') + question)) return;
+    } else if (remove && !MessageService::askDestructive(removal)) {
+      return;
+    }
+    // an emptied serial box keeps the record's serial
+    const QString serial = dlg.edSerial->text().trimmed();
+    bool done = false, stale = false;
     // refused for another's work at the same moment: nothing is written, the
     // dialog comes back with what was typed
-    bool done = false;
     RefusalMessage::Written(DbWork::Save, [&] {
-      // none chosen: an empty status, not NULL; a record whose send was cut off
-      // (a state the list does not offer) keeps it
-      QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
-      if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
-      // an emptied serial box keeps the record's serial
-      const QString serial = dlg.edSerial->text().trimmed();
-      const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
-      TTransaction tr(conn());
-      if (!serial.isEmpty()) {
-        TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
-        lock.Exec();
-        const QString problem = SerialProblem(serial, movadianID);
-        if (!problem.isEmpty()) {
-          tr.Rollback();
-          MessageService::alarm(problem, ErrorMsg);
-          return;
-        }
+      try {
+        TTransaction tr(conn());
+        TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+        call.Arg("iID", movadianID, "bigint")
+            .Arg("sSeen", was, "text")
+            .Arg("bRemove", remove, "boolean")
+            .Arg("sStatus", status, "text")
+            .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
+            .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
+            .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
+        call.Exec();
+        tr.Commit();
+        done = true;
+      } catch (const EConnectionLost&) {
+        throw;
+      } catch (const EDatabaseError& e) {
+        if (DbErrors::isRefusal(e)) throw;
+        MessageService::alarm(e.message(), ErrorMsg);
+        // being sent, changed or gone meanwhile: what the dialog shows no longer holds
+        stale = e.sqlState() == QLatin1String("55P03") || e.sqlState() == QLatin1String("55000") ||
+                e.sqlState() == QLatin1String("P0002");
       }
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
-                         "Marja_TAXID = :m, EslahEbtal_Date = :d, "
-                         "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
-          conn(),
-          {{"s", status},
-           {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial.toLongLong())},
-           {"m", dlg.edMarja_TAXID->text()},
-           {"d", textOrNull(date)},
-           {"id", movadianID}});
-      tr.Commit();
-      done = true;
     });
-    if (done) break;
+    if (done || stale) break;
   }
-  if (dlg.chkDelete->isChecked() &&
-      MessageService::askDestructive(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"))) {
-    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_Movadian WHERE ID = :id"), conn(),
-                                  {{"id", movadianID}});
-    RefreshList();
-  }
+  RefreshList();
 }
 
 // ---------------------------------------------------------------- settings

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "PictureCheck.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "WidgetDriver.h"
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
 #include "TestEnv.h"
@@ -21,6 +23,7 @@ namespace {
 using namespace taxsubmittest;
 using taxtest::FakeTaxAuthority;
 using taxtest::ordered_json;
+using testsupport::WidgetDriver;
 
 class TaxSubmitFlowTest : public TaxSubmitTest {
  protected:
@@ -1297,6 +1300,144 @@ TEST_F(TaxSubmitFlowTest, AnAnswerTooLongForItsRecordIsSaidInPersianAndKeptInThe
                             [&](const QString& line) { return line.contains(QString::fromStdString(k.kept)); }));
     // settled, so that the next case's send asks about nothing else
     exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
+}
+
+// While another computer asks the authority about a record, the advanced
+// edit leaves it alone: it says so at once and the server refuses the same,
+// so the answer on its way is stored and the invoice stays as it was sent.
+TEST_F(TaxSubmitFlowTest, TheAdvancedEditLeavesARecordBeingAskedAboutAlone) {
+  auto second = std::make_unique<TDMMain>();
+  second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+  ASSERT_TRUE(second->ConnectCompany(database->name()));
+  second->sFinancialYear_Code = dm->sFinancialYear_Code;
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
+  const QString id = sendUnanswered(a, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  b.OpenList(a.Filter);
+
+  fake->Hold(FakeTaxAuthority::kByUid);
+  TMovadianInquiry first;
+  std::thread asking([&] { first = a.ESTELAM_SORATHESAB(id.toLongLong()); });
+  ASSERT_TRUE(QTest::qWaitFor([] { return fake->HeldArrivals() == 1; }, 10000));
+  answers.entries.clear();
+  bool shown = false;
+  auto t = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>(
+      [](TfrmMovadian_AdvancEdit* d) {
+        d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+        WidgetDriver::key(Qt::Key_F2);
+      },
+      &shown);
+  b.Movadian_AdvanceEdit(id.toLongLong());
+  WidgetDriver::cancel(t);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(answers.texts(), QStringList{value("SELECT FUN_MOVADIAN_BusyText()")});
+  TServerCall call(second->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+  call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "NO_ANSWER", "text").Arg("bRemove", false, "boolean")
+      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+      .Arg("sDate", "", "text");
+  try {
+    call.Exec();
+    ADD_FAILURE() << "the server let the record go while it was asked about";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), "55P03");
+  }
+  EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+  fake->StopHolding();
+  asking.join();
+  EXPECT_EQ(first.After, "SUCCESS");
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  b.ADOQMovadian.Close();
+}
+
+// A waiting record let go by hand, set to be sent again or removed and
+// collected anew, is asked first; on "no" nothing changes. Before anything is
+// sent its earlier packet is asked about by its uid: one the authority holds
+// is taken and not sent again (with a correction, since the invoice could be
+// edited meanwhile); one it refused or never got is sent as a new packet.
+TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBeforeAnythingIsSent) {
+  struct Case {
+    const char* what;
+    bool remove;          // removed and collected anew; else set to FAILED
+    const char* answer;   // what the authority made of the packet; nullptr: it never got it
+    size_t packets;       // what the authority received at the end
+    QStringList left;     // the invoice's records at the end
+  };
+  const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
+  const QList<Case> cases = {
+      {"removed, the authority holds it", true, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
+      {"set to be sent again, the authority holds it", false, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
+      {"set to be sent again, the authority refused it", false, "FAILED", 2, {"1|SUCCESS"}},
+      {"removed, the authority never got it", true, nullptr, 1, {"1|SUCCESS"}},
+      {"set to be sent again, the authority never got it", false, nullptr, 1, {"1|SUCCESS"}},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->ClearLog();
+    QString id;
+    if (k.answer) {
+      id = sendUnanswered(c, f);
+      ASSERT_NO_FATAL_FAILURE(admit(k.answer, QString(k.answer) == "FAILED" ? refusal : ordered_json::array()));
+    } else {
+      // its packet was lost on the way: the authority never saw its uid
+      collect(c);
+      id = record(f);
+      exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
+           {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+    }
+    const QString uid = field(id, "UID");
+    const auto settle = [&](bool yes) {
+      answers.entries.clear();
+      answers.answers = {yes};
+      WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+        if (k.remove) d->chkDelete->setChecked(true);
+        else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+        WidgetDriver::key(Qt::Key_F2);
+      });
+      c.Movadian_AdvanceEdit(id.toLongLong());
+      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+      EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+      EXPECT_TRUE(answers.last().contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
+          << answers.last().toStdString();
+    };
+    // "no": nothing changes
+    ASSERT_NO_FATAL_FAILURE(settle(false));
+    EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+    ASSERT_NO_FATAL_FAILURE(settle(true));
+    if (k.remove) {
+      EXPECT_EQ(records(f), QStringList());
+      collect(c);
+      id = record(f);
+      ASSERT_FALSE(id.isEmpty());
+    }
+    EXPECT_EQ(records(f), QStringList{k.remove ? "1|-" : "1|FAILED"});
+
+    fake->ClearLog();
+    fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
+    answers.entries.clear();
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    // asked by the earlier packet's uid first
+    const auto asked = fake->Log(FakeTaxAuthority::kByUid);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
+    EXPECT_EQ(fake->AllProblems(), "");
+    const size_t sentNow = fake->Log(FakeTaxAuthority::kEnqueue).size();
+    EXPECT_EQ(sentNow + (k.answer ? 1 : 0), k.packets);
+    EXPECT_EQ(records(f), k.left);
+    if (k.answer && QString(k.answer) == "SUCCESS") {
+      EXPECT_EQ(field(id, "UID"), uid);
+      EXPECT_EQ(field(record(f, 2), "Marja_TAXID"), field(id, "TAXID"));
+    }
+    // nothing is left to ask about
+    fake->ClearLog();
+    c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
   }
 }
 

@@ -214,6 +214,154 @@ RETURNS boolean
 LANGUAGE sql AS
 $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
 
+-- Whether another computer's send or inquiry holds record iID now.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Busy(iID bigint)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF FUN_MOVADIAN_TrySendLock(iID) THEN
+    PERFORM FUN_MOVADIAN_SendUnlock(iID);
+    RETURN false;
+  END IF;
+  RETURN true;
+END
+$$;
+
+-- What the user reads when another computer's send or inquiry holds a record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BusyText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT 'این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است؛ پس از پایان آن دوباره امتحان کنید'::text $$;
+
+-- ---------------------------------------------------------------- settling by hand
+
+-- The advanced edit of record iID as the user confirmed it: the status,
+-- serial (NULL keeps it), reference tax id and correction date set by hand,
+-- or the record removed (bRemove). sSeen is the status the dialog showed.
+-- Refused while another computer's send or inquiry holds the record (its
+-- answer would be lost), when the record changed since it was shown, for a
+-- status the advanced edit does not offer (but none and the record's own),
+-- and for a waiting status on a record with neither a reference number nor a
+-- uid to be asked by. A record that may have reached the authority (waiting
+-- or accepted) and is now let go to be sent again, or removed, leaves its
+-- packet behind (tbl_MovadianEarlier): the authority is asked about it before
+-- the record, or the main record collected anew for its invoice, is sent.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
+                                                   iSerial bigint, sMarja text, sDate text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRec tbl_Movadian%ROWTYPE;
+  vWas record;
+  vNew record;
+BEGIN
+  IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
+    RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
+  END IF;
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
+  IF COALESCE(btrim(vRec.Status), '') <> COALESCE(btrim(sSeen), '') THEN
+    RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
+      COALESCE(vWas.Caption, btrim(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
+  IF NOT bRemove THEN
+    IF COALESCE(btrim(sStatus), '') NOT IN ('', COALESCE(btrim(vRec.Status), '')) AND NOT vNew.ByHand THEN
+      RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
+    END IF;
+    IF vNew.Awaits AND COALESCE(btrim(vRec.REFID), '') = '' AND COALESCE(btrim(vRec.UID), '') = ''
+       AND COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+      RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
+        COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
+    END IF;
+    PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
+    IF COALESCE(btrim(sDate), '') <> '' THEN
+      PERFORM FUN_CheckSolarDate(sDate, 'تاریخ صورت حساب اصلاحی / ابطالی');
+    END IF;
+    IF iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
+      PERFORM FUN_MOVADIAN_Lock();
+      IF iSerial <= 0 THEN
+        RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
+      END IF;
+      IF EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iID) THEN
+        RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
+      END IF;
+    END IF;
+  END IF;
+  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
+     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
+    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
+    VALUES (iID, vRec.FactorID, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID, vRec.UID, vRec.Ersal_Date,
+            vRec.Ersal_Time);
+  ELSIF NOT bRemove AND vNew.Awaits THEN
+    -- waiting again: the record itself is asked about
+    DELETE FROM tbl_MovadianEarlier AS E WHERE E.MovadianID = iID;
+  END IF;
+  IF bRemove THEN
+    -- its earlier packets stay, for the main record collected anew
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN;
+  END IF;
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = sMarja,
+         EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
+   WHERE M.ID = iID;
+END
+$$;
+
+-- What the authority said, before record iID is sent, of its earlier packet
+-- iEarlierID that may be there. Not known there (NOT_FOUND) or refused (a
+-- state that may be sent): the packet is let go and the record may be sent.
+-- Otherwise the authority holds it: the record takes that packet (its state
+-- and errors, tax id, reference number, uid, the day it was sent and its
+-- serial where no other record has it) instead of sending another. An
+-- accepted main record whose invoice is still there gets its correction: the
+-- invoice was free to be edited while its record said it could be sent, so
+-- the books may no longer say what that packet said. Returns 0 when the record may
+-- be sent, 1 when it took the packet, 2 when also a correction was made, -1
+-- when the record is gone or may not be sent any more.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EarlierAnswer(iID bigint, iEarlierID bigint, sStatus text, sError text)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRec tbl_Movadian%ROWTYPE;
+  vOld tbl_MovadianEarlier%ROWTYPE;
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM 1 FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  SELECT * INTO vOld FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID AND E.MovadianID = iID;
+  IF vRec.ID IS NULL OR vOld.ID IS NULL OR NOT FUN_MOVADIAN_Sendable(vRec.Status) THEN
+    RETURN -1;
+  END IF;
+  DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
+  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+    RETURN 0;
+  END IF;
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0, TAXID = vOld.TAXID, REFID = vOld.REFID,
+         UID = vOld.UID, Ersal_Date = vOld.Ersal_Date, Ersal_Time = vOld.Ersal_Time,
+         Serial = CASE WHEN vOld.Serial IS NOT NULL
+                        AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = vOld.Serial AND O.ID <> iID)
+                       THEN vOld.Serial ELSE M.Serial END
+   WHERE M.ID = iID;
+  IF vRec.Mozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
+     AND EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID)
+     AND FUN_MOVADIAN_FollowUp(vRec.FactorID, 2) IS NOT NULL THEN
+    RETURN 2;
+  END IF;
+  RETURN 1;
+END
+$$;
+
 -- Stores what a send or an inquiry learnt of record iID: its status and error
 -- list, and the tax id, reference number and uid where given (NULL keeps
 -- them); only while the record still has the status sBefore (NULL: whatever
@@ -339,6 +487,11 @@ BEGIN
      AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
    ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID;
   GET DIAGNOSTICS vCount = ROW_COUNT;
+  -- a main record collected anew for an invoice whose earlier one was removed
+  -- by hand takes the packets that may still be at the authority
+  UPDATE tbl_MovadianEarlier AS E SET MovadianID = M.ID
+    FROM tbl_Movadian AS M
+   WHERE E.MovadianID IS NULL AND E.Mozo = 1 AND M.FactorID = E.FactorID AND M.Mozo = 1;
 
   UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date
     FROM tbl_Factor_Header AS H

@@ -185,8 +185,13 @@ class TMovadian_ListFactors : public QObject {
   // The invoice rows window of the listed record.
   void Show_FactorDetail(qint64 movadianID);
   // The gold and export editors of the rows window's current row.
+  // Refused with a warning while the record the rows window shows was accepted
+  // or awaits the authority's answer (the server refuses the same).
   void Edit_Gold();
   void Edit_Saderat();
+  // Why record movadianID, or its invoice's gold and export figures, cannot
+  // be changed now; empty when they can.
+  QString EditRefusal(qint64 movadianID);
   // Reads (bWrite false) or stores the wage VAT percentage of gold invoices.
   void VAT_Gold_Read_Write(bool bWrite, QString& sVAT);
   void Movadian_Edit(qint64 movadianID);
@@ -236,6 +241,8 @@ class TMovadian_ListFactors : public QObject {
   QString m_where;  // the condition of the list query, from " WHERE" on
   // After, AfterText, Refused and Advice of r from its state
   void describe(TMovadianInquiry& r);
+  // The rows window's record cannot be changed now: said, true.
+  bool RowsRefused();
   // A correction (2) or cancellation (3) of the invoice's successful main
   // record (FUN_MOVADIAN_FollowUp); its notice, empty when none was made.
   QString addFollowUp(const QString& factorID, int mozo);

@@ -43,6 +43,35 @@ QVariant positionCode(int position) {
 
 QString amountText(const TFieldValue& v) { return v.IsNull() ? QStringLiteral("0") : Money::fromVariant(v.Value()).toString(); }
 
+// How a dialog's write through a server function went. Done: written. Again:
+// nothing written, and what was typed may be put right. Stale: nothing
+// written, and the record is no longer what the dialog showed (another
+// computer holds it, it was sent meanwhile, or it is gone). The user has read
+// why in both.
+enum class TDialogWrite { Done, Again, Stale };
+
+TDialogWrite writeDialog(TADOConnection& conn, DbWork work, const std::function<void()>& write) {
+  TDialogWrite outcome = TDialogWrite::Again;
+  // refused for another's work at the same moment: RefusalMessage says so
+  RefusalMessage::Written(work, [&] {
+    try {
+      TTransaction tr(conn);
+      write();
+      tr.Commit();
+      outcome = TDialogWrite::Done;
+    } catch (const EConnectionLost&) {
+      throw;
+    } catch (const EDatabaseError& e) {
+      if (DbErrors::isRefusal(e)) throw;
+      MessageService::alarm(e.message(), ErrorMsg);
+      const QString& st = e.sqlState();
+      if (st == QLatin1String("55P03") || st == QLatin1String("55000") || st == QLatin1String("P0002"))
+        outcome = TDialogWrite::Stale;
+    }
+  });
+  return outcome;
+}
+
 }  // namespace
 
 QStringList TMovadian_ListFactors::SplitCommaText(const QString& text) {
@@ -233,6 +262,7 @@ void TMovadian_ListFactors::Show_FactorDetail(qint64 movadianID) {
     ~Reset() { c->frmFC = nullptr; }
   } reset{this};
   form.FactorID = rec.FieldByName("FactorID").AsInteger();
+  form.MovadianID = movadianID;
   form.ADOQFactor.Open(conn(),
                        QStringLiteral("SELECT F.ordinality AS RowNum, F.*, "
                                       "(COALESCE(F.TotalRow_AfterDis, 0) + COALESCE(F.TaxGoods, 0) + "
@@ -276,8 +306,21 @@ void TMovadian_ListFactors::VAT_Gold_Read_Write(bool bWrite, QString& sVAT) {
                                                            : Money::fromVariant(q.FieldByName("VATGold").Value()).toString();
 }
 
+QString TMovadian_ListFactors::EditRefusal(qint64 movadianID) {
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT FUN_MOVADIAN_EditRefusal(:id) AS R"), {{"id", movadianID}});
+  return q.FieldByName("R").AsString();
+}
+
+bool TMovadian_ListFactors::RowsRefused() {
+  const QString refusal = EditRefusal(frmFC->MovadianID);
+  if (refusal.isEmpty()) return false;
+  MessageService::alarm(refusal, WarrningMsg);
+  return true;
+}
+
 void TMovadian_ListFactors::Edit_Gold() {
-  if (!frmFC || frmFC->DBGridFactor->IsEmpty()) return;
+  if (!frmFC || frmFC->DBGridFactor->IsEmpty() || RowsRefused()) return;
   TADOQuery& q = frmFC->ADOQFactor;
   TfrmMovadian_GOLD dlg(frmFC);
   dlg.edOjrat->setText(amountText(q.FieldByName("GOLD_Ojrat")));
@@ -292,31 +335,26 @@ void TMovadian_ListFactors::Edit_Gold() {
   dlg.exec();
   if (!dlg.bResult) return;
   // the dialog is closed: a refusal says nothing was recorded
-  const bool written = RefusalMessage::Written(DbWork::Record, [&] {
-    TTransaction tr(conn());
+  const TDialogWrite written = writeDialog(conn(), DbWork::Record, [&] {
     // this row only: each row of a gold invoice carries its own wage
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = :o::numeric, GOLD_Sod = :s::numeric, "
-                       "GOLD_Amalkary = :a::numeric, GOLD_Sum = :sum::numeric, GOLD_TAXOjrat = :t::numeric "
-                       "WHERE ID = :id AND FactorID = :f"),
-        conn(),
-        {{"o", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toVariant()},
-         {"s", TfrmMovadian_GOLD::Amount(dlg.edSod).toVariant()},
-         {"a", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toVariant()},
-         {"sum", TfrmMovadian_GOLD::Amount(dlg.edSum).toVariant()},
-         {"t", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toVariant()},
-         {"id", rowID},
-         {"f", frmFC->FactorID}});
-    vat = dlg.edVAT->text();
-    VAT_Gold_Read_Write(true, vat);
-    tr.Commit();
+    Money vatValue;
+    if (!Money::tryParse(dlg.edVAT->text().trimmed(), &vatValue)) vatValue = Money();
+    TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_EditGold"));
+    call.Arg("iID", frmFC->MovadianID, "bigint")
+        .Arg("iRowID", rowID, "bigint")
+        .Arg("Ojrat", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toString(), "numeric")
+        .Arg("Sod", TfrmMovadian_GOLD::Amount(dlg.edSod).toString(), "numeric")
+        .Arg("Amalkary", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toString(), "numeric")
+        .Arg("GoldSum", TfrmMovadian_GOLD::Amount(dlg.edSum).toString(), "numeric")
+        .Arg("TaxOjrat", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toString(), "numeric")
+        .Arg("VAT", vatValue.toString(), "numeric");
+    call.Exec();
   });
-  if (!written) return;
-  frmFC->Requery();
+  if (written == TDialogWrite::Done) frmFC->Requery();
 }
 
 void TMovadian_ListFactors::Edit_Saderat() {
-  if (!frmFC || frmFC->DBGridFactor->IsEmpty()) return;
+  if (!frmFC || frmFC->DBGridFactor->IsEmpty() || RowsRefused()) return;
   TADOQuery& q = frmFC->ADOQFactor;
   TfrmMovadian_SADERAT dlg(frmFC);
   dlg.edVazn->setText(amountText(q.FieldByName("SADERAT_Vazn")));
@@ -329,30 +367,32 @@ void TMovadian_ListFactors::Edit_Saderat() {
   const qint64 rowID = q.FieldByName("ID").AsInteger();
   dlg.exec();
   if (!dlg.bResult) return;
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Factor_Detail SET SADERAT_Vazn = :w::numeric, SADERAT_Arz = :a::numeric, "
-                     "SADERAT_ArzKind = :k, SADERAT_ArzRate = :r::numeric, SADERAT_ArzeshRiali = :ri::numeric, "
-                     "SADERAT_ArzeshArzi = :ar::numeric WHERE ID = :id AND FactorID = :f"),
-      conn(),
-      {{"w", TfrmMovadian_GOLD::Amount(dlg.edVazn).toVariant()},
-       {"a", TfrmMovadian_GOLD::Amount(dlg.edArz).toVariant()},
-       {"k", dlg.cmbArzKind->currentText()},
-       {"r", TfrmMovadian_GOLD::Amount(dlg.edArzRate).toVariant()},
-       {"ri", riali.toVariant()},
-       {"ar", TfrmMovadian_GOLD::Amount(dlg.edArzeshArzi).toVariant()},
-       {"id", rowID},
-       {"f", frmFC->FactorID}});
-  frmFC->Requery();
+  // the dialog is closed: a refusal says nothing was recorded
+  const TDialogWrite written = writeDialog(conn(), DbWork::Record, [&] {
+    TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_EditSaderat"));
+    call.Arg("iID", frmFC->MovadianID, "bigint")
+        .Arg("iRowID", rowID, "bigint")
+        .Arg("Vazn", TfrmMovadian_GOLD::Amount(dlg.edVazn).toString(), "numeric")
+        .Arg("Arz", TfrmMovadian_GOLD::Amount(dlg.edArz).toString(), "numeric")
+        .Arg("ArzKind", dlg.cmbArzKind->currentText(), "text")
+        .Arg("ArzRate", TfrmMovadian_GOLD::Amount(dlg.edArzRate).toString(), "numeric")
+        .Arg("ArzeshRiali", riali.toString(), "numeric")
+        .Arg("ArzeshArzi", TfrmMovadian_GOLD::Amount(dlg.edArzeshArzi).toString(), "numeric");
+    call.Exec();
+  });
+  if (written == TDialogWrite::Done) frmFC->Requery();
 }
 
 // ---------------------------------------------------------------- record dialogs
 
 void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
   TADOQuery r;
-  r.Open(conn(), QStringLiteral("SELECT * FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
+  r.Open(conn(), QStringLiteral("SELECT *, FUN_MOVADIAN_EditRefusal(ID) AS Refusal FROM tbl_Movadian WHERE ID = :id"),
+         {{"id", movadianID}});
   if (r.IsEmpty()) return;
-  if (States().Of(r.FieldByName("Status").AsString()).Kind == QLatin1Char('S')) {
-    MessageService::alarm(QStringLiteral("صورت حساب ارسال شده امکان اصلاح وجود ندارد"), WarrningMsg);
+  // accepted, or its answer awaited: the server refuses the same
+  if (!r.FieldByName("Refusal").AsString().isEmpty()) {
+    MessageService::alarm(r.FieldByName("Refusal").AsString(), WarrningMsg);
     return;
   }
   auto pos = [&r](const char* f) {
@@ -372,25 +412,28 @@ void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
   dlg.cmbFlightKind->setCurrentIndex(qBound(-1, pos("Belit_FlightKind"), 1));
   dlg.edBime_Num->setText(text("Bime_Num"));
   dlg.edBime_Elhagh->setText(text("Bime_Elhagh"));
-  dlg.exec();
-  if (!dlg.bResult) return;
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET KindSorat = :k::smallint, Olgo = :o::smallint, Tasvieh = :t::smallint, "
-                     "Belit_FlightKind = :b::smallint, Peyman_Num = :p, Saderat_Parvaneh = :sp, Saderat_Gomrok = :sg, "
-                     "Saderat_KotajNum = :sk, Saderat_KotajDate = :sd, Bime_Num = :bn, Bime_Elhagh = :be WHERE ID = :id"),
-      conn(),
-      {{"k", positionCode(dlg.cmbKindSorat->currentIndex())},
-       {"o", positionCode(dlg.cmbOlgo->currentIndex())},
-       {"t", positionCode(dlg.cmbTasvieh->currentIndex())},
-       {"b", positionCode(dlg.cmbFlightKind->currentIndex())},
-       {"p", dlg.edPeyman_Num->text().trimmed()},
-       {"sp", dlg.edSaderat_Parvaneh->text().trimmed()},
-       {"sg", dlg.edSaderat_Gomrok->text().trimmed()},
-       {"sk", dlg.edSaderat_KotajNum->text().trimmed()},
-       {"sd", dlg.edSaderat_KotajDate->text().trimmed()},
-       {"bn", dlg.edBime_Num->text().trimmed()},
-       {"be", dlg.edBime_Elhagh->text().trimmed()},
-       {"id", movadianID}});
+  for (;;) {
+    dlg.exec();
+    if (!dlg.bResult) return;
+    // a text too long comes back to be put right; a record sent meanwhile does not
+    const TDialogWrite written = writeDialog(conn(), DbWork::Save, [&] {
+      TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_EditRecord"));
+      call.Arg("iID", movadianID, "bigint")
+          .Arg("KindSorat", positionCode(dlg.cmbKindSorat->currentIndex()), "integer")
+          .Arg("Olgo", positionCode(dlg.cmbOlgo->currentIndex()), "integer")
+          .Arg("Tasvieh", positionCode(dlg.cmbTasvieh->currentIndex()), "integer")
+          .Arg("Belit_FlightKind", positionCode(dlg.cmbFlightKind->currentIndex()), "integer")
+          .Arg("Peyman_Num", dlg.edPeyman_Num->text().trimmed(), "text")
+          .Arg("Saderat_Parvaneh", dlg.edSaderat_Parvaneh->text().trimmed(), "text")
+          .Arg("Saderat_Gomrok", dlg.edSaderat_Gomrok->text().trimmed(), "text")
+          .Arg("Saderat_KotajNum", dlg.edSaderat_KotajNum->text().trimmed(), "text")
+          .Arg("Saderat_KotajDate", dlg.edSaderat_KotajDate->text().trimmed(), "text")
+          .Arg("Bime_Num", dlg.edBime_Num->text().trimmed(), "text")
+          .Arg("Bime_Elhagh", dlg.edBime_Elhagh->text().trimmed(), "text");
+      call.Exec();
+    });
+    if (written != TDialogWrite::Again) return;
+  }
 }
 
 void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
@@ -441,34 +484,19 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
     }
     // an emptied serial box keeps the record's serial
     const QString serial = dlg.edSerial->text().trimmed();
-    bool done = false, stale = false;
-    // refused for another's work at the same moment: nothing is written, the
-    // dialog comes back with what was typed
-    RefusalMessage::Written(DbWork::Save, [&] {
-      try {
-        TTransaction tr(conn());
-        TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-        call.Arg("iID", movadianID, "bigint")
-            .Arg("sSeen", was, "text")
-            .Arg("bRemove", remove, "boolean")
-            .Arg("sStatus", status, "text")
-            .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
-            .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
-            .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
-        call.Exec();
-        tr.Commit();
-        done = true;
-      } catch (const EConnectionLost&) {
-        throw;
-      } catch (const EDatabaseError& e) {
-        if (DbErrors::isRefusal(e)) throw;
-        MessageService::alarm(e.message(), ErrorMsg);
-        // being sent, changed or gone meanwhile: what the dialog shows no longer holds
-        stale = e.sqlState() == QLatin1String("55P03") || e.sqlState() == QLatin1String("55000") ||
-                e.sqlState() == QLatin1String("P0002");
-      }
+    // put right and confirmed again: the dialog comes back with what was typed
+    const TDialogWrite written = writeDialog(conn(), DbWork::Save, [&] {
+      TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+      call.Arg("iID", movadianID, "bigint")
+          .Arg("sSeen", was, "text")
+          .Arg("bRemove", remove, "boolean")
+          .Arg("sStatus", status, "text")
+          .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
+          .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
+          .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
+      call.Exec();
     });
-    if (done || stale) break;
+    if (written != TDialogWrite::Again) break;
   }
   RefreshList();
 }

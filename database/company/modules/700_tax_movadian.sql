@@ -234,6 +234,136 @@ RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT 'این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است؛ پس از پایان آن دوباره امتحان کنید'::text $$;
 
+-- ---------------------------------------------------------------- what was sent
+
+-- Why record iID, and what its packet is built from (its invoice's gold and
+-- export figures), cannot be changed now: it was accepted, or it or another
+-- record of its invoice awaits the authority's answer. NULL when it can.
+-- Read under the invoice's lock by the writes below, and by the windows
+-- before they open.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EditRefusal(iID bigint)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT CASE
+         WHEN FUN_MOVADIAN_Accepted(M.Status) THEN 'صورت حساب ارسال شده امکان اصلاح وجود ندارد'
+         WHEN FUN_MOVADIAN_AwaitsAnswer(M.Status)
+              OR FUN_MOVADIAN_AnswerAwaited(ARRAY[M.FactorID], false) IS NOT NULL
+         THEN FUN_MOVADIAN_AwaitedText('صورت حساب را نمی توان اصلاح کرد', 'دوباره اصلاح کنید')
+       END
+  FROM tbl_Movadian AS M WHERE M.ID = iID
+$$;
+
+-- Holds the invoice of record iID as its save does, then the record, and
+-- raises the refusal above. Raises too when the record is gone.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForEdit(iID bigint)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
+  vRefusal text;
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR UPDATE;
+  PERFORM 1 FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  vRefusal := FUN_MOVADIAN_EditRefusal(iID);
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  RETURN vFactor;
+END
+$$;
+
+-- The record edit of record iID: type, pattern, settlement and flight kind
+-- (codes), and the pattern's texts, each checked against its column.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditRecord(bigint, integer, integer, integer, integer, text, text, text, text,
+                                               text, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditRecord(iID bigint, KindSorat integer, Olgo integer, Tasvieh integer,
+                                                  Belit_FlightKind integer, Peyman_Num text, Saderat_Parvaneh text,
+                                                  Saderat_Gomrok text, Saderat_KotajNum text, Saderat_KotajDate text,
+                                                  Bime_Num text, Bime_Elhagh text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_MOVADIAN_HoldForEdit(iID);
+  PERFORM FUN_CheckText(Peyman_Num, 'شماره قرارداد', 50);
+  PERFORM FUN_CheckText(Saderat_Parvaneh, 'شماره پروانه', 50);
+  PERFORM FUN_CheckText(Saderat_Gomrok, 'کد گمرک', 50);
+  PERFORM FUN_CheckText(Saderat_KotajNum, 'شماره کوتاژ', 50);
+  PERFORM FUN_CheckText(Saderat_KotajDate, 'تاریخ کوتاژ', 50);
+  PERFORM FUN_CheckText(Bime_Num, 'شماره بیمه', 50);
+  PERFORM FUN_CheckText(Bime_Elhagh, 'شماره بیمه الحاقیه', 50);
+  UPDATE tbl_Movadian AS M
+     SET KindSorat = SP_MOVADIAN_EditRecord.KindSorat, Olgo = SP_MOVADIAN_EditRecord.Olgo,
+         Tasvieh = SP_MOVADIAN_EditRecord.Tasvieh, Belit_FlightKind = SP_MOVADIAN_EditRecord.Belit_FlightKind,
+         Peyman_Num = SP_MOVADIAN_EditRecord.Peyman_Num, Saderat_Parvaneh = SP_MOVADIAN_EditRecord.Saderat_Parvaneh,
+         Saderat_Gomrok = SP_MOVADIAN_EditRecord.Saderat_Gomrok,
+         Saderat_KotajNum = SP_MOVADIAN_EditRecord.Saderat_KotajNum,
+         Saderat_KotajDate = SP_MOVADIAN_EditRecord.Saderat_KotajDate, Bime_Num = SP_MOVADIAN_EditRecord.Bime_Num,
+         Bime_Elhagh = SP_MOVADIAN_EditRecord.Bime_Elhagh
+   WHERE M.ID = iID;
+END
+$$;
+
+-- The gold editor: the wage, profit, commission, their sum and the wage tax of
+-- row iRowID of record iID's invoice, and the wage VAT percentage kept in the
+-- settings.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditGold(bigint, bigint, numeric, numeric, numeric, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditGold(iID bigint, iRowID bigint, Ojrat numeric, Sod numeric,
+                                                Amalkary numeric, GoldSum numeric, TaxOjrat numeric, VAT numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_HoldForEdit(iID);
+BEGIN
+  PERFORM FUN_CheckAmount(Ojrat, 'اجرت');
+  PERFORM FUN_CheckAmount(Sod, 'سود فروشنده');
+  PERFORM FUN_CheckAmount(Amalkary, 'حق العملکاری');
+  PERFORM FUN_CheckAmount(GoldSum, 'جمع اجرت، سود و حق العملکاری');
+  PERFORM FUN_CheckAmount(TaxOjrat, 'مالیات اجرت');
+  PERFORM FUN_CheckNumber(VAT, 'درصد ارزش افزوده اجرت', 5, 2);
+  UPDATE tbl_Factor_Detail AS D
+     SET GOLD_Ojrat = Ojrat, GOLD_Sod = Sod, GOLD_Amalkary = Amalkary, GOLD_Sum = GoldSum, GOLD_TAXOjrat = TaxOjrat
+   WHERE D.ID = iRowID AND D.FactorID = vFactor;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف دیگر در فاکتور نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  UPDATE tbl_MovadianSetting SET VATGold = VAT;
+END
+$$;
+
+-- The export editor: row iRowID's export figures of record iID's invoice.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditSaderat(bigint, bigint, numeric, numeric, text, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditSaderat(iID bigint, iRowID bigint, Vazn numeric, Arz numeric,
+                                                   ArzKind text, ArzRate numeric, ArzeshRiali numeric,
+                                                   ArzeshArzi numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_HoldForEdit(iID);
+BEGIN
+  PERFORM FUN_CheckNumber(Vazn, 'وزن خالص', 18, 3);
+  PERFORM FUN_CheckNumber(Arz, 'میزان ارز', 25, 2);
+  PERFORM FUN_CheckText(ArzKind, 'نوع ارز', 50);
+  PERFORM FUN_CheckAmount(ArzRate, 'نرخ ارز');
+  PERFORM FUN_CheckAmount(ArzeshRiali, 'ارزش ریالی');
+  PERFORM FUN_CheckNumber(ArzeshArzi, 'ارزش ارزی', 25, 2);
+  UPDATE tbl_Factor_Detail AS D
+     SET SADERAT_Vazn = Vazn, SADERAT_Arz = Arz, SADERAT_ArzKind = ArzKind, SADERAT_ArzRate = ArzRate,
+         SADERAT_ArzeshRiali = ArzeshRiali, SADERAT_ArzeshArzi = ArzeshArzi
+   WHERE D.ID = iRowID AND D.FactorID = vFactor;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف دیگر در فاکتور نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+END
+$$;
+
 -- ---------------------------------------------------------------- settling by hand
 
 -- The advanced edit of record iID as the user confirmed it: the status,
@@ -426,10 +556,10 @@ $$;
 
 -- The send's first transaction holds the invoice of record iID, its header
 -- and then its rows, shared, before it locks the record, builds the packet
--- and marks it being sent. An invoice save or delete holds the header first
--- and reads its records' states under it; the tax rows window's change of a
--- row holds that row. So the packet is built from the books as they are when
--- it is marked, and a save or delete after that finds it marked.
+-- and marks it being sent. An invoice save or delete, the record edit and the
+-- tax rows window's gold and export editors hold the header first and read
+-- the records' states under it. So the packet is built from the books as they
+-- are when it is marked, and a change after that finds it marked.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldInvoice(iID bigint)
 RETURNS void
 LANGUAGE plpgsql AS

@@ -527,32 +527,22 @@ void TMovadian_ListFactors::MovadianSetting() {
     GET_MovadianSETTING(yekta, key, eco);
     return key;
   };
-  dlg.exec();
-  if (!dlg.bResult) return;
-  const QString typed = dlg.memPrivateKey->toPlainText();
-  SqlParams p{{"y", dlg.edYekta->text().trimmed()},
-              {"v", positionCode(dlg.cmbVerKind->currentIndex())},
-              {"o", positionCode(dlg.cmbOlgoDefault->currentIndex())},
-              {"t", positionCode(dlg.cmbTasviehDefault->currentIndex())},
-              {"csr", dlg.memCSR->toPlainText()},
-              {"eco", dlg.sCodeECO},
-              {"newkey", typed.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(typed)}};
-  // the dialog is closed: a refusal says nothing was recorded
-  RefusalMessage::Written(DbWork::Record, [&] {
-    TTransaction tr(conn());
-    if (r.IsEmpty()) {
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, "
-                         "CSR, CodeECO) VALUES (:y, :v::smallint, :o::smallint, :t::smallint, :newkey, :csr, :eco)"),
-          conn(), p);
-    } else {
-      p.add("id", r.FieldByName("ID").AsInteger());
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_MovadianSetting SET Yekta = :y, VerKind = :v::smallint, "
-                         "OlgoDefault = :o::smallint, TasviehDefault = :t::smallint, "
-                         "PrivateKey = COALESCE(:newkey, PrivateKey), CSR = :csr, CodeECO = :eco WHERE ID = :id"),
-          conn(), p);
-    }
-    tr.Commit();
-  });
+  for (;;) {
+    dlg.exec();
+    if (!dlg.bResult) return;
+    const QString typed = dlg.memPrivateKey->toPlainText();
+    // a refusal says nothing was recorded; a text too long comes back to be put right
+    const TDialogWrite written = writeDialog(conn(), DbWork::Record, [&] {
+      TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_SaveSetting"));
+      call.Arg("Yekta", dlg.edYekta->text().trimmed(), "text")
+          .Arg("VerKind", positionCode(dlg.cmbVerKind->currentIndex()), "integer")
+          .Arg("OlgoDefault", positionCode(dlg.cmbOlgoDefault->currentIndex()), "integer")
+          .Arg("TasviehDefault", positionCode(dlg.cmbTasviehDefault->currentIndex()), "integer")
+          .Arg("NewKey", typed.trimmed().isEmpty() ? QVariant() : QVariant(typed), "text")
+          .Arg("CSR", dlg.memCSR->toPlainText(), "text")
+          .Arg("CodeECO", dlg.sCodeECO, "text");
+      call.Exec();
+    });
+    if (written != TDialogWrite::Again) return;
+  }
 }

@@ -109,6 +109,7 @@ struct TMovadian_ListFactors::TStoredAnswer {
   QVariant taxid, refid, uid;  // null: kept
   bool learnt = true;          // when it was sent is known now
   bool send = false;           // a send's own answer
+  QString day, time;           // when a send's packet left; empty: now
 };
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
@@ -358,7 +359,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
     if (!ids.contains(id)) ids << id;
   }
   QVariantList handled;
-  int cancelled = 0, removed = 0;
+  int cancelled = 0, removed = 0, asked = 0;
   {
     TWork work(*this, int(ids.size()));
     for (int i = 0; i < ids.size(); ++i) {
@@ -374,6 +375,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
       }
       if (outcome.Cancelled) ++cancelled;
       if (outcome.Removed) ++removed;
+      if (outcome.Asked && !outcome.Sent) ++asked;
       handled << id;
       if (called && Pause && i + 1 < ids.size()) Pause(1000);
     }
@@ -383,6 +385,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   openView();
   TMovadianResult r = countStates(handled);
   r.Handled = int(handled.size());
+  r.Asked = asked;
   r.Cancelled = cancelled;
   r.Removed = removed;
   return r;
@@ -455,6 +458,10 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   }
 
   QString taxid, status, errors, refid, answeredUid, error;
+  r.Sent = true;
+  // the send's own time, kept whenever its answer comes
+  a.day = TDateCls().GetTodayShamsiDate();
+  a.time = nowTime();
   const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), key, json, serial, date, yekta, taxid, status, errors,
                                                   refid, answeredUid, error, uid);
   logLibraryDetail("send", id, error);
@@ -641,8 +648,8 @@ int TMovadian_ListFactors::callStoreAnswer(qint64 id, const TStoredAnswer& a) {
       .Arg("sTaxID", orNull(a.taxid), "text")
       .Arg("sRefID", orNull(a.refid), "text")
       .Arg("sUID", orNull(a.uid), "text")
-      .Arg("sDate", a.learnt ? QVariant(TDateCls().GetTodayShamsiDate()) : QVariant(), "text")
-      .Arg("sTime", a.learnt ? QVariant(nowTime()) : QVariant(), "text")
+      .Arg("sDate", !a.learnt ? QVariant() : QVariant(a.day.isEmpty() ? TDateCls().GetTodayShamsiDate() : a.day), "text")
+      .Arg("sTime", !a.learnt ? QVariant() : QVariant(a.time.isEmpty() ? nowTime() : a.time), "text")
       .Arg("bSend", a.send, "boolean");
   call.Exec();
   return call.Scalar().toInt();
@@ -781,7 +788,15 @@ QString TMovadian_ListFactors::NotKnownYetText() {
 }
 
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
-  QString text = QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
+  // records only asked about are not said to be sent
+  const int sent = r.Handled - r.Asked;
+  QString text = !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
+                 : !sent  ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 صورت حساب منتظر پاسخ :\n")
+                               .arg(r.Asked)
+                          : QStringLiteral("نتیجه ارسال %1 صورت حساب و استعلام %2 صورت حساب منتظر پاسخ :\n")
+                               .arg(sent)
+                               .arg(r.Asked);
+  text += countLines(r);
   if (r.Failed) text += QStringLiteral("\nبرای دیدن خطاهای هر صورت حساب کلید F1 را بزنید");
   return text;
 }

@@ -33,6 +33,7 @@ struct TMovadianFilter {
 // states afterwards.
 struct TMovadianResult {
   int Handled = 0;    // records sent or asked about
+  int Asked = 0;      // of them, only asked about: nothing of theirs was sent
   int Succeeded = 0;  // "SUCCESS"
   int Failed = 0;     // "FAILED"
   int Waiting = 0;    // a waiting state, or being sent with its answer not stored
@@ -47,6 +48,7 @@ struct TMovadianResult {
 // learnt when the authority did not answer.
 struct TMovadianInquiry {
   bool Asked = false;  // the authority was asked
+  bool Sent = false;   // a packet of it was handed to the library
   bool Busy = false;   // another computer is sending it right now
   // found accepted after its invoice was deleted: its cancellation was made
   bool Cancelled = false;

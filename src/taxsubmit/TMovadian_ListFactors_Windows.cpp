@@ -181,21 +181,24 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
            {{"id", movadianID}});
   if (rec.IsEmpty()) return;
   const TMovadianState& state = States().Of(rec.FieldByName("Status").AsString());
-  if (state.Kind == QLatin1Char('N')) {
-    // what the last inquiry found beside what the state means
-    QStringList said{NoAnswerText()};
-    for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
-      if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
-    MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
+  if (state.Kind == QLatin1Char('F')) {
+    TfrmMovadianErrors dlg(frmMovad);
+    dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
+    dlg.exec();
     return;
   }
-  if (state.Kind != QLatin1Char('F')) {
+  // any other state: what is stored of it, beside what the state means and,
+  // while it waits, the way out
+  QStringList said;
+  if (state.Kind == QLatin1Char('N')) said << NoAnswerText();
+  for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
+    if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
+  if (said.isEmpty()) {
     MessageService::alarm(QStringLiteral("این صورت حساب بدون خطا می باشد"), InfoMsg);
     return;
   }
-  TfrmMovadianErrors dlg(frmMovad);
-  dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
-  dlg.exec();
+  if (state.Awaits && !state.Advice.isEmpty()) said << state.Advice;
+  MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
 }
 
 void TMovadian_ListFactors::EbtalManualy() {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QMargins>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -12,6 +13,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTableView;
 class QWidget;
 class TADOQuery;
@@ -116,6 +118,11 @@ class TfrmMovadian : public QDialog {
   void RestorePlacement();
   void SavePlacement() const;
 
+  // The waiting window over this list, saying the step in hand and, once it
+  // takes a second, for how long; hidden again.
+  void ShowWaiting(const QString& step);
+  void HideWaiting();
+
   // The menu's actions on the current record.
   void TikAndNext();
   void ToggleTikHere();
@@ -138,4 +145,7 @@ class TfrmMovadian : public QDialog {
 
   TMovadian_ListFactors* m_c;
   bool m_busy = false;
+  QTimer* m_tick = nullptr;
+  QElapsedTimer m_since;
+  QString m_step;
 };

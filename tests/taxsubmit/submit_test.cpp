@@ -1441,4 +1441,53 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
   }
 }
 
+// The invoice window was opened while its record could be sent; meanwhile
+// another computer sent it and awaits the answer: the save and the delete
+// are refused, and the tax box says why at once.
+TEST_F(TaxSubmitFlowTest, TheInvoicesTaxBoxFollowsARefusalForAnAwaitedAnswer) {
+  int day = 1;
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "the delete" : "the save");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    open(1, QString::number(n), fEditMode);
+    ASSERT_EQ(form()->edMoavdian->text(), QStringLiteral("آماده ارسال"));
+    exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
+         {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+    factor->MakeFactor_Editable(true);
+    answers.entries.clear();
+    if (deleting) {
+      EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
+    } else {
+      model()->SetField(0, ffTedad, "6");
+      form()->SaveCommand();
+    }
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << answers.last().toStdString();
+    EXPECT_EQ(form()->edMoavdian->text(), QStringLiteral("منتظر پاسخ"));
+    factor.reset();
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
+}
+
+// A send that got no answer keeps the day and time it was sent: the answer an
+// inquiry finds the next day does not put its own there.
+TEST_F(TaxSubmitFlowTest, ARecordAnsweredLaterKeepsTheTimeItWasSent) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  DateClock::setNow([] { return QDateTime(QDate(2024, 6, 10), QTime(10, 0, 0)); });
+  const QString id = sendUnanswered(c, f);
+  EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
+  EXPECT_EQ(field(id, "Ersal_Time"), "10:00:00");
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  DateClock::setNow([] { return QDateTime(QDate(2024, 6, 11), QTime(15, 30, 0)); });
+  c.ESTELAM_SORATHESAB(id.toLongLong());
+  DateClock::setToday(QDate(2024, 6, 10));
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
+  EXPECT_EQ(field(id, "Ersal_Time"), "10:00:00");
+}
+
 }  // namespace

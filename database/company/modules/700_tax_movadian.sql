@@ -498,9 +498,11 @@ $$;
 -- it has) and the reference number sAskedRefID or the uid sAskedUID that was
 -- asked about (NULL: any): an answer counts for the packet it was asked
 -- about, never for a later send of the record. An answer with a text longer
--- than the record holds is refused whole, naming the text. The day and time it was sent (sDate, sTime; NULL: nothing learnt
--- of it) are written for a status other than "FAILED" and "NO_ANSWER": by a
--- send (bSend) always, by an inquiry only where none is kept. The record's
+-- than the record holds is refused whole, naming the text. The day and time
+-- the packet was sent (sDate, sTime: the send's own; NULL: nothing learnt of
+-- it) are written for a status that may not be sent again (the packet may be
+-- with the authority): by a send always, by an inquiry only where none is
+-- kept, so an answer that comes later keeps the send's time. The record's
 -- invoice is locked first, in the order its delete takes them, so that a
 -- record refused after its invoice was deleted goes as the delete would have
 -- removed it (it could never be sent without its invoice), and a main record
@@ -518,7 +520,7 @@ $$
 DECLARE
   vFactor bigint;
   vMozo integer;
-  vSent boolean := sDate IS NOT NULL AND sStatus NOT IN ('FAILED', 'NO_ANSWER');
+  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
 BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
   PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);

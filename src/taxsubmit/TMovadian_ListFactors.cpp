@@ -359,7 +359,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
     if (!ids.contains(id)) ids << id;
   }
   QVariantList handled;
-  int cancelled = 0, removed = 0, asked = 0;
+  int cancelled = 0, removed = 0, asked = 0, corrected = 0;
   {
     TWork work(*this, int(ids.size()));
     for (int i = 0; i < ids.size(); ++i) {
@@ -376,6 +376,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
       if (outcome.Cancelled) ++cancelled;
       if (outcome.Removed) ++removed;
       if (outcome.Asked && !outcome.Sent) ++asked;
+      if (outcome.Corrected) ++corrected;
       handled << id;
       if (called && Pause && i + 1 < ids.size()) Pause(1000);
     }
@@ -386,6 +387,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   TMovadianResult r = countStates(handled);
   r.Handled = int(handled.size());
   r.Asked = asked;
+  r.Corrected = corrected;
   r.Cancelled = cancelled;
   r.Removed = removed;
   return r;
@@ -562,7 +564,10 @@ bool TMovadian_ListFactors::askEarlier(qint64 id, const QString& yekta, const QS
       r.After = status;
       r.Reason = QStringLiteral("بسته ای که پیش تر از این صورت حساب به سازمان امور مالیاتی رفته بود پیدا شد و "
                                 "دوباره فرستاده نشد");
-      if (outcome == 2) r.Reason += QStringLiteral("؛ صورت حساب اصلاحی آن صادر شد");
+      if (outcome == 2) {
+        r.Reason += QStringLiteral("؛ صورت حساب اصلاحی آن صادر شد");
+        r.Corrected = true;
+      }
     }
     return false;
   }
@@ -771,6 +776,10 @@ QString countLines(const TMovadianResult& r) {
   if (r.Removed)
     lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
                             "فاکتور برداشته شد").arg(r.Removed);
+  if (r.Corrected)
+    lines << QStringLiteral("بسته پیشین %1 صورت حساب نزد سازمان امور مالیاتی پیدا شد و دوباره فرستاده نشد؛ چون فاکتور "
+                            "آن ممکن است پس از آن تغییر کرده باشد، صورت حساب اصلاحی آن صادر شد و در فهرست صورت حساب "
+                            "های اصلاحی است").arg(r.Corrected);
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -42,6 +42,7 @@ struct TMovadianResult {
   int Changed = 0;    // inquiries: records whose state changed
   int Cancelled = 0;  // cancellations made for deleted invoices found accepted
   int Removed = 0;    // records of deleted invoices found refused: gone as the delete would have taken them
+  int Corrected = 0;  // earlier packets found accepted for records let go by hand: their corrections made
 };
 
 // One record's inquiry: its state before and after, and why nothing was
@@ -49,6 +50,8 @@ struct TMovadianResult {
 struct TMovadianInquiry {
   bool Asked = false;  // the authority was asked
   bool Sent = false;   // a packet of it was handed to the library
+  // an earlier packet of it was found accepted, and its invoice's correction made
+  bool Corrected = false;
   bool Busy = false;   // another computer is sending it right now
   // found accepted after its invoice was deleted: its cancellation was made
   bool Cancelled = false;

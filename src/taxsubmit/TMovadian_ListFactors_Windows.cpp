@@ -466,9 +466,9 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   dlg.CheckSerial = [this, movadianID](const QString& typed) { return SerialProblem(typed, movadianID); };
   const QString removal = QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟");
   const QString mayHold = QStringLiteral(
-      "ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد و سازمان آن را پذیرفته باشد یا بپذیرد؛ اگر آن "
-      "را در کارپوشه خود در سایت سازمان می بینید این کار را نکنید. پیش از ارسال تازه یک بار دیگر از سازمان پرسیده "
-      "می شود.");
+      "ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد و سازمان آن را پذیرفته باشد یا بپذیرد.\n"
+      "اگر آن را در کارپوشه خود در سایت سازمان می بینید این کار را نکنید.\n"
+      "پیش از ارسال تازه یک بار دیگر از سازمان پرسیده می شود.");
   for (;;) {
     dlg.exec();
     if (!dlg.bResult) return;

@@ -1421,7 +1421,7 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
     answers.entries.clear();
     c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const TMovadianResult sent = c.SEND_SORATHESAB();
     // asked by the earlier packet's uid first
     const auto asked = fake->Log(FakeTaxAuthority::kByUid);
     ASSERT_FALSE(asked.empty());
@@ -1430,7 +1430,12 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     const size_t sentNow = fake->Log(FakeTaxAuthority::kEnqueue).size();
     EXPECT_EQ(sentNow + (k.answer ? 1 : 0), k.packets);
     EXPECT_EQ(records(f), k.left);
-    if (k.answer && QString(k.answer) == "SUCCESS") {
+    const bool held = k.answer && QString(k.answer) == "SUCCESS";
+    // the summary says the packet was found and its correction made
+    EXPECT_EQ(sent.Corrected, held ? 1 : 0);
+    EXPECT_EQ(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("صورت حساب اصلاحی آن صادر شد")), held)
+        << TMovadian_ListFactors::SendSummary(sent).toStdString();
+    if (held) {
       EXPECT_EQ(field(id, "UID"), uid);
       EXPECT_EQ(field(record(f, 2), "Marja_TAXID"), field(id, "TAXID"));
     }

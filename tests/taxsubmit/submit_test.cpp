@@ -109,6 +109,18 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     EXPECT_FALSE(field(id, "UID").isEmpty());
     return id;
   }
+  // Another computer's data module on the company and year; null when it
+  // could not connect (a test failure).
+  std::unique_ptr<TDMMain> secondComputer() {
+    auto second = std::make_unique<TDMMain>();
+    second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+    if (!second->ConnectCompany(database->name())) {
+      ADD_FAILURE() << "the second computer did not connect";
+      return nullptr;
+    }
+    second->sFinancialYear_Code = dm->sFinancialYear_Code;
+    return second;
+  }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
     fake->SetInquiryAnswer(answer, errors);
@@ -847,12 +859,11 @@ TEST_F(TaxSubmitFlowTest, AnUnansweredInvoiceReachesTheAuthorityOnceWhateverTheO
 }
 
 // Two computers ask about a record without an answer at once: one asks the
-// authority, the other leaves the record alone, and neither sends it.
+// authority, the other leaves the record alone (its inquiry, its send and its
+// advanced edit), and neither sends it; the answer on its way is stored.
 TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
-  auto second = std::make_unique<TDMMain>();
-  second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
-  ASSERT_TRUE(second->ConnectCompany(database->name()));
-  second->sFinancialYear_Code = dm->sFinancialYear_Code;
+  auto second = secondComputer();
+  ASSERT_TRUE(second);
   const QString f = factorID(saleTo(seeded::kPartyAli), 1);
   TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
   const QString id = sendUnanswered(a, f);
@@ -874,6 +885,30 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   EXPECT_EQ(sent.Handled, 1);
   EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
   EXPECT_EQ(fake->HeldArrivals(), 1);  // the other computer asked nothing
+  // nor does its advanced edit let the record go: said at once, and refused by the server
+  answers.entries.clear();
+  bool shown = false;
+  auto t = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>(
+      [](TfrmMovadian_AdvancEdit* d) {
+        d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+        WidgetDriver::key(Qt::Key_F2);
+      },
+      &shown);
+  b.Movadian_AdvanceEdit(id.toLongLong());
+  WidgetDriver::cancel(t);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(answers.texts(), QStringList{value("SELECT FUN_MOVADIAN_BusyText()")});
+  TServerCall call(second->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+  call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "NO_ANSWER", "text").Arg("bRemove", false, "boolean")
+      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+      .Arg("sDate", "", "text");
+  try {
+    call.Exec();
+    ADD_FAILURE() << "the server let the record go while it was asked about";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), "55P03");
+  }
+  EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
   fake->StopHolding();
   asking.join();
   EXPECT_TRUE(first.Asked);
@@ -1301,55 +1336,6 @@ TEST_F(TaxSubmitFlowTest, AnAnswerTooLongForItsRecordIsSaidInPersianAndKeptInThe
     // settled, so that the next case's send asks about nothing else
     exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
   }
-}
-
-// While another computer asks the authority about a record, the advanced
-// edit leaves it alone: it says so at once and the server refuses the same,
-// so the answer on its way is stored and the invoice stays as it was sent.
-TEST_F(TaxSubmitFlowTest, TheAdvancedEditLeavesARecordBeingAskedAboutAlone) {
-  auto second = std::make_unique<TDMMain>();
-  second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
-  ASSERT_TRUE(second->ConnectCompany(database->name()));
-  second->sFinancialYear_Code = dm->sFinancialYear_Code;
-  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
-  TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
-  const QString id = sendUnanswered(a, f);
-  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
-  b.OpenList(a.Filter);
-
-  fake->Hold(FakeTaxAuthority::kByUid);
-  TMovadianInquiry first;
-  std::thread asking([&] { first = a.ESTELAM_SORATHESAB(id.toLongLong()); });
-  ASSERT_TRUE(QTest::qWaitFor([] { return fake->HeldArrivals() == 1; }, 10000));
-  answers.entries.clear();
-  bool shown = false;
-  auto t = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>(
-      [](TfrmMovadian_AdvancEdit* d) {
-        d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
-        WidgetDriver::key(Qt::Key_F2);
-      },
-      &shown);
-  b.Movadian_AdvanceEdit(id.toLongLong());
-  WidgetDriver::cancel(t);
-  EXPECT_FALSE(shown);
-  EXPECT_EQ(answers.texts(), QStringList{value("SELECT FUN_MOVADIAN_BusyText()")});
-  TServerCall call(second->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-  call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "NO_ANSWER", "text").Arg("bRemove", false, "boolean")
-      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-      .Arg("sDate", "", "text");
-  try {
-    call.Exec();
-    ADD_FAILURE() << "the server let the record go while it was asked about";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.sqlState(), "55P03");
-  }
-  EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
-  fake->StopHolding();
-  asking.join();
-  EXPECT_EQ(first.After, "SUCCESS");
-  EXPECT_EQ(field(id, "Status"), "SUCCESS");
-  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
-  b.ADOQMovadian.Close();
 }
 
 // A waiting record let go by hand, set to be sent again or removed and

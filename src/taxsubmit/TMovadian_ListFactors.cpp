@@ -31,11 +31,16 @@ const QString kSending = QStringLiteral("SENDING");
 // Asked about by its uid, never sent again, kept when its invoice is deleted.
 const QString kNoAnswer = QStringLiteral("NO_ANSWER");
 
+// Record M's state (S) in the server's classification, joined as its notes
+// say (FUN_MOVADIAN_StateKey), so a long list is read at once.
+const QString kStateJoin =
+    QStringLiteral(" LEFT JOIN FUN_MOVADIAN_States() AS SK ON SK.Status = FUN_MOVADIAN_StateKey(M.Status)"
+                   " JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(SK.Status, '*')");
+
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
 // every tax, Sum_OtherTax the other-tax part of it) and the record's state.
-const char* const kListFrom =
-    " FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID"
-    " CROSS JOIN LATERAL FUN_MOVADIAN_StateOf(M.Status) AS S";
+const QString kListFrom =
+    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + kStateJoin;
 
 // Keeps a record to this session while it is sent or asked about, so another
 // computer's send leaves it alone; let go however the work ends (a lost
@@ -266,7 +271,7 @@ void TMovadian_ListFactors::openView() {
   sSQL_Main = QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
                              "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, "
                              "COALESCE(S.Caption, btrim(M.Status)) AS StateCaption, S.Colour AS StateColour") +
-              QString::fromLatin1(kListFrom) + where;
+              kListFrom + where;
   sSQL_MainParams = p;
   const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY M.Factor_Num, M.ID")
                                                : QStringLiteral(" ORDER BY M.Factor_Date, M.Factor_Num, M.ID");
@@ -281,7 +286,7 @@ void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p)
   t.Open(conn(),
          QStringLiteral("SELECT SUM(COALESCE(F.sum_AfterDis, 0) + COALESCE(F.Sum_Tax, 0)) AS sumKhales, "
                         "COUNT(M.ID) AS sumTedad") +
-             QString::fromLatin1(kListFrom) + where,
+             kListFrom + where,
          p);
   sumTedad = t.FieldByName("sumTedad").AsInteger();
   sumKhales = t.FieldByName("sumKhales").IsNull() ? Money() : Money::parse(t.FieldByName("sumKhales").AsString());
@@ -315,9 +320,10 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
   if (sSQL_Main.isEmpty()) return ids;
   TADOQuery q;
   q.Open(conn(),
-         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year "
-                        "AND FUN_MOVADIAN_AwaitsAnswer(Status) "
-                        "AND (COALESCE(btrim(REFID), '') <> '' OR COALESCE(btrim(UID), '') <> '') ORDER BY ID"),
+         QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
+             QStringLiteral(" WHERE M.Mozo = :mozo AND M.YearCode = :year AND S.Awaits "
+                            "AND (COALESCE(btrim(M.REFID), '') <> '' OR COALESCE(btrim(M.UID), '') <> '') "
+                            "ORDER BY M.ID"),
          {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}});
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
@@ -743,9 +749,8 @@ TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
   if (ids.isEmpty()) return r;
   TADOQuery q;
   q.Open(conn(),
-         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M "
-                        "CROSS JOIN LATERAL FUN_MOVADIAN_StateOf(M.Status) AS S "
-                        "WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
+         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + kStateJoin +
+             QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
          {{"ids", ids}});
   for (int i = 0; i < q.RecordCount(); ++i) {
     const QString kind = q.Value(i, 0).toString();

@@ -77,7 +77,19 @@ SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
 ) AS V
 $$;
 
--- The state of a stored status: its row above (blanks trimmed; none is '').
+-- The key a stored status is looked up by in the states above: blanks
+-- trimmed, none is ''. A list joins the states on it, once for the status's
+-- own row (K) and once more on COALESCE(Status, '*') for the row that holds
+-- (S), so that a status not listed takes the row for any other, and a long
+-- list is read at once rather than a call per record:
+--   LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
+--   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(btrim(sStatus), '') $$;
+
+-- The state of one stored status: its row above.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
 RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
                GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
@@ -85,7 +97,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT S.* FROM FUN_MOVADIAN_States() AS S
  WHERE S.Status IS NOT DISTINCT FROM
-       (SELECT K.Status FROM FUN_MOVADIAN_States() AS K WHERE K.Status = COALESCE(btrim(sStatus), ''))
+       (SELECT K.Status FROM FUN_MOVADIAN_States() AS K WHERE K.Status = FUN_MOVADIAN_StateKey(sStatus))
 $$;
 
 -- ---------------------------------------------------------------- an invoice's records

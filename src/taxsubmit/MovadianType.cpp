@@ -91,18 +91,3 @@ QString MovadianType::TasviehText(int code) {
     default: return QString();
   }
 }
-
-QString MovadianType::StatusText(const QString& status) {
-  const QString s = status.trimmed();
-  if (s.isEmpty()) return QStringLiteral("آماده ارسال");
-  if (s == QLatin1String("SUCCESS")) return QStringLiteral("ارسال موفق");
-  if (s == QLatin1String("FAILED")) return QStringLiteral("خطا در ارسال");
-  if (s == QLatin1String("PENDING")) return QStringLiteral("منتظر استعلام");
-  if (s == QLatin1String("NOT_FOUND")) return QStringLiteral("پیدا نشد");
-  if (s == QLatin1String("IN_PROGRESS")) return QStringLiteral("درحال بررسی");
-  // ours: sent, its answer not stored; it is asked about, not sent again
-  if (s == QLatin1String("SENDING")) return QStringLiteral("در حال ارسال");
-  // ours: sent, no answer came; asked about, not sent again
-  if (s == QLatin1String("NO_ANSWER")) return QStringLiteral("بدون پاسخ");
-  return s;
-}

@@ -25,8 +25,6 @@ class MovadianType {
   static QString KindSoratText(int code);
   static QString OlgoText(int code);
   static QString TasviehText(int code);
-  // NULL or blank: ready to send.
-  static QString StatusText(const QString& status);
 
   // The text as an integer, or EConvertError "'x' is not a valid integer value".
   static qint64 StrToInt(const QString& s);

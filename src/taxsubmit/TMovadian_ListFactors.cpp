@@ -21,7 +21,8 @@ std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSE
 
 namespace {
 
-const QString kSuccess = QStringLiteral("SUCCESS");
+// What each state means is the server's (FUN_MOVADIAN_States); these are the
+// states the program itself writes.
 const QString kFailed = QStringLiteral("FAILED");
 const QString kPending = QStringLiteral("PENDING");
 // Our own states: committed before the request, replaced by the answer. A
@@ -31,20 +32,16 @@ const QString kSending = QStringLiteral("SENDING");
 // Asked about by its uid, never sent again, kept when its invoice is deleted.
 const QString kNoAnswer = QStringLiteral("NO_ANSWER");
 
+// Record M's state (S) in the server's classification, joined as its notes
+// say (FUN_MOVADIAN_StateKey), so a long list is read at once.
+const QString kStateJoin =
+    QStringLiteral(" LEFT JOIN FUN_MOVADIAN_States() AS SK ON SK.Status = FUN_MOVADIAN_StateKey(M.Status)"
+                   " JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(SK.Status, '*')");
+
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
-// every tax, Sum_OtherTax the other-tax part of it).
-const char* const kListFrom = " FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID";
-
-bool sendable(const QString& status) {
-  const QString s = status.trimmed();
-  return s.isEmpty() || s == kFailed;
-}
-
-// A record whose request may be with the authority without its answer.
-bool withoutAnswer(const QString& status) {
-  const QString s = status.trimmed();
-  return s == kSending || s == kNoAnswer;
-}
+// every tax, Sum_OtherTax the other-tax part of it) and the record's state.
+const QString kListFrom =
+    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + kStateJoin;
 
 // Keeps a record to this session while it is sent or asked about, so another
 // computer's send leaves it alone; let go however the work ends (a lost
@@ -63,7 +60,9 @@ class TSendLock {
   }
   TSendLock(const TSendLock&) = delete;
   TSendLock& operator=(const TSendLock&) = delete;
+  // True when this session holds it (taken now or before).
   bool Take() {
+    if (m_held) return true;
     TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
     call.Arg("iID", m_id, "bigint");
     call.Exec();
@@ -110,15 +109,21 @@ void logLibraryDetail(const char* what, qint64 id, const QString& detail) {
 // What a send or an inquiry hands to FUN_MOVADIAN_StoreAnswer.
 struct TMovadian_ListFactors::TStoredAnswer {
   QString before;  // the status it was learnt from; empty: whatever it has now
+  // the packet asked about: its reference number or its uid (empty: any)
+  QString askedRefID, askedUID;
   QString status, error;
   QVariant taxid, refid, uid;  // null: kept
   bool learnt = true;          // when it was sent is known now
   bool send = false;           // a send's own answer
-  int mozo = 0;
-  qint64 factorID = 0;
+  QString day, time;           // when a send's packet left; empty: now
 };
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
+
+const TMovadianStates& TMovadian_ListFactors::States() {
+  if (!m_states) m_states = std::make_unique<TMovadianStates>(conn());
+  return *m_states;
+}
 
 TDMMain& TMovadian_ListFactors::dm() const {
   TDMMain* d = m_dm ? m_dm : DMMain;
@@ -220,18 +225,9 @@ void TMovadian_ListFactors::GET_MIN_MAX_Dates(QString& first, QString& last) {
 }
 
 QString TMovadian_ListFactors::statusCondition(int index, SqlParams& p) const {
-  switch (index) {
-    case 0: p.add("st0", kSuccess); return QStringLiteral("(M.Status <> :st0 OR M.Status IS NULL)");
-    case 2: return QStringLiteral("M.Status IS NULL");
-    case 3: p.add("st3", kFailed); return QStringLiteral("M.Status = :st3");
-    case 4:
-      // a record whose answer was not stored or never came waits for an inquiry too
-      p.add("st4a", kPending).add("st4b", QStringLiteral("IN_PROGRESS")).add("st4c", kSending).add("st4d", kNoAnswer);
-      return QStringLiteral("(M.Status = :st4a OR M.Status = :st4b OR M.Status = :st4c OR M.Status = :st4d)");
-    case 5: p.add("st5", QStringLiteral("NOT_FOUND")); return QStringLiteral("M.Status = :st5");
-    case 6: p.add("st6", kSuccess); return QStringLiteral("M.Status = :st6");
-    default: return QStringLiteral("(1=1)");
-  }
+  // the states each position shows are the state's own (S, the list's join)
+  p.add("filter", qBound(0, index, 6));
+  return QStringLiteral(":filter::integer = ANY (S.Filters)");
 }
 
 QString TMovadian_ListFactors::dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const {
@@ -274,8 +270,9 @@ void TMovadian_ListFactors::openView() {
   }
   // the invoice's number is the record's own copy: a deleted invoice's records keep it
   sSQL_Main = QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
-                             "F.Sum_OtherTax AS sum_OtherTax, F.HesabName") +
-              QString::fromLatin1(kListFrom) + where;
+                             "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, "
+                             "COALESCE(S.Caption, btrim(M.Status)) AS StateCaption, S.Colour AS StateColour") +
+              kListFrom + where;
   sSQL_MainParams = p;
   const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY M.Factor_Num, M.ID")
                                                : QStringLiteral(" ORDER BY M.Factor_Date, M.Factor_Num, M.ID");
@@ -290,7 +287,7 @@ void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p)
   t.Open(conn(),
          QStringLiteral("SELECT SUM(COALESCE(F.sum_AfterDis, 0) + COALESCE(F.Sum_Tax, 0)) AS sumKhales, "
                         "COUNT(M.ID) AS sumTedad") +
-             QString::fromLatin1(kListFrom) + where,
+             kListFrom + where,
          p);
   sumTedad = t.FieldByName("sumTedad").AsInteger();
   sumKhales = t.FieldByName("sumKhales").IsNull() ? Money() : Money::parse(t.FieldByName("sumKhales").AsString());
@@ -300,9 +297,8 @@ void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p)
 
 void TMovadian_ListFactors::TIK_Factor(qint64 movadianID, bool bTik) {
   dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET TIK = :t WHERE ID = :id AND (Status IS NULL OR btrim(Status) = '' OR "
-                     "Status = :failed)"),
-      conn(), {{"t", bTik ? 1 : 0}, {"id", movadianID}, {"failed", kFailed}});
+      QStringLiteral("UPDATE tbl_Movadian SET TIK = :t WHERE ID = :id AND FUN_MOVADIAN_Sendable(Status)"), conn(),
+      {{"t", bTik ? 1 : 0}, {"id", movadianID}});
 }
 
 bool TMovadian_ListFactors::Check_Rows_Tiked() {
@@ -325,9 +321,11 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
   if (sSQL_Main.isEmpty()) return ids;
   TADOQuery q;
   q.Open(conn(),
-         QStringLiteral("SELECT ID FROM tbl_Movadian WHERE Mozo = :mozo AND YearCode = :year AND Status IN (:s, :n) "
-                        "ORDER BY ID"),
-         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}, {"s", kSending}, {"n", kNoAnswer}});
+         QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
+             QStringLiteral(" WHERE M.Mozo = :mozo AND M.YearCode = :year AND S.Awaits "
+                            "AND (COALESCE(btrim(M.REFID), '') <> '' OR COALESCE(btrim(M.UID), '') <> '') "
+                            "ORDER BY M.ID"),
+         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}});
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
 }
@@ -368,7 +366,7 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
     if (!ids.contains(id)) ids << id;
   }
   QVariantList handled;
-  int cancelled = 0, removed = 0;
+  int cancelled = 0, removed = 0, asked = 0, corrected = 0;
   {
     TWork work(*this, int(ids.size()));
     for (int i = 0; i < ids.size(); ++i) {
@@ -384,6 +382,8 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
       }
       if (outcome.Cancelled) ++cancelled;
       if (outcome.Removed) ++removed;
+      if (outcome.Asked && !outcome.Sent) ++asked;
+      if (outcome.Corrected) ++corrected;
       handled << id;
       if (called && Pause && i + 1 < ids.size()) Pause(1000);
     }
@@ -393,6 +393,8 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   openView();
   TMovadianResult r = countStates(handled);
   r.Handled = int(handled.size());
+  r.Asked = asked;
+  r.Corrected = corrected;
   r.Cancelled = cancelled;
   r.Removed = removed;
   return r;
@@ -411,6 +413,9 @@ bool TMovadian_ListFactors::makeJSON(qint64 id, const QString& year, const QStri
 bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco,
                                     TMovadianInquiry& r) {
   TSendLock lock(conn(), id);
+  // an earlier packet of the record may be at the authority: asked about
+  // first, under the record's hold; it may settle the record
+  if (!askEarlier(id, yekta, key, [&lock] { return lock.Take(); }, r)) return r.Asked;
   QString json, serial, date;
   TStoredAnswer a;
   const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -425,10 +430,10 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     // for that mark to commit and then finds it being sent
     TADOQuery rec;
     rec.Open(conn(),
-             QStringLiteral("SELECT YearCode, Mozo, FactorID, Status, TIK, Serial, Factor_Date, Ersal_Date, "
-                            "EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
+             QStringLiteral("SELECT YearCode, Mozo, FactorID, FUN_MOVADIAN_Sendable(Status) AS Sendable, TIK, Serial, "
+                            "Factor_Date, Ersal_Date, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
              {{"id", id}});
-    if (rec.IsEmpty() || !sendable(rec.FieldByName("Status").AsString()) || rec.FieldByName("TIK").AsInteger() != 1 ||
+    if (rec.IsEmpty() || !rec.FieldByName("Sendable").AsBoolean() || rec.FieldByName("TIK").AsInteger() != 1 ||
         !lock.Take()) {
       tr.Commit();
       return false;
@@ -444,8 +449,6 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
     }
     serial = rec.FieldByName("Serial").AsString();
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
-    a.mozo = mozo;
-    a.factorID = rec.FieldByName("FactorID").AsInteger();
     if (mozo == 2 || mozo == 3) {
       // a correction or cancellation goes with the date the user gave it, else today
       date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
@@ -464,6 +467,10 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   }
 
   QString taxid, status, errors, refid, answeredUid, error;
+  r.Sent = true;
+  // the send's own time, kept whenever its answer comes
+  a.day = TDateCls().GetTodayShamsiDate();
+  a.time = nowTime();
   const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), key, json, serial, date, yekta, taxid, status, errors,
                                                   refid, answeredUid, error, uid);
   logLibraryDetail("send", id, error);
@@ -491,6 +498,7 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   a.taxid = taxid;
   a.refid = refid;
   a.uid = answeredUid.trimmed().isEmpty() ? uid : answeredUid;
+  a.askedUID = uid;
   a.send = true;
   r.Before = kSending;
   try {
@@ -506,6 +514,76 @@ bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QStri
   return true;
 }
 
+bool TMovadian_ListFactors::askEarlier(qint64 id, const QString& yekta, const QString& key,
+                                       const std::function<bool()>& hold, TMovadianInquiry& r) {
+  const QString sql = QStringLiteral(
+      "SELECT E.ID, E.UID, E.REFID, FUN_MOVADIAN_Sendable(M.Status) AND M.TIK = 1 AS Go "
+      "FROM tbl_MovadianEarlier AS E JOIN tbl_Movadian AS M ON M.ID = E.MovadianID WHERE E.MovadianID = :id "
+      "ORDER BY E.ID");
+  TADOQuery earlier;
+  earlier.Open(conn(), sql, {{"id", id}});
+  if (earlier.IsEmpty()) return true;
+  if (!hold()) return false;
+  // read again under the hold: another computer may have sent it meanwhile
+  earlier.Requery();
+  for (earlier.First(); !earlier.Eof(); earlier.Next()) {
+    if (!earlier.FieldByName("Go").AsBoolean()) return false;
+    const QString uid = earlier.FieldByName("UID").AsString().trimmed();
+    const QString refid = earlier.FieldByName("REFID").AsString().trimmed();
+    QString status, errors, error;
+    const bool ran = uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error)
+                                   : TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error);
+    r.Asked = true;
+    logLibraryDetail("inquiry of an earlier packet", id, error);
+    status = status.trimmed();
+    int outcome = -1;
+    QString unanswered;
+    if (ran && !status.isEmpty()) {
+      try {
+        TTransaction tr(conn());
+        TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_EarlierAnswer"));
+        call.Arg("iID", id, "bigint")
+            .Arg("iEarlierID", earlier.FieldByName("ID").AsInteger(), "bigint")
+            .Arg("sStatus", status, "text")
+            .Arg("sError", errors.trimmed(), "text");
+        call.Exec();
+        outcome = call.Scalar().toInt();
+        tr.Commit();
+      } catch (const EDatabaseError& e) {
+        if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
+        qWarning("tax authority's answer about an earlier packet of record %lld not stored (%s): status %s",
+                 static_cast<long long>(id), qPrintable(e.message()), qPrintable(status));
+        unanswered = e.message();
+      }
+    } else {
+      unanswered = errors.trimmed().isEmpty() ? TaxErrorText::Describe(error) : errors.trimmed();
+    }
+    if (!unanswered.isEmpty()) {
+      // nothing learnt: not sent now, still ticked, asked again at the next send
+      r.Reason = QStringLiteral("این صورت حساب فرستاده نشد، چون درباره بسته ای که پیش تر از آن به سازمان امور "
+                                "مالیاتی رفته بود پاسخی نرسید (%1)؛ در ارسال بعدی دوباره پرسیده می شود")
+                     .arg(unanswered);
+      dm().MainADOFun.ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1 WHERE ID = :id"), conn(),
+          {{"e", CommaText({r.Reason})}, {"id", id}});
+      return false;
+    }
+    if (outcome == 0) continue;  // not there, or refused: it goes on to the next one, then to the send
+    if (outcome > 0) {
+      // the authority holds that packet: the record is it, nothing more is sent
+      r.After = status;
+      r.Reason = QStringLiteral("بسته ای که پیش تر از این صورت حساب به سازمان امور مالیاتی رفته بود پیدا شد و "
+                                "دوباره فرستاده نشد");
+      if (outcome == 2) {
+        r.Reason += QStringLiteral("؛ صورت حساب اصلاحی آن صادر شد");
+        r.Corrected = true;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
 TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yekta, const QString& key) {
   TMovadianInquiry r;
   TADOQuery rec;
@@ -513,8 +591,9 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
            {{"id", id}});
   if (rec.IsEmpty()) return r;
   r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
-  // final states and records never sent have nothing to ask about
-  if (r.Before == kSuccess || sendable(r.Before)) return r;
+  describe(r);
+  // only a record awaiting its answer has something to ask about
+  if (!States().Of(r.Before).Awaits) return r;
   TSendLock lock(conn(), id);
   if (!lock.Take()) {
     r.Busy = true;
@@ -522,11 +601,13 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   }
   rec.Requery();
   r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
-  if (r.Before == kSuccess || sendable(r.Before)) return r;
+  describe(r);
+  if (!States().Of(r.Before).Awaits) return r;
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
   const QString uid = rec.FieldByName("UID").AsString().trimmed();
   if (refid.isEmpty() && uid.isEmpty()) {
     r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
+    r.Advice = States().Of(r.Before).Advice;
     return r;
   }
   QString status, errors, error;
@@ -538,13 +619,13 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   status = status.trimmed();
   TStoredAnswer a;
   a.before = r.Before;
-  a.mozo = int(rec.FieldByName("Mozo").AsInteger());
-  a.factorID = rec.FieldByName("FactorID").AsInteger();
-  // Only an answer with a state moves a record whose request went out
-  // without one. The authority not knowing its uid is none: a packet still in
-  // its queue is not known by it either, so the record keeps waiting and is
-  // never sent again as a new one.
-  const bool notKnown = byUid && withoutAnswer(r.Before) && status == QLatin1String("NOT_FOUND");
+  if (byUid) a.askedUID = uid;
+  else a.askedRefID = refid;
+  // Only an answer with a state moves a record that awaits one. The authority
+  // not knowing it, by its uid or its reference number, is none: a packet
+  // still in its queue is not known by it either, so the record keeps its
+  // state and is asked again, never sent again as a new one.
+  const bool notKnown = status == QLatin1String("NOT_FOUND");
   if (ran && !status.isEmpty() && !notKnown) {
     a.status = status;
     a.error = errors.trimmed();
@@ -552,30 +633,64 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
     r.Reason = ran && notKnown                ? NotKnownYetText()
                : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
                                             : errors.trimmed();
+    // the authority does not know it: what to do if it never will
+    if (ran && notKnown) r.Advice = States().Of(r.Before).Advice;
     // one being sent with nobody holding it lost its sender: it went without an answer
     a.status = r.Before == kSending ? kNoAnswer : r.Before;
     a.error = CommaText({r.Reason});
     a.learnt = false;
   }
   storeAnswer(id, a, r);
+  describe(r);
   return r;
 }
 
-void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r) {
+void TMovadian_ListFactors::describe(TMovadianInquiry& r) {
+  r.AfterText = States().Caption(r.After);
+  r.Refused = States().Of(r.After).Kind == QLatin1Char('F');
+}
+
+int TMovadian_ListFactors::callStoreAnswer(qint64 id, const TStoredAnswer& a) {
   const auto orNull = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+  const auto textOrNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
   TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_StoreAnswer"));
   call.Arg("iID", id, "bigint")
-      .Arg("sBefore", a.before.isEmpty() ? QVariant() : QVariant(a.before), "text")
+      .Arg("sBefore", textOrNull(a.before), "text")
+      .Arg("sAskedRefID", textOrNull(a.askedRefID), "text")
+      .Arg("sAskedUID", textOrNull(a.askedUID), "text")
       .Arg("sStatus", a.status, "text")
       .Arg("sError", a.error, "text")
       .Arg("sTaxID", orNull(a.taxid), "text")
       .Arg("sRefID", orNull(a.refid), "text")
       .Arg("sUID", orNull(a.uid), "text")
-      .Arg("sDate", a.learnt ? QVariant(TDateCls().GetTodayShamsiDate()) : QVariant(), "text")
-      .Arg("sTime", a.learnt ? QVariant(nowTime()) : QVariant(), "text")
+      .Arg("sDate", !a.learnt ? QVariant() : QVariant(a.day.isEmpty() ? TDateCls().GetTodayShamsiDate() : a.day), "text")
+      .Arg("sTime", !a.learnt ? QVariant() : QVariant(a.time.isEmpty() ? nowTime() : a.time), "text")
       .Arg("bSend", a.send, "boolean");
   call.Exec();
-  const int outcome = call.Scalar().toInt();
+  return call.Scalar().toInt();
+}
+
+void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadianInquiry& r) {
+  TStoredAnswer a = given;
+  int outcome = 0;
+  try {
+    outcome = callStoreAnswer(id, a);
+  } catch (const EDatabaseError& e) {
+    if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
+    // an answer the record cannot hold: kept whole in the log; the record
+    // keeps waiting for one it can hold, and says why
+    qWarning("tax authority's answer of record %lld not stored (%s): status %s, tax id %s, reference %s, uid %s",
+             static_cast<long long>(id), qPrintable(e.message()), qPrintable(a.status),
+             qPrintable(a.taxid.toString()), qPrintable(a.refid.toString()), qPrintable(a.uid.toString()));
+    r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
+                              "شد و صورت حساب منتظر پاسخ می ماند")
+                   .arg(e.message());
+    a.status = a.send || a.before == kSending ? kNoAnswer : a.before;
+    a.error = CommaText({r.Reason});
+    a.taxid = a.refid = a.uid = QVariant();
+    a.learnt = false;
+    outcome = callStoreAnswer(id, a);
+  }
   if (outcome == 0) {
     // another hand changed it meanwhile: that change stays
     TADOQuery now;
@@ -589,13 +704,9 @@ void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& a, TMova
     r.Reason = SplitCommaText(a.error).join(QLatin1Char('\n'));
     return;
   }
-  // a main record accepted after its invoice was deleted gets the
-  // cancellation the delete would have made
-  if (a.status == kSuccess && a.mozo == 1 && a.factorID > 0) {
-    TADOQuery invoice;
-    invoice.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"), {{"f", a.factorID}});
-    if (invoice.IsEmpty() && !SAVE_Ebtali(QString::number(a.factorID), false).isEmpty()) r.Cancelled = true;
-  }
+  // a main record accepted after its invoice was deleted: the server made the
+  // cancellation the delete would have made, with the answer
+  r.Cancelled = outcome == 3;
 }
 
 TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
@@ -641,15 +752,18 @@ TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
   TMovadianResult r;
   if (ids.isEmpty()) return r;
   TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT COALESCE(btrim(Status), '') AS S FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[])"),
+  q.Open(conn(),
+         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + kStateJoin +
+             QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
          {{"ids", ids}});
   for (int i = 0; i < q.RecordCount(); ++i) {
-    const QString s = q.Value(i, 0).toString();
-    if (s == kSuccess) ++r.Succeeded;
-    else if (s == kFailed) ++r.Failed;
-    else if (s.isEmpty()) ++r.NotSent;
-    else if (s == kNoAnswer) ++r.NoAnswer;
-    else ++r.Waiting;
+    const QString kind = q.Value(i, 0).toString();
+    const int n = q.Value(i, 1).toInt();
+    if (kind == QLatin1String("S")) r.Succeeded += n;
+    else if (kind == QLatin1String("F")) r.Failed += n;
+    else if (kind == QLatin1String("R")) r.NotSent += n;
+    else if (kind == QLatin1String("N")) r.NoAnswer += n;
+    else r.Waiting += n;
   }
   return r;
 }
@@ -671,6 +785,10 @@ QString countLines(const TMovadianResult& r) {
   if (r.Removed)
     lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
                             "فاکتور برداشته شد").arg(r.Removed);
+  if (r.Corrected)
+    lines << QStringLiteral("بسته پیشین %1 صورت حساب نزد سازمان امور مالیاتی پیدا شد و دوباره فرستاده نشد؛ چون فاکتور "
+                            "آن ممکن است پس از آن تغییر کرده باشد، صورت حساب اصلاحی آن صادر شد و در فهرست صورت حساب "
+                            "های اصلاحی است").arg(r.Corrected);
   return lines.join(QLatin1Char('\n'));
 }
 
@@ -688,7 +806,15 @@ QString TMovadian_ListFactors::NotKnownYetText() {
 }
 
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
-  QString text = QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
+  // records only asked about are not said to be sent
+  const int sent = r.Handled - r.Asked;
+  QString text = !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
+                 : !sent  ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 صورت حساب منتظر پاسخ :\n")
+                               .arg(r.Asked)
+                          : QStringLiteral("نتیجه ارسال %1 صورت حساب و استعلام %2 صورت حساب منتظر پاسخ :\n")
+                               .arg(sent)
+                               .arg(r.Asked);
+  text += countLines(r);
   if (r.Failed) text += QStringLiteral("\nبرای دیدن خطاهای هر صورت حساب کلید F1 را بزنید");
   return text;
 }
@@ -701,7 +827,7 @@ QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
 }
 
 QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
-  const QString now = MovadianType::StatusText(r.After);
+  const QString now = r.AfterText.isEmpty() ? r.After : r.AfterText;
   if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است");
   if (r.Removed) {
     QString text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
@@ -710,18 +836,23 @@ QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
     return text;
   }
   if (!r.Asked) {
-    QString text = QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now);
+    // a waiting record with nothing to ask by has its way out
+    QString text = r.Advice.isEmpty() ? QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now)
+                                      : QStringLiteral("وضعیت صورت حساب : %1").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
     return text;
   }
   if (r.After == r.Before) {
     QString text = QStringLiteral("وضعیت صورت حساب تغییر نکرد : %1").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
     return text;
   }
   QString text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
   if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
-  if (r.After == kFailed) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
+  if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+  if (r.Refused) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
   if (r.Cancelled) text += QStringLiteral("\nفاکتور این صورت حساب حذف شده است؛ صورت حساب ابطالی آن صادر شد");
   return text;
 }
@@ -737,9 +868,9 @@ QString TMovadian_ListFactors::checkStatus_INFactor(const QString& factorID, int
     TADOQuery q;
     q.Open(conn(),
            QStringLiteral("SELECT Mozo, FUN_MOVADIAN_AwaitsAnswer(Status) AS Awaits FROM tbl_Movadian "
-                          "WHERE FactorID = :f AND (Status = :s OR FUN_MOVADIAN_AwaitsAnswer(Status)) "
+                          "WHERE FactorID = :f AND (FUN_MOVADIAN_Accepted(Status) OR FUN_MOVADIAN_AwaitsAnswer(Status)) "
                           "ORDER BY FUN_MOVADIAN_AwaitsAnswer(Status) DESC, ID DESC LIMIT 1"),
-           {{"s", kSuccess}, {"f", id}});
+           {{"f", id}});
     if (!q.IsEmpty()) {
       if (q.FieldByName("Awaits").AsBoolean()) {
         iMozo = TFactors::kTaxAnswerAwaited;

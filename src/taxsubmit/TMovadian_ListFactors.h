@@ -4,8 +4,10 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "MovadianType.h"
+#include "TMovadianStates.h"
 #include "core/Money.h"
 #include "db/SqlParams.h"
 #include "db/TADOQuery.h"
@@ -31,6 +33,7 @@ struct TMovadianFilter {
 // states afterwards.
 struct TMovadianResult {
   int Handled = 0;    // records sent or asked about
+  int Asked = 0;      // of them, only asked about: nothing of theirs was sent
   int Succeeded = 0;  // "SUCCESS"
   int Failed = 0;     // "FAILED"
   int Waiting = 0;    // a waiting state, or being sent with its answer not stored
@@ -39,12 +42,16 @@ struct TMovadianResult {
   int Changed = 0;    // inquiries: records whose state changed
   int Cancelled = 0;  // cancellations made for deleted invoices found accepted
   int Removed = 0;    // records of deleted invoices found refused: gone as the delete would have taken them
+  int Corrected = 0;  // earlier packets found accepted for records let go by hand: their corrections made
 };
 
 // One record's inquiry: its state before and after, and why nothing was
 // learnt when the authority did not answer.
 struct TMovadianInquiry {
   bool Asked = false;  // the authority was asked
+  bool Sent = false;   // a packet of it was handed to the library
+  // an earlier packet of it was found accepted, and its invoice's correction made
+  bool Corrected = false;
   bool Busy = false;   // another computer is sending it right now
   // found accepted after its invoice was deleted: its cancellation was made
   bool Cancelled = false;
@@ -52,6 +59,11 @@ struct TMovadianInquiry {
   // would have removed it (it cannot be sent without its invoice)
   bool Removed = false;
   QString Before, After;
+  // what the list shows for After, whether it was refused, and the way out
+  // of the wait when it still waits
+  QString AfterText;
+  bool Refused = false;
+  QString Advice;
   // why nothing was learnt, or what the authority said of a removed record
   QString Reason;
 };
@@ -86,6 +98,9 @@ class TMovadian_ListFactors : public QObject {
   // The pause after each record that went to the library (1000 ms).
   static std::function<void(int ms)> Pause;
 
+  // What each state of a record means (the server's classification, read once).
+  const TMovadianStates& States();
+
   // The key pair and certificate request window, modal (TfrmMovaidanCSR.cpp).
   void Show_CSRMovadian();
 
@@ -117,11 +132,11 @@ class TMovadian_ListFactors : public QObject {
   // subject's records whose send was cut off before its answer was stored or
   // got no answer.
   TMovadianResult SEND_SORATHESAB();
-  // Inquires one record (a waiting one, or one being sent whose answer was
-  // not stored or never came, by its reference number or else its packet uid).
-  // Only an answer with a state moves it: the authority not knowing the uid
-  // ("NOT_FOUND") is none, since the packet may still be in its queue, so
-  // such a record keeps waiting ("NO_ANSWER") and is never sent again. A main
+  // Inquires one record that awaits its answer, by its reference number or
+  // else its packet uid. Only an answer with a state moves it: the authority
+  // not knowing it ("NOT_FOUND", asked either way) is none, since the packet
+  // may still be in its queue, so the record keeps waiting and is never sent
+  // again (one whose send was cut off waits as "NO_ANSWER"). A main
   // record found accepted after its invoice was deleted gets its
   // cancellation; a record found refused then is removed.
   TMovadianInquiry ESTELAM_SORATHESAB(qint64 movadianID);
@@ -143,7 +158,8 @@ class TMovadian_ListFactors : public QObject {
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
   bool ValidateBeforSEND();
-  // The listed subject's records of the year whose send was cut off or got no answer.
+  // The listed subject's records of the year that await their answer and
+  // can be asked about (a reference number or a uid).
   QList<qint64> SendingRecords();
 
   void GET_MovadianSETTING(QString& YEKTA, QString& PrivateKEY, QString& CodeEghtesadi);
@@ -174,8 +190,13 @@ class TMovadian_ListFactors : public QObject {
   // The invoice rows window of the listed record.
   void Show_FactorDetail(qint64 movadianID);
   // The gold and export editors of the rows window's current row.
+  // Refused with a warning while the record the rows window shows was accepted
+  // or awaits the authority's answer (the server refuses the same).
   void Edit_Gold();
   void Edit_Saderat();
+  // Why record movadianID, or its invoice's gold and export figures, cannot
+  // be changed now; empty when they can.
+  QString EditRefusal(qint64 movadianID);
   // Reads (bWrite false) or stores the wage VAT percentage of gold invoices.
   void VAT_Gold_Read_Write(bool bWrite, QString& sVAT);
   void Movadian_Edit(qint64 movadianID);
@@ -199,10 +220,21 @@ class TMovadian_ListFactors : public QObject {
   // Sends one record; false when it did not reach the library (sent
   // meanwhile, unticked, or refused by the checks). r: what came of it.
   bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco, TMovadianInquiry& r);
+  // Asks the authority about the earlier packets of record id that may be
+  // there (left by a hand that let them go) before it is sent, once hold()
+  // has kept the record to this computer. True when it may be sent now;
+  // false when it took such a packet's answer, another computer holds it, or
+  // the authority could not be asked (r.Reason says why).
+  bool askEarlier(qint64 id, const QString& yekta, const QString& key, const std::function<bool()>& hold,
+                  TMovadianInquiry& r);
   // Stores what a send or an inquiry learnt of a record and fills r.After,
   // r.Removed and r.Cancelled (TMovadian_ListFactors.cpp).
+  // An answer the record cannot hold is refused by the server: it goes to the
+  // log, and the record keeps waiting, saying so.
   struct TStoredAnswer;
   void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
+  // FUN_MOVADIAN_StoreAnswer: 0 changed meanwhile, 1 stored, 2 removed, 3 with a cancellation.
+  int callStoreAnswer(qint64 id, const TStoredAnswer& a);
   // Asks the authority about a record that waits or whose send was cut off.
   TMovadianInquiry inquireOne(qint64 id, const QString& yekta, const QString& key);
   // Reads the list query and totals of the filter or of ListedIDs.
@@ -212,6 +244,10 @@ class TMovadian_ListFactors : public QObject {
   // The header's count and amount of the records the condition lists.
   void readTotals(const QString& where, const SqlParams& p);
   QString m_where;  // the condition of the list query, from " WHERE" on
+  // After, AfterText, Refused and Advice of r from its state
+  void describe(TMovadianInquiry& r);
+  // The rows window's record cannot be changed now: said, true.
+  bool RowsRefused();
   // A correction (2) or cancellation (3) of the invoice's successful main
   // record (FUN_MOVADIAN_FollowUp); its notice, empty when none was made.
   QString addFollowUp(const QString& factorID, int mozo);
@@ -219,4 +255,5 @@ class TMovadian_ListFactors : public QObject {
   QString dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const;
 
   TDMMain* m_dm = nullptr;
+  std::unique_ptr<TMovadianStates> m_states;
 };

@@ -22,6 +22,7 @@
 #include "TfrmMovadian_GOLD.h"
 #include "TfrmMovadian_SADERAT.h"
 #include "controls/TDBGrid.h"
+#include "core/Exceptions.h"
 #include "core/Money.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate.h"
@@ -41,6 +42,35 @@ QVariant positionCode(int position) {
 }
 
 QString amountText(const TFieldValue& v) { return v.IsNull() ? QStringLiteral("0") : Money::fromVariant(v.Value()).toString(); }
+
+// How a dialog's write through a server function went. Done: written. Again:
+// nothing written, and what was typed may be put right. Stale: nothing
+// written, and the record is no longer what the dialog showed (another
+// computer holds it, it was sent meanwhile, or it is gone). The user has read
+// why in both.
+enum class TDialogWrite { Done, Again, Stale };
+
+TDialogWrite writeDialog(TADOConnection& conn, DbWork work, const std::function<void()>& write) {
+  TDialogWrite outcome = TDialogWrite::Again;
+  // refused for another's work at the same moment: RefusalMessage says so
+  RefusalMessage::Written(work, [&] {
+    try {
+      TTransaction tr(conn);
+      write();
+      tr.Commit();
+      outcome = TDialogWrite::Done;
+    } catch (const EConnectionLost&) {
+      throw;
+    } catch (const EDatabaseError& e) {
+      if (DbErrors::isRefusal(e)) throw;
+      MessageService::alarm(e.message(), ErrorMsg);
+      const QString& st = e.sqlState();
+      if (st == QLatin1String("55P03") || st == QLatin1String("55000") || st == QLatin1String("P0002"))
+        outcome = TDialogWrite::Stale;
+    }
+  });
+  return outcome;
+}
 
 }  // namespace
 
@@ -150,22 +180,25 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   rec.Open(conn(), QStringLiteral("SELECT Status, Error, IsServerError FROM tbl_Movadian WHERE ID = :id"),
            {{"id", movadianID}});
   if (rec.IsEmpty()) return;
-  const QString status = rec.FieldByName("Status").AsString().trimmed();
-  if (status == QLatin1String("NO_ANSWER")) {
-    // what the last inquiry found beside what the state means
-    QStringList said{NoAnswerText()};
-    for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
-      if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
-    MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
+  const TMovadianState& state = States().Of(rec.FieldByName("Status").AsString());
+  if (state.Kind == QLatin1Char('F')) {
+    TfrmMovadianErrors dlg(frmMovad);
+    dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
+    dlg.exec();
     return;
   }
-  if (status != QLatin1String("FAILED")) {
+  // any other state: what is stored of it, beside what the state means and,
+  // while it waits, the way out
+  QStringList said;
+  if (state.Kind == QLatin1Char('N')) said << NoAnswerText();
+  for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
+    if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
+  if (said.isEmpty()) {
     MessageService::alarm(QStringLiteral("این صورت حساب بدون خطا می باشد"), InfoMsg);
     return;
   }
-  TfrmMovadianErrors dlg(frmMovad);
-  dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
-  dlg.exec();
+  if (state.Awaits && !state.Advice.isEmpty()) said << state.Advice;
+  MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
 }
 
 void TMovadian_ListFactors::EbtalManualy() {
@@ -232,6 +265,7 @@ void TMovadian_ListFactors::Show_FactorDetail(qint64 movadianID) {
     ~Reset() { c->frmFC = nullptr; }
   } reset{this};
   form.FactorID = rec.FieldByName("FactorID").AsInteger();
+  form.MovadianID = movadianID;
   form.ADOQFactor.Open(conn(),
                        QStringLiteral("SELECT F.ordinality AS RowNum, F.*, "
                                       "(COALESCE(F.TotalRow_AfterDis, 0) + COALESCE(F.TaxGoods, 0) + "
@@ -275,8 +309,21 @@ void TMovadian_ListFactors::VAT_Gold_Read_Write(bool bWrite, QString& sVAT) {
                                                            : Money::fromVariant(q.FieldByName("VATGold").Value()).toString();
 }
 
+QString TMovadian_ListFactors::EditRefusal(qint64 movadianID) {
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT FUN_MOVADIAN_EditRefusal(:id) AS R"), {{"id", movadianID}});
+  return q.FieldByName("R").AsString();
+}
+
+bool TMovadian_ListFactors::RowsRefused() {
+  const QString refusal = EditRefusal(frmFC->MovadianID);
+  if (refusal.isEmpty()) return false;
+  MessageService::alarm(refusal, WarrningMsg);
+  return true;
+}
+
 void TMovadian_ListFactors::Edit_Gold() {
-  if (!frmFC || frmFC->DBGridFactor->IsEmpty()) return;
+  if (!frmFC || frmFC->DBGridFactor->IsEmpty() || RowsRefused()) return;
   TADOQuery& q = frmFC->ADOQFactor;
   TfrmMovadian_GOLD dlg(frmFC);
   dlg.edOjrat->setText(amountText(q.FieldByName("GOLD_Ojrat")));
@@ -291,31 +338,26 @@ void TMovadian_ListFactors::Edit_Gold() {
   dlg.exec();
   if (!dlg.bResult) return;
   // the dialog is closed: a refusal says nothing was recorded
-  const bool written = RefusalMessage::Written(DbWork::Record, [&] {
-    TTransaction tr(conn());
+  const TDialogWrite written = writeDialog(conn(), DbWork::Record, [&] {
     // this row only: each row of a gold invoice carries its own wage
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Factor_Detail SET GOLD_Ojrat = :o::numeric, GOLD_Sod = :s::numeric, "
-                       "GOLD_Amalkary = :a::numeric, GOLD_Sum = :sum::numeric, GOLD_TAXOjrat = :t::numeric "
-                       "WHERE ID = :id AND FactorID = :f"),
-        conn(),
-        {{"o", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toVariant()},
-         {"s", TfrmMovadian_GOLD::Amount(dlg.edSod).toVariant()},
-         {"a", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toVariant()},
-         {"sum", TfrmMovadian_GOLD::Amount(dlg.edSum).toVariant()},
-         {"t", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toVariant()},
-         {"id", rowID},
-         {"f", frmFC->FactorID}});
-    vat = dlg.edVAT->text();
-    VAT_Gold_Read_Write(true, vat);
-    tr.Commit();
+    Money vatValue;
+    if (!Money::tryParse(dlg.edVAT->text().trimmed(), &vatValue)) vatValue = Money();
+    TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_EditGold"));
+    call.Arg("iID", frmFC->MovadianID, "bigint")
+        .Arg("iRowID", rowID, "bigint")
+        .Arg("Ojrat", TfrmMovadian_GOLD::Amount(dlg.edOjrat).toString(), "numeric")
+        .Arg("Sod", TfrmMovadian_GOLD::Amount(dlg.edSod).toString(), "numeric")
+        .Arg("Amalkary", TfrmMovadian_GOLD::Amount(dlg.edAmalkary).toString(), "numeric")
+        .Arg("GoldSum", TfrmMovadian_GOLD::Amount(dlg.edSum).toString(), "numeric")
+        .Arg("TaxOjrat", TfrmMovadian_GOLD::Amount(dlg.edTaxOjrat).toString(), "numeric")
+        .Arg("VAT", vatValue.toString(), "numeric");
+    call.Exec();
   });
-  if (!written) return;
-  frmFC->Requery();
+  if (written == TDialogWrite::Done) frmFC->Requery();
 }
 
 void TMovadian_ListFactors::Edit_Saderat() {
-  if (!frmFC || frmFC->DBGridFactor->IsEmpty()) return;
+  if (!frmFC || frmFC->DBGridFactor->IsEmpty() || RowsRefused()) return;
   TADOQuery& q = frmFC->ADOQFactor;
   TfrmMovadian_SADERAT dlg(frmFC);
   dlg.edVazn->setText(amountText(q.FieldByName("SADERAT_Vazn")));
@@ -328,30 +370,32 @@ void TMovadian_ListFactors::Edit_Saderat() {
   const qint64 rowID = q.FieldByName("ID").AsInteger();
   dlg.exec();
   if (!dlg.bResult) return;
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Factor_Detail SET SADERAT_Vazn = :w::numeric, SADERAT_Arz = :a::numeric, "
-                     "SADERAT_ArzKind = :k, SADERAT_ArzRate = :r::numeric, SADERAT_ArzeshRiali = :ri::numeric, "
-                     "SADERAT_ArzeshArzi = :ar::numeric WHERE ID = :id AND FactorID = :f"),
-      conn(),
-      {{"w", TfrmMovadian_GOLD::Amount(dlg.edVazn).toVariant()},
-       {"a", TfrmMovadian_GOLD::Amount(dlg.edArz).toVariant()},
-       {"k", dlg.cmbArzKind->currentText()},
-       {"r", TfrmMovadian_GOLD::Amount(dlg.edArzRate).toVariant()},
-       {"ri", riali.toVariant()},
-       {"ar", TfrmMovadian_GOLD::Amount(dlg.edArzeshArzi).toVariant()},
-       {"id", rowID},
-       {"f", frmFC->FactorID}});
-  frmFC->Requery();
+  // the dialog is closed: a refusal says nothing was recorded
+  const TDialogWrite written = writeDialog(conn(), DbWork::Record, [&] {
+    TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_EditSaderat"));
+    call.Arg("iID", frmFC->MovadianID, "bigint")
+        .Arg("iRowID", rowID, "bigint")
+        .Arg("Vazn", TfrmMovadian_GOLD::Amount(dlg.edVazn).toString(), "numeric")
+        .Arg("Arz", TfrmMovadian_GOLD::Amount(dlg.edArz).toString(), "numeric")
+        .Arg("ArzKind", dlg.cmbArzKind->currentText(), "text")
+        .Arg("ArzRate", TfrmMovadian_GOLD::Amount(dlg.edArzRate).toString(), "numeric")
+        .Arg("ArzeshRiali", riali.toString(), "numeric")
+        .Arg("ArzeshArzi", TfrmMovadian_GOLD::Amount(dlg.edArzeshArzi).toString(), "numeric");
+    call.Exec();
+  });
+  if (written == TDialogWrite::Done) frmFC->Requery();
 }
 
 // ---------------------------------------------------------------- record dialogs
 
 void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
   TADOQuery r;
-  r.Open(conn(), QStringLiteral("SELECT * FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
+  r.Open(conn(), QStringLiteral("SELECT *, FUN_MOVADIAN_EditRefusal(ID) AS Refusal FROM tbl_Movadian WHERE ID = :id"),
+         {{"id", movadianID}});
   if (r.IsEmpty()) return;
-  if (r.FieldByName("Status").AsString().trimmed() == QLatin1String("SUCCESS")) {
-    MessageService::alarm(QStringLiteral("صورت حساب ارسال شده امکان اصلاح وجود ندارد"), WarrningMsg);
+  // accepted, or its answer awaited: the server refuses the same
+  if (!r.FieldByName("Refusal").AsString().isEmpty()) {
+    MessageService::alarm(r.FieldByName("Refusal").AsString(), WarrningMsg);
     return;
   }
   auto pos = [&r](const char* f) {
@@ -371,34 +415,48 @@ void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
   dlg.cmbFlightKind->setCurrentIndex(qBound(-1, pos("Belit_FlightKind"), 1));
   dlg.edBime_Num->setText(text("Bime_Num"));
   dlg.edBime_Elhagh->setText(text("Bime_Elhagh"));
-  dlg.exec();
-  if (!dlg.bResult) return;
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET KindSorat = :k::smallint, Olgo = :o::smallint, Tasvieh = :t::smallint, "
-                     "Belit_FlightKind = :b::smallint, Peyman_Num = :p, Saderat_Parvaneh = :sp, Saderat_Gomrok = :sg, "
-                     "Saderat_KotajNum = :sk, Saderat_KotajDate = :sd, Bime_Num = :bn, Bime_Elhagh = :be WHERE ID = :id"),
-      conn(),
-      {{"k", positionCode(dlg.cmbKindSorat->currentIndex())},
-       {"o", positionCode(dlg.cmbOlgo->currentIndex())},
-       {"t", positionCode(dlg.cmbTasvieh->currentIndex())},
-       {"b", positionCode(dlg.cmbFlightKind->currentIndex())},
-       {"p", dlg.edPeyman_Num->text().trimmed()},
-       {"sp", dlg.edSaderat_Parvaneh->text().trimmed()},
-       {"sg", dlg.edSaderat_Gomrok->text().trimmed()},
-       {"sk", dlg.edSaderat_KotajNum->text().trimmed()},
-       {"sd", dlg.edSaderat_KotajDate->text().trimmed()},
-       {"bn", dlg.edBime_Num->text().trimmed()},
-       {"be", dlg.edBime_Elhagh->text().trimmed()},
-       {"id", movadianID}});
+  for (;;) {
+    dlg.exec();
+    if (!dlg.bResult) return;
+    // a text too long comes back to be put right; a record sent meanwhile does not
+    const TDialogWrite written = writeDialog(conn(), DbWork::Save, [&] {
+      TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_EditRecord"));
+      call.Arg("iID", movadianID, "bigint")
+          .Arg("KindSorat", positionCode(dlg.cmbKindSorat->currentIndex()), "integer")
+          .Arg("Olgo", positionCode(dlg.cmbOlgo->currentIndex()), "integer")
+          .Arg("Tasvieh", positionCode(dlg.cmbTasvieh->currentIndex()), "integer")
+          .Arg("Belit_FlightKind", positionCode(dlg.cmbFlightKind->currentIndex()), "integer")
+          .Arg("Peyman_Num", dlg.edPeyman_Num->text().trimmed(), "text")
+          .Arg("Saderat_Parvaneh", dlg.edSaderat_Parvaneh->text().trimmed(), "text")
+          .Arg("Saderat_Gomrok", dlg.edSaderat_Gomrok->text().trimmed(), "text")
+          .Arg("Saderat_KotajNum", dlg.edSaderat_KotajNum->text().trimmed(), "text")
+          .Arg("Saderat_KotajDate", dlg.edSaderat_KotajDate->text().trimmed(), "text")
+          .Arg("Bime_Num", dlg.edBime_Num->text().trimmed(), "text")
+          .Arg("Bime_Elhagh", dlg.edBime_Elhagh->text().trimmed(), "text");
+      call.Exec();
+    });
+    if (written != TDialogWrite::Again) return;
+  }
 }
 
 void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
-  r.Open(conn(), QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id"),
+  r.Open(conn(),
+         QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
+                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent, "
+                        "FUN_MOVADIAN_BusyText() AS BusyText FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
   if (r.IsEmpty()) return;
+  // another computer's send or inquiry holds it: its answer is on its way
+  if (r.FieldByName("Busy").AsBoolean()) {
+    MessageService::alarm(r.FieldByName("BusyText").AsString(), WarrningMsg);
+    return;
+  }
   const QString was = r.FieldByName("Status").AsString().trimmed();
+  // its packet may be at the authority: letting it go is asked first
+  const bool mayBeThere = !States().Of(was).Sendable && r.FieldByName("Sent").AsBoolean();
   TfrmMovadian_AdvancEdit dlg(frmMovad);
+  dlg.SetStates(States().ByHand());
   dlg.SetStatus(was);
   dlg.edSerial->setText(r.FieldByName("Serial").AsString());
   dlg.ShowMarja(MozoType != mAsli);
@@ -406,52 +464,44 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   dlg.edEslahEbtal_Date->SetValue(r.FieldByName("EslahEbtal_Date").AsString().trimmed());
   dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
   dlg.CheckSerial = [this, movadianID](const QString& typed) { return SerialProblem(typed, movadianID); };
+  const QString removal = QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟");
+  const QString mayHold = QStringLiteral(
+      "ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد و سازمان آن را پذیرفته باشد یا بپذیرد.\n"
+      "اگر آن را در کارپوشه خود در سایت سازمان می بینید این کار را نکنید.\n"
+      "پیش از ارسال تازه یک بار دیگر از سازمان پرسیده می شود.");
   for (;;) {
     dlg.exec();
     if (!dlg.bResult) return;
-    // refused for another's work at the same moment: nothing is written, the
-    // dialog comes back with what was typed
-    bool done = false;
-    RefusalMessage::Written(DbWork::Save, [&] {
-      // none chosen: an empty status, not NULL; a record whose send was cut off
-      // (a state the list does not offer) keeps it
-      QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
-      if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
-      // an emptied serial box keeps the record's serial
-      const QString serial = dlg.edSerial->text().trimmed();
-      const QString date = dlg.edEslahEbtal_Date->GetValue().trimmed();
-      TTransaction tr(conn());
-      if (!serial.isEmpty()) {
-        TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_Lock"));
-        lock.Exec();
-        const QString problem = SerialProblem(serial, movadianID);
-        if (!problem.isEmpty()) {
-          tr.Rollback();
-          MessageService::alarm(problem, ErrorMsg);
-          return;
-        }
-      }
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET Status = :s, Serial = COALESCE(:serial::bigint, Serial), "
-                         "Marja_TAXID = :m, EslahEbtal_Date = :d, "
-                         "TIK = CASE WHEN :s = 'SUCCESS' THEN 0 ELSE TIK END WHERE ID = :id"),
-          conn(),
-          {{"s", status},
-           {"serial", serial.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(serial.toLongLong())},
-           {"m", dlg.edMarja_TAXID->text()},
-           {"d", textOrNull(date)},
-           {"id", movadianID}});
-      tr.Commit();
-      done = true;
+    const bool remove = dlg.chkDelete->isChecked();
+    // none chosen: an empty status, not NULL; a record in a state the list
+    // does not offer keeps it
+    QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
+    if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
+    // a destructive question: Enter answers no, and no writes nothing
+    if (mayBeThere && (remove || States().Of(status).Sendable)) {
+      const QString question = remove ? removal
+                                      : QStringLiteral("وضعیت این صورت حساب «%1» شود ؟").arg(States().Caption(status));
+      if (!MessageService::askDestructive(mayHold + QLatin1Char('\n') + question)) return;
+    } else if (remove && !MessageService::askDestructive(removal)) {
+      return;
+    }
+    // an emptied serial box keeps the record's serial
+    const QString serial = dlg.edSerial->text().trimmed();
+    // put right and confirmed again: the dialog comes back with what was typed
+    const TDialogWrite written = writeDialog(conn(), DbWork::Save, [&] {
+      TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+      call.Arg("iID", movadianID, "bigint")
+          .Arg("sSeen", was, "text")
+          .Arg("bRemove", remove, "boolean")
+          .Arg("sStatus", status, "text")
+          .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
+          .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
+          .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
+      call.Exec();
     });
-    if (done) break;
+    if (written != TDialogWrite::Again) break;
   }
-  if (dlg.chkDelete->isChecked() &&
-      MessageService::askDestructive(QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟"))) {
-    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM tbl_Movadian WHERE ID = :id"), conn(),
-                                  {{"id", movadianID}});
-    RefreshList();
-  }
+  RefreshList();
 }
 
 // ---------------------------------------------------------------- settings
@@ -480,32 +530,22 @@ void TMovadian_ListFactors::MovadianSetting() {
     GET_MovadianSETTING(yekta, key, eco);
     return key;
   };
-  dlg.exec();
-  if (!dlg.bResult) return;
-  const QString typed = dlg.memPrivateKey->toPlainText();
-  SqlParams p{{"y", dlg.edYekta->text().trimmed()},
-              {"v", positionCode(dlg.cmbVerKind->currentIndex())},
-              {"o", positionCode(dlg.cmbOlgoDefault->currentIndex())},
-              {"t", positionCode(dlg.cmbTasviehDefault->currentIndex())},
-              {"csr", dlg.memCSR->toPlainText()},
-              {"eco", dlg.sCodeECO},
-              {"newkey", typed.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(typed)}};
-  // the dialog is closed: a refusal says nothing was recorded
-  RefusalMessage::Written(DbWork::Record, [&] {
-    TTransaction tr(conn());
-    if (r.IsEmpty()) {
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, "
-                         "CSR, CodeECO) VALUES (:y, :v::smallint, :o::smallint, :t::smallint, :newkey, :csr, :eco)"),
-          conn(), p);
-    } else {
-      p.add("id", r.FieldByName("ID").AsInteger());
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_MovadianSetting SET Yekta = :y, VerKind = :v::smallint, "
-                         "OlgoDefault = :o::smallint, TasviehDefault = :t::smallint, "
-                         "PrivateKey = COALESCE(:newkey, PrivateKey), CSR = :csr, CodeECO = :eco WHERE ID = :id"),
-          conn(), p);
-    }
-    tr.Commit();
-  });
+  for (;;) {
+    dlg.exec();
+    if (!dlg.bResult) return;
+    const QString typed = dlg.memPrivateKey->toPlainText();
+    // a refusal says nothing was recorded; a text too long comes back to be put right
+    const TDialogWrite written = writeDialog(conn(), DbWork::Record, [&] {
+      TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_SaveSetting"));
+      call.Arg("Yekta", dlg.edYekta->text().trimmed(), "text")
+          .Arg("VerKind", positionCode(dlg.cmbVerKind->currentIndex()), "integer")
+          .Arg("OlgoDefault", positionCode(dlg.cmbOlgoDefault->currentIndex()), "integer")
+          .Arg("TasviehDefault", positionCode(dlg.cmbTasviehDefault->currentIndex()), "integer")
+          .Arg("NewKey", typed.trimmed().isEmpty() ? QVariant() : QVariant(typed), "text")
+          .Arg("CSR", dlg.memCSR->toPlainText(), "text")
+          .Arg("CodeECO", dlg.sCodeECO, "text");
+      call.Exec();
+    });
+    if (written != TDialogWrite::Again) return;
+  }
 }

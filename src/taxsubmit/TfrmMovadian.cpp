@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QWindow>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,6 +65,14 @@ class TMovadianDelegate : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(o, index);
+    // tax ids and uids of one list share their head: one too long for its
+    // column keeps the tail that tells them apart
+    const QString& field = TMovadianListModel::Columns().value(index.column()).field;
+    if (field == QLatin1String("TAXID") || field == QLatin1String("Marja_TAXID") || field == QLatin1String("UID")) {
+      // Latin text, read from the left: the mark of what was cut stands at its head
+      o->direction = Qt::LeftToRight;
+      o->textElideMode = Qt::ElideLeft;
+    }
     const bool ticked = index.data(Qt::UserRole).toBool();
     if (o->state & QStyle::State_Selected) {
       o->palette.setColor(QPalette::Highlight, TMovadianListModel::RowBackground(ticked, true, index.row() + 1));
@@ -99,9 +108,9 @@ const QList<TMovadianListModel::Column>& TMovadianListModel::Columns() {
       {QStringLiteral("ID"), QString(), 40, false},
       {QStringLiteral("TIK"), QString(), 30, true},
       {QStringLiteral("CALC_Status"), QStringLiteral("وضعیت"), 108, true},
-      {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ\nفاکتور"), 88, true},
+      {QStringLiteral("Factor_Date"), QStringLiteral("تاریخ\nفاکتور"), 84, true},
       {QStringLiteral("Factor_Num"), QStringLiteral("شماره\nفاکتور"), 72, true},
-      {QStringLiteral("Ersal_Date"), QStringLiteral("تاریخ\nارسال"), 88, true},
+      {QStringLiteral("Ersal_Date"), QStringLiteral("تاریخ\nارسال"), 84, true},
       {QStringLiteral("CALC_KindSorat"), QStringLiteral("نوع\nصورت حساب"), 102, true},
       {QStringLiteral("Serial"), QStringLiteral("سریال"), 72, true},
       {QStringLiteral("TAXID"), QStringLiteral("شماره مالیاتی"), 186, true},
@@ -168,7 +177,8 @@ QString TMovadianListModel::Text(int row, int column) const {
   if (!m_q || row < 0 || row >= m_rows || column < 0 || column >= Columns().size()) return QString();
   const QString& f = Columns()[column].field;
   auto code = [&](const char* name) { return Field(row, QString::fromLatin1(name)).toInt(); };
-  if (f == QLatin1String("CALC_Status")) return MovadianType::StatusText(Field(row, QStringLiteral("Status")));
+  // the state's caption, as the list query read it from the server's classification
+  if (f == QLatin1String("CALC_Status")) return Field(row, QStringLiteral("StateCaption"));
   if (f == QLatin1String("CALC_KindSorat")) return MovadianType::KindSoratText(code("KindSorat"));
   if (f == QLatin1String("CALC_Mozo")) return MovadianType::MozoText(code("Mozo"));
   if (f == QLatin1String("CALC_Olgo")) return MovadianType::OlgoText(code("Olgo"));
@@ -192,15 +202,9 @@ QColor TMovadianListModel::RowBackground(bool ticked, bool selected, int recNo) 
   return recNo % 2 ? QColor(0xEF, 0xEF, 0xDE) : QColor(0xFF, 0xFB, 0xF0);
 }
 
-QColor TMovadianListModel::StatusColor(const QString& status) {
-  const QString s = status.trimmed();
-  if (s == QLatin1String("SUCCESS")) return QColor(0x00, 0x80, 0x00);
-  if (s == QLatin1String("FAILED")) return QColor(0xFF, 0x00, 0x00);
-  if (s == QLatin1String("PENDING")) return QColor(0x00, 0x00, 0xFF);
-  if (s == QLatin1String("NOT_FOUND")) return QColor(0x80, 0x00, 0x00);
-  if (s == QLatin1String("IN_PROGRESS")) return QColor(0x80, 0x00, 0x80);
-  if (s == QLatin1String("SENDING") || s == QLatin1String("NO_ANSWER")) return QColor(0xC0, 0x60, 0x00);
-  return QColor();
+QColor TMovadianListModel::StatusColor(int row) const {
+  const QString c = Field(row, QStringLiteral("StateColour"));
+  return c.isEmpty() ? QColor() : QColor(c);
 }
 
 QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
@@ -218,7 +222,7 @@ QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
       return RowBackground(Ticked(row), false, row + 1);
     case Qt::ForegroundRole:
       if (statusColumn) {
-        const QColor c = StatusColor(Field(row, QStringLiteral("Status")));
+        const QColor c = StatusColor(row);
         if (c.isValid()) return c;
       }
       return QColor(Qt::black);
@@ -289,8 +293,14 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   DBGridMain->horizontalHeader()->setFont(FormStyle::pixelFont(QStringLiteral("Melody"), 14, true));
   DBGridMain->setContextMenuPolicy(Qt::CustomContextMenu);
   const auto& cols = TMovadianListModel::Columns();
+  // a tax id as they come (the fiscal id, then mostly digits) is seen whole
+  // in the grid's font; one with wider letters loses its head (the delegate)
+  const int taxIdWidth =
+      DBGridMain->fontMetrics().horizontalAdvance(QStringLiteral("A1121604D7900000000045")) +
+      2 * (DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridMain) + 1) + 4;
   for (int i = 0; i < cols.size(); ++i) {
-    DBGridMain->setColumnWidth(i, cols[i].width);
+    const bool taxId = cols[i].field == QLatin1String("TAXID") || cols[i].field == QLatin1String("Marja_TAXID");
+    DBGridMain->setColumnWidth(i, taxId ? qMax(cols[i].width, taxIdWidth) : cols[i].width);
     DBGridMain->setColumnHidden(i, !cols[i].visible);
   }
   DBGridMain->viewport()->installEventFilter(this);
@@ -374,36 +384,65 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   connect(DBGridMain, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenu1->popup(DBGridMain->viewport()->mapToGlobal(p)); });
 
-  // a send or group inquiry: the waiting window, and the bar at the record being handled
+  // a send or group inquiry: the waiting window over the list, and the bar at the record being handled
   c->WorkBegin = [this](int count) {
     m_busy = true;
     ProgressBar1->setMaximum(qMax(1, count));
     ProgressBar1->setValue(0);
     ProgressBar1->setFormat(QStringLiteral("%v از %m"));
     ProgressBar1->show();
-    WaitingWindow()->ShowAndPaint();
+    ShowWaiting(QString());
   };
   c->Progress = [this](int current, int count) {
     ProgressBar1->setMaximum(qMax(1, count));
     ProgressBar1->setValue(qMin(current, qMax(1, count)));
-    TfrmWaiting* w = WaitingWindow();
-    w->lbMessage->setText(QStringLiteral("صورت حساب %1 از %2").arg(current).arg(count));
-    w->Repaint();
+    ShowWaiting(QStringLiteral("صورت حساب %1 از %2").arg(current).arg(count));
   };
   c->ListChanged = [this] {
     Model->reload();
     ShowHeader();
   };
   c->WorkEnd = [this] {
-    if (frmWaiting) frmWaiting->hide();
+    HideWaiting();
     ProgressBar1->hide();
     m_busy = false;
   };
+  // the seconds the authority has taken over the record in hand: the user sees the wait go on
+  m_tick = new QTimer(this);
+  m_tick->setInterval(1000);
+  connect(m_tick, &QTimer::timeout, this, [this] {
+    if (!frmWaiting || !frmWaiting->isVisible() || m_since.elapsed() < 1000) return;
+    frmWaiting->lbMessage->setText(
+        QStringLiteral("%1 (%2 ثانیه)").arg(m_step).arg(qRound(m_since.elapsed() / 1000.0)).trimmed());
+    frmWaiting->Repaint();
+  });
   FormStyle::setBackground(DBGridMain, Qt::white);
   RestorePlacement();
   // a window system that frames the window only once it is up (an X window
   // manager): the frame is fitted into the screen then
   WindowPlacement::KeepFrameOnScreen(this);
+}
+
+void TfrmMovadian::ShowWaiting(const QString& step) {
+  TfrmWaiting* w = WaitingWindow();
+  // kept above this modal list by the window system, not under it
+  w->winId();
+  winId();
+  if (QWindow* h = w->windowHandle()) h->setTransientParent(windowHandle());
+  m_step = step;
+  m_since.restart();
+  if (!w->isVisible()) w->ShowAndPaint();
+  w->raise();
+  w->lbMessage->setText(step);
+  w->Repaint();
+  m_tick->start();
+}
+
+void TfrmMovadian::HideWaiting() {
+  m_tick->stop();
+  if (!frmWaiting) return;
+  frmWaiting->hide();
+  if (QWindow* h = frmWaiting->windowHandle()) h->setTransientParent(nullptr);
 }
 
 TfrmMovadian::~TfrmMovadian() {
@@ -562,10 +601,10 @@ void TfrmMovadian::EstelamCurrent() {
       TfrmMovadian* f;
       explicit Busy(TfrmMovadian* w) : f(w) {
         f->m_busy = true;
-        WaitingWindow()->ShowAndPaint();
+        f->ShowWaiting(QStringLiteral("استعلام صورت حساب"));
       }
       ~Busy() {
-        if (frmWaiting) frmWaiting->hide();
+        f->HideWaiting();
         f->m_busy = false;
       }
     } busy(this);

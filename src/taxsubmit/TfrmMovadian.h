@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QMargins>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -12,6 +13,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTableView;
 class QWidget;
 class TADOQuery;
@@ -46,8 +48,8 @@ class TMovadianListModel : public QAbstractTableModel {
   // Background of a row: ticked rows have their own colour, selected or not;
   // the others alternate by record number (from 1).
   static QColor RowBackground(bool ticked, bool selected, int recNo);
-  // Colour of the status text; invalid for a status without one.
-  static QColor StatusColor(const QString& status);
+  // Colour of the row's status text (its state's); invalid for a state without one.
+  QColor StatusColor(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -116,6 +118,11 @@ class TfrmMovadian : public QDialog {
   void RestorePlacement();
   void SavePlacement() const;
 
+  // The waiting window over this list, saying the step in hand and, once it
+  // takes a second, for how long; hidden again.
+  void ShowWaiting(const QString& step);
+  void HideWaiting();
+
   // The menu's actions on the current record.
   void TikAndNext();
   void ToggleTikHere();
@@ -138,4 +145,7 @@ class TfrmMovadian : public QDialog {
 
   TMovadian_ListFactors* m_c;
   bool m_busy = false;
+  QTimer* m_tick = nullptr;
+  QElapsedTimer m_since;
+  QString m_step;
 };

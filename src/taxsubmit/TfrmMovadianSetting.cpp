@@ -139,6 +139,13 @@ void TfrmMovadianSetting::FormShow() {
 }
 
 void TfrmMovadianSetting::btnOKClick() {
+  // the server checks the same; said here before the connection check, with
+  // the box still open to put it right
+  if (edYekta->text().trimmed().size() > kYektaLength) {
+    MessageService::alarm(QStringLiteral("شناسه یکتای حافظه مالیاتی بیش از %1 حرف است").arg(kYektaLength), ErrorMsg);
+    edYekta->setFocus();
+    return;
+  }
   QString key = memPrivateKey->toPlainText().trimmed();
   if (key.isEmpty() && bKeyStored && StoredKey) key = StoredKey().trimmed();
   QString tins, error;

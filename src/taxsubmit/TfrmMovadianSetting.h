@@ -29,6 +29,8 @@ class TfrmMovadianSetting : public TfrmBaseDialog {
   QToolButton* btnPasteCSR;
   QToolButton* btnFileCSR;
 
+  // The letters the fiscal id's column holds.
+  static constexpr int kYektaLength = 50;
   // Whether a key is stored already (the key box then may stay empty).
   bool bKeyStored = false;
   // The key the check used and the economic code it returned.

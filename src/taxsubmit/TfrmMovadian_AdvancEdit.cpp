@@ -21,9 +21,8 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
   setObjectName(QStringLiteral("frmMovadian_AdvancEdit"));
   setWindowTitle(QStringLiteral("ویرایش پیشرفته صورت حساب"));
   auto* grid = new QGridLayout;
-  cmbStatus = FormControls::Combo(pnlMain, "cmbStatus",
-                                  {QStringLiteral("SUCCESS"), QStringLiteral("FAILED"), QStringLiteral("PENDING"),
-                                   QStringLiteral("NOT_FOUND")});
+  // the states offered are the server's (SetStates)
+  cmbStatus = FormControls::Combo(pnlMain, "cmbStatus", {});
   cmbStatus->setLayoutDirection(Qt::LeftToRight);
   cmbStatus->setMinimumWidth(200);
   edSerial = new QLineEdit(pnlMain);
@@ -76,6 +75,11 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
   addAction(actEditSerial);
   addAction(actMaxSerial);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void TfrmMovadian_AdvancEdit::SetStates(const QStringList& states) {
+  cmbStatus->clear();
+  cmbStatus->addItems(states);
 }
 
 void TfrmMovadian_AdvancEdit::SetStatus(const QString& status) {

@@ -33,6 +33,8 @@ class TfrmMovadian_AdvancEdit : public TfrmBaseDialog {
   // Why the typed serial cannot be taken (empty when it can).
   TSerialCheck CheckSerial;
 
+  // The states the list offers.
+  void SetStates(const QStringList& states);
   // Presets the status list; no selection for a status not in it.
   void SetStatus(const QString& status);
   // Shows the reference boxes (correction, cancellation and return lists).

@@ -21,6 +21,7 @@ class TfrmMovadian_Factor : public QDialog {
   TPersonTYPE myPersonType = pHaghighi;
   Tolgo Olgo = oForosh;
   qint64 FactorID = 0;
+  qint64 MovadianID = 0;  // the listed record the window was opened from
 
   TADOQuery ADOQFactor;
   TDBGrid* DBGridFactor;

@@ -23,6 +23,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUuid>
+#include <QWindow>
 #include <set>
 
 #include "PictureCheck.h"
@@ -190,7 +192,6 @@ TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
     form->RefreshKeepRow();
     EXPECT_EQ(cell(0, "CALC_Status", Qt::ForegroundRole).value<QColor>(), c.ink) << (c.status ? c.status : "NULL");
     EXPECT_TRUE(cell(0, "CALC_Status", Qt::FontRole).value<QFont>().bold());
-    EXPECT_EQ(TMovadianListModel::StatusColor(c.status ? c.status : ""), c.status ? c.ink : QColor());
     if (c.status && QLatin1String(c.status) == QLatin1String("NO_ANSWER")) {
       EXPECT_EQ(cell(0, "CALC_Status", Qt::DisplayRole).toString(), QStringLiteral("بدون پاسخ"));
       PictureCheck(form.get(), QSize(1600, 1000)).save("tax_submission_list_no_answer");
@@ -328,8 +329,12 @@ TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
   };
   const QList<Case> cases = {
       {ready, QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : آماده ارسال)"), 0},
-      // asked by the packet's uid; the authority still does not find it
-      {stillWaiting, QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد"), 1},
+      // asked by the packet's uid; the authority still does not find it: it
+      // waits, and the user reads what to do should it never be found
+      {stillWaiting,
+       QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد\n") + TMovadian_ListFactors::NotKnownYetText() + "\n" +
+           value("SELECT FUN_MOVADIAN_WayOut()"),
+       1},
   };
   for (const Case& c : cases) {
     fake->ClearLog();
@@ -358,7 +363,7 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
 
   // the authority keeps each invoice a while: what the window shows meanwhile
   struct Seen {
-    bool waitingWindow, bar;
+    bool waitingWindow, above, bar;
     int value, maximum;
     QString message;
     int paints;
@@ -380,7 +385,11 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (fake->Waiting() != 1 || fake->HeldArrivals() <= seen.size() || paints == 0) return;
-    seen << Seen{frmWaiting && frmWaiting->isVisible(), form->ProgressBar1->isVisible(), form->ProgressBar1->value(),
+    seen << Seen{frmWaiting && frmWaiting->isVisible(),
+                 // kept above the modal list by the window system
+                 frmWaiting && frmWaiting->windowHandle() &&
+                     frmWaiting->windowHandle()->transientParent() == form->windowHandle(),
+                 form->ProgressBar1->isVisible(), form->ProgressBar1->value(),
                  form->ProgressBar1->maximum(), frmWaiting ? frmWaiting->lbMessage->text() : QString(), paints,
                  form->lblTedad->text()};
     if (seen.size() == 1) {
@@ -401,6 +410,7 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(seen[i].waitingWindow);
+    EXPECT_TRUE(seen[i].above);
     EXPECT_TRUE(seen[i].bar);
     EXPECT_EQ(seen[i].value, i + 1);
     EXPECT_EQ(seen[i].maximum, 3);
@@ -430,6 +440,81 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   EXPECT_EQ(form->Model->Text(rowOf(refused), TMovadianListModel::ColumnOf("Ersal_Date")), "");
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 2u);
   EXPECT_EQ(fake->AllProblems(), "");
+}
+
+// While the authority keeps a record, the waiting window over the list counts
+// the seconds; a send that only asked about records waiting for their answer
+// says it asked and sent nothing; the tax ids are read whole.
+TEST_F(ListWindowTest, WhatTheUserSeesWhileASendWaitsAndAfter) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  const qint64 first = form->Model->RecordID(0), second = form->Model->RecordID(1);
+  list->TIK_Factor(first, true);
+  form->RefreshKeepRow();
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "5000"));
+  QString later;
+  QTimer::singleShot(2500, [&] {
+    later = frmWaiting ? frmWaiting->lbMessage->text() : QString();
+    fake->StopHolding();
+  });
+  answers.entries.clear();
+  form->btnSend->click();
+  pointLibraryAtFake();
+  EXPECT_EQ(later, QStringLiteral("صورت حساب 1 از 1 (2 ثانیه)"));
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("نتیجه ارسال 1 صورت حساب :\nارسال موفق : 1")});
+
+  // the records' tax ids are whole in their column
+  collect(*list);
+  list->TIK_Factor(second, true);
+  form->ShowList();
+  form->btnSend->click();
+  const int column = TMovadianListModel::ColumnOf(QStringLiteral("TAXID"));
+  for (const qint64 id : {first, second}) {
+    const QString taxid = field(QString::number(id), "TAXID");
+    ASSERT_EQ(taxid.size(), 22);
+    EXPECT_LE(form->DBGridMain->fontMetrics().horizontalAdvance(taxid) + 10, form->DBGridMain->columnWidth(column))
+        << taxid.toStdString();
+  }
+  PictureCheck pic(form.get(), QSize(1600, 1000));
+  pic.save("tax_submission_list_tax_ids");
+  // drawn whole: the ink of the cell starts with its head, after the cell's own margin
+  const QRect cell = form->DBGridMain->visualRect(form->Model->index(0, column));
+  const QRect inWindow(form->DBGridMain->viewport()->mapTo(form.get(), cell.topLeft()), cell.size());
+  const QRect ink = PictureCheck::InkBounds(pic.Image(), inWindow.adjusted(1, 1, -1, -1));
+  const QString shownId = field(QString::number(form->Model->RecordID(0)), "TAXID");
+  EXPECT_GE(ink.width(), form->DBGridMain->fontMetrics().horizontalAdvance(shownId) - 2) << shownId.toStdString();
+
+  // only waiting records: asked about, nothing sent; and beside a ticked one
+  struct Case {
+    bool ticked;
+    QString head;
+  };
+  const QList<Case> cases = {
+      {false, QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام 1 صورت حساب منتظر پاسخ :")},
+      {true, QStringLiteral("نتیجه ارسال 1 صورت حساب و استعلام 1 صورت حساب منتظر پاسخ :")},
+  };
+  int day = 2;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.ticked);
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE FUN_MOVADIAN_AwaitsAnswer(Status)");
+    const QString f1 = factorID(saleTo(seeded::kPartyAli, "1403/02/1" + QString::number(day++)), 1);
+    const QString f2 = factorID(saleTo(seeded::kPartyAli, "1403/02/1" + QString::number(day++)), 1);
+    collect(*list);
+    const QString ready = record(f1), unanswered = record(f2);
+    exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
+         {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", unanswered.toLongLong()}});
+    if (k.ticked) list->TIK_Factor(ready.toLongLong(), true);
+    form->ShowList();
+    fake->ClearLog();
+    answers.entries.clear();
+    form->btnSend->click();
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.last().startsWith(k.head)) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("بدون پاسخ : 1"))) << answers.last().toStdString();
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), k.ticked ? 1u : 0u);
+  }
 }
 
 // The server refuses the send for another's work at the same moment or a full
@@ -807,11 +892,13 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
         QString()},
        program, QColor(0xBB, 0xE9, 0xFF)},
       {"SUCCESS", QStringLiteral("x"), 1, {}, QString(), QColor()},
+      {"SUCCESS", QString(), 1, {}, QString(), QColor()},
       {"PENDING", QStringLiteral("x,y"), 1, {}, QString(), QColor()},
       // sent without an answer: what that means, not an error list
       {"NO_ANSWER", TMovadian_ListFactors::CommaText({TMovadian_ListFactors::NoAnswerText()}), 1, {}, QString(),
        QColor()},
   };
+  const QString wayOut = value("SELECT FUN_MOVADIAN_WayOut()");
   for (const Case& c : cases) {
     exec("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = :i WHERE ID = :id",
          {{"s", QString::fromLatin1(c.status)}, {"e", c.error}, {"i", c.server}, {"id", id}});
@@ -850,9 +937,12 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
     if (c.lines.isEmpty()) {
       WidgetDriver::cancel(t);
       EXPECT_FALSE(shown);
-      const QString info = QLatin1String(c.status) == QLatin1String("NO_ANSWER")
-                               ? TMovadian_ListFactors::NoAnswerText()
-                               : QStringLiteral("این صورت حساب بدون خطا می باشد");
+      // what is stored is what is shown; a waiting record's with the way out of the wait
+      const QString status = QLatin1String(c.status);
+      const QString info = status == QLatin1String("NO_ANSWER") ? TMovadian_ListFactors::NoAnswerText() + "\n" + wayOut
+                           : status == QLatin1String("PENDING") ? QStringLiteral("x\ny\n") + wayOut
+                           : c.error.isEmpty()                  ? QStringLiteral("این صورت حساب بدون خطا می باشد")
+                                                                : c.error;
       EXPECT_EQ(answers.texts(), QStringList{info}) << c.status;
     } else {
       EXPECT_TRUE(shown) << c.error.toStdString();

@@ -32,6 +32,8 @@
 #include "controls/TDBGrid.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
+#include "db/ServerCall.h"
+#include "db/Transaction.h"
 #include "forms/UnsavedChanges.h"
 
 namespace {
@@ -568,6 +570,151 @@ TEST_F(RecordDialogTest, TheExportEditorWritesTheCurrentRowsFiguresAndTheInvoice
     w->btnSaderat->click();
   });
   c->Show_FactorDetail(id.toLongLong());
+}
+
+// ---------------------------------------------------------------- what was sent stays as it was sent
+
+namespace {
+
+// The record edit, the gold editor and the export editor: how the window
+// opens each (true when its dialog showed) and the write it makes, on a
+// connection of its own.
+struct Editor {
+  const char* what;
+  int olgo;  // the pattern whose editor it is
+  std::function<bool(TMovadian_ListFactors&, qint64)> open;
+  std::function<void(TADOConnection&, qint64 id, qint64 row)> write;
+  const char* stored;  // what it writes, read back
+};
+
+QList<Editor> editors() {
+  const auto inRows = [](auto button, auto dialog) {
+    return [button, dialog](TMovadian_ListFactors& c, qint64 id) {
+      bool shown = false;
+      WidgetDriver::whenShown<TfrmMovadian_Factor>([&](TfrmMovadian_Factor* w) {
+        auto t = WidgetDriver::whenShown<std::remove_pointer_t<decltype(dialog)>>(
+            [](auto*) { WidgetDriver::key(Qt::Key_Escape); }, &shown);
+        (w->*button)->click();
+        WidgetDriver::cancel(t);
+      });
+      c.Show_FactorDetail(id);
+      return shown;
+    };
+  };
+  return {
+      {"the record edit", 1,
+       [](TMovadian_ListFactors& c, qint64 id) {
+         bool shown = false;
+         auto t = WidgetDriver::whenShown<TfrmMovadian_Edit>([](TfrmMovadian_Edit*) { WidgetDriver::key(Qt::Key_Escape); },
+                                                            &shown);
+         c.Movadian_Edit(id);
+         WidgetDriver::cancel(t);
+         return shown;
+       },
+       [](TADOConnection& conn, qint64 id, qint64) {
+         TServerCall call(conn, QStringLiteral("SP_MOVADIAN_EditRecord"));
+         call.Arg("iID", id, "bigint").Arg("KindSorat", 1, "integer").Arg("Olgo", 3, "integer")
+             .Arg("Tasvieh", 2, "integer").Arg("Belit_FlightKind", QVariant(), "integer").Arg("Peyman_Num", "", "text")
+             .Arg("Saderat_Parvaneh", "", "text").Arg("Saderat_Gomrok", "", "text").Arg("Saderat_KotajNum", "", "text")
+             .Arg("Saderat_KotajDate", "", "text").Arg("Bime_Num", "", "text").Arg("Bime_Elhagh", "", "text");
+         call.Exec();
+       },
+       "SELECT concat_ws('|', M.Olgo, M.Tasvieh) FROM tbl_Movadian AS M WHERE M.ID = :id"},
+      {"the gold editor", 3, inRows(&TfrmMovadian_Factor::btnGold, static_cast<TfrmMovadian_GOLD*>(nullptr)),
+       [](TADOConnection& conn, qint64 id, qint64 row) {
+         TServerCall call(conn, QStringLiteral("SP_MOVADIAN_EditGold"));
+         call.Arg("iID", id, "bigint").Arg("iRowID", row, "bigint").Arg("Ojrat", "550000", "numeric")
+             .Arg("Sod", "0", "numeric").Arg("Amalkary", "0", "numeric").Arg("GoldSum", "550000", "numeric")
+             .Arg("TaxOjrat", "55000", "numeric").Arg("VAT", "10", "numeric");
+         call.Exec();
+       },
+       "SELECT concat_ws('|', D.GOLD_Ojrat, D.GOLD_Sum) FROM tbl_Factor_Detail AS D "
+       "JOIN tbl_Movadian AS M ON M.FactorID = D.FactorID WHERE M.ID = :id"},
+      {"the export editor", 7, inRows(&TfrmMovadian_Factor::btnSaderat, static_cast<TfrmMovadian_SADERAT*>(nullptr)),
+       [](TADOConnection& conn, qint64 id, qint64 row) {
+         TServerCall call(conn, QStringLiteral("SP_MOVADIAN_EditSaderat"));
+         call.Arg("iID", id, "bigint").Arg("iRowID", row, "bigint").Arg("Vazn", "2", "numeric")
+             .Arg("Arz", "100", "numeric").Arg("ArzKind", "EUR", "text").Arg("ArzRate", "600000", "numeric")
+             .Arg("ArzeshRiali", "5000000", "numeric").Arg("ArzeshArzi", "100", "numeric");
+         call.Exec();
+       },
+       "SELECT concat_ws('|', D.SADERAT_Arz, D.SADERAT_ArzKind) FROM tbl_Factor_Detail AS D "
+       "JOIN tbl_Movadian AS M ON M.FactorID = D.FactorID WHERE M.ID = :id"},
+  };
+}
+
+}  // namespace
+
+// Once a record is accepted, or while its answer is awaited, neither the
+// record nor the gold and export figures of its invoice's rows change: the
+// window says so before any dialog opens and the server refuses the same,
+// whoever asks. A record refused by the authority may be put right.
+TEST_F(RecordDialogTest, WhatWasSentIsNotChangedByTheRecordEditOrTheRowEditors) {
+  const QString id = mainRecord({{"1001", "1", "5000000", "0", "0"}});
+  const qint64 row = value("SELECT ID FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", f.toLongLong()}}).toLongLong();
+  struct State {
+    const char* status;
+    QString said;  // empty: the edit goes
+  };
+  const QList<State> states = {
+      {"NO_ANSWER", QStringLiteral("منتظر پاسخ سازمان امور مالیاتی")},
+      {"PENDING", QStringLiteral("منتظر پاسخ سازمان امور مالیاتی")},
+      {"SUCCESS", QStringLiteral("صورت حساب ارسال شده امکان اصلاح وجود ندارد")},
+      {"FAILED", QString()},
+  };
+  for (const Editor& e : editors()) {
+    for (const State& k : states) {
+      SCOPED_TRACE(std::string(e.what) + ", " + k.status);
+      exec("UPDATE tbl_Movadian SET Status = :s, Olgo = :o, UID = 'u-1' WHERE ID = :id",
+           {{"s", k.status}, {"o", e.olgo}, {"id", id.toLongLong()}});
+      const QString before = value(e.stored, {{"id", id.toLongLong()}});
+      answers.entries.clear();
+      const bool shown = e.open(*c, id.toLongLong());
+      EXPECT_EQ(shown, k.said.isEmpty());
+      if (k.said.isEmpty()) {
+        EXPECT_NO_THROW(e.write(*fixture, id.toLongLong(), row));
+        EXPECT_NE(value(e.stored, {{"id", id.toLongLong()}}), before);
+        continue;
+      }
+      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+      EXPECT_TRUE(answers.last().contains(k.said)) << answers.last().toStdString();
+      EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+      try {
+        e.write(*fixture, id.toLongLong(), row);
+        ADD_FAILURE() << "the server let it change";
+      } catch (const EDatabaseError& x) {
+        EXPECT_TRUE(x.message().contains(k.said)) << x.message().toStdString();
+        EXPECT_EQ(x.sqlState(), "55000");
+      }
+      EXPECT_EQ(value(e.stored, {{"id", id.toLongLong()}}), before);
+    }
+  }
+}
+
+// A send holding the invoice while it builds and marks its packet, and each
+// editor on another computer: the edit waits for the send, then finds the
+// record awaiting its answer and is refused; the packet and the books agree.
+TEST_F(RecordDialogTest, AnEditorWaitsForASendBuildingItsPacketAndIsThenRefused) {
+  int day = 1;
+  for (const Editor& e : editors()) {
+    SCOPED_TRACE(e.what);
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++), {{"1001", "1", "5000000", "0", "0"}});
+    f = factorID(n, 1);
+    collect(*c);
+    const QString id = record(f);
+    const qint64 row = value("SELECT ID FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", f.toLongLong()}}).toLongLong();
+    exec("UPDATE tbl_Movadian SET Olgo = :o WHERE ID = :id", {{"o", e.olgo}, {"id", id.toLongLong()}});
+    const QString before = value(e.stored, {{"id", id.toLongLong()}});
+    TTransaction tr(*fixture);
+    exec("SELECT FUN_MOVADIAN_HoldInvoice(:id)", {{"id", id.toLongLong()}});
+    exec("UPDATE tbl_Movadian SET Status = 'SENDING', UID = 'u-held' WHERE ID = :id", {{"id", id.toLongLong()}});
+    const OtherComputer other =
+        anotherComputer([&](TADOConnection& conn) { e.write(conn, id.toLongLong(), row); }, [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the edit did not wait for the send";
+    EXPECT_TRUE(other.error.contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << other.error.toStdString();
+    EXPECT_EQ(value(e.stored, {{"id", id.toLongLong()}}), before);
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
 }
 
 TEST_F(RecordDialogTest, TheRowsWindowShowsTheBuyerAndMarksCodesOfTheWrongLength) {

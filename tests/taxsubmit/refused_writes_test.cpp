@@ -91,23 +91,7 @@ TEST_F(RefusedTaxWritesTest, EachSaysItsWorkAndWritesNothing) {
              return back;
            },
            "back with " + reference, records},
-          {"a record's status", testsupport::refusedSave,
-           [&] {
-             QString back = "closed";
-             WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
-               d->cmbStatus->setCurrentIndex(0);
-               d->edMarja_TAXID->setText("typed");
-               WidgetDriver::key(Qt::Key_F2);
-               again = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* shown) {
-                 back = "back with " + shown->cmbStatus->currentText() + "|" + shown->edMarja_TAXID->text();
-                 WidgetDriver::key(Qt::Key_Escape);
-               });
-             });
-             list->Movadian_AdvanceEdit(id.toLongLong());
-             WidgetDriver::cancel(again);
-             return back;
-           },
-           "back with SUCCESS|typed", records},
+          // the rows before the status: an accepted record's rows are not changed
           {"a gold row's wage", testsupport::refusedRecord,
            [&] {
              QString shown;
@@ -129,5 +113,22 @@ TEST_F(RefusedTaxWritesTest, EachSaysItsWorkAndWritesNothing) {
              return rows("SELECT COALESCE(GOLD_Ojrat::text, 'none') FROM tbl_Factor_Detail WHERE FactorID = :f",
                          {{"f", factorID(n, 1).toLongLong()}});
            }},
+          {"a record's status", testsupport::refusedSave,
+           [&] {
+             QString back = "closed";
+             WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+               d->cmbStatus->setCurrentIndex(0);
+               d->edMarja_TAXID->setText("typed");
+               WidgetDriver::key(Qt::Key_F2);
+               again = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* shown) {
+                 back = "back with " + shown->cmbStatus->currentText() + "|" + shown->edMarja_TAXID->text();
+                 WidgetDriver::key(Qt::Key_Escape);
+               });
+             });
+             list->Movadian_AdvanceEdit(id.toLongLong());
+             WidgetDriver::cancel(again);
+             return back;
+           },
+           "back with SUCCESS|typed", records},
       });
 }

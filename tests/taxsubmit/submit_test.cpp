@@ -8,11 +8,14 @@
 #include <thread>
 
 #include "PictureCheck.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "WidgetDriver.h"
 #include "TMakeFactorJSON.h"
 #include "TaxSendOutcome.h"
 #include "TaxSubmitFixture.h"
 #include "TestEnv.h"
 #include "db/DatabaseScripts.h"
+#include "db/ServerCall.h"
 #include "db/Transaction.h"
 #include "invoice/TfrmFactor_Detail.h"
 
@@ -21,6 +24,7 @@ namespace {
 using namespace taxsubmittest;
 using taxtest::FakeTaxAuthority;
 using taxtest::ordered_json;
+using testsupport::WidgetDriver;
 
 class TaxSubmitFlowTest : public TaxSubmitTest {
  protected:
@@ -87,7 +91,7 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     waiting.StatusIndex = 4;
     c.OpenList(waiting);
     ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
-    EXPECT_EQ(MovadianType::StatusText(c.ADOQMovadian.FieldByName("Status").AsString()), statusText);
+    EXPECT_EQ(c.ADOQMovadian.FieldByName("StateCaption").AsString(), statusText);
   }
   // Sends invoice f's main record while the authority keeps the request past
   // the library's time-out: the record is left without an answer, and the
@@ -105,6 +109,18 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
     EXPECT_FALSE(field(id, "UID").isEmpty());
     return id;
+  }
+  // Another computer's data module on the company and year; null when it
+  // could not connect (a test failure).
+  std::unique_ptr<TDMMain> secondComputer() {
+    auto second = std::make_unique<TDMMain>();
+    second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+    if (!second->ConnectCompany(database->name())) {
+      ADD_FAILURE() << "the second computer did not connect";
+      return nullptr;
+    }
+    second->sFinancialYear_Code = dm->sFinancialYear_Code;
+    return second;
   }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
@@ -837,8 +853,10 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     fake->ClearLog();
     const TMovadianInquiry again = c.ESTELAM_SORATHESAB(id.toLongLong());
     EXPECT_TRUE(again.Asked);
+    // with the way out should the authority never know it
     EXPECT_EQ(TMovadian_ListFactors::InquiryText(again),
-              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + TMovadian_ListFactors::NotKnownYetText());
+              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + TMovadian_ListFactors::NotKnownYetText() +
+                  "\n" + value("SELECT FUN_MOVADIAN_WayOut()"));
     answers.entries.clear();
     c.ShowError(id.toLongLong());
     ASSERT_EQ(answers.texts().size(), 1);
@@ -959,12 +977,11 @@ TEST_F(TaxSubmitFlowTest, AnUnansweredInvoiceReachesTheAuthorityOnceWhateverTheO
 }
 
 // Two computers ask about a record without an answer at once: one asks the
-// authority, the other leaves the record alone, and neither sends it.
+// authority, the other leaves the record alone (its inquiry, its send and its
+// advanced edit), and neither sends it; the answer on its way is stored.
 TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
-  auto second = std::make_unique<TDMMain>();
-  second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
-  ASSERT_TRUE(second->ConnectCompany(database->name()));
-  second->sFinancialYear_Code = dm->sFinancialYear_Code;
+  auto second = secondComputer();
+  ASSERT_TRUE(second);
   const QString f = factorID(saleTo(seeded::kPartyAli), 1);
   TMovadian_ListFactors a(nullptr, dm.get()), b(nullptr, second.get());
   const QString id = sendUnanswered(a, f);
@@ -986,6 +1003,30 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   EXPECT_EQ(sent.Handled, 1);
   EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
   EXPECT_EQ(fake->HeldArrivals(), 1);  // the other computer asked nothing
+  // nor does its advanced edit let the record go: said at once, and refused by the server
+  answers.entries.clear();
+  bool shown = false;
+  auto t = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>(
+      [](TfrmMovadian_AdvancEdit* d) {
+        d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+        WidgetDriver::key(Qt::Key_F2);
+      },
+      &shown);
+  b.Movadian_AdvanceEdit(id.toLongLong());
+  WidgetDriver::cancel(t);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(answers.texts(), QStringList{value("SELECT FUN_MOVADIAN_BusyText()")});
+  TServerCall call(second->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+  call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "NO_ANSWER", "text").Arg("bRemove", false, "boolean")
+      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+      .Arg("sDate", "", "text");
+  try {
+    call.Exec();
+    ADD_FAILURE() << "the server let the record go while it was asked about";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.sqlState(), "55P03");
+  }
+  EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
   fake->StopHolding();
   asking.join();
   EXPECT_TRUE(first.Asked);
@@ -1235,6 +1276,327 @@ TEST_F(TaxSubmitFlowTest, TwoComputersCollectingAndSendingAtOnce) {
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
   b.ADOQMovadian.Close();
+}
+
+// Collecting and deleting an invoice at once, on two computers, in either
+// order: the delete and the collection go one after the other, and no record
+// is left for an invoice that is gone.
+TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfterTheOther) {
+  const auto collectOn = [](TADOConnection& conn) {
+    TServerCall call(conn, QStringLiteral("SP_MOVADIAN_InsertFactors"));
+    call.Arg("Olgo", 1, "integer").Arg("Tasvieh", 1, "integer").Arg("iYearCode", 1, "integer");
+    call.Exec();
+  };
+  const auto deleteOn = [this](TADOConnection& conn, qint64 n) {
+    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
+        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
+        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
+    call.Exec();
+  };
+  int day = 1;
+  for (const bool collectFirst : {true, false}) {
+    SCOPED_TRACE(collectFirst ? "the collection first" : "the delete first");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    {
+      TTransaction tr(*fixture);
+      if (collectFirst) collectOn(*fixture);
+      else deleteOn(*fixture, n);
+      const OtherComputer other = anotherComputer(
+          [&](TADOConnection& conn) {
+            if (collectFirst) deleteOn(conn, n);
+            else collectOn(conn);
+          },
+          [&] { tr.Commit(); });
+      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+      EXPECT_EQ(other.error, QString());
+    }
+    EXPECT_EQ(factorID(n, 1), "");
+    EXPECT_EQ(records(f), QStringList());
+  }
+}
+
+// A main record found accepted after its invoice was deleted gets its
+// cancellation with the answer, in one transaction: when the cancellation
+// cannot be written, the answer is not stored either and the record waits to
+// be asked again, which then makes both.
+TEST_F(TaxSubmitFlowTest, TheCancellationOfADeletedInvoiceFoundAcceptedIsWrittenWithTheAnswer) {
+  const qint64 n = saleTo(seeded::kPartyAli);
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString id = sendUnanswered(c, f);
+  deleteWhileItsAnswerIsAwaited(n, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  exec("CREATE FUNCTION refuse_cancellation() RETURNS trigger LANGUAGE plpgsql AS "
+       "$$ BEGIN RAISE EXCEPTION 'ابطال ثبت نشد'; END $$");
+  exec("CREATE TRIGGER refuse_cancellation BEFORE INSERT ON tbl_Movadian FOR EACH ROW WHEN (NEW.Mozo = 3) "
+       "EXECUTE FUNCTION refuse_cancellation()");
+  EXPECT_THROW(c.ESTELAM_SORATHESAB(id.toLongLong()), EDatabaseError);
+  EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+  exec("DROP TRIGGER refuse_cancellation ON tbl_Movadian");
+
+  const TMovadianInquiry again = c.ESTELAM_SORATHESAB(id.toLongLong());
+  EXPECT_TRUE(again.Cancelled);
+  EXPECT_EQ(records(f), (QStringList{"1|SUCCESS", "3|-"}));
+  EXPECT_EQ(field(record(f, 3), "Marja_TAXID"), field(id, "TAXID"));
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+}
+
+// An answer counts only for the packet it was asked about: the answer to a
+// send that arrives after another computer took the record for a later send
+// of its own (as when this computer's hold on it was lost) is not stored over
+// that send.
+TEST_F(TaxSubmitFlowTest, ALateAnswerCountsOnlyForThePacketItWasAskedAbout) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const auto [n, f, id] = tickedSale(c, "1403/02/01");
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  TMovadianResult sent;
+  std::thread sending([&] { sent = c.SEND_SORATHESAB(); });
+  ASSERT_TRUE(QTest::qWaitFor([] { return fake->HeldArrivals() == 1; }, 10000));
+  const QString later = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  exec("UPDATE tbl_Movadian SET Status = 'SENDING', UID = :u WHERE ID = :id", {{"u", later}, {"id", id.toLongLong()}});
+  fake->StopHolding();
+  sending.join();
+  ASSERT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  EXPECT_NE(fake->Log(FakeTaxAuthority::kEnqueue)[0].uid, later.toStdString());
+  EXPECT_EQ(field(id, "Status"), "SENDING");
+  EXPECT_EQ(field(id, "UID"), later);
+  EXPECT_EQ(field(id, "REFID"), "");
+}
+
+// An answer with a text longer than the record holds is refused in one
+// Persian sentence that names it, kept whole in the log, and the record keeps
+// waiting for an answer it can hold.
+TEST_F(TaxSubmitFlowTest, AnAnswerTooLongForItsRecordIsSaidInPersianAndKeptInTheLog) {
+  static QStringList logged;
+  const QtMessageHandler before = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+  struct Restore {
+    QtMessageHandler h;
+    ~Restore() { qInstallMessageHandler(h); }
+  } restore{before};
+  const std::string longText(300, 'x');
+  const auto enqueued = [](const std::string& uid, const std::string& ref) {
+    return ordered_json{{"timestamp", 1},
+                        {"result", ordered_json::array({{{"uid", uid},
+                                                         {"referenceNumber", ref},
+                                                         {"errorCode", nullptr},
+                                                         {"errorDetail", nullptr}}})}}
+        .dump();
+  };
+  struct Case {
+    const char* what;
+    bool bySend;        // the send's answer; else an inquiry's about a record without one
+    const char* path;   // the request the authority answers so
+    std::string reply;  // the authority's reply, whole
+    QString said;       // what did not fit
+    std::string kept;   // the text the log keeps
+  };
+  const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  const auto inquired = [&](const std::string& status) {
+    return ordered_json{{"signature", nullptr},
+                        {"timestamp", 1},
+                        {"result",
+                         {{"uid", nullptr},
+                          {"packetType", "INQUIRY_RESULT"},
+                          {"data", ordered_json::array({{{"referenceNumber", ""},
+                                                         {"uid", uid},
+                                                         {"status", status},
+                                                         {"data", {{"error", ordered_json::array()},
+                                                                   {"warning", ordered_json::array()},
+                                                                   {"success", false}}},
+                                                         {"packetType", "receive_invoice_confirm"},
+                                                         {"fiscalId", kFiscalId}}})}}}}
+        .dump();
+  };
+  const std::string longStatus(60, 'S');
+  const QList<Case> cases = {
+      {"a send's reference number", true, FakeTaxAuthority::kEnqueue, enqueued(uid, longText),
+       QStringLiteral("شماره پیگیری پاسخ بیش از 255 حرف است"), longText},
+      {"a send's status", true, FakeTaxAuthority::kByRef, inquired(longStatus),
+       QStringLiteral("وضعیت پاسخ بیش از 50 حرف است"), longStatus},
+      {"an inquiry's status", false, FakeTaxAuthority::kByUid, inquired(longStatus),
+       QStringLiteral("وضعیت پاسخ بیش از 50 حرف است"), longStatus},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    logged.clear();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const auto [n, f, id] = tickedSale(c, "1403/02/0" + QString::number(day++));
+    if (!k.bySend)
+      exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u, TIK = 0 WHERE ID = :id",
+           {{"u", QString::fromStdString(uid)}, {"id", id.toLongLong()}});
+    fake->FailNext(k.path, 200, k.reply);
+    QString said;
+    if (k.bySend) {
+      TMovadianResult r;
+      EXPECT_NO_THROW(r = c.SEND_SORATHESAB());
+      EXPECT_EQ(r.NoAnswer, 1);
+    } else {
+      TMovadianInquiry r;
+      EXPECT_NO_THROW(r = c.ESTELAM_SORATHESAB(id.toLongLong()));
+      said = TMovadian_ListFactors::InquiryText(r);
+      EXPECT_TRUE(said.contains(k.said)) << said.toStdString();
+    }
+    // waiting, asked about by the uid the send gave it
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_EQ(field(id, "REFID"), "");
+    EXPECT_FALSE(field(id, "UID").isEmpty());
+    EXPECT_LE(field(id, "UID").size(), 36);
+    const QStringList error = TMovadian_ListFactors::SplitCommaText(field(id, "Error"));
+    ASSERT_EQ(error.size(), 1) << field(id, "Error").toStdString();
+    EXPECT_TRUE(error[0].contains(k.said) && !error[0].contains(QRegularExpression("[A-Za-z]{3,}")))
+        << error[0].toStdString();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                            [&](const QString& line) { return line.contains(QString::fromStdString(k.kept)); }));
+    // settled, so that the next case's send asks about nothing else
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
+}
+
+// A waiting record let go by hand, set to be sent again or removed and
+// collected anew, is asked first; on "no" nothing changes. Before anything is
+// sent its earlier packet is asked about by its uid: one the authority holds
+// is taken and not sent again (with a correction, since the invoice could be
+// edited meanwhile); one it refused or never got is sent as a new packet.
+TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBeforeAnythingIsSent) {
+  struct Case {
+    const char* what;
+    bool remove;          // removed and collected anew; else set to FAILED
+    const char* answer;   // what the authority made of the packet; nullptr: it never got it
+    size_t packets;       // what the authority received at the end
+    QStringList left;     // the invoice's records at the end
+  };
+  const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
+  const QList<Case> cases = {
+      {"removed, the authority holds it", true, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
+      {"set to be sent again, the authority holds it", false, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
+      {"set to be sent again, the authority refused it", false, "FAILED", 2, {"1|SUCCESS"}},
+      {"removed, the authority never got it", true, nullptr, 1, {"1|SUCCESS"}},
+      {"set to be sent again, the authority never got it", false, nullptr, 1, {"1|SUCCESS"}},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->ClearLog();
+    QString id;
+    if (k.answer) {
+      id = sendUnanswered(c, f);
+      ASSERT_NO_FATAL_FAILURE(admit(k.answer, QString(k.answer) == "FAILED" ? refusal : ordered_json::array()));
+    } else {
+      // its packet was lost on the way: the authority never saw its uid
+      collect(c);
+      id = record(f);
+      exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
+           {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+    }
+    const QString uid = field(id, "UID");
+    const auto settle = [&](bool yes) {
+      answers.entries.clear();
+      answers.answers = {yes};
+      WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+        if (k.remove) d->chkDelete->setChecked(true);
+        else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+        WidgetDriver::key(Qt::Key_F2);
+      });
+      c.Movadian_AdvanceEdit(id.toLongLong());
+      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+      EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+      EXPECT_TRUE(answers.last().contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
+          << answers.last().toStdString();
+    };
+    // "no": nothing changes
+    ASSERT_NO_FATAL_FAILURE(settle(false));
+    EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+    ASSERT_NO_FATAL_FAILURE(settle(true));
+    if (k.remove) {
+      EXPECT_EQ(records(f), QStringList());
+      collect(c);
+      id = record(f);
+      ASSERT_FALSE(id.isEmpty());
+    }
+    EXPECT_EQ(records(f), QStringList{k.remove ? "1|-" : "1|FAILED"});
+
+    fake->ClearLog();
+    fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
+    answers.entries.clear();
+    c.TIK_Factor(id.toLongLong(), true);
+    const TMovadianResult sent = c.SEND_SORATHESAB();
+    // asked by the earlier packet's uid first
+    const auto asked = fake->Log(FakeTaxAuthority::kByUid);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
+    EXPECT_EQ(fake->AllProblems(), "");
+    const size_t sentNow = fake->Log(FakeTaxAuthority::kEnqueue).size();
+    EXPECT_EQ(sentNow + (k.answer ? 1 : 0), k.packets);
+    EXPECT_EQ(records(f), k.left);
+    const bool held = k.answer && QString(k.answer) == "SUCCESS";
+    // the summary says the packet was found and its correction made
+    EXPECT_EQ(sent.Corrected, held ? 1 : 0);
+    EXPECT_EQ(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("صورت حساب اصلاحی آن صادر شد")), held)
+        << TMovadian_ListFactors::SendSummary(sent).toStdString();
+    if (held) {
+      EXPECT_EQ(field(id, "UID"), uid);
+      EXPECT_EQ(field(record(f, 2), "Marja_TAXID"), field(id, "TAXID"));
+    }
+    // nothing is left to ask about
+    fake->ClearLog();
+    c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+  }
+}
+
+// The invoice window was opened while its record could be sent; meanwhile
+// another computer sent it and awaits the answer: the save and the delete
+// are refused, and the tax box says why at once.
+TEST_F(TaxSubmitFlowTest, TheInvoicesTaxBoxFollowsARefusalForAnAwaitedAnswer) {
+  int day = 1;
+  for (const bool deleting : {false, true}) {
+    SCOPED_TRACE(deleting ? "the delete" : "the save");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(f);
+    open(1, QString::number(n), fEditMode);
+    ASSERT_EQ(form()->edMoavdian->text(), QStringLiteral("آماده ارسال"));
+    exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
+         {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+    factor->MakeFactor_Editable(true);
+    answers.entries.clear();
+    if (deleting) {
+      EXPECT_FALSE(factor->Delete_Factor_Manulay(QString::number(n)));
+    } else {
+      model()->SetField(0, ffTedad, "6");
+      form()->SaveCommand();
+    }
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر پاسخ سازمان امور مالیاتی"))) << answers.last().toStdString();
+    EXPECT_EQ(form()->edMoavdian->text(), QStringLiteral("منتظر پاسخ"));
+    factor.reset();
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", id.toLongLong()}});
+  }
+}
+
+// A send that got no answer keeps the day and time it was sent: the answer an
+// inquiry finds the next day does not put its own there.
+TEST_F(TaxSubmitFlowTest, ARecordAnsweredLaterKeepsTheTimeItWasSent) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  DateClock::setNow([] { return QDateTime(QDate(2024, 6, 10), QTime(10, 0, 0)); });
+  const QString id = sendUnanswered(c, f);
+  EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
+  EXPECT_EQ(field(id, "Ersal_Time"), "10:00:00");
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  DateClock::setNow([] { return QDateTime(QDate(2024, 6, 11), QTime(15, 30, 0)); });
+  c.ESTELAM_SORATHESAB(id.toLongLong());
+  DateClock::setToday(QDate(2024, 6, 10));
+  EXPECT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
+  EXPECT_EQ(field(id, "Ersal_Time"), "10:00:00");
 }
 
 }  // namespace

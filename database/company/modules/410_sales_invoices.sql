@@ -966,12 +966,10 @@ BEGIN
   -- what it moved; its consumption invoice only gives its materials back
   vBefore := FUN_SAL_StockMoves(vID);
 
-  -- its submission records the tax authority never accepted: not sent yet or
-  -- "FAILED" (refused with an answer, or never reached the authority), which
-  -- would otherwise fail at every send without an invoice
+  -- its submission records the tax authority neither accepted nor may hold,
+  -- which would otherwise fail at every send without an invoice
   DELETE FROM tbl_Movadian AS M
-   WHERE M.FactorID IN (vID, vMasraf) AND COALESCE(M.Mozo, 1) <> 3
-     AND COALESCE(btrim(M.Status), '') IN ('', 'FAILED');
+   WHERE M.FactorID IN (vID, vMasraf) AND FUN_MOVADIAN_GoesWithInvoice(M.Mozo, M.Status);
 
   DELETE FROM tbl_Document_Header WHERE FactorID IN (vID, vMasraf);
   IF vMasraf IS NOT NULL THEN

@@ -25,15 +25,127 @@ BEGIN
 END
 $$;
 
+-- ---------------------------------------------------------------- what a state means
+
+-- What the user does about a record that waits for its answer when the
+-- authority's workspace does not show its invoice: the way out of the wait.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WayOut()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'اگر این صورت حساب در کارپوشه شما در سایت سازمان امور مالیاتی نیامده است، در «ویرایش پیشرفته صورت '
+       'حساب» (F10) وضعیت آن را FAILED کنید؛ پیش از ارسال تازه یک بار دیگر از سازمان پرسیده می شود.'::text
+$$;
+
+-- Every state a submission record can be in and what it means, written once:
+-- every reader on the server and in the program asks here (the list's texts,
+-- colours, status filter and ticks, the send and the inquiry, the invoice's
+-- edit and delete, the record's edits, the advanced edit). Status '' stands
+-- for none (NULL or blank); the row whose Status is NULL for any status not
+-- listed (typed by hand or brought by an import), which waits: its request
+-- may be with the authority.
+--   Caption          what the list shows (NULL: the stored text itself)
+--   Colour           the colour of that text (NULL: the list's own)
+--   Kind             R ready, F refused, S accepted, W waiting for an answer,
+--                    N sent without an answer
+--   Sendable         may be ticked and sent, and its record edited
+--   Awaits           its answer is awaited: asked about at every inquiry and
+--                    send, its invoice neither edited nor deleted meanwhile
+--   GoesWithInvoice  removed by its invoice's delete (a cancellation never is)
+--   Filters          the positions of the list's status filter that show it
+--                    (0 all but the accepted, 1 all, 2 ready, 3 refused,
+--                    4 waiting, 5 not found, 6 accepted)
+--   ByHand           offered by the advanced edit
+--   Advice           what the user does when it waits and the authority's
+--                    workspace does not show the invoice
+--   Ord              the order of the states
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_States()
+RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
+  (''::text, 'آماده ارسال'::text, NULL::text, 'R'::text, true, false, true, ARRAY[0, 1, 2], false, NULL::text, 1),
+  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 2),
+  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 3),
+  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, 4),
+  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 5),
+  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, 6),
+  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 7),
+  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, 8),
+  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 9)
+) AS V
+$$;
+
+-- The key a stored status is looked up by in the states above: blanks
+-- trimmed, none is ''. A list joins the states on it, once for the status's
+-- own row (K) and once more on COALESCE(Status, '*') for the row that holds
+-- (S), so that a status not listed takes the row for any other, and a long
+-- list is read at once rather than a call per record:
+--   LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
+--   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(btrim(sStatus), '') $$;
+
+-- The state of one stored status: its row above.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
+RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT S.* FROM FUN_MOVADIAN_States() AS S
+ WHERE S.Status IS NOT DISTINCT FROM
+       (SELECT K.Status FROM FUN_MOVADIAN_States() AS K WHERE K.Status = FUN_MOVADIAN_StateKey(sStatus))
+$$;
+
 -- ---------------------------------------------------------------- an invoice's records
 
 -- Whether a record's request may be with the authority without its answer
--- known: anything but not sent (no status, blank), refused ("FAILED") or
--- accepted ("SUCCESS").
+-- known (the state's Awaits).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitsAnswer(sStatus text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT COALESCE(btrim(sStatus), '') NOT IN ('', 'FAILED', 'SUCCESS') $$;
+$$ SELECT S.Awaits FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a record may be ticked and sent (the state's Sendable).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Sendable(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Sendable FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a record was accepted by the authority.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Accepted(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether the list's status filter at position iFilter shows a record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT iFilter = ANY (S.Filters) FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a submission record goes with its invoice's delete: one the
+-- authority never accepted nor may hold (the state's GoesWithInvoice), except
+-- a cancellation, which outlives its invoice.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoesWithInvoice(iMozo integer, sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(iMozo, 1) <> 3 AND S.GoesWithInvoice FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- What the user reads when a change waits for the authority's answer about
+-- what was sent: sWhat cannot be done (" فاکتور را نمی توان ویرایش کرد"),
+-- then how to go on (sAgain), then the way out of the wait.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitedText(sWhat text, sAgain text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('ارسال این فاکتور به سامانه مودیان هنوز منتظر پاسخ سازمان امور مالیاتی است و تا پاسخ آن معلوم '
+              'نشود %s. ابتدا در فهرست صورت حساب های مودیان وضعیت آن را استعلام کنید (F3)، سپس %s. %s',
+              sWhat, sAgain, FUN_MOVADIAN_WayOut())
+$$;
 
 -- The refusal of an edit (bDelete false) or a delete of the invoices given
 -- (an invoice and its consumption invoice) while a submission record of one
@@ -45,11 +157,8 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerAwaited(iFactorIDs bigint[], bDele
 RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT format('ارسال این فاکتور به سامانه مودیان هنوز منتظر پاسخ سازمان امور مالیاتی است و تا پاسخ آن معلوم '
-              'نشود فاکتور را نمی توان %s. ابتدا در فهرست صورت حساب های مودیان وضعیت آن را استعلام کنید (F3)، '
-              'سپس دوباره %s کنید.',
-              CASE WHEN bDelete THEN 'حذف کرد' ELSE 'ویرایش کرد' END,
-              CASE WHEN bDelete THEN 'حذف' ELSE 'ذخیره' END)
+SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+                                CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
  WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
                 WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
 $$;
@@ -83,7 +192,7 @@ BEGIN
   IF NOT FOUND THEN
     RETURN NULL;
   END IF;
-  IF COALESCE(btrim(vMain.Status), '') <> 'SUCCESS'
+  IF NOT FUN_MOVADIAN_Accepted(vMain.Status)
      OR EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = vBlocker) THEN
     RETURN NULL;
   END IF;
@@ -117,29 +226,305 @@ RETURNS boolean
 LANGUAGE sql AS
 $$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
 
--- Whether a submission record goes with its invoice's delete: one the
--- authority never accepted (no status, or "FAILED": refused with an answer or
--- by the program's checks), except a cancellation, which outlives its
--- invoice. A record being sent, sent without an answer, waiting for its
--- answer or accepted stays for its answer.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoesWithInvoice(iMozo integer, sStatus text)
+-- Whether another computer's send or inquiry holds record iID now.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Busy(iID bigint)
 RETURNS boolean
-LANGUAGE sql IMMUTABLE AS
-$$ SELECT COALESCE(iMozo, 1) <> 3 AND COALESCE(btrim(sStatus), '') IN ('', 'FAILED') $$;
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF FUN_MOVADIAN_TrySendLock(iID) THEN
+    PERFORM FUN_MOVADIAN_SendUnlock(iID);
+    RETURN false;
+  END IF;
+  RETURN true;
+END
+$$;
+
+-- What the user reads when another computer's send or inquiry holds a record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BusyText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT 'این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است؛ پس از پایان آن دوباره امتحان کنید'::text $$;
+
+-- ---------------------------------------------------------------- what was sent
+
+-- Why record iID, and what its packet is built from (its invoice's gold and
+-- export figures), cannot be changed now: it was accepted, or it or another
+-- record of its invoice awaits the authority's answer. NULL when it can.
+-- Read under the invoice's lock by the writes below, and by the windows
+-- before they open.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EditRefusal(iID bigint)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT CASE
+         WHEN FUN_MOVADIAN_Accepted(M.Status) THEN 'صورت حساب ارسال شده امکان اصلاح وجود ندارد'
+         WHEN FUN_MOVADIAN_AwaitsAnswer(M.Status)
+              OR FUN_MOVADIAN_AnswerAwaited(ARRAY[M.FactorID], false) IS NOT NULL
+         THEN FUN_MOVADIAN_AwaitedText('صورت حساب را نمی توان اصلاح کرد', 'دوباره اصلاح کنید')
+       END
+  FROM tbl_Movadian AS M WHERE M.ID = iID
+$$;
+
+-- Holds the invoice of record iID as its save does, then the record, and
+-- raises the refusal above. Raises too when the record is gone.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForEdit(iID bigint)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
+  vRefusal text;
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR UPDATE;
+  PERFORM 1 FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  vRefusal := FUN_MOVADIAN_EditRefusal(iID);
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  RETURN vFactor;
+END
+$$;
+
+-- The record edit of record iID: type, pattern, settlement and flight kind
+-- (codes), and the pattern's texts, each checked against its column.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditRecord(bigint, integer, integer, integer, integer, text, text, text, text,
+                                               text, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditRecord(iID bigint, KindSorat integer, Olgo integer, Tasvieh integer,
+                                                  Belit_FlightKind integer, Peyman_Num text, Saderat_Parvaneh text,
+                                                  Saderat_Gomrok text, Saderat_KotajNum text, Saderat_KotajDate text,
+                                                  Bime_Num text, Bime_Elhagh text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_MOVADIAN_HoldForEdit(iID);
+  PERFORM FUN_CheckText(Peyman_Num, 'شماره قرارداد', 50);
+  PERFORM FUN_CheckText(Saderat_Parvaneh, 'شماره پروانه', 50);
+  PERFORM FUN_CheckText(Saderat_Gomrok, 'کد گمرک', 50);
+  PERFORM FUN_CheckText(Saderat_KotajNum, 'شماره کوتاژ', 50);
+  PERFORM FUN_CheckText(Saderat_KotajDate, 'تاریخ کوتاژ', 50);
+  PERFORM FUN_CheckText(Bime_Num, 'شماره بیمه', 50);
+  PERFORM FUN_CheckText(Bime_Elhagh, 'شماره بیمه الحاقیه', 50);
+  UPDATE tbl_Movadian AS M
+     SET KindSorat = SP_MOVADIAN_EditRecord.KindSorat, Olgo = SP_MOVADIAN_EditRecord.Olgo,
+         Tasvieh = SP_MOVADIAN_EditRecord.Tasvieh, Belit_FlightKind = SP_MOVADIAN_EditRecord.Belit_FlightKind,
+         Peyman_Num = SP_MOVADIAN_EditRecord.Peyman_Num, Saderat_Parvaneh = SP_MOVADIAN_EditRecord.Saderat_Parvaneh,
+         Saderat_Gomrok = SP_MOVADIAN_EditRecord.Saderat_Gomrok,
+         Saderat_KotajNum = SP_MOVADIAN_EditRecord.Saderat_KotajNum,
+         Saderat_KotajDate = SP_MOVADIAN_EditRecord.Saderat_KotajDate, Bime_Num = SP_MOVADIAN_EditRecord.Bime_Num,
+         Bime_Elhagh = SP_MOVADIAN_EditRecord.Bime_Elhagh
+   WHERE M.ID = iID;
+END
+$$;
+
+-- The gold editor: the wage, profit, commission, their sum and the wage tax of
+-- row iRowID of record iID's invoice, and the wage VAT percentage kept in the
+-- settings.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditGold(bigint, bigint, numeric, numeric, numeric, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditGold(iID bigint, iRowID bigint, Ojrat numeric, Sod numeric,
+                                                Amalkary numeric, GoldSum numeric, TaxOjrat numeric, VAT numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_HoldForEdit(iID);
+BEGIN
+  PERFORM FUN_CheckAmount(Ojrat, 'اجرت');
+  PERFORM FUN_CheckAmount(Sod, 'سود فروشنده');
+  PERFORM FUN_CheckAmount(Amalkary, 'حق العملکاری');
+  PERFORM FUN_CheckAmount(GoldSum, 'جمع اجرت، سود و حق العملکاری');
+  PERFORM FUN_CheckAmount(TaxOjrat, 'مالیات اجرت');
+  PERFORM FUN_CheckNumber(VAT, 'درصد ارزش افزوده اجرت', 5, 2);
+  UPDATE tbl_Factor_Detail AS D
+     SET GOLD_Ojrat = Ojrat, GOLD_Sod = Sod, GOLD_Amalkary = Amalkary, GOLD_Sum = GoldSum, GOLD_TAXOjrat = TaxOjrat
+   WHERE D.ID = iRowID AND D.FactorID = vFactor;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف دیگر در فاکتور نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  UPDATE tbl_MovadianSetting SET VATGold = VAT;
+END
+$$;
+
+-- The export editor: row iRowID's export figures of record iID's invoice.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditSaderat(bigint, bigint, numeric, numeric, text, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditSaderat(iID bigint, iRowID bigint, Vazn numeric, Arz numeric,
+                                                   ArzKind text, ArzRate numeric, ArzeshRiali numeric,
+                                                   ArzeshArzi numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_HoldForEdit(iID);
+BEGIN
+  PERFORM FUN_CheckNumber(Vazn, 'وزن خالص', 18, 3);
+  PERFORM FUN_CheckNumber(Arz, 'میزان ارز', 25, 2);
+  PERFORM FUN_CheckText(ArzKind, 'نوع ارز', 50);
+  PERFORM FUN_CheckAmount(ArzRate, 'نرخ ارز');
+  PERFORM FUN_CheckAmount(ArzeshRiali, 'ارزش ریالی');
+  PERFORM FUN_CheckNumber(ArzeshArzi, 'ارزش ارزی', 25, 2);
+  UPDATE tbl_Factor_Detail AS D
+     SET SADERAT_Vazn = Vazn, SADERAT_Arz = Arz, SADERAT_ArzKind = ArzKind, SADERAT_ArzRate = ArzRate,
+         SADERAT_ArzeshRiali = ArzeshRiali, SADERAT_ArzeshArzi = ArzeshArzi
+   WHERE D.ID = iRowID AND D.FactorID = vFactor;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف دیگر در فاکتور نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+END
+$$;
+
+-- ---------------------------------------------------------------- settling by hand
+
+-- The advanced edit of record iID as the user confirmed it: the status,
+-- serial (NULL keeps it), reference tax id and correction date set by hand,
+-- or the record removed (bRemove). sSeen is the status the dialog showed.
+-- Refused while another computer's send or inquiry holds the record (its
+-- answer would be lost), when the record changed since it was shown, for a
+-- status the advanced edit does not offer (but none and the record's own),
+-- and for a waiting status on a record with neither a reference number nor a
+-- uid to be asked by. A record that may have reached the authority (waiting
+-- or accepted) and is now let go to be sent again, or removed, leaves its
+-- packet behind (tbl_MovadianEarlier): the authority is asked about it before
+-- the record, or the main record collected anew for its invoice, is sent.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
+                                                   iSerial bigint, sMarja text, sDate text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRec tbl_Movadian%ROWTYPE;
+  vWas record;
+  vNew record;
+BEGIN
+  IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
+    RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
+  END IF;
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
+  IF COALESCE(btrim(vRec.Status), '') <> COALESCE(btrim(sSeen), '') THEN
+    RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
+      COALESCE(vWas.Caption, btrim(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
+  IF NOT bRemove THEN
+    IF COALESCE(btrim(sStatus), '') NOT IN ('', COALESCE(btrim(vRec.Status), '')) AND NOT vNew.ByHand THEN
+      RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
+    END IF;
+    IF vNew.Awaits AND COALESCE(btrim(vRec.REFID), '') = '' AND COALESCE(btrim(vRec.UID), '') = ''
+       AND COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+      RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
+        COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
+    END IF;
+    PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
+    IF COALESCE(btrim(sDate), '') <> '' THEN
+      PERFORM FUN_CheckSolarDate(sDate, 'تاریخ صورت حساب اصلاحی / ابطالی');
+    END IF;
+    IF iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
+      PERFORM FUN_MOVADIAN_Lock();
+      IF iSerial <= 0 THEN
+        RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
+      END IF;
+      IF EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iID) THEN
+        RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
+      END IF;
+    END IF;
+  END IF;
+  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
+     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
+    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
+    VALUES (iID, vRec.FactorID, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID, vRec.UID, vRec.Ersal_Date,
+            vRec.Ersal_Time);
+  ELSIF NOT bRemove AND vNew.Awaits THEN
+    -- waiting again: the record itself is asked about
+    DELETE FROM tbl_MovadianEarlier AS E WHERE E.MovadianID = iID;
+  END IF;
+  IF bRemove THEN
+    -- its earlier packets stay, for the main record collected anew
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN;
+  END IF;
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = sMarja,
+         EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
+   WHERE M.ID = iID;
+END
+$$;
+
+-- What the authority said, before record iID is sent, of its earlier packet
+-- iEarlierID that may be there. Not known there (NOT_FOUND) or refused (a
+-- state that may be sent): the packet is let go and the record may be sent.
+-- Otherwise the authority holds it: the record takes that packet (its state
+-- and errors, tax id, reference number, uid, the day it was sent and its
+-- serial where no other record has it) instead of sending another. An
+-- accepted main record whose invoice is still there gets its correction: the
+-- invoice was free to be edited while its record said it could be sent, so
+-- the books may no longer say what that packet said. Returns 0 when the record may
+-- be sent, 1 when it took the packet, 2 when also a correction was made, -1
+-- when the record is gone or may not be sent any more.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EarlierAnswer(iID bigint, iEarlierID bigint, sStatus text, sError text)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRec tbl_Movadian%ROWTYPE;
+  vOld tbl_MovadianEarlier%ROWTYPE;
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM 1 FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  SELECT * INTO vOld FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID AND E.MovadianID = iID;
+  IF vRec.ID IS NULL OR vOld.ID IS NULL OR NOT FUN_MOVADIAN_Sendable(vRec.Status) THEN
+    RETURN -1;
+  END IF;
+  DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
+  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+    RETURN 0;
+  END IF;
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0, TAXID = vOld.TAXID, REFID = vOld.REFID,
+         UID = vOld.UID, Ersal_Date = vOld.Ersal_Date, Ersal_Time = vOld.Ersal_Time,
+         Serial = CASE WHEN vOld.Serial IS NOT NULL
+                        AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = vOld.Serial AND O.ID <> iID)
+                       THEN vOld.Serial ELSE M.Serial END
+   WHERE M.ID = iID;
+  IF vRec.Mozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
+     AND EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID)
+     AND FUN_MOVADIAN_FollowUp(vRec.FactorID, 2) IS NOT NULL THEN
+    RETURN 2;
+  END IF;
+  RETURN 1;
+END
+$$;
 
 -- Stores what a send or an inquiry learnt of record iID: its status and error
 -- list, and the tax id, reference number and uid where given (NULL keeps
 -- them); only while the record still has the status sBefore (NULL: whatever
--- it has). The day and time it was sent (sDate, sTime; NULL: nothing learnt
--- of it) are written for a status other than "FAILED" and "NO_ANSWER": by a
--- send (bSend) always, by an inquiry only where none is kept. The record's
+-- it has) and the reference number sAskedRefID or the uid sAskedUID that was
+-- asked about (NULL: any): an answer counts for the packet it was asked
+-- about, never for a later send of the record. An answer with a text longer
+-- than the record holds is refused whole, naming the text. The day and time
+-- the packet was sent (sDate, sTime: the send's own; NULL: nothing learnt of
+-- it) are written for a status that may not be sent again (the packet may be
+-- with the authority): by a send always, by an inquiry only where none is
+-- kept, so an answer that comes later keeps the send's time. The record's
 -- invoice is locked first, in the order its delete takes them, so that a
 -- record refused after its invoice was deleted goes as the delete would have
--- removed it (it could never be sent without its invoice). Returns 0 when
--- the record changed meanwhile and nothing was stored, 1 when stored, 2 when
--- the record was removed.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sStatus text, sError text,
-                                                    sTaxID text, sRefID text, sUID text,
+-- removed it (it could never be sent without its invoice), and a main record
+-- accepted after its invoice was deleted gets the cancellation the delete
+-- would have made, in this same transaction. Returns 0 when the record
+-- changed meanwhile and nothing was stored, 1 when stored, 2 when the record
+-- was removed, 3 when stored with its invoice's cancellation.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, boolean);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
                                                     sDate text, sTime text, bSend boolean)
 RETURNS integer
 LANGUAGE plpgsql AS
@@ -147,8 +532,12 @@ $$
 DECLARE
   vFactor bigint;
   vMozo integer;
-  vSent boolean := sDate IS NOT NULL AND sStatus NOT IN ('FAILED', 'NO_ANSWER');
+  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
 BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
+  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
   SELECT M.FactorID INTO vFactor FROM tbl_Movadian AS M WHERE M.ID = iID;
   PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
   UPDATE tbl_Movadian AS M
@@ -159,6 +548,8 @@ BEGIN
          Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
                            ELSE M.Ersal_Time END
    WHERE M.ID = iID AND (sBefore IS NULL OR btrim(M.Status) = sBefore)
+     AND (sAskedRefID IS NULL OR btrim(M.REFID) = sAskedRefID)
+     AND (sAskedUID IS NULL OR btrim(M.UID) = sAskedUID)
   RETURNING M.Mozo INTO vMozo;
   IF NOT FOUND THEN
     RETURN 0;
@@ -168,16 +559,21 @@ BEGIN
     DELETE FROM tbl_Movadian WHERE ID = iID;
     RETURN 2;
   END IF;
+  IF vFactor IS NOT NULL AND vMozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor)
+     AND FUN_MOVADIAN_FollowUp(vFactor, 3) IS NOT NULL THEN
+    RETURN 3;
+  END IF;
   RETURN 1;
 END
 $$;
 
 -- The send's first transaction holds the invoice of record iID, its header
 -- and then its rows, shared, before it locks the record, builds the packet
--- and marks it being sent. An invoice save or delete holds the header first
--- and reads its records' states under it; the tax rows window's change of a
--- row holds that row. So the packet is built from the books as they are when
--- it is marked, and a save or delete after that finds it marked.
+-- and marks it being sent. An invoice save or delete, the record edit and the
+-- tax rows window's gold and export editors hold the header first and read
+-- the records' states under it. So the packet is built from the books as they
+-- are when it is marked, and a change after that finds it marked.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldInvoice(iID bigint)
 RETURNS void
 LANGUAGE plpgsql AS
@@ -190,6 +586,40 @@ BEGIN
 END
 $$;
 
+-- ---------------------------------------------------------------- settings
+
+-- Stores the tax settings of the company's one settings row (made when there
+-- is none): the fiscal id, the web-service version, the default pattern and
+-- settlement, the private key (NULL keeps the stored one), the certificate
+-- request and the seller's economic code the connection check returned, each
+-- text checked against its column.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_SaveSetting(text, integer, integer, integer, text, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_SaveSetting(Yekta text, VerKind integer, OlgoDefault integer,
+                                                   TasviehDefault integer, NewKey text, CSR text, CodeECO text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vID integer;
+BEGIN
+  PERFORM FUN_CheckText(Yekta, 'شناسه یکتای حافظه مالیاتی', 50);
+  PERFORM FUN_CheckText(CodeECO, 'کد اقتصادی فروشنده', 50);
+  PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSetting'), 0);
+  SELECT S.ID INTO vID FROM tbl_MovadianSetting AS S ORDER BY S.ID LIMIT 1 FOR UPDATE;
+  IF vID IS NULL THEN
+    INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, CSR, CodeECO)
+    VALUES (Yekta, VerKind, OlgoDefault, TasviehDefault, NewKey, CSR, CodeECO);
+  ELSE
+    UPDATE tbl_MovadianSetting AS S
+       SET Yekta = SP_MOVADIAN_SaveSetting.Yekta, VerKind = SP_MOVADIAN_SaveSetting.VerKind,
+           OlgoDefault = SP_MOVADIAN_SaveSetting.OlgoDefault, TasviehDefault = SP_MOVADIAN_SaveSetting.TasviehDefault,
+           PrivateKey = COALESCE(NewKey, S.PrivateKey), CSR = SP_MOVADIAN_SaveSetting.CSR,
+           CodeECO = SP_MOVADIAN_SaveSetting.CodeECO
+     WHERE S.ID = vID;
+  END IF;
+END
+$$;
+
 -- ---------------------------------------------------------------- collection
 
 -- Gives every sale invoice of the year (titles of base code 1) that has no
@@ -197,7 +627,11 @@ $$;
 -- the buyer has a national id or an economic code (else 2), the pattern and
 -- settlement given, no status and no tick. Records not sent yet follow their
 -- invoice's date; every record of an invoice keeps its number (imported ones
--- too), so it still shows once the invoice is deleted.
+-- too), so it still shows once the invoice is deleted. The invoices it
+-- collects are held (key share, before the serial lock, as an invoice delete
+-- takes its invoice before it): a delete under way is waited for and its
+-- invoice is not collected, and a delete that comes later waits for the
+-- collection and then finds the record it made.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_InsertFactors(integer, integer, integer);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_InsertFactors(Olgo integer, Tasvieh integer, iYearCode integer)
 RETURNS integer
@@ -206,7 +640,14 @@ $$
 DECLARE
   vBase bigint;
   vCount integer;
+  vIDs bigint[];
 BEGIN
+  vIDs := ARRAY(SELECT H.FactorID FROM tbl_Factor_Header AS H
+                  JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
+                 WHERE H.YearCode = iYearCode AND K.FactorKind = 1
+                   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
+                 ORDER BY H.FactorID
+                   FOR KEY SHARE OF H);
   PERFORM FUN_MOVADIAN_Lock();
   vBase := COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0);
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh,
@@ -220,15 +661,20 @@ BEGIN
     FROM tbl_Factor_Header AS H
     JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode
     LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
-   WHERE H.YearCode = iYearCode AND K.FactorKind = 1
+   WHERE H.FactorID = ANY (vIDs)
      AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
    ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID;
   GET DIAGNOSTICS vCount = ROW_COUNT;
+  -- a main record collected anew for an invoice whose earlier one was removed
+  -- by hand takes the packets that may still be at the authority
+  UPDATE tbl_MovadianEarlier AS E SET MovadianID = M.ID
+    FROM tbl_Movadian AS M
+   WHERE E.MovadianID IS NULL AND E.Mozo = 1 AND M.FactorID = E.FactorID AND M.Mozo = 1;
 
   UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date
     FROM tbl_Factor_Header AS H
    WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
-     AND (M.Status IS NULL OR M.Status IN ('', 'FAILED'))
+     AND FUN_MOVADIAN_Sendable(M.Status)
      AND M.Factor_Date IS DISTINCT FROM H.Factor_Date;
   UPDATE tbl_Movadian AS M SET Factor_Num = H.Factor_Num
     FROM tbl_Factor_Header AS H

@@ -687,6 +687,8 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     const QString refusal = TaxAnswerAwaited(false);
     if (!refusal.isEmpty()) {
       MessageService::alarm(refusal, ErrorMsg);
+      // the tax box says why: its send awaits an answer
+      Moavdian_Operation(opCheckStatus);
       return false;
     }
   }
@@ -699,6 +701,8 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
   } catch (const EDatabaseError& e) {
     // nothing was written; the typed rows stay in the work table
     MessageService::alarm(DbErrors::said(e, DbWork::Save), ErrorMsg);
+    // refused for the state of its tax records: the tax box follows it
+    if (e.sqlState() == QLatin1String("55000")) Moavdian_Operation(opCheckStatus);
     return false;
   }
   m_dirty = false;
@@ -830,6 +834,7 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   const QString refusal = TaxAnswerAwaited(true);
   if (!refusal.isEmpty()) {
     MessageService::alarm(refusal, ErrorMsg);
+    Moavdian_Operation(opCheckStatus);
     return false;
   }
   QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
@@ -848,6 +853,7 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
     throw;
   } catch (const EDatabaseError& e) {
     MessageService::alarm(DbErrors::said(e, DbWork::Delete), ErrorMsg);
+    if (e.sqlState() == QLatin1String("55000")) Moavdian_Operation(opCheckStatus);
     return false;
   }
   m_loading = true;

@@ -1,0 +1,44 @@
+#include "TMovadianStates.h"
+
+#include "core/Exceptions.h"
+#include "db/TADOQuery.h"
+
+TMovadianStates::TMovadianStates(TADOConnection& conn) {
+  TADOQuery q;
+  q.Open(conn, QStringLiteral("SELECT Status, Caption, Colour, Kind, Sendable, Awaits, ByHand, Advice "
+                              "FROM FUN_MOVADIAN_States() ORDER BY Ord"));
+  for (q.First(); !q.Eof(); q.Next()) {
+    TMovadianState s;
+    s.Other = q.FieldByName("Status").IsNull();
+    s.Status = q.FieldByName("Status").AsString();
+    s.Caption = q.FieldByName("Caption").AsString();
+    if (!q.FieldByName("Colour").IsNull()) s.Colour = QColor(q.FieldByName("Colour").AsString());
+    const QString kind = q.FieldByName("Kind").AsString();
+    s.Kind = kind.isEmpty() ? QChar() : kind[0];
+    s.Sendable = q.FieldByName("Sendable").AsBoolean();
+    s.Awaits = q.FieldByName("Awaits").AsBoolean();
+    s.ByHand = q.FieldByName("ByHand").AsBoolean();
+    s.Advice = q.FieldByName("Advice").AsString();
+    m_states << s;
+  }
+  if (m_states.isEmpty() || !m_states.last().Other) throw Exception(QStringLiteral("No submission states"));
+}
+
+const TMovadianState& TMovadianStates::Of(const QString& status) const {
+  const QString s = status.trimmed();
+  for (const TMovadianState& state : m_states)
+    if (!state.Other && state.Status == s) return state;
+  return m_states.last();
+}
+
+QString TMovadianStates::Caption(const QString& status) const {
+  const TMovadianState& s = Of(status);
+  return s.Caption.isEmpty() ? status.trimmed() : s.Caption;
+}
+
+QStringList TMovadianStates::ByHand() const {
+  QStringList out;
+  for (const TMovadianState& s : m_states)
+    if (s.ByHand) out << s.Status;
+  return out;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TADOConnection;
+
+// One state of a submission record and what it means, as the server's one
+// classification (FUN_MOVADIAN_States) gives it.
+struct TMovadianState {
+  QString Status;   // "" for none; Other is the row of any status not listed
+  bool Other = false;
+  QString Caption;  // empty: the stored text itself is shown
+  QColor Colour;    // invalid: the list's own
+  // 'R' ready, 'F' refused, 'S' accepted, 'W' waiting, 'N' sent without an answer
+  QChar Kind;
+  bool Sendable = false;
+  bool Awaits = false;
+  bool ByHand = false;
+  QString Advice;   // the way out of a wait, for waiting states
+};
+
+// The server's classification of the states, read once; the program keeps no
+// copy of its own.
+class TMovadianStates {
+ public:
+  explicit TMovadianStates(TADOConnection& conn);
+  // The state of a stored status (blanks trimmed; unknown: the row for any other).
+  const TMovadianState& Of(const QString& status) const;
+  // What the list shows for a stored status.
+  QString Caption(const QString& status) const;
+  // The states the advanced edit offers, in order.
+  QStringList ByHand() const;
+  const QList<TMovadianState>& All() const { return m_states; }
+
+ private:
+  QList<TMovadianState> m_states;
+};

@@ -239,3 +239,43 @@ CREATE OR REPLACE TRIGGER TR_tbl_FactorKind_Kind
   AFTER UPDATE OF FactorKind ON tbl_FactorKind
   FOR EACH ROW WHEN (OLD.FactorKind IS DISTINCT FROM NEW.FactorKind)
   EXECUTE FUNCTION FUN_SAL_TitleGivesKind();
+
+-- ---------------------------------------------------------------- plans after a bulk write
+
+-- A session keeps the plans of the look-ups it runs once per row (the row's
+-- header above, the server's own foreign key checks between rows and
+-- headers, a removed header's rows) until the table's statistics change. A
+-- plan made while a table held a page or two reads the table for every row:
+-- a million rows for fifty thousand new headers, on a session that had
+-- written while the tables were vacuumed empty, took twenty minutes. So a
+-- statement that leaves a table at least twice the size of its statistics
+-- (and past a few pages) analyses it: this session plans again at its next
+-- statement, the others once this transaction ends. A table that grows by
+-- many small statements (an import) is analysed at each doubling. The
+-- analysis waits for no one: whoever holds the table's maintenance lock
+-- (autovacuum, another writer's analysis) is renewing its statistics already.
+CREATE OR REPLACE FUNCTION FUN_SAL_InvoiceTableGrown()
+RETURNS trigger
+LANGUAGE plpgsql
+SET client_min_messages = error AS
+$$
+BEGIN
+  IF pg_relation_size(TG_RELID) / current_setting('block_size')::bigint
+     < GREATEST(2 * (SELECT C.relpages FROM pg_class AS C WHERE C.oid = TG_RELID), 8) THEN
+    RETURN NULL;
+  END IF;
+  IF TG_TABLE_NAME = 'tbl_factor_header' THEN
+    ANALYZE (SKIP_LOCKED) tbl_Factor_Header;
+  ELSE
+    ANALYZE (SKIP_LOCKED) tbl_Factor_Detail;
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Grown
+  AFTER INSERT ON tbl_Factor_Header
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_SAL_InvoiceTableGrown();
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_Grown
+  AFTER INSERT ON tbl_Factor_Detail
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_SAL_InvoiceTableGrown();

@@ -124,26 +124,28 @@ END
 $$;
 
 -- Once per statement over the rows it wrote, so a save or an import of many
--- rows writes each of their invoices once. A change of what the sums do not
--- read (the tax rows window's gold and export columns) writes no header: the
--- row is locked before its header there, where the invoice save and delete
--- lock the header first.
+-- rows writes each of their invoices once, each named once however many of
+-- its rows the statement wrote. A change of what the sums do not read (the
+-- tax rows window's gold and export columns) writes no header: the row is
+-- locked before its header there, where the invoice save and delete lock the
+-- header first.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS
 $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
-    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT N.FactorID FROM new_rows AS N));
+    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT DISTINCT N.FactorID FROM new_rows AS N));
   ELSIF TG_OP = 'DELETE' THEN
-    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT O.FactorID FROM old_rows AS O));
+    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT DISTINCT O.FactorID FROM old_rows AS O));
   ELSE
     PERFORM FUN_SAL_FactorKeepSums(ARRAY(
-      SELECT unnest(ARRAY[N.FactorID, O.FactorID])
+      SELECT DISTINCT F.FactorID
         FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
         LEFT JOIN LATERAL FUN_SAL_RowSumShare(N::tbl_Factor_Detail) AS SN ON true
         LEFT JOIN LATERAL FUN_SAL_RowSumShare(O::tbl_Factor_Detail) AS SO ON true
-       WHERE ROW(N.FactorID, SN.*) IS DISTINCT FROM ROW(O.FactorID, SO.*)));
+        CROSS JOIN LATERAL unnest(ARRAY[N.FactorID, O.FactorID]) AS F(FactorID)
+       WHERE ROW(N.FactorID, SN.*) IS DISTINCT FROM ROW(O.FactorID, SO.*) AND F.FactorID IS NOT NULL));
   END IF;
   RETURN NULL;
 END

@@ -341,4 +341,31 @@ TEST_F(InvoiceKeptTest, LookUpsPlannedWhileTheTablesWereEmptyReadByKeyOnceTheyGr
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Detail"), "0");
 }
 
+
+// Two computers each bring in thousands of invoices at once, so each
+// statement analyses the tables it doubled: the second never waits for the
+// first's analysis (held to the end of its transaction), and both go through.
+TEST_F(InvoiceKeptTest, TwoBulkWritersNeverWaitForEachOthersAnalysis) {
+  const QString invoices =
+      "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+      "Hesab_T1, Hesab_T2) SELECT g, 1, g, '1403/04/01', 2, 103, 1, 1, 1 FROM generate_series(:f::bigint, :l::bigint) AS g";
+  const QString rows =
+      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+      "SELECT g, 1, 1, 0, '1001', 1, 2, 1000 FROM generate_series(:f::bigint, :l::bigint) AS g";
+  const SqlParams mine = {{"f", 900001}, {"l", 903000}}, theirs = {{"f", 910001}, {"l", 913000}};
+  TTransaction tr(*fixture);
+  for (const QString& sql : {invoices, rows}) exec(sql, mine);
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) {
+        TTransaction t(conn);
+        for (const QString& sql : {invoices, rows}) TADO().ExecuteSQLCmd(sql, conn, theirs);
+        t.Commit();
+      },
+      [&] { tr.Commit(); });
+  EXPECT_TRUE(other.finishedBeforeRelease) << "the other computer waited";
+  EXPECT_EQ(other.error.toStdString(), "");
+  EXPECT_EQ(value("SELECT count(*) || '|' || sum(Rows_Tedad) FROM tbl_Factor_Header WHERE FactorID > 900000"),
+            "6000|12000.000");
+}
+
 }  // namespace

@@ -5,8 +5,8 @@
 // two once the year's perpetual averages are kept. First in the year as it is
 // (no invoices yet), then, on the same connection (a till open all day), over
 // N invoices of R rows each (default 50,000 and 20: a million invoice rows, a
-// third purchases, over the year; 0: not at all). Each part is a table of its
-// own, its purchase the reference.
+// third purchases, over the year; 0: not at all), timed. Each part is a table
+// of its own, its purchase the reference.
 //   bench_invoice_save --conn DIR/conn.env --database NAME [--invoices N] [--rows R] [--repeat 3]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
   if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
   TADO& ado = dm.MainADOFun;
   TADOConnection& conn = dm.MainADOConnection;
+  // The program before this one has just removed its million invoice rows.
+  // The server's autovacuum empties the invoice tables before the saves below
+  // in some runs and after them in others; the run takes the first case
+  // always: the saves then plan their look-ups on tables of a page, and the
+  // million rows added on the same connection meet those plans.
+  bench::SettleInvoiceTables(ado, conn);
 
   // The work tables as the program makes them for a computer, the system
   // accounts the voucher needs, and stock policy 3 on the sale title.
@@ -134,11 +140,17 @@ int main(int argc, char** argv) {
   };
   part(QStringLiteral("No invoices in the year but the saves' own"));
   if (opt.invoices > 0) {
+    const QString loadBefore = bench::LoadAverage();
     QElapsedTimer gen;
     gen.start();
     const QString made = bench::AddStockInvoices(ado, conn, opt.invoices, opt.rowsPer);
-    std::fprintf(stderr, "invoice save: %s invoice rows (made in %.1f s)\n", qPrintable(made),
-                 double(gen.elapsed()) / 1000.0);
+    const double seconds = double(gen.elapsed()) / 1000.0;
+    std::printf("\n%ld invoices of %ld rows added on the same connection right after the previous program "
+                "removed as many (headers, rows, the tables vacuumed): %.1f s, %.1f µs a row; load average %s "
+                "before, %s after (1, 5, 15 min)\n",
+                opt.invoices, opt.rowsPer, seconds, seconds * 1e6 / double(opt.invoices * opt.rowsPer),
+                qPrintable(loadBefore), qPrintable(bench::LoadAverage()));
+    std::fflush(stdout);
     part(QStringLiteral("Over %1 invoice rows in the year, on the same connection").arg(made));
   }
 

@@ -286,4 +286,86 @@ TEST_F(InvoiceKeptTest, AStatementOverThousandsOfInvoicesSumsThemInOnePass) {
   exec("DELETE FROM tbl_Factor_Header WHERE FactorID > 900000000");
 }
 
+
+// A session wrote a few invoices while the invoice tables were vacuumed empty
+// (a company emptied, a restored one, a benchmark that had just removed its
+// million rows), so it planned each look-up it runs once per row for a table
+// of a page: the row's header (its trigger and the foreign key check), a
+// re-dated header's rows, a removed header's rows. Then thousands come in and
+// go in single statements: each look-up reads the few entries of its key,
+// not the whole table again for every row (millions of rows read here, and
+// twenty minutes for a million rows after fifty thousand headers).
+TEST_F(InvoiceKeptTest, LookUpsPlannedWhileTheTablesWereEmptyReadByKeyOnceTheyGrow) {
+  exec("DELETE FROM tbl_Factor_Header");
+  exec("VACUUM ANALYZE tbl_Factor_Header");
+  exec("VACUUM ANALYZE tbl_Factor_Detail");
+  const auto invoices = [&](int first, int count) {
+    exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+         "Hesab_T1, Hesab_T2) SELECT g, 1, g, '1403/04/01', 2, 103, 1, 1, 1 FROM generate_series(:f::bigint, :l::bigint) AS g",
+         {{"f", first}, {"l", first + count - 1}});
+  };
+  const QString addRows =
+      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+      "SELECT g, 1, 1, 0, CASE WHEN r = 1 THEN '1001' ELSE '1002' END, 1, r, 1000 "
+      "FROM generate_series(:f::bigint, :l::bigint) AS g CROSS JOIN generate_series(1, 2) AS r";
+  const QString redate = "UPDATE tbl_Factor_Header SET Factor_Date = '1403/05/01' WHERE FactorID BETWEEN :f::bigint AND :l::bigint";
+  const QString remove = "DELETE FROM tbl_Factor_Header WHERE FactorID BETWEEN :f::bigint AND :l::bigint";
+  // ten invoices written, re-dated and removed while the tables are a page
+  invoices(8001, 10);
+  for (const QString& sql : {addRows, redate, remove}) exec(sql, {{"f", 8001}, {"l", 8010}});
+
+  invoices(900001, 2000);
+  struct Case {
+    const char* what;
+    QString sql;
+    const char* read;  // the table each row looks up
+  };
+  const std::vector<Case> cases = {
+      {"4,000 rows of 2,000 new invoices", addRows, "tbl_Factor_Header"},
+      {"the 2,000 invoices re-dated", redate, "tbl_Factor_Detail"},
+      {"the 2,000 invoices removed", remove, "tbl_Factor_Detail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTransaction tr(*fixture);
+    exec(c.sql, {{"f", 900001}, {"l", 902000}});
+    // the table's rows and index entries the statement read
+    const qint64 read =
+        value("SELECT pg_stat_get_xact_tuples_returned(:t::regclass) + (SELECT sum(pg_stat_get_xact_tuples_returned("
+              "I.indexrelid)) FROM pg_index AS I WHERE I.indrelid = :t::regclass)",
+              {{"t", c.read}})
+            .toLongLong();
+    tr.Commit();
+    EXPECT_LT(read, 20000) << "rows of " << c.read << " read for 4,000 rows";
+  }
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Detail"), "0");
+}
+
+
+// Two computers each bring in thousands of invoices at once, so each
+// statement analyses the tables it doubled: the second never waits for the
+// first's analysis (held to the end of its transaction), and both go through.
+TEST_F(InvoiceKeptTest, TwoBulkWritersNeverWaitForEachOthersAnalysis) {
+  const QString invoices =
+      "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+      "Hesab_T1, Hesab_T2) SELECT g, 1, g, '1403/04/01', 2, 103, 1, 1, 1 FROM generate_series(:f::bigint, :l::bigint) AS g";
+  const QString rows =
+      "INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+      "SELECT g, 1, 1, 0, '1001', 1, 2, 1000 FROM generate_series(:f::bigint, :l::bigint) AS g";
+  const SqlParams mine = {{"f", 900001}, {"l", 903000}}, theirs = {{"f", 910001}, {"l", 913000}};
+  TTransaction tr(*fixture);
+  for (const QString& sql : {invoices, rows}) exec(sql, mine);
+  const OtherComputer other = anotherComputer(
+      [&](TADOConnection& conn) {
+        TTransaction t(conn);
+        for (const QString& sql : {invoices, rows}) TADO().ExecuteSQLCmd(sql, conn, theirs);
+        t.Commit();
+      },
+      [&] { tr.Commit(); });
+  EXPECT_TRUE(other.finishedBeforeRelease) << "the other computer waited";
+  EXPECT_EQ(other.error.toStdString(), "");
+  EXPECT_EQ(value("SELECT count(*) || '|' || sum(Rows_Tedad) FROM tbl_Factor_Header WHERE FactorID > 900000"),
+            "6000|12000.000");
+}
+
 }  // namespace

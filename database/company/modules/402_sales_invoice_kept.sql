@@ -124,26 +124,28 @@ END
 $$;
 
 -- Once per statement over the rows it wrote, so a save or an import of many
--- rows writes each of their invoices once. A change of what the sums do not
--- read (the tax rows window's gold and export columns) writes no header: the
--- row is locked before its header there, where the invoice save and delete
--- lock the header first.
+-- rows writes each of their invoices once, each named once however many of
+-- its rows the statement wrote. A change of what the sums do not read (the
+-- tax rows window's gold and export columns) writes no header: the row is
+-- locked before its header there, where the invoice save and delete lock the
+-- header first.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS
 $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
-    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT N.FactorID FROM new_rows AS N));
+    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT DISTINCT N.FactorID FROM new_rows AS N));
   ELSIF TG_OP = 'DELETE' THEN
-    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT O.FactorID FROM old_rows AS O));
+    PERFORM FUN_SAL_FactorKeepSums(ARRAY(SELECT DISTINCT O.FactorID FROM old_rows AS O));
   ELSE
     PERFORM FUN_SAL_FactorKeepSums(ARRAY(
-      SELECT unnest(ARRAY[N.FactorID, O.FactorID])
+      SELECT DISTINCT F.FactorID
         FROM new_rows AS N FULL JOIN old_rows AS O ON O.ID = N.ID
         LEFT JOIN LATERAL FUN_SAL_RowSumShare(N::tbl_Factor_Detail) AS SN ON true
         LEFT JOIN LATERAL FUN_SAL_RowSumShare(O::tbl_Factor_Detail) AS SO ON true
-       WHERE ROW(N.FactorID, SN.*) IS DISTINCT FROM ROW(O.FactorID, SO.*)));
+        CROSS JOIN LATERAL unnest(ARRAY[N.FactorID, O.FactorID]) AS F(FactorID)
+       WHERE ROW(N.FactorID, SN.*) IS DISTINCT FROM ROW(O.FactorID, SO.*) AND F.FactorID IS NOT NULL));
   END IF;
   RETURN NULL;
 END
@@ -247,3 +249,43 @@ CREATE OR REPLACE TRIGGER TR_tbl_FactorKind_Kind
   AFTER UPDATE OF FactorKind ON tbl_FactorKind
   FOR EACH ROW WHEN (OLD.FactorKind IS DISTINCT FROM NEW.FactorKind)
   EXECUTE FUNCTION FUN_SAL_TitleGivesKind();
+
+-- ---------------------------------------------------------------- plans after a bulk write
+
+-- A session keeps the plans of the look-ups it runs once per row (the row's
+-- header above, the server's own foreign key checks between rows and
+-- headers, a removed header's rows) until the table's statistics change. A
+-- plan made while a table held a page or two reads the table for every row:
+-- a million rows for fifty thousand new headers, on a session that had
+-- written while the tables were vacuumed empty, took twenty minutes. So a
+-- statement that leaves a table at least twice the size of its statistics
+-- (and past a few pages) analyses it: this session plans again at its next
+-- statement, the others once this transaction ends. A table that grows by
+-- many small statements (an import) is analysed at each doubling. The
+-- analysis waits for no one: whoever holds the table's maintenance lock
+-- (autovacuum, another writer's analysis) is renewing its statistics already.
+CREATE OR REPLACE FUNCTION FUN_SAL_InvoiceTableGrown()
+RETURNS trigger
+LANGUAGE plpgsql
+SET client_min_messages = error AS
+$$
+BEGIN
+  IF pg_relation_size(TG_RELID) / current_setting('block_size')::bigint
+     < GREATEST(2 * (SELECT C.relpages FROM pg_class AS C WHERE C.oid = TG_RELID), 8) THEN
+    RETURN NULL;
+  END IF;
+  IF TG_TABLE_NAME = 'tbl_factor_header' THEN
+    ANALYZE (SKIP_LOCKED) tbl_Factor_Header;
+  ELSE
+    ANALYZE (SKIP_LOCKED) tbl_Factor_Detail;
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_Grown
+  AFTER INSERT ON tbl_Factor_Header
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_SAL_InvoiceTableGrown();
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_Grown
+  AFTER INSERT ON tbl_Factor_Detail
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_SAL_InvoiceTableGrown();

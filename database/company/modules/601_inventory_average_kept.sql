@@ -181,7 +181,8 @@ BEGIN
          array_agg(R.ID), array_agg(R.IsOld)
     INTO ys, gs, ds, fs, ids, olds
     FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
-  kept := ARRAY(SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (ys));
+  kept := ARRAY(SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y
+                 WHERE Y.YearCode = ANY (ARRAY(SELECT DISTINCT u FROM unnest(ys) AS u)));
   IF cardinality(kept) = 0 THEN
     RETURN;
   END IF;
@@ -198,20 +199,24 @@ BEGIN
 
   -- A goods item is walked on from its states only when every row of it the
   -- statement touched is new and comes after the last movement of every
-  -- store together (so after each store's).
+  -- store together (so after each store's): when they are all new and dated,
+  -- its first row in the walk's order does. Each goods item meets its state
+  -- once, however many of its rows the statement wrote.
   FOR sc IN
     SELECT G.YearCode,
            array_agg(G.GoodsCode) FILTER (WHERE NOT G.Tail) AS Full,
            array_agg(G.GoodsCode) FILTER (WHERE G.Tail) AS Tail
-      FROM (SELECT R.YearCode, R.GoodsCode,
-                   bool_and(NOT R.IsOld AND R.Factor_Date IS NOT NULL AND K.LastDate IS NOT NULL
-                            AND (R.Factor_Date, R.FactorID, R.ID) > (K.LastDate, K.LastFactorID, K.LastID))
-                     AS Tail
-              FROM unnest(ys, gs, ds, fs, ids, olds) AS R(YearCode, GoodsCode, Factor_Date, FactorID, ID, IsOld)
+      FROM (SELECT F.YearCode, F.GoodsCode,
+                   F.AllNew AND K.LastDate IS NOT NULL
+                   AND (F.Factor_Date, F.FactorID, F.ID) > (K.LastDate, K.LastFactorID, K.LastID) AS Tail
+              FROM (SELECT DISTINCT ON (R.YearCode, R.GoodsCode) R.YearCode, R.GoodsCode, R.Factor_Date, R.FactorID,
+                           R.ID, bool_and(NOT R.IsOld AND R.Factor_Date IS NOT NULL)
+                                   OVER (PARTITION BY R.YearCode, R.GoodsCode) AS AllNew
+                      FROM unnest(ys, gs, ds, fs, ids, olds) AS R(YearCode, GoodsCode, Factor_Date, FactorID, ID, IsOld)
+                     WHERE R.YearCode = ANY (kept)
+                     ORDER BY R.YearCode, R.GoodsCode, R.Factor_Date, R.FactorID, R.ID) AS F
               LEFT JOIN tbl_INV_AvgKept AS K
-                ON K.YearCode = R.YearCode AND K.StoreCode = 0 AND K.GoodsCode = R.GoodsCode
-             WHERE R.YearCode = ANY (kept)
-             GROUP BY R.YearCode, R.GoodsCode) AS G
+                ON K.YearCode = F.YearCode AND K.StoreCode = 0 AND K.GoodsCode = F.GoodsCode) AS G
      GROUP BY G.YearCode
   LOOP
     PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));

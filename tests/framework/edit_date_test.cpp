@@ -529,6 +529,35 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
   }
 }
 
+TEST_F(EditDate2Test, TypingGoesOnAfterTheMessageOfARefusedLetter) {
+  // the message is a window of its own that takes the focus while it is up: the
+  // digits typed before the letter stay, and those typed after it go on from them
+  testsupport::FocusTakingAnswerer boxes(answers, &window);
+  hooks.install(&MessageService::setAnswerer, &boxes);
+  struct Case {
+    QLineEdit* TEditDate2::*clicked;
+    QString keys;
+    const char* date;
+    QLineEdit* TEditDate2::*focus;
+  } cases[] = {
+      {&TEditDate2::edYear, QStringLiteral("14س05"), "1405/01/05", &TEditDate2::edMonth},
+      {&TEditDate2::edDay, "2x2", "1404/01/22", &TEditDate2::edDay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.toStdString());
+    box->SetDateValue("1404/01/05");
+    answers.entries.clear();
+    after->setFocus();
+    settle();
+    QTest::mouseClick(box->*c.clicked, Qt::LeftButton);
+    settle();
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), QStringList{kDigitsOnlyMsg});
+    EXPECT_TRUE((box->*c.focus)->hasFocus());
+  }
+}
+
 TEST_F(EditDate2Test, AWindowsCommandWaitsForAPartThatGaveWay) {
   // the day gave way to a month typed over it; before the box is left the user
   // gives a command of the window: by its key, by a button that takes no focus,

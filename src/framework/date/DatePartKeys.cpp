@@ -896,6 +896,12 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     if (part->isReadOnly() || !m_box->isVisible() || !m_box->window()->isVisible()) return false;
     return typeKey(part, digit);
   }
+  // no other character is a date's: said, and the part and the digits typed
+  // before it stay as they are, so the typing goes on after the message
+  if (printable) {
+    if (!part->isReadOnly()) emit refused(part, digitsOnlyWords());
+    return true;
+  }
   // anything else: what follows is not the rest of a run of digits
   m_movedTo = nullptr;
   m_run = std::make_unique<Run>();
@@ -911,11 +917,6 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     return false;
-  }
-  // no other character is a date's: said, and the part stays as it is
-  if (printable) {
-    if (!part->isReadOnly()) emit refused(part, digitsOnlyWords());
-    return true;
   }
   return false;
 }

@@ -389,7 +389,12 @@ TEST_F(DateShamsiTest, EditDateTypingMovesOnInReadingOrderAndCompletesTheYear) {
   ASSERT_TRUE(f.box->EditSal->hasFocus());
   QTest::keyClicks(f.box->EditSal, "1403");
   EXPECT_TRUE(f.box->EditMah->hasFocus());
-  QTest::keyClick(f.box->EditMah, Qt::Key_A);  // only digits go in
+  // only digits go in: a letter is said as it is typed, in the box's warning
+  answers.entries.clear();
+  QTest::keyClick(f.box->EditMah, Qt::Key_A);
+  ASSERT_EQ(answers.texts(), QStringList{QStringLiteral("در تاریخ فقط رقم وارد کنید.")});
+  EXPECT_EQ(answers.entries[0].kind, WarrningMsg);
+  EXPECT_EQ(f.box->EditMah->text(), "");
   QTest::keyClick(f.box->EditMah, Qt::Key_5);
   EXPECT_EQ(f.box->EditMah->text(), "05");
   EXPECT_TRUE(f.box->EditDay->hasFocus());

@@ -28,6 +28,7 @@ const QString kHalfYearMsg = QStringLiteral("روزها  در شش ماه دوم
 const QString kYearMsg = QStringLiteral("فرمت سال ورودی اشتباه است.");
 const QString kMonthMsg = QStringLiteral("فرمت ماه ورودی اشتباه است.");
 const QString kDayMsg = QStringLiteral("فرمت روز ورودی اشتباه است.");
+const QString kDigitsOnlyMsg = QStringLiteral("در تاریخ فقط رقم وارد کنید.");
 // the leap-year refusal names the year the date was read with
 QString commonYear(const char* year) { return QStringLiteral("سال %1 کبیسه نیست و 12/29 معتبر است").arg(year); }
 const QString kCommonYearMsg = commonYear("1404");
@@ -48,6 +49,8 @@ void type(const QString& keys) {
       QTest::keyClick(w, Qt::Key_Backtab);
     } else if (c == QLatin1Char('/')) {
       QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Slash, QString(c), Qt::NoModifier);
+    } else if (c == QLatin1Char(' ')) {
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Space, QString(c), Qt::NoModifier);
     } else {
       const int d = c.digitValue();
       QTest::sendKeyEvent(QTest::Click, w, d >= 0 ? Qt::Key(Qt::Key_0 + d) : Qt::Key_unknown, QString(c),
@@ -221,7 +224,7 @@ TEST_F(EditDate2Test, TypingFillsThePartsInReadingOrder) {
   type("14020705");
   EXPECT_EQ(box->GetDateValue(), "1402/07/05");
 
-  // digits typed after the date is complete are dropped: the box types into no other
+  // digits typed after the date is complete are refused (said): the box types into no other
   box->ClearAll();
   after->clear();
   box->SetFocus();
@@ -397,6 +400,19 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        {}, year, ""},
       {"a date typed from the day, read from its year", "1404/01/01", {click(day), keys("14050730")}, "1405", "07",
        "30", {}, day, ""},
+      // what is no digit, or a digit no part has room for, is said as it is typed
+      {"a letter typed into a part", "1404/01/05", {click(day), keys("a")}, "1404", "01", "05", {kDigitsOnlyMsg}, day,
+       ""},
+      {"a Persian letter amid a year typed", "1404/01/05", {click(year), keys(QStringLiteral("14س05"))}, "1405", "01",
+       "05", {kDigitsOnlyMsg}, month, ""},
+      {"a digit past the whole date", "1404/01/05", {click(year), keys("140501059")}, "1405", "01", "05", {kDayMsg},
+       day, ""},
+      {"a digit past a date typed from the day", "1404/01/01", {click(day), keys("220914051")}, "1405", "09", "22",
+       {kYearMsg}, year, ""},
+      {"a digit into a full day clicked into again", "1404/01/05", {click(day), click(day), keys("7")}, "1404", "01",
+       "05", {kDayMsg}, day, ""},
+      {"a date typed from the day with blanks", "1404/01/01", {click(day), keys("22 9 1405")}, "1405", "09", "22", {},
+       year, ""},
       // undo and redo bring back nothing the rule refuses
       {"an undo in the day after the month changed", "",
        {click(year), keys("14030131"), click(month), click(day), keys("15"), click(month), keys("08"), click(day), undo,
@@ -423,6 +439,9 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
       {"pasted letters", "1404/01/05", {paste(day, "ab")}, "1404", "01", "05", {kDayMsg}, day, ""},
       {"a paste too long for the part", "1404/01/05", {paste(day, "123")}, "1404", "01", "05", {kDayMsg}, day, ""},
       {"pasted Persian digits", "1404/01/05", {paste(day, QStringLiteral("۲۰"))}, "1404", "01", "20", {}, day, ""},
+      {"a day copied from a sheet's cell", "1404/01/05", {paste(day, " 12\n")}, "1404", "01", "12", {}, day, ""},
+      {"a whole date with blanks between its numbers", "1404/01/05", {paste(year, "1405 07 30")}, "1405", "07", "30",
+       {}, day, ""},
       {"a dropped 31st of the second half", "1404/07/05", {drop(day, "31")}, "1404", "07", "05", {kHalfYearMsg}, day,
        ""},
       {"a dropped month", "1404/01/05", {drop(month, "15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
@@ -507,6 +526,35 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
     EXPECT_EQ(box->GetDateValue().toStdString(), left.toStdString());
     EXPECT_EQ(box->IsCorrectValue(true), left.size() == 10);
     EXPECT_EQ(after->text(), "");
+  }
+}
+
+TEST_F(EditDate2Test, TypingGoesOnAfterTheMessageOfARefusedLetter) {
+  // the message is a window of its own that takes the focus while it is up: the
+  // digits typed before the letter stay, and those typed after it go on from them
+  testsupport::FocusTakingAnswerer boxes(answers, &window);
+  hooks.install(&MessageService::setAnswerer, &boxes);
+  struct Case {
+    QLineEdit* TEditDate2::*clicked;
+    QString keys;
+    const char* date;
+    QLineEdit* TEditDate2::*focus;
+  } cases[] = {
+      {&TEditDate2::edYear, QStringLiteral("14س05"), "1405/01/05", &TEditDate2::edMonth},
+      {&TEditDate2::edDay, "2x2", "1404/01/22", &TEditDate2::edDay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.toStdString());
+    box->SetDateValue("1404/01/05");
+    answers.entries.clear();
+    after->setFocus();
+    settle();
+    QTest::mouseClick(box->*c.clicked, Qt::LeftButton);
+    settle();
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), QStringList{kDigitsOnlyMsg});
+    EXPECT_TRUE((box->*c.focus)->hasFocus());
   }
 }
 
@@ -724,7 +772,7 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     EXPECT_TRUE(box->IsFocused());
   }
 
-  // a click into the full day that has the focus places the caret: more digits are dropped
+  // a click into the full day that has the focus places the caret: more digits are refused
   QTest::mouseClick(box->edDay, Qt::LeftButton);
   settle();
   type("7");

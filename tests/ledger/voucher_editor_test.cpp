@@ -583,34 +583,12 @@ TEST_F(VoucherEditorTest, TheCommentDialogsButtons) {
   EXPECT_EQ(d.edComment->text(), "بابت اجاره");
 }
 
-// As a real message box does, every message takes the focus into a window of
-// its own while it is up.
-class FocusTakingAnswerer : public IMessageAnswerer {
- public:
-  explicit FocusTakingAnswerer(IMessageAnswerer& inner) : m_inner(inner) {}
-  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
-    QWidget box;
-    box.setFocusPolicy(Qt::StrongFocus);
-    box.show();
-    QApplication::setActiveWindow(&box);
-    box.setFocus(Qt::ActiveWindowFocusReason);
-    QApplication::processEvents();
-    const bool answer = m_inner.alarm(text, kind, cancelFocus);
-    box.close();
-    return answer;
-  }
-  void plainMessage(const QString& text) override { m_inner.plainMessage(text); }
-
- private:
-  IMessageAnswerer& m_inner;
-};
-
 TEST_F(VoucherEditorTest, LeavingTheNumberBoxAfterASaveUnderARetypedNumberAsksNothing) {
   TfrmDocument_Detail* f = open("0", dInsertMode);
   ASSERT_EQ(f->edSanadNum->text(), "6");
   scratch({"101,1,0,0,100,0,نقد", "301,1,0,0,0,100,سرمایه"});
   doc->Lines()->Requery();
-  FocusTakingAnswerer boxes(answers);
+  testsupport::FocusTakingAnswerer boxes(answers);
   MessageService::setAnswerer(&boxes);
   struct Restore {
     testsupport::RecordingAnswerer* a;

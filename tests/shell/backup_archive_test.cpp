@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -25,6 +26,8 @@
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
 #include "db/TADOQuery.h"
+#include "launcher/ProgramEnd.h"
+#include "main/TfrmMain.h"
 
 using testsupport::TestServer;
 
@@ -332,6 +335,37 @@ TEST_F(BackupTest, AFailedArchiveWriteLeavesTheEarlierArchiveOfTheHour) {
   EXPECT_EQ(results.last(), true);
   EXPECT_EQ(QDir(archiveDir(internal->path())).entryList(QDir::Files),
             QStringList{TBackup::ArchiveName(conn.database, "1403-05-12", 14)});
+}
+
+// Closing the main window while a backup is being made: the program stays up,
+// saying what it waits for; once the backup is done it ends.
+TEST_F(BackupTest, TheProgramWaitsForARunningBackupAndSaysSo) {
+  int ends = 0;
+  ProgramEnd::Reset();
+  hooks.install(&ProgramEnd::SetAction, [&] { ++ends; });
+  TfrmMain main;
+  main.show();
+  QSemaphore writing, goOn;
+  TBackup::SetArchiveWrittenHook([&](const QString&) {
+    writing.release();
+    goOn.acquire();
+  });
+  const TADOConnection::Params conn = dm->MainADOConnection.params();
+  (new TBackup(conn.database, "1403/05/12", internal->path(), conn))->start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return writing.available() > 0; }, 120000));
+  answers.entries.clear();
+  EXPECT_FALSE(main.close());
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(answers.texts(), QStringList{"برنامه بسته نشد: پنجره «در حال تهیه کپی پشتیبان» باز است"});
+  goOn.release();
+  ASSERT_TRUE(waitForWorker());
+  TBackup::SetArchiveWrittenHook({});
+  EXPECT_EQ(results, QList<bool>{true});
+  EXPECT_TRUE(QFile::exists(archive(internal->path(), conn.database)));
+  EXPECT_TRUE(main.close());
+  EXPECT_EQ(ends, 1);
+  ProgramEnd::Reset();
 }
 
 TEST_F(BackupTest, AFailedDumpShowsItsErrorAndKeepsTheLastDate) {

@@ -1,11 +1,13 @@
 #include "TestEnv.h"
 
+#include <QApplication>
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTextStream>
 #include <QThread>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -109,6 +111,22 @@ bool RecordingAnswerer::alarm(const QString& text, TAlarmKind kind, bool) {
 }
 
 void RecordingAnswerer::plainMessage(const QString& text) { entries.append({text, -1}); }
+
+bool FocusTakingAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
+  QWidget box;
+  box.setFocusPolicy(Qt::StrongFocus);
+  box.show();
+  QApplication::setActiveWindow(&box);
+  box.setFocus(Qt::ActiveWindowFocusReason);
+  QApplication::processEvents();
+  const bool answer = m_inner.alarm(text, kind, cancelFocus);
+  box.close();
+  if (m_backTo) {
+    m_backTo->activateWindow();
+    for (int i = 0; i < 100 && !m_backTo->isActiveWindow(); ++i) QApplication::processEvents();
+  }
+  return answer;
+}
 
 QStringList RecordingAnswerer::texts() const {
   QStringList l;

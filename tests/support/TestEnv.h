@@ -13,6 +13,8 @@
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
 
+class QWidget;
+
 namespace testsupport {
 
 // The run's throwaway database server (started by the pgserver fixture).
@@ -62,6 +64,22 @@ class RecordingAnswerer : public IMessageAnswerer {
   void plainMessage(const QString& text) override;
   QStringList texts() const;
   QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
+};
+
+// As a real message box does: while a message is up a window of its own has
+// the activation and the focus; once it is answered the activation goes back
+// to `backTo` (the window under the message), when one is given. What is said
+// and answered is the inner answerer's.
+class FocusTakingAnswerer : public IMessageAnswerer {
+ public:
+  explicit FocusTakingAnswerer(IMessageAnswerer& inner, QWidget* backTo = nullptr)
+      : m_inner(inner), m_backTo(backTo) {}
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override;
+  void plainMessage(const QString& text) override { m_inner.plainMessage(text); }
+
+ private:
+  IMessageAnswerer& m_inner;
+  QWidget* m_backTo;
 };
 
 // A program folder of its own, settings pointing at the test server, a

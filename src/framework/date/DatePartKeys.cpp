@@ -40,9 +40,10 @@ bool isModifierKey(int key) {
          key == Qt::Key_AltGr;
 }
 
-// A typed character that parts a date's numbers, as people write it.
+// A typed character that parts a date's numbers, as people write it (a blank too).
 bool isSeparator(const QString& text) {
-  return text == QLatin1String("/") || text == QLatin1String("-") || text == QLatin1String(".");
+  return text == QLatin1String("/") || text == QLatin1String("-") || text == QLatin1String(".") ||
+         text == QLatin1String(" ");
 }
 
 // the keys a run of typing keeps besides its digits
@@ -118,10 +119,11 @@ DatePartKeys::Refusal badPart(int part) {
   }
 }
 
-// A whole date written into one part: "1405/07/30" (or with "-" or "."), one- or
-// two-digit month and day, or the eight digits "14050730".
+// A whole date written into one part: "1405/07/30" (or with "-", "." or blanks),
+// one- or two-digit month and day, or the eight digits "14050730".
 std::optional<QStringList> wholeDate(const QString& text) {
-  static const QRegularExpression written(QStringLiteral(R"(^\s*(\d{4})\s*[/.\-]\s*(\d{1,2})\s*[/.\-]\s*(\d{1,2})\s*$)"));
+  static const QRegularExpression written(
+      QStringLiteral(R"(^\s*(\d{4})(?:\s*[/.\-]\s*|\s+)(\d{1,2})(?:\s*[/.\-]\s*|\s+)(\d{1,2})\s*$)"));
   static const QRegularExpression digits(QStringLiteral(R"(^\s*(\d{4})(\d{2})(\d{2})\s*$)"));
   for (const QRegularExpression* re : {&written, &digits}) {
     const QRegularExpressionMatch m = re->match(text);
@@ -191,7 +193,7 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
   if (base.size() >= kLength[p]) {
     // a full part: the digit begins the next one
     const int next = nextIn(order, p);
-    if (next < 0 || !t.canFocus[next]) return {Read::Dropped};
+    if (next < 0 || !t.canFocus[next]) return {Read::Dropped, p, badPart(p), t.text[Year]};
     t.arrive(next);
     return readKey(t, key, order, strictYear);
   }
@@ -280,6 +282,8 @@ class DatePartKeys::PartValidator : public QValidator {
 };
 
 QString DatePartKeys::secondHalfWords() { return QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."); }
+
+QString DatePartKeys::digitsOnlyWords() { return QStringLiteral("در تاریخ فقط رقم وارد کنید."); }
 
 std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QString& year, const QString& month,
                                                            const QString& day, Part part) {
@@ -404,6 +408,8 @@ void DatePartKeys::watchClicks() {
 bool DatePartKeys::takes(QLineEdit* part, QString& text) {
   text = latinDigits(text);
   if (m_internal) return true;  // the rule's own writing
+  // a number copied with blanks or a line's end around it (a sheet's cell) is that number
+  if (const QString bare = text.trimmed(); bare.size() != text.size() && !bare.isEmpty()) text = bare;
   if (const auto date = wholeDate(text); date && text.trimmed().size() > kLength[partOf(part)]) {
     m_turned[part] = Turned{std::nullopt, QString(), *date};
     return false;
@@ -763,7 +769,9 @@ bool DatePartKeys::typeKey(QLineEdit* part, QChar key) {
       }
       return true;
     case Read::Dropped:
+      // no part has room for it: said, and the parts stay as they are
       m_run->keys.chop(1);
+      emit refused(m_parts[r.part], text(r.why, r.year));
       return true;
     case Read::Refused:
       m_run->keys.chop(1);
@@ -888,6 +896,12 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     if (part->isReadOnly() || !m_box->isVisible() || !m_box->window()->isVisible()) return false;
     return typeKey(part, digit);
   }
+  // no other character is a date's: said, and the part and the digits typed
+  // before it stay as they are, so the typing goes on after the message
+  if (printable) {
+    if (!part->isReadOnly()) emit refused(part, digitsOnlyWords());
+    return true;
+  }
   // anything else: what follows is not the rest of a run of digits
   m_movedTo = nullptr;
   m_run = std::make_unique<Run>();
@@ -904,7 +918,5 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  // no other character is a date's
-  if (printable) return true;
   return false;
 }

@@ -39,12 +39,16 @@ class QWidget;
 //   clicked day on to the month and then the year (22 09 1405 from the day is
 //   1405/09/22). Digits that fit no part there are read again as a whole date
 //   from the year (1405 07 30 typed from a clicked day or month is 1405/07/30);
-//   digits past a date typed from the year are dropped. Nothing typed leaves the
-//   box;
+//   digits no part has room for (past a date typed from the year, or typed into
+//   a full part whose caret a click placed) are refused and said, the parts as
+//   they were. A character that is neither a digit nor a separator ("/", "-",
+//   "." or a blank) is refused and said, in one sentence for every part. Nothing
+//   typed leaves the box;
 // - a paste, a drop, an input method, an undo or a redo (by keys or from the
 //   part's menu) that would make a date that cannot exist is refused whole, said
-//   at once, and the part keeps its last whole value; a whole date pasted or
-//   dropped into any part fills the three parts, or is refused whole;
+//   at once, and the part keeps its last whole value; blanks around what comes
+//   in are not its; a whole date pasted or dropped into any part fills the three
+//   parts, or is refused whole;
 // - the box's own setters (setPart, setDate) refuse the same, said.
 // Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the previous
 // one; past either end they leave the box, never coming back into it. The Tab,
@@ -71,6 +75,8 @@ class DatePartKeys : public QObject {
   static constexpr int LastYear = 1499;
   // How the program's date box says a 31st of the second half is refused.
   static QString secondHalfWords();
+  // How every date box says a character that is no digit is refused.
+  static QString digitsOnlyWords();
 
   // Why a date of these parts, read as typed so far, cannot exist because of the
   // part named; none when it still can. A part of fewer digits than it holds may

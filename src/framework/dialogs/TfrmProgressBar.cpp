@@ -74,5 +74,7 @@ int TfrmProgressBar::Progress() const { return ProgBarMain->value(); }
 
 void TfrmProgressBar::SetTitle(const QString& title) {
   lblTitle->setText(title);
+  // the window is named by its work where a window is named (closing the program while it runs)
+  setWindowTitle(title);
   Repaint();
 }

@@ -6,10 +6,25 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include <cstdlib>
+
 #include "db/TADOConnection.h"
 #include "db/TDMMain.h"
+#include "gui/MessageService.h"
 
 namespace bench {
+
+// A benchmark runs without a screen: a message box would wait for ever for a
+// click, so one that comes up means the run went wrong. It is printed and the
+// program ends instead.
+struct NoMessageBox : IMessageAnswerer {
+  bool alarm(const QString& text, TAlarmKind, bool) override { fail(text); }
+  void plainMessage(const QString& text) override { fail(text); }
+  [[noreturn]] static void fail(const QString& text) {
+    std::fprintf(stderr, "a message box came up: %s\n", qPrintable(text));
+    std::exit(3);
+  }
+};
 
 inline bool ReadConnectionFile(const QString& file, const QString& database, TADOConnection::Params* p) {
   QFile f(file);
@@ -32,6 +47,8 @@ inline bool ReadConnectionFile(const QString& file, const QString& database, TAD
 // Opens the company a benchmark runs on; 0, or the program's exit code after
 // saying why not (2 for an unreadable connection file, 1 for no connection).
 inline int OpenCompany(const QString& file, const QString& database, TDMMain& dm) {
+  static NoMessageBox noMessageBox;
+  MessageService::setDefaultAnswerer(&noMessageBox);
   TADOConnection::Params p;
   if (!ReadConnectionFile(file, database, &p)) {
     std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(file));

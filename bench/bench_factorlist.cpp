@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
   ado.ExecuteSQLCmd("INSERT INTO tbl_Goods (Code, CName, G1Code, UnitCode) VALUES ('BUSY', 'کالای پرگردش', 1, 1) "
                     "ON CONFLICT (Code) DO NOTHING",
                     conn);
-  // odd invoices are sales (title 1) to 600 parties, even ones purchases (title 2)
+  // odd invoices are sales (title 1) to 600 parties, even ones purchases (title 2),
+  // dated over the twelve months of 1405, a common year (Esfand has 29 days)
   ado.ExecuteSQLCmd(
       "INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
       "Hesab_T1, Hesab_T2, TotalDiscont, UserID_REG) "
-      "SELECT 800000000 + g, 1, 800000000 + g, '1405/' || lpad(((g * 12 / :n::bigint) + 1)::text, 2, '0') || '/' || "
+      "SELECT 800000000 + g, 1, 800000000 + g, '1405/' || lpad((((g - 1) * 12 / :n::bigint) + 1)::text, 2, '0') || '/' || "
       "lpad(((g % 28) + 1)::text, 2, '0'), CASE WHEN g % 2 = 1 THEN 1 ELSE 2 END, 0, 0, 0, g % 600, 0, 1 "
       "FROM generate_series(1, :n::bigint) AS g",
       conn, np);
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
   list[dkTitleCode] = "1";
   list[dkTitleName] = "فروش";
   list[dkSFactDate] = "1405/01/01";
-  list[dkEFactDate] = "1405/12/30";
+  list[dkEFactDate] = "1405/12/29";
   list[dkSFactNum] = "0";
   list[dkEFactNum] = "0";
   measure("invoice list, one title, first screen", [&] {
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   goods[dkGoodsName] = "کالای پرگردش";
   goods[dkStoreCode] = "0";
   goods[dkSFactDate] = "1405/01/01";
-  goods[dkEFactDate] = "1405/12/30";
+  goods[dkEFactDate] = "1405/12/29";
   measure("goods card, one item of N movements, first screen", [&] {
     TKardexGoodsPerson c(nullptr, &dm);
     c.OpenKardex(kkGoods, &goods);

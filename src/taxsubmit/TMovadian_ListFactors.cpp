@@ -336,8 +336,9 @@ bool TMovadian_ListFactors::ValidateBeforSEND() {
     JamAvaryFactors();
     return false;
   }
-  // a record whose answer was lost is work enough: it is asked about
-  if (Check_Rows_Tiked() && SendingRecords().isEmpty()) {
+  // a record whose answer was lost is work enough: it is asked about; so is a
+  // deleted invoice's packet that may be at the authority
+  if (Check_Rows_Tiked() && SendingRecords().isEmpty() && !GonePacketsWait()) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی انتخاب  نشده است"), ErrorMsg);
     return false;
   }
@@ -367,10 +368,15 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   }
   QVariantList handled;
   int cancelled = 0, removed = 0, asked = 0, corrected = 0;
+  TMovadianResult gone;
   {
-    TWork work(*this, int(ids.size()));
+    const QList<TGonePacket> left = gonePackets();
+    const int count = int(left.size() + ids.size());
+    TWork work(*this, count);
+    // the packets of deleted invoices first: they need no tick
+    if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
     for (int i = 0; i < ids.size(); ++i) {
-      if (Progress) Progress(i + 1, int(ids.size()));
+      if (Progress) Progress(int(left.size()) + i + 1, count);
       const qint64 id = ids[i];
       bool called = false;
       TMovadianInquiry outcome;
@@ -395,8 +401,11 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   r.Handled = int(handled.size());
   r.Asked = asked;
   r.Corrected = corrected;
-  r.Cancelled = cancelled;
+  r.Cancelled = cancelled + gone.Cancelled;
   r.Removed = removed;
+  r.Gone = gone.Gone;
+  r.Dropped = gone.Dropped;
+  r.GoneUnanswered = gone.GoneUnanswered;
   return r;
 }
 
@@ -720,14 +729,18 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   const int at = ADOQMovadian.FieldIndex("ID");
   for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) listed << ADOQMovadian.Value(r, at).toLongLong();
   TMovadianResult result;
-  if (listed.isEmpty()) return result;
+  const QList<TGonePacket> left = gonePackets();
+  if (listed.isEmpty() && left.isEmpty()) return result;
   QString yekta, key, eco;
   GET_MovadianSETTING(yekta, key, eco);
   QVariantList asked;
+  TMovadianResult gone;
   {
-    TWork work(*this, int(listed.size()));
+    const int count = int(left.size() + listed.size());
+    TWork work(*this, count);
+    if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
     for (int i = 0; i < listed.size(); ++i) {
-      if (Progress) Progress(i + 1, int(listed.size()));
+      if (Progress) Progress(int(left.size()) + i + 1, count);
       const TMovadianInquiry one = inquireOne(listed[i].toLongLong(), yekta, key);
       if (!one.Asked) continue;
       asked << listed[i];
@@ -743,9 +756,60 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   result = countStates(asked);
   result.Handled = int(asked.size());
   result.Changed = counted.Changed;
-  result.Cancelled = counted.Cancelled;
+  result.Cancelled = counted.Cancelled + gone.Cancelled;
   result.Removed = counted.Removed;
+  result.Gone = gone.Gone;
+  result.Dropped = gone.Dropped;
+  result.GoneUnanswered = gone.GoneUnanswered;
   return result;
+}
+
+bool TMovadian_ListFactors::GonePacketsWait() {
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT 1 FROM FUN_MOVADIAN_GonePackets() LIMIT 1"));
+  return !q.IsEmpty();
+}
+
+QList<TMovadian_ListFactors::TGonePacket> TMovadian_ListFactors::gonePackets() {
+  QList<TGonePacket> out;
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT ID, UID, REFID FROM FUN_MOVADIAN_GonePackets()"));
+  for (q.First(); !q.Eof(); q.Next())
+    out << TGonePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
+                       q.FieldByName("REFID").AsString()};
+  return out;
+}
+
+void TMovadian_ListFactors::askGone(const QList<TGonePacket>& left, const QString& yekta, const QString& key,
+                                    TMovadianResult& r, int done, int count) {
+  for (int i = 0; i < left.size(); ++i) {
+    if (Progress) Progress(done + i + 1, count);
+    const TGonePacket& p = left[i];
+    QString status, errors, error;
+    const bool ran = p.uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(p.refid, key, yekta, status, errors, error)
+                                     : TMoavdianSEND::EstelamSoratHesab_BYUID(p.uid, key, yekta, status, errors, error);
+    logLibraryDetail("inquiry of a deleted invoice's packet", p.id, error);
+    ++r.Gone;
+    status = status.trimmed();
+    if (!ran || status.isEmpty()) {
+      ++r.GoneUnanswered;
+      continue;
+    }
+    int outcome = 0;
+    {
+      TTransaction tr(conn());
+      TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_GoneAnswer"));
+      call.Arg("iEarlierID", p.id, "bigint")
+          .Arg("sStatus", status, "text")
+          .Arg("iYearCode", dm().sFinancialYear_Code.toInt(), "integer");
+      call.Exec();
+      outcome = call.Scalar().toInt();
+      tr.Commit();
+    }
+    if (outcome == 3) ++r.Cancelled;
+    else if (outcome == 2) ++r.Dropped;
+    else if (outcome == 0) ++r.GoneUnanswered;
+  }
 }
 
 TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
@@ -785,6 +849,12 @@ QString countLines(const TMovadianResult& r) {
   if (r.Removed)
     lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
                             "فاکتور برداشته شد").arg(r.Removed);
+  if (r.Dropped)
+    lines << QStringLiteral("بسته پیشین %1 فاکتور حذف شده نزد سازمان امور مالیاتی نیست یا پذیرفته نشده است و کاری "
+                            "برای آن نمانده است").arg(r.Dropped);
+  if (r.GoneUnanswered)
+    lines << QStringLiteral("درباره بسته پیشین %1 فاکتور حذف شده که ممکن است نزد سازمان امور مالیاتی باشد پاسخی "
+                            "نرسید؛ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شود").arg(r.GoneUnanswered);
   if (r.Corrected)
     lines << QStringLiteral("بسته پیشین %1 صورت حساب نزد سازمان امور مالیاتی پیدا شد و دوباره فرستاده نشد؛ چون فاکتور "
                             "آن ممکن است پس از آن تغییر کرده باشد، صورت حساب اصلاحی آن صادر شد و در فهرست صورت حساب "
@@ -808,7 +878,9 @@ QString TMovadian_ListFactors::NotKnownYetText() {
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
   // records only asked about are not said to be sent
   const int sent = r.Handled - r.Asked;
-  QString text = !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
+  QString text = !r.Handled ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام بسته های پیشین %1 فاکتور "
+                                             "حذف شده :\n").arg(r.Gone)
+                 : !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
                  : !sent  ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 صورت حساب منتظر پاسخ :\n")
                                .arg(r.Asked)
                           : QStringLiteral("نتیجه ارسال %1 صورت حساب و استعلام %2 صورت حساب منتظر پاسخ :\n")
@@ -820,9 +892,11 @@ QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
 }
 
 QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
-  if (!r.Handled) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
-  QString text = QStringLiteral("نتیجه استعلام %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
-  if (!r.Changed) text += QStringLiteral("\nوضعیت هیچ صورت حسابی تغییر نکرد");
+  if (!r.Handled && !r.Gone) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
+  QString text = r.Handled ? QStringLiteral("نتیجه استعلام %1 صورت حساب :\n").arg(r.Handled)
+                           : QStringLiteral("نتیجه استعلام بسته های پیشین %1 فاکتور حذف شده :\n").arg(r.Gone);
+  text += countLines(r);
+  if (r.Handled && !r.Changed) text += QStringLiteral("\nوضعیت هیچ صورت حسابی تغییر نکرد");
   return text;
 }
 

@@ -499,9 +499,9 @@ void TfrmMovadian::SendTicked() {
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxSend, [&] { r = m_c->SEND_SORATHESAB(); })) return;
   ShowList();
-  if (r.Handled > 0)
+  if (r.Handled > 0 || r.Gone > 0)
     MessageService::alarm(TMovadian_ListFactors::SendSummary(r),
-                          r.Failed || r.NotSent || r.NoAnswer ? WarrningMsg : InfoMsg);
+                          r.Failed || r.NotSent || r.NoAnswer || r.GoneUnanswered ? WarrningMsg : InfoMsg);
 }
 
 namespace {

@@ -122,6 +122,23 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     second->sFinancialYear_Code = dm->sFinancialYear_Code;
     return second;
   }
+  // Lets record id go by hand in the advanced edit, removed or set to FAILED,
+  // answering the question whether the authority may hold its packet with
+  // `yes`.
+  void letGo(TMovadian_ListFactors& c, const QString& id, bool remove, bool yes = true) {
+    answers.entries.clear();
+    answers.answers = {yes};
+    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      if (remove) d->chkDelete->setChecked(true);
+      else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+      WidgetDriver::key(Qt::Key_F2);
+    });
+    c.Movadian_AdvanceEdit(id.toLongLong());
+    ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
+        << answers.last().toStdString();
+  }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
     fake->SetInquiryAnswer(answer, errors);
@@ -1495,24 +1512,10 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
            {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
     }
     const QString uid = field(id, "UID");
-    const auto settle = [&](bool yes) {
-      answers.entries.clear();
-      answers.answers = {yes};
-      WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
-        if (k.remove) d->chkDelete->setChecked(true);
-        else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
-        WidgetDriver::key(Qt::Key_F2);
-      });
-      c.Movadian_AdvanceEdit(id.toLongLong());
-      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
-      EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
-      EXPECT_TRUE(answers.last().contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
-          << answers.last().toStdString();
-    };
     // "no": nothing changes
-    ASSERT_NO_FATAL_FAILURE(settle(false));
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove, false));
     EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
-    ASSERT_NO_FATAL_FAILURE(settle(true));
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
     if (k.remove) {
       EXPECT_EQ(records(f), QStringList());
       collect(c);
@@ -1548,6 +1551,141 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
   }
+}
+
+// An invoice whose record was let go by hand (removed, or set to be sent
+// again) and which was then deleted: its packet may still be at the
+// authority. The next send or group inquiry asks about it by its uid; found
+// accepted it gets its cancellation (with the answer, in one transaction),
+// found refused or unknown it is dropped, and left without an answer it is
+// asked again at the next round, the user told so. Nothing is sent.
+TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtTheNextRound) {
+  enum Packet { accepted, refused, lost };
+  enum Round { bySend, byGroupInquiry };
+  struct Case {
+    const char* what;
+    bool remove;     // removed; else set to be sent again
+    Packet packet;   // what the authority made of it
+    Round round;     // how it is asked about
+    bool answered;   // the first inquiry about it is answered
+  };
+  const QList<Case> cases = {
+      {"removed, accepted, asked by a send", true, accepted, bySend, true},
+      {"set to be sent again, accepted, asked by the group inquiry", false, accepted, byGroupInquiry, true},
+      {"removed, refused", true, refused, bySend, true},
+      {"set to be sent again, lost on the way", false, lost, byGroupInquiry, true},
+      {"removed, accepted, the first inquiry unanswered", true, accepted, bySend, false},
+  };
+  const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    QString id;
+    if (k.packet == lost) {
+      // acknowledged, and then not held by the authority
+      fake->LoseNextPacket();
+      collect(c);
+      id = record(f);
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_TRUE(c.States().Of(field(id, "Status")).Awaits) << field(id, "Status").toStdString();
+    } else {
+      id = sendUnanswered(c, f);
+      ASSERT_NO_FATAL_FAILURE(admit(k.packet == accepted ? "SUCCESS" : "FAILED",
+                                    k.packet == accepted ? ordered_json::array() : refusal));
+    }
+    const QString uid = field(id, "UID"), taxid = field(id, "TAXID");
+    ASSERT_EQ(taxid.size(), 22);
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
+    deleteInvoice(n);
+    ASSERT_EQ(records(f), QStringList());
+
+    const char* const page500 = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    const auto round = [&] {
+      fake->ClearLog();
+      answers.entries.clear();
+      c.OpenList(c.Filter);
+      if (k.round == bySend) return TMovadian_ListFactors::SendSummary(c.SEND_SORATHESAB());
+      return TMovadian_ListFactors::InquirySummary(c.ESTELAM_List());
+    };
+    const auto cancellations = [&] {
+      return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}).toInt();
+    };
+    if (!k.answered) {
+      fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
+      const QString said = round();
+      EXPECT_EQ(answers.texts(), QStringList());
+      EXPECT_TRUE(said.contains(QStringLiteral("در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شود")))
+          << said.toStdString();
+      EXPECT_EQ(cancellations(), 0);
+    }
+    const QString said = round();
+    EXPECT_EQ(answers.texts(), QStringList());
+    const auto asked = fake->Log(FakeTaxAuthority::kByUid);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(fake->AllProblems(), "");
+    EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
+    EXPECT_EQ(said.contains(QStringLiteral("صورت حساب ابطالی 1 فاکتور حذف شده")), k.packet == accepted)
+        << said.toStdString();
+    if (k.packet == accepted) {
+      const QString cancel =
+          value("SELECT ID FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
+      // it names the deleted invoice by its number, and no invoice by its id
+      EXPECT_EQ(field(cancel, "Factor_Num"), QString::number(n));
+      EXPECT_EQ(field(cancel, "FactorID"), "");
+      EXPECT_EQ(field(cancel, "Status"), "");
+      EXPECT_EQ(field(cancel, "KindSorat"), "1");
+      EXPECT_EQ(field(cancel, "Olgo"), "1");
+    }
+    // settled: the next round asks nothing more about it
+    round();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kByUid).empty());
+    EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
+  }
+}
+
+// Invoice ids can come again (the legacy import starts the invoices' ids
+// anew). A packet let go by hand belongs to the invoice it was sent for: a
+// later invoice under the same id is sent as itself, never taken for the
+// packet of the one deleted, which gets its own cancellation.
+TEST_F(TaxSubmitFlowTest, AnInvoiceIdThatComesAgainIsSentAsItselfNotTakenForAnEarlierPacket) {
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01");
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString id = sendUnanswered(c, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  const QString oldTaxid = field(id, "TAXID");
+  ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
+  deleteInvoice(n);
+  // the ids start again as an import leaves them
+  exec("SELECT FUN_IMP_RestartSequence('seq_FactorID', :n)", {{"n", f.toLongLong()}});
+  const qint64 again = saleTo(seeded::kPartyAlpha, "1403/02/05", {{"1002", "7", "120000"}});
+  ASSERT_EQ(factorID(again, 1), f);
+
+  collect(c);
+  const QString now = record(f);
+  ASSERT_FALSE(now.isEmpty());
+  c.TIK_Factor(now.toLongLong(), true);
+  fake->ClearLog();
+  c.SEND_SORATHESAB();
+  const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(enqueued.size(), 1u);
+  EXPECT_EQ(enqueued[0].invoice.at("body").size(), 1u);
+  EXPECT_EQ(enqueued[0].invoice.at("body")[0].at("am").get<double>(), 7.0);
+  EXPECT_EQ(field(now, "Status"), "SUCCESS");
+  EXPECT_EQ(field(now, "TAXID").toStdString(), enqueued[0].taxid);
+  EXPECT_NE(field(now, "TAXID"), oldTaxid);
+  // no correction: the new invoice was never sent before
+  EXPECT_EQ(records(f), QStringList{"1|SUCCESS"});
+  // the deleted invoice's packet was asked about and cancelled, apart from the new one
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t AND FactorID IS NULL",
+                  {{"t", oldTaxid}}),
+            "1");
 }
 
 // The invoice window was opened while its record could be sent; meanwhile

@@ -385,10 +385,14 @@ $$;
 -- answer would be lost), when the record changed since it was shown, for a
 -- status the advanced edit does not offer (but none and the record's own),
 -- and for a waiting status on a record with neither a reference number nor a
--- uid to be asked by. A record that may have reached the authority (waiting
--- or accepted) and is now let go to be sent again, or removed, leaves its
--- packet behind (tbl_MovadianEarlier): the authority is asked about it before
--- the record, or the main record collected anew for its invoice, is sent.
+-- uid to be asked by. A record of an invoice in the books that may have
+-- reached the authority (waiting or accepted) and is now let go to be sent
+-- again, or removed, leaves its packet behind (tbl_MovadianEarlier): the
+-- authority is asked about it before the record, or the main record collected
+-- anew for its invoice, is sent; once that invoice is deleted, a main
+-- record's packet is asked about at the next send or group inquiry
+-- (FUN_MOVADIAN_GoneAnswer). A record whose invoice is gone already (its
+-- cancellation made by the delete, or never in these books) leaves none.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
                                                    iSerial bigint, sMarja text, sDate text)
@@ -403,6 +407,9 @@ BEGIN
   IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
+  -- the invoice before the record, in the order its save and delete take them
+  PERFORM 1 FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
@@ -437,10 +444,12 @@ BEGIN
     END IF;
   END IF;
   IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
-     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
-    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
+     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '')
+     AND EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID) THEN
+    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time,
+                                     YearCode, Factor_Date, Factor_Num, KindSorat, Olgo)
     VALUES (iID, vRec.FactorID, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID, vRec.UID, vRec.Ersal_Date,
-            vRec.Ersal_Time);
+            vRec.Ersal_Time, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo);
   ELSIF NOT bRemove AND vNew.Awaits THEN
     -- waiting again: the record itself is asked about
     DELETE FROM tbl_MovadianEarlier AS E WHERE E.MovadianID = iID;
@@ -583,6 +592,65 @@ DECLARE
 BEGIN
   PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactorID FOR SHARE;
   PERFORM 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = vFactorID ORDER BY D.ID FOR SHARE;
+END
+$$;
+
+-- The packets of main records let go by hand whose invoice is deleted: asked
+-- about at every send and group inquiry until the authority's answer settles
+-- them (FUN_MOVADIAN_GoneAnswer).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GonePackets()
+RETURNS TABLE (ID bigint, UID text, REFID text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT E.ID, btrim(E.UID), btrim(E.REFID) FROM tbl_MovadianEarlier AS E
+ WHERE E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
+   AND (COALESCE(btrim(E.UID), '') <> '' OR COALESCE(btrim(E.REFID), '') <> '')
+ ORDER BY E.ID
+$$;
+
+-- What the authority said of packet iEarlierID of such a deleted invoice.
+-- Accepted: the authority holds an invoice the books no longer have, so it
+-- gets the cancellation its invoice's delete would have made (one per tax
+-- id; of the packet's year, else iYearCode; it names the invoice by its
+-- number only, the invoice's id being free for another), written with the
+-- answer. Refused or not known there: dropped. Any other state: kept, asked
+-- again at the next round. Returns 3 when cancelled, 2 when dropped, 1 when
+-- settled by a cancellation made already, 0 when kept, -1 when another
+-- computer settled it meanwhile.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoneAnswer(iEarlierID bigint, sStatus text, iYearCode integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vOld tbl_MovadianEarlier%ROWTYPE;
+BEGIN
+  SELECT * INTO vOld FROM tbl_MovadianEarlier AS E
+   WHERE E.ID = iEarlierID AND E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
+     FOR UPDATE;
+  IF NOT FOUND THEN
+    RETURN -1;
+  END IF;
+  IF COALESCE(btrim(sStatus), '') = '' THEN
+    RETURN 0;
+  END IF;
+  IF FUN_MOVADIAN_Accepted(sStatus) THEN
+    PERFORM FUN_MOVADIAN_Lock();
+    DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
+    IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.Mozo = 3 AND btrim(M.Marja_TAXID) = btrim(vOld.TAXID)) THEN
+      RETURN 1;
+    END IF;
+    INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                              Tasvieh, TIK, Peyman_Num)
+    VALUES (COALESCE(vOld.YearCode, iYearCode), NULL, vOld.Factor_Date, vOld.Factor_Num, 3, FUN_MOVADIAN_NextSerial(),
+            vOld.TAXID, vOld.KindSorat, vOld.Olgo, 1, 0, '');
+    RETURN 3;
+  END IF;
+  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+    DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
+    RETURN 2;
+  END IF;
+  RETURN 0;
 END
 $$;
 

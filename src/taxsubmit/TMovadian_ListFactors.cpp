@@ -606,6 +606,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   TSendLock lock(conn(), id);
   if (!lock.Take()) {
     r.Busy = true;
+    r.Reason = States().BusyText();
     return r;
   }
   rec.Requery();
@@ -902,7 +903,7 @@ QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
 
 QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
   const QString now = r.AfterText.isEmpty() ? r.After : r.AfterText;
-  if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است");
+  if (r.Busy) return r.Reason;
   if (r.Removed) {
     QString text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
                                   "مانند حذف فاکتور برداشته شد");

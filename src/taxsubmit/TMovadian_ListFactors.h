@@ -58,7 +58,7 @@ struct TMovadianInquiry {
   bool Sent = false;   // a packet of it was handed to the library
   // an earlier packet of it was found accepted, and its invoice's correction made
   bool Corrected = false;
-  bool Busy = false;   // another computer is sending it right now
+  bool Busy = false;   // another computer is sending it right now (Reason says so)
   // found accepted after its invoice was deleted: its cancellation was made
   bool Cancelled = false;
   // found refused after its invoice was deleted: removed, as the delete

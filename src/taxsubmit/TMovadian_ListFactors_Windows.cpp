@@ -443,13 +443,13 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
   r.Open(conn(),
          QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
-                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent, "
-                        "FUN_MOVADIAN_BusyText() AS BusyText FROM tbl_Movadian WHERE ID = :id"),
+                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent "
+                        "FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
   if (r.IsEmpty()) return;
   // another computer's send or inquiry holds it: its answer is on its way
   if (r.FieldByName("Busy").AsBoolean()) {
-    MessageService::alarm(r.FieldByName("BusyText").AsString(), WarrningMsg);
+    MessageService::alarm(States().BusyText(), WarrningMsg);
     return;
   }
   const QString was = r.FieldByName("Status").AsString().trimmed();

@@ -1013,8 +1013,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   const TMovadianInquiry other = b.ESTELAM_SORATHESAB(id.toLongLong());
   EXPECT_TRUE(other.Busy);
   EXPECT_FALSE(other.Asked);
-  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other),
-            QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است"));
+  // in the words the server's refusals use
+  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other), value("SELECT FUN_MOVADIAN_BusyText()"));
   answers.entries.clear();
   const TMovadianResult sent = b.SEND_SORATHESAB();
   EXPECT_EQ(sent.Handled, 1);

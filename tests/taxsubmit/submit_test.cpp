@@ -850,9 +850,22 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     TMovadian_ListFactors c(nullptr, dm.get());
     collect(c);
     const QString id = record(f);
-    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, TIK = 0 WHERE ID = :id",
-         {{"s", status}, {"u", uid}, {"id", id.toLongLong()}});
+    QString uid;
+    if (QString(status) == "NO_ANSWER") {
+      // sent, answered with a gateway's page after the authority took it,
+      // and then lost there
+      c.TIK_Factor(id.toLongLong(), true);
+      fake->LoseNextPacket();
+      fake->HandleThenFail(FakeTaxAuthority::kEnqueue, 502, "<html><body>502 Bad Gateway</body></html>");
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(id, "Status"), "NO_ANSWER");
+      uid = field(id, "UID");
+    } else {
+      // its sender is gone before the answer was stored
+      uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+      exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, TIK = 0 WHERE ID = :id",
+           {{"s", status}, {"u", uid}, {"id", id.toLongLong()}});
+    }
     fake->ClearLog();
     const TMovadianResult asked = c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
@@ -1477,13 +1490,13 @@ TEST_F(TaxSubmitFlowTest, AnAnswerTooLongForItsRecordIsSaidInPersianAndKeptInThe
 // collected anew, is asked first; on "no" nothing changes. Before anything is
 // sent its earlier packet is asked about by its uid: one the authority holds
 // is taken and not sent again (with a correction, since the invoice could be
-// edited meanwhile); one it refused or never got is sent as a new packet.
+// edited meanwhile); one it refused or lost is sent as a new packet.
 TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBeforeAnythingIsSent) {
   struct Case {
     const char* what;
     bool remove;          // removed and collected anew; else set to FAILED
-    const char* answer;   // what the authority made of the packet; nullptr: it never got it
-    size_t packets;       // what the authority received at the end
+    const char* answer;   // what the authority made of the packet; nullptr: it acknowledged it and lost it
+    size_t packets;       // the packets of the invoice the authority holds at the end
     QStringList left;     // the invoice's records at the end
   };
   const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
@@ -1491,8 +1504,8 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       {"removed, the authority holds it", true, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
       {"set to be sent again, the authority holds it", false, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
       {"set to be sent again, the authority refused it", false, "FAILED", 2, {"1|SUCCESS"}},
-      {"removed, the authority never got it", true, nullptr, 1, {"1|SUCCESS"}},
-      {"set to be sent again, the authority never got it", false, nullptr, 1, {"1|SUCCESS"}},
+      {"removed, the authority lost it", true, nullptr, 1, {"1|SUCCESS"}},
+      {"set to be sent again, the authority lost it", false, nullptr, 1, {"1|SUCCESS"}},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -1500,21 +1513,31 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
     TMovadian_ListFactors c(nullptr, dm.get());
     fake->ClearLog();
+    const size_t before = fake->Packets().size();
     QString id;
     if (k.answer) {
       id = sendUnanswered(c, f);
       ASSERT_NO_FATAL_FAILURE(admit(k.answer, QString(k.answer) == "FAILED" ? refusal : ordered_json::array()));
     } else {
-      // its packet was lost on the way: the authority never saw its uid
+      // acknowledged with a reference number, and then not held: every
+      // inquiry finds it unknown, and says what to do should it stay so
+      fake->LoseNextPacket();
       collect(c);
       id = record(f);
-      exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
-           {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_FALSE(field(id, "REFID").isEmpty());
+      const QString said = TMovadian_ListFactors::InquiryText(c.ESTELAM_SORATHESAB(id.toLongLong()));
+      EXPECT_TRUE(said.contains(TMovadian_ListFactors::NotKnownYetText()) &&
+                  said.contains(QStringLiteral("ویرایش پیشرفته")))
+          << said.toStdString();
     }
+    ASSERT_TRUE(c.States().Of(field(id, "Status")).Awaits) << field(id, "Status").toStdString();
+    const QStringList waiting = records(f);
     const QString uid = field(id, "UID");
     // "no": nothing changes
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove, false));
-    EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
+    EXPECT_EQ(records(f), waiting);
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
     if (k.remove) {
       EXPECT_EQ(records(f), QStringList());
@@ -1534,8 +1557,7 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
     EXPECT_EQ(fake->AllProblems(), "");
-    const size_t sentNow = fake->Log(FakeTaxAuthority::kEnqueue).size();
-    EXPECT_EQ(sentNow + (k.answer ? 1 : 0), k.packets);
+    EXPECT_EQ(fake->Packets().size() - before, k.packets);
     EXPECT_EQ(records(f), k.left);
     const bool held = k.answer && QString(k.answer) == "SUCCESS";
     // the summary says the packet was found and its correction made

@@ -124,7 +124,7 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
   }
   // Lets record id go by hand in the advanced edit, removed or set to FAILED,
   // answering the question whether the authority may hold its packet with
-  // `yes`.
+  // `yes`: the question is the first thing said.
   void letGo(TMovadian_ListFactors& c, const QString& id, bool remove, bool yes = true) {
     answers.entries.clear();
     answers.answers = {yes};
@@ -134,10 +134,12 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
       WidgetDriver::key(Qt::Key_F2);
     });
     c.Movadian_AdvanceEdit(id.toLongLong());
-    ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    ASSERT_GE(answers.entries.size(), 1);
     EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
-    EXPECT_TRUE(answers.last().contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
-        << answers.last().toStdString();
+    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
+        << answers.texts()[0].toStdString();
+    // on "no" nothing more is said
+    if (!yes) EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
   }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
@@ -1668,6 +1670,41 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
     round();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kByUid).empty());
     EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
+  }
+}
+
+// A record whose invoice is gone (deleted by an earlier version while the
+// record waited) is let go by hand, removed or set to be sent again, while the
+// authority in fact holds its packet: the record goes as the delete would have
+// taken it, and the packet is asked about at the next round and cancelled.
+TEST_F(TaxSubmitFlowTest, ARecordOfADeletedInvoiceLetGoByHandLeavesItsPacketToBeAskedAbout) {
+  int day = 1;
+  for (const bool remove : {true, false}) {
+    SCOPED_TRACE(remove ? "removed" : "set to be sent again");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const QString id = sendUnanswered(c, f);
+    deleteWhileItsAnswerIsAwaited(n, f);
+    ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+    const QString taxid = field(id, "TAXID");
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, remove));
+    // nothing of it can be sent any more: it goes as the delete takes such a record, and says so
+    EXPECT_EQ(records(f), QStringList());
+    EXPECT_EQ(answers.texts().size(), remove ? 1 : 2) << answers.texts().join('|').toStdString();
+    if (!remove) {
+      EXPECT_EQ(answers.entries.last().kind, int(InfoMsg));
+      EXPECT_TRUE(answers.last().contains(QStringLiteral("سابقه آن مانند حذف فاکتور برداشته شد")) &&
+                  answers.last().contains(QStringLiteral("در ارسال یا استعلام گروهی بعدی")))
+          << answers.last().toStdString();
+    }
+    c.OpenList(c.Filter);
+    fake->ClearLog();
+    const TMovadianResult r = c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+    EXPECT_EQ(r.Cancelled, 1);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
   }
 }
 

@@ -385,24 +385,27 @@ $$;
 -- answer would be lost), when the record changed since it was shown, for a
 -- status the advanced edit does not offer (but none and the record's own),
 -- and for a waiting status on a record with neither a reference number nor a
--- uid to be asked by. A record of an invoice in the books that may have
--- reached the authority (waiting or accepted) and is now let go to be sent
--- again, or removed, leaves its packet behind (tbl_MovadianEarlier): the
--- authority is asked about it before the record, or the main record collected
--- anew for its invoice, is sent; once that invoice is deleted, a main
--- record's packet is asked about at the next send or group inquiry
--- (FUN_MOVADIAN_GoneAnswer). A record whose invoice is gone already (its
--- cancellation made by the delete, or never in these books) leaves none.
+-- uid to be asked by. A record that may have reached the authority (waiting
+-- or accepted) and is now let go to be sent again, or removed, leaves its
+-- packet behind (tbl_MovadianEarlier): the authority is asked about it before
+-- the record, or the main record collected anew for its invoice, is sent;
+-- once that invoice is deleted, a main record's packet is asked about at the
+-- next send or group inquiry (FUN_MOVADIAN_GoneAnswer). A record whose invoice
+-- is gone already can never be sent: let go to a state that may be sent, it
+-- goes as the invoice's delete takes such a record, its packet left to that
+-- inquiry. Returns what the user is told of that; NULL otherwise.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
                                                    iSerial bigint, sMarja text, sDate text)
-RETURNS void
+RETURNS text
 LANGUAGE plpgsql AS
 $$
 DECLARE
   vRec tbl_Movadian%ROWTYPE;
   vWas record;
   vNew record;
+  vGone boolean;
+  vLeft boolean := false;
 BEGIN
   IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
@@ -443,13 +446,17 @@ BEGIN
       END IF;
     END IF;
   END IF;
+  vGone := vRec.FactorID IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
   IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
-     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '')
-     AND EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID) THEN
+     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
+    -- a deleted invoice's packet belongs to no invoice in the books
     INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time,
                                      YearCode, Factor_Date, Factor_Num, KindSorat, Olgo)
-    VALUES (iID, vRec.FactorID, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID, vRec.UID, vRec.Ersal_Date,
-            vRec.Ersal_Time, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo);
+    VALUES (iID, CASE WHEN vGone THEN NULL ELSE vRec.FactorID END, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID,
+            vRec.UID, vRec.Ersal_Date, vRec.Ersal_Time, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num,
+            vRec.KindSorat, vRec.Olgo);
+    vLeft := true;
   ELSIF NOT bRemove AND vNew.Awaits THEN
     -- waiting again: the record itself is asked about
     DELETE FROM tbl_MovadianEarlier AS E WHERE E.MovadianID = iID;
@@ -457,12 +464,21 @@ BEGIN
   IF bRemove THEN
     -- its earlier packets stay, for the main record collected anew
     DELETE FROM tbl_Movadian WHERE ID = iID;
-    RETURN;
+    RETURN NULL;
+  END IF;
+  IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN 'فاکتور این صورت حساب حذف شده است و صورت حساب را نمی توان فرستاد؛ سابقه آن مانند حذف فاکتور برداشته شد'
+           || CASE WHEN vLeft AND vRec.Mozo = 1
+                   THEN '. بسته ای که پیش تر از آن رفته بود در ارسال یا استعلام گروهی بعدی از سازمان امور مالیاتی '
+                        'پرسیده می شود و اگر پذیرفته شده باشد صورت حساب ابطالی آن صادر می شود'
+                   ELSE '' END;
   END IF;
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = sMarja,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = iID;
+  RETURN NULL;
 END
 $$;
 

@@ -1548,6 +1548,14 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       ASSERT_FALSE(id.isEmpty());
     }
     EXPECT_EQ(records(f), QStringList{k.remove ? "1|-" : "1|FAILED"});
+    if (!k.remove) {
+      // what F1 shows of it says what the hand did, not what it said while it waited
+      const QString error = field(id, "Error");
+      EXPECT_FALSE(error.contains(QStringLiteral("دوباره فرستاده نمی شود"))) << error.toStdString();
+      EXPECT_TRUE(error.contains(QStringLiteral("به دست")) && error.contains(QStringLiteral("پیش از ارسال تازه")))
+          << error.toStdString();
+      EXPECT_EQ(field(id, "IsServerError"), "0");
+    }
 
     fake->ClearLog();
     fake->SetInquiryAnswer("SUCCESS", ordered_json::array());

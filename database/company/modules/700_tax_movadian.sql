@@ -393,7 +393,8 @@ $$;
 -- next send or group inquiry (FUN_MOVADIAN_GoneAnswer). A record whose invoice
 -- is gone already can never be sent: let go to a state that may be sent, it
 -- goes as the invoice's delete takes such a record, its packet left to that
--- inquiry. Returns what the user is told of that; NULL otherwise.
+-- inquiry. Returns what the user is told of that; NULL otherwise. A status
+-- changed by hand replaces the record's errors with what the hand did.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
                                                    iSerial bigint, sMarja text, sDate text)
@@ -478,6 +479,16 @@ BEGIN
      SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = sMarja,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = iID;
+  -- what the record said of its state before (that it is never sent again,
+  -- the authority's errors) no longer holds: its errors say what the hand did
+  IF COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+    UPDATE tbl_Movadian AS M
+       SET IsServerError = 0,
+           Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, btrim(sStatus)))
+                   || CASE WHEN vLeft THEN '؛ پیش از ارسال تازه یک بار دیگر درباره بسته ای که پیش تر از آن رفته بود '
+                                           'از سازمان امور مالیاتی پرسیده می شود' ELSE '' END || '"'
+     WHERE M.ID = iID;
+  END IF;
   RETURN NULL;
 END
 $$;

@@ -1,6 +1,7 @@
 #include "TMovadian_ListFactors.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include "TMakeFactorJSON.h"
@@ -734,17 +735,31 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   if (listed.isEmpty() && left.isEmpty()) return result;
   QString yekta, key, eco;
   GET_MovadianSETTING(yekta, key, eco);
+  // only a record awaiting its answer has something to ask about: the others
+  // are left out at once, not read back one by one
+  QVariantList waiting;
+  if (!listed.isEmpty()) {
+    TADOQuery q;
+    q.Open(conn(),
+           QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
+               QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) AND S.Awaits"),
+           {{"ids", listed}});
+    QSet<qint64> awaits;
+    for (int r = 0; r < q.RecordCount(); ++r) awaits.insert(q.Value(r, 0).toLongLong());
+    for (const QVariant& id : listed)
+      if (awaits.contains(id.toLongLong())) waiting << id;
+  }
   QVariantList asked;
   TMovadianResult gone;
   {
-    const int count = int(left.size() + listed.size());
+    const int count = int(left.size() + waiting.size());
     TWork work(*this, count);
     if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
-    for (int i = 0; i < listed.size(); ++i) {
+    for (int i = 0; i < waiting.size(); ++i) {
       if (Progress) Progress(int(left.size()) + i + 1, count);
-      const TMovadianInquiry one = inquireOne(listed[i].toLongLong(), yekta, key);
+      const TMovadianInquiry one = inquireOne(waiting[i].toLongLong(), yekta, key);
       if (!one.Asked) continue;
-      asked << listed[i];
+      asked << waiting[i];
       if (one.After != one.Before || one.Removed) ++result.Changed;
       if (one.Cancelled) ++result.Cancelled;
       if (one.Removed) ++result.Removed;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "PictureCheck.h"
+#include "StatementLog.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "WidgetDriver.h"
 #include "TMakeFactorJSON.h"
@@ -1714,6 +1715,33 @@ TEST_F(TaxSubmitFlowTest, ARecordOfADeletedInvoiceLetGoByHandLeavesItsPacketToBe
     EXPECT_EQ(r.Cancelled, 1);
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
   }
+}
+
+// The group inquiry of a long list asks about the records that wait for an
+// answer; it does not read the others back one at a time.
+TEST_F(TaxSubmitFlowTest, AGroupInquiryOfALongListReadsOnlyTheWaitingRecordsOneByOne) {
+  for (int i = 1; i <= 12; ++i) saleTo(seeded::kPartyAli, QStringLiteral("1403/03/%1").arg(i, 2, 10, QChar('0')));
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  ASSERT_GE(c.ADOQMovadian.RecordCount(), 15);
+  const QString waiting = c.ADOQMovadian.FieldByName("ID").AsString();
+  exec("UPDATE tbl_Movadian SET Status = 'PENDING', REFID = 'ref-unknown' WHERE ID = :id",
+       {{"id", waiting.toLongLong()}});
+  c.RefreshList();
+  testsupport::StatementLog log(database->name());
+  ASSERT_TRUE(log.ready()) << log.error().toStdString();
+  TADOQuery own;
+  own.Open(dm->MainADOConnection, "SELECT pg_backend_pid() AS p");
+  const qint64 pid = own.FieldByName("p").AsInteger();
+  fake->ClearLog();
+  const TMovadianResult r = c.ESTELAM_List();
+  EXPECT_EQ(r.Handled, 1);
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 1u);
+  int oneRecord = 0;
+  for (const QString& s : log.statements(pid))
+    if (s.startsWith("LOG:") && s.contains("FROM tbl_Movadian WHERE ID =")) ++oneRecord;
+  // the waiting one read, then read again once it is held
+  EXPECT_LE(oneRecord, 2);
 }
 
 // Invoice ids can come again (the legacy import starts the invoices' ids

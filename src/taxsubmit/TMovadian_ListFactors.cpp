@@ -332,6 +332,10 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
 }
 
 bool TMovadian_ListFactors::ValidateBeforSEND() {
+  // a deleted invoice's packet that may be at the authority is asked about
+  // whatever the list shows
+  const bool gone = GonePacketsWait();
+  if (gone && !sSQL_Main.isEmpty() && ADOQMovadian.IsEmpty()) return true;
   if (sSQL_Main.isEmpty() || ADOQMovadian.IsEmpty()) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی وجود ندارد"), ErrorMsg);
     JamAvaryFactors();
@@ -339,7 +343,7 @@ bool TMovadian_ListFactors::ValidateBeforSEND() {
   }
   // a record whose answer was lost is work enough: it is asked about; so is a
   // deleted invoice's packet that may be at the authority
-  if (Check_Rows_Tiked() && SendingRecords().isEmpty() && !GonePacketsWait()) {
+  if (Check_Rows_Tiked() && SendingRecords().isEmpty() && !gone) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی انتخاب  نشده است"), ErrorMsg);
     return false;
   }

@@ -617,7 +617,8 @@ void TfrmMovadian::EstelamCurrent() {
 }
 
 void TfrmMovadian::EstelamAll() {
-  if (CurrentRow() < 0) return;
+  // an empty list still asks about the packets of deleted invoices
+  if (CurrentRow() < 0 && !m_c->GonePacketsWait()) return;
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxInquiry, [&] { r = m_c->ESTELAM_List(); })) return;
   ShowHeader();

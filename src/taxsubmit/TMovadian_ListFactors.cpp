@@ -181,9 +181,8 @@ QString TMovadian_ListFactors::SerialProblem(const QString& typed, qint64 ownID)
   // the tax id carries the serial in ten hexadecimal digits
   if (n > 0xFFFFFFFFFFLL) return QStringLiteral("سریال بزرگتر از حد مجاز سامانه مودیان است");
   TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Movadian WHERE Serial = :s AND ID <> :id LIMIT 1"),
-         {{"s", n}, {"id", ownID}});
-  if (!q.IsEmpty()) return QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(n);
+  q.Open(conn(), QStringLiteral("SELECT FUN_MOVADIAN_SerialTaken(:s, :id) AS Taken"), {{"s", n}, {"id", ownID}});
+  if (q.FieldByName("Taken").AsBoolean()) return QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(n);
   return {};
 }
 

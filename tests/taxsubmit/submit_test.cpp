@@ -1630,7 +1630,7 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       ASSERT_NO_FATAL_FAILURE(admit(k.packet == accepted ? "SUCCESS" : "FAILED",
                                     k.packet == accepted ? ordered_json::array() : refusal));
     }
-    const QString uid = field(id, "UID"), taxid = field(id, "TAXID");
+    const QString uid = field(id, "UID"), taxid = field(id, "TAXID"), serial = field(id, "Serial");
     ASSERT_EQ(taxid.size(), 22);
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
     deleteInvoice(n);
@@ -1674,6 +1674,8 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       EXPECT_EQ(field(cancel, "Status"), "");
       EXPECT_EQ(field(cancel, "KindSorat"), "1");
       EXPECT_EQ(field(cancel, "Olgo"), "1");
+      // a serial of its own: the packet's would make the tax id of what it cancels
+      EXPECT_NE(field(cancel, "Serial"), serial);
     }
     // settled: the next round asks nothing more about it
     round();
@@ -1742,6 +1744,41 @@ TEST_F(TaxSubmitFlowTest, AGroupInquiryOfALongListReadsOnlyTheWaitingRecordsOneB
     if (s.startsWith("LOG:") && s.contains("FROM tbl_Movadian WHERE ID =")) ++oneRecord;
   // the waiting one read, then read again once it is held
   EXPECT_LE(oneRecord, 2);
+}
+
+// The serial of a packet that may be at the authority is not given again
+// while its record is let go: the tax id is made of the serial and the day,
+// so another record sent with it the same day would carry that packet's tax
+// id. Neither a new record nor a serial typed by hand takes it.
+TEST_F(TaxSubmitFlowTest, TheSerialOfAPacketLetGoIsNotGivenAgain) {
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01");
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString id = sendUnanswered(c, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  const QString serial = field(id, "Serial");
+  ASSERT_EQ(value("SELECT max(Serial)::text FROM tbl_Movadian"), serial);
+  ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
+  // another sale collected meanwhile, dated first
+  const QString g = factorID(saleTo(seeded::kPartyAli, "1403/01/30"), 1);
+  collect(c);
+  const QString other = record(g), again = record(f);
+  EXPECT_NE(field(other, "Serial"), serial);
+  EXPECT_NE(field(again, "Serial"), serial);
+  EXPECT_NE(c.GET_MAX_Serial_SoratHesab(), serial);
+  EXPECT_EQ(c.SerialProblem(serial, other.toLongLong()),
+            QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(serial));
+  // the invoice's own record collected anew takes its packet back, serial and all
+  c.TIK_Factor(again.toLongLong(), true);
+  c.TIK_Factor(other.toLongLong(), true);
+  fake->ClearLog();
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(field(again, "Serial"), serial);
+  EXPECT_EQ(field(again, "Status"), "SUCCESS");
+  const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(enqueued.size(), 1u);
+  EXPECT_NE(enqueued[0].taxid, field(again, "TAXID").toStdString());
+  EXPECT_EQ(field(other, "Status"), "SUCCESS");
 }
 
 // Invoice ids can come again (the legacy import starts the invoices' ids

@@ -13,16 +13,37 @@ RETURNS void
 LANGUAGE sql AS
 $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSerial'), 0) $$;
 
--- The next submission serial: the largest of the table plus one. Takes the
--- lock above; the caller inserts within the same transaction.
+-- The largest serial given: of a record, or of a packet let go by hand that
+-- may be at the authority (a tax id is made of the serial and the day, so
+-- another record sent with it would carry that packet's tax id).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LastSerial()
+RETURNS bigint
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT GREATEST(COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0),
+                   COALESCE((SELECT MAX(Serial) FROM tbl_MovadianEarlier), 0)) $$;
+
+-- The next submission serial: the largest given plus one. Takes the lock
+-- above; the caller inserts within the same transaction.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NextSerial()
 RETURNS bigint
 LANGUAGE plpgsql AS
 $$
 BEGIN
   PERFORM FUN_MOVADIAN_Lock();
-  RETURN COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0) + 1;
+  RETURN FUN_MOVADIAN_LastSerial() + 1;
 END
+$$;
+
+-- Whether serial iSerial is another's than record iOwnID's (0: a new
+-- record): another record's, or the serial of a packet let go by hand by
+-- another record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SerialTaken(iSerial bigint, iOwnID bigint)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iOwnID)
+    OR EXISTS (SELECT 1 FROM tbl_MovadianEarlier AS E
+                WHERE E.Serial = iSerial AND E.MovadianID IS DISTINCT FROM iOwnID)
 $$;
 
 -- ---------------------------------------------------------------- what a state means
@@ -442,7 +463,7 @@ BEGIN
       IF iSerial <= 0 THEN
         RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
       END IF;
-      IF EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iID) THEN
+      IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
         RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
       END IF;
     END IF;
@@ -527,8 +548,7 @@ BEGIN
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0, TAXID = vOld.TAXID, REFID = vOld.REFID,
          UID = vOld.UID, Ersal_Date = vOld.Ersal_Date, Ersal_Time = vOld.Ersal_Time,
-         Serial = CASE WHEN vOld.Serial IS NOT NULL
-                        AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = vOld.Serial AND O.ID <> iID)
+         Serial = CASE WHEN vOld.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vOld.Serial, iID)
                        THEN vOld.Serial ELSE M.Serial END
    WHERE M.ID = iID;
   IF vRec.Mozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
@@ -650,6 +670,7 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   vOld tbl_MovadianEarlier%ROWTYPE;
+  vSerial bigint;
 BEGIN
   SELECT * INTO vOld FROM tbl_MovadianEarlier AS E
    WHERE E.ID = iEarlierID AND E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
@@ -661,7 +682,8 @@ BEGIN
     RETURN 0;
   END IF;
   IF FUN_MOVADIAN_Accepted(sStatus) THEN
-    PERFORM FUN_MOVADIAN_Lock();
+    -- a serial past the packet's own, taken while the packet still counts
+    vSerial := FUN_MOVADIAN_NextSerial();
     DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
     IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
                 WHERE M.Mozo = 3 AND btrim(M.Marja_TAXID) = btrim(vOld.TAXID)) THEN
@@ -669,7 +691,7 @@ BEGIN
     END IF;
     INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
                               Tasvieh, TIK, Peyman_Num)
-    VALUES (COALESCE(vOld.YearCode, iYearCode), NULL, vOld.Factor_Date, vOld.Factor_Num, 3, FUN_MOVADIAN_NextSerial(),
+    VALUES (COALESCE(vOld.YearCode, iYearCode), NULL, vOld.Factor_Date, vOld.Factor_Num, 3, vSerial,
             vOld.TAXID, vOld.KindSorat, vOld.Olgo, 1, 0, '');
     RETURN 3;
   END IF;
@@ -744,7 +766,7 @@ BEGIN
                  ORDER BY H.FactorID
                    FOR KEY SHARE OF H);
   PERFORM FUN_MOVADIAN_Lock();
-  vBase := COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0);
+  vBase := FUN_MOVADIAN_LastSerial();
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh,
                             Status, TIK)
   SELECT H.YearCode, H.FactorID, H.Factor_Date, H.Factor_Num,

@@ -142,6 +142,14 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     // on "no" nothing more is said
     if (!yes) EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
   }
+  // Deletes sale n on the server, on the connection given (another computer's).
+  void deleteOnServer(TADOConnection& conn, qint64 n) {
+    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
+        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
+        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
+    call.Exec();
+  }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
     fake->SetInquiryAnswer(answer, errors);
@@ -1320,13 +1328,6 @@ TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfter
     call.Arg("Olgo", 1, "integer").Arg("Tasvieh", 1, "integer").Arg("iYearCode", 1, "integer");
     call.Exec();
   };
-  const auto deleteOn = [this](TADOConnection& conn, qint64 n) {
-    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
-    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
-        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
-        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
-    call.Exec();
-  };
   int day = 1;
   for (const bool collectFirst : {true, false}) {
     SCOPED_TRACE(collectFirst ? "the collection first" : "the delete first");
@@ -1335,10 +1336,10 @@ TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfter
     {
       TTransaction tr(*fixture);
       if (collectFirst) collectOn(*fixture);
-      else deleteOn(*fixture, n);
+      else deleteOnServer(*fixture, n);
       const OtherComputer other = anotherComputer(
           [&](TADOConnection& conn) {
-            if (collectFirst) deleteOn(conn, n);
+            if (collectFirst) deleteOnServer(conn, n);
             else collectOn(conn);
           },
           [&] { tr.Commit(); });
@@ -1779,6 +1780,49 @@ TEST_F(TaxSubmitFlowTest, TheSerialOfAPacketLetGoIsNotGivenAgain) {
   ASSERT_EQ(enqueued.size(), 1u);
   EXPECT_NE(enqueued[0].taxid, field(again, "TAXID").toStdString());
   EXPECT_EQ(field(other, "Status"), "SUCCESS");
+}
+
+// The advanced edit letting an accepted record go and the delete of its
+// invoice, on two computers in either order: the second waits for the first,
+// and after the next group inquiry the authority's packet has exactly one
+// cancellation and no record of the deleted invoice is left to be sent.
+TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCancellation) {
+  const auto letGoOn = [](TADOConnection& conn, qint64 id) {
+    TServerCall call(conn, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    call.Arg("iID", id, "bigint").Arg("sSeen", "SUCCESS", "text").Arg("bRemove", false, "boolean")
+        .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+        .Arg("sDate", "", "text");
+    call.Exec();
+  };
+  int day = 1;
+  for (const bool letGoFirst : {true, false}) {
+    SCOPED_TRACE(letGoFirst ? "the advanced edit first" : "the delete first");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    const QString id = sendMain(f);
+    ASSERT_EQ(field(id, "Status"), "SUCCESS");
+    const QString taxid = field(id, "TAXID");
+    {
+      TTransaction tr(*fixture);
+      if (letGoFirst) letGoOn(*fixture, id.toLongLong());
+      else deleteOnServer(*fixture, n);
+      const OtherComputer other = anotherComputer(
+          [&](TADOConnection& conn) {
+            if (letGoFirst) deleteOnServer(conn, n);
+            else letGoOn(conn, id.toLongLong());
+          },
+          [&] { tr.Commit(); });
+      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+      EXPECT_EQ(other.error, QString());
+    }
+    EXPECT_EQ(factorID(n, 1), "");
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    c.ESTELAM_List();
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
+  }
 }
 
 // Invoice ids can come again (the legacy import starts the invoices' ids

@@ -1825,6 +1825,34 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
   }
 }
 
+// Two computers store the authority's answer about one deleted invoice's
+// packet at once: the second waits for the first and finds it settled, so
+// the packet gets one cancellation.
+TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOneCancellation) {
+  exec("INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, UID, YearCode, Factor_Num, "
+       "KindSorat, Olgo) VALUES (NULL, NULL, 1, 901, 'A11216051420000000090X', 'uid-gone-1', 1, 77, 1, 1)");
+  const QString earlier = value("SELECT ID FROM tbl_MovadianEarlier");
+  const auto answerOn = [&](TADOConnection& conn) {
+    TServerCall call(conn, QStringLiteral("FUN_MOVADIAN_GoneAnswer"));
+    call.Arg("iEarlierID", earlier.toLongLong(), "bigint").Arg("sStatus", "SUCCESS", "text").Arg("iYearCode", 1, "integer");
+    call.Exec();
+    return call.Scalar().toInt();
+  };
+  int second = 0;
+  {
+    TTransaction tr(*fixture);
+    EXPECT_EQ(answerOn(*fixture), 3);
+    const OtherComputer other = anotherComputer([&](TADOConnection& conn) { second = answerOn(conn); },
+                                                [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+    EXPECT_EQ(other.error, QString());
+  }
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(rows("SELECT Mozo, Factor_Num, Marja_TAXID, FactorID IS NULL FROM tbl_Movadian WHERE Mozo = 3"),
+            QStringList{"3|77|A11216051420000000090X|true"});
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
+}
+
 // Invoice ids can come again (the legacy import starts the invoices' ids
 // anew). A packet let go by hand belongs to the invoice it was sent for: a
 // later invoice under the same id is sent as itself, never taken for the

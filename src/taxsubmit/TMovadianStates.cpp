@@ -5,8 +5,9 @@
 
 TMovadianStates::TMovadianStates(TADOConnection& conn) {
   TADOQuery q;
-  q.Open(conn, QStringLiteral("SELECT Status, Caption, Colour, Kind, Sendable, Awaits, ByHand, Advice "
-                              "FROM FUN_MOVADIAN_States() ORDER BY Ord"));
+  q.Open(conn, QStringLiteral("SELECT Status, Caption, Colour, Kind, Sendable, Awaits, ByHand, Advice, "
+                              "FUN_MOVADIAN_BusyText() AS BusyText FROM FUN_MOVADIAN_States() ORDER BY Ord"));
+  m_busy = q.FieldByName("BusyText").AsString();
   for (q.First(); !q.Eof(); q.Next()) {
     TMovadianState s;
     s.Other = q.FieldByName("Status").IsNull();

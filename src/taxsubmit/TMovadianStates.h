@@ -33,7 +33,11 @@ class TMovadianStates {
   // The states the advanced edit offers, in order.
   QStringList ByHand() const;
   const QList<TMovadianState>& All() const { return m_states; }
+  // What the user reads when another computer's send or inquiry holds a
+  // record (FUN_MOVADIAN_BusyText, as the server's refusals say it).
+  const QString& BusyText() const { return m_busy; }
 
  private:
   QList<TMovadianState> m_states;
+  QString m_busy;
 };

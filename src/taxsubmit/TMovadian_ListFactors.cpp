@@ -1,6 +1,7 @@
 #include "TMovadian_ListFactors.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include "TMakeFactorJSON.h"
@@ -180,9 +181,8 @@ QString TMovadian_ListFactors::SerialProblem(const QString& typed, qint64 ownID)
   // the tax id carries the serial in ten hexadecimal digits
   if (n > 0xFFFFFFFFFFLL) return QStringLiteral("سریال بزرگتر از حد مجاز سامانه مودیان است");
   TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT 1 FROM tbl_Movadian WHERE Serial = :s AND ID <> :id LIMIT 1"),
-         {{"s", n}, {"id", ownID}});
-  if (!q.IsEmpty()) return QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(n);
+  q.Open(conn(), QStringLiteral("SELECT FUN_MOVADIAN_SerialTaken(:s, :id) AS Taken"), {{"s", n}, {"id", ownID}});
+  if (q.FieldByName("Taken").AsBoolean()) return QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(n);
   return {};
 }
 
@@ -331,13 +331,18 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
 }
 
 bool TMovadian_ListFactors::ValidateBeforSEND() {
+  // a deleted invoice's packet that may be at the authority is asked about
+  // whatever the list shows
+  const bool gone = GonePacketsWait();
+  if (gone && !sSQL_Main.isEmpty() && ADOQMovadian.IsEmpty()) return true;
   if (sSQL_Main.isEmpty() || ADOQMovadian.IsEmpty()) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی وجود ندارد"), ErrorMsg);
     JamAvaryFactors();
     return false;
   }
-  // a record whose answer was lost is work enough: it is asked about
-  if (Check_Rows_Tiked() && SendingRecords().isEmpty()) {
+  // a record whose answer was lost is work enough: it is asked about; so is a
+  // deleted invoice's packet that may be at the authority
+  if (Check_Rows_Tiked() && SendingRecords().isEmpty() && !gone) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی انتخاب  نشده است"), ErrorMsg);
     return false;
   }
@@ -367,10 +372,15 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   }
   QVariantList handled;
   int cancelled = 0, removed = 0, asked = 0, corrected = 0;
+  TMovadianResult gone;
   {
-    TWork work(*this, int(ids.size()));
+    const QList<TGonePacket> left = gonePackets();
+    const int count = int(left.size() + ids.size());
+    TWork work(*this, count);
+    // the packets of deleted invoices first: they need no tick
+    if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
     for (int i = 0; i < ids.size(); ++i) {
-      if (Progress) Progress(i + 1, int(ids.size()));
+      if (Progress) Progress(int(left.size()) + i + 1, count);
       const qint64 id = ids[i];
       bool called = false;
       TMovadianInquiry outcome;
@@ -395,8 +405,11 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   r.Handled = int(handled.size());
   r.Asked = asked;
   r.Corrected = corrected;
-  r.Cancelled = cancelled;
+  r.Cancelled = cancelled + gone.Cancelled;
   r.Removed = removed;
+  r.Gone = gone.Gone;
+  r.Dropped = gone.Dropped;
+  r.GoneUnanswered = gone.GoneUnanswered;
   return r;
 }
 
@@ -597,6 +610,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   TSendLock lock(conn(), id);
   if (!lock.Take()) {
     r.Busy = true;
+    r.Reason = States().BusyText();
     return r;
   }
   rec.Requery();
@@ -720,17 +734,35 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   const int at = ADOQMovadian.FieldIndex("ID");
   for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) listed << ADOQMovadian.Value(r, at).toLongLong();
   TMovadianResult result;
-  if (listed.isEmpty()) return result;
+  const QList<TGonePacket> left = gonePackets();
+  if (listed.isEmpty() && left.isEmpty()) return result;
   QString yekta, key, eco;
   GET_MovadianSETTING(yekta, key, eco);
+  // only a record awaiting its answer has something to ask about: the others
+  // are left out at once, not read back one by one
+  QVariantList waiting;
+  if (!listed.isEmpty()) {
+    TADOQuery q;
+    q.Open(conn(),
+           QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
+               QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) AND S.Awaits"),
+           {{"ids", listed}});
+    QSet<qint64> awaits;
+    for (int r = 0; r < q.RecordCount(); ++r) awaits.insert(q.Value(r, 0).toLongLong());
+    for (const QVariant& id : listed)
+      if (awaits.contains(id.toLongLong())) waiting << id;
+  }
   QVariantList asked;
+  TMovadianResult gone;
   {
-    TWork work(*this, int(listed.size()));
-    for (int i = 0; i < listed.size(); ++i) {
-      if (Progress) Progress(i + 1, int(listed.size()));
-      const TMovadianInquiry one = inquireOne(listed[i].toLongLong(), yekta, key);
+    const int count = int(left.size() + waiting.size());
+    TWork work(*this, count);
+    if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
+    for (int i = 0; i < waiting.size(); ++i) {
+      if (Progress) Progress(int(left.size()) + i + 1, count);
+      const TMovadianInquiry one = inquireOne(waiting[i].toLongLong(), yekta, key);
       if (!one.Asked) continue;
-      asked << listed[i];
+      asked << waiting[i];
       if (one.After != one.Before || one.Removed) ++result.Changed;
       if (one.Cancelled) ++result.Cancelled;
       if (one.Removed) ++result.Removed;
@@ -743,9 +775,60 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   result = countStates(asked);
   result.Handled = int(asked.size());
   result.Changed = counted.Changed;
-  result.Cancelled = counted.Cancelled;
+  result.Cancelled = counted.Cancelled + gone.Cancelled;
   result.Removed = counted.Removed;
+  result.Gone = gone.Gone;
+  result.Dropped = gone.Dropped;
+  result.GoneUnanswered = gone.GoneUnanswered;
   return result;
+}
+
+bool TMovadian_ListFactors::GonePacketsWait() {
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT 1 FROM FUN_MOVADIAN_GonePackets() LIMIT 1"));
+  return !q.IsEmpty();
+}
+
+QList<TMovadian_ListFactors::TGonePacket> TMovadian_ListFactors::gonePackets() {
+  QList<TGonePacket> out;
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT ID, UID, REFID FROM FUN_MOVADIAN_GonePackets()"));
+  for (q.First(); !q.Eof(); q.Next())
+    out << TGonePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
+                       q.FieldByName("REFID").AsString()};
+  return out;
+}
+
+void TMovadian_ListFactors::askGone(const QList<TGonePacket>& left, const QString& yekta, const QString& key,
+                                    TMovadianResult& r, int done, int count) {
+  for (int i = 0; i < left.size(); ++i) {
+    if (Progress) Progress(done + i + 1, count);
+    const TGonePacket& p = left[i];
+    QString status, errors, error;
+    const bool ran = p.uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(p.refid, key, yekta, status, errors, error)
+                                     : TMoavdianSEND::EstelamSoratHesab_BYUID(p.uid, key, yekta, status, errors, error);
+    logLibraryDetail("inquiry of a deleted invoice's packet", p.id, error);
+    ++r.Gone;
+    status = status.trimmed();
+    if (!ran || status.isEmpty()) {
+      ++r.GoneUnanswered;
+      continue;
+    }
+    int outcome = 0;
+    {
+      TTransaction tr(conn());
+      TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_GoneAnswer"));
+      call.Arg("iEarlierID", p.id, "bigint")
+          .Arg("sStatus", status, "text")
+          .Arg("iYearCode", dm().sFinancialYear_Code.toInt(), "integer");
+      call.Exec();
+      outcome = call.Scalar().toInt();
+      tr.Commit();
+    }
+    if (outcome == 3) ++r.Cancelled;
+    else if (outcome == 2) ++r.Dropped;
+    else if (outcome == 0) ++r.GoneUnanswered;
+  }
 }
 
 TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
@@ -785,6 +868,13 @@ QString countLines(const TMovadianResult& r) {
   if (r.Removed)
     lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
                             "فاکتور برداشته شد").arg(r.Removed);
+  if (r.Dropped)
+    lines << QStringLiteral("بسته پیشین %1 فاکتور حذف شده نزد سازمان امور مالیاتی نیست یا پذیرفته نشده است و کاری "
+                            "برای آن نمانده است").arg(r.Dropped);
+  if (r.GoneUnanswered)
+    lines << QStringLiteral("پاسخ قطعی سازمان امور مالیاتی درباره بسته پیشین %1 فاکتور حذف شده که ممکن است نزد "
+                            "سازمان باشد هنوز نرسیده است؛ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شود")
+                 .arg(r.GoneUnanswered);
   if (r.Corrected)
     lines << QStringLiteral("بسته پیشین %1 صورت حساب نزد سازمان امور مالیاتی پیدا شد و دوباره فرستاده نشد؛ چون فاکتور "
                             "آن ممکن است پس از آن تغییر کرده باشد، صورت حساب اصلاحی آن صادر شد و در فهرست صورت حساب "
@@ -808,7 +898,9 @@ QString TMovadian_ListFactors::NotKnownYetText() {
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
   // records only asked about are not said to be sent
   const int sent = r.Handled - r.Asked;
-  QString text = !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
+  QString text = !r.Handled ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام بسته های پیشین %1 فاکتور "
+                                             "حذف شده :\n").arg(r.Gone)
+                 : !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
                  : !sent  ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 صورت حساب منتظر پاسخ :\n")
                                .arg(r.Asked)
                           : QStringLiteral("نتیجه ارسال %1 صورت حساب و استعلام %2 صورت حساب منتظر پاسخ :\n")
@@ -820,15 +912,17 @@ QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
 }
 
 QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
-  if (!r.Handled) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
-  QString text = QStringLiteral("نتیجه استعلام %1 صورت حساب :\n").arg(r.Handled) + countLines(r);
-  if (!r.Changed) text += QStringLiteral("\nوضعیت هیچ صورت حسابی تغییر نکرد");
+  if (!r.Handled && !r.Gone) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
+  QString text = r.Handled ? QStringLiteral("نتیجه استعلام %1 صورت حساب :\n").arg(r.Handled)
+                           : QStringLiteral("نتیجه استعلام بسته های پیشین %1 فاکتور حذف شده :\n").arg(r.Gone);
+  text += countLines(r);
+  if (r.Handled && !r.Changed) text += QStringLiteral("\nوضعیت هیچ صورت حسابی تغییر نکرد");
   return text;
 }
 
 QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
   const QString now = r.AfterText.isEmpty() ? r.After : r.AfterText;
-  if (r.Busy) return QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است");
+  if (r.Busy) return r.Reason;
   if (r.Removed) {
     QString text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
                                   "مانند حذف فاکتور برداشته شد");

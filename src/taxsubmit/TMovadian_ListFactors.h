@@ -43,6 +43,12 @@ struct TMovadianResult {
   int Cancelled = 0;  // cancellations made for deleted invoices found accepted
   int Removed = 0;    // records of deleted invoices found refused: gone as the delete would have taken them
   int Corrected = 0;  // earlier packets found accepted for records let go by hand: their corrections made
+  // packets of deleted invoices' records let go by hand, asked about: found
+  // accepted they count in Cancelled, refused or not known there in Dropped,
+  // without an answer in GoneUnanswered (asked again at the next round)
+  int Gone = 0;
+  int Dropped = 0;
+  int GoneUnanswered = 0;
 };
 
 // One record's inquiry: its state before and after, and why nothing was
@@ -52,7 +58,7 @@ struct TMovadianInquiry {
   bool Sent = false;   // a packet of it was handed to the library
   // an earlier packet of it was found accepted, and its invoice's correction made
   bool Corrected = false;
-  bool Busy = false;   // another computer is sending it right now
+  bool Busy = false;   // another computer is sending it right now (Reason says so)
   // found accepted after its invoice was deleted: its cancellation was made
   bool Cancelled = false;
   // found refused after its invoice was deleted: removed, as the delete
@@ -161,6 +167,9 @@ class TMovadian_ListFactors : public QObject {
   // The listed subject's records of the year that await their answer and
   // can be asked about (a reference number or a uid).
   QList<qint64> SendingRecords();
+  // Whether packets of deleted invoices' records let go by hand wait to be
+  // asked about (FUN_MOVADIAN_GonePackets).
+  bool GonePacketsWait();
 
   void GET_MovadianSETTING(QString& YEKTA, QString& PrivateKEY, QString& CodeEghtesadi);
   void GET_Default_OLGO_Tasvieh(QString& sOLGO, QString& sTasvieh);
@@ -237,6 +246,17 @@ class TMovadian_ListFactors : public QObject {
   int callStoreAnswer(qint64 id, const TStoredAnswer& a);
   // Asks the authority about a record that waits or whose send was cut off.
   TMovadianInquiry inquireOne(qint64 id, const QString& yekta, const QString& key);
+  // The packets of deleted invoices' records let go by hand: their ids, uids
+  // and reference numbers.
+  struct TGonePacket {
+    qint64 id;
+    QString uid, refid;
+  };
+  QList<TGonePacket> gonePackets();
+  // Asks about those packets, each settled by FUN_MOVADIAN_GoneAnswer;
+  // counted into r. `done` of the round's `count` were handled before.
+  void askGone(const QList<TGonePacket>& left, const QString& yekta, const QString& key, TMovadianResult& r,
+               int done, int count);
   // Reads the list query and totals of the filter or of ListedIDs.
   void openView();
   // The states of the given records, counted.

@@ -443,13 +443,13 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
   r.Open(conn(),
          QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
-                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent, "
-                        "FUN_MOVADIAN_BusyText() AS BusyText FROM tbl_Movadian WHERE ID = :id"),
+                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent "
+                        "FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
   if (r.IsEmpty()) return;
   // another computer's send or inquiry holds it: its answer is on its way
   if (r.FieldByName("Busy").AsBoolean()) {
-    MessageService::alarm(r.FieldByName("BusyText").AsString(), WarrningMsg);
+    MessageService::alarm(States().BusyText(), WarrningMsg);
     return;
   }
   const QString was = r.FieldByName("Status").AsString().trimmed();
@@ -487,6 +487,7 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
     }
     // an emptied serial box keeps the record's serial
     const QString serial = dlg.edSerial->text().trimmed();
+    QString notice;
     // put right and confirmed again: the dialog comes back with what was typed
     const TDialogWrite written = writeDialog(conn(), DbWork::Save, [&] {
       TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
@@ -498,7 +499,9 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
           .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
           .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
       call.Exec();
+      notice = call.Scalar().toString();
     });
+    if (written == TDialogWrite::Done && !notice.isEmpty()) MessageService::alarm(notice, InfoMsg);
     if (written != TDialogWrite::Again) break;
   }
   RefreshList();

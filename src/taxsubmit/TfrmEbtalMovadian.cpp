@@ -44,6 +44,8 @@ TfrmEbtalMovadian::TfrmEbtalMovadian(QWidget* parent) : TfrmBaseDialog(parent) {
   FormControls::Row(grid, 3, QStringLiteral("نوع صورت حساب :"), cmbKindSorat);
   FormControls::Row(grid, 4, QStringLiteral("الگو :"), cmbOlgo);
   Body()->addLayout(grid);
+  // what is typed at once goes to the reference, not to the confirm button
+  edMarja_TAXID->setFocus();
 }
 
 void TfrmEbtalMovadian::btnOKClick() {

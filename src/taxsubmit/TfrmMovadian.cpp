@@ -499,9 +499,9 @@ void TfrmMovadian::SendTicked() {
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxSend, [&] { r = m_c->SEND_SORATHESAB(); })) return;
   ShowList();
-  if (r.Handled > 0)
+  if (r.Handled > 0 || r.Gone > 0)
     MessageService::alarm(TMovadian_ListFactors::SendSummary(r),
-                          r.Failed || r.NotSent || r.NoAnswer ? WarrningMsg : InfoMsg);
+                          r.Failed || r.NotSent || r.NoAnswer || r.GoneUnanswered ? WarrningMsg : InfoMsg);
 }
 
 namespace {
@@ -617,7 +617,8 @@ void TfrmMovadian::EstelamCurrent() {
 }
 
 void TfrmMovadian::EstelamAll() {
-  if (CurrentRow() < 0) return;
+  // an empty list still asks about the packets of deleted invoices
+  if (CurrentRow() < 0 && !m_c->GonePacketsWait()) return;
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxInquiry, [&] { r = m_c->ESTELAM_List(); })) return;
   ShowHeader();

@@ -75,6 +75,8 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
   addAction(actEditSerial);
   addAction(actMaxSerial);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+  // the keys go to the status, not to the confirm button
+  cmbStatus->setFocus();
 }
 
 void TfrmMovadian_AdvancEdit::SetStates(const QStringList& states) {

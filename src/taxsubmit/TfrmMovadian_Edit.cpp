@@ -104,6 +104,8 @@ TfrmMovadian_Edit::TfrmMovadian_Edit(QWidget* parent) : TfrmBaseDialog(parent) {
     cmbFlightKind->setCurrentIndex(-1);
   });
   ShowPanels();
+  // the keys go to the first box, not to the confirm button
+  cmbKindSorat->setFocus();
 }
 
 void TfrmMovadian_Edit::SetOlgo(int position) {

@@ -57,6 +57,8 @@ TfrmMovadian_GOLD::TfrmMovadian_GOLD(QWidget* parent) : TfrmBaseDialog(parent) {
                                          });
   addAction(actChangeVAT);
   setContextMenuPolicy(Qt::ActionsContextMenu);
+  // what is typed at once goes to the wage, not to the confirm button
+  edOjrat->setFocus();
 }
 
 Money TfrmMovadian_GOLD::Amount(const QLineEdit* e) {

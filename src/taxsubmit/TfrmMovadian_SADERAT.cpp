@@ -57,6 +57,8 @@ TfrmMovadian_SADERAT::TfrmMovadian_SADERAT(QWidget* parent) : TfrmBaseDialog(par
   FormControls::Row(grid, 4, QStringLiteral("ارزش ریالی :"), edArzeshRiali);
   FormControls::Row(grid, 5, QStringLiteral("ارزش ارزی :"), edArzeshArzi);
   Body()->addLayout(grid);
+  // what is typed at once goes to the first box, not to the confirm button
+  edVazn->setFocus();
 }
 
 void TfrmMovadian_SADERAT::SelectCurrency(const QString& code) {

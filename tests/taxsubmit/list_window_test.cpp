@@ -517,6 +517,46 @@ TEST_F(ListWindowTest, WhatTheUserSeesWhileASendWaitsAndAfter) {
   }
 }
 
+// A deleted invoice's packet let go by hand waits to be asked about while the
+// list shows nothing (everything it would show was accepted): the send and
+// Ctrl+F3 still ask about it, and say what came of it.
+TEST_F(ListWindowTest, AnEmptyListStillAsksAboutADeletedInvoicesPacket) {
+  enum Way { bySend, byCtrlF3 };
+  int day = 1;
+  for (const Way way : {bySend, byCtrlF3}) {
+    SCOPED_TRACE(way == bySend ? "the send" : "Ctrl+F3");
+    // a packet the authority accepted, whose record was let go and whose invoice is gone
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/2" + QString::number(day++)), 1);
+    openWindow();
+    const QString id = record(f);
+    list->TIK_Factor(id.toLongLong(), true);
+    list->SEND_SORATHESAB();
+    ASSERT_EQ(field(id, "Status"), "SUCCESS");
+    const QString uid = field(id, "UID"), taxid = field(id, "TAXID");
+    exec("INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, UID, YearCode, Factor_Num, "
+         "KindSorat, Olgo) SELECT NULL, NULL, 1, Serial, TAXID, UID, YearCode, Factor_Num, KindSorat, Olgo "
+         "FROM tbl_Movadian WHERE ID = :id",
+         {{"id", id.toLongLong()}});
+    exec("DELETE FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}});
+    // a list that shows nothing
+    TMovadianFilter none = list->Filter;
+    none.FromDate = none.ToDate = QStringLiteral("1403/12/29");
+    list->OpenList(none);
+    form->ShowList();
+    ASSERT_EQ(form->Model->rowCount(), 0);
+    fake->ClearLog();
+    answers.entries.clear();
+    activate();
+    if (way == bySend) form->btnSend->click();
+    else QTest::keyClick(form->DBGridMain, Qt::Key_F3, Qt::ControlModifier);
+    ASSERT_EQ(answers.texts().size(), 1) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("صورت حساب ابطالی 1 فاکتور حذف شده"))) << answers.last().toStdString();
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+  }
+}
+
 // The server refuses the send for another's work at the same moment or a full
 // lock table: the window says the send stopped half way, that no invoice goes
 // twice, and to send again; sending again sends each invoice once, the one

@@ -1015,3 +1015,35 @@ TEST(ConnectResultBoxTest, EnterClosesItAsItsButtonDoes) {
 }
 
 }  // namespace
+namespace {
+
+// A record dialog opens with the focus in its first box: what is typed at once
+// goes there, not to the confirm button (and is then lost on F2).
+template <class D>
+QString typedAtOnce(QLineEdit* D::*box = nullptr) {
+  D dlg;
+  QString focused, typed;
+  WidgetDriver::whenShown<D>([&](D* d) {
+    QWidget* w = QApplication::focusWidget();
+    focused = w ? w->objectName() : QStringLiteral("none");
+    if (box) {
+      QTest::keyClicks(w, QStringLiteral("550000"));
+      typed = (d->*box)->text();
+    }
+    d->btnCancel->click();
+  });
+  dlg.exec();
+  return box ? focused + "|" + typed : focused;
+}
+
+TEST_F(RecordDialogTest, EachRecordDialogOpensOnItsFirstBox) {
+  // dropping what was typed is agreed to
+  answers.defaultAnswer = true;
+  EXPECT_EQ(typedAtOnce<TfrmMovadian_GOLD>(&TfrmMovadian_GOLD::edOjrat), "edOjrat|550000");
+  EXPECT_EQ(typedAtOnce<TfrmMovadian_SADERAT>(&TfrmMovadian_SADERAT::edVazn), "edVazn|550000");
+  EXPECT_EQ(typedAtOnce<TfrmEbtalMovadian>(&TfrmEbtalMovadian::edMarja_TAXID), "edMarja_TAXID|550000");
+  EXPECT_EQ(typedAtOnce<TfrmMovadian_Edit>(), "cmbKindSorat");
+  EXPECT_EQ(typedAtOnce<TfrmMovadian_AdvancEdit>(), "cmbStatus");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "PictureCheck.h"
+#include "StatementLog.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "WidgetDriver.h"
 #include "TMakeFactorJSON.h"
@@ -121,6 +122,33 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     }
     second->sFinancialYear_Code = dm->sFinancialYear_Code;
     return second;
+  }
+  // Lets record id go by hand in the advanced edit, removed or set to FAILED,
+  // answering the question whether the authority may hold its packet with
+  // `yes`: the question is the first thing said.
+  void letGo(TMovadian_ListFactors& c, const QString& id, bool remove, bool yes = true) {
+    answers.entries.clear();
+    answers.answers = {yes};
+    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      if (remove) d->chkDelete->setChecked(true);
+      else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+      WidgetDriver::key(Qt::Key_F2);
+    });
+    c.Movadian_AdvanceEdit(id.toLongLong());
+    ASSERT_GE(answers.entries.size(), 1);
+    EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
+        << answers.texts()[0].toStdString();
+    // on "no" nothing more is said
+    if (!yes) EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+  }
+  // Deletes sale n on the server, on the connection given (another computer's).
+  void deleteOnServer(TADOConnection& conn, qint64 n) {
+    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
+        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
+        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
+    call.Exec();
   }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
@@ -833,9 +861,22 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     TMovadian_ListFactors c(nullptr, dm.get());
     collect(c);
     const QString id = record(f);
-    const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, TIK = 0 WHERE ID = :id",
-         {{"s", status}, {"u", uid}, {"id", id.toLongLong()}});
+    QString uid;
+    if (QString(status) == "NO_ANSWER") {
+      // sent, answered with a gateway's page after the authority took it,
+      // and then lost there
+      c.TIK_Factor(id.toLongLong(), true);
+      fake->LoseNextPacket();
+      fake->HandleThenFail(FakeTaxAuthority::kEnqueue, 502, "<html><body>502 Bad Gateway</body></html>");
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(id, "Status"), "NO_ANSWER");
+      uid = field(id, "UID");
+    } else {
+      // its sender is gone before the answer was stored
+      uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+      exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, TIK = 0 WHERE ID = :id",
+           {{"s", status}, {"u", uid}, {"id", id.toLongLong()}});
+    }
     fake->ClearLog();
     const TMovadianResult asked = c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
@@ -996,8 +1037,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   const TMovadianInquiry other = b.ESTELAM_SORATHESAB(id.toLongLong());
   EXPECT_TRUE(other.Busy);
   EXPECT_FALSE(other.Asked);
-  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other),
-            QStringLiteral("این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است"));
+  // in the words the server's refusals use
+  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other), value("SELECT FUN_MOVADIAN_BusyText()"));
   answers.entries.clear();
   const TMovadianResult sent = b.SEND_SORATHESAB();
   EXPECT_EQ(sent.Handled, 1);
@@ -1287,13 +1328,6 @@ TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfter
     call.Arg("Olgo", 1, "integer").Arg("Tasvieh", 1, "integer").Arg("iYearCode", 1, "integer");
     call.Exec();
   };
-  const auto deleteOn = [this](TADOConnection& conn, qint64 n) {
-    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
-    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
-        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
-        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
-    call.Exec();
-  };
   int day = 1;
   for (const bool collectFirst : {true, false}) {
     SCOPED_TRACE(collectFirst ? "the collection first" : "the delete first");
@@ -1302,10 +1336,10 @@ TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfter
     {
       TTransaction tr(*fixture);
       if (collectFirst) collectOn(*fixture);
-      else deleteOn(*fixture, n);
+      else deleteOnServer(*fixture, n);
       const OtherComputer other = anotherComputer(
           [&](TADOConnection& conn) {
-            if (collectFirst) deleteOn(conn, n);
+            if (collectFirst) deleteOnServer(conn, n);
             else collectOn(conn);
           },
           [&] { tr.Commit(); });
@@ -1460,13 +1494,13 @@ TEST_F(TaxSubmitFlowTest, AnAnswerTooLongForItsRecordIsSaidInPersianAndKeptInThe
 // collected anew, is asked first; on "no" nothing changes. Before anything is
 // sent its earlier packet is asked about by its uid: one the authority holds
 // is taken and not sent again (with a correction, since the invoice could be
-// edited meanwhile); one it refused or never got is sent as a new packet.
+// edited meanwhile); one it refused or lost is sent as a new packet.
 TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBeforeAnythingIsSent) {
   struct Case {
     const char* what;
     bool remove;          // removed and collected anew; else set to FAILED
-    const char* answer;   // what the authority made of the packet; nullptr: it never got it
-    size_t packets;       // what the authority received at the end
+    const char* answer;   // what the authority made of the packet; nullptr: it acknowledged it and lost it
+    size_t packets;       // the packets of the invoice the authority holds at the end
     QStringList left;     // the invoice's records at the end
   };
   const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
@@ -1474,8 +1508,8 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       {"removed, the authority holds it", true, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
       {"set to be sent again, the authority holds it", false, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
       {"set to be sent again, the authority refused it", false, "FAILED", 2, {"1|SUCCESS"}},
-      {"removed, the authority never got it", true, nullptr, 1, {"1|SUCCESS"}},
-      {"set to be sent again, the authority never got it", false, nullptr, 1, {"1|SUCCESS"}},
+      {"removed, the authority lost it", true, nullptr, 1, {"1|SUCCESS"}},
+      {"set to be sent again, the authority lost it", false, nullptr, 1, {"1|SUCCESS"}},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -1483,36 +1517,32 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
     TMovadian_ListFactors c(nullptr, dm.get());
     fake->ClearLog();
+    const size_t before = fake->Packets().size();
     QString id;
     if (k.answer) {
       id = sendUnanswered(c, f);
       ASSERT_NO_FATAL_FAILURE(admit(k.answer, QString(k.answer) == "FAILED" ? refusal : ordered_json::array()));
     } else {
-      // its packet was lost on the way: the authority never saw its uid
+      // acknowledged with a reference number, and then not held: every
+      // inquiry finds it unknown, and says what to do should it stay so
+      fake->LoseNextPacket();
       collect(c);
       id = record(f);
-      exec("UPDATE tbl_Movadian SET Status = 'NO_ANSWER', UID = :u WHERE ID = :id",
-           {{"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"id", id.toLongLong()}});
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_FALSE(field(id, "REFID").isEmpty());
+      const QString said = TMovadian_ListFactors::InquiryText(c.ESTELAM_SORATHESAB(id.toLongLong()));
+      EXPECT_TRUE(said.contains(TMovadian_ListFactors::NotKnownYetText()) &&
+                  said.contains(QStringLiteral("ویرایش پیشرفته")))
+          << said.toStdString();
     }
+    ASSERT_TRUE(c.States().Of(field(id, "Status")).Awaits) << field(id, "Status").toStdString();
+    const QStringList waiting = records(f);
     const QString uid = field(id, "UID");
-    const auto settle = [&](bool yes) {
-      answers.entries.clear();
-      answers.answers = {yes};
-      WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
-        if (k.remove) d->chkDelete->setChecked(true);
-        else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
-        WidgetDriver::key(Qt::Key_F2);
-      });
-      c.Movadian_AdvanceEdit(id.toLongLong());
-      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
-      EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
-      EXPECT_TRUE(answers.last().contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
-          << answers.last().toStdString();
-    };
     // "no": nothing changes
-    ASSERT_NO_FATAL_FAILURE(settle(false));
-    EXPECT_EQ(records(f), QStringList{"1|NO_ANSWER"});
-    ASSERT_NO_FATAL_FAILURE(settle(true));
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove, false));
+    EXPECT_EQ(records(f), waiting);
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
     if (k.remove) {
       EXPECT_EQ(records(f), QStringList());
       collect(c);
@@ -1520,6 +1550,14 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       ASSERT_FALSE(id.isEmpty());
     }
     EXPECT_EQ(records(f), QStringList{k.remove ? "1|-" : "1|FAILED"});
+    if (!k.remove) {
+      // what F1 shows of it says what the hand did, not what it said while it waited
+      const QString error = field(id, "Error");
+      EXPECT_FALSE(error.contains(QStringLiteral("دوباره فرستاده نمی شود"))) << error.toStdString();
+      EXPECT_TRUE(error.contains(QStringLiteral("به دست")) && error.contains(QStringLiteral("پیش از ارسال تازه")))
+          << error.toStdString();
+      EXPECT_EQ(field(id, "IsServerError"), "0");
+    }
 
     fake->ClearLog();
     fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
@@ -1531,8 +1569,7 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
     EXPECT_EQ(fake->AllProblems(), "");
-    const size_t sentNow = fake->Log(FakeTaxAuthority::kEnqueue).size();
-    EXPECT_EQ(sentNow + (k.answer ? 1 : 0), k.packets);
+    EXPECT_EQ(fake->Packets().size() - before, k.packets);
     EXPECT_EQ(records(f), k.left);
     const bool held = k.answer && QString(k.answer) == "SUCCESS";
     // the summary says the packet was found and its correction made
@@ -1548,6 +1585,311 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
   }
+}
+
+// An invoice whose record was let go by hand (removed, or set to be sent
+// again) and which was then deleted: its packet may still be at the
+// authority. The next send or group inquiry asks about it by its uid; found
+// accepted it gets its cancellation (with the answer, in one transaction),
+// found refused or unknown it is dropped, and left without an answer it is
+// asked again at the next round, the user told so. Nothing is sent.
+TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtTheNextRound) {
+  enum Packet { accepted, refused, lost };
+  enum Round { bySend, byGroupInquiry };
+  struct Case {
+    const char* what;
+    bool remove;     // removed; else set to be sent again
+    Packet packet;   // what the authority made of it
+    Round round;     // how it is asked about
+    bool answered;   // the first inquiry about it is answered
+  };
+  const QList<Case> cases = {
+      {"removed, accepted, asked by a send", true, accepted, bySend, true},
+      {"set to be sent again, accepted, asked by the group inquiry", false, accepted, byGroupInquiry, true},
+      {"removed, refused", true, refused, bySend, true},
+      {"set to be sent again, lost on the way", false, lost, byGroupInquiry, true},
+      {"removed, accepted, the first inquiry unanswered", true, accepted, bySend, false},
+  };
+  const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    QString id;
+    if (k.packet == lost) {
+      // acknowledged, and then not held by the authority
+      fake->LoseNextPacket();
+      collect(c);
+      id = record(f);
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_TRUE(c.States().Of(field(id, "Status")).Awaits) << field(id, "Status").toStdString();
+    } else {
+      id = sendUnanswered(c, f);
+      ASSERT_NO_FATAL_FAILURE(admit(k.packet == accepted ? "SUCCESS" : "FAILED",
+                                    k.packet == accepted ? ordered_json::array() : refusal));
+    }
+    const QString uid = field(id, "UID"), taxid = field(id, "TAXID"), serial = field(id, "Serial");
+    ASSERT_EQ(taxid.size(), 22);
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
+    deleteInvoice(n);
+    ASSERT_EQ(records(f), QStringList());
+
+    const char* const page500 = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    const auto round = [&] {
+      fake->ClearLog();
+      answers.entries.clear();
+      c.OpenList(c.Filter);
+      if (k.round == bySend) return TMovadian_ListFactors::SendSummary(c.SEND_SORATHESAB());
+      return TMovadian_ListFactors::InquirySummary(c.ESTELAM_List());
+    };
+    const auto cancellations = [&] {
+      return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}).toInt();
+    };
+    if (!k.answered) {
+      fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
+      const QString said = round();
+      EXPECT_EQ(answers.texts(), QStringList());
+      EXPECT_TRUE(said.contains(QStringLiteral("در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شود")))
+          << said.toStdString();
+      EXPECT_EQ(cancellations(), 0);
+    }
+    const QString said = round();
+    EXPECT_EQ(answers.texts(), QStringList());
+    const auto asked = fake->Log(FakeTaxAuthority::kByUid);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(fake->AllProblems(), "");
+    EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
+    EXPECT_EQ(said.contains(QStringLiteral("صورت حساب ابطالی 1 فاکتور حذف شده")), k.packet == accepted)
+        << said.toStdString();
+    if (k.packet == accepted) {
+      const QString cancel =
+          value("SELECT ID FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
+      // it names the deleted invoice by its number, and no invoice by its id
+      EXPECT_EQ(field(cancel, "Factor_Num"), QString::number(n));
+      EXPECT_EQ(field(cancel, "FactorID"), "");
+      EXPECT_EQ(field(cancel, "Status"), "");
+      EXPECT_EQ(field(cancel, "KindSorat"), "1");
+      EXPECT_EQ(field(cancel, "Olgo"), "1");
+      // a serial of its own: the packet's would make the tax id of what it cancels
+      EXPECT_NE(field(cancel, "Serial"), serial);
+    }
+    // settled: the next round asks nothing more about it
+    round();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kByUid).empty());
+    EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
+  }
+}
+
+// A record whose invoice is gone (deleted by an earlier version while the
+// record waited) is let go by hand, removed or set to be sent again, while the
+// authority in fact holds its packet: the record goes as the delete would have
+// taken it, and the packet is asked about at the next round and cancelled.
+TEST_F(TaxSubmitFlowTest, ARecordOfADeletedInvoiceLetGoByHandLeavesItsPacketToBeAskedAbout) {
+  int day = 1;
+  for (const bool remove : {true, false}) {
+    SCOPED_TRACE(remove ? "removed" : "set to be sent again");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const QString id = sendUnanswered(c, f);
+    deleteWhileItsAnswerIsAwaited(n, f);
+    ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+    const QString taxid = field(id, "TAXID");
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, remove));
+    // nothing of it can be sent any more: it goes as the delete takes such a record, and says so
+    EXPECT_EQ(records(f), QStringList());
+    EXPECT_EQ(answers.texts().size(), remove ? 1 : 2) << answers.texts().join('|').toStdString();
+    if (!remove) {
+      EXPECT_EQ(answers.entries.last().kind, int(InfoMsg));
+      EXPECT_TRUE(answers.last().contains(QStringLiteral("سابقه آن مانند حذف فاکتور برداشته شد")) &&
+                  answers.last().contains(QStringLiteral("در ارسال یا استعلام گروهی بعدی")))
+          << answers.last().toStdString();
+    }
+    c.OpenList(c.Filter);
+    fake->ClearLog();
+    const TMovadianResult r = c.SEND_SORATHESAB();
+    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+    EXPECT_EQ(r.Cancelled, 1);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+  }
+}
+
+// The group inquiry of a long list asks about the records that wait for an
+// answer; it does not read the others back one at a time.
+TEST_F(TaxSubmitFlowTest, AGroupInquiryOfALongListReadsOnlyTheWaitingRecordsOneByOne) {
+  for (int i = 1; i <= 12; ++i) saleTo(seeded::kPartyAli, QStringLiteral("1403/03/%1").arg(i, 2, 10, QChar('0')));
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  ASSERT_GE(c.ADOQMovadian.RecordCount(), 15);
+  const QString waiting = c.ADOQMovadian.FieldByName("ID").AsString();
+  exec("UPDATE tbl_Movadian SET Status = 'PENDING', REFID = 'ref-unknown' WHERE ID = :id",
+       {{"id", waiting.toLongLong()}});
+  c.RefreshList();
+  testsupport::StatementLog log(database->name());
+  ASSERT_TRUE(log.ready()) << log.error().toStdString();
+  TADOQuery own;
+  own.Open(dm->MainADOConnection, "SELECT pg_backend_pid() AS p");
+  const qint64 pid = own.FieldByName("p").AsInteger();
+  fake->ClearLog();
+  const TMovadianResult r = c.ESTELAM_List();
+  EXPECT_EQ(r.Handled, 1);
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), 1u);
+  int oneRecord = 0;
+  for (const QString& s : log.statements(pid))
+    if (s.startsWith("LOG:") && s.contains("FROM tbl_Movadian WHERE ID =")) ++oneRecord;
+  // the waiting one read, then read again once it is held
+  EXPECT_LE(oneRecord, 2);
+}
+
+// The serial of a packet that may be at the authority is not given again
+// while its record is let go: the tax id is made of the serial and the day,
+// so another record sent with it the same day would carry that packet's tax
+// id. Neither a new record nor a serial typed by hand takes it.
+TEST_F(TaxSubmitFlowTest, TheSerialOfAPacketLetGoIsNotGivenAgain) {
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01");
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString id = sendUnanswered(c, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  const QString serial = field(id, "Serial");
+  ASSERT_EQ(value("SELECT max(Serial)::text FROM tbl_Movadian"), serial);
+  ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
+  // another sale collected meanwhile, dated first
+  const QString g = factorID(saleTo(seeded::kPartyAli, "1403/01/30"), 1);
+  collect(c);
+  const QString other = record(g), again = record(f);
+  EXPECT_NE(field(other, "Serial"), serial);
+  EXPECT_NE(field(again, "Serial"), serial);
+  EXPECT_NE(c.GET_MAX_Serial_SoratHesab(), serial);
+  EXPECT_EQ(c.SerialProblem(serial, other.toLongLong()),
+            QStringLiteral("سریال %1 به صورت حساب دیگری داده شده است").arg(serial));
+  // the invoice's own record collected anew takes its packet back, serial and all
+  c.TIK_Factor(again.toLongLong(), true);
+  c.TIK_Factor(other.toLongLong(), true);
+  fake->ClearLog();
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(field(again, "Serial"), serial);
+  EXPECT_EQ(field(again, "Status"), "SUCCESS");
+  const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(enqueued.size(), 1u);
+  EXPECT_NE(enqueued[0].taxid, field(again, "TAXID").toStdString());
+  EXPECT_EQ(field(other, "Status"), "SUCCESS");
+}
+
+// The advanced edit letting an accepted record go and the delete of its
+// invoice, on two computers in either order: the second waits for the first,
+// and after the next group inquiry the authority's packet has exactly one
+// cancellation and no record of the deleted invoice is left to be sent.
+TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCancellation) {
+  const auto letGoOn = [](TADOConnection& conn, qint64 id) {
+    TServerCall call(conn, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    call.Arg("iID", id, "bigint").Arg("sSeen", "SUCCESS", "text").Arg("bRemove", false, "boolean")
+        .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+        .Arg("sDate", "", "text");
+    call.Exec();
+  };
+  int day = 1;
+  for (const bool letGoFirst : {true, false}) {
+    SCOPED_TRACE(letGoFirst ? "the advanced edit first" : "the delete first");
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
+    const QString id = sendMain(f);
+    ASSERT_EQ(field(id, "Status"), "SUCCESS");
+    const QString taxid = field(id, "TAXID");
+    {
+      TTransaction tr(*fixture);
+      if (letGoFirst) letGoOn(*fixture, id.toLongLong());
+      else deleteOnServer(*fixture, n);
+      const OtherComputer other = anotherComputer(
+          [&](TADOConnection& conn) {
+            if (letGoFirst) deleteOnServer(conn, n);
+            else letGoOn(conn, id.toLongLong());
+          },
+          [&] { tr.Commit(); });
+      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+      EXPECT_EQ(other.error, QString());
+    }
+    EXPECT_EQ(factorID(n, 1), "");
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    c.ESTELAM_List();
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
+  }
+}
+
+// Two computers store the authority's answer about one deleted invoice's
+// packet at once: the second waits for the first and finds it settled, so
+// the packet gets one cancellation.
+TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOneCancellation) {
+  exec("INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, UID, YearCode, Factor_Num, "
+       "KindSorat, Olgo) VALUES (NULL, NULL, 1, 901, 'A11216051420000000090X', 'uid-gone-1', 1, 77, 1, 1)");
+  const QString earlier = value("SELECT ID FROM tbl_MovadianEarlier");
+  const auto answerOn = [&](TADOConnection& conn) {
+    TServerCall call(conn, QStringLiteral("FUN_MOVADIAN_GoneAnswer"));
+    call.Arg("iEarlierID", earlier.toLongLong(), "bigint").Arg("sStatus", "SUCCESS", "text").Arg("iYearCode", 1, "integer");
+    call.Exec();
+    return call.Scalar().toInt();
+  };
+  int second = 0;
+  {
+    TTransaction tr(*fixture);
+    EXPECT_EQ(answerOn(*fixture), 3);
+    const OtherComputer other = anotherComputer([&](TADOConnection& conn) { second = answerOn(conn); },
+                                                [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+    EXPECT_EQ(other.error, QString());
+  }
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(rows("SELECT Mozo, Factor_Num, Marja_TAXID, FactorID IS NULL FROM tbl_Movadian WHERE Mozo = 3"),
+            QStringList{"3|77|A11216051420000000090X|true"});
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
+}
+
+// Invoice ids can come again (the legacy import starts the invoices' ids
+// anew). A packet let go by hand belongs to the invoice it was sent for: a
+// later invoice under the same id is sent as itself, never taken for the
+// packet of the one deleted, which gets its own cancellation.
+TEST_F(TaxSubmitFlowTest, AnInvoiceIdThatComesAgainIsSentAsItselfNotTakenForAnEarlierPacket) {
+  const qint64 n = saleTo(seeded::kPartyAli, "1403/02/01");
+  const QString f = factorID(n, 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString id = sendUnanswered(c, f);
+  ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
+  const QString oldTaxid = field(id, "TAXID");
+  ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
+  deleteInvoice(n);
+  // the ids start again as an import leaves them
+  exec("SELECT FUN_IMP_RestartSequence('seq_FactorID', :n)", {{"n", f.toLongLong()}});
+  const qint64 again = saleTo(seeded::kPartyAlpha, "1403/02/05", {{"1002", "7", "120000"}});
+  ASSERT_EQ(factorID(again, 1), f);
+
+  collect(c);
+  const QString now = record(f);
+  ASSERT_FALSE(now.isEmpty());
+  c.TIK_Factor(now.toLongLong(), true);
+  fake->ClearLog();
+  c.SEND_SORATHESAB();
+  const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue);
+  ASSERT_EQ(enqueued.size(), 1u);
+  EXPECT_EQ(enqueued[0].invoice.at("body").size(), 1u);
+  EXPECT_EQ(enqueued[0].invoice.at("body")[0].at("am").get<double>(), 7.0);
+  EXPECT_EQ(field(now, "Status"), "SUCCESS");
+  EXPECT_EQ(field(now, "TAXID").toStdString(), enqueued[0].taxid);
+  EXPECT_NE(field(now, "TAXID"), oldTaxid);
+  // no correction: the new invoice was never sent before
+  EXPECT_EQ(records(f), QStringList{"1|SUCCESS"});
+  // the deleted invoice's packet was asked about and cancelled, apart from the new one
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t AND FactorID IS NULL",
+                  {{"t", oldTaxid}}),
+            "1");
 }
 
 // The invoice window was opened while its record could be sent; meanwhile

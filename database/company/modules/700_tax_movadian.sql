@@ -13,16 +13,37 @@ RETURNS void
 LANGUAGE sql AS
 $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSerial'), 0) $$;
 
--- The next submission serial: the largest of the table plus one. Takes the
--- lock above; the caller inserts within the same transaction.
+-- The largest serial given: of a record, or of a packet let go by hand that
+-- may be at the authority (a tax id is made of the serial and the day, so
+-- another record sent with it would carry that packet's tax id).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LastSerial()
+RETURNS bigint
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT GREATEST(COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0),
+                   COALESCE((SELECT MAX(Serial) FROM tbl_MovadianEarlier), 0)) $$;
+
+-- The next submission serial: the largest given plus one. Takes the lock
+-- above; the caller inserts within the same transaction.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NextSerial()
 RETURNS bigint
 LANGUAGE plpgsql AS
 $$
 BEGIN
   PERFORM FUN_MOVADIAN_Lock();
-  RETURN COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0) + 1;
+  RETURN FUN_MOVADIAN_LastSerial() + 1;
 END
+$$;
+
+-- Whether serial iSerial is another's than record iOwnID's (0: a new
+-- record): another record's, or the serial of a packet let go by hand by
+-- another record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SerialTaken(iSerial bigint, iOwnID bigint)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iOwnID)
+    OR EXISTS (SELECT 1 FROM tbl_MovadianEarlier AS E
+                WHERE E.Serial = iSerial AND E.MovadianID IS DISTINCT FROM iOwnID)
 $$;
 
 -- ---------------------------------------------------------------- what a state means
@@ -388,21 +409,32 @@ $$;
 -- uid to be asked by. A record that may have reached the authority (waiting
 -- or accepted) and is now let go to be sent again, or removed, leaves its
 -- packet behind (tbl_MovadianEarlier): the authority is asked about it before
--- the record, or the main record collected anew for its invoice, is sent.
+-- the record, or the main record collected anew for its invoice, is sent;
+-- once that invoice is deleted, a main record's packet is asked about at the
+-- next send or group inquiry (FUN_MOVADIAN_GoneAnswer). A record whose invoice
+-- is gone already can never be sent: let go to a state that may be sent, it
+-- goes as the invoice's delete takes such a record, its packet left to that
+-- inquiry. Returns what the user is told of that; NULL otherwise. A status
+-- changed by hand replaces the record's errors with what the hand did.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
                                                    iSerial bigint, sMarja text, sDate text)
-RETURNS void
+RETURNS text
 LANGUAGE plpgsql AS
 $$
 DECLARE
   vRec tbl_Movadian%ROWTYPE;
   vWas record;
   vNew record;
+  vGone boolean;
+  vLeft boolean := false;
 BEGIN
   IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
+  -- the invoice before the record, in the order its save and delete take them
+  PERFORM 1 FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
@@ -431,16 +463,22 @@ BEGIN
       IF iSerial <= 0 THEN
         RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
       END IF;
-      IF EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iID) THEN
+      IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
         RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
       END IF;
     END IF;
   END IF;
+  vGone := vRec.FactorID IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
   IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
      AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
-    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
-    VALUES (iID, vRec.FactorID, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID, vRec.UID, vRec.Ersal_Date,
-            vRec.Ersal_Time);
+    -- a deleted invoice's packet belongs to no invoice in the books
+    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time,
+                                     YearCode, Factor_Date, Factor_Num, KindSorat, Olgo)
+    VALUES (iID, CASE WHEN vGone THEN NULL ELSE vRec.FactorID END, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID,
+            vRec.UID, vRec.Ersal_Date, vRec.Ersal_Time, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num,
+            vRec.KindSorat, vRec.Olgo);
+    vLeft := true;
   ELSIF NOT bRemove AND vNew.Awaits THEN
     -- waiting again: the record itself is asked about
     DELETE FROM tbl_MovadianEarlier AS E WHERE E.MovadianID = iID;
@@ -448,12 +486,31 @@ BEGIN
   IF bRemove THEN
     -- its earlier packets stay, for the main record collected anew
     DELETE FROM tbl_Movadian WHERE ID = iID;
-    RETURN;
+    RETURN NULL;
+  END IF;
+  IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN 'فاکتور این صورت حساب حذف شده است و صورت حساب را نمی توان فرستاد؛ سابقه آن مانند حذف فاکتور برداشته شد'
+           || CASE WHEN vLeft AND vRec.Mozo = 1
+                   THEN '. بسته ای که پیش تر از آن رفته بود در ارسال یا استعلام گروهی بعدی از سازمان امور مالیاتی '
+                        'پرسیده می شود و اگر پذیرفته شده باشد صورت حساب ابطالی آن صادر می شود'
+                   ELSE '' END;
   END IF;
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = sMarja,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = iID;
+  -- what the record said of its state before (that it is never sent again,
+  -- the authority's errors) no longer holds: its errors say what the hand did
+  IF COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+    UPDATE tbl_Movadian AS M
+       SET IsServerError = 0,
+           Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, btrim(sStatus)))
+                   || CASE WHEN vLeft THEN '؛ پیش از ارسال تازه یک بار دیگر درباره بسته ای که پیش تر از آن رفته بود '
+                                           'از سازمان امور مالیاتی پرسیده می شود' ELSE '' END || '"'
+     WHERE M.ID = iID;
+  END IF;
+  RETURN NULL;
 END
 $$;
 
@@ -491,8 +548,7 @@ BEGIN
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0, TAXID = vOld.TAXID, REFID = vOld.REFID,
          UID = vOld.UID, Ersal_Date = vOld.Ersal_Date, Ersal_Time = vOld.Ersal_Time,
-         Serial = CASE WHEN vOld.Serial IS NOT NULL
-                        AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = vOld.Serial AND O.ID <> iID)
+         Serial = CASE WHEN vOld.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vOld.Serial, iID)
                        THEN vOld.Serial ELSE M.Serial END
    WHERE M.ID = iID;
   IF vRec.Mozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
@@ -586,6 +642,67 @@ BEGIN
 END
 $$;
 
+-- The packets of main records let go by hand whose invoice is deleted: asked
+-- about at every send and group inquiry until the authority's answer settles
+-- them (FUN_MOVADIAN_GoneAnswer).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GonePackets()
+RETURNS TABLE (ID bigint, UID text, REFID text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT E.ID, btrim(E.UID), btrim(E.REFID) FROM tbl_MovadianEarlier AS E
+ WHERE E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
+   AND (COALESCE(btrim(E.UID), '') <> '' OR COALESCE(btrim(E.REFID), '') <> '')
+ ORDER BY E.ID
+$$;
+
+-- What the authority said of packet iEarlierID of such a deleted invoice.
+-- Accepted: the authority holds an invoice the books no longer have, so it
+-- gets the cancellation its invoice's delete would have made (one per tax
+-- id; of the packet's year, else iYearCode; it names the invoice by its
+-- number only, the invoice's id being free for another), written with the
+-- answer. Refused or not known there: dropped. Any other state: kept, asked
+-- again at the next round. Returns 3 when cancelled, 2 when dropped, 1 when
+-- settled by a cancellation made already, 0 when kept, -1 when another
+-- computer settled it meanwhile.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoneAnswer(iEarlierID bigint, sStatus text, iYearCode integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vOld tbl_MovadianEarlier%ROWTYPE;
+  vSerial bigint;
+BEGIN
+  SELECT * INTO vOld FROM tbl_MovadianEarlier AS E
+   WHERE E.ID = iEarlierID AND E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
+     FOR UPDATE;
+  IF NOT FOUND THEN
+    RETURN -1;
+  END IF;
+  IF COALESCE(btrim(sStatus), '') = '' THEN
+    RETURN 0;
+  END IF;
+  IF FUN_MOVADIAN_Accepted(sStatus) THEN
+    -- a serial past the packet's own, taken while the packet still counts
+    vSerial := FUN_MOVADIAN_NextSerial();
+    DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
+    IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.Mozo = 3 AND btrim(M.Marja_TAXID) = btrim(vOld.TAXID)) THEN
+      RETURN 1;
+    END IF;
+    INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                              Tasvieh, TIK, Peyman_Num)
+    VALUES (COALESCE(vOld.YearCode, iYearCode), NULL, vOld.Factor_Date, vOld.Factor_Num, 3, vSerial,
+            vOld.TAXID, vOld.KindSorat, vOld.Olgo, 1, 0, '');
+    RETURN 3;
+  END IF;
+  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+    DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
+    RETURN 2;
+  END IF;
+  RETURN 0;
+END
+$$;
+
 -- ---------------------------------------------------------------- settings
 
 -- Stores the tax settings of the company's one settings row (made when there
@@ -649,7 +766,7 @@ BEGIN
                  ORDER BY H.FactorID
                    FOR KEY SHARE OF H);
   PERFORM FUN_MOVADIAN_Lock();
-  vBase := COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0);
+  vBase := FUN_MOVADIAN_LastSerial();
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh,
                             Status, TIK)
   SELECT H.YearCode, H.FactorID, H.Factor_Date, H.Factor_Num,

@@ -111,6 +111,54 @@ TEST(BaseDialog, F2ConfirmsAndEscCancelsFromAnEditBox) {
   EXPECT_FALSE(d.btnCancel->isDefault());
 }
 
+// The buttons are made before a dialog's own boxes: a dialog that chooses no
+// box opens on its first one, so what is typed at once is not lost to the
+// confirm button; one that chose a box keeps it, every time it is shown.
+TEST(BaseDialog, WhatIsTypedAtOnceGoesToTheFirstBoxUnlessTheDialogChoseOne) {
+  struct Case {
+    const char* name;
+    bool choosesGrid;
+    bool editDisabled;
+  } cases[] = {
+      {"nothing chosen", false, false},
+      {"the grid chosen", true, false},
+      {"the first box disabled", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    class Plain : public TfrmBaseDialog {
+     public:
+      Plain() {
+        edit = new QLineEdit(pnlMain);
+        grid = new TDBGrid(pnlMain);
+        Body()->addWidget(edit);
+        Body()->addWidget(grid);
+      }
+      void FormShow() override {
+        TfrmBaseDialog::FormShow();
+        if (choosesGrid) grid->setFocus();
+      }
+      bool choosesGrid = false;
+      QLineEdit* edit;
+      TDBGrid* grid;
+    } d;
+    d.choosesGrid = c.choosesGrid;
+    d.edit->setEnabled(!c.editDisabled);
+    for (int shown = 0; shown < 2; ++shown) {
+      runModal(d, [&] {
+        QWidget* expected = c.choosesGrid || c.editDisabled ? static_cast<QWidget*>(d.grid) : d.edit;
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        if (expected == d.edit) {
+          QTest::keyClicks(QApplication::focusWidget(), "12");
+          EXPECT_EQ(d.edit->text(), "12");
+          d.edit->clear();
+        }
+        d.NotAnEntryDialog();
+      });
+    }
+  }
+}
+
 namespace {
 // Records whether each question starts on its "No" answer.
 struct DefaultsRecorder : testsupport::RecordingAnswerer {

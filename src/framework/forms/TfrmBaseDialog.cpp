@@ -77,5 +77,19 @@ void TfrmBaseDialog::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) {
     FormShow();
     if (m_unsaved) m_unsaved->MarkClean();
+    // The buttons are made before the dialog's own boxes, so left alone the
+    // window would open on the confirm button and what is typed at once would
+    // go nowhere: the first box of the body takes the keys instead, unless the
+    // dialog chose where they go.
+    const QWidget* chosen = focusWidget();
+    if (!chosen || chosen == btnOK || chosen == btnCancel) {
+      for (QWidget* w = pnlMain->nextInFocusChain(); w != pnlMain; w = w->nextInFocusChain()) {
+        if (!pnlMain->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+          w->setFocus(Qt::TabFocusReason);
+          break;
+        }
+      }
+    }
   }
 }

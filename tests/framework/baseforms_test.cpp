@@ -112,17 +112,20 @@ TEST(BaseDialog, F2ConfirmsAndEscCancelsFromAnEditBox) {
 }
 
 // The buttons are made before a dialog's own boxes: a dialog that chooses no
-// box opens on its first one, so what is typed at once is not lost to the
-// confirm button; one that chose a box keeps it, every time it is shown.
+// box opens on its first one, also when a button closed it last time, so what
+// is typed at once is not lost to the confirm button; one that chose a box (or
+// its confirm button) keeps it, every time it is shown.
 TEST(BaseDialog, WhatIsTypedAtOnceGoesToTheFirstBoxUnlessTheDialogChoseOne) {
   struct Case {
     const char* name;
     bool choosesGrid;
     bool editDisabled;
+    bool choosesOK;
   } cases[] = {
-      {"nothing chosen", false, false},
-      {"the grid chosen", true, false},
-      {"the first box disabled", false, true},
+      {"nothing chosen", false, false, false},
+      {"the grid chosen", true, false, false},
+      {"the first box disabled", false, true, false},
+      {"the confirm button chosen", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,16 +140,21 @@ TEST(BaseDialog, WhatIsTypedAtOnceGoesToTheFirstBoxUnlessTheDialogChoseOne) {
       void FormShow() override {
         TfrmBaseDialog::FormShow();
         if (choosesGrid) grid->setFocus();
+        if (choosesOK) btnOK->setFocus();
       }
       bool choosesGrid = false;
+      bool choosesOK = false;
       QLineEdit* edit;
       TDBGrid* grid;
     } d;
     d.choosesGrid = c.choosesGrid;
+    d.choosesOK = c.choosesOK;
     d.edit->setEnabled(!c.editDisabled);
+    QWidget* expected = c.choosesOK ? static_cast<QWidget*>(d.btnOK)
+                        : c.choosesGrid || c.editDisabled ? static_cast<QWidget*>(d.grid)
+                                                          : d.edit;
     for (int shown = 0; shown < 2; ++shown) {
       runModal(d, [&] {
-        QWidget* expected = c.choosesGrid || c.editDisabled ? static_cast<QWidget*>(d.grid) : d.edit;
         EXPECT_EQ(QApplication::focusWidget(), expected);
         if (expected == d.edit) {
           QTest::keyClicks(QApplication::focusWidget(), "12");
@@ -154,6 +162,8 @@ TEST(BaseDialog, WhatIsTypedAtOnceGoesToTheFirstBoxUnlessTheDialogChoseOne) {
           d.edit->clear();
         }
         d.NotAnEntryDialog();
+        // closed by its button: the next showing must not open on it
+        d.btnCancel->setFocus();
       });
     }
   }

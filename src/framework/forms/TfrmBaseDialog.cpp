@@ -75,14 +75,15 @@ void TfrmBaseDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   WindowLook::ensureTitle(this);
   if (!e->spontaneous()) {
+    // The buttons are made before the dialog's own boxes, so left alone the
+    // window would open on the confirm button (or on the button that closed it
+    // last time) and what is typed at once would go nowhere: the first box of
+    // the body takes the keys instead, unless the dialog chose where they go.
+    for (QPushButton* b : {btnOK, btnCancel})
+      if (focusWidget() == b) b->clearFocus();
     FormShow();
     if (m_unsaved) m_unsaved->MarkClean();
-    // The buttons are made before the dialog's own boxes, so left alone the
-    // window would open on the confirm button and what is typed at once would
-    // go nowhere: the first box of the body takes the keys instead, unless the
-    // dialog chose where they go.
-    const QWidget* chosen = focusWidget();
-    if (!chosen || chosen == btnOK || chosen == btnCancel) {
+    if (!focusWidget()) {
       for (QWidget* w = pnlMain->nextInFocusChain(); w != pnlMain; w = w->nextInFocusChain()) {
         if (!pnlMain->isAncestorOf(w)) continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {

@@ -121,13 +121,14 @@ TEST_F(EditDate2Test, SetAndGetTheWholeDate) {
     SCOPED_TRACE(bad);
     answers.entries.clear();
     box->SetDateValue(bad);
+    settle();
     ASSERT_EQ(answers.entries.size(), 1);
     EXPECT_EQ(answers.entries[0].text, kFormatMsg);
     EXPECT_EQ(answers.entries[0].kind, ErrorMsg);
     EXPECT_EQ(box->GetDateValue(), "1403/01/05");
   }
 
-  // a date that cannot exist is refused as typed is, said, and the box left empty:
+  // a date that cannot exist is refused, said naming it, and the box left empty:
   // no other date stands in for it
   struct Refused {
     const char* date;
@@ -139,7 +140,8 @@ TEST_F(EditDate2Test, SetAndGetTheWholeDate) {
     box->SetDateValue("1403/01/05");
     answers.entries.clear();
     box->SetDateValue(r.date);
-    EXPECT_EQ(answers.texts(), QStringList{r.message});
+    settle();
+    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("تاریخ %1 معتبر نیست\n").arg(r.date) + r.message});
     EXPECT_EQ(box->GetDateValue(), "");
   }
   // and so is a part set against the others
@@ -157,6 +159,79 @@ TEST_F(EditDate2Test, SetAndGetTheWholeDate) {
   box->ClearAll();
   box->SetToDay();
   EXPECT_EQ(box->GetDateValue(), "1404/01/16");
+}
+
+// A window fills its boxes from stored data before it shows: a stored date that
+// cannot exist (older data, a hand-made row) is said once the window is up,
+// naming it, and not again while the same date is set again over the box it
+// left empty; a date replaced before the window shows is not said at all.
+TEST(EditDate2Stored, ADateThatCannotExistIsSaidOnceTheWindowIsUp) {
+  RecordingAnswerer answers;
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  const QString stored = QStringLiteral("تاریخ 1403/07/31 معتبر نیست\n") + kHalfYearMsg;
+  const auto said = [&answers] { return answers.texts().join(" | ").toStdString(); };
+  const auto saying = [](const QStringList& texts) { return texts.join(" | ").toStdString(); };
+  struct Case {
+    const char* name;
+    QStringList setWhileOpening;  // what the window sets before it shows
+    QStringList saidOnShow;
+    const char* held;
+  } cases[] = {
+      {"a 31st of the second half", {"1403/07/31"}, {stored}, ""},
+      {"set twice while loading", {"1403/07/31", "1403/07/31"}, {stored}, ""},
+      {"replaced by a date that exists", {"1403/07/31", "1403/07/30"}, {}, "1403/07/30"},
+      {"replaced by an empty date", {"1403/07/31", ""}, {}, ""},
+      {"a common-year Esfand 30",
+       {"1404/12/30"},
+       {QStringLiteral("تاریخ 1404/12/30 معتبر نیست\n") + kCommonYearMsg},
+       ""},
+      {"a date in another shape", {"1403/7/5"}, {kFormatMsg}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    auto* box = new TEditDate2(&window);
+    answers.entries.clear();
+    for (const QString& d : c.setWhileOpening) box->SetDateValue(d);
+    settle();
+    EXPECT_EQ(said(), "") << "said while the window opens";
+    window.show();
+    settle();
+    EXPECT_EQ(said(), saying(c.saidOnShow));
+    EXPECT_EQ(box->GetDateValue().toStdString(), c.held);
+    // the window reads its data again (a recount, a refresh): nothing more is said
+    answers.entries.clear();
+    if (!c.setWhileOpening.isEmpty()) box->SetDateValue(c.setWhileOpening.last());
+    settle();
+    EXPECT_EQ(said(), "");
+  }
+  // in a window already up the same holds: said once, after the window's own work
+  QWidget window;
+  auto* box = new TEditDate2(&window);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  settle();
+  answers.entries.clear();
+  box->SetDateValue("1403/07/31");
+  box->SetDateValue("1403/07/31");
+  settle();
+  EXPECT_EQ(said(), stored.toStdString());
+  // another document, then this one again: said again
+  box->SetDateValue("1403/05/05");
+  box->SetDateValue("1403/07/31");
+  settle();
+  EXPECT_EQ(said(), saying({stored, stored}));
+  // what the user types over it is the box's own again
+  answers.entries.clear();
+  QTest::mouseClick(box->edYear, Qt::LeftButton);
+  settle();
+  type("14030730");
+  EXPECT_EQ(box->GetDateValue(), "1403/07/30");
+  box->SetDateValue("1403/07/31");
+  settle();
+  EXPECT_EQ(said(), stored.toStdString());
 }
 
 TEST_F(EditDate2Test, IsCorrectValueChecksPartsSilently) {
@@ -455,7 +530,7 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        {kCommonYearMsg}, day, ""},
       // the window's setters
       {"a whole date that cannot exist set by the window", "1404/01/05", {click(day), setDate("1403/07/31")}, "", "",
-       "", {kHalfYearMsg}, day, ""},
+       "", {QStringLiteral("تاریخ 1403/07/31 معتبر نیست\n") + kHalfYearMsg}, day, ""},
       {"a part set by the window against the others", "1404/07/05", {click(day), setPart(day, "31")}, "1404", "07",
        "05", {kHalfYearMsg}, day, ""},
   };
@@ -498,7 +573,10 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
           QTest::mouseClick(after, Qt::LeftButton);
           settle();
           break;
-        case Step::SetDate: box->SetDateValue(st.text); break;
+        case Step::SetDate:
+          box->SetDateValue(st.text);
+          settle();
+          break;
         case Step::SetPart: (box->*st.part) == box->edDay ? box->SetDayValue(st.text)
                             : (box->*st.part) == box->edMonth ? box->SetMonthValue(st.text)
                                                                : box->SetYearValue(st.text);

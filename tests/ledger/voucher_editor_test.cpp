@@ -396,6 +396,40 @@ TEST_F(VoucherEditorTest, VouchersOfOtherSubsystemsNeedTheForcedEdit) {
   EXPECT_EQ(doc->ViewDocMode, vViewMode);
 }
 
+// A voucher stored with a date that cannot exist (older data, a row made by
+// hand): the window opens with the rest of the voucher and then says, once,
+// which date it could not show; the recounts that follow each line's change say
+// nothing more, and a date typed over it is saved.
+TEST_F(VoucherEditorTest, AStoredDateThatCannotExistIsSaidOnceOverTheOpenedVoucher) {
+  exec("UPDATE tbl_Document_Header SET Sanad_Date = '1403/07/31' WHERE YearCode = 1 AND Sanad_Num = 1");
+  const auto said = [this] { return answers.texts().join(" | ").toStdString(); };
+  answers.entries.clear();
+  doc->Show_Document_Detail("1", dEditMode, false);
+  TfrmDocument_Detail* f = doc->frmDoc_Detail.data();
+  ASSERT_NE(f, nullptr);
+  testsupport::settleEvents();
+  EXPECT_EQ(said(), "") << "said before the voucher is on screen";
+  f->show();
+  testsupport::settleEvents();
+  EXPECT_EQ(said(), "تاریخ 1403/07/31 معتبر نیست\nروزها  در شش ماه دوم سال ۳۱ روزه نیست.");
+  EXPECT_EQ(f->edSanadComment->text(), "سند افتتاحیه");
+  EXPECT_EQ(f->edSanadDate->GetDateValue(), "");
+  EXPECT_EQ(doc->Lines()->rowCount(), 5);
+
+  answers.entries.clear();
+  QTest::keyClick(f->DBGridDoc, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(doc->ViewDocMode, vEditableMode);
+  doc->CALC_SUM_BedBes();
+  doc->CALC_SUM_BedBes();
+  testsupport::settleEvents();
+  EXPECT_EQ(said(), "");
+
+  f->edSanadDate->SetDateValue("1403/01/06");
+  QTest::keyClick(f->DBGridDoc, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(answers.last(), "سند حسابداری با موفقیت ذخیره شد");
+  EXPECT_EQ(value("SELECT Sanad_Date FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 1"), "1403/01/06");
+}
+
 TEST_F(VoucherEditorTest, OneWindowAtATimeAndTheLineOfTheAccountCard) {
   doc->sSelArticle_K = "101";
   doc->sSelArticle_M = "1";

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <utility>
 
 #include "SolarCalendar.h"
 #include "date/DatePartKeys.h"
@@ -73,6 +74,10 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { error(text); });
 
   connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
+  // whatever comes into the parts after a refused value (typed, pasted, set) is
+  // the box's own: the window setting that value again is refused again
+  for (QLineEdit* e : {edYear, edMonth, edDay})
+    connect(e, &QLineEdit::textChanged, this, [this] { m_refusedSet.clear(); });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     const bool wasIn = old && isAncestorOf(old), isIn = now && isAncestorOf(now);
     if (!wasIn && isIn) setEnteredColour(true);
@@ -117,18 +122,53 @@ QString TEditDate2::GetDateValue() const {
 void TEditDate2::SetDateValue(const QString& Value) {
   FEventMode = tOnSetTotalDate;
   if (Value.isEmpty()) {
+    forgetRefusedSet();
     ClearAll();
     return;
   }
-  if (Value.size() != 10 || Value[4] != QLatin1Char('/') || Value[7] != QLatin1Char('/')) {
-    error(QStringLiteral("فرمت تاریخ ورودی اشتباه است."));
-    return;
+  if (Value.size() != 10 || Value[4] != QLatin1Char('/') || Value[7] != QLatin1Char('/'))
+    return refuseSet(Value, QStringLiteral("فرمت تاریخ ورودی اشتباه است."));
+  // a date that cannot exist (a stored one, of older data) is refused, named,
+  // and the box left empty: no other date stands in for it, and every save
+  // refuses an empty one
+  const QString year = Value.left(4), month = Value.mid(5, 2), day = Value.mid(8, 2);
+  if (const auto why = DatePartKeys::refusalOfDate(year, month, day)) {
+    ClearAll();
+    return refuseSet(Value, QStringLiteral("تاریخ %1 معتبر نیست\n").arg(Value) + m_keys->text(*why, year));
   }
-  // a date that cannot exist is refused as typed is, said, and the box left
-  // empty: no other date stands in for it, and every save refuses an empty one
-  if (!m_keys->setDate(Value.left(4), Value.mid(5, 2), Value.mid(8, 2))) return ClearAll();
+  forgetRefusedSet();
+  m_keys->setDate(year, month, day);
   FOnlyCheck = false;
   for (QLineEdit* e : {edDay, edMonth, edYear}) setPartLook(e, true);
+}
+
+void TEditDate2::refuseSet(const QString& value, const QString& text) {
+  // the window reading its document again (a recount, a refresh) says nothing new
+  if (value == m_refusedSet) return;
+  m_refusedSet = value;
+  m_unsaid = text;
+  if (isVisible()) sayRefusedSet();  // else once the window shows
+}
+
+void TEditDate2::forgetRefusedSet() {
+  m_refusedSet.clear();
+  m_unsaid.clear();
+}
+
+void TEditDate2::sayRefusedSet() {
+  if (m_sayQueued) return;
+  m_sayQueued = true;
+  // after what the window is doing now (loading the rest of its document)
+  QTimer::singleShot(0, this, [this] {
+    m_sayQueued = false;
+    if (m_unsaid.isEmpty() || !isVisible()) return;
+    error(std::exchange(m_unsaid, QString()));
+  });
+}
+
+void TEditDate2::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  if (!m_unsaid.isEmpty()) sayRefusedSet();
 }
 
 void TEditDate2::setPart(QLineEdit* edit, const QString& Value) {

@@ -108,9 +108,16 @@ class TEditDate2 : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void error(const QString& text);
+  // A value the window set that the box refuses: said once the window is up
+  // and its own work done (never while it opens or loads a document), and not
+  // again while the window sets the same value over what the refusal left.
+  void refuseSet(const QString& value, const QString& text);
+  void forgetRefusedSet();
+  void sayRefusedSet();
   // Says a part's refusal unless only checking; false.
   bool refuse(const QString& text);
   // The first part that keeps the date from being whole and existing, said by
@@ -121,4 +128,7 @@ class TEditDate2 : public QFrame {
   void setPartLook(QLineEdit* edit, bool ok);
   void setEnteredColour(bool entered);
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
+  QString m_refusedSet;  // the value the window set last that was refused
+  QString m_unsaid;      // why, until said
+  bool m_sayQueued = false;
 };

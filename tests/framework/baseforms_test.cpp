@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -30,6 +31,7 @@
 #include "forms/UnsavedChanges.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+#include "lookups/TfrmSettingGoods.h"
 
 namespace {
 
@@ -166,6 +168,24 @@ TEST(BaseDialog, WhatIsTypedAtOnceGoesToTheFirstBoxUnlessTheDialogChoseOne) {
         d.btnCancel->setFocus();
       });
     }
+  }
+}
+
+// A dialog that opens on a choice of radio buttons opens on the one that is
+// chosen: the keys (arrows, Space) start from what the dialog shows as chosen,
+// not from the first choice of the row.
+TEST(BaseDialog, ARadioGroupOpensOnItsChosenButton) {
+  TfrmSettingGoods d;
+  for (int chosen : {1, 2, 0}) {
+    SCOPED_TRACE(chosen);
+    d.SetItemIndex(chosen);
+    runModal(d, [&] {
+      EXPECT_EQ(QApplication::focusWidget(), d.rdoLevel[chosen]);
+      key(Qt::Key_Space);
+      key(Qt::Key_F2);
+    });
+    EXPECT_TRUE(d.bResult);
+    EXPECT_EQ(d.ItemIndex(), chosen);
   }
 }
 

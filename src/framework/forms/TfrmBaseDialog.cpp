@@ -1,8 +1,10 @@
 #include "forms/TfrmBaseDialog.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -10,6 +12,24 @@
 #include "forms/KeyboardNav.h"
 #include "forms/UnsavedChanges.h"
 #include "forms/WindowLook.h"
+
+namespace {
+// The chosen button of the choice of radio buttons a box is, or the box itself:
+// the arrows and Space start from what the choice shows as chosen.
+QWidget* chosenOfItsChoice(QWidget* box) {
+  auto* radio = qobject_cast<QRadioButton*>(box);
+  if (!radio || radio->isChecked()) return box;
+  QAbstractButton* chosen = nullptr;
+  if (radio->group()) {
+    if (radio->group()->exclusive()) chosen = radio->group()->checkedButton();
+  } else if (radio->autoExclusive() && radio->parentWidget()) {
+    for (auto* other : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      if (other->autoExclusive() && !other->group() && other->isChecked()) chosen = other;
+  }
+  if (!chosen || !chosen->isEnabled() || !chosen->isVisibleTo(radio->window())) return box;
+  return chosen;
+}
+}  // namespace
 
 TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
   setLayoutDirection(Qt::RightToLeft);
@@ -92,5 +112,8 @@ void TfrmBaseDialog::showEvent(QShowEvent* e) {
         }
       }
     }
+    // a choice of radio buttons opens on its chosen one, however it got the focus
+    if (QWidget* f = focusWidget(); f && pnlMain->isAncestorOf(f))
+      if (QWidget* chosen = chosenOfItsChoice(f); chosen != f) chosen->setFocus(Qt::TabFocusReason);
   }
 }

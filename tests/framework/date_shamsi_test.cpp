@@ -331,6 +331,37 @@ void typeKeys(const char* keys) {
 }
 }  // namespace
 
+// A stored date that cannot exist, put in while the window opens (the tax
+// list's date range, a record's date): held as given, said once the window is
+// up and only once, and refused where it is read until it is mended.
+TEST_F(DateShamsiTest, AStoredDateThatCannotExistIsSaidOnceTheWindowIsUp) {
+  const QString half = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
+  QWidget window;
+  auto* box = new TEditDate(&window);
+  answers.entries.clear();
+  box->SetValue("1403/07/31");
+  box->SetValue("1403/07/31");
+  settle();
+  EXPECT_EQ(answers.texts().join(" | ").toStdString(), "") << "said while the window opens";
+  window.show();
+  settle();
+  EXPECT_EQ(answers.texts().join(" | ").toStdString(), half.toStdString());
+  EXPECT_EQ(box->EditSal->text() + box->EditMah->text() + box->EditDay->text(), "14030731");
+  // read again by the window: nothing more; read as the window's value: refused
+  answers.entries.clear();
+  box->SetValue("1403/07/31");
+  settle();
+  EXPECT_EQ(answers.texts().join(" | ").toStdString(), "");
+  EXPECT_THROW(box->GetValue(), EAbort);
+  EXPECT_EQ(answers.texts().join(" | ").toStdString(), half.toStdString());
+  // another date and this one again: said again
+  answers.entries.clear();
+  box->SetValue("1403/07/30");
+  box->SetValue("1403/07/31");
+  settle();
+  EXPECT_EQ(answers.texts().join(" | ").toStdString(), half.toStdString());
+}
+
 TEST_F(DateShamsiTest, EditDateValueInAndOut) {
   BoxForm f;
   f.box->SetValue("1403/01/05");

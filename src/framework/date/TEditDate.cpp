@@ -9,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "date/DatePartKeys.h"
+#include "date/StoredDateRefusal.h"
 #include "date/TDateShamsi.h"
 #include "date/TfrmDate.h"
 #include "gui/TGUI.h"
@@ -66,6 +67,11 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { warn(text); });
   // the box's own keys (the calendar's) come before the keyboard's walk
   for (QLineEdit* e : {EditSal, EditMah, EditDay}) e->installEventFilter(this);
+  m_refusedSet = new StoredDateRefusal(this, [this](const QString& text) { warn(text); });
+  for (QLineEdit* e : {EditSal, EditMah, EditDay})
+    connect(e, &QLineEdit::textChanged, this, [this] {
+      if (!m_setting) m_refusedSet->BoxChanged();
+    });
 
   DateShamsi = new TDateShamsi(static_cast<QWidget*>(this));
   DateShamsi->hide();
@@ -80,10 +86,13 @@ void TEditDate::SetValue(const QString& Value) {
   const QString v = Value.trimmed();
   if (v.size() != 10) return;
   const QString y = v.left(4), m = v.mid(5, 2), d = v.mid(8, 2);
-  // a stored date that cannot exist is shown as it is, never dropped unseen: why
-  // is said at once, and GetValue refuses it until it is mended
-  if (const auto why = DatePartKeys::refusalOfDate(y, m, d)) warn(m_keys->text(*why, y));
+  m_setting = true;
   m_keys->holdDate(y, m, d);
+  m_setting = false;
+  // a stored date that cannot exist is shown as it is, never dropped unseen: why
+  // is said once the window is up, and GetValue refuses it until it is mended
+  if (const auto why = DatePartKeys::refusalOfDate(y, m, d)) m_refusedSet->Refuse(v, m_keys->text(*why, y));
+  else m_refusedSet->Forget();
 }
 
 QString TEditDate::GetValue() {

@@ -5,6 +5,7 @@
 
 class DatePartKeys;
 class QLabel;
+class StoredDateRefusal;
 class QLineEdit;
 class TDateShamsi;
 class TfrmDate;
@@ -24,7 +25,8 @@ class TEditDate : public QFrame {
   TDateShamsi* DateShamsi = nullptr;  // not shown: leap rule and today's Solar date
 
   // Takes a trimmed ten-character "YYYY/MM/DD" apart without checking it; ignores
-  // anything else.
+  // anything else. A date that cannot exist is held as given and why is said
+  // once the window is up (StoredDateRefusal).
   void SetValue(const QString& Value);
   // "YYYY/MM/DD", or empty when the box is empty. A malformed date, or one that does
   // not exist, shows a warning, puts the focus on the year, selected for a whole
@@ -52,6 +54,8 @@ class TEditDate : public QFrame {
   void warn(const QString& text);
 
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
+  StoredDateRefusal* m_refusedSet = nullptr;  // what SetValue held that cannot exist
+  bool m_setting = false;                     // SetValue is writing the parts
   QPointer<TfrmDate> m_calendar;
   bool m_inExit = false;
   QPointer<QLineEdit> m_keepFocus;

@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <utility>
 
 #include "SolarCalendar.h"
 #include "date/DatePartKeys.h"
+#include "date/StoredDateRefusal.h"
 #include "date/TDateCls.h"
 #include "gui/TGUI.h"
 
@@ -74,10 +74,11 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { error(text); });
 
   connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
+  m_refusedSet = new StoredDateRefusal(this, [this](const QString& text) { error(text); });
   // whatever comes into the parts after a refused value (typed, pasted, set) is
   // the box's own: the window setting that value again is refused again
   for (QLineEdit* e : {edYear, edMonth, edDay})
-    connect(e, &QLineEdit::textChanged, this, [this] { m_refusedSet.clear(); });
+    connect(e, &QLineEdit::textChanged, m_refusedSet, &StoredDateRefusal::BoxChanged);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
     const bool wasIn = old && isAncestorOf(old), isIn = now && isAncestorOf(now);
     if (!wasIn && isIn) setEnteredColour(true);
@@ -122,53 +123,24 @@ QString TEditDate2::GetDateValue() const {
 void TEditDate2::SetDateValue(const QString& Value) {
   FEventMode = tOnSetTotalDate;
   if (Value.isEmpty()) {
-    forgetRefusedSet();
+    m_refusedSet->Forget();
     ClearAll();
     return;
   }
   if (Value.size() != 10 || Value[4] != QLatin1Char('/') || Value[7] != QLatin1Char('/'))
-    return refuseSet(Value, QStringLiteral("فرمت تاریخ ورودی اشتباه است."));
+    return m_refusedSet->Refuse(Value, QStringLiteral("فرمت تاریخ ورودی اشتباه است."));
   // a date that cannot exist (a stored one, of older data) is refused, named,
   // and the box left empty: no other date stands in for it, and every save
   // refuses an empty one
   const QString year = Value.left(4), month = Value.mid(5, 2), day = Value.mid(8, 2);
   if (const auto why = DatePartKeys::refusalOfDate(year, month, day)) {
     ClearAll();
-    return refuseSet(Value, QStringLiteral("تاریخ %1 معتبر نیست\n").arg(Value) + m_keys->text(*why, year));
+    return m_refusedSet->Refuse(Value, QStringLiteral("تاریخ %1 معتبر نیست\n").arg(Value) + m_keys->text(*why, year));
   }
-  forgetRefusedSet();
+  m_refusedSet->Forget();
   m_keys->setDate(year, month, day);
   FOnlyCheck = false;
   for (QLineEdit* e : {edDay, edMonth, edYear}) setPartLook(e, true);
-}
-
-void TEditDate2::refuseSet(const QString& value, const QString& text) {
-  // the window reading its document again (a recount, a refresh) says nothing new
-  if (value == m_refusedSet) return;
-  m_refusedSet = value;
-  m_unsaid = text;
-  if (isVisible()) sayRefusedSet();  // else once the window shows
-}
-
-void TEditDate2::forgetRefusedSet() {
-  m_refusedSet.clear();
-  m_unsaid.clear();
-}
-
-void TEditDate2::sayRefusedSet() {
-  if (m_sayQueued) return;
-  m_sayQueued = true;
-  // after what the window is doing now (loading the rest of its document)
-  QTimer::singleShot(0, this, [this] {
-    m_sayQueued = false;
-    if (m_unsaid.isEmpty() || !isVisible()) return;
-    error(std::exchange(m_unsaid, QString()));
-  });
-}
-
-void TEditDate2::showEvent(QShowEvent* event) {
-  QFrame::showEvent(event);
-  if (!m_unsaid.isEmpty()) sayRefusedSet();
 }
 
 void TEditDate2::setPart(QLineEdit* edit, const QString& Value) {

@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class DatePartKeys;
+class StoredDateRefusal;
 class TDateCls;
 class TGUI;
 
@@ -48,6 +49,9 @@ class TEditDate2 : public QFrame {
   QLabel* lblSpil2 = nullptr;  // between year and month
 
   QString GetDateValue() const;
+  // A date the window puts in (a stored one, today's). One that cannot exist, or
+  // of another shape, is refused: the box left empty (the shape's: as it was),
+  // and why said naming it once the window is up (StoredDateRefusal).
   void SetDateValue(const QString& Value);
   void SetDayValue(const QString& Value);
   void SetMonthValue(const QString& Value);
@@ -108,16 +112,9 @@ class TEditDate2 : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void error(const QString& text);
-  // A value the window set that the box refuses: said once the window is up
-  // and its own work done (never while it opens or loads a document), and not
-  // again while the window sets the same value over what the refusal left.
-  void refuseSet(const QString& value, const QString& text);
-  void forgetRefusedSet();
-  void sayRefusedSet();
   // Says a part's refusal unless only checking; false.
   bool refuse(const QString& text);
   // The first part that keeps the date from being whole and existing, said by
@@ -128,7 +125,5 @@ class TEditDate2 : public QFrame {
   void setPartLook(QLineEdit* edit, bool ok);
   void setEnteredColour(bool entered);
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
-  QString m_refusedSet;  // the value the window set last that was refused
-  QString m_unsaid;      // why, until said
-  bool m_sayQueued = false;
+  StoredDateRefusal* m_refusedSet = nullptr;  // what SetDateValue refused, said once the window is up
 };

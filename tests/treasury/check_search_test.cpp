@@ -113,6 +113,8 @@ TEST_F(CheckSearchTest, TheSayadBoxSearchesAWholeNumberOrAnyPartOfIt) {
   const QList<Case> cases = {
       {"a whole number typed", "", typedInto("5550000000000019"), "5550000000000019", {"19"}, ""},
       {"a whole number pasted in Persian digits", "", pastedInto("۵۵۵۰۰۰۰۰۰۰۰۰۰۰۲۳"), "5550000000000023", {"23"}, ""},
+      {"a whole number copied from a sheet's cell", "", pastedInto("5550000000000019\r\n"), "5550000000000019",
+       {"19"}, ""},
       {"a part with its leading zeros", "", typedInto("00000000001"), "00000000001",
        {"11", "12", "13", "14", "15", "16", "17", "18", "19"}, ""},
       {"a 17th digit typed", "5550000000000019", typedInto("1"), "5550000000000019", {"19"}, sixteen},

@@ -235,8 +235,9 @@ TEST_F(PaymentWindowTest, BadDatesAreRefusedBeforeSending) {
 
 // The Sayad box takes a Sayad number and nothing else, whichever way it comes:
 // a key or a paste that cannot be part of one is turned away whole and said at
-// once; a Persian keyboard's digits are digits; a number short of 16 digits is
-// refused on OK. The next check's Sayad number keeps its leading zeros.
+// once; a Persian keyboard's digits are digits; blanks or a line's end around a
+// pasted number are not its; a number short of 16 digits is refused on OK. The
+// next check's Sayad number keeps its leading zeros.
 TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
   const QString notDigits = "شماره صیادی باید فقط شامل عدد باشد";
   const QString sixteen = "شماره صیادی باید 16 رقم باشد";
@@ -255,6 +256,10 @@ TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
       {"a paste of 32 digits", "", pastedInto("12345678901234561234567890123456"), "", sixteen},
       {"a paste over 8 digits that makes 20", "12345678", pastedInto("123456789012"), "12345678", sixteen},
       {"a paste of Persian digits", "", pastedInto("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"), "1234567890123456", ""},
+      {"a number copied from a sheet's cell, a line's end after it", "", pastedInto("1234567890123456\n"),
+       "1234567890123456", ""},
+      {"a paste with blanks around the number", "12", pastedInto(" 34 "), "1234", ""},
+      {"a paste with a blank inside", "", pastedInto("1234 5678"), "", notDigits},
       {"digits typed", "", typedInto("0012345678901234"), "0012345678901234", ""},
       {"a longer stored number shown: said on OK, not before", "12345678901234567890", [](QLineEdit*) {},
        "12345678901234567890", ""},

@@ -11,9 +11,10 @@ class TSayadGuard : public QValidator {
  public:
   explicit TSayadGuard(TSayadEdit* box) : QValidator(box), m_box(box) {}
 
-  State validate(QString& input, int&) const override {
+  State validate(QString& input, int& pos) const override {
     if (m_box->m_setting) return Acceptable;
     input = PaymentText::LatinDigits(input);
+    bareOfBlanks(m_box->m_before, input, pos);
     if (PaymentText::SayadRefusal(input).isEmpty()) return Acceptable;
     const QString refusal = PaymentText::SayadPartRefusal(input);
     // a number on its way to a whole one
@@ -26,6 +27,23 @@ class TSayadGuard : public QValidator {
   }
 
  private:
+  // A number copied with blanks or a line's end around it (a sheet's cell) is
+  // that number: blanks around what came in are not its. A blank typed on its
+  // own is no paste and stays refused.
+  static void bareOfBlanks(const QString& before, QString& after, int& pos) {
+    qsizetype head = 0;
+    while (head < after.size() && head < before.size() && after.at(head) == before.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && tail < before.size() - head &&
+           after.at(after.size() - 1 - tail) == before.at(before.size() - 1 - tail))
+      ++tail;
+    const QString in = after.mid(head, after.size() - head - tail);
+    const QString bare = in.trimmed();
+    if (in.size() < 2 || bare.isEmpty() || bare.size() == in.size()) return;
+    after = after.left(head) + bare + after.right(tail);
+    pos = int(head + bare.size());
+  }
+
   // after is before with one run of characters taken out
   static bool removesOnly(const QString& before, const QString& after) {
     if (after.size() >= before.size()) return false;

@@ -4,8 +4,9 @@
 // The box of a check's Sayad number. It takes digits (a Persian keyboard's
 // too, kept as 0-9) up to a whole Sayad number: a key, a paste or a drop that
 // would make it anything else is turned away whole and the reason is said at
-// once. A number the program puts in (a stored check) is shown as it is and
-// judged on OK; when it is longer than a Sayad number it can be shortened.
+// once; blanks or a line's end around a pasted number are not its. A number
+// the program puts in (a stored check) is shown as it is and judged on OK;
+// when it is longer than a Sayad number it can be shortened.
 // A search's box takes any part of a number as it stands, leading zeros kept.
 class TSayadEdit : public QLineEdit {
   Q_OBJECT

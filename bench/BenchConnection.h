@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTextStream>
 #include <cstdio>
-
 #include <cstdlib>
 
 #include "db/TADOConnection.h"

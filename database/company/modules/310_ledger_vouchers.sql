@@ -131,9 +131,9 @@ $$;
 -- missing voucher, an invoice voucher, no lines, a line whose account does not
 -- exist, a negative amount or a line with both amounts, a description longer
 -- than its column (the header's, a line's: lines numbered as the grid numbers
--- them, blank ones too), and an edit that drops a check link of the voucher. On an edit the voucher's kind, Editable,
--- FactorID, PayID and registering stamps stay; lines may keep only check links
--- the voucher already had. SanadTaraz is taken from the lines. Returns the
+-- them, blank ones too), and an edit that drops a check link of the voucher.
+-- On an edit the voucher's kind, Editable, FactorID, PayID and registering
+-- stamps stay; lines may keep only check links the voucher already had. SanadTaraz is taken from the lines. Returns the
 -- voucher's SanadID and the number it was stored under.
 DROP FUNCTION IF EXISTS SP_ACC_SaveDocument(integer, bigint, bigint, text, text, integer, integer, text, integer,
                                             text, text, text, text);

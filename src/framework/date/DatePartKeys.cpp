@@ -12,26 +12,13 @@
 #include <utility>
 
 #include "SolarCalendar.h"
+#include "core/NumberText.h"
 #include "forms/KeyboardNav.h"
 
 namespace {
 
-// A typed digit as a Latin digit (Persian and Arabic-Indic digits included).
-QChar latinDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return c;
-  if (u >= 0x06F0 && u <= 0x06F9) return QChar(u'0' + (u - 0x06F0));
-  if (u >= 0x0660 && u <= 0x0669) return QChar(u'0' + (u - 0x0660));
-  return {};
-}
-
-QChar latinDigit(const QString& text) { return text.size() == 1 ? latinDigit(text.at(0)) : QChar(); }
-
-QString latinDigits(QString text) {
-  for (QChar& c : text)
-    if (const QChar d = latinDigit(c); !d.isNull()) c = d;
-  return text;
-}
+// A key's text as a Latin digit (Persian and Arabic-Indic digits included).
+QChar latinDigit(const QString& text) { return text.size() == 1 ? NumberText::latinDigit(text.at(0)) : QChar(); }
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -406,7 +393,7 @@ void DatePartKeys::watchClicks() {
 }
 
 bool DatePartKeys::takes(QLineEdit* part, QString& text) {
-  text = latinDigits(text);
+  text = NumberText::latinDigits(text);
   if (m_internal) return true;  // the rule's own writing
   // a number copied with blanks or a line's end around it (a sheet's cell) is that number
   if (const QString bare = text.trimmed(); bare.size() != text.size() && !bare.isEmpty()) text = bare;

@@ -4,6 +4,7 @@
 #include <QValidator>
 #include <utility>
 
+#include "core/NumberText.h"
 #include "gui/MessageService.h"
 #include "payment/PaymentText.h"
 
@@ -13,7 +14,7 @@ class TSayadGuard : public QValidator {
 
   State validate(QString& input, int& pos) const override {
     if (m_box->m_setting) return Acceptable;
-    input = PaymentText::LatinDigits(input);
+    input = NumberText::latinDigits(input);
     bareOfBlanks(m_box->m_before, input, pos);
     if (PaymentText::SayadRefusal(input).isEmpty()) return Acceptable;
     const QString refusal = PaymentText::SayadPartRefusal(input);

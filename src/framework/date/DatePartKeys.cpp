@@ -523,15 +523,10 @@ void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year, boo
   if (part->text() != back) set(part, back);
   if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
   part->selectAll();
-  if (typed) {
-    // typed anew before the date goes on
-    m_refused = part;
-    m_refusal = why;
-    m_refusedYear = year;
-  }
+  // typed anew before the date goes on
+  if (typed) standUnder(part, why, year);
   // what follows is a new try at this part, not the rest of a run of digits
-  m_movedTo = nullptr;
-  m_run = std::make_unique<Run>();
+  beginRun(nullptr);
   emit refused(part, text(why, year));
 }
 
@@ -552,6 +547,7 @@ void DatePartKeys::moveTo(QLineEdit* to, Qt::FocusReason reason) {
 }
 
 void DatePartKeys::beginRun(QLineEdit* at) {
+  m_movedTo = nullptr;
   m_run = std::make_unique<Run>();
   m_run->start = at;
   m_run->order = at ? partOf(at) : Year;
@@ -564,8 +560,18 @@ void DatePartKeys::startOver() { mend(m_parts.first()); }
 void DatePartKeys::mend(QLineEdit* part) {
   if (!canFocus(part)) return;
   moveTo(part, Qt::OtherFocusReason);
-  m_movedTo = nullptr;
   beginRun(part);
+}
+
+void DatePartKeys::standUnder(QLineEdit* part, Refusal why, const QString& year) {
+  m_refused = part;
+  m_refusal = why;
+  m_refusedYear = year;
+}
+
+void DatePartKeys::sayAgain(QLineEdit* part) {
+  emit refused(part, text(m_refusal, m_refusedYear));
+  part->selectAll();
 }
 
 bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
@@ -631,9 +637,7 @@ QLineEdit* DatePartKeys::settle(bool leaving) {
   m_emptied.clear();
   watchClicks();
   if (!unfit) return nullptr;
-  m_refused = unfit;
-  m_refusal = why;
-  m_refusedYear = year;
+  standUnder(unfit, why, year);
   m_movedTo = nullptr;
   // the user is put on the part; a focus on its way out is brought back after
   QWidget* f = QApplication::focusWidget();
@@ -774,8 +778,7 @@ bool DatePartKeys::holdsCommand(QObject* watched, const QKeyEvent* key, bool sho
   // said at its shortcut already
   if (!shortcut && std::exchange(m_eatKey, 0) == key->key()) return true;
   if (m_refused == part) {
-    emit refused(part, text(m_refusal, m_refusedYear));
-    part->selectAll();
+    sayAgain(part);
   } else if (!settle(false)) {
     return false;
   }
@@ -805,10 +808,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
         if (halfTyped) return false;
       }
       // coming into the box, or clicked into a part: a date may begin here
-      if (!m_moving) {
-        m_movedTo = nullptr;
-        beginRun(part);
-      }
+      if (!m_moving) beginRun(part);
       // a click places the caret after the focus arrives: select once it has
       if (reason == Qt::MouseFocusReason) {
         m_clickedInto = part;
@@ -831,10 +831,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
       // a click in the part that already had the focus places the caret to mend it
-      if (std::exchange(m_clickedInto, nullptr) != part) {
-        m_movedTo = nullptr;
-        m_run = std::make_unique<Run>();
-      }
+      if (std::exchange(m_clickedInto, nullptr) != part) beginRun(nullptr);
       return false;
     case QEvent::Drop: {
       // text dropped on a part takes the part's place, as a paste over it does
@@ -873,8 +870,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   if (forward || separator) {
     // a part under its refusal is not left unfinished: the refusal is said again
     if (m_refused == part) {
-      emit refused(part, text(m_refusal, m_refusedYear));
-      part->selectAll();
+      sayAgain(part);
       return true;
     }
     return typeKey(part, forward ? kTab : kSeparator);
@@ -890,8 +886,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // anything else: what follows is not the rest of a run of digits
-  m_movedTo = nullptr;
-  m_run = std::make_unique<Run>();
+  beginRun(nullptr);
   if (key == Qt::Key_Backtab || ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::ShiftModifier)) {
     step(part, false);
     return true;

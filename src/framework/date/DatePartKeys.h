@@ -194,12 +194,18 @@ class DatePartKeys : public QObject {
   // A digit, a separator or a forward Tab or Enter typed in part, read with the
   // run's keys before it. True when the box took the key.
   bool typeKey(QLineEdit* part, QChar key);
+  // A new run of typing that begins in `at` (none: its keys are read from the
+  // year, and no whole date is read again from them); nothing has moved on yet.
   void beginRun(QLineEdit* at);
   Typing now(QLineEdit* at) const;
   void apply(const Typing& t);
   // A refused key or edit: the part goes back to its last whole value, selected,
   // and why is said; `typed` puts the part under its refusal.
   void refuse(QLineEdit* part, Refusal why, const QString& year, bool typed);
+  // The part stands under the refusal until typed into anew.
+  void standUnder(QLineEdit* part, Refusal why, const QString& year);
+  // The refusal the part stands under is said again, its text selected.
+  void sayAgain(QLineEdit* part);
   // leaving: the focus is on its way out of the box (else a command was given in it)
   QLineEdit* settle(bool leaving);
   // Notes each part's text as its last whole value when it is one.

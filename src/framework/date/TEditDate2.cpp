@@ -233,7 +233,8 @@ bool TEditDate2::CheckYearValue(const QString& inYear) {
     }
   }
   if (inYear.isEmpty()) return true;
-  if (inYear.size() != 4 || !digits || v < 1300 || v > 1499) return refuse(m_keys->text(Refusal::BadYear, {}));
+  if (inYear.size() != 4 || !digits || v < DatePartKeys::FirstYear || v > DatePartKeys::LastYear)
+    return refuse(m_keys->text(Refusal::BadYear, {}));
   if (const auto why = DatePartKeys::refusal(inYear, edMonth->text(), edDay->text(), DatePartKeys::Year))
     return refuse(m_keys->text(*why, inYear));
   return true;

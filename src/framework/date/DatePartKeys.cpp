@@ -563,6 +563,16 @@ void DatePartKeys::mend(QLineEdit* part) {
   beginRun(part);
 }
 
+QLineEdit* DatePartKeys::confirm(bool putOn) {
+  if (QLineEdit* said = settle(false)) return said;
+  // a part whose typing was refused is typed anew before the date is taken
+  QLineEdit* part = m_refused;
+  if (!part) return nullptr;
+  emit refused(part, text(m_refusal, m_refusedYear));
+  if (putOn) mend(part);
+  return part;
+}
+
 void DatePartKeys::standUnder(QLineEdit* part, Refusal why, const QString& year) {
   m_refused = part;
   m_refusal = why;

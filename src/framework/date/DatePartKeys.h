@@ -133,10 +133,10 @@ class DatePartKeys : public QObject {
   // it cannot is said and the user is put on it once the move in progress is
   // over. The part said, or none.
   QLineEdit* settle();
-  // A window takes the date (its confirm, a command, a click elsewhere in it):
-  // the parts that gave way come back or why one cannot is said, the user put on
-  // it. The part said, or none.
-  QLineEdit* confirm() { return settle(false); }
+  // A window takes the date (its confirm): the parts that gave way come back or
+  // why one cannot is said, the user put on it; else a part under its refusal
+  // has it said again, the user put on it when `putOn`. The part said, or none.
+  QLineEdit* confirm(bool putOn = true);
   // Whether parts emptied by typing wait for the user to leave the box: the
   // parts are not checked on leaving one for the next until then.
   bool typingOn() const { return !m_emptied.isEmpty(); }

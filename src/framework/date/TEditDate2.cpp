@@ -272,15 +272,9 @@ bool TEditDate2::ConfirmDate(bool AIfWasEmptyShowError) {
   }
   FOnlyCheck = false;
   FEventMode = tOnSetValue;
-  // a part that gave way to what was typed comes back, or why it cannot is said
-  if (m_keys->confirm()) return false;
-  // a part whose typing was refused is typed anew before the date is taken
-  for (QLineEdit* e : {edDay, edMonth, edYear})
-    if (const auto why = m_keys->refusalOf(e)) {
-      error(*why);
-      if (FEnabled_ORG && isVisible()) m_keys->mend(e);
-      return false;
-    }
+  // a part that gave way to what was typed comes back, or why it cannot is said;
+  // a part whose typing was refused is typed anew
+  if (m_keys->confirm(FEnabled_ORG && isVisible())) return false;
   QLineEdit* wrong = wrongPart();
   if (!wrong) return true;
   if (FEnabled_ORG && isVisible()) m_keys->mend(wrong);

@@ -468,15 +468,6 @@ bool DatePartKeys::setPart(QLineEdit* part, const QString& text) {
   return true;
 }
 
-bool DatePartKeys::setDate(const QString& year, const QString& month, const QString& day) {
-  if (const auto why = refusalOfDate(year, month, day)) {
-    emit refused(m_parts[Day], text(*why, year));
-    return false;
-  }
-  holdDate(year, month, day);
-  return true;
-}
-
 void DatePartKeys::holdDate(const QString& year, const QString& month, const QString& day) {
   writeDate(year, month, day);
   // a date of the window's: nothing of the user's typing stands any more

@@ -49,7 +49,8 @@ class QWidget;
 //   at once, and the part keeps its last whole value; blanks around what comes
 //   in are not its; a whole date pasted or dropped into any part fills the three
 //   parts, or is refused whole;
-// - the box's own setters (setPart, setDate) refuse the same, said.
+// - a part the box sets (setPart) is refused the same, said; a whole date the
+//   box sets it checks itself before holdDate puts it in.
 // Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the previous
 // one; past either end they leave the box, never coming back into it. The Tab,
 // Enter or separator typed right after a full part moved on is taken as that
@@ -108,14 +109,12 @@ class DatePartKeys : public QObject {
   // century) when the date can still exist with it; otherwise the part keeps what
   // was typed and the refusal is said. False when refused.
   bool complete(QLineEdit* part, const QString& completed);
-  // The box's setters: a part, or the whole date, put in by the window through
-  // the rule. Refused, the parts stay as they were and why is said. False when
-  // refused.
+  // The box's setter of a part: put in by the window through the rule. Refused,
+  // the parts stay as they were and why is said. False when refused.
   bool setPart(QLineEdit* part, const QString& text);
-  bool setDate(const QString& year, const QString& month, const QString& day);
   // A whole date put in as given, one that cannot exist too: a stored date the
-  // window must not drop unseen. Saying why, and refusing it where it is read,
-  // is the box's.
+  // window must not drop unseen. Checking it, saying why, and refusing it where
+  // it is read, is the box's.
   void holdDate(const QString& year, const QString& month, const QString& day);
 
   // Moves the focus to the first control outside the box, forward or backward in

@@ -138,7 +138,7 @@ void TEditDate2::SetDateValue(const QString& Value) {
     return m_refusedSet->Refuse(Value, QStringLiteral("تاریخ %1 معتبر نیست\n").arg(Value) + m_keys->text(*why, year));
   }
   m_refusedSet->Forget();
-  m_keys->setDate(year, month, day);
+  m_keys->holdDate(year, month, day);
   FOnlyCheck = false;
   for (QLineEdit* e : {edDay, edMonth, edYear}) setPartLook(e, true);
 }

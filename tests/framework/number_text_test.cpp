@@ -84,3 +84,9 @@ TEST(NumberText, EveryFormatterWritesANumberAlike) {
     EXPECT_TRUE(ReportDecimal::parse(NumberText::plain(grid), &back));
   }
 }
+
+// What a Persian keyboard types on its number row is read as 0-9 (the date and
+// Sayad boxes keep it so); everything else stays as it is.
+TEST(NumberText, PersianAndArabicDigitsReadAsLatin) {
+  EXPECT_EQ(NumberText::latinDigits("۱۲۳٤٥a-"), "12345a-");
+}

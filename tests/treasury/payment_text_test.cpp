@@ -19,8 +19,8 @@ TEST(PaymentTextTest, TheNextCheckNumberAddsOneToTheDigits) {
   for (const Case& c : cases) EXPECT_EQ(PaymentText::NextCheckNumber(QString::fromUtf8(c.number)), QString::fromUtf8(c.next)) << c.number;
 }
 
-// A Sayad number is 16 digits or nothing; the box keeps digits as 0-9, and the
-// clipboard's next number keeps the leading zeros and never outgrows 16 digits.
+// A Sayad number is 16 digits or nothing; the clipboard's next number keeps the
+// leading zeros and never outgrows 16 digits.
 TEST(PaymentTextTest, SayadNumbersAreSixteenDigitsOrNothing) {
   const QString notDigits = "شماره صیادی باید فقط شامل عدد باشد";
   const QString sixteen = "شماره صیادی باید 16 رقم باشد";
@@ -40,7 +40,6 @@ TEST(PaymentTextTest, SayadNumbersAreSixteenDigitsOrNothing) {
       {"1234 567890123456", notDigits},
   };
   for (const auto& c : cases) EXPECT_EQ(PaymentText::SayadRefusal(QString::fromUtf8(c.text)), c.refusal) << c.text;
-  EXPECT_EQ(PaymentText::LatinDigits("۱۲۳٤٥a-"), "12345a-");
   const struct {
     qint64 last;
     const char* next;

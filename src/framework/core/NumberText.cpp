@@ -58,4 +58,18 @@ QString plain(const QString& shown) {
   return out;
 }
 
+QChar latinDigit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= u'0' && u <= u'9') return c;
+  if (u >= 0x06F0 && u <= 0x06F9) return QChar(u'0' + (u - 0x06F0));
+  if (u >= 0x0660 && u <= 0x0669) return QChar(u'0' + (u - 0x0660));
+  return {};
+}
+
+QString latinDigits(QString text) {
+  for (QChar& c : text)
+    if (const QChar d = latinDigit(c); !d.isNull()) c = d;
+  return text;
+}
+
 }  // namespace NumberText

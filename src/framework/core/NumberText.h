@@ -31,4 +31,10 @@ QString cell(const QString& text, int decimals = -1);
 // The number inside a shown text: marks and thousands separators removed.
 QString plain(const QString& shown);
 
+// A digit as 0-9: a Persian keyboard types Persian (or Arabic-Indic) digits on
+// its number row. A null QChar for anything that is not a digit.
+QChar latinDigit(QChar c);
+// The text with its digits written as 0-9, everything else as it is.
+QString latinDigits(QString text);
+
 }  // namespace NumberText

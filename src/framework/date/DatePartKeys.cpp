@@ -12,26 +12,13 @@
 #include <utility>
 
 #include "SolarCalendar.h"
+#include "core/NumberText.h"
 #include "forms/KeyboardNav.h"
 
 namespace {
 
-// A typed digit as a Latin digit (Persian and Arabic-Indic digits included).
-QChar latinDigit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= u'0' && u <= u'9') return c;
-  if (u >= 0x06F0 && u <= 0x06F9) return QChar(u'0' + (u - 0x06F0));
-  if (u >= 0x0660 && u <= 0x0669) return QChar(u'0' + (u - 0x0660));
-  return {};
-}
-
-QChar latinDigit(const QString& text) { return text.size() == 1 ? latinDigit(text.at(0)) : QChar(); }
-
-QString latinDigits(QString text) {
-  for (QChar& c : text)
-    if (const QChar d = latinDigit(c); !d.isNull()) c = d;
-  return text;
-}
+// A key's text as a Latin digit (Persian and Arabic-Indic digits included).
+QChar latinDigit(const QString& text) { return text.size() == 1 ? NumberText::latinDigit(text.at(0)) : QChar(); }
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -406,7 +393,7 @@ void DatePartKeys::watchClicks() {
 }
 
 bool DatePartKeys::takes(QLineEdit* part, QString& text) {
-  text = latinDigits(text);
+  text = NumberText::latinDigits(text);
   if (m_internal) return true;  // the rule's own writing
   // a number copied with blanks or a line's end around it (a sheet's cell) is that number
   if (const QString bare = text.trimmed(); bare.size() != text.size() && !bare.isEmpty()) text = bare;
@@ -481,15 +468,6 @@ bool DatePartKeys::setPart(QLineEdit* part, const QString& text) {
   return true;
 }
 
-bool DatePartKeys::setDate(const QString& year, const QString& month, const QString& day) {
-  if (const auto why = refusalOfDate(year, month, day)) {
-    emit refused(m_parts[Day], text(*why, year));
-    return false;
-  }
-  holdDate(year, month, day);
-  return true;
-}
-
 void DatePartKeys::holdDate(const QString& year, const QString& month, const QString& day) {
   writeDate(year, month, day);
   // a date of the window's: nothing of the user's typing stands any more
@@ -536,15 +514,10 @@ void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year, boo
   if (part->text() != back) set(part, back);
   if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
   part->selectAll();
-  if (typed) {
-    // typed anew before the date goes on
-    m_refused = part;
-    m_refusal = why;
-    m_refusedYear = year;
-  }
+  // typed anew before the date goes on
+  if (typed) standUnder(part, why, year);
   // what follows is a new try at this part, not the rest of a run of digits
-  m_movedTo = nullptr;
-  m_run = std::make_unique<Run>();
+  beginRun(nullptr);
   emit refused(part, text(why, year));
 }
 
@@ -565,6 +538,7 @@ void DatePartKeys::moveTo(QLineEdit* to, Qt::FocusReason reason) {
 }
 
 void DatePartKeys::beginRun(QLineEdit* at) {
+  m_movedTo = nullptr;
   m_run = std::make_unique<Run>();
   m_run->start = at;
   m_run->order = at ? partOf(at) : Year;
@@ -577,8 +551,28 @@ void DatePartKeys::startOver() { mend(m_parts.first()); }
 void DatePartKeys::mend(QLineEdit* part) {
   if (!canFocus(part)) return;
   moveTo(part, Qt::OtherFocusReason);
-  m_movedTo = nullptr;
   beginRun(part);
+}
+
+QLineEdit* DatePartKeys::confirm(bool putOn) {
+  if (QLineEdit* said = settle(false)) return said;
+  // a part whose typing was refused is typed anew before the date is taken
+  QLineEdit* part = m_refused;
+  if (!part) return nullptr;
+  emit refused(part, text(m_refusal, m_refusedYear));
+  if (putOn) mend(part);
+  return part;
+}
+
+void DatePartKeys::standUnder(QLineEdit* part, Refusal why, const QString& year) {
+  m_refused = part;
+  m_refusal = why;
+  m_refusedYear = year;
+}
+
+void DatePartKeys::sayAgain(QLineEdit* part) {
+  emit refused(part, text(m_refusal, m_refusedYear));
+  part->selectAll();
 }
 
 bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
@@ -644,9 +638,7 @@ QLineEdit* DatePartKeys::settle(bool leaving) {
   m_emptied.clear();
   watchClicks();
   if (!unfit) return nullptr;
-  m_refused = unfit;
-  m_refusal = why;
-  m_refusedYear = year;
+  standUnder(unfit, why, year);
   m_movedTo = nullptr;
   // the user is put on the part; a focus on its way out is brought back after
   QWidget* f = QApplication::focusWidget();
@@ -787,8 +779,7 @@ bool DatePartKeys::holdsCommand(QObject* watched, const QKeyEvent* key, bool sho
   // said at its shortcut already
   if (!shortcut && std::exchange(m_eatKey, 0) == key->key()) return true;
   if (m_refused == part) {
-    emit refused(part, text(m_refusal, m_refusedYear));
-    part->selectAll();
+    sayAgain(part);
   } else if (!settle(false)) {
     return false;
   }
@@ -818,10 +809,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
         if (halfTyped) return false;
       }
       // coming into the box, or clicked into a part: a date may begin here
-      if (!m_moving) {
-        m_movedTo = nullptr;
-        beginRun(part);
-      }
+      if (!m_moving) beginRun(part);
       // a click places the caret after the focus arrives: select once it has
       if (reason == Qt::MouseFocusReason) {
         m_clickedInto = part;
@@ -844,10 +832,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
       // a click in the part that already had the focus places the caret to mend it
-      if (std::exchange(m_clickedInto, nullptr) != part) {
-        m_movedTo = nullptr;
-        m_run = std::make_unique<Run>();
-      }
+      if (std::exchange(m_clickedInto, nullptr) != part) beginRun(nullptr);
       return false;
     case QEvent::Drop: {
       // text dropped on a part takes the part's place, as a paste over it does
@@ -886,8 +871,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   if (forward || separator) {
     // a part under its refusal is not left unfinished: the refusal is said again
     if (m_refused == part) {
-      emit refused(part, text(m_refusal, m_refusedYear));
-      part->selectAll();
+      sayAgain(part);
       return true;
     }
     return typeKey(part, forward ? kTab : kSeparator);
@@ -903,8 +887,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   // anything else: what follows is not the rest of a run of digits
-  m_movedTo = nullptr;
-  m_run = std::make_unique<Run>();
+  beginRun(nullptr);
   if (key == Qt::Key_Backtab || ((key == Qt::Key_Tab || isEnter(key)) && mods == Qt::ShiftModifier)) {
     step(part, false);
     return true;

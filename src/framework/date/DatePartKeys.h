@@ -49,7 +49,8 @@ class QWidget;
 //   at once, and the part keeps its last whole value; blanks around what comes
 //   in are not its; a whole date pasted or dropped into any part fills the three
 //   parts, or is refused whole;
-// - the box's own setters (setPart, setDate) refuse the same, said.
+// - a part the box sets (setPart) is refused the same, said; a whole date the
+//   box sets it checks itself before holdDate puts it in.
 // Tab and Enter go to the next part, Shift+Tab and Shift+Enter to the previous
 // one; past either end they leave the box, never coming back into it. The Tab,
 // Enter or separator typed right after a full part moved on is taken as that
@@ -108,14 +109,12 @@ class DatePartKeys : public QObject {
   // century) when the date can still exist with it; otherwise the part keeps what
   // was typed and the refusal is said. False when refused.
   bool complete(QLineEdit* part, const QString& completed);
-  // The box's setters: a part, or the whole date, put in by the window through
-  // the rule. Refused, the parts stay as they were and why is said. False when
-  // refused.
+  // The box's setter of a part: put in by the window through the rule. Refused,
+  // the parts stay as they were and why is said. False when refused.
   bool setPart(QLineEdit* part, const QString& text);
-  bool setDate(const QString& year, const QString& month, const QString& day);
   // A whole date put in as given, one that cannot exist too: a stored date the
-  // window must not drop unseen. Saying why, and refusing it where it is read,
-  // is the box's.
+  // window must not drop unseen. Checking it, saying why, and refusing it where
+  // it is read, is the box's.
   void holdDate(const QString& year, const QString& month, const QString& day);
 
   // Moves the focus to the first control outside the box, forward or backward in
@@ -133,10 +132,10 @@ class DatePartKeys : public QObject {
   // it cannot is said and the user is put on it once the move in progress is
   // over. The part said, or none.
   QLineEdit* settle();
-  // A window takes the date (its confirm, a command, a click elsewhere in it):
-  // the parts that gave way come back or why one cannot is said, the user put on
-  // it. The part said, or none.
-  QLineEdit* confirm() { return settle(false); }
+  // A window takes the date (its confirm): the parts that gave way come back or
+  // why one cannot is said, the user put on it; else a part under its refusal
+  // has it said again, the user put on it when `putOn`. The part said, or none.
+  QLineEdit* confirm(bool putOn = true);
   // Whether parts emptied by typing wait for the user to leave the box: the
   // parts are not checked on leaving one for the next until then.
   bool typingOn() const { return !m_emptied.isEmpty(); }
@@ -194,12 +193,18 @@ class DatePartKeys : public QObject {
   // A digit, a separator or a forward Tab or Enter typed in part, read with the
   // run's keys before it. True when the box took the key.
   bool typeKey(QLineEdit* part, QChar key);
+  // A new run of typing that begins in `at` (none: its keys are read from the
+  // year, and no whole date is read again from them); nothing has moved on yet.
   void beginRun(QLineEdit* at);
   Typing now(QLineEdit* at) const;
   void apply(const Typing& t);
   // A refused key or edit: the part goes back to its last whole value, selected,
   // and why is said; `typed` puts the part under its refusal.
   void refuse(QLineEdit* part, Refusal why, const QString& year, bool typed);
+  // The part stands under the refusal until typed into anew.
+  void standUnder(QLineEdit* part, Refusal why, const QString& year);
+  // The refusal the part stands under is said again, its text selected.
+  void sayAgain(QLineEdit* part);
   // leaving: the focus is on its way out of the box (else a command was given in it)
   QLineEdit* settle(bool leaving);
   // Notes each part's text as its last whole value when it is one.

@@ -99,15 +99,9 @@ QString TEditDate::GetValue() {
   const QString d = EditDay->text().trimmed(), m = EditMah->text().trimmed(),
                 y = EditSal->text().trimmed();
   if (d.isEmpty() && m.isEmpty() && y.isEmpty()) return {};
-  // a part that gave way to what was typed comes back, or why it cannot is said
+  // a part that gave way to what was typed comes back, or why it cannot is said;
+  // a part under a refusal has it said again, that part to mend
   if (m_keys->confirm()) throw EAbort();
-  // a part under a refusal: said again, that part to mend
-  for (QLineEdit* e : {EditDay, EditMah, EditSal})
-    if (const auto why = m_keys->refusalOf(e)) {
-      warn(*why);
-      m_keys->mend(e);
-      throw EAbort();
-    }
   if (d.isEmpty() || m.isEmpty() || y.isEmpty() || d.size() != 2 || m.size() != 2 ||
       y.size() != 4) {
     warn(QStringLiteral("فرمت تاریخ اشتباه است.تاریخ را درست وارد نمایید"));

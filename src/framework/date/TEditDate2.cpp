@@ -138,7 +138,7 @@ void TEditDate2::SetDateValue(const QString& Value) {
     return m_refusedSet->Refuse(Value, QStringLiteral("تاریخ %1 معتبر نیست\n").arg(Value) + m_keys->text(*why, year));
   }
   m_refusedSet->Forget();
-  m_keys->setDate(year, month, day);
+  m_keys->holdDate(year, month, day);
   FOnlyCheck = false;
   for (QLineEdit* e : {edDay, edMonth, edYear}) setPartLook(e, true);
 }
@@ -233,7 +233,8 @@ bool TEditDate2::CheckYearValue(const QString& inYear) {
     }
   }
   if (inYear.isEmpty()) return true;
-  if (inYear.size() != 4 || !digits || v < 1300 || v > 1499) return refuse(m_keys->text(Refusal::BadYear, {}));
+  if (inYear.size() != 4 || !digits || v < DatePartKeys::FirstYear || v > DatePartKeys::LastYear)
+    return refuse(m_keys->text(Refusal::BadYear, {}));
   if (const auto why = DatePartKeys::refusal(inYear, edMonth->text(), edDay->text(), DatePartKeys::Year))
     return refuse(m_keys->text(*why, inYear));
   return true;
@@ -271,15 +272,9 @@ bool TEditDate2::ConfirmDate(bool AIfWasEmptyShowError) {
   }
   FOnlyCheck = false;
   FEventMode = tOnSetValue;
-  // a part that gave way to what was typed comes back, or why it cannot is said
-  if (m_keys->confirm()) return false;
-  // a part whose typing was refused is typed anew before the date is taken
-  for (QLineEdit* e : {edDay, edMonth, edYear})
-    if (const auto why = m_keys->refusalOf(e)) {
-      error(*why);
-      if (FEnabled_ORG && isVisible()) m_keys->mend(e);
-      return false;
-    }
+  // a part that gave way to what was typed comes back, or why it cannot is said;
+  // a part whose typing was refused is typed anew
+  if (m_keys->confirm(FEnabled_ORG && isVisible())) return false;
   QLineEdit* wrong = wrongPart();
   if (!wrong) return true;
   if (FEnabled_ORG && isVisible()) m_keys->mend(wrong);

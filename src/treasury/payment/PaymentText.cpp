@@ -41,16 +41,6 @@ QString SayadPartRefusal(const QString& t) {
   return QString();
 }
 
-QString LatinDigits(const QString& text) {
-  QString out = text;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (u >= 0x06F0 && u <= 0x06F9) c = QChar(char16_t(u'0' + (u - 0x06F0)));
-    else if (u >= 0x0660 && u <= 0x0669) c = QChar(char16_t(u'0' + (u - 0x0660)));
-  }
-  return out;
-}
-
 QString NextSayadNumber(qint64 last) {
   if (last <= 0) return QString();
   const QString next = QString::number(last + 1).rightJustified(kSayadDigits, QLatin1Char('0'));

@@ -21,10 +21,6 @@ QString SayadRefusal(const QString& text);
 // up to kSayadDigits digits 0-9; else the reason SayadRefusal gives.
 QString SayadPartRefusal(const QString& text);
 
-// The digits of a text as the Sayad box keeps them: Persian and Arabic-Indic
-// digits written as 0-9, everything else as it is.
-QString LatinDigits(const QString& text);
-
 // The Sayad number after the last one the check clipboard remembers, with its
 // leading zeros; empty for none (0) or when it would outgrow a Sayad number.
 QString NextSayadNumber(qint64 last);

@@ -4,6 +4,7 @@
 #include <QValidator>
 #include <utility>
 
+#include "core/NumberText.h"
 #include "gui/MessageService.h"
 #include "payment/PaymentText.h"
 
@@ -13,7 +14,7 @@ class TSayadGuard : public QValidator {
 
   State validate(QString& input, int& pos) const override {
     if (m_box->m_setting) return Acceptable;
-    input = PaymentText::LatinDigits(input);
+    input = NumberText::latinDigits(input);
     bareOfBlanks(m_box->m_before, input, pos);
     if (PaymentText::SayadRefusal(input).isEmpty()) return Acceptable;
     const QString refusal = PaymentText::SayadPartRefusal(input);
@@ -31,12 +32,7 @@ class TSayadGuard : public QValidator {
   // that number: blanks around what came in are not its. A blank typed on its
   // own is no paste and stays refused.
   static void bareOfBlanks(const QString& before, QString& after, int& pos) {
-    qsizetype head = 0;
-    while (head < after.size() && head < before.size() && after.at(head) == before.at(head)) ++head;
-    qsizetype tail = 0;
-    while (tail < after.size() - head && tail < before.size() - head &&
-           after.at(after.size() - 1 - tail) == before.at(before.size() - 1 - tail))
-      ++tail;
+    const auto [head, tail] = keptEnds(before, after);
     const QString in = after.mid(head, after.size() - head - tail);
     const QString bare = in.trimmed();
     if (in.size() < 2 || bare.isEmpty() || bare.size() == in.size()) return;
@@ -47,12 +43,20 @@ class TSayadGuard : public QValidator {
   // after is before with one run of characters taken out
   static bool removesOnly(const QString& before, const QString& after) {
     if (after.size() >= before.size()) return false;
-    qsizetype head = 0;
-    while (head < after.size() && after.at(head) == before.at(head)) ++head;
-    qsizetype tail = 0;
-    while (tail < after.size() - head && after.at(after.size() - 1 - tail) == before.at(before.size() - 1 - tail))
-      ++tail;
+    const auto [head, tail] = keptEnds(before, after);
     return head + tail == after.size();
+  }
+
+  // How many characters at the start and at the end an edit left as they were;
+  // what lies between is what it changed.
+  static std::pair<qsizetype, qsizetype> keptEnds(const QString& before, const QString& after) {
+    qsizetype head = 0;
+    while (head < after.size() && head < before.size() && after.at(head) == before.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && tail < before.size() - head &&
+           after.at(after.size() - 1 - tail) == before.at(before.size() - 1 - tail))
+      ++tail;
+    return {head, tail};
   }
 
   TSayadEdit* m_box;

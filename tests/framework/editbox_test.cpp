@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "controls/TEditBox.h"
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
+#include "gui/MessageService.h"
+
+#include "TestEnv.h"
 
 namespace {
 
@@ -230,4 +235,51 @@ TEST_F(EditBoxWidget, FocusColourEventsAndWebScheme) {
   other->SetFocuseColor(false);
   other->setFocus();
   EXPECT_EQ(other->palette().color(QPalette::Base), normal);
+}
+
+// A box held to its column: what the user types or pastes past it is refused
+// whole and said; what the program sets is taken whole and nothing is said
+// (the payment line puts its proposed description in as the box takes the
+// focus), and the user may shorten it but not lengthen it.
+TEST(TextLengthGuardBox, TheUsersChangesAreSaidTheProgramsAreNot) {
+  testsupport::RecordingAnswerer answers;
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  QWidget window;
+  auto* box = new QLineEdit(&window);
+  TextLengthGuard::Install(box, 5, QStringLiteral("توضیحات"));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  box->setFocus();
+  const QString said = QStringLiteral("توضیحات بیش از 5 حرف است");
+  const auto settle = [] { QCoreApplication::processEvents(); };
+
+  QTest::keyClicks(box, "123456");
+  settle();
+  EXPECT_EQ(box->text(), "12345");
+  EXPECT_EQ(answers.texts(), QStringList{said});
+
+  answers.entries.clear();
+  box->clear();
+  QApplication::clipboard()->setText("abcdefgh");
+  box->paste();
+  settle();
+  EXPECT_EQ(box->text(), "");
+  EXPECT_EQ(answers.texts(), QStringList{said});
+
+  answers.entries.clear();
+  box->setText("1234567890");
+  settle();
+  EXPECT_EQ(box->text(), "1234567890");
+  EXPECT_EQ(answers.texts(), QStringList{});
+  box->end(false);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  settle();
+  EXPECT_EQ(box->text(), "123456789");
+  EXPECT_EQ(answers.texts(), QStringList{});
+  QTest::keyClicks(box, "x");
+  settle();
+  EXPECT_EQ(box->text(), "123456789");
+  EXPECT_EQ(answers.texts(), QStringList{said});
 }

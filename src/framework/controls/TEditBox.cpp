@@ -73,7 +73,7 @@ class TEditBoxLengthGuard : public QValidator {
   State validate(QString& input, int&) const override {
     if (m_box->acceptsTyped(input)) return Acceptable;
     if (!m_box->BoxName().isEmpty())
-      TextLengthGuard::SayLater(m_box, TextLengthGuard::TooLong(m_box->BoxName(), m_box->MaxLength()));
+      TextLengthGuard::SayLater(m_box, input, TextLengthGuard::TooLong(m_box->BoxName(), m_box->MaxLength()));
     return Invalid;
   }
 

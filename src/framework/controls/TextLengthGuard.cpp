@@ -30,21 +30,23 @@ bool TextLengthGuard::Takes(const QString& after, qsizetype beforeLength, int ma
   return maxLength <= 0 || after.size() <= maxLength || after.size() <= beforeLength;
 }
 
-void TextLengthGuard::SayLater(QObject* context, const QString& text) {
-  if (!context || context->property(kPending).toBool()) return;
-  context->setProperty(kPending, true);
-  // not from inside the box's own change: it is undone first, then the message shows
+void TextLengthGuard::SayLater(QLineEdit* box, const QString& refused, const QString& text) {
+  if (!box || box->property(kPending).toBool()) return;
+  box->setProperty(kPending, true);
+  // not from inside the box's own change: it is undone first, then the message
+  // shows. The box asks its validator about the program's own setText too and
+  // keeps that text whatever the answer: a text it still holds was the program's.
   QMetaObject::invokeMethod(
-      context,
-      [context, text] {
-        context->setProperty(kPending, false);
-        MessageService::alarm(text, ErrorMsg);
+      box,
+      [box, refused, text] {
+        box->setProperty(kPending, false);
+        if (box->text() != refused) MessageService::alarm(text, ErrorMsg);
       },
       Qt::QueuedConnection);
 }
 
 QValidator::State TextLengthGuard::validate(QString& input, int&) const {
   if (Takes(input, m_lastLength, m_maxLength)) return Acceptable;
-  SayLater(parent(), TooLong(m_boxName, m_maxLength));
+  SayLater(static_cast<QLineEdit*>(parent()), input, TooLong(m_boxName, m_maxLength));
   return Invalid;
 }

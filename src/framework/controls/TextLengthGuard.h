@@ -20,9 +20,10 @@ class TextLengthGuard : public QValidator {
   // Whether a change that leaves `after` where `beforeLength` letters stood is
   // taken: it fits, or it makes the text no longer.
   static bool Takes(const QString& after, qsizetype beforeLength, int maxLength);
-  // Says TooLong once the change being refused has been undone; refusals that
-  // come before it is said are said once.
-  static void SayLater(QObject* context, const QString& text);
+  // Says `text` once the box has undone the change to `refused`; refusals that
+  // come before it is said are said once. Nothing is said when the box still
+  // holds `refused`: the program set it.
+  static void SayLater(QLineEdit* box, const QString& refused, const QString& text);
 
   int MaxLength() const { return m_maxLength; }
   State validate(QString& input, int& pos) const override;

@@ -142,6 +142,13 @@ RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
 
+-- Whether the authority's answer about a packet let go by hand says it does
+-- not hold it: not known there, or refused (a state that may be sent).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotHeld(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) $$;
+
 -- Whether the list's status filter at position iFilter shows a record.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
 RETURNS boolean
@@ -542,7 +549,7 @@ BEGIN
     RETURN -1;
   END IF;
   DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
-  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+  IF FUN_MOVADIAN_NotHeld(sStatus) THEN
     RETURN 0;
   END IF;
   UPDATE tbl_Movadian AS M
@@ -695,7 +702,7 @@ BEGIN
             vOld.TAXID, vOld.KindSorat, vOld.Olgo, 1, 0, '');
     RETURN 3;
   END IF;
-  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+  IF FUN_MOVADIAN_NotHeld(sStatus) THEN
     DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
     RETURN 2;
   END IF;

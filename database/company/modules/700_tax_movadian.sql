@@ -294,6 +294,21 @@ SELECT CASE
   FROM tbl_Movadian AS M WHERE M.ID = iID
 $$;
 
+-- Holds the invoice of record iID (key share) before the record is locked, in
+-- the order an invoice's save and delete take them, so that a delete under
+-- way is waited for; the invoice's id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepInvoice(iID bigint)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
+  RETURN vFactor;
+END
+$$;
+
 -- Holds the invoice of record iID as its save does, then the record, and
 -- raises the refusal above. Raises too when the record is gone.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForEdit(iID bigint)
@@ -439,9 +454,7 @@ BEGIN
   IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
-  -- the invoice before the record, in the order its save and delete take them
-  PERFORM 1 FROM tbl_Factor_Header AS H
-   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
+  PERFORM FUN_MOVADIAN_KeepInvoice(iID);
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
@@ -541,8 +554,7 @@ DECLARE
   vOld tbl_MovadianEarlier%ROWTYPE;
 BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
-  PERFORM 1 FROM tbl_Factor_Header AS H
-   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
+  PERFORM FUN_MOVADIAN_KeepInvoice(iID);
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
   SELECT * INTO vOld FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID AND E.MovadianID = iID;
   IF vRec.ID IS NULL OR vOld.ID IS NULL OR NOT FUN_MOVADIAN_Sendable(vRec.Status) THEN
@@ -601,8 +613,7 @@ BEGIN
   PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
   PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
   PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
-  SELECT M.FactorID INTO vFactor FROM tbl_Movadian AS M WHERE M.ID = iID;
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
+  vFactor := FUN_MOVADIAN_KeepInvoice(iID);
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
          TAXID = COALESCE(sTaxID, M.TAXID), REFID = COALESCE(sRefID, M.REFID), UID = COALESCE(sUID, M.UID),

@@ -150,6 +150,16 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
         .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
     call.Exec();
   }
+  // `first` on this computer in a transaction, then `second` on another: the
+  // second waits until the first commits, and then goes through.
+  void secondWaitsForFirst(const std::function<void(TADOConnection&)>& first,
+                           const std::function<void(TADOConnection&)>& second) {
+    TTransaction tr(*fixture);
+    first(*fixture);
+    const OtherComputer other = anotherComputer(second, [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+    EXPECT_EQ(other.error, QString());
+  }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
     fake->SetInquiryAnswer(answer, errors);
@@ -1333,19 +1343,9 @@ TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfter
     SCOPED_TRACE(collectFirst ? "the collection first" : "the delete first");
     const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
     const QString f = factorID(n, 1);
-    {
-      TTransaction tr(*fixture);
-      if (collectFirst) collectOn(*fixture);
-      else deleteOnServer(*fixture, n);
-      const OtherComputer other = anotherComputer(
-          [&](TADOConnection& conn) {
-            if (collectFirst) deleteOnServer(conn, n);
-            else collectOn(conn);
-          },
-          [&] { tr.Commit(); });
-      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
-      EXPECT_EQ(other.error, QString());
-    }
+    const auto deleteOn = [&](TADOConnection& conn) { deleteOnServer(conn, n); };
+    if (collectFirst) secondWaitsForFirst(collectOn, deleteOn);
+    else secondWaitsForFirst(deleteOn, collectOn);
     EXPECT_EQ(factorID(n, 1), "");
     EXPECT_EQ(records(f), QStringList());
   }
@@ -1802,19 +1802,10 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
     const QString id = sendMain(f);
     ASSERT_EQ(field(id, "Status"), "SUCCESS");
     const QString taxid = field(id, "TAXID");
-    {
-      TTransaction tr(*fixture);
-      if (letGoFirst) letGoOn(*fixture, id.toLongLong());
-      else deleteOnServer(*fixture, n);
-      const OtherComputer other = anotherComputer(
-          [&](TADOConnection& conn) {
-            if (letGoFirst) deleteOnServer(conn, n);
-            else letGoOn(conn, id.toLongLong());
-          },
-          [&] { tr.Commit(); });
-      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
-      EXPECT_EQ(other.error, QString());
-    }
+    const auto letGoRecord = [&](TADOConnection& conn) { letGoOn(conn, id.toLongLong()); };
+    const auto deleteOn = [&](TADOConnection& conn) { deleteOnServer(conn, n); };
+    if (letGoFirst) secondWaitsForFirst(letGoRecord, deleteOn);
+    else secondWaitsForFirst(deleteOn, letGoRecord);
     EXPECT_EQ(factorID(n, 1), "");
     TMovadian_ListFactors c(nullptr, dm.get());
     collect(c);
@@ -1839,14 +1830,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOn
     return call.Scalar().toInt();
   };
   int second = 0;
-  {
-    TTransaction tr(*fixture);
-    EXPECT_EQ(answerOn(*fixture), 3);
-    const OtherComputer other = anotherComputer([&](TADOConnection& conn) { second = answerOn(conn); },
-                                                [&] { tr.Commit(); });
-    EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
-    EXPECT_EQ(other.error, QString());
-  }
+  secondWaitsForFirst([&](TADOConnection& conn) { EXPECT_EQ(answerOn(conn), 3); },
+                      [&](TADOConnection& conn) { second = answerOn(conn); });
   EXPECT_EQ(second, -1);
   EXPECT_EQ(rows("SELECT Mozo, Factor_Num, Marja_TAXID, FactorID IS NULL FROM tbl_Movadian WHERE Mozo = 3"),
             QStringList{"3|77|A11216051420000000090X|true"});

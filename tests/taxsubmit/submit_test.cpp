@@ -1646,7 +1646,7 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       return TMovadian_ListFactors::InquirySummary(c.ESTELAM_List());
     };
     const auto cancellations = [&] {
-      return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}).toInt();
+      return cancellationsOf(taxid).toInt();
     };
     if (!k.answered) {
       fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
@@ -1716,7 +1716,7 @@ TEST_F(TaxSubmitFlowTest, ARecordOfADeletedInvoiceLetGoByHandLeavesItsPacketToBe
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
     EXPECT_EQ(r.Cancelled, 1);
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(cancellationsOf(taxid), "1");
   }
 }
 
@@ -1810,7 +1810,7 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
     TMovadian_ListFactors c(nullptr, dm.get());
     collect(c);
     c.ESTELAM_List();
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(cancellationsOf(taxid), "1");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "0");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
   }

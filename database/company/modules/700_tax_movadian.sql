@@ -46,6 +46,13 @@ SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID
                 WHERE E.Serial = iSerial AND E.MovadianID IS DISTINCT FROM iOwnID)
 $$;
 
+-- Whether the authority can be asked about a packet: it has a uid or a
+-- reference number to be asked by.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Askable(sUID text, sRefID text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(btrim(sUID), '') <> '' OR COALESCE(btrim(sRefID), '') <> '' $$;
+
 -- ---------------------------------------------------------------- what a state means
 
 -- What the user does about a record that waits for its answer when the
@@ -469,7 +476,7 @@ BEGIN
     IF COALESCE(btrim(sStatus), '') NOT IN ('', COALESCE(btrim(vRec.Status), '')) AND NOT vNew.ByHand THEN
       RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
     END IF;
-    IF vNew.Awaits AND COALESCE(btrim(vRec.REFID), '') = '' AND COALESCE(btrim(vRec.UID), '') = ''
+    IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID)
        AND COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
       RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
         COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
@@ -490,8 +497,7 @@ BEGIN
   END IF;
   vGone := vRec.FactorID IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
-  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
-     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
+  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable) AND FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) THEN
     -- a deleted invoice's packet belongs to no invoice in the books
     INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time,
                                      YearCode, Factor_Date, Factor_Num, KindSorat, Olgo)
@@ -669,7 +675,7 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT E.ID, btrim(E.UID), btrim(E.REFID) FROM tbl_MovadianEarlier AS E
  WHERE E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
-   AND (COALESCE(btrim(E.UID), '') <> '' OR COALESCE(btrim(E.REFID), '') <> '')
+   AND FUN_MOVADIAN_Askable(E.UID, E.REFID)
  ORDER BY E.ID
 $$;
 

@@ -457,6 +457,7 @@ DECLARE
   vNew record;
   vGone boolean;
   vLeft boolean := false;
+  vChanged boolean;  -- the status is set to another by hand
 BEGIN
   IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
@@ -467,17 +468,17 @@ BEGIN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
   END IF;
   SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
-  IF COALESCE(btrim(vRec.Status), '') <> COALESCE(btrim(sSeen), '') THEN
+  IF FUN_MOVADIAN_StateKey(vRec.Status) <> FUN_MOVADIAN_StateKey(sSeen) THEN
     RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
       COALESCE(vWas.Caption, btrim(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
+  vChanged := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
   IF NOT bRemove THEN
-    IF COALESCE(btrim(sStatus), '') NOT IN ('', COALESCE(btrim(vRec.Status), '')) AND NOT vNew.ByHand THEN
+    IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
       RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
     END IF;
-    IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID)
-       AND COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+    IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
       RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
         COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
     END IF;
@@ -528,7 +529,7 @@ BEGIN
    WHERE M.ID = iID;
   -- what the record said of its state before (that it is never sent again,
   -- the authority's errors) no longer holds: its errors say what the hand did
-  IF COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+  IF vChanged THEN
     UPDATE tbl_Movadian AS M
        SET IsServerError = 0,
            Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, btrim(sStatus)))

@@ -140,7 +140,9 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
         << answers.texts()[0].toStdString();
     // on "no" nothing more is said
-    if (!yes) EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    if (!yes) {
+      EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    }
   }
   // Deletes sale n on the server, on the connection given (another computer's).
   void deleteOnServer(TADOConnection& conn, qint64 n) {
@@ -513,8 +515,9 @@ TEST_F(TaxSubmitFlowTest, ASendMayGoAgainOnlyWhenNothingOfItLeft) {
     if (k.fault == failed) fake->FailNext(k.path, k.status, k.body);
     if (k.fault == failedAfter) fake->HandleThenFail(k.path, k.status, k.body);
     if (k.fault == cut) fake->HandleThenCut(k.path);
-    if (k.fault == late || k.fault == never)
+    if (k.fault == late || k.fault == never) {
       ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));  // 6 s in all for the enqueue
+    }
     if (k.fault == late) fake->HandleThenDelay(k.path, 6500);
     if (k.fault == never) fake->Hold(k.path);
     const TMovadianResult sent = c.SEND_SORATHESAB();

@@ -5,7 +5,7 @@
 
 TMovadianStates::TMovadianStates(TADOConnection& conn) {
   TADOQuery q;
-  q.Open(conn, QStringLiteral("SELECT Status, Caption, Colour, Kind, Sendable, Awaits, ByHand, Advice, "
+  q.Open(conn, QStringLiteral("SELECT Status, Caption, Kind, Sendable, Awaits, ByHand, Advice, "
                               "FUN_MOVADIAN_BusyText() AS BusyText FROM FUN_MOVADIAN_States() ORDER BY Ord"));
   m_busy = q.FieldByName("BusyText").AsString();
   for (q.First(); !q.Eof(); q.Next()) {
@@ -13,7 +13,6 @@ TMovadianStates::TMovadianStates(TADOConnection& conn) {
     s.Other = q.FieldByName("Status").IsNull();
     s.Status = q.FieldByName("Status").AsString();
     s.Caption = q.FieldByName("Caption").AsString();
-    if (!q.FieldByName("Colour").IsNull()) s.Colour = QColor(q.FieldByName("Colour").AsString());
     const QString kind = q.FieldByName("Kind").AsString();
     s.Kind = kind.isEmpty() ? QChar() : kind[0];
     s.Sendable = q.FieldByName("Sendable").AsBoolean();

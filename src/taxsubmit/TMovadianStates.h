@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,7 +11,6 @@ struct TMovadianState {
   QString Status;   // "" for none; Other is the row of any status not listed
   bool Other = false;
   QString Caption;  // empty: the stored text itself is shown
-  QColor Colour;    // invalid: the list's own
   // 'R' ready, 'F' refused, 'S' accepted, 'W' waiting, 'N' sent without an answer
   QChar Kind;
   bool Sendable = false;
@@ -32,7 +30,6 @@ class TMovadianStates {
   QString Caption(const QString& status) const;
   // The states the advanced edit offers, in order.
   QStringList ByHand() const;
-  const QList<TMovadianState>& All() const { return m_states; }
   // What the user reads when another computer's send or inquiry holds a
   // record (FUN_MOVADIAN_BusyText, as the server's refusals say it).
   const QString& BusyText() const { return m_busy; }

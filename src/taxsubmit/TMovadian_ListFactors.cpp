@@ -323,7 +323,7 @@ QList<qint64> TMovadian_ListFactors::SendingRecords() {
   q.Open(conn(),
          QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
              QStringLiteral(" WHERE M.Mozo = :mozo AND M.YearCode = :year AND S.Awaits "
-                            "AND (COALESCE(btrim(M.REFID), '') <> '' OR COALESCE(btrim(M.UID), '') <> '') "
+                            "AND FUN_MOVADIAN_Askable(M.UID, M.REFID) "
                             "ORDER BY M.ID"),
          {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}});
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();

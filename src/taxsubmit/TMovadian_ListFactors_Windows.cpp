@@ -443,7 +443,7 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
   r.Open(conn(),
          QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
-                        "(COALESCE(btrim(UID), '') <> '' OR COALESCE(btrim(REFID), '') <> '') AS Sent "
+                        "FUN_MOVADIAN_Askable(UID, REFID) AS Sent "
                         "FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
   if (r.IsEmpty()) return;

@@ -79,6 +79,10 @@ class TaxSubmitTest : public salestest::InvoiceTest {
   QString field(const QString& id, const QString& column) {
     return value("SELECT " + column + "::text FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}});
   }
+  // How many cancellations refer to the packet with tax id taxid.
+  QString cancellationsOf(const QString& taxid) {
+    return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
+  }
   // Collects and lists a subject (0 main, 1 correction, 2 cancellation), every status.
   void collect(TMovadian_ListFactors& c, int mozoIndex = 0) {
     c.Filter.MozoIndex = mozoIndex;

@@ -553,7 +553,7 @@ TEST_F(ListWindowTest, AnEmptyListStillAsksAboutADeletedInvoicesPacket) {
     EXPECT_TRUE(answers.last().contains(QStringLiteral("صورت حساب ابطالی 1 فاکتور حذف شده"))) << answers.last().toStdString();
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(cancellationsOf(taxid), "1");
   }
 }
 

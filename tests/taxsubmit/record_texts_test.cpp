@@ -34,9 +34,15 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
     int letters;
     Call call;  // the function's arguments, the text in its place
   };
-  const auto editRecord = [id](const char* which) {
-    return [id, which](TServerCall& s, const QString& t) {
-      const auto text = [&](const char* name) { return QString::fromLatin1(name) == which ? t : QString(); };
+  // The text t for the argument named `which`; for any other, `otherwise` (nullptr: a null text).
+  const auto textOf = [](const char* which, const QString& t) {
+    return [which, t](const char* name, const char* otherwise = nullptr) {
+      return QString::fromLatin1(name) == which ? t : otherwise ? QString::fromLatin1(otherwise) : QString();
+    };
+  };
+  const auto editRecord = [id, textOf](const char* which) {
+    return [id, which, textOf](TServerCall& s, const QString& t) {
+      const auto text = textOf(which, t);
       s.Arg("iID", id, "bigint").Arg("KindSorat", 1, "integer").Arg("Olgo", 1, "integer").Arg("Tasvieh", 1, "integer")
           .Arg("Belit_FlightKind", QVariant(), "integer")
           .Arg("Peyman_Num", text("Peyman_Num"), "text").Arg("Saderat_Parvaneh", text("Saderat_Parvaneh"), "text")
@@ -45,11 +51,9 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
           .Arg("Bime_Elhagh", text("Bime_Elhagh"), "text");
     };
   };
-  const auto storeAnswer = [id](const char* which) {
-    return [id, which](TServerCall& s, const QString& t) {
-      const auto text = [&](const char* name, const char* otherwise) {
-        return QString::fromLatin1(name) == which ? t : QString::fromLatin1(otherwise);
-      };
+  const auto storeAnswer = [id, textOf](const char* which) {
+    return [id, which, textOf](TServerCall& s, const QString& t) {
+      const auto text = textOf(which, t);
       s.Arg("iID", id, "bigint").Arg("sBefore", QVariant(), "text").Arg("sAskedRefID", QVariant(), "text")
           .Arg("sAskedUID", QVariant(), "text").Arg("sStatus", text("sStatus", "PENDING"), "text")
           .Arg("sError", "", "text").Arg("sTaxID", text("sTaxID", "A11216"), "text")
@@ -57,11 +61,9 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
           .Arg("sDate", QVariant(), "text").Arg("sTime", QVariant(), "text").Arg("bSend", false, "boolean");
     };
   };
-  const auto saveSetting = [](const char* which) {
-    return [which](TServerCall& s, const QString& t) {
-      const auto text = [&](const char* name, const char* otherwise) {
-        return QString::fromLatin1(name) == which ? t : QString::fromLatin1(otherwise);
-      };
+  const auto saveSetting = [textOf](const char* which) {
+    return [which, textOf](TServerCall& s, const QString& t) {
+      const auto text = textOf(which, t);
       s.Arg("Yekta", text("Yekta", kFiscalId), "text").Arg("VerKind", 2, "integer").Arg("OlgoDefault", 1, "integer")
           .Arg("TasviehDefault", 1, "integer").Arg("NewKey", QVariant(), "text").Arg("CSR", "", "text")
           .Arg("CodeECO", text("CodeECO", kSellerCode), "text");

@@ -10,6 +10,8 @@
 #include "TfrmMovadian.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "WidgetDriver.h"
+#include "db/ServerCall.h"
+#include "db/Transaction.h"
 
 namespace {
 
@@ -153,6 +155,64 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
   });
   c.Movadian_AdvanceEdit(any);
   EXPECT_EQ(offered, expected);
+}
+
+// The advanced edit on the server takes only what the hand may set: a status
+// other than the one the dialog showed, a state it does not offer, or a
+// waiting state with nothing to ask the authority by is refused, writing
+// nothing; a state it does not offer that the record holds already is kept.
+TEST_F(StatesTest, TheAdvancedEditRefusesWhatTheHandMayNotSetAndWritesNothing) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  collect(c);
+  const qint64 id = record(f).toLongLong();
+  struct Case {
+    const char* what;
+    const char* stored;
+    bool askable;  // it has a uid
+    const char* seen;
+    const char* status;
+    const char* sqlState;  // nullptr: it goes
+    QString said;
+  };
+  const QList<Case> cases = {
+      {"a status changed since it was shown", "FAILED", true, "", "SUCCESS", "55000",
+       QStringLiteral("در این فاصله")},
+      {"a state the hand may not set", "FAILED", true, "FAILED", "IN_PROGRESS", "23514",
+       QStringLiteral("را نمی توان به دست داد")},
+      {"a waiting state with nothing to ask by", "FAILED", false, "FAILED", "PENDING", "23514",
+       QStringLiteral("شماره پیگیری و کد رهگیری ندارد")},
+      {"a waiting state with a uid", "FAILED", true, "FAILED", "PENDING", nullptr, QString()},
+      {"a state not offered, kept as it is", "IN_PROGRESS", true, "IN_PROGRESS", "IN_PROGRESS", nullptr, QString()},
+      {"a waiting state kept with nothing to ask by", "NO_ANSWER", false, "NO_ANSWER", "NO_ANSWER", nullptr,
+       QString()},
+      {"none", "FAILED", false, "FAILED", "", nullptr, QString()},
+  };
+  const auto row = [&] { return value("SELECT M::text FROM tbl_Movadian AS M WHERE M.ID = :id", {{"id", id}}); };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, REFID = NULL, Error = '' WHERE ID = :id",
+         {{"s", QString::fromLatin1(k.stored)},
+          {"u", k.askable ? QVariant(QStringLiteral("u-1")) : QVariant(QMetaType(QMetaType::QString))},
+          {"id", id}});
+    const QString before = row();
+    try {
+      TTransaction tr(*fixture);
+      TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+      call.Arg("iID", id, "bigint").Arg("sSeen", k.seen, "text").Arg("bRemove", false, "boolean")
+          .Arg("sStatus", k.status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+          .Arg("sDate", "", "text");
+      call.Exec();
+      tr.Commit();
+      EXPECT_EQ(k.sqlState, nullptr) << "taken";
+      EXPECT_EQ(field(QString::number(id), "Status"), k.status);
+    } catch (const EDatabaseError& e) {
+      ASSERT_NE(k.sqlState, nullptr) << e.message().toStdString();
+      EXPECT_EQ(e.sqlState(), k.sqlState);
+      EXPECT_TRUE(e.message().contains(k.said)) << e.message().toStdString();
+      EXPECT_EQ(row(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
         << answers.texts()[0].toStdString();
     // on "no" nothing more is said
-    if (!yes) EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    if (!yes) {
+      EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    }
   }
   // Deletes sale n on the server, on the connection given (another computer's).
   void deleteOnServer(TADOConnection& conn, qint64 n) {
@@ -149,6 +151,16 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
         .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
         .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
     call.Exec();
+  }
+  // `first` on this computer in a transaction, then `second` on another: the
+  // second waits until the first commits, and then goes through.
+  void secondWaitsForFirst(const std::function<void(TADOConnection&)>& first,
+                           const std::function<void(TADOConnection&)>& second) {
+    TTransaction tr(*fixture);
+    first(*fixture);
+    const OtherComputer other = anotherComputer(second, [&] { tr.Commit(); });
+    EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
+    EXPECT_EQ(other.error, QString());
   }
   // Lets the held request into the authority's queue, to be answered so.
   static void admit(const char* answer, const ordered_json& errors) {
@@ -503,8 +515,9 @@ TEST_F(TaxSubmitFlowTest, ASendMayGoAgainOnlyWhenNothingOfItLeft) {
     if (k.fault == failed) fake->FailNext(k.path, k.status, k.body);
     if (k.fault == failedAfter) fake->HandleThenFail(k.path, k.status, k.body);
     if (k.fault == cut) fake->HandleThenCut(k.path);
-    if (k.fault == late || k.fault == never)
+    if (k.fault == late || k.fault == never) {
       ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));  // 6 s in all for the enqueue
+    }
     if (k.fault == late) fake->HandleThenDelay(k.path, 6500);
     if (k.fault == never) fake->Hold(k.path);
     const TMovadianResult sent = c.SEND_SORATHESAB();
@@ -1333,19 +1346,9 @@ TEST_F(TaxSubmitFlowTest, ACollectionAndTheDeleteOfAnInvoiceItCollectsGoOneAfter
     SCOPED_TRACE(collectFirst ? "the collection first" : "the delete first");
     const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
     const QString f = factorID(n, 1);
-    {
-      TTransaction tr(*fixture);
-      if (collectFirst) collectOn(*fixture);
-      else deleteOnServer(*fixture, n);
-      const OtherComputer other = anotherComputer(
-          [&](TADOConnection& conn) {
-            if (collectFirst) deleteOnServer(conn, n);
-            else collectOn(conn);
-          },
-          [&] { tr.Commit(); });
-      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
-      EXPECT_EQ(other.error, QString());
-    }
+    const auto deleteOn = [&](TADOConnection& conn) { deleteOnServer(conn, n); };
+    if (collectFirst) secondWaitsForFirst(collectOn, deleteOn);
+    else secondWaitsForFirst(deleteOn, collectOn);
     EXPECT_EQ(factorID(n, 1), "");
     EXPECT_EQ(records(f), QStringList());
   }
@@ -1646,7 +1649,7 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       return TMovadian_ListFactors::InquirySummary(c.ESTELAM_List());
     };
     const auto cancellations = [&] {
-      return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}).toInt();
+      return cancellationsOf(taxid).toInt();
     };
     if (!k.answered) {
       fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
@@ -1716,7 +1719,7 @@ TEST_F(TaxSubmitFlowTest, ARecordOfADeletedInvoiceLetGoByHandLeavesItsPacketToBe
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
     EXPECT_EQ(r.Cancelled, 1);
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(cancellationsOf(taxid), "1");
   }
 }
 
@@ -1802,24 +1805,15 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
     const QString id = sendMain(f);
     ASSERT_EQ(field(id, "Status"), "SUCCESS");
     const QString taxid = field(id, "TAXID");
-    {
-      TTransaction tr(*fixture);
-      if (letGoFirst) letGoOn(*fixture, id.toLongLong());
-      else deleteOnServer(*fixture, n);
-      const OtherComputer other = anotherComputer(
-          [&](TADOConnection& conn) {
-            if (letGoFirst) deleteOnServer(conn, n);
-            else letGoOn(conn, id.toLongLong());
-          },
-          [&] { tr.Commit(); });
-      EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
-      EXPECT_EQ(other.error, QString());
-    }
+    const auto letGoRecord = [&](TADOConnection& conn) { letGoOn(conn, id.toLongLong()); };
+    const auto deleteOn = [&](TADOConnection& conn) { deleteOnServer(conn, n); };
+    if (letGoFirst) secondWaitsForFirst(letGoRecord, deleteOn);
+    else secondWaitsForFirst(deleteOn, letGoRecord);
     EXPECT_EQ(factorID(n, 1), "");
     TMovadian_ListFactors c(nullptr, dm.get());
     collect(c);
     c.ESTELAM_List();
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}}), "1");
+    EXPECT_EQ(cancellationsOf(taxid), "1");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "0");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
   }
@@ -1839,14 +1833,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOn
     return call.Scalar().toInt();
   };
   int second = 0;
-  {
-    TTransaction tr(*fixture);
-    EXPECT_EQ(answerOn(*fixture), 3);
-    const OtherComputer other = anotherComputer([&](TADOConnection& conn) { second = answerOn(conn); },
-                                                [&] { tr.Commit(); });
-    EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
-    EXPECT_EQ(other.error, QString());
-  }
+  secondWaitsForFirst([&](TADOConnection& conn) { EXPECT_EQ(answerOn(conn), 3); },
+                      [&](TADOConnection& conn) { second = answerOn(conn); });
   EXPECT_EQ(second, -1);
   EXPECT_EQ(rows("SELECT Mozo, Factor_Num, Marja_TAXID, FactorID IS NULL FROM tbl_Movadian WHERE Mozo = 3"),
             QStringList{"3|77|A11216051420000000090X|true"});

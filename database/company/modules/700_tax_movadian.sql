@@ -46,6 +46,13 @@ SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID
                 WHERE E.Serial = iSerial AND E.MovadianID IS DISTINCT FROM iOwnID)
 $$;
 
+-- Whether the authority can be asked about a packet: it has a uid or a
+-- reference number to be asked by.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Askable(sUID text, sRefID text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(btrim(sUID), '') <> '' OR COALESCE(btrim(sRefID), '') <> '' $$;
+
 -- ---------------------------------------------------------------- what a state means
 
 -- What the user does about a record that waits for its answer when the
@@ -141,6 +148,13 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Accepted(sStatus text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether the authority's answer about a packet let go by hand says it does
+-- not hold it: not known there, or refused (a state that may be sent).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotHeld(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) $$;
 
 -- Whether the list's status filter at position iFilter shows a record.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
@@ -287,6 +301,21 @@ SELECT CASE
   FROM tbl_Movadian AS M WHERE M.ID = iID
 $$;
 
+-- Holds the invoice of record iID (key share) before the record is locked, in
+-- the order an invoice's save and delete take them, so that a delete under
+-- way is waited for; the invoice's id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepInvoice(iID bigint)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
+  RETURN vFactor;
+END
+$$;
+
 -- Holds the invoice of record iID as its save does, then the record, and
 -- raises the refusal above. Raises too when the record is gone.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForEdit(iID bigint)
@@ -428,29 +457,28 @@ DECLARE
   vNew record;
   vGone boolean;
   vLeft boolean := false;
+  vChanged boolean;  -- the status is set to another by hand
 BEGIN
   IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
-  -- the invoice before the record, in the order its save and delete take them
-  PERFORM 1 FROM tbl_Factor_Header AS H
-   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
+  PERFORM FUN_MOVADIAN_KeepInvoice(iID);
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
   END IF;
   SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
-  IF COALESCE(btrim(vRec.Status), '') <> COALESCE(btrim(sSeen), '') THEN
+  IF FUN_MOVADIAN_StateKey(vRec.Status) <> FUN_MOVADIAN_StateKey(sSeen) THEN
     RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
       COALESCE(vWas.Caption, btrim(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
+  vChanged := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
   IF NOT bRemove THEN
-    IF COALESCE(btrim(sStatus), '') NOT IN ('', COALESCE(btrim(vRec.Status), '')) AND NOT vNew.ByHand THEN
+    IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
       RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
     END IF;
-    IF vNew.Awaits AND COALESCE(btrim(vRec.REFID), '') = '' AND COALESCE(btrim(vRec.UID), '') = ''
-       AND COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+    IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
       RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
         COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
     END IF;
@@ -470,8 +498,7 @@ BEGIN
   END IF;
   vGone := vRec.FactorID IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
-  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable)
-     AND (COALESCE(btrim(vRec.UID), '') <> '' OR COALESCE(btrim(vRec.REFID), '') <> '') THEN
+  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable) AND FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) THEN
     -- a deleted invoice's packet belongs to no invoice in the books
     INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time,
                                      YearCode, Factor_Date, Factor_Num, KindSorat, Olgo)
@@ -502,7 +529,7 @@ BEGIN
    WHERE M.ID = iID;
   -- what the record said of its state before (that it is never sent again,
   -- the authority's errors) no longer holds: its errors say what the hand did
-  IF COALESCE(btrim(sStatus), '') <> COALESCE(btrim(vRec.Status), '') THEN
+  IF vChanged THEN
     UPDATE tbl_Movadian AS M
        SET IsServerError = 0,
            Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, btrim(sStatus)))
@@ -534,15 +561,14 @@ DECLARE
   vOld tbl_MovadianEarlier%ROWTYPE;
 BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
-  PERFORM 1 FROM tbl_Factor_Header AS H
-   WHERE H.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID) FOR KEY SHARE;
+  PERFORM FUN_MOVADIAN_KeepInvoice(iID);
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
   SELECT * INTO vOld FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID AND E.MovadianID = iID;
   IF vRec.ID IS NULL OR vOld.ID IS NULL OR NOT FUN_MOVADIAN_Sendable(vRec.Status) THEN
     RETURN -1;
   END IF;
   DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
-  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+  IF FUN_MOVADIAN_NotHeld(sStatus) THEN
     RETURN 0;
   END IF;
   UPDATE tbl_Movadian AS M
@@ -594,8 +620,7 @@ BEGIN
   PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
   PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
   PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
-  SELECT M.FactorID INTO vFactor FROM tbl_Movadian AS M WHERE M.ID = iID;
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
+  vFactor := FUN_MOVADIAN_KeepInvoice(iID);
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
          TAXID = COALESCE(sTaxID, M.TAXID), REFID = COALESCE(sRefID, M.REFID), UID = COALESCE(sUID, M.UID),
@@ -651,7 +676,7 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT E.ID, btrim(E.UID), btrim(E.REFID) FROM tbl_MovadianEarlier AS E
  WHERE E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
-   AND (COALESCE(btrim(E.UID), '') <> '' OR COALESCE(btrim(E.REFID), '') <> '')
+   AND FUN_MOVADIAN_Askable(E.UID, E.REFID)
  ORDER BY E.ID
 $$;
 
@@ -695,7 +720,7 @@ BEGIN
             vOld.TAXID, vOld.KindSorat, vOld.Olgo, 1, 0, '');
     RETURN 3;
   END IF;
-  IF btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) THEN
+  IF FUN_MOVADIAN_NotHeld(sStatus) THEN
     DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
     RETURN 2;
   END IF;

@@ -55,6 +55,10 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
       {"NO_ANSWER", "بدون پاسخ", QColor(0xC0, 0x60, 0x00), false, true, false, {0, 1, 4}, true, nullptr},
       // typed by hand or brought by an import: it may be with the authority
       {"QUEUED", "QUEUED", QColor(), false, true, false, {0, 1, 4}, false, nullptr},
+      // a line's end or a tab left around a status (an import, a hand edit)
+      // is no part of it: the advanced edit offers each state once
+      {"FAILED\t", "خطا در ارسال", QColor(0xFF, 0x00, 0x00), true, false, true, {0, 1, 3}, false, nullptr},
+      {"NO_ANSWER\r\n", "بدون پاسخ", QColor(0xC0, 0x60, 0x00), false, true, false, {0, 1, 4}, false, "NO_ANSWER"},
   };
   // one sale each, its main record set to the state, with a reference
   // number and a uid the authority does not know

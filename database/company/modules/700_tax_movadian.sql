@@ -105,8 +105,8 @@ SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
 ) AS V
 $$;
 
--- The key a stored status is looked up by in the states above: blanks
--- trimmed, none is ''. A list joins the states on it, once for the status's
+-- The key a stored status is looked up by in the states above: blanks, tabs
+-- and line ends trimmed (as the program reads it), none is ''. A list joins the states on it, once for the status's
 -- own row (K) and once more on COALESCE(Status, '*') for the row that holds
 -- (S), so that a status not listed takes the row for any other, and a long
 -- list is read at once rather than a call per record:
@@ -115,7 +115,7 @@ $$;
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
 RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT COALESCE(btrim(sStatus), '') $$;
+$$ SELECT COALESCE(btrim(sStatus, E' \t\n\r\f\v'), '') $$;
 
 -- The state of one stored status: its row above.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
@@ -154,7 +154,7 @@ $$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotHeld(sStatus text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT btrim(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) $$;
+$$ SELECT FUN_MOVADIAN_StateKey(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) $$;
 
 -- Whether the list's status filter at position iFilter shows a record.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
@@ -628,7 +628,7 @@ BEGIN
                            ELSE M.Ersal_Date END,
          Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
                            ELSE M.Ersal_Time END
-   WHERE M.ID = iID AND (sBefore IS NULL OR btrim(M.Status) = sBefore)
+   WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = sBefore)
      AND (sAskedRefID IS NULL OR btrim(M.REFID) = sAskedRefID)
      AND (sAskedUID IS NULL OR btrim(M.UID) = sAskedUID)
   RETURNING M.Mozo INTO vMozo;
@@ -703,7 +703,7 @@ BEGIN
   IF NOT FOUND THEN
     RETURN -1;
   END IF;
-  IF COALESCE(btrim(sStatus), '') = '' THEN
+  IF FUN_MOVADIAN_StateKey(sStatus) = '' THEN
     RETURN 0;
   END IF;
   IF FUN_MOVADIAN_Accepted(sStatus) THEN

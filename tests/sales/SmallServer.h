@@ -4,6 +4,7 @@
 // copy of a database of the run's test server. Stopped and removed with the
 // object. Loopback only, on a port of its own.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -42,12 +43,14 @@ class SmallServer {
       m_port = 40000 + int(QRandomGenerator::global()->bounded(20000));
       m_started = asOwner(m_bin + "/pg_ctl",
                           {"-D", data(), "-l", m_dir.path() + "/server.log", "-w", "-t", "30", "start", "-o",
-                           QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                                          "-c synchronous_commit=off -c full_page_writes=off %3")
+                           // TCP only: a socket under a long temporary folder passes the
+                           // length a socket's path may have, and the server will not start
+                           QStringLiteral("-p %1 -c unix_socket_directories= -c listen_addresses=127.0.0.1 "
+                                          "-c fsync=off -c synchronous_commit=off -c full_page_writes=off %2")
                                .arg(m_port)
-                               .arg(m_dir.path(), settings)});
+                               .arg(settings)});
     }
-    if (!m_started) fail("pg_ctl start");
+    if (!m_started) m_error += "\n" + serverLog();
   }
   ~SmallServer() {
     if (m_started) asOwner(m_bin + "/pg_ctl", {"-D", data(), "-m", "immediate", "stop"});
@@ -91,6 +94,13 @@ class SmallServer {
 
  private:
   QString data() const { return m_dir.path() + "/data"; }
+  // The end of the server's log: why it did not start.
+  QString serverLog() const {
+    QFile log(m_dir.path() + "/server.log");
+    if (!log.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray all = log.readAll();
+    return QString::fromUtf8(all.right(2000));
+  }
   void fail(const QString& what) {
     if (m_error.isEmpty()) m_error = what;
   }

@@ -150,6 +150,13 @@ bool TfrmConvertorSQL2000::tryOpenLegacy(TADOConnection& conn, const QString& db
   return false;
 }
 
+QString TfrmConvertorSQL2000::startRefusal(const QString& dbName, bool& lasting) {
+  lasting = true;
+  QString why = LegacyGuard::CompanyRefusal(dm().MainADOConnection);
+  if (why.isEmpty()) tryOpenLegacy(Connection_SQL2000, dbName, why, lasting);
+  return why;
+}
+
 TDMMain& TfrmConvertorSQL2000::dm() const {
   TDMMain* d = m_dm ? m_dm : DMMain;
   if (!d) throw Exception(QStringLiteral("TfrmConvertorSQL2000: no data module"));
@@ -186,13 +193,9 @@ void TfrmConvertorSQL2000::ConnectToSQL2000_GetSALMALI() {
       m_refusal = MsgNoOlderDatabase();
     } else {
       cmboSQL2000->setCurrentIndex(0);
-      // what the company holds refuses any choice: said before the login is tried
-      m_refusal = LegacyGuard::CompanyRefusal(dm().MainADOConnection);
-      bool refused = false;
-      if (m_refusal.isEmpty() &&
-          tryOpenLegacy(Connection_SQL2000, DatabaseNames::OlderYear(cmboSQL2000->currentText()), m_refusal,
-                        refused))
-        Connection_SQL2000.close();
+      bool lasting = true;
+      m_refusal = startRefusal(DatabaseNames::OlderYear(cmboSQL2000->currentText()), lasting);
+      if (m_refusal.isEmpty()) Connection_SQL2000.close();
     }
   }
   showRefusal();
@@ -218,9 +221,9 @@ void TfrmConvertorSQL2000::btnOKClick() {
   // year: every year is replaced) or a refused login keep the start disabled,
   // their reason on the status line; an unreachable server refuses this try only.
   const QString dbName = DatabaseNames::OlderYear(cmboSQL2000->currentText());
-  QString why = LegacyGuard::CompanyRefusal(d.MainADOConnection);
   bool lasting = true;
-  if (why.isEmpty() && !tryOpenLegacy(Connection_SQL2000, dbName, why, lasting) && !lasting) {
+  const QString why = startRefusal(dbName, lasting);
+  if (!why.isEmpty() && !lasting) {
     MessageService::plain(why);
     return;
   }

@@ -80,6 +80,11 @@ class TfrmConvertorSQL2000 : public TfrmBaseDialog {
   void workerFinished();
   // Opens conn; on failure answers false with why (refused: the login was refused).
   bool tryOpenLegacy(TADOConnection& conn, const QString& dbName, QString& why, bool& refused);
+  // Why the import of dbName cannot start: what the company holds first, then
+  // the older program's login (tried only then); empty, with dbName open on
+  // Connection_SQL2000, when it can. lasting: false for a server that did not
+  // answer, which refuses this try only.
+  QString startRefusal(const QString& dbName, bool& lasting);
   void showRefusal();
   // Asks a running import to stop; the dialog closes once it has ended.
   bool stopBeforeClosing();

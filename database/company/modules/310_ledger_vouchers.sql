@@ -133,8 +133,9 @@ $$;
 -- than its column (the header's, a line's: lines numbered as the grid numbers
 -- them, blank ones too), and an edit that drops a check link of the voucher.
 -- On an edit the voucher's kind, Editable, FactorID, PayID and registering
--- stamps stay; lines may keep only check links the voucher already had. SanadTaraz is taken from the lines. Returns the
--- voucher's SanadID and the number it was stored under.
+-- stamps stay; lines may keep only check links the voucher already had.
+-- SanadTaraz is taken from the lines. Returns the voucher's SanadID and the
+-- number it was stored under.
 DROP FUNCTION IF EXISTS SP_ACC_SaveDocument(integer, bigint, bigint, text, text, integer, integer, text, integer,
                                             text, text, text, text);
 CREATE OR REPLACE FUNCTION SP_ACC_SaveDocument(

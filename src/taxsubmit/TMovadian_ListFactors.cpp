@@ -603,7 +603,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   rec.Open(conn(), QStringLiteral("SELECT Status, REFID, UID, Mozo, FactorID FROM tbl_Movadian WHERE ID = :id"),
            {{"id", id}});
   if (rec.IsEmpty()) return r;
-  r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
+  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   // only a record awaiting its answer has something to ask about
   if (!States().Of(r.Before).Awaits) return r;
@@ -614,7 +614,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
     return r;
   }
   rec.Requery();
-  r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
+  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!States().Of(r.Before).Awaits) return r;
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
@@ -709,7 +709,7 @@ void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& given, T
     // another hand changed it meanwhile: that change stays
     TADOQuery now;
     now.Open(conn(), QStringLiteral("SELECT Status FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
-    r.After = now.FieldByName("Status").AsString().trimmed();
+    r.After = TMovadianStates::Key(now.FieldByName("Status").AsString());
     return;
   }
   r.After = a.status;

@@ -25,7 +25,7 @@ TMovadianStates::TMovadianStates(TADOConnection& conn) {
 }
 
 const TMovadianState& TMovadianStates::Of(const QString& status) const {
-  const QString s = status.trimmed();
+  const QString s = Key(status);
   for (const TMovadianState& state : m_states)
     if (!state.Other && state.Status == s) return state;
   return m_states.last();
@@ -33,7 +33,7 @@ const TMovadianState& TMovadianStates::Of(const QString& status) const {
 
 QString TMovadianStates::Caption(const QString& status) const {
   const TMovadianState& s = Of(status);
-  return s.Caption.isEmpty() ? status.trimmed() : s.Caption;
+  return s.Caption.isEmpty() ? Key(status) : s.Caption;
 }
 
 QStringList TMovadianStates::ByHand() const {

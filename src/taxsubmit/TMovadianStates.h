@@ -24,7 +24,10 @@ struct TMovadianState {
 class TMovadianStates {
  public:
   explicit TMovadianStates(TADOConnection& conn);
-  // The state of a stored status (blanks trimmed; unknown: the row for any other).
+  // The key a stored status is read and compared by, as FUN_MOVADIAN_StateKey
+  // on the server: the white space around it is no part of it; none is "".
+  static QString Key(const QString& status) { return status.trimmed(); }
+  // The state of a stored status (by its key; unknown: the row for any other).
   const TMovadianState& Of(const QString& status) const;
   // What the list shows for a stored status.
   QString Caption(const QString& status) const;

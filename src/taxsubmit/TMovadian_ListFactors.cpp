@@ -117,6 +117,14 @@ struct TMovadian_ListFactors::TStoredAnswer {
   bool learnt = true;          // when it was sent is known now
   bool send = false;           // a send's own answer
   QString day, time;           // when a send's packet left; empty: now
+  // Nothing learnt, for `reason`: the record keeps its state and waits, one
+  // being sent (or just sent) without an answer.
+  void nothingLearnt(const QString& reason) {
+    status = send || before == kSending ? kNoAnswer : before;
+    error = CommaText({reason});
+    taxid = refid = uid = QVariant();
+    learnt = false;
+  }
 };
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
@@ -603,7 +611,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
   rec.Open(conn(), QStringLiteral("SELECT Status, REFID, UID, Mozo, FactorID FROM tbl_Movadian WHERE ID = :id"),
            {{"id", id}});
   if (rec.IsEmpty()) return r;
-  r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
+  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   // only a record awaiting its answer has something to ask about
   if (!States().Of(r.Before).Awaits) return r;
@@ -614,7 +622,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
     return r;
   }
   rec.Requery();
-  r.Before = r.After = rec.FieldByName("Status").AsString().trimmed();
+  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!States().Of(r.Before).Awaits) return r;
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
@@ -650,9 +658,7 @@ TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yek
     // the authority does not know it: what to do if it never will
     if (ran && notKnown) r.Advice = States().Of(r.Before).Advice;
     // one being sent with nobody holding it lost its sender: it went without an answer
-    a.status = r.Before == kSending ? kNoAnswer : r.Before;
-    a.error = CommaText({r.Reason});
-    a.learnt = false;
+    a.nothingLearnt(r.Reason);
   }
   storeAnswer(id, a, r);
   describe(r);
@@ -699,17 +705,14 @@ void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& given, T
     r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
                               "شد و صورت حساب منتظر پاسخ می ماند")
                    .arg(e.message());
-    a.status = a.send || a.before == kSending ? kNoAnswer : a.before;
-    a.error = CommaText({r.Reason});
-    a.taxid = a.refid = a.uid = QVariant();
-    a.learnt = false;
+    a.nothingLearnt(r.Reason);
     outcome = callStoreAnswer(id, a);
   }
   if (outcome == 0) {
     // another hand changed it meanwhile: that change stays
     TADOQuery now;
     now.Open(conn(), QStringLiteral("SELECT Status FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
-    r.After = now.FieldByName("Status").AsString().trimmed();
+    r.After = TMovadianStates::Key(now.FieldByName("Status").AsString());
     return;
   }
   r.After = a.status;

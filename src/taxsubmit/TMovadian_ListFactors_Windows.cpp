@@ -452,7 +452,7 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
     MessageService::alarm(States().BusyText(), WarrningMsg);
     return;
   }
-  const QString was = r.FieldByName("Status").AsString().trimmed();
+  const QString was = TMovadianStates::Key(r.FieldByName("Status").AsString());
   // its packet may be at the authority: letting it go is asked first
   const bool mayBeThere = !States().Of(was).Sendable && r.FieldByName("Sent").AsBoolean();
   TfrmMovadian_AdvancEdit dlg(frmMovad);

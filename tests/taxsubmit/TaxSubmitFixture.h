@@ -11,6 +11,7 @@
 #include "TMovadian_ListFactors.h"
 #include "TestPki.h"
 #include "date/DateClock.h"
+#include "db/ServerCall.h"
 #include "sales/InvoiceFixture.h"
 
 namespace taxsubmittest {
@@ -82,6 +83,15 @@ class TaxSubmitTest : public salestest::InvoiceTest {
   // How many cancellations refer to the packet with tax id taxid.
   QString cancellationsOf(const QString& taxid) {
     return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
+  }
+  // The advanced edit of record id on the server, on the connection given: its
+  // status, shown as `seen`, set by hand to `status`; nothing else changed.
+  static void setStatusByHand(TADOConnection& conn, qint64 id, const QString& seen, const QString& status) {
+    TServerCall call(conn, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    call.Arg("iID", id, "bigint").Arg("sSeen", seen, "text").Arg("bRemove", false, "boolean")
+        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+        .Arg("sDate", "", "text");
+    call.Exec();
   }
   // Collects and lists a subject (0 main, 1 correction, 2 cancellation), every status.
   void collect(TMovadian_ListFactors& c, int mozoIndex = 0) {

@@ -202,11 +202,7 @@ TEST_F(StatesTest, TheAdvancedEditRefusesWhatTheHandMayNotSetAndWritesNothing) {
     const QString before = row();
     try {
       TTransaction tr(*fixture);
-      TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-      call.Arg("iID", id, "bigint").Arg("sSeen", k.seen, "text").Arg("bRemove", false, "boolean")
-          .Arg("sStatus", k.status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-          .Arg("sDate", "", "text");
-      call.Exec();
+      setStatusByHand(*fixture, id, k.seen, k.status);
       tr.Commit();
       EXPECT_EQ(k.sqlState, nullptr) << "taken";
       EXPECT_EQ(field(QString::number(id), "Status"), k.status);

@@ -1070,12 +1070,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   WidgetDriver::cancel(t);
   EXPECT_FALSE(shown);
   EXPECT_EQ(answers.texts(), QStringList{value("SELECT FUN_MOVADIAN_BusyText()")});
-  TServerCall call(second->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-  call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "NO_ANSWER", "text").Arg("bRemove", false, "boolean")
-      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-      .Arg("sDate", "", "text");
   try {
-    call.Exec();
+    setStatusByHand(second->MainADOConnection, id.toLongLong(), "NO_ANSWER", "FAILED");
     ADD_FAILURE() << "the server let the record go while it was asked about";
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.sqlState(), "55P03");
@@ -1790,13 +1786,6 @@ TEST_F(TaxSubmitFlowTest, TheSerialOfAPacketLetGoIsNotGivenAgain) {
 // and after the next group inquiry the authority's packet has exactly one
 // cancellation and no record of the deleted invoice is left to be sent.
 TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCancellation) {
-  const auto letGoOn = [](TADOConnection& conn, qint64 id) {
-    TServerCall call(conn, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-    call.Arg("iID", id, "bigint").Arg("sSeen", "SUCCESS", "text").Arg("bRemove", false, "boolean")
-        .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-        .Arg("sDate", "", "text");
-    call.Exec();
-  };
   int day = 1;
   for (const bool letGoFirst : {true, false}) {
     SCOPED_TRACE(letGoFirst ? "the advanced edit first" : "the delete first");
@@ -1805,7 +1794,7 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
     const QString id = sendMain(f);
     ASSERT_EQ(field(id, "Status"), "SUCCESS");
     const QString taxid = field(id, "TAXID");
-    const auto letGoRecord = [&](TADOConnection& conn) { letGoOn(conn, id.toLongLong()); };
+    const auto letGoRecord = [&](TADOConnection& conn) { setStatusByHand(conn, id.toLongLong(), "SUCCESS", "FAILED"); };
     const auto deleteOn = [&](TADOConnection& conn) { deleteOnServer(conn, n); };
     if (letGoFirst) secondWaitsForFirst(letGoRecord, deleteOn);
     else secondWaitsForFirst(deleteOn, letGoRecord);

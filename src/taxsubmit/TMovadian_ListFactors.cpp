@@ -279,7 +279,7 @@ void TMovadian_ListFactors::openView() {
   // the invoice's number is the record's own copy: a deleted invoice's records keep it
   sSQL_Main = QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
                              "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, "
-                             "COALESCE(S.Caption, btrim(M.Status)) AS StateCaption, S.Colour AS StateColour") +
+                             "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour") +
               kListFrom + where;
   sSQL_MainParams = p;
   const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY M.Factor_Num, M.ID")

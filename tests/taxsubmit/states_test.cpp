@@ -59,6 +59,11 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
       // is no part of it: the advanced edit offers each state once
       {"FAILED\t", "خطا در ارسال", QColor(0xFF, 0x00, 0x00), true, false, true, {0, 1, 3}, false, nullptr},
       {"NO_ANSWER\r\n", "بدون پاسخ", QColor(0xC0, 0x60, 0x00), false, true, false, {0, 1, 4}, false, "NO_ANSWER"},
+      // a no-break space (a sheet's cell) and a vertical tab are white space too
+      {"PENDING\u00A0", "منتظر استعلام", QColor(0x00, 0x00, 0xFF), false, true, false, {0, 1, 4}, false, "PENDING"},
+      {"SUCCESS\v", "ارسال موفق", QColor(0x00, 0x80, 0x00), false, false, false, {1, 6}, false, nullptr},
+      // a letter v is part of a status, not white space: not a state's
+      {"vSUCCESS", "vSUCCESS", QColor(), false, true, false, {0, 1, 4}, false, nullptr},
   };
   // one sale each, its main record set to the state, with a reference
   // number and a uid the authority does not know
@@ -73,7 +78,7 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
   for (int i = 0; i < cases.size(); ++i) {
     ids << record(invoices[i]);
     exec("UPDATE tbl_Movadian SET Status = :s, REFID = :r, UID = :u, TIK = 0 WHERE ID = :id",
-         {{"s", cases[i].status ? QVariant(QString::fromLatin1(cases[i].status)) : QVariant(QMetaType(QMetaType::QString))},
+         {{"s", cases[i].status ? QVariant(QString::fromUtf8(cases[i].status)) : QVariant(QMetaType(QMetaType::QString))},
           {"r", QStringLiteral("ref-unknown-%1").arg(i)},
           {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)},
           {"id", ids[i].toLongLong()}});
@@ -121,7 +126,7 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
     EXPECT_EQ(asked.Asked, k.awaits) << "asked by F3";
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByRef).size(), k.awaits ? 1u : 0u);
     const QString after = k.afterInquiry ? QString::fromLatin1(k.afterInquiry)
-                                         : (k.status ? QString::fromLatin1(k.status) : QString());
+                                         : (k.status ? QString::fromUtf8(k.status) : QString());
     EXPECT_EQ(field(id, "Status"), after);
     if (k.awaits) {
       const QString said = TMovadian_ListFactors::InquiryText(asked);
@@ -191,12 +196,15 @@ TEST_F(StatesTest, TheAdvancedEditRefusesWhatTheHandMayNotSetAndWritesNothing) {
       {"a waiting state kept with nothing to ask by", "NO_ANSWER", false, "NO_ANSWER", "NO_ANSWER", nullptr,
        QString()},
       {"none", "FAILED", false, "FAILED", "", nullptr, QString()},
+      // shown as the program reads it: the white space around it is no part of it
+      {"a waiting state with a no-break space after it", "PENDING\u00A0", true, "PENDING", "FAILED", nullptr,
+       QString()},
   };
   const auto row = [&] { return value("SELECT M::text FROM tbl_Movadian AS M WHERE M.ID = :id", {{"id", id}}); };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     exec("UPDATE tbl_Movadian SET Status = :s, UID = :u, REFID = NULL, Error = '' WHERE ID = :id",
-         {{"s", QString::fromLatin1(k.stored)},
+         {{"s", QString::fromUtf8(k.stored)},
           {"u", k.askable ? QVariant(QStringLiteral("u-1")) : QVariant(QMetaType(QMetaType::QString))},
           {"id", id}});
     const QString before = row();

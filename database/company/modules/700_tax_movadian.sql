@@ -105,17 +105,21 @@ SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
 ) AS V
 $$;
 
--- The key a stored status is looked up by in the states above: blanks, tabs
--- and line ends trimmed (as the program reads it), none is ''. A list joins the states on it, once for the status's
--- own row (K) and once more on COALESCE(Status, '*') for the row that holds
--- (S), so that a status not listed takes the row for any other, and a long
--- list is read at once rather than a call per record:
+-- The key a stored status is looked up by in the states above: the white
+-- space around it trimmed, the same characters as the program trims (blanks,
+-- tabs, line ends, the no-break and other Unicode spaces), none is ''. A list
+-- joins the states on it, once for the status's own row (K) and once more on
+-- COALESCE(Status, '*') for the row that holds (S), so that a status not
+-- listed takes the row for any other, and a long list is read at once rather
+-- than a call per record:
 --   LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
 --   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
 RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT COALESCE(btrim(sStatus, E' \t\n\r\f\v'), '') $$;
+$$
+SELECT COALESCE(btrim(sStatus, E' \t\n\x0B\f\r\u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000'), '')
+$$;
 
 -- The state of one stored status: its row above.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
@@ -470,7 +474,7 @@ BEGIN
   SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
   IF FUN_MOVADIAN_StateKey(vRec.Status) <> FUN_MOVADIAN_StateKey(sSeen) THEN
     RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
-      COALESCE(vWas.Caption, btrim(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
+      COALESCE(vWas.Caption, FUN_MOVADIAN_StateKey(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
   vChanged := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
@@ -532,7 +536,7 @@ BEGIN
   IF vChanged THEN
     UPDATE tbl_Movadian AS M
        SET IsServerError = 0,
-           Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, btrim(sStatus)))
+           Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
                    || CASE WHEN vLeft THEN '؛ پیش از ارسال تازه یک بار دیگر درباره بسته ای که پیش تر از آن رفته بود '
                                            'از سازمان امور مالیاتی پرسیده می شود' ELSE '' END || '"'
      WHERE M.ID = iID;

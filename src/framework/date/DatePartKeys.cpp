@@ -462,11 +462,7 @@ void DatePartKeys::putDate(QLineEdit* at, const QString& year, const QString& mo
 }
 
 bool DatePartKeys::setPart(QLineEdit* part, const QString& text) {
-  if (const auto why = refusalWith(part, text)) {
-    emit refused(part, this->text(*why, yearWith(part, text)));
-    return false;
-  }
-  set(part, text);
+  if (!setChecked(part, text)) return false;
   m_typedHere.remove(part);
   if (m_refused == part) m_refused = nullptr;
   return true;
@@ -502,12 +498,14 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::check(const QLineEdit* part) 
   return refusalWith(part, part->text());
 }
 
-bool DatePartKeys::complete(QLineEdit* part, const QString& completed) {
-  if (const auto why = refusalWith(part, completed)) {
-    emit refused(part, text(*why, yearWith(part, completed)));
+bool DatePartKeys::complete(QLineEdit* part, const QString& completed) { return setChecked(part, completed); }
+
+bool DatePartKeys::setChecked(QLineEdit* part, const QString& text) {
+  if (const auto why = refusalWith(part, text)) {
+    emit refused(part, this->text(*why, yearWith(part, text)));
     return false;
   }
-  set(part, completed);
+  set(part, text);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "controls/TEditBox.h"
 #include "controls/TextLengthGuard.h"
@@ -253,33 +254,36 @@ TEST(TextLengthGuardBox, TheUsersChangesAreSaidTheProgramsAreNot) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   box->setFocus();
   const QString said = QStringLiteral("توضیحات بیش از 5 حرف است");
-  const auto settle = [] { QCoreApplication::processEvents(); };
-
-  QTest::keyClicks(box, "123456");
-  settle();
-  EXPECT_EQ(box->text(), "12345");
-  EXPECT_EQ(answers.texts(), QStringList{said});
-
-  answers.entries.clear();
-  box->clear();
-  QApplication::clipboard()->setText("abcdefgh");
-  box->paste();
-  settle();
-  EXPECT_EQ(box->text(), "");
-  EXPECT_EQ(answers.texts(), QStringList{said});
-
-  answers.entries.clear();
-  box->setText("1234567890");
-  settle();
-  EXPECT_EQ(box->text(), "1234567890");
-  EXPECT_EQ(answers.texts(), QStringList{});
-  box->end(false);
-  QTest::keyClick(box, Qt::Key_Backspace);
-  settle();
-  EXPECT_EQ(box->text(), "123456789");
-  EXPECT_EQ(answers.texts(), QStringList{});
-  QTest::keyClicks(box, "x");
-  settle();
-  EXPECT_EQ(box->text(), "123456789");
-  EXPECT_EQ(answers.texts(), QStringList{said});
+  // each step from where the one before left the box
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    QString text;  // what the box holds after it
+    QStringList said;
+  } steps[] = {
+      {"typed past the length", [&] { QTest::keyClicks(box, "123456"); }, "12345", {said}},
+      {"pasted past the length",
+       [&] {
+         box->clear();
+         QApplication::clipboard()->setText("abcdefgh");
+         box->paste();
+       },
+       "", {said}},
+      {"set longer by the program", [&] { box->setText("1234567890"); }, "1234567890", {}},
+      {"shortened",
+       [&] {
+         box->end(false);
+         QTest::keyClick(box, Qt::Key_Backspace);
+       },
+       "123456789", {}},
+      {"lengthened", [&] { QTest::keyClicks(box, "x"); }, "123456789", {said}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    answers.entries.clear();
+    step.act();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->text(), step.text);
+    EXPECT_EQ(answers.texts(), step.said);
+  }
 }

@@ -95,6 +95,16 @@ class PaymentWindowTest : public paytest::PaymentTest {
       exec("INSERT INTO tbl_UserRoles (UserID, RoleID, View_Grant, New_Grant, Edit_Grant, Delete_Grant) "
            "VALUES (7, 2, 0, 0, 0, 0)");
   }
+  // The launcher with the start-up's receipt and payment entries; the hooks
+  // they set are put back after the test.
+  void usePaymentEntries() {
+    hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
+    hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
+    hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
+    hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
+    useLauncher();
+    TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  }
   static QString tabText(TfrmPayment_Detail* f, QWidget* tab) { return f->TabSheetMain->tabText(f->TabSheetMain->indexOf(tab)); }
 
   std::unique_ptr<TPayment> pay;
@@ -538,13 +548,7 @@ TEST_F(PaymentWindowTest, EdgeCases) {
 }
 
 TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
-  // the start-up's hooks, put back after the test
-  hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
-  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
-  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
-  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
-  useLauncher();
-  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  usePaymentEntries();
   ASSERT_TRUE(bool(TFactors::SettlementHook));
   TFactorSettlement s;
   s.bPayment = false;
@@ -624,11 +628,7 @@ TEST_F(PaymentWindowTest, ASettlementPresetsTheInvoiceAndTheListShowsIt) {
 // no document opens, so none is edited or deleted; given the menu, each opens
 // the document.
 TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRight) {
-  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
-  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
-  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
-  useLauncher();
-  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  usePaymentEntries();
   restrictUser("(7, 5004, 0, 0, 0, 0)");
   const QString payID = QString::number(seeded::kPayAlone);
   TDocumentList list(nullptr, dm.get());
@@ -678,14 +678,9 @@ TEST_F(PaymentWindowTest, ADocumentOpenedFromTheLedgersWindowsAsksTheTreasurysRi
 // settled before, is shown the rights message and no receipt opens or is
 // written; given the right, each opens the receipt.
 TEST_F(PaymentWindowTest, ASettlementAsksTheRightTheReceiptAsks) {
-  hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
-  hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
-  hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
-  hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
   hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
   hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1600, 1000); });
-  useLauncher();
-  TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  usePaymentEntries();
   restrictUser("(7, 5004, 0, 0, 0, 0)");
   QStringList said;  // what the settlement said, before its window closes
   const auto byWindow = [&](const QString& number) {

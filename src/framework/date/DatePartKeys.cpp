@@ -77,12 +77,18 @@ bool yearMayBe(const QString& t, bool strict) {
   return v >= DatePartKeys::FirstYear / scale && v <= DatePartKeys::LastYear / scale;
 }
 
+// Whether a part's text as typed so far may still become a value of its own
+// (`strictYear`: no short year).
+bool mayHold(const QString& text, int part, bool strictYear) {
+  if (part == DatePartKeys::Year) return yearMayBe(text, strictYear);
+  return allDigits(text) && text.size() <= kLength[part] && !valuesOf(text, kLargest[part]).isEmpty();
+}
+
 // A part's text as another part's check reads it: empty (not yet typed) when it
-// cannot be a value of its own.
+// cannot be a value of its own; a year is read only whole.
 QString readable(const QString& text, int part) {
-  if (!allDigits(text) || text.size() > kLength[part]) return {};
-  if (part == DatePartKeys::Year) return text.size() == 4 && yearMayBe(text, true) ? text : QString();
-  return valuesOf(text, kLargest[part]).isEmpty() ? QString() : text;
+  if (part == DatePartKeys::Year && text.size() != 4) return {};
+  return mayHold(text, part, true) ? text : QString();
 }
 
 // Whether some date of these parts can still exist; a year is known at four digits.
@@ -276,9 +282,7 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QString& year, 
                                                            const QString& day, Part part) {
   const QString texts[3] = {year, month, day};
   const QString& own = texts[part];
-  if (part == Year ? !yearMayBe(own, false)
-                   : !allDigits(own) || own.size() > kLength[part] || valuesOf(own, kLargest[part]).isEmpty())
-    return badPart(part);
+  if (!mayHold(own, part, false)) return badPart(part);
   QString read[3];
   for (int p = 0; p < 3; ++p) read[p] = p == part ? own : readable(texts[p], p);
   if (canExist(read[Year], read[Month], read[Day])) return std::nullopt;
@@ -458,11 +462,7 @@ void DatePartKeys::putDate(QLineEdit* at, const QString& year, const QString& mo
 }
 
 bool DatePartKeys::setPart(QLineEdit* part, const QString& text) {
-  if (const auto why = refusalWith(part, text)) {
-    emit refused(part, this->text(*why, yearWith(part, text)));
-    return false;
-  }
-  set(part, text);
+  if (!setChecked(part, text)) return false;
   m_typedHere.remove(part);
   if (m_refused == part) m_refused = nullptr;
   return true;
@@ -498,12 +498,14 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::check(const QLineEdit* part) 
   return refusalWith(part, part->text());
 }
 
-bool DatePartKeys::complete(QLineEdit* part, const QString& completed) {
-  if (const auto why = refusalWith(part, completed)) {
-    emit refused(part, text(*why, yearWith(part, completed)));
+bool DatePartKeys::complete(QLineEdit* part, const QString& completed) { return setChecked(part, completed); }
+
+bool DatePartKeys::setChecked(QLineEdit* part, const QString& text) {
+  if (const auto why = refusalWith(part, text)) {
+    emit refused(part, this->text(*why, yearWith(part, text)));
     return false;
   }
-  set(part, completed);
+  set(part, text);
   return true;
 }
 

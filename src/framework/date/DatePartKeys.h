@@ -213,6 +213,8 @@ class DatePartKeys : public QObject {
   // that takes no focus, say) is watched for.
   void watchClicks();
   void set(QLineEdit* part, const QString& text);
+  // The text put in when the rule takes it; else the part stays and why is said.
+  bool setChecked(QLineEdit* part, const QString& text);
   bool canFocus(const QLineEdit* e) const;
   // a move of the box's own, selecting the part it reaches
   void moveTo(QLineEdit* to, Qt::FocusReason reason);

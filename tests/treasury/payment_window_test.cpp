@@ -740,7 +740,9 @@ TEST_F(PaymentWindowTest, ASettlementAsksTheRightTheReceiptAsks) {
       w.settle(QString::fromUtf8(w.number));
       cancel(wait);
       EXPECT_EQ(opened, granted);
-      if (!granted) EXPECT_EQ(said, QStringList{"شما مجاز به استفاده از این قسمت نمی باشید"});
+      if (!granted) {
+        EXPECT_EQ(said, QStringList{"شما مجاز به استفاده از این قسمت نمی باشید"});
+      }
       EXPECT_EQ(rows(documents), before);
       exec("DELETE FROM " + cashSql);
       exec("DELETE FROM " + checkSql);

@@ -39,8 +39,10 @@ class SmallServer {
       fail("initdb");
       return;
     }
+    // A port below those the system gives outgoing connections (32768 up), of
+    // which a busy test run holds many; one taken all the same is tried again.
     for (int attempt = 0; attempt < 20 && !m_started; ++attempt) {
-      m_port = 40000 + int(QRandomGenerator::global()->bounded(20000));
+      m_port = 20000 + int(QRandomGenerator::global()->bounded(12000));
       m_started = asOwner(m_bin + "/pg_ctl",
                           {"-D", data(), "-l", m_dir.path() + "/server.log", "-w", "-t", "30", "start", "-o",
                            // TCP only: a socket under a long temporary folder passes the
@@ -50,7 +52,9 @@ class SmallServer {
                                .arg(m_port)
                                .arg(settings)});
     }
-    if (!m_started) m_error += "\n" + serverLog();
+    // a port in use refused an attempt before: that is no failure now
+    if (m_started) m_error.clear();
+    else m_error += "\n" + serverLog();
   }
   ~SmallServer() {
     if (m_started) asOwner(m_bin + "/pg_ctl", {"-D", data(), "-m", "immediate", "stop"});

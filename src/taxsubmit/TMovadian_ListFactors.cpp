@@ -22,17 +22,6 @@ std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSE
 
 namespace {
 
-// What each state means is the server's (FUN_MOVADIAN_States); these are the
-// states the program itself writes.
-const QString kFailed = QStringLiteral("FAILED");
-const QString kPending = QStringLiteral("PENDING");
-// Our own states: committed before the request, replaced by the answer. A
-// record left in it lost its answer and is asked about, never sent again.
-const QString kSending = QStringLiteral("SENDING");
-// The request went out and no answer came: the authority may have queued it.
-// Asked about by its uid, never sent again, kept when its invoice is deleted.
-const QString kNoAnswer = QStringLiteral("NO_ANSWER");
-
 // Record M's state (S) in the server's classification, joined as its notes
 // say (FUN_MOVADIAN_StateKey), so a long list is read at once.
 const QString kStateJoin =
@@ -44,88 +33,7 @@ const QString kStateJoin =
 const QString kListFrom =
     QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + kStateJoin;
 
-// Keeps a record to this session while it is sent or asked about, so another
-// computer's send leaves it alone; let go however the work ends (a lost
-// session lets go by itself).
-class TSendLock {
- public:
-  TSendLock(TADOConnection& conn, qint64 id) : m_conn(conn), m_id(id) {}
-  ~TSendLock() {
-    if (!m_held) return;
-    try {
-      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_SendUnlock"));
-      call.Arg("iID", m_id, "bigint");
-      call.Exec();
-    } catch (...) {
-    }
-  }
-  TSendLock(const TSendLock&) = delete;
-  TSendLock& operator=(const TSendLock&) = delete;
-  // True when this session holds it (taken now or before).
-  bool Take() {
-    if (m_held) return true;
-    TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
-    call.Arg("iID", m_id, "bigint");
-    call.Exec();
-    m_held = call.Scalar().toBool();
-    return m_held;
-  }
-
- private:
-  TADOConnection& m_conn;
-  qint64 m_id;
-  bool m_held = false;
-};
-
-// WorkBegin now, WorkEnd however the work ends.
-class TWork {
- public:
-  TWork(const TMovadian_ListFactors& c, int count) : m_c(c) {
-    if (m_c.WorkBegin) m_c.WorkBegin(count);
-  }
-  ~TWork() {
-    if (m_c.WorkEnd) m_c.WorkEnd();
-  }
-  TWork(const TWork&) = delete;
-  TWork& operator=(const TWork&) = delete;
-
- private:
-  const TMovadian_ListFactors& m_c;
-};
-
-QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
-
-// The user reads a Persian sentence; the library's own detail goes to the log,
-// without a token an error body might echo.
-void logLibraryDetail(const char* what, qint64 id, const QString& detail) {
-  if (detail.trimmed().isEmpty()) return;
-  static const QRegularExpression bearer(QStringLiteral("Bearer\\s+[^\\s'\"]+"));
-  QString text = detail;
-  text.replace(bearer, QStringLiteral("Bearer ..."));
-  qWarning("tax library, %s of record %lld: %s", what, static_cast<long long>(id), qPrintable(text));
-}
-
 }  // namespace
-
-// What a send or an inquiry hands to FUN_MOVADIAN_StoreAnswer.
-struct TMovadian_ListFactors::TStoredAnswer {
-  QString before;  // the status it was learnt from; empty: whatever it has now
-  // the packet asked about: its reference number or its uid (empty: any)
-  QString askedRefID, askedUID;
-  QString status, error;
-  QVariant taxid, refid, uid;  // null: kept
-  bool learnt = true;          // when it was sent is known now
-  bool send = false;           // a send's own answer
-  QString day, time;           // when a send's packet left; empty: now
-  // Nothing learnt, for `reason`: the record keeps its state and waits, one
-  // being sent (or just sent) without an answer.
-  void nothingLearnt(const QString& reason) {
-    status = send || before == kSending ? kNoAnswer : before;
-    error = CommaText({reason});
-    taxid = refid = uid = QVariant();
-    learnt = false;
-  }
-};
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
 
@@ -141,20 +49,6 @@ TDMMain& TMovadian_ListFactors::dm() const {
 }
 
 TADOConnection& TMovadian_ListFactors::conn() const { return dm().MainADOConnection; }
-
-QString TMovadian_ListFactors::CommaText(const QStringList& list) {
-  QStringList out;
-  for (const QString& s : list) {
-    if (s.isEmpty() || s.contains(QLatin1Char(' ')) || s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"'))) {
-      QString q = s;
-      q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-      out << QLatin1Char('"') + q + QLatin1Char('"');
-    } else {
-      out << s;
-    }
-  }
-  return out.join(QLatin1Char(','));
-}
 
 // ---------------------------------------------------------------- settings
 
@@ -324,33 +218,17 @@ bool TMovadian_ListFactors::Check_Multiple_ROW() {
   return !q.IsEmpty();
 }
 
-QList<qint64> TMovadian_ListFactors::SendingRecords() {
-  QList<qint64> ids;
-  if (sSQL_Main.isEmpty()) return ids;
-  TADOQuery q;
-  q.Open(conn(),
-         QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
-             QStringLiteral(" WHERE M.Mozo = :mozo AND M.YearCode = :year AND S.Awaits "
-                            "AND FUN_MOVADIAN_Askable(M.UID, M.REFID) "
-                            "ORDER BY M.ID"),
-         {{"mozo", int(MozoType) + 1}, {"year", dm().sFinancialYear_Code.toInt()}});
-  for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
-  return ids;
-}
-
 bool TMovadian_ListFactors::ValidateBeforSEND() {
-  // a deleted invoice's packet that may be at the authority is asked about
-  // whatever the list shows
-  const bool gone = GonePacketsWait();
-  if (gone && !sSQL_Main.isEmpty() && ADOQMovadian.IsEmpty()) return true;
+  // a packet or record awaiting the authority's answer is asked about
+  // whatever the list shows: work enough for a send
+  const bool awaits = AnythingAwaits();
+  if (awaits && !sSQL_Main.isEmpty() && ADOQMovadian.IsEmpty()) return true;
   if (sSQL_Main.isEmpty() || ADOQMovadian.IsEmpty()) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی وجود ندارد"), ErrorMsg);
     JamAvaryFactors();
     return false;
   }
-  // a record whose answer was lost is work enough: it is asked about; so is a
-  // deleted invoice's packet that may be at the authority
-  if (Check_Rows_Tiked() && SendingRecords().isEmpty() && !gone) {
+  if (Check_Rows_Tiked() && !awaits) {
     MessageService::alarm(QStringLiteral("هیچ صورت حسابی انتخاب  نشده است"), ErrorMsg);
     return false;
   }
@@ -363,496 +241,88 @@ bool TMovadian_ListFactors::ValidateBeforSEND() {
 
 // ---------------------------------------------------------------- sending and inquiry
 
+TTaxCredentials TMovadian_ListFactors::credentials() {
+  TTaxCredentials c;
+  GET_MovadianSETTING(c.Yekta, c.PrivateKey, c.SellerCode);
+  return c;
+}
+
+std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
+  auto e = std::make_unique<TMovadianEngine>(conn(), States(), dm().sFinancialYear_Code.toInt());
+  e->Begin = [this](int count) {
+    if (WorkBegin) WorkBegin(count);
+  };
+  e->Progress = [this](int current, int count) {
+    if (Progress) Progress(current, count);
+  };
+  e->End = [this] {
+    if (WorkEnd) WorkEnd();
+  };
+  e->Pause = [](int ms) {
+    if (Pause) Pause(ms);
+  };
+  return e;
+}
+
+namespace {
+// The engine's round: a connection lost after a packet left is said first,
+// then goes on to the handler that reconnects.
+template <class Work>
+auto sayingLost(TMovadianEngine& e, Work work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const EConnectionLost&) {
+    if (!e.LostText.isEmpty()) MessageService::alarm(e.LostText, ErrorMsg);
+    throw;
+  }
+}
+}  // namespace
+
 TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   if (!ValidateBeforSEND()) return {};
-  QString yekta, key, eco;
-  GET_MovadianSETTING(yekta, key, eco);
-  const QList<qint64> cutOff = SendingRecords();
+  const TTaxCredentials c = credentials();
   // from now on the list shows the ticked records only
   ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
   readTotals(m_where + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
   if (ListChanged) ListChanged();
-  QList<qint64> ids = cutOff;
+  QList<qint64> ticked;
   const int at = ADOQMovadian.FieldIndex("ID");
-  for (int r = 0; r < ADOQMovadian.RecordCount(); ++r) {
-    const qint64 id = ADOQMovadian.Value(r, at).toLongLong();
-    if (!ids.contains(id)) ids << id;
-  }
-  QVariantList handled;
-  int cancelled = 0, removed = 0, asked = 0, corrected = 0;
-  TMovadianResult gone;
-  {
-    const QList<TGonePacket> left = gonePackets();
-    const int count = int(left.size() + ids.size());
-    TWork work(*this, count);
-    // the packets of deleted invoices first: they need no tick
-    if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
-    for (int i = 0; i < ids.size(); ++i) {
-      if (Progress) Progress(int(left.size()) + i + 1, count);
-      const qint64 id = ids[i];
-      bool called = false;
-      TMovadianInquiry outcome;
-      if (cutOff.contains(id)) {
-        outcome = inquireOne(id, yekta, key);
-        called = outcome.Asked;
-      } else {
-        called = sendOne(id, yekta, key, eco, outcome);
-      }
-      if (outcome.Cancelled) ++cancelled;
-      if (outcome.Removed) ++removed;
-      if (outcome.Asked && !outcome.Sent) ++asked;
-      if (outcome.Corrected) ++corrected;
-      handled << id;
-      if (called && Pause && i + 1 < ids.size()) Pause(1000);
-    }
-  }
+  for (int r = 0; r < ADOQMovadian.RecordCount(); ++r) ticked << ADOQMovadian.Value(r, at).toLongLong();
+  auto e = engine();
+  const TMovadianResult r = sayingLost(*e, [&] { return e->Send(ticked, c); });
   // the records of this send with their new states, whatever the filter
-  ListedIDs = handled;
+  ListedIDs = e->Handled;
   openView();
-  TMovadianResult r = countStates(handled);
-  r.Handled = int(handled.size());
-  r.Asked = asked;
-  r.Corrected = corrected;
-  r.Cancelled = cancelled + gone.Cancelled;
-  r.Removed = removed;
-  r.Gone = gone.Gone;
-  r.Dropped = gone.Dropped;
-  r.GoneUnanswered = gone.GoneUnanswered;
   return r;
-}
-
-bool TMovadian_ListFactors::makeJSON(qint64 id, const QString& year, const QString& sellerCode, QString& json,
-                                     QStringList& errors) {
-  TMakeFactorJSON builder(conn());
-  builder.s_CodeEghtesadi_Foroshande = sellerCode;
-  const bool built = builder.MakeJason_Factor(QString::number(id), year);
-  json = built ? builder.sJSON_FACTOR : QString();
-  errors = built ? QStringList() : builder.ErrorList;
-  return built;
-}
-
-bool TMovadian_ListFactors::sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco,
-                                    TMovadianInquiry& r) {
-  TSendLock lock(conn(), id);
-  // an earlier packet of the record may be at the authority: asked about
-  // first, under the record's hold; it may settle the record
-  if (!askEarlier(id, yekta, key, [&lock] { return lock.Take(); }, r)) return r.Asked;
-  QString json, serial, date;
-  TStoredAnswer a;
-  const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  {
-    TTransaction tr(conn());
-    // an edit or delete of its invoice under way is waited for, and one that
-    // comes later waits until the packet is built and marked
-    TServerCall hold(conn(), QStringLiteral("FUN_MOVADIAN_HoldInvoice"));
-    hold.Arg("iID", id, "bigint");
-    hold.Exec();
-    // another computer may have sent it since the list was read: it waits here
-    // for that mark to commit and then finds it being sent
-    TADOQuery rec;
-    rec.Open(conn(),
-             QStringLiteral("SELECT YearCode, Mozo, FactorID, FUN_MOVADIAN_Sendable(Status) AS Sendable, TIK, Serial, "
-                            "Factor_Date, Ersal_Date, EslahEbtal_Date FROM tbl_Movadian WHERE ID = :id FOR UPDATE"),
-             {{"id", id}});
-    if (rec.IsEmpty() || !rec.FieldByName("Sendable").AsBoolean() || rec.FieldByName("TIK").AsInteger() != 1 ||
-        !lock.Take()) {
-      tr.Commit();
-      return false;
-    }
-    QStringList problems;
-    if (!makeJSON(id, rec.FieldByName("YearCode").AsString(), eco, json, problems)) {
-      // the program's own messages; the record stays ticked and nothing is sent
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), conn(),
-          {{"e", CommaText(problems)}, {"s", kFailed}, {"id", id}});
-      tr.Commit();
-      return false;
-    }
-    serial = rec.FieldByName("Serial").AsString();
-    const int mozo = int(rec.FieldByName("Mozo").AsInteger());
-    if (mozo == 2 || mozo == 3) {
-      // a correction or cancellation goes with the date the user gave it, else today
-      date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
-      if (date.isEmpty()) date = rec.FieldByName("Ersal_Date").AsString().trimmed();
-      if (date.isEmpty()) date = TDateCls().GetTodayShamsiDate();
-    } else {
-      date = rec.FieldByName("Factor_Date").AsString().trimmed();
-    }
-    // committed before the request: whatever happens to the answer, this
-    // record is asked about from now on, never sent a second time
-    dm().MainADOFun.ExecuteSQLCmd(
-        QStringLiteral("UPDATE tbl_Movadian SET Status = :s, UID = :uid, REFID = NULL, TAXID = NULL, Error = NULL, "
-                       "IsServerError = 1, TIK = 0 WHERE ID = :id"),
-        conn(), {{"s", kSending}, {"uid", uid}, {"id", id}});
-    tr.Commit();
-  }
-
-  QString taxid, status, errors, refid, answeredUid, error;
-  r.Sent = true;
-  // the send's own time, kept whenever its answer comes
-  a.day = TDateCls().GetTodayShamsiDate();
-  a.time = nowTime();
-  const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), key, json, serial, date, yekta, taxid, status, errors,
-                                                  refid, answeredUid, error, uid);
-  logLibraryDetail("send", id, error);
-  status = status.trimmed();
-  QString stored = errors.trimmed();
-  switch (TaxSendOutcome::Of(ran, status, taxid, refid)) {
-    case TaxSendOutcome::Answered:
-      break;
-    case TaxSendOutcome::Queued:
-      status = kPending;  // inquired later
-      if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
-      break;
-    case TaxSendOutcome::NoAnswer:
-      status = kNoAnswer;
-      stored = CommaText({NoAnswerText()});
-      break;
-    case TaxSendOutcome::NotSent:
-      status = kFailed;
-      stored = CommaText({TaxSendOutcome::NotSentText(), TaxErrorText::Describe(error)});
-      break;
-  }
-  // the answer is the authority's, whatever became of the record meanwhile
-  a.status = status;
-  a.error = stored;
-  a.taxid = taxid;
-  a.refid = refid;
-  a.uid = answeredUid.trimmed().isEmpty() ? uid : answeredUid;
-  a.askedUID = uid;
-  a.send = true;
-  r.Before = kSending;
-  try {
-    storeAnswer(id, a, r);
-  } catch (const EConnectionLost&) {
-    MessageService::alarm(
-        QStringLiteral("ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %1 ثبت نشد.\n"
-                       "این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.")
-            .arg(serial),
-        ErrorMsg);
-    throw;
-  }
-  return true;
-}
-
-bool TMovadian_ListFactors::askEarlier(qint64 id, const QString& yekta, const QString& key,
-                                       const std::function<bool()>& hold, TMovadianInquiry& r) {
-  const QString sql = QStringLiteral(
-      "SELECT E.ID, E.UID, E.REFID, FUN_MOVADIAN_Sendable(M.Status) AND M.TIK = 1 AS Go "
-      "FROM tbl_MovadianEarlier AS E JOIN tbl_Movadian AS M ON M.ID = E.MovadianID WHERE E.MovadianID = :id "
-      "ORDER BY E.ID");
-  TADOQuery earlier;
-  earlier.Open(conn(), sql, {{"id", id}});
-  if (earlier.IsEmpty()) return true;
-  if (!hold()) return false;
-  // read again under the hold: another computer may have sent it meanwhile
-  earlier.Requery();
-  for (earlier.First(); !earlier.Eof(); earlier.Next()) {
-    if (!earlier.FieldByName("Go").AsBoolean()) return false;
-    const QString uid = earlier.FieldByName("UID").AsString().trimmed();
-    const QString refid = earlier.FieldByName("REFID").AsString().trimmed();
-    QString status, errors, error;
-    const bool ran = uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error)
-                                   : TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error);
-    r.Asked = true;
-    logLibraryDetail("inquiry of an earlier packet", id, error);
-    status = status.trimmed();
-    int outcome = -1;
-    QString unanswered;
-    if (ran && !status.isEmpty()) {
-      try {
-        TTransaction tr(conn());
-        TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_EarlierAnswer"));
-        call.Arg("iID", id, "bigint")
-            .Arg("iEarlierID", earlier.FieldByName("ID").AsInteger(), "bigint")
-            .Arg("sStatus", status, "text")
-            .Arg("sError", errors.trimmed(), "text");
-        call.Exec();
-        outcome = call.Scalar().toInt();
-        tr.Commit();
-      } catch (const EDatabaseError& e) {
-        if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
-        qWarning("tax authority's answer about an earlier packet of record %lld not stored (%s): status %s",
-                 static_cast<long long>(id), qPrintable(e.message()), qPrintable(status));
-        unanswered = e.message();
-      }
-    } else {
-      unanswered = errors.trimmed().isEmpty() ? TaxErrorText::Describe(error) : errors.trimmed();
-    }
-    if (!unanswered.isEmpty()) {
-      // nothing learnt: not sent now, still ticked, asked again at the next send
-      r.Reason = QStringLiteral("این صورت حساب فرستاده نشد، چون درباره بسته ای که پیش تر از آن به سازمان امور "
-                                "مالیاتی رفته بود پاسخی نرسید (%1)؛ در ارسال بعدی دوباره پرسیده می شود")
-                     .arg(unanswered);
-      dm().MainADOFun.ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 1 WHERE ID = :id"), conn(),
-          {{"e", CommaText({r.Reason})}, {"id", id}});
-      return false;
-    }
-    if (outcome == 0) continue;  // not there, or refused: it goes on to the next one, then to the send
-    if (outcome > 0) {
-      // the authority holds that packet: the record is it, nothing more is sent
-      r.After = status;
-      r.Reason = QStringLiteral("بسته ای که پیش تر از این صورت حساب به سازمان امور مالیاتی رفته بود پیدا شد و "
-                                "دوباره فرستاده نشد");
-      if (outcome == 2) {
-        r.Reason += QStringLiteral("؛ صورت حساب اصلاحی آن صادر شد");
-        r.Corrected = true;
-      }
-    }
-    return false;
-  }
-  return true;
-}
-
-TMovadianInquiry TMovadian_ListFactors::inquireOne(qint64 id, const QString& yekta, const QString& key) {
-  TMovadianInquiry r;
-  TADOQuery rec;
-  rec.Open(conn(), QStringLiteral("SELECT Status, REFID, UID, Mozo, FactorID FROM tbl_Movadian WHERE ID = :id"),
-           {{"id", id}});
-  if (rec.IsEmpty()) return r;
-  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
-  describe(r);
-  // only a record awaiting its answer has something to ask about
-  if (!States().Of(r.Before).Awaits) return r;
-  TSendLock lock(conn(), id);
-  if (!lock.Take()) {
-    r.Busy = true;
-    r.Reason = States().BusyText();
-    return r;
-  }
-  rec.Requery();
-  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
-  describe(r);
-  if (!States().Of(r.Before).Awaits) return r;
-  const QString refid = rec.FieldByName("REFID").AsString().trimmed();
-  const QString uid = rec.FieldByName("UID").AsString().trimmed();
-  if (refid.isEmpty() && uid.isEmpty()) {
-    r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
-    r.Advice = States().Of(r.Before).Advice;
-    return r;
-  }
-  QString status, errors, error;
-  const bool byUid = refid.isEmpty();
-  const bool ran = byUid ? TMoavdianSEND::EstelamSoratHesab_BYUID(uid, key, yekta, status, errors, error)
-                         : TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, key, yekta, status, errors, error);
-  r.Asked = true;
-  logLibraryDetail("inquiry", id, error);
-  status = status.trimmed();
-  TStoredAnswer a;
-  a.before = r.Before;
-  if (byUid) a.askedUID = uid;
-  else a.askedRefID = refid;
-  // Only an answer with a state moves a record that awaits one. The authority
-  // not knowing it, by its uid or its reference number, is none: a packet
-  // still in its queue is not known by it either, so the record keeps its
-  // state and is asked again, never sent again as a new one.
-  const bool notKnown = status == QLatin1String("NOT_FOUND");
-  if (ran && !status.isEmpty() && !notKnown) {
-    a.status = status;
-    a.error = errors.trimmed();
-  } else {
-    r.Reason = ran && notKnown                ? NotKnownYetText()
-               : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
-                                            : errors.trimmed();
-    // the authority does not know it: what to do if it never will
-    if (ran && notKnown) r.Advice = States().Of(r.Before).Advice;
-    // one being sent with nobody holding it lost its sender: it went without an answer
-    a.nothingLearnt(r.Reason);
-  }
-  storeAnswer(id, a, r);
-  describe(r);
-  return r;
-}
-
-void TMovadian_ListFactors::describe(TMovadianInquiry& r) {
-  r.AfterText = States().Caption(r.After);
-  r.Refused = States().Of(r.After).Kind == QLatin1Char('F');
-}
-
-int TMovadian_ListFactors::callStoreAnswer(qint64 id, const TStoredAnswer& a) {
-  const auto orNull = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
-  const auto textOrNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-  TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_StoreAnswer"));
-  call.Arg("iID", id, "bigint")
-      .Arg("sBefore", textOrNull(a.before), "text")
-      .Arg("sAskedRefID", textOrNull(a.askedRefID), "text")
-      .Arg("sAskedUID", textOrNull(a.askedUID), "text")
-      .Arg("sStatus", a.status, "text")
-      .Arg("sError", a.error, "text")
-      .Arg("sTaxID", orNull(a.taxid), "text")
-      .Arg("sRefID", orNull(a.refid), "text")
-      .Arg("sUID", orNull(a.uid), "text")
-      .Arg("sDate", !a.learnt ? QVariant() : QVariant(a.day.isEmpty() ? TDateCls().GetTodayShamsiDate() : a.day), "text")
-      .Arg("sTime", !a.learnt ? QVariant() : QVariant(a.time.isEmpty() ? nowTime() : a.time), "text")
-      .Arg("bSend", a.send, "boolean");
-  call.Exec();
-  return call.Scalar().toInt();
-}
-
-void TMovadian_ListFactors::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadianInquiry& r) {
-  TStoredAnswer a = given;
-  int outcome = 0;
-  try {
-    outcome = callStoreAnswer(id, a);
-  } catch (const EDatabaseError& e) {
-    if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
-    // an answer the record cannot hold: kept whole in the log; the record
-    // keeps waiting for one it can hold, and says why
-    qWarning("tax authority's answer of record %lld not stored (%s): status %s, tax id %s, reference %s, uid %s",
-             static_cast<long long>(id), qPrintable(e.message()), qPrintable(a.status),
-             qPrintable(a.taxid.toString()), qPrintable(a.refid.toString()), qPrintable(a.uid.toString()));
-    r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
-                              "شد و صورت حساب منتظر پاسخ می ماند")
-                   .arg(e.message());
-    a.nothingLearnt(r.Reason);
-    outcome = callStoreAnswer(id, a);
-  }
-  if (outcome == 0) {
-    // another hand changed it meanwhile: that change stays
-    TADOQuery now;
-    now.Open(conn(), QStringLiteral("SELECT Status FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
-    r.After = TMovadianStates::Key(now.FieldByName("Status").AsString());
-    return;
-  }
-  r.After = a.status;
-  if (outcome == 2) {
-    r.Removed = true;
-    r.Reason = SplitCommaText(a.error).join(QLatin1Char('\n'));
-    return;
-  }
-  // a main record accepted after its invoice was deleted: the server made the
-  // cancellation the delete would have made, with the answer
-  r.Cancelled = outcome == 3;
 }
 
 TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
-  QString yekta, key, eco;
-  GET_MovadianSETTING(yekta, key, eco);
-  return inquireOne(movadianID, yekta, key);
+  auto e = engine();
+  return e->InquireRecord(movadianID, credentials());
 }
 
 TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   QVariantList listed;
+  QList<qint64> ids;
   const int at = ADOQMovadian.FieldIndex("ID");
-  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) listed << ADOQMovadian.Value(r, at).toLongLong();
-  TMovadianResult result;
-  const QList<TGonePacket> left = gonePackets();
-  if (listed.isEmpty() && left.isEmpty()) return result;
-  QString yekta, key, eco;
-  GET_MovadianSETTING(yekta, key, eco);
-  // only a record awaiting its answer has something to ask about: the others
-  // are left out at once, not read back one by one
-  QVariantList waiting;
-  if (!listed.isEmpty()) {
-    TADOQuery q;
-    q.Open(conn(),
-           QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
-               QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) AND S.Awaits"),
-           {{"ids", listed}});
-    QSet<qint64> awaits;
-    for (int r = 0; r < q.RecordCount(); ++r) awaits.insert(q.Value(r, 0).toLongLong());
-    for (const QVariant& id : listed)
-      if (awaits.contains(id.toLongLong())) waiting << id;
+  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) {
+    listed << ADOQMovadian.Value(r, at).toLongLong();
+    ids << ADOQMovadian.Value(r, at).toLongLong();
   }
-  QVariantList asked;
-  TMovadianResult gone;
-  {
-    const int count = int(left.size() + waiting.size());
-    TWork work(*this, count);
-    if (!left.isEmpty()) askGone(left, yekta, key, gone, 0, count);
-    for (int i = 0; i < waiting.size(); ++i) {
-      if (Progress) Progress(int(left.size()) + i + 1, count);
-      const TMovadianInquiry one = inquireOne(waiting[i].toLongLong(), yekta, key);
-      if (!one.Asked) continue;
-      asked << waiting[i];
-      if (one.After != one.Before || one.Removed) ++result.Changed;
-      if (one.Cancelled) ++result.Cancelled;
-      if (one.Removed) ++result.Removed;
-    }
-  }
+  auto e = engine();
+  if (ids.isEmpty() && !e->AnythingAwaits()) return {};
+  const TMovadianResult r = e->Inquire(ids, credentials());
   // the list keeps the records it showed, with their new states
-  ListedIDs = listed;
-  openView();
-  const TMovadianResult counted = result;
-  result = countStates(asked);
-  result.Handled = int(asked.size());
-  result.Changed = counted.Changed;
-  result.Cancelled = counted.Cancelled + gone.Cancelled;
-  result.Removed = counted.Removed;
-  result.Gone = gone.Gone;
-  result.Dropped = gone.Dropped;
-  result.GoneUnanswered = gone.GoneUnanswered;
-  return result;
-}
-
-bool TMovadian_ListFactors::GonePacketsWait() {
-  TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT 1 FROM FUN_MOVADIAN_GonePackets() LIMIT 1"));
-  return !q.IsEmpty();
-}
-
-QList<TMovadian_ListFactors::TGonePacket> TMovadian_ListFactors::gonePackets() {
-  QList<TGonePacket> out;
-  TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT ID, UID, REFID FROM FUN_MOVADIAN_GonePackets()"));
-  for (q.First(); !q.Eof(); q.Next())
-    out << TGonePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
-                       q.FieldByName("REFID").AsString()};
-  return out;
-}
-
-void TMovadian_ListFactors::askGone(const QList<TGonePacket>& left, const QString& yekta, const QString& key,
-                                    TMovadianResult& r, int done, int count) {
-  for (int i = 0; i < left.size(); ++i) {
-    if (Progress) Progress(done + i + 1, count);
-    const TGonePacket& p = left[i];
-    QString status, errors, error;
-    const bool ran = p.uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(p.refid, key, yekta, status, errors, error)
-                                     : TMoavdianSEND::EstelamSoratHesab_BYUID(p.uid, key, yekta, status, errors, error);
-    logLibraryDetail("inquiry of a deleted invoice's packet", p.id, error);
-    ++r.Gone;
-    status = status.trimmed();
-    if (!ran || status.isEmpty()) {
-      ++r.GoneUnanswered;
-      continue;
-    }
-    int outcome = 0;
-    {
-      TTransaction tr(conn());
-      TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_GoneAnswer"));
-      call.Arg("iEarlierID", p.id, "bigint")
-          .Arg("sStatus", status, "text")
-          .Arg("iYearCode", dm().sFinancialYear_Code.toInt(), "integer");
-      call.Exec();
-      outcome = call.Scalar().toInt();
-      tr.Commit();
-    }
-    if (outcome == 3) ++r.Cancelled;
-    else if (outcome == 2) ++r.Dropped;
-    else if (outcome == 0) ++r.GoneUnanswered;
-  }
-}
-
-TMovadianResult TMovadian_ListFactors::countStates(const QVariantList& ids) {
-  TMovadianResult r;
-  if (ids.isEmpty()) return r;
-  TADOQuery q;
-  q.Open(conn(),
-         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + kStateJoin +
-             QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
-         {{"ids", ids}});
-  for (int i = 0; i < q.RecordCount(); ++i) {
-    const QString kind = q.Value(i, 0).toString();
-    const int n = q.Value(i, 1).toInt();
-    if (kind == QLatin1String("S")) r.Succeeded += n;
-    else if (kind == QLatin1String("F")) r.Failed += n;
-    else if (kind == QLatin1String("R")) r.NotSent += n;
-    else if (kind == QLatin1String("N")) r.NoAnswer += n;
-    else r.Waiting += n;
+  if (!listed.isEmpty() || !ListedIDs.isEmpty()) {
+    ListedIDs = listed;
+    openView();
   }
   return r;
 }
+
+QList<qint64> TMovadian_ListFactors::SendingRecords() { return engine()->AwaitingRecords(); }
+
+bool TMovadian_ListFactors::AnythingAwaits() { return engine()->AnythingAwaits(); }
 
 namespace {
 
@@ -866,58 +336,53 @@ QString countLines(const TMovadianResult& r) {
   if (r.NoAnswer)
     lines << QStringLiteral("پاسخ سازمان امور مالیاتی به صورت حساب های بدون پاسخ نرسید؛ دوباره فرستاده نمی شوند و "
                             "وضعیت آنها با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
-  if (r.Cancelled)
-    lines << QStringLiteral("صورت حساب ابطالی %1 فاکتور حذف شده که ارسال آن موفق بود صادر شد").arg(r.Cancelled);
+  if (r.HeldBack)
+    lines << QStringLiteral("%1 صورت حساب فرستاده نشد، چون بسته دیگری از همان فاکتور هنوز منتظر پاسخ سازمان امور "
+                            "مالیاتی است؛ انتخاب آنها باقی است و در ارسال بعدی دوباره بررسی می شوند")
+                 .arg(r.HeldBack);
   if (r.Removed)
     lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
                             "فاکتور برداشته شد").arg(r.Removed);
-  if (r.Dropped)
-    lines << QStringLiteral("بسته پیشین %1 فاکتور حذف شده نزد سازمان امور مالیاتی نیست یا پذیرفته نشده است و کاری "
-                            "برای آن نمانده است").arg(r.Dropped);
-  if (r.GoneUnanswered)
-    lines << QStringLiteral("پاسخ قطعی سازمان امور مالیاتی درباره بسته پیشین %1 فاکتور حذف شده که ممکن است نزد "
-                            "سازمان باشد هنوز نرسیده است؛ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شود")
-                 .arg(r.GoneUnanswered);
+  if (r.Packets) {
+    QString packets = QStringLiteral("بسته های پیشینی که سابقه آنها کنار گذاشته شده یا فاکتورشان حذف شده است : %1 "
+                                     "(پذیرفته شده : %2، رد شده : %3، هنوز بی پاسخ : %4)")
+                          .arg(r.Packets)
+                          .arg(r.PacketsAccepted)
+                          .arg(r.PacketsRefused)
+                          .arg(r.PacketsUndecided);
+    if (r.PacketsUndecided)
+      packets += QStringLiteral("؛ بسته های بی پاسخ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شوند");
+    lines << packets;
+  }
+  // what was written to bring the authority back to the books, and why
+  lines << r.Queued;
   if (r.Corrected)
-    lines << QStringLiteral("بسته پیشین %1 صورت حساب نزد سازمان امور مالیاتی پیدا شد و دوباره فرستاده نشد؛ چون فاکتور "
-                            "آن ممکن است پس از آن تغییر کرده باشد، صورت حساب اصلاحی آن صادر شد و در فهرست صورت حساب "
-                            "های اصلاحی است").arg(r.Corrected);
+    lines << QStringLiteral("صورت حساب های اصلاحی در فهرست صورت حساب های اصلاحی آماده ارسال است");
+  if (r.Cancelled)
+    lines << QStringLiteral("صورت حساب های ابطالی در فهرست صورت حساب های ابطالی آماده ارسال است");
   return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
 
-QString TMovadian_ListFactors::NoAnswerText() {
-  return QStringLiteral("پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ "
-                        "دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
-}
-
-QString TMovadian_ListFactors::NotKnownYetText() {
-  return QStringLiteral("سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ "
-                        "دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم "
-                        "شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید");
-}
-
 QString TMovadian_ListFactors::SendSummary(const TMovadianResult& r) {
-  // records only asked about are not said to be sent
-  const int sent = r.Handled - r.Asked;
-  QString text = !r.Handled ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام بسته های پیشین %1 فاکتور "
-                                             "حذف شده :\n").arg(r.Gone)
+  QString text = !r.Handled && r.Packets
+                     ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 بسته پیشین :\n").arg(r.Packets)
                  : !r.Asked ? QStringLiteral("نتیجه ارسال %1 صورت حساب :\n").arg(r.Handled)
-                 : !sent  ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 صورت حساب منتظر پاسخ :\n")
-                               .arg(r.Asked)
-                          : QStringLiteral("نتیجه ارسال %1 صورت حساب و استعلام %2 صورت حساب منتظر پاسخ :\n")
-                               .arg(sent)
-                               .arg(r.Asked);
+                 : !r.Sent  ? QStringLiteral("هیچ صورت حسابی فرستاده نشد؛ نتیجه استعلام %1 صورت حساب منتظر پاسخ :\n")
+                                 .arg(r.Asked)
+                            : QStringLiteral("نتیجه ارسال %1 صورت حساب و استعلام %2 صورت حساب منتظر پاسخ :\n")
+                                 .arg(r.Handled - r.Asked)
+                                 .arg(r.Asked);
   text += countLines(r);
   if (r.Failed) text += QStringLiteral("\nبرای دیدن خطاهای هر صورت حساب کلید F1 را بزنید");
   return text;
 }
 
 QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
-  if (!r.Handled && !r.Gone) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
+  if (!r.Handled && !r.Packets) return QStringLiteral("هیچ صورت حسابی منتظر استعلام نبود");
   QString text = r.Handled ? QStringLiteral("نتیجه استعلام %1 صورت حساب :\n").arg(r.Handled)
-                           : QStringLiteral("نتیجه استعلام بسته های پیشین %1 فاکتور حذف شده :\n").arg(r.Gone);
+                           : QStringLiteral("نتیجه استعلام %1 بسته پیشین :\n").arg(r.Packets);
   text += countLines(r);
   if (r.Handled && !r.Changed) text += QStringLiteral("\nوضعیت هیچ صورت حسابی تغییر نکرد");
   return text;
@@ -926,31 +391,29 @@ QString TMovadian_ListFactors::InquirySummary(const TMovadianResult& r) {
 QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
   const QString now = r.AfterText.isEmpty() ? r.After : r.AfterText;
   if (r.Busy) return r.Reason;
+  QString text;
   if (r.Removed) {
-    QString text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
-                                  "مانند حذف فاکتور برداشته شد");
+    text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
+                          "مانند حذف فاکتور برداشته شد");
     if (!r.Reason.isEmpty()) text += QStringLiteral("\nپاسخ سازمان امور مالیاتی : ") + r.Reason;
-    return text;
-  }
-  if (!r.Asked) {
+  } else if (!r.Asked) {
     // a waiting record with nothing to ask by has its way out
-    QString text = r.Advice.isEmpty() ? QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now)
-                                      : QStringLiteral("وضعیت صورت حساب : %1").arg(now);
+    text = r.Advice.isEmpty() ? QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now)
+                              : QStringLiteral("وضعیت صورت حساب : %1").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
     if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
-    return text;
-  }
-  if (r.After == r.Before) {
-    QString text = QStringLiteral("وضعیت صورت حساب تغییر نکرد : %1").arg(now);
+  } else if (r.After == r.Before) {
+    text = QStringLiteral("وضعیت صورت حساب تغییر نکرد : %1").arg(now);
     if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
     if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
-    return text;
+  } else {
+    text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
+    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+    if (r.Refused) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
   }
-  QString text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
-  if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
-  if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
-  if (r.Refused) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
-  if (r.Cancelled) text += QStringLiteral("\nفاکتور این صورت حساب حذف شده است؛ صورت حساب ابطالی آن صادر شد");
+  // what its answer brought: a correction or a cancellation, and why
+  for (const QString& line : r.Queued) text += QLatin1Char('\n') + line;
   return text;
 }
 

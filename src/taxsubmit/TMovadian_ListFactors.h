@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "MovadianType.h"
+#include "TMovadianEngine.h"
 #include "TMovadianStates.h"
 #include "core/Money.h"
 #include "db/SqlParams.h"
@@ -27,51 +28,6 @@ struct TMovadianFilter {
   QString FromDate = QStringLiteral("1111/11/11");
   QString ToDate = QStringLiteral("4444/44/44");
   int OrderIndex = 0;
-};
-
-// What a send or an inquiry of several records came to, by the records'
-// states afterwards.
-struct TMovadianResult {
-  int Handled = 0;    // records sent or asked about
-  int Asked = 0;      // of them, only asked about: nothing of theirs was sent
-  int Succeeded = 0;  // "SUCCESS"
-  int Failed = 0;     // "FAILED"
-  int Waiting = 0;    // a waiting state, or being sent with its answer not stored
-  int NoAnswer = 0;   // sent without an answer: asked about later, never sent again
-  int NotSent = 0;    // left ready (unticked or taken meanwhile)
-  int Changed = 0;    // inquiries: records whose state changed
-  int Cancelled = 0;  // cancellations made for deleted invoices found accepted
-  int Removed = 0;    // records of deleted invoices found refused: gone as the delete would have taken them
-  int Corrected = 0;  // earlier packets found accepted for records let go by hand: their corrections made
-  // packets of deleted invoices' records let go by hand, asked about: found
-  // accepted they count in Cancelled, refused or not known there in Dropped,
-  // without an answer in GoneUnanswered (asked again at the next round)
-  int Gone = 0;
-  int Dropped = 0;
-  int GoneUnanswered = 0;
-};
-
-// One record's inquiry: its state before and after, and why nothing was
-// learnt when the authority did not answer.
-struct TMovadianInquiry {
-  bool Asked = false;  // the authority was asked
-  bool Sent = false;   // a packet of it was handed to the library
-  // an earlier packet of it was found accepted, and its invoice's correction made
-  bool Corrected = false;
-  bool Busy = false;   // another computer is sending it right now (Reason says so)
-  // found accepted after its invoice was deleted: its cancellation was made
-  bool Cancelled = false;
-  // found refused after its invoice was deleted: removed, as the delete
-  // would have removed it (it cannot be sent without its invoice)
-  bool Removed = false;
-  QString Before, After;
-  // what the list shows for After, whether it was refused, and the way out
-  // of the wait when it still waits
-  QString AfterText;
-  bool Refused = false;
-  QString Advice;
-  // why nothing was learnt, or what the authority said of a removed record
-  QString Reason;
 };
 
 class TMovadian_ListFactors : public QObject {
@@ -134,25 +90,19 @@ class TMovadian_ListFactors : public QObject {
   // (a deleted invoice's records keep its date); empty when there are none.
   void GET_MIN_MAX_Dates(QString& first, QString& last);
 
-  // Sends the ticked records of the list, and first asks about the listed
-  // subject's records whose send was cut off before its answer was stored or
-  // got no answer.
+  // Sends the ticked records of the list, and first asks about every packet
+  // and record that awaits the authority's answer (TMovadianEngine::Send).
   TMovadianResult SEND_SORATHESAB();
-  // Inquires one record that awaits its answer, by its reference number or
-  // else its packet uid. Only an answer with a state moves it: the authority
-  // not knowing it ("NOT_FOUND", asked either way) is none, since the packet
-  // may still be in its queue, so the record keeps waiting and is never sent
-  // again (one whose send was cut off waits as "NO_ANSWER"). A main
-  // record found accepted after its invoice was deleted gets its
-  // cancellation; a record found refused then is removed.
+  // Inquires one record that awaits its answer (TMovadianEngine::InquireRecord).
   TMovadianInquiry ESTELAM_SORATHESAB(qint64 movadianID);
-  // Inquires every listed record; the list then holds them with their states.
+  // Inquires every listed record, and every packet and record awaiting an
+  // answer; the list then holds the listed ones with their states.
   TMovadianResult ESTELAM_List();
   // What the window says after a send, a group inquiry and one inquiry, and
   // what a record whose send got no answer says of itself; what an inquiry
   // says when the authority does not know such a record yet.
-  static QString NoAnswerText();
-  static QString NotKnownYetText();
+  static QString NoAnswerText() { return TMovadianEngine::NoAnswerText(); }
+  static QString NotKnownYetText() { return TMovadianEngine::NotKnownYetText(); }
   static QString SendSummary(const TMovadianResult& r);
   static QString InquirySummary(const TMovadianResult& r);
   static QString InquiryText(const TMovadianInquiry& r);
@@ -164,12 +114,13 @@ class TMovadian_ListFactors : public QObject {
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
   bool ValidateBeforSEND();
-  // The listed subject's records of the year that await their answer and
-  // can be asked about (a reference number or a uid).
+  // The records that await their answer and can be asked about (a
+  // reference number or a uid), every subject and year: asked at every send.
   QList<qint64> SendingRecords();
-  // Whether packets of deleted invoices' records let go by hand wait to be
-  // asked about (FUN_MOVADIAN_GonePackets).
-  bool GonePacketsWait();
+  // Whether anything waits to be asked about: a record awaiting its answer,
+  // or a packet no record waits on (let go by hand, of a removed record or a
+  // deleted invoice).
+  bool AnythingAwaits();
 
   void GET_MovadianSETTING(QString& YEKTA, QString& PrivateKEY, QString& CodeEghtesadi);
   void GET_Default_OLGO_Tasvieh(QString& sOLGO, QString& sTasvieh);
@@ -214,58 +165,23 @@ class TMovadian_ListFactors : public QObject {
   void MovadianSetting();
 
   // The texts joined as a comma list, each text with a blank, comma or
-  // double quote enclosed in double quotes (inner ones doubled).
-  static QString CommaText(const QStringList& list);
-  // The pieces of a stored error list: a comma list as CommaText writes it,
-  // or the server's plain one.
-  static QStringList SplitCommaText(const QString& text);
+  // double quote enclosed in double quotes (inner ones doubled); the pieces
+  // of such a list.
+  static QString CommaText(const QStringList& list) { return TMovadianEngine::CommaText(list); }
+  static QStringList SplitCommaText(const QString& text) { return TMovadianEngine::SplitCommaText(text); }
 
  private:
   TDMMain& dm() const;
   TADOConnection& conn() const;
-  // The JSON of record id of the year with the seller's economic code, as the
-  // send and the preview both build it; false with the builder's messages.
-  bool makeJSON(qint64 id, const QString& year, const QString& sellerCode, QString& json, QStringList& errors);
-  // Sends one record; false when it did not reach the library (sent
-  // meanwhile, unticked, or refused by the checks). r: what came of it.
-  bool sendOne(qint64 id, const QString& yekta, const QString& key, const QString& eco, TMovadianInquiry& r);
-  // Asks the authority about the earlier packets of record id that may be
-  // there (left by a hand that let them go) before it is sent, once hold()
-  // has kept the record to this computer. True when it may be sent now;
-  // false when it took such a packet's answer, another computer holds it, or
-  // the authority could not be asked (r.Reason says why).
-  bool askEarlier(qint64 id, const QString& yekta, const QString& key, const std::function<bool()>& hold,
-                  TMovadianInquiry& r);
-  // Stores what a send or an inquiry learnt of a record and fills r.After,
-  // r.Removed and r.Cancelled (TMovadian_ListFactors.cpp).
-  // An answer the record cannot hold is refused by the server: it goes to the
-  // log, and the record keeps waiting, saying so.
-  struct TStoredAnswer;
-  void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
-  // FUN_MOVADIAN_StoreAnswer: 0 changed meanwhile, 1 stored, 2 removed, 3 with a cancellation.
-  int callStoreAnswer(qint64 id, const TStoredAnswer& a);
-  // Asks the authority about a record that waits or whose send was cut off.
-  TMovadianInquiry inquireOne(qint64 id, const QString& yekta, const QString& key);
-  // The packets of deleted invoices' records let go by hand: their ids, uids
-  // and reference numbers.
-  struct TGonePacket {
-    qint64 id;
-    QString uid, refid;
-  };
-  QList<TGonePacket> gonePackets();
-  // Asks about those packets, each settled by FUN_MOVADIAN_GoneAnswer;
-  // counted into r. `done` of the round's `count` were handled before.
-  void askGone(const QList<TGonePacket>& left, const QString& yekta, const QString& key, TMovadianResult& r,
-               int done, int count);
+  // The engine over this company's connection and year, reporting to the
+  // window's callbacks.
+  std::unique_ptr<TMovadianEngine> engine();
+  TTaxCredentials credentials();
   // Reads the list query and totals of the filter or of ListedIDs.
   void openView();
-  // The states of the given records, counted.
-  TMovadianResult countStates(const QVariantList& ids);
   // The header's count and amount of the records the condition lists.
   void readTotals(const QString& where, const SqlParams& p);
   QString m_where;  // the condition of the list query, from " WHERE" on
-  // After, AfterText, Refused and Advice of r from its state
-  void describe(TMovadianInquiry& r);
   // The rows window's record cannot be changed now: said, true.
   bool RowsRefused();
   // A correction (2) or cancellation (3) of the invoice's successful main

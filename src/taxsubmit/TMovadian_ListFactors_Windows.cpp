@@ -74,39 +74,6 @@ TDialogWrite writeDialog(TADOConnection& conn, DbWork work, const std::function<
 
 }  // namespace
 
-QStringList TMovadian_ListFactors::SplitCommaText(const QString& text) {
-  QStringList out;
-  const QString s = text.trimmed();
-  if (s.isEmpty()) return out;
-  int i = 0;
-  const int n = int(s.size());
-  while (i <= n) {
-    QString piece;
-    if (i < n && s[i] == QLatin1Char('"')) {
-      // a quoted piece: doubled quotes stand for one, commas belong to it
-      ++i;
-      while (i < n) {
-        if (s[i] == QLatin1Char('"')) {
-          if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
-            piece += QLatin1Char('"');
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        piece += s[i++];
-      }
-      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
-    } else {
-      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
-    }
-    out << piece.trimmed();
-    ++i;  // past the comma (or the end)
-  }
-  return out;
-}
-
 // ---------------------------------------------------------------- the list window
 
 void TMovadian_ListFactors::Show_MoavdianForm() {
@@ -160,7 +127,7 @@ bool TMovadian_ListFactors::PreviewJSON(qint64 movadianID, QString& text) {
   QString yekta, key, eco;
   GET_MovadianSETTING(yekta, key, eco);
   QStringList problems;
-  if (makeJSON(movadianID, rec.FieldByName("YearCode").AsString(), eco, text, problems)) return true;
+  if (TMovadianEngine::MakeJSON(conn(), movadianID, rec.FieldByName("YearCode").AsString(), eco, text, problems)) return true;
   text = problems.join(QLatin1Char('\n'));
   return false;
 }
@@ -467,8 +434,10 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   const QString removal = QStringLiteral("از حذف ردیف از سامانه اطمینان دارید ؟");
   const QString mayHold = QStringLiteral(
       "ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد و سازمان آن را پذیرفته باشد یا بپذیرد.\n"
-      "اگر آن را در کارپوشه خود در سایت سازمان می بینید این کار را نکنید.\n"
-      "پیش از ارسال تازه یک بار دیگر از سازمان پرسیده می شود.");
+      "پاسخ سازمان معمولاً ظرف چند ساعت می رسد؛ اگر هنوز یک روز از ارسال نگذشته است، صبر کنید و وضعیت آن را "
+      "استعلام کنید (F3). اگر آن را در کارپوشه خود در سایت سازمان می بینید این کار را نکنید.\n"
+      "با این کار صورت حساب دوباره فرستاده می شود؛ بسته پیشین همچنان از سازمان پرسیده می شود و اگر سازمان هر دو "
+      "را بپذیرد، صورت حساب ابطالی یکی از آنها خودکار صادر می شود.");
   for (;;) {
     dlg.exec();
     if (!dlg.bResult) return;

@@ -499,9 +499,10 @@ void TfrmMovadian::SendTicked() {
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxSend, [&] { r = m_c->SEND_SORATHESAB(); })) return;
   ShowList();
-  if (r.Handled > 0 || r.Gone > 0)
+  if (r.Handled > 0 || r.Packets > 0)
     MessageService::alarm(TMovadian_ListFactors::SendSummary(r),
-                          r.Failed || r.NotSent || r.NoAnswer || r.GoneUnanswered ? WarrningMsg : InfoMsg);
+                          r.Failed || r.NotSent || r.NoAnswer || r.HeldBack || r.PacketsUndecided ? WarrningMsg
+                                                                                                    : InfoMsg);
 }
 
 namespace {
@@ -618,7 +619,7 @@ void TfrmMovadian::EstelamCurrent() {
 
 void TfrmMovadian::EstelamAll() {
   // an empty list still asks about the packets of deleted invoices
-  if (CurrentRow() < 0 && !m_c->GonePacketsWait()) return;
+  if (CurrentRow() < 0 && !m_c->AnythingAwaits()) return;
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxInquiry, [&] { r = m_c->ESTELAM_List(); })) return;
   ShowHeader();

@@ -20,6 +20,24 @@ inline const char* const kFiscalId = "A11216";
 inline const char* const kSellerCode = "14003778990";
 inline const char* const kGoodsTaxId = "2710000138624";
 
+// What the user reads, word for word: the way out of a wait, another
+// computer's send holding a record, a send without an answer, and a record
+// the authority does not know yet.
+inline const QString kWayOut = QStringLiteral(
+    "پاسخ سازمان امور مالیاتی معمولاً ظرف چند ساعت می رسد؛ تا آن زمان صبر کنید و وضعیت آن را استعلام کنید "
+    "(F3). اگر یک روز پس از ارسال هم این صورت حساب در کارپوشه شما در سایت سازمان امور مالیاتی نیامده است، در "
+    "«ویرایش پیشرفته صورت حساب» (F10) وضعیت آن را FAILED کنید تا دوباره فرستاده شود؛ بسته پیشین همچنان از "
+    "سازمان پرسیده می شود و اگر هر دو پذیرفته شوند، صورت حساب ابطالی یکی از آنها خودکار صادر می شود.");
+inline const QString kBusy = QStringLiteral(
+    "این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است؛ پس از پایان آن دوباره امتحان کنید");
+inline const QString kNoAnswer = QStringLiteral(
+    "پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ دوباره فرستاده نمی "
+    "شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
+inline const QString kNotKnownYet = QStringLiteral(
+    "سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ دوباره فرستاده "
+    "نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم شناخته نشد، کارپوشه خود را در سایت "
+    "سازمان امور مالیاتی ببینید");
+
 class TaxSubmitTest : public salestest::InvoiceTest {
  protected:
   static void SetUpTestSuite() {

@@ -332,8 +332,8 @@ TEST_F(ListWindowTest, CtrlF3InquiresEveryWaitingRecordOfTheList) {
       // asked by the packet's uid; the authority still does not find it: it
       // waits, and the user reads what to do should it never be found
       {stillWaiting,
-       QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد\n") + TMovadian_ListFactors::NotKnownYetText() + "\n" +
-           value("SELECT FUN_MOVADIAN_WayOut()"),
+       QStringLiteral("وضعیت صورت حساب تغییر نکرد : پیدا نشد\n") + kNotKnownYet + "\n" +
+           kWayOut,
        1},
   };
   for (const Case& c : cases) {
@@ -533,9 +533,9 @@ TEST_F(ListWindowTest, AnEmptyListStillAsksAboutADeletedInvoicesPacket) {
     list->SEND_SORATHESAB();
     ASSERT_EQ(field(id, "Status"), "SUCCESS");
     const QString uid = field(id, "UID"), taxid = field(id, "TAXID");
-    exec("INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, UID, YearCode, Factor_Num, "
-         "KindSorat, Olgo) SELECT NULL, NULL, 1, Serial, TAXID, UID, YearCode, Factor_Num, KindSorat, Olgo "
-         "FROM tbl_Movadian WHERE ID = :id",
+    // as if its answer were not known yet, its record removed and its invoice deleted
+    exec("UPDATE tbl_MovadianPacket SET Decision = NULL, DecidedSeq = NULL, LetGo = 1, FactorID = NULL "
+         "WHERE MovadianID = :id",
          {{"id", id.toLongLong()}});
     exec("DELETE FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}});
     // a list that shows nothing
@@ -550,7 +550,7 @@ TEST_F(ListWindowTest, AnEmptyListStillAsksAboutADeletedInvoicesPacket) {
     if (way == bySend) form->btnSend->click();
     else QTest::keyClick(form->DBGridMain, Qt::Key_F3, Qt::ControlModifier);
     ASSERT_EQ(answers.texts().size(), 1) << answers.texts().join('|').toStdString();
-    EXPECT_TRUE(answers.last().contains(QStringLiteral("صورت حساب ابطالی 1 فاکتور حذف شده"))) << answers.last().toStdString();
+    EXPECT_TRUE(answers.last().contains(QStringLiteral("صورت حساب ابطالی فاکتور حذف شده شماره"))) << answers.last().toStdString();
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_EQ(cancellationsOf(taxid), "1");
@@ -935,10 +935,10 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
       {"SUCCESS", QString(), 1, {}, QString(), QColor()},
       {"PENDING", QStringLiteral("x,y"), 1, {}, QString(), QColor()},
       // sent without an answer: what that means, not an error list
-      {"NO_ANSWER", TMovadian_ListFactors::CommaText({TMovadian_ListFactors::NoAnswerText()}), 1, {}, QString(),
+      {"NO_ANSWER", TMovadian_ListFactors::CommaText({kNoAnswer}), 1, {}, QString(),
        QColor()},
   };
-  const QString wayOut = value("SELECT FUN_MOVADIAN_WayOut()");
+  const QString wayOut = kWayOut;
   for (const Case& c : cases) {
     exec("UPDATE tbl_Movadian SET Status = :s, Error = :e, IsServerError = :i WHERE ID = :id",
          {{"s", QString::fromLatin1(c.status)}, {"e", c.error}, {"i", c.server}, {"id", id}});
@@ -979,7 +979,7 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
       EXPECT_FALSE(shown);
       // what is stored is what is shown; a waiting record's with the way out of the wait
       const QString status = QLatin1String(c.status);
-      const QString info = status == QLatin1String("NO_ANSWER") ? TMovadian_ListFactors::NoAnswerText() + "\n" + wayOut
+      const QString info = status == QLatin1String("NO_ANSWER") ? kNoAnswer + "\n" + wayOut
                            : status == QLatin1String("PENDING") ? QStringLiteral("x\ny\n") + wayOut
                            : c.error.isEmpty()                  ? QStringLiteral("این صورت حساب بدون خطا می باشد")
                                                                 : c.error;

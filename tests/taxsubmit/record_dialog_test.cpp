@@ -706,7 +706,7 @@ TEST_F(RecordDialogTest, AnEditorWaitsForASendBuildingItsPacketAndIsThenRefused)
     exec("UPDATE tbl_Movadian SET Olgo = :o WHERE ID = :id", {{"o", e.olgo}, {"id", id.toLongLong()}});
     const QString before = value(e.stored, {{"id", id.toLongLong()}});
     TTransaction tr(*fixture);
-    exec("SELECT FUN_MOVADIAN_HoldInvoice(:id)", {{"id", id.toLongLong()}});
+    exec("SELECT FUN_MOVADIAN_HoldForSend(:id)", {{"id", id.toLongLong()}});
     exec("UPDATE tbl_Movadian SET Status = 'SENDING', UID = 'u-held' WHERE ID = :id", {{"id", id.toLongLong()}});
     const OtherComputer other =
         anotherComputer([&](TADOConnection& conn) { e.write(conn, id.toLongLong(), row); }, [&] { tr.Commit(); });

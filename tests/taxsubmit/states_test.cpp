@@ -83,7 +83,7 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
           {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)},
           {"id", ids[i].toLongLong()}});
   }
-  const QString wayOut = value("SELECT FUN_MOVADIAN_WayOut()");
+  const QString wayOut = kWayOut;
   ASSERT_TRUE(wayOut.contains(QStringLiteral("ویرایش پیشرفته"))) << wayOut.toStdString();
 
   for (int i = 0; i < cases.size(); ++i) {
@@ -130,7 +130,7 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
     EXPECT_EQ(field(id, "Status"), after);
     if (k.awaits) {
       const QString said = TMovadian_ListFactors::InquiryText(asked);
-      EXPECT_TRUE(said.contains(TMovadian_ListFactors::NotKnownYetText()) && said.contains(wayOut)) << said.toStdString();
+      EXPECT_TRUE(said.contains(kNotKnownYet) && said.contains(wayOut)) << said.toStdString();
     }
 
     // the invoice's edit and delete, on the server

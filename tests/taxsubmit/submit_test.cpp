@@ -419,9 +419,9 @@ TEST_F(TaxSubmitFlowTest, AServerErrorPageReadsAsAServerThatDidNotAnswer) {
       {FakeTaxAuthority::kToken, 500, page500, "FAILED", {notSent, said500}},
       // the enqueue's own request went: the page may come from a gateway that
       // passed the packet on, so it waits to be asked about, never sent again
-      {FakeTaxAuthority::kEnqueue, 500, page500, "NO_ANSWER", {TMovadian_ListFactors::NoAnswerText()}},
+      {FakeTaxAuthority::kEnqueue, 500, page500, "NO_ANSWER", {kNoAnswer}},
       {FakeTaxAuthority::kEnqueue, 503, "<html><body>unavailable</body></html>", "NO_ANSWER",
-       {TMovadian_ListFactors::NoAnswerText()}},
+       {kNoAnswer}},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -551,7 +551,7 @@ TEST_F(TaxSubmitFlowTest, ASendMayGoAgainOnlyWhenNothingOfItLeft) {
     EXPECT_EQ(field(id, "UID").toStdString(), enqueued.uid);
     EXPECT_EQ(field(id, "TAXID").toStdString(), enqueued.taxid);
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
-              QStringList{TMovadian_ListFactors::NoAnswerText()});
+              QStringList{kNoAnswer});
     EXPECT_EQ(sent.NoAnswer, 1);
     expectNoResendAdvice(TMovadian_ListFactors::SendSummary(sent));
     ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
@@ -707,7 +707,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     EXPECT_TRUE(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("بدون پاسخ : 1")))
         << TMovadian_ListFactors::SendSummary(sent).toStdString();
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
-              QStringList{TMovadian_ListFactors::NoAnswerText()});
+              QStringList{kNoAnswer});
     ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
 
     if (k.deletedFirst) {
@@ -718,7 +718,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     if (k.resolve == byInquiry) {
       const TMovadianInquiry asked = c.ESTELAM_SORATHESAB(id.toLongLong());
       EXPECT_EQ(asked.Cancelled, k.deletedFirst);
-      EXPECT_EQ(TMovadian_ListFactors::InquiryText(asked).contains(QStringLiteral("صورت حساب ابطالی آن صادر شد")),
+      EXPECT_EQ(TMovadian_ListFactors::InquiryText(asked).contains(QStringLiteral("صورت حساب ابطالی فاکتور حذف شده شماره")),
                 k.deletedFirst);
     } else {
       // nothing ticked: the send asks about it and sends nothing
@@ -847,7 +847,7 @@ TEST_F(TaxSubmitFlowTest, ASendAndAnEditOfItsInvoiceGoOneAfterTheOther) {
   put({{"1002", "6", "160000"}});
   {
     TTransaction tr(*fixture);
-    exec("SELECT FUN_MOVADIAN_HoldInvoice(:id)", {{"id", other.toLongLong()}});
+    exec("SELECT FUN_MOVADIAN_HoldForSend(:id)", {{"id", other.toLongLong()}});
     exec("UPDATE tbl_Movadian SET Status = 'SENDING', UID = 'u-held' WHERE ID = :id", {{"id", other.toLongLong()}});
     salestest::Header edit;
     edit.number = m;
@@ -901,7 +901,7 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
     EXPECT_EQ(field(id, "UID"), uid);
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
-              QStringList{TMovadian_ListFactors::NotKnownYetText()});
+              QStringList{kNotKnownYet});
     ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("بدون پاسخ")));
     // F3 asks again and says so; F1 says what the state means
     fake->ClearLog();
@@ -909,12 +909,12 @@ TEST_F(TaxSubmitFlowTest, ARecordTheAuthorityDoesNotKnowByItsUidKeepsWaitingAndI
     EXPECT_TRUE(again.Asked);
     // with the way out should the authority never know it
     EXPECT_EQ(TMovadian_ListFactors::InquiryText(again),
-              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + TMovadian_ListFactors::NotKnownYetText() +
-                  "\n" + value("SELECT FUN_MOVADIAN_WayOut()"));
+              QStringLiteral("وضعیت صورت حساب تغییر نکرد : بدون پاسخ\n") + kNotKnownYet +
+                  "\n" + kWayOut);
     answers.entries.clear();
     c.ShowError(id.toLongLong());
     ASSERT_EQ(answers.texts().size(), 1);
-    EXPECT_TRUE(answers.texts()[0].startsWith(TMovadian_ListFactors::NoAnswerText()));
+    EXPECT_TRUE(answers.texts()[0].startsWith(kNoAnswer));
     for (const QString& text : {TMovadian_ListFactors::InquiryText(again), answers.texts()[0]}) expectNoResendAdvice(text);
     // a send of the list asks once more and sends nothing
     fake->ClearLog();
@@ -1051,7 +1051,7 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   EXPECT_TRUE(other.Busy);
   EXPECT_FALSE(other.Asked);
   // in the words the server's refusals use
-  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other), value("SELECT FUN_MOVADIAN_BusyText()"));
+  EXPECT_EQ(TMovadian_ListFactors::InquiryText(other), kBusy);
   answers.entries.clear();
   const TMovadianResult sent = b.SEND_SORATHESAB();
   EXPECT_EQ(sent.Handled, 1);
@@ -1069,7 +1069,7 @@ TEST_F(TaxSubmitFlowTest, TwoComputersAskingAboutARecordWithoutAnAnswerAtOnce) {
   b.Movadian_AdvanceEdit(id.toLongLong());
   WidgetDriver::cancel(t);
   EXPECT_FALSE(shown);
-  EXPECT_EQ(answers.texts(), QStringList{value("SELECT FUN_MOVADIAN_BusyText()")});
+  EXPECT_EQ(answers.texts(), QStringList{kBusy});
   try {
     setStatusByHand(second->MainADOConnection, id.toLongLong(), "NO_ANSWER", "FAILED");
     ADD_FAILURE() << "the server let the record go while it was asked about";
@@ -1198,7 +1198,7 @@ TEST_F(TaxSubmitFlowTest, AnEarlierNotFoundTurnedIntoAFailureWaitsAgain) {
     if (QString(k.after) == "NO_ANSWER") {
       EXPECT_EQ(field(id, "TIK"), "0");
       EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")),
-                QStringList{TMovadian_ListFactors::NotKnownYetText()});
+                QStringList{kNotKnownYet});
     }
   }
 }
@@ -1500,20 +1500,21 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     bool remove;          // removed and collected anew; else set to FAILED
     const char* answer;   // what the authority made of the packet; nullptr: it acknowledged it and lost it
     size_t packets;       // the packets of the invoice the authority holds at the end
-    QStringList left;     // the invoice's records at the end
+    bool taken;           // the record took the earlier packet instead of being sent
   };
   const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
   const QList<Case> cases = {
-      {"removed, the authority holds it", true, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
-      {"set to be sent again, the authority holds it", false, "SUCCESS", 1, {"1|SUCCESS", "2|-"}},
-      {"set to be sent again, the authority refused it", false, "FAILED", 2, {"1|SUCCESS"}},
-      {"removed, the authority lost it", true, nullptr, 1, {"1|SUCCESS"}},
-      {"set to be sent again, the authority lost it", false, nullptr, 1, {"1|SUCCESS"}},
+      {"removed, the authority holds it", true, "SUCCESS", 1, true},
+      {"set to be sent again, the authority holds it", false, "SUCCESS", 1, true},
+      {"set to be sent again, the authority refused it", false, "FAILED", 2, false},
+      {"removed, the authority lost it", true, nullptr, 1, false},
+      {"set to be sent again, the authority lost it", false, nullptr, 1, false},
   };
   int day = 1;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++)), 1);
+    const qint64 n = saleTo(seeded::kPartyAli, "1403/02/0" + QString::number(day++));
+    const QString f = factorID(n, 1);
     TMovadian_ListFactors c(nullptr, dm.get());
     fake->ClearLog();
     const size_t before = fake->Packets().size();
@@ -1531,13 +1532,11 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       c.SEND_SORATHESAB();
       ASSERT_FALSE(field(id, "REFID").isEmpty());
       const QString said = TMovadian_ListFactors::InquiryText(c.ESTELAM_SORATHESAB(id.toLongLong()));
-      EXPECT_TRUE(said.contains(TMovadian_ListFactors::NotKnownYetText()) &&
-                  said.contains(QStringLiteral("ویرایش پیشرفته")))
-          << said.toStdString();
+      EXPECT_TRUE(said.contains(kNotKnownYet) && said.contains(kWayOut)) << said.toStdString();
     }
     ASSERT_TRUE(c.States().Of(field(id, "Status")).Awaits) << field(id, "Status").toStdString();
     const QStringList waiting = records(f);
-    const QString uid = field(id, "UID");
+    const QString uid = field(id, "UID"), serial = field(id, "Serial");
     // "no": nothing changes
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove, false));
     EXPECT_EQ(records(f), waiting);
@@ -1550,10 +1549,11 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     }
     EXPECT_EQ(records(f), QStringList{k.remove ? "1|-" : "1|FAILED"});
     if (!k.remove) {
-      // what F1 shows of it says what the hand did, not what it said while it waited
+      // what F1 shows of it says what the hand did and that its packet is still followed
       const QString error = field(id, "Error");
       EXPECT_FALSE(error.contains(QStringLiteral("دوباره فرستاده نمی شود"))) << error.toStdString();
-      EXPECT_TRUE(error.contains(QStringLiteral("به دست")) && error.contains(QStringLiteral("پیش از ارسال تازه")))
+      EXPECT_TRUE(error.contains(QStringLiteral("به دست")) &&
+                  error.contains(QStringLiteral("همچنان از سازمان امور مالیاتی پرسیده می شود")))
           << error.toStdString();
       EXPECT_EQ(field(id, "IsServerError"), "0");
     }
@@ -1563,26 +1563,38 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     answers.entries.clear();
     c.TIK_Factor(id.toLongLong(), true);
     const TMovadianResult sent = c.SEND_SORATHESAB();
-    // asked by the earlier packet's uid first
-    const auto asked = fake->Log(FakeTaxAuthority::kByUid);
-    ASSERT_FALSE(asked.empty());
-    EXPECT_NE(asked[0].body.find(uid.toStdString()), std::string::npos);
+    // asked by the earlier packet's uid before anything was sent
+    const auto askedFor = [&] {
+      const auto log = fake->Log(FakeTaxAuthority::kByUid);
+      return std::count_if(log.begin(), log.end(), [&](const taxtest::LoggedRequest& q) {
+        return q.body.find(uid.toStdString()) != std::string::npos;
+      });
+    };
+    EXPECT_EQ(askedFor(), 1);
     EXPECT_EQ(fake->AllProblems(), "");
     EXPECT_EQ(fake->Packets().size() - before, k.packets);
-    EXPECT_EQ(records(f), k.left);
-    const bool held = k.answer && QString(k.answer) == "SUCCESS";
-    // the summary says the packet was found and its correction made
-    EXPECT_EQ(sent.Corrected, held ? 1 : 0);
-    EXPECT_EQ(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("صورت حساب اصلاحی آن صادر شد")), held)
-        << TMovadian_ListFactors::SendSummary(sent).toStdString();
-    if (held) {
+    EXPECT_EQ(records(f), QStringList{"1|SUCCESS"});
+    // the invoice was not changed: no correction
+    EXPECT_EQ(sent.Corrected, 0);
+    EXPECT_EQ(sent.Taken, k.taken ? 1 : 0);
+    const QString summary = TMovadian_ListFactors::SendSummary(sent);
+    EXPECT_EQ(summary.contains(QStringLiteral("بسته پیشین فاکتور شماره %1 نزد سازمان امور مالیاتی پذیرفته شده بود و "
+                                              "صورت حساب آن دوباره فرستاده نشد").arg(n)),
+              k.taken)
+        << summary.toStdString();
+    if (k.taken) {
       EXPECT_EQ(field(id, "UID"), uid);
-      EXPECT_EQ(field(record(f, 2), "Marja_TAXID"), field(id, "TAXID"));
+      EXPECT_EQ(field(id, "Serial"), serial);
+    } else if (!k.answer) {
+      // the lost packet may still be at the authority under its tax id: the
+      // new one goes with a serial of its own
+      EXPECT_NE(field(id, "Serial"), serial);
     }
-    // nothing is left to ask about
+    // nothing is sent again; a packet still undecided is asked about at every round
     fake->ClearLog();
     c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
+    EXPECT_EQ(askedFor(), k.answer ? 0 : 1);
   }
 }
 
@@ -1590,8 +1602,9 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
 // again) and which was then deleted: its packet may still be at the
 // authority. The next send or group inquiry asks about it by its uid; found
 // accepted it gets its cancellation (with the answer, in one transaction),
-// found refused or unknown it is dropped, and left without an answer it is
-// asked again at the next round, the user told so. Nothing is sent.
+// found refused it is settled; without an answer, or not known there (it may
+// still be in the authority's queue), it decides nothing and is asked again
+// at every round, the user told so. Nothing is sent.
 TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtTheNextRound) {
   enum Packet { accepted, refused, lost };
   enum Round { bySend, byGroupInquiry };
@@ -1606,8 +1619,9 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       {"removed, accepted, asked by a send", true, accepted, bySend, true},
       {"set to be sent again, accepted, asked by the group inquiry", false, accepted, byGroupInquiry, true},
       {"removed, refused", true, refused, bySend, true},
-      {"set to be sent again, lost on the way", false, lost, byGroupInquiry, true},
       {"removed, accepted, the first inquiry unanswered", true, accepted, bySend, false},
+      // last: never settled, it is asked about at every round from now on
+      {"set to be sent again, lost on the way", false, lost, byGroupInquiry, true},
   };
   const ordered_json refusal = ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}});
   int day = 1;
@@ -1651,7 +1665,7 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
       const QString said = round();
       EXPECT_EQ(answers.texts(), QStringList());
-      EXPECT_TRUE(said.contains(QStringLiteral("در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شود")))
+      EXPECT_TRUE(said.contains(QStringLiteral("بسته های بی پاسخ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شوند")))
           << said.toStdString();
       EXPECT_EQ(cancellations(), 0);
     }
@@ -1663,8 +1677,11 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_EQ(fake->AllProblems(), "");
     EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
-    EXPECT_EQ(said.contains(QStringLiteral("صورت حساب ابطالی 1 فاکتور حذف شده")), k.packet == accepted)
+    EXPECT_EQ(said.contains(QStringLiteral("صورت حساب ابطالی فاکتور حذف شده شماره %1 صادر شد").arg(n)),
+              k.packet == accepted)
         << said.toStdString();
+    // a packet the authority does not know may still be in its queue: it is not settled by that
+    EXPECT_EQ(said.contains(QStringLiteral("هنوز بی پاسخ : 1")), k.packet == lost) << said.toStdString();
     if (k.packet == accepted) {
       const QString cancel =
           value("SELECT ID FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
@@ -1677,9 +1694,9 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       // a serial of its own: the packet's would make the tax id of what it cancels
       EXPECT_NE(field(cancel, "Serial"), serial);
     }
-    // settled: the next round asks nothing more about it
+    // settled: the next round asks nothing more about it; one not known is asked again
     round();
-    EXPECT_TRUE(fake->Log(FakeTaxAuthority::kByUid).empty());
+    EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), k.packet == lost ? 1u : 0u);
     EXPECT_EQ(cancellations(), k.packet == accepted ? 1 : 0);
   }
 }
@@ -1804,7 +1821,7 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
     c.ESTELAM_List();
     EXPECT_EQ(cancellationsOf(taxid), "1");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "0");
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL AND Mozo = 1"), "0");
   }
 }
 
@@ -1812,22 +1829,22 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
 // packet at once: the second waits for the first and finds it settled, so
 // the packet gets one cancellation.
 TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOneCancellation) {
-  exec("INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, UID, YearCode, Factor_Num, "
-       "KindSorat, Olgo) VALUES (NULL, NULL, 1, 901, 'A11216051420000000090X', 'uid-gone-1', 1, 77, 1, 1)");
-  const QString earlier = value("SELECT ID FROM tbl_MovadianEarlier");
+  exec("INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, Mozo, Serial, TAXID, UID, YearCode, Factor_Num, "
+       "KindSorat, Olgo, LetGo) VALUES (NULL, NULL, 1, 901, 'A11216051420000000090X', 'uid-gone-1', 1, 77, 1, 1, 1)");
+  const QString packet = value("SELECT ID FROM tbl_MovadianPacket WHERE UID = 'uid-gone-1'");
   const auto answerOn = [&](TADOConnection& conn) {
-    TServerCall call(conn, QStringLiteral("FUN_MOVADIAN_GoneAnswer"));
-    call.Arg("iEarlierID", earlier.toLongLong(), "bigint").Arg("sStatus", "SUCCESS", "text").Arg("iYearCode", 1, "integer");
+    TServerCall call(conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
+    call.Arg("iPacketID", packet.toLongLong(), "bigint").Arg("sStatus", "SUCCESS", "text").Arg("iYearCode", 1, "integer");
     call.Exec();
-    return call.Scalar().toInt();
+    return call.Out("Outcome").AsString() + "|" + call.Out("Cancellations").AsString();
   };
-  int second = 0;
-  secondWaitsForFirst([&](TADOConnection& conn) { EXPECT_EQ(answerOn(conn), 3); },
+  QString second;
+  secondWaitsForFirst([&](TADOConnection& conn) { EXPECT_EQ(answerOn(conn), "accepted|1"); },
                       [&](TADOConnection& conn) { second = answerOn(conn); });
-  EXPECT_EQ(second, -1);
+  EXPECT_EQ(second, "settled|0");
   EXPECT_EQ(rows("SELECT Mozo, Factor_Num, Marja_TAXID, FactorID IS NULL FROM tbl_Movadian WHERE Mozo = 3"),
             QStringList{"3|77|A11216051420000000090X|true"});
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianEarlier"), "0");
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL"), "0");
 }
 
 // Invoice ids can come again (the legacy import starts the invoices' ids

@@ -1,26 +1,40 @@
--- Tax submission: the submission serial, collecting the year's sale invoices
--- into main submission records, and the rows of one invoice as the tax
--- invoice builder reads them.
+-- Tax submission: submission records and the packets sent for them, the
+-- submission serial, what each state means, sending and storing what the
+-- authority answered, bringing the authority back to the books, the edits,
+-- the settings, collecting the year's sale invoices into main records, and
+-- the rows of one invoice as the tax invoice builder reads them.
+--
+-- What holds whatever order events come in: a packet is decided only by the
+-- authority's own answer for that packet (accepted, or refused with its
+-- errors); until then it stays in tbl_MovadianPacket, whatever the user does,
+-- and is asked about at every send and group inquiry; whenever one is
+-- decided, the authority is brought back to the books in the same
+-- transaction (FUN_MOVADIAN_Reconcile).
+--
+-- Every function here takes its locks in one order, so that none waits for
+-- another in a circle: the send lock of a record (only ever tried), the
+-- invoice (its header row), the invoice's records (in ID order), the packets,
+-- the serial lock.
 
 -- ---------------------------------------------------------------- serials
 
 -- Serialises everything that takes a submission serial or creates a record
 -- (collection, corrections, cancellations) until the end of the calling
 -- transaction, so two computers never take one serial, nor make two main
--- records or two cancellations of one invoice.
+-- records or two cancellations of one packet. The last lock of all.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Lock()
 RETURNS void
 LANGUAGE sql AS
 $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSerial'), 0) $$;
 
--- The largest serial given: of a record, or of a packet let go by hand that
--- may be at the authority (a tax id is made of the serial and the day, so
--- another record sent with it would carry that packet's tax id).
+-- The largest serial given: of a record, or of a packet (a tax id is made of
+-- the serial and the day, so another record sent with a packet's serial
+-- would carry that packet's tax id).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LastSerial()
 RETURNS bigint
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT GREATEST(COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0),
-                   COALESCE((SELECT MAX(Serial) FROM tbl_MovadianEarlier), 0)) $$;
+                   COALESCE((SELECT MAX(Serial) FROM tbl_MovadianPacket), 0)) $$;
 
 -- The next submission serial: the largest given plus one. Takes the lock
 -- above; the caller inserts within the same transaction.
@@ -35,43 +49,76 @@ END
 $$;
 
 -- Whether serial iSerial is another's than record iOwnID's (0: a new
--- record): another record's, or the serial of a packet let go by hand by
--- another record.
+-- record): another record's, or the serial of a packet sent for another
+-- record or for one removed since.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SerialTaken(iSerial bigint, iOwnID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iOwnID)
-    OR EXISTS (SELECT 1 FROM tbl_MovadianEarlier AS E
-                WHERE E.Serial = iSerial AND E.MovadianID IS DISTINCT FROM iOwnID)
+    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                WHERE P.Serial = iSerial AND P.MovadianID IS DISTINCT FROM iOwnID)
 $$;
+
+-- ---------------------------------------------------------------- keys
+
+-- The key a stored status, tax id, reference number or uid is read and
+-- compared by: the white space around it is no part of it (blanks, tabs, line
+-- ends, the no-break and the other Unicode spaces: what the program trims),
+-- and none is ''. The program's TMovadianStates::Key is the same.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Key(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE(btrim(sText, E' \t\n\x0B\f\r\u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000'), '')
+$$;
+
+-- The key a stored status is looked up by in the states below. A list joins
+-- the states on it, once for the status's own row (K) and once more on
+-- COALESCE(Status, '*') for the row that holds (S), so that a status not
+-- listed takes the row for any other, and a long list is read at once rather
+-- than a call per record:
+--   LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
+--   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT FUN_MOVADIAN_Key(sStatus) $$;
+
+-- The key a tax id, reference number or uid is stored under: NULL for none.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_IdKey(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT NULLIF(FUN_MOVADIAN_Key(sText), '') $$;
 
 -- Whether the authority can be asked about a packet: it has a uid or a
 -- reference number to be asked by.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Askable(sUID text, sRefID text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT COALESCE(btrim(sUID), '') <> '' OR COALESCE(btrim(sRefID), '') <> '' $$;
+$$ SELECT FUN_MOVADIAN_Key(sUID) <> '' OR FUN_MOVADIAN_Key(sRefID) <> '' $$;
 
 -- ---------------------------------------------------------------- what a state means
 
--- What the user does about a record that waits for its answer when the
--- authority's workspace does not show its invoice: the way out of the wait.
+-- What the user does about a record that waits for its answer: wait for the
+-- authority first, and only then let it go.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WayOut()
 RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
-SELECT 'اگر این صورت حساب در کارپوشه شما در سایت سازمان امور مالیاتی نیامده است، در «ویرایش پیشرفته صورت '
-       'حساب» (F10) وضعیت آن را FAILED کنید؛ پیش از ارسال تازه یک بار دیگر از سازمان پرسیده می شود.'::text
+SELECT 'پاسخ سازمان امور مالیاتی معمولاً ظرف چند ساعت می رسد؛ تا آن زمان صبر کنید و وضعیت آن را استعلام کنید '
+       '(F3). اگر یک روز پس از ارسال هم این صورت حساب در کارپوشه شما در سایت سازمان امور مالیاتی نیامده است، در '
+       '«ویرایش پیشرفته صورت حساب» (F10) وضعیت آن را FAILED کنید تا دوباره فرستاده شود؛ بسته پیشین همچنان از '
+       'سازمان پرسیده می شود و اگر هر دو پذیرفته شوند، صورت حساب ابطالی یکی از آنها خودکار صادر می شود.'::text
 $$;
 
 -- Every state a submission record can be in and what it means, written once:
 -- every reader on the server and in the program asks here (the list's texts,
 -- colours, status filter and ticks, the send and the inquiry, the invoice's
--- edit and delete, the record's edits, the advanced edit). Status '' stands
--- for none (NULL or blank); the row whose Status is NULL for any status not
--- listed (typed by hand or brought by an import), which waits: its request
--- may be with the authority.
+-- edit and delete, the record's edits, the advanced edit, what decides a
+-- packet). Status '' stands for none (NULL or blank); the row whose Status is
+-- NULL for any status not listed (typed by hand or brought by an import),
+-- which waits: its request may be with the authority.
 --   Caption          what the list shows (NULL: the stored text itself)
 --   Colour           the colour of that text (NULL: the list's own)
 --   Kind             R ready, F refused, S accepted, W waiting for an answer,
@@ -84,55 +131,43 @@ $$;
 --                    (0 all but the accepted, 1 all, 2 ready, 3 refused,
 --                    4 waiting, 5 not found, 6 accepted)
 --   ByHand           offered by the advanced edit
---   Advice           what the user does when it waits and the authority's
---                    workspace does not show the invoice
+--   Advice           what the user does when it waits
+--   Decides          what the authority's answer with this status decides of
+--                    the packet it was asked about: S accepted, F refused;
+--                    NULL nothing (not known there, still in its queue: the
+--                    packet may yet be accepted)
 --   Ord              the order of the states
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StateOf(text);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_States();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_States()
 RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
-               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Ord integer)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
-  (''::text, 'آماده ارسال'::text, NULL::text, 'R'::text, true, false, true, ARRAY[0, 1, 2], false, NULL::text, 1),
-  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 2),
-  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 3),
-  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, 4),
-  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 5),
-  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, 6),
-  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 7),
-  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, 8),
-  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, 9)
+  (''::text, 'آماده ارسال'::text, NULL::text, 'R'::text, true, false, true, ARRAY[0, 1, 2], false, NULL::text,
+   NULL::text, 1),
+  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 'S', 2),
+  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 'F', 3),
+  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, 4),
+  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, 5),
+  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, NULL, 6),
+  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, 7),
+  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, 8),
+  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, 9)
 ) AS V
-$$;
-
--- The key a stored status is looked up by in the states above: the white
--- space around it trimmed, the same characters as the program trims (blanks,
--- tabs, line ends, the no-break and other Unicode spaces), none is ''. A list
--- joins the states on it, once for the status's own row (K) and once more on
--- COALESCE(Status, '*') for the row that holds (S), so that a status not
--- listed takes the row for any other, and a long list is read at once rather
--- than a call per record:
---   LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
---   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
-RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$
-SELECT COALESCE(btrim(sStatus, E' \t\n\x0B\f\r\u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000'), '')
 $$;
 
 -- The state of one stored status: its row above.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
 RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
-               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Ord integer)
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Ord integer)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT S.* FROM FUN_MOVADIAN_States() AS S
  WHERE S.Status IS NOT DISTINCT FROM
        (SELECT K.Status FROM FUN_MOVADIAN_States() AS K WHERE K.Status = FUN_MOVADIAN_StateKey(sStatus))
 $$;
-
--- ---------------------------------------------------------------- an invoice's records
 
 -- Whether a record's request may be with the authority without its answer
 -- known (the state's Awaits).
@@ -153,12 +188,12 @@ RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
 
--- Whether the authority's answer about a packet let go by hand says it does
--- not hold it: not known there, or refused (a state that may be sent).
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotHeld(sStatus text)
-RETURNS boolean
+-- What the authority's answer sStatus decides of the packet asked about: 'S'
+-- accepted, 'F' refused, NULL nothing (the state's Decides).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decision(sStatus text)
+RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT FUN_MOVADIAN_StateKey(sStatus) = 'NOT_FOUND' OR FUN_MOVADIAN_Sendable(sStatus) $$;
+$$ SELECT S.Decides FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
 
 -- Whether the list's status filter at position iFilter shows a record.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
@@ -202,68 +237,32 @@ SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی
                 WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
 $$;
 
--- Writes what a change of an invoice owes the authority when its main record
--- was accepted: the correction (iMozo 2) of an edit, the cancellation (3) of
--- a delete. A returned invoice (a record of subject 4) gets no correction, an
--- invoice one cancellation. The record takes the next serial and copies the
--- main record's tax id, type, pattern and date (a correction its contract
--- number too), with the invoice's number; settlement 1, unticked, of year
--- iYearCode (NULL: the main record's). Takes the serial lock only when it
--- writes. The notice the program shows once the change is committed; NULL
--- when nothing was written.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_FollowUp(iFactorID bigint, iMozo integer, iYearCode integer DEFAULT NULL)
-RETURNS text
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vMain record;
-  vBlocker integer := CASE iMozo WHEN 2 THEN 4 WHEN 3 THEN 3 END;
-BEGIN
-  IF vBlocker IS NULL THEN
-    RAISE EXCEPTION 'subject % is no follow-up', iMozo;
-  END IF;
-  SELECT M.YearCode, M.Status, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, M.TAXID,
-         M.KindSorat, M.Olgo, M.Peyman_Num
-    INTO vMain
-    FROM tbl_Movadian AS M LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
-   WHERE M.Mozo = 1 AND M.FactorID = iFactorID
-   ORDER BY M.ID LIMIT 1;
-  IF NOT FOUND THEN
-    RETURN NULL;
-  END IF;
-  IF NOT FUN_MOVADIAN_Accepted(vMain.Status)
-     OR EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = vBlocker) THEN
-    RETURN NULL;
-  END IF;
-  PERFORM FUN_MOVADIAN_Lock();
-  -- another computer's cancellation of the invoice, committed meanwhile
-  IF EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = vBlocker) THEN
-    RETURN NULL;
-  END IF;
-  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
-                            Tasvieh, TIK, Peyman_Num)
-  VALUES (COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date, vMain.Factor_Num, iMozo,
-          FUN_MOVADIAN_NextSerial(), vMain.TAXID, vMain.KindSorat, vMain.Olgo, 1, 0,
-          CASE WHEN iMozo = 2 THEN vMain.Peyman_Num ELSE '' END);
-  RETURN CASE iMozo WHEN 2 THEN 'صورت حساب اصلاحی صادر شد' ELSE 'صورت حساب ابطالی صادر شد' END;
-END
-$$;
+-- ---------------------------------------------------------------- locks
 
--- ---------------------------------------------------------------- sending
+-- The send lock of record iID: a record being sent (or asked about) is held by
+-- the sending session, from before its request until its answer is stored;
+-- another computer finding it held leaves it alone, and the advanced edit
+-- refuses it. A lost session lets go by itself. Its key is made here only.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SendLockKey(iID bigint)
+RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT (hashtext('Kelvaro.MovadianSend')::bigint << 32) + (iID % 2147483647) $$;
 
--- A record being sent (or asked about after its send was cut off) is held by
--- the sending session with a session-level lock, from before its request
--- until its answer is stored; another computer finding it held leaves it
--- alone. A lost session lets go by itself. True when taken.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TrySendLock(iID bigint)
+-- Tries the send lock of record iID for the session, or (bXact) for the
+-- calling transaction; never waits. True when taken.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_TrySendLock(bigint);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TrySendLock(iID bigint, bXact boolean DEFAULT false)
 RETURNS boolean
 LANGUAGE sql AS
-$$ SELECT pg_try_advisory_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
+$$
+SELECT CASE WHEN bXact THEN pg_try_advisory_xact_lock(FUN_MOVADIAN_SendLockKey(iID))
+            ELSE pg_try_advisory_lock(FUN_MOVADIAN_SendLockKey(iID)) END
+$$;
 
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SendUnlock(iID bigint)
 RETURNS boolean
 LANGUAGE sql AS
-$$ SELECT pg_advisory_unlock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) $$;
+$$ SELECT pg_advisory_unlock(FUN_MOVADIAN_SendLockKey(iID)) $$;
 
 -- Whether another computer's send or inquiry holds record iID now.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Busy(iID bigint)
@@ -285,6 +284,669 @@ RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT 'این صورت حساب هم اکنون از رایانه دیگری در حال ارسال یا استعلام است؛ پس از پایان آن دوباره امتحان کنید'::text $$;
 
+-- The invoice of record iID (NULL: none, or the record is gone).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_InvoiceOf(iID bigint)
+RETURNS bigint
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID $$;
+
+-- The three holds on an invoice, weakest first. Key share: it is neither
+-- deleted nor saved meanwhile (both lock it for update), and a delete under
+-- way is waited for. Share, with its rows: what a packet is built from stays
+-- as read until the commit. For update: what the tax records' edits take, as
+-- the invoice's own save and delete do.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockInvoiceKeyShare(iFactorID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockInvoiceShare(iFactorID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR SHARE;
+  PERFORM 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = iFactorID ORDER BY D.ID FOR SHARE;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockInvoiceForUpdate(iFactorID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR UPDATE;
+END
+$$;
+
+-- Locks the records of invoice iFactorID and record iID (either may be NULL)
+-- for update, in ID order, after the invoice's own lock.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockRecords(iFactorID bigint, iID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM 1 FROM tbl_Movadian AS M
+   WHERE (iFactorID IS NOT NULL AND M.FactorID = iFactorID) OR M.ID = iID
+   ORDER BY M.ID FOR UPDATE;
+END
+$$;
+
+-- Takes the locks a change of what the authority holds for record iID and
+-- packet iPacketID needs (either may be NULL), in the order above: every
+-- invoice concerned (the record's, the packet's, and the invoice of the main
+-- packet a correction or cancellation refers to) with a key share, in id
+-- order; then their records and the two given, in ID order. The packet itself
+-- is locked by the caller after this.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockConcerned(iID bigint, iPacketID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vInvoices bigint[];
+  vRecordOfPacket bigint := (SELECT P.MovadianID FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID);
+BEGIN
+  vInvoices := ARRAY(
+    SELECT DISTINCT X.F FROM (
+      SELECT M.FactorID AS F FROM tbl_Movadian AS M WHERE M.ID IN (iID, vRecordOfPacket)
+      UNION ALL SELECT P.FactorID FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
+      UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS P
+                  JOIN tbl_MovadianPacket AS O ON O.Mozo = 1 AND O.TAXID = P.Marja_TAXID
+                 WHERE P.ID = iPacketID AND P.Mozo IN (2, 3)
+      UNION ALL SELECT O.FactorID FROM tbl_Movadian AS M
+                  JOIN tbl_MovadianPacket AS O ON O.Mozo = 1 AND O.TAXID = FUN_MOVADIAN_Key(M.Marja_TAXID)
+                 WHERE M.ID = iID AND M.Mozo IN (2, 3)
+    ) AS X WHERE X.F IS NOT NULL ORDER BY 1);
+  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY (vInvoices) ORDER BY H.FactorID FOR KEY SHARE;
+  PERFORM 1 FROM tbl_Movadian AS M
+   WHERE M.FactorID = ANY (vInvoices) OR M.ID IN (iID, vRecordOfPacket)
+   ORDER BY M.ID FOR UPDATE;
+END
+$$;
+
+-- ---------------------------------------------------------------- what a packet carries
+
+-- The print of what a packet of invoice iFactorID carries of the books: its
+-- goods rows with their amounts, taxes, gold and export figures, the totals
+-- and the buyer's tax data, as the tax invoice is built from them (not the
+-- invoice's date: a correction goes with a date of its own). Equal prints:
+-- the books would send the same. NULL for an invoice not there.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BooksPrint(iFactorID bigint)
+RETURNS text
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  RETURN (
+    SELECT md5(string_agg(json_build_array(
+             R.GoodsCode, R.ShenaseTAX, R.GoodsName, R.UnitTAXCode, R.Tax, R.Tedad, R.Price, R.GoodsDiscont,
+             R.TotRow_BeforDis, R.TotalRow_AfterDis, R.TaxGoods, R.OtherTAX, R.TotRowPrice, R.GOLD_TotRowPrice,
+             R.GOLD_Ojrat, R.GOLD_Sod, R.GOLD_Amalkary, R.GOLD_Sum, R.GOLD_TAXOjrat, R.SADERAT_Vazn, R.SADERAT_Arz,
+             R.SADERAT_ArzKind, R.SADERAT_ArzRate, R.SADERAT_ArzeshRiali, R.SADERAT_ArzeshArzi, R.TAXCodeMeli,
+             R.TAXShenaseMeli, R.TAXCodePosti, R.TAXCodeShobe, R.TAXPersonType, R.Sum_BeforDis, R.Sum_GoodsDiscont,
+             R.Sum_AfterDis, R.Sum_TaxGoods, R.Sum_OtherTAX, R.Sum_KHALES, R.Sum_GOLD_Khales)::text,
+             E'\n' ORDER BY R.ID))
+      FROM FUN_SAL_MovadianFactor(iFactorID) AS R);
+END
+$$;
+
+-- ---------------------------------------------------------------- follow-ups
+
+-- Whether the packet with tax id sTaxID is cancelled or on its way to be: a
+-- cancellation record names it (in any state: a refused one is sent again by
+-- the user), or a cancellation packet of it was accepted or awaits its answer.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancelled(sTaxID text)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = FUN_MOVADIAN_Key(sTaxID))
+    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_Key(sTaxID) AND P.Decision IS DISTINCT FROM 'F')
+$$;
+
+-- What a record says of itself in its error list when the program wrote it:
+-- one text, as the program's comma list encloses a text with blanks.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_OneError(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN sText IS NULL THEN NULL ELSE '"' || replace(sText, '"', '""') || '"' END $$;
+
+-- Writes the cancellation (subject 3) of the packet with tax id sTaxID unless
+-- it is cancelled already: of year iYearCode, for invoice iFactorID (NULL
+-- when the invoice is gone, its id being free for another, or when what it
+-- cancels is not the packet the invoice keeps), with the date, number, type
+-- and pattern given, a serial of its own, settlement 1, unticked, and sWhy in
+-- its error list (NULL: none). Takes the serial lock before it looks, so two
+-- computers never write two. True when written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancel(sTaxID text, iYearCode integer, iFactorID bigint, sDate text,
+                                               iNum bigint, iKind integer, iOlgo integer, sWhy text)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vSerial bigint := FUN_MOVADIAN_NextSerial();
+BEGIN
+  IF FUN_MOVADIAN_Cancelled(sTaxID) THEN
+    RETURN false;
+  END IF;
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                            Tasvieh, TIK, Peyman_Num, Error, IsServerError)
+  VALUES (iYearCode, iFactorID, sDate, iNum, 3, vSerial, FUN_MOVADIAN_Key(sTaxID), iKind, iOlgo, 1, 0, '',
+          FUN_MOVADIAN_OneError(sWhy), CASE WHEN sWhy IS NULL THEN NULL ELSE 0 END);
+  RETURN true;
+END
+$$;
+
+-- Writes what a change of an invoice owes the authority when its main record
+-- was accepted: the correction (iMozo 2) of an edit, the cancellation (3) of
+-- a delete. The caller holds the invoice for update. A returned invoice (a
+-- record of subject 4) gets no correction. A correction takes the next serial
+-- and copies the main record's tax id, type, pattern, date and contract
+-- number, with the invoice's number; settlement 1, unticked, of year
+-- iYearCode (NULL: the main record's). A delete cancels every main packet of
+-- the invoice the authority accepted and nothing cancels yet: the main
+-- record's, and any other (sent again after a hand let the first go). The
+-- notice the program shows once the change is committed; NULL when nothing
+-- was written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_FollowUp(iFactorID bigint, iMozo integer, iYearCode integer DEFAULT NULL)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vMain record;
+  vHasMain boolean;
+  vP tbl_MovadianPacket%ROWTYPE;
+  vDone boolean;
+  vAny boolean := false;
+BEGIN
+  IF iMozo NOT IN (2, 3) THEN
+    RAISE EXCEPTION 'subject % is no follow-up', iMozo;
+  END IF;
+  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  SELECT M.YearCode, M.Status, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, M.TAXID,
+         M.KindSorat, M.Olgo, M.Peyman_Num
+    INTO vMain
+    FROM tbl_Movadian AS M LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+   WHERE M.Mozo = 1 AND M.FactorID = iFactorID
+   ORDER BY M.ID LIMIT 1;
+  vHasMain := FOUND;
+  IF iMozo = 2 THEN
+    IF NOT vHasMain OR NOT FUN_MOVADIAN_Accepted(vMain.Status)
+       OR EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 4) THEN
+      RETURN NULL;
+    END IF;
+    INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                              Tasvieh, TIK, Peyman_Num)
+    VALUES (COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date, vMain.Factor_Num, 2,
+            FUN_MOVADIAN_NextSerial(), FUN_MOVADIAN_Key(vMain.TAXID), vMain.KindSorat, vMain.Olgo, 1, 0,
+            vMain.Peyman_Num);
+    RETURN 'صورت حساب اصلاحی صادر شد';
+  END IF;
+  IF vHasMain AND FUN_MOVADIAN_Accepted(vMain.Status) THEN
+    vDone := FUN_MOVADIAN_Cancel(vMain.TAXID, COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date,
+                                 vMain.Factor_Num, vMain.KindSorat, vMain.Olgo, NULL);
+    vAny := vAny OR vDone;
+  END IF;
+  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
+             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+             ORDER BY P.DecidedSeq, P.ID LOOP
+    vDone := FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(iYearCode, vP.YearCode), iFactorID, vP.Factor_Date,
+                                 COALESCE(vMain.Factor_Num, vP.Factor_Num), vP.KindSorat, vP.Olgo, NULL);
+    vAny := vAny OR vDone;
+  END LOOP;
+  RETURN CASE WHEN vAny THEN 'صورت حساب ابطالی صادر شد' END;
+END
+$$;
+
+-- Brings the authority back to the books for invoice iFactorID, which is in
+-- the books: after a packet of it was decided, and before one of its records
+-- is sent. The invoice keeps one main packet at the authority: the one its
+-- main record was accepted with. A main record that may be sent (a hand let
+-- its packet go), or was set accepted by hand without a tax id, takes the
+-- first main packet the authority accepted instead of sending another; one
+-- that still awaits its own packet's answer leaves everything until that
+-- answer comes. Every other accepted main packet gets its cancellation. When
+-- what the authority holds for the kept packet (the last accepted of it and
+-- its corrections) differs from the books, and no correction of the invoice
+-- waits to be sent or answered, a correction is written: it carries the
+-- books when it is sent. Nothing differs, nothing is written. What was done,
+-- a row each: Kind 'taken' (a record took a packet), 'correction' or
+-- 'cancellation' (written), with the sentence the user reads. The caller
+-- holds the invoice and its records (FUN_MOVADIAN_LockConcerned) or nothing.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Reconcile(iFactorID bigint, iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vHead record;
+  vMain tbl_Movadian%ROWTYPE;
+  vFirst tbl_MovadianPacket%ROWTYPE;
+  vHeld tbl_MovadianPacket%ROWTYPE;
+  vP tbl_MovadianPacket%ROWTYPE;
+  vKept text;
+BEGIN
+  SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
+    FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  SELECT * INTO vMain FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1;
+  SELECT * INTO vFirst FROM tbl_MovadianPacket AS P
+   WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+     AND NOT FUN_MOVADIAN_Cancelled(P.TAXID)
+   ORDER BY P.DecidedSeq, P.ID LIMIT 1;
+  IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_Key(vMain.TAXID) <> '' THEN
+    vKept := FUN_MOVADIAN_Key(vMain.TAXID);
+  ELSIF vFirst.ID IS NULL THEN
+    RETURN;
+  ELSIF vMain.ID IS NULL THEN
+    vKept := vFirst.TAXID;
+  ELSIF FUN_MOVADIAN_Sendable(vMain.Status) OR FUN_MOVADIAN_Accepted(vMain.Status) THEN
+    -- the packet is the record's from now on, its serial too
+    UPDATE tbl_MovadianPacket AS P SET MovadianID = vMain.ID WHERE P.ID = vFirst.ID;
+    UPDATE tbl_Movadian AS M
+       SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = vFirst.TAXID, REFID = vFirst.REFID,
+           UID = vFirst.UID, Ersal_Date = vFirst.Ersal_Date, Ersal_Time = vFirst.Ersal_Time,
+           Error = FUN_MOVADIAN_OneError('سازمان امور مالیاتی بسته ای را که پیش تر از این صورت حساب رفته بود پذیرفته '
+                                         'است؛ این صورت حساب همان بسته است و دوباره فرستاده نمی شود'),
+           Serial = CASE WHEN vFirst.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vFirst.Serial, M.ID)
+                         THEN vFirst.Serial ELSE M.Serial END
+     WHERE M.ID = vMain.ID;
+    vKept := vFirst.TAXID;
+    Kind := 'taken';
+    Line := format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
+                   'فرستاده نشد', vHead.Factor_Num);
+    RETURN NEXT;
+  ELSE
+    -- its own packet awaits the answer that tells which packet the invoice keeps
+    RETURN;
+  END IF;
+  -- a second main packet the authority accepted: cancelled
+  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
+             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+               AND P.TAXID <> vKept
+             ORDER BY P.DecidedSeq, P.ID LOOP
+    IF FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(vP.YearCode, iYearCode, vHead.YearCode), NULL, vP.Factor_Date,
+                           vHead.Factor_Num, vP.KindSorat, vP.Olgo,
+                           'سازمان امور مالیاتی دو بسته اصلی از این فاکتور را پذیرفته است؛ این صورت حساب ابطالی '
+                           'بسته زیادی است') THEN
+      Kind := 'cancellation';
+      Line := format('صورت حساب ابطالی فاکتور شماره %s صادر شد، چون سازمان امور مالیاتی دو بسته اصلی از آن را '
+                     'پذیرفته است و یکی از آنها زیادی است', vHead.Factor_Num);
+      RETURN NEXT;
+    END IF;
+  END LOOP;
+  -- what the authority holds for the kept packet against the books
+  SELECT * INTO vHeld FROM tbl_MovadianPacket AS P
+   WHERE P.Decision = 'S' AND ((P.Mozo = 1 AND P.TAXID = vKept) OR (P.Mozo = 2 AND P.Marja_TAXID = vKept))
+   ORDER BY P.DecidedSeq DESC, P.ID DESC LIMIT 1;
+  IF vHeld.ID IS NULL OR vHeld.Carried IS NULL OR vHeld.Carried = FUN_MOVADIAN_BooksPrint(iFactorID) THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_MOVADIAN_Lock();
+  IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
+              WHERE M.FactorID = iFactorID
+                AND (M.Mozo = 4 OR (M.Mozo = 2 AND NOT FUN_MOVADIAN_Accepted(M.Status)))) THEN
+    RETURN;
+  END IF;
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                            Tasvieh, TIK, Peyman_Num, Error, IsServerError)
+  VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vHeld.Factor_Date),
+          vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), vKept, COALESCE(vMain.KindSorat, vHeld.KindSorat),
+          COALESCE(vMain.Olgo, vHeld.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
+          FUN_MOVADIAN_OneError('مبالغ این فاکتور در دفاتر با آنچه سازمان امور مالیاتی پذیرفته است فرق دارد؛ این '
+                                'صورت حساب اصلاحی آن را با دفاتر یکی می کند'), 0);
+  Kind := 'correction';
+  Line := format('صورت حساب اصلاحی فاکتور شماره %s صادر شد، چون مبالغ فاکتور در دفاتر با آنچه سازمان امور مالیاتی '
+                 'پذیرفته است فرق دارد', vHead.Factor_Num);
+  RETURN NEXT;
+END
+$$;
+
+-- Brings the authority back to the books after packet iPacketID was
+-- decided: for its invoice, and for the invoice of the main packet it
+-- corrects or cancels (FUN_MOVADIAN_Reconcile); a main packet the authority
+-- accepted whose invoice is deleted gets its cancellation. Rows as
+-- FUN_MOVADIAN_Reconcile's. The caller holds what FUN_MOVADIAN_LockConcerned takes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBack(iPacketID bigint, iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vP tbl_MovadianPacket%ROWTYPE;
+  vF bigint;
+  vM tbl_MovadianPacket%ROWTYPE;
+BEGIN
+  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  FOR vF IN SELECT DISTINCT X.F FROM (
+              SELECT vP.FactorID AS F
+              UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS O
+                         WHERE vP.Mozo IN (2, 3) AND O.Mozo = 1 AND O.TAXID = vP.Marja_TAXID) AS X
+             WHERE X.F IS NOT NULL ORDER BY 1 LOOP
+    RETURN QUERY SELECT * FROM FUN_MOVADIAN_Reconcile(vF, iYearCode);
+  END LOOP;
+  FOR vM IN SELECT * FROM tbl_MovadianPacket AS O
+             WHERE O.Mozo = 1 AND O.FactorID IS NULL AND O.Decision = 'S' AND O.TAXID IS NOT NULL
+               AND (O.ID = vP.ID OR (vP.Mozo IN (2, 3) AND O.TAXID = vP.Marja_TAXID))
+             ORDER BY O.ID LOOP
+    -- named by its record's invoice id while that record is kept (it names the
+    -- deleted invoice so), else by its number only: the id is free for another
+    IF FUN_MOVADIAN_Cancel(vM.TAXID, COALESCE(vM.YearCode, iYearCode),
+                           (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = vM.MovadianID), vM.Factor_Date,
+                           vM.Factor_Num, vM.KindSorat, vM.Olgo,
+                           'فاکتور این صورت حساب حذف شده است و سازمان امور مالیاتی آن را پذیرفته بود') THEN
+      Kind := 'cancellation';
+      Line := format('صورت حساب ابطالی فاکتور حذف شده شماره %s صادر شد، چون سازمان امور مالیاتی آن را پذیرفته است',
+                     vM.Factor_Num);
+      RETURN NEXT;
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- ---------------------------------------------------------------- answers
+
+-- Stores what the authority's answer sStatus decides of packet iPacketID
+-- (FUN_MOVADIAN_Decision): accepted or refused, once; any other answer is
+-- kept as its last and decides nothing. A correction or cancellation record
+-- a hand let go, and not sent since, takes its packet found accepted (a main
+-- record does so in FUN_MOVADIAN_Reconcile). Once decided, the authority is
+-- brought back to the books. Rows as FUN_MOVADIAN_Reconcile's. The caller
+-- holds what FUN_MOVADIAN_LockConcerned takes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decide(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vP tbl_MovadianPacket%ROWTYPE;
+  vDecision text := FUN_MOVADIAN_Decision(sStatus);
+BEGIN
+  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET Answer = NULLIF(FUN_MOVADIAN_Key(sStatus), '') WHERE P.ID = iPacketID;
+  IF vDecision IS NULL OR vP.Decision IS NOT NULL THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianDecision')
+   WHERE P.ID = iPacketID;
+  IF vDecision = 'S' AND vP.Mozo IN (2, 3) THEN
+    UPDATE tbl_Movadian AS M
+       SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = vP.TAXID, REFID = vP.REFID, UID = vP.UID,
+           Ersal_Date = vP.Ersal_Date, Ersal_Time = vP.Ersal_Time,
+           Error = FUN_MOVADIAN_OneError('سازمان امور مالیاتی بسته ای را که پیش تر از این صورت حساب رفته بود پذیرفته '
+                                         'است؛ این صورت حساب همان بسته است و دوباره فرستاده نمی شود'),
+           Serial = CASE WHEN vP.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vP.Serial, M.ID)
+                         THEN vP.Serial ELSE M.Serial END
+     WHERE M.ID = vP.MovadianID AND FUN_MOVADIAN_Sendable(M.Status);
+    IF FOUND THEN
+      Kind := 'taken';
+      Line := format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
+                     'فرستاده نشد', CASE vP.Mozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, vP.Factor_Num);
+      RETURN NEXT;
+    END IF;
+  END IF;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBack(iPacketID, iYearCode);
+END
+$$;
+
+-- The packets still undecided that no record waits on as its own: let go by
+-- hand, of records removed, of invoices deleted. Asked about at every send and
+-- group inquiry (FUN_MOVADIAN_PacketAnswer); a record that waits is asked
+-- about itself (FUN_MOVADIAN_AwaitingRecords).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets()
+RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.MovadianID, P.UID, P.REFID FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                    WHERE M.ID = P.MovadianID AND P.LetGo = 0 AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
+                      AND ((P.UID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = P.UID)
+                           OR (P.REFID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = P.REFID)))
+ ORDER BY P.ID
+$$;
+
+-- The records that await their answer and can be asked about (a reference
+-- number or a uid), of every subject and year, oldest first.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitingRecords()
+RETURNS TABLE (ID bigint)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT M.ID FROM tbl_Movadian AS M
+ WHERE FUN_MOVADIAN_AwaitsAnswer(M.Status) AND FUN_MOVADIAN_Askable(M.UID, M.REFID)
+ ORDER BY M.ID
+$$;
+
+-- What the authority said of packet iPacketID, one no record waits on as its
+-- own (FUN_MOVADIAN_LoosePackets). Outcome 'accepted', 'refused' or
+-- 'undecided' (kept, asked again at the next round), or 'settled' when
+-- another computer stored its decision meanwhile; Queued the sentences of
+-- what was written to bring the authority back to the books, and how many
+-- corrections and cancellations they are.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketAnswer(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
+                                                     OUT Outcome text, OUT Queued text, OUT Corrections integer,
+                                                     OUT Cancellations integer)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vDecided text;
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM FUN_MOVADIAN_LockConcerned(NULL, iPacketID);
+  SELECT P.Decision INTO vDecided FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  IF NOT FOUND OR vDecided IS NOT NULL THEN
+    Outcome := 'settled';
+    Corrections := 0;
+    Cancellations := 0;
+    RETURN;
+  END IF;
+  SELECT string_agg(D.Line, E'\n'), count(*) FILTER (WHERE D.Kind = 'correction'),
+         count(*) FILTER (WHERE D.Kind = 'cancellation')
+    INTO Queued, Corrections, Cancellations
+    FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode) AS D;
+  Outcome := CASE FUN_MOVADIAN_Decision(sStatus) WHEN 'S' THEN 'accepted' WHEN 'F' THEN 'refused'
+                  ELSE 'undecided' END;
+END
+$$;
+
+-- Stores what a send or an inquiry learnt of record iID: its status and error
+-- list, and the tax id, reference number and uid where given (NULL keeps
+-- them); only while the record still has the status sBefore (NULL: whatever
+-- it has) and the reference number sAskedRefID or the uid sAskedUID that was
+-- asked about (NULL: any; compared by their keys): an answer counts for the
+-- packet it was asked about, never for a later send of the record. The packet
+-- asked about takes the answer whatever became of its record meanwhile
+-- (FUN_MOVADIAN_Decide); bLeft false says nothing of it left (the library
+-- stopped before the request), and it is no packet. An answer with a text
+-- longer than the record holds is refused whole, naming the text. The day and
+-- time the packet was sent (sDate, sTime: the send's own; NULL: nothing
+-- learnt of it) are written for a status that may not be sent again (the
+-- packet may be with the authority): by a send always, by an inquiry only
+-- where none is kept, so an answer that comes later keeps the send's time. A
+-- record refused after its invoice was deleted goes as the delete would have
+-- removed it (it could never be sent without its invoice). Outcome 'changed'
+-- (the record changed meanwhile and took nothing), 'stored' or 'removed';
+-- Queued as in FUN_MOVADIAN_PacketAnswer.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
+                                                    sDate text, sTime text, bSend boolean, bLeft boolean DEFAULT true,
+                                                    iYearCode integer DEFAULT NULL,
+                                                    OUT Outcome text, OUT Queued text, OUT Corrections integer,
+                                                    OUT Cancellations integer)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vPacket bigint;
+  vFactor bigint;
+  vMozo integer;
+  vTaxID text;
+  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
+  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sDate, 'تاریخ ارسال', 10);
+  PERFORM FUN_CheckText(sTime, 'زمان ارسال', 10);
+  Corrections := 0;
+  Cancellations := 0;
+  SELECT P.ID INTO vPacket FROM tbl_MovadianPacket AS P
+   WHERE (FUN_MOVADIAN_Key(sAskedUID) <> '' AND P.UID = FUN_MOVADIAN_Key(sAskedUID))
+      OR (FUN_MOVADIAN_Key(sAskedRefID) <> '' AND P.REFID = FUN_MOVADIAN_Key(sAskedRefID))
+   ORDER BY P.ID DESC LIMIT 1;
+  PERFORM FUN_MOVADIAN_LockConcerned(iID, vPacket);
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
+         TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
+         REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
+         UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,
+         Ersal_Date = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sDate
+                           ELSE M.Ersal_Date END,
+         Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
+                           ELSE M.Ersal_Time END
+   WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = FUN_MOVADIAN_Key(sBefore))
+     AND (sAskedRefID IS NULL OR FUN_MOVADIAN_Key(M.REFID) = FUN_MOVADIAN_Key(sAskedRefID))
+     AND (sAskedUID IS NULL OR FUN_MOVADIAN_Key(M.UID) = FUN_MOVADIAN_Key(sAskedUID))
+  RETURNING M.Mozo, M.FactorID, M.TAXID INTO vMozo, vFactor, vTaxID;
+  Outcome := CASE WHEN FOUND THEN 'stored' ELSE 'changed' END;
+  IF vPacket IS NOT NULL AND NOT bLeft THEN
+    DELETE FROM tbl_MovadianPacket AS P WHERE P.ID = vPacket;
+  ELSIF vPacket IS NOT NULL THEN
+    UPDATE tbl_MovadianPacket AS P
+       SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
+           UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID)
+     WHERE P.ID = vPacket;
+    SELECT string_agg(D.Line, E'\n'), count(*) FILTER (WHERE D.Kind = 'correction'),
+           count(*) FILTER (WHERE D.Kind = 'cancellation')
+      INTO Queued, Corrections, Cancellations
+      FROM FUN_MOVADIAN_Decide(vPacket, sStatus, iYearCode) AS D;
+  END IF;
+  IF Outcome = 'changed' THEN
+    RETURN;
+  END IF;
+  IF vFactor IS NOT NULL AND FUN_MOVADIAN_GoesWithInvoice(vMozo, sStatus)
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    Outcome := 'removed';
+    RETURN;
+  END IF;
+  -- a main record accepted after its invoice was deleted, whose packet the
+  -- books did not keep (asked about by an older version): its cancellation
+  IF vPacket IS NULL AND vFactor IS NOT NULL AND vMozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
+    IF FUN_MOVADIAN_Cancel(vTaxID, (SELECT M.YearCode FROM tbl_Movadian AS M WHERE M.ID = iID), NULL,
+                           (SELECT M.Factor_Date FROM tbl_Movadian AS M WHERE M.ID = iID),
+                           (SELECT M.Factor_Num FROM tbl_Movadian AS M WHERE M.ID = iID),
+                           (SELECT M.KindSorat FROM tbl_Movadian AS M WHERE M.ID = iID),
+                           (SELECT M.Olgo FROM tbl_Movadian AS M WHERE M.ID = iID),
+                           'فاکتور این صورت حساب حذف شده است و سازمان امور مالیاتی آن را پذیرفته بود') THEN
+      Cancellations := Cancellations + 1;
+      Queued := concat_ws(E'\n', Queued,
+                          format('صورت حساب ابطالی فاکتور حذف شده شماره %s صادر شد، چون سازمان امور مالیاتی آن را '
+                                 'پذیرفته است', (SELECT M.Factor_Num FROM tbl_Movadian AS M WHERE M.ID = iID)));
+    END IF;
+  END IF;
+END
+$$;
+
+-- ---------------------------------------------------------------- sending
+
+-- The first step of sending record iID, once its send lock is held: holds its
+-- invoice (header and rows, shared) and the invoice's records, brings the
+-- authority back to the books (a main record may take a packet the
+-- authority accepted instead of being sent), and says whether it may be sent
+-- now. Outcome 'go'; 'gone' (no longer there, no longer sendable, or not
+-- ticked); 'waits': another packet of its invoice, or of what it cancels,
+-- awaits the authority's answer and no hand let it go, so no second packet
+-- is built meanwhile. A main record not sent yet follows its invoice's date.
+-- Queued, Corrections and Cancellations as in FUN_MOVADIAN_PacketAnswer.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForSend(iID bigint, iYearCode integer DEFAULT NULL,
+                                                    OUT Outcome text, OUT Queued text, OUT Corrections integer,
+                                                    OUT Cancellations integer)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_InvoiceOf(iID);
+  vRec tbl_Movadian%ROWTYPE;
+BEGIN
+  PERFORM FUN_MOVADIAN_LockInvoiceShare(vFactor);
+  PERFORM FUN_MOVADIAN_LockRecords(vFactor, iID);
+  SELECT string_agg(D.Line, E'\n'), count(*) FILTER (WHERE D.Kind = 'correction'),
+         count(*) FILTER (WHERE D.Kind = 'cancellation')
+    INTO Queued, Corrections, Cancellations
+    FROM FUN_MOVADIAN_Reconcile(vFactor, iYearCode) AS D;
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID;
+  IF NOT FOUND OR NOT FUN_MOVADIAN_Sendable(vRec.Status) OR COALESCE(vRec.TIK, 0) <> 1 THEN
+    Outcome := 'gone';
+    RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+              WHERE P.Decision IS NULL AND P.LetGo = 0
+                AND ((vFactor IS NOT NULL AND P.FactorID = vFactor) OR P.MovadianID = iID
+                     OR (vRec.Mozo = 3 AND P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_Key(vRec.Marja_TAXID)))) THEN
+    Outcome := 'waits';
+    RETURN;
+  END IF;
+  IF vRec.Mozo = 1 THEN
+    UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date, Factor_Num = H.Factor_Num
+      FROM tbl_Factor_Header AS H
+     WHERE M.ID = iID AND H.FactorID = M.FactorID
+       AND (M.Factor_Date IS DISTINCT FROM H.Factor_Date OR M.Factor_Num IS DISTINCT FROM H.Factor_Num);
+  END IF;
+  Outcome := 'go';
+END
+$$;
+
+-- The second step, in the same transaction once the packet is built: record
+-- iID is marked being sent with the packet's uid sUID, and the packet is kept
+-- (tbl_MovadianPacket) with what it carries of the books, sent on day sDay at
+-- sTime. Committed before the request: whatever becomes of the answer, the
+-- packet is asked about from now on and the record is never sent a second
+-- time meanwhile. A serial another packet may hold at the authority
+-- (undecided or accepted) is never sent again: the record takes the next. The
+-- serial the packet goes with.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MarkSending(iID bigint, sUID text, sDay text, sTime text)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRec tbl_Movadian%ROWTYPE;
+  vSerial bigint;
+BEGIN
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  vSerial := vRec.Serial;
+  IF vSerial IS NULL OR FUN_MOVADIAN_SerialTaken(vSerial, iID)
+     OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                 WHERE P.Serial = vSerial AND P.Decision IS DISTINCT FROM 'F') THEN
+    vSerial := FUN_MOVADIAN_NextSerial();
+  END IF;
+  INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
+                                  Serial, Marja_TAXID, UID, Ersal_Date, Ersal_Time, Carried)
+  SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, COALESCE(H.Factor_Num, vRec.Factor_Num),
+         vRec.KindSorat, vRec.Olgo, COALESCE(vRec.Mozo, 1), vSerial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID),
+         FUN_MOVADIAN_IdKey(sUID), sDay, sTime,
+         CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2) THEN FUN_MOVADIAN_BooksPrint(H.FactorID) END
+    FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
+  UPDATE tbl_Movadian AS M
+     SET Status = 'SENDING', UID = FUN_MOVADIAN_Key(sUID), REFID = NULL, TAXID = NULL, Error = NULL,
+         IsServerError = 1, TIK = 0, Serial = vSerial
+   WHERE M.ID = iID;
+  RETURN vSerial;
+END
+$$;
+
 -- ---------------------------------------------------------------- what was sent
 
 -- Why record iID, and what its packet is built from (its invoice's gold and
@@ -305,34 +967,20 @@ SELECT CASE
   FROM tbl_Movadian AS M WHERE M.ID = iID
 $$;
 
--- Holds the invoice of record iID (key share) before the record is locked, in
--- the order an invoice's save and delete take them, so that a delete under
--- way is waited for; the invoice's id.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepInvoice(iID bigint)
+-- Holds the invoice of record iID for update, as its save does, then the
+-- invoice's records, and raises the refusal above. Raises too when the record
+-- is gone. The invoice's id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockForEdit(iID bigint)
 RETURNS bigint
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vFactor bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
-BEGIN
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR KEY SHARE;
-  RETURN vFactor;
-END
-$$;
-
--- Holds the invoice of record iID as its save does, then the record, and
--- raises the refusal above. Raises too when the record is gone.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForEdit(iID bigint)
-RETURNS bigint
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vFactor bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
+  vFactor bigint := FUN_MOVADIAN_InvoiceOf(iID);
   vRefusal text;
 BEGIN
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor FOR UPDATE;
-  PERFORM 1 FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
-  IF NOT FOUND THEN
+  PERFORM FUN_MOVADIAN_LockInvoiceForUpdate(vFactor);
+  PERFORM FUN_MOVADIAN_LockRecords(vFactor, iID);
+  IF NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.ID = iID) THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
   END IF;
   vRefusal := FUN_MOVADIAN_EditRefusal(iID);
@@ -355,7 +1003,7 @@ RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  PERFORM FUN_MOVADIAN_HoldForEdit(iID);
+  PERFORM FUN_MOVADIAN_LockForEdit(iID);
   PERFORM FUN_CheckText(Peyman_Num, 'شماره قرارداد', 50);
   PERFORM FUN_CheckText(Saderat_Parvaneh, 'شماره پروانه', 50);
   PERFORM FUN_CheckText(Saderat_Gomrok, 'کد گمرک', 50);
@@ -385,7 +1033,7 @@ RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vFactor bigint := FUN_MOVADIAN_HoldForEdit(iID);
+  vFactor bigint := FUN_MOVADIAN_LockForEdit(iID);
 BEGIN
   PERFORM FUN_CheckAmount(Ojrat, 'اجرت');
   PERFORM FUN_CheckAmount(Sod, 'سود فروشنده');
@@ -412,7 +1060,7 @@ RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vFactor bigint := FUN_MOVADIAN_HoldForEdit(iID);
+  vFactor bigint := FUN_MOVADIAN_LockForEdit(iID);
 BEGIN
   PERFORM FUN_CheckNumber(Vazn, 'وزن خالص', 18, 3);
   PERFORM FUN_CheckNumber(Arz, 'میزان ارز', 25, 2);
@@ -429,7 +1077,6 @@ BEGIN
   END IF;
 END
 $$;
-
 -- ---------------------------------------------------------------- settling by hand
 
 -- The advanced edit of record iID as the user confirmed it: the status,
@@ -439,16 +1086,16 @@ $$;
 -- answer would be lost), when the record changed since it was shown, for a
 -- status the advanced edit does not offer (but none and the record's own),
 -- and for a waiting status on a record with neither a reference number nor a
--- uid to be asked by. A record that may have reached the authority (waiting
--- or accepted) and is now let go to be sent again, or removed, leaves its
--- packet behind (tbl_MovadianEarlier): the authority is asked about it before
--- the record, or the main record collected anew for its invoice, is sent;
--- once that invoice is deleted, a main record's packet is asked about at the
--- next send or group inquiry (FUN_MOVADIAN_GoneAnswer). A record whose invoice
--- is gone already can never be sent: let go to a state that may be sent, it
--- goes as the invoice's delete takes such a record, its packet left to that
--- inquiry. Returns what the user is told of that; NULL otherwise. A status
--- changed by hand replaces the record's errors with what the hand did.
+-- uid to be asked by. A status changed by hand, or the record removed, lets
+-- its packets still awaiting their answer go, told so first by the window:
+-- another may be sent for the invoice meanwhile, and they are still asked
+-- about at every send and group inquiry (should the authority accept both, a
+-- cancellation of one is written then). Set waiting again, its packet
+-- holds back another again. A record whose invoice is gone already can never
+-- be sent: let go to a state that may be sent, it goes as the invoice's
+-- delete takes such a record. Returns what the user is told of that; NULL
+-- otherwise. A status changed by hand replaces the record's errors with what
+-- the hand did.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
                                                    iSerial bigint, sMarja text, sDate text)
@@ -456,6 +1103,7 @@ RETURNS text
 LANGUAGE plpgsql AS
 $$
 DECLARE
+  vFactor bigint;
   vRec tbl_Movadian%ROWTYPE;
   vWas record;
   vNew record;
@@ -463,11 +1111,13 @@ DECLARE
   vLeft boolean := false;
   vChanged boolean;  -- the status is set to another by hand
 BEGIN
-  IF NOT pg_try_advisory_xact_lock(hashtext('Kelvaro.MovadianSend'), (iID % 2147483647)::integer) THEN
+  IF NOT FUN_MOVADIAN_TrySendLock(iID, true) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
-  PERFORM FUN_MOVADIAN_KeepInvoice(iID);
-  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
+  vFactor := FUN_MOVADIAN_InvoiceOf(iID);
+  PERFORM FUN_MOVADIAN_LockInvoiceKeyShare(vFactor);
+  PERFORM FUN_MOVADIAN_LockRecords(vFactor, iID);
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
   END IF;
@@ -502,33 +1152,39 @@ BEGIN
   END IF;
   vGone := vRec.FactorID IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
-  IF NOT vWas.Sendable AND (bRemove OR vNew.Sendable) AND FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) THEN
-    -- a deleted invoice's packet belongs to no invoice in the books
-    INSERT INTO tbl_MovadianEarlier (MovadianID, FactorID, Mozo, Serial, TAXID, REFID, UID, Ersal_Date, Ersal_Time,
-                                     YearCode, Factor_Date, Factor_Num, KindSorat, Olgo)
-    VALUES (iID, CASE WHEN vGone THEN NULL ELSE vRec.FactorID END, vRec.Mozo, vRec.Serial, vRec.TAXID, vRec.REFID,
-            vRec.UID, vRec.Ersal_Date, vRec.Ersal_Time, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num,
-            vRec.KindSorat, vRec.Olgo);
-    vLeft := true;
-  ELSIF NOT bRemove AND vNew.Awaits THEN
-    -- waiting again: the record itself is asked about
-    DELETE FROM tbl_MovadianEarlier AS E WHERE E.MovadianID = iID;
+  IF bRemove OR (vChanged AND NOT vNew.Awaits) THEN
+    -- what it sent stays asked about, but holds nothing back any more
+    UPDATE tbl_MovadianPacket AS P SET LetGo = 1 WHERE P.MovadianID = iID AND P.Decision IS NULL;
+    vLeft := FOUND;
+  ELSIF vChanged AND vNew.Awaits THEN
+    -- waiting again: the packet of its uid or reference number is its own again
+    UPDATE tbl_MovadianPacket AS P SET LetGo = 0
+     WHERE P.MovadianID = iID AND P.Decision IS NULL
+       AND (P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID));
+    IF NOT FOUND THEN
+      INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
+                                      Serial, Marja_TAXID, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
+      SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo,
+             COALESCE(vRec.Mozo, 1), vRec.Serial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID), FUN_MOVADIAN_IdKey(vRec.TAXID),
+             FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time
+        FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
+    END IF;
   END IF;
   IF bRemove THEN
-    -- its earlier packets stay, for the main record collected anew
+    -- its packets stay, asked about until the authority decides them
     DELETE FROM tbl_Movadian WHERE ID = iID;
     RETURN NULL;
   END IF;
   IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
     DELETE FROM tbl_Movadian WHERE ID = iID;
     RETURN 'فاکتور این صورت حساب حذف شده است و صورت حساب را نمی توان فرستاد؛ سابقه آن مانند حذف فاکتور برداشته شد'
-           || CASE WHEN vLeft AND vRec.Mozo = 1
+           || CASE WHEN vLeft
                    THEN '. بسته ای که پیش تر از آن رفته بود در ارسال یا استعلام گروهی بعدی از سازمان امور مالیاتی '
                         'پرسیده می شود و اگر پذیرفته شده باشد صورت حساب ابطالی آن صادر می شود'
                    ELSE '' END;
   END IF;
   UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = sMarja,
+     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = FUN_MOVADIAN_Key(sMarja),
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = iID;
   -- what the record said of its state before (that it is never sent again,
@@ -536,199 +1192,14 @@ BEGIN
   IF vChanged THEN
     UPDATE tbl_Movadian AS M
        SET IsServerError = 0,
-           Error = '"' || format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
-                   || CASE WHEN vLeft THEN '؛ پیش از ارسال تازه یک بار دیگر درباره بسته ای که پیش تر از آن رفته بود '
-                                           'از سازمان امور مالیاتی پرسیده می شود' ELSE '' END || '"'
+           Error = FUN_MOVADIAN_OneError(
+                     format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
+                     || CASE WHEN vLeft THEN '؛ بسته ای که پیش تر از آن رفته بود همچنان از سازمان امور مالیاتی '
+                                             'پرسیده می شود و اگر سازمان هر دو را بپذیرد، صورت حساب ابطالی یکی از '
+                                             'آنها خودکار صادر می شود' ELSE '' END)
      WHERE M.ID = iID;
   END IF;
   RETURN NULL;
-END
-$$;
-
--- What the authority said, before record iID is sent, of its earlier packet
--- iEarlierID that may be there. Not known there (NOT_FOUND) or refused (a
--- state that may be sent): the packet is let go and the record may be sent.
--- Otherwise the authority holds it: the record takes that packet (its state
--- and errors, tax id, reference number, uid, the day it was sent and its
--- serial where no other record has it) instead of sending another. An
--- accepted main record whose invoice is still there gets its correction: the
--- invoice was free to be edited while its record said it could be sent, so
--- the books may no longer say what that packet said. Returns 0 when the record may
--- be sent, 1 when it took the packet, 2 when also a correction was made, -1
--- when the record is gone or may not be sent any more.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EarlierAnswer(iID bigint, iEarlierID bigint, sStatus text, sError text)
-RETURNS integer
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vRec tbl_Movadian%ROWTYPE;
-  vOld tbl_MovadianEarlier%ROWTYPE;
-BEGIN
-  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
-  PERFORM FUN_MOVADIAN_KeepInvoice(iID);
-  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
-  SELECT * INTO vOld FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID AND E.MovadianID = iID;
-  IF vRec.ID IS NULL OR vOld.ID IS NULL OR NOT FUN_MOVADIAN_Sendable(vRec.Status) THEN
-    RETURN -1;
-  END IF;
-  DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
-  IF FUN_MOVADIAN_NotHeld(sStatus) THEN
-    RETURN 0;
-  END IF;
-  UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0, TAXID = vOld.TAXID, REFID = vOld.REFID,
-         UID = vOld.UID, Ersal_Date = vOld.Ersal_Date, Ersal_Time = vOld.Ersal_Time,
-         Serial = CASE WHEN vOld.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vOld.Serial, iID)
-                       THEN vOld.Serial ELSE M.Serial END
-   WHERE M.ID = iID;
-  IF vRec.Mozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
-     AND EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID)
-     AND FUN_MOVADIAN_FollowUp(vRec.FactorID, 2) IS NOT NULL THEN
-    RETURN 2;
-  END IF;
-  RETURN 1;
-END
-$$;
-
--- Stores what a send or an inquiry learnt of record iID: its status and error
--- list, and the tax id, reference number and uid where given (NULL keeps
--- them); only while the record still has the status sBefore (NULL: whatever
--- it has) and the reference number sAskedRefID or the uid sAskedUID that was
--- asked about (NULL: any): an answer counts for the packet it was asked
--- about, never for a later send of the record. An answer with a text longer
--- than the record holds is refused whole, naming the text. The day and time
--- the packet was sent (sDate, sTime: the send's own; NULL: nothing learnt of
--- it) are written for a status that may not be sent again (the packet may be
--- with the authority): by a send always, by an inquiry only where none is
--- kept, so an answer that comes later keeps the send's time. The record's
--- invoice is locked first, in the order its delete takes them, so that a
--- record refused after its invoice was deleted goes as the delete would have
--- removed it (it could never be sent without its invoice), and a main record
--- accepted after its invoice was deleted gets the cancellation the delete
--- would have made, in this same transaction. Returns 0 when the record
--- changed meanwhile and nothing was stored, 1 when stored, 2 when the record
--- was removed, 3 when stored with its invoice's cancellation.
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, boolean);
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
-                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
-                                                    sDate text, sTime text, bSend boolean)
-RETURNS integer
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vFactor bigint;
-  vMozo integer;
-  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
-BEGIN
-  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
-  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
-  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
-  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
-  vFactor := FUN_MOVADIAN_KeepInvoice(iID);
-  UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
-         TAXID = COALESCE(sTaxID, M.TAXID), REFID = COALESCE(sRefID, M.REFID), UID = COALESCE(sUID, M.UID),
-         Ersal_Date = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sDate
-                           ELSE M.Ersal_Date END,
-         Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
-                           ELSE M.Ersal_Time END
-   WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = sBefore)
-     AND (sAskedRefID IS NULL OR btrim(M.REFID) = sAskedRefID)
-     AND (sAskedUID IS NULL OR btrim(M.UID) = sAskedUID)
-  RETURNING M.Mozo INTO vMozo;
-  IF NOT FOUND THEN
-    RETURN 0;
-  END IF;
-  IF vFactor IS NOT NULL AND FUN_MOVADIAN_GoesWithInvoice(vMozo, sStatus)
-     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
-    DELETE FROM tbl_Movadian WHERE ID = iID;
-    RETURN 2;
-  END IF;
-  IF vFactor IS NOT NULL AND vMozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
-     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor)
-     AND FUN_MOVADIAN_FollowUp(vFactor, 3) IS NOT NULL THEN
-    RETURN 3;
-  END IF;
-  RETURN 1;
-END
-$$;
-
--- The send's first transaction holds the invoice of record iID, its header
--- and then its rows, shared, before it locks the record, builds the packet
--- and marks it being sent. An invoice save or delete, the record edit and the
--- tax rows window's gold and export editors hold the header first and read
--- the records' states under it. So the packet is built from the books as they
--- are when it is marked, and a change after that finds it marked.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldInvoice(iID bigint)
-RETURNS void
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vFactorID bigint := (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID);
-BEGIN
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactorID FOR SHARE;
-  PERFORM 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = vFactorID ORDER BY D.ID FOR SHARE;
-END
-$$;
-
--- The packets of main records let go by hand whose invoice is deleted: asked
--- about at every send and group inquiry until the authority's answer settles
--- them (FUN_MOVADIAN_GoneAnswer).
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GonePackets()
-RETURNS TABLE (ID bigint, UID text, REFID text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT E.ID, btrim(E.UID), btrim(E.REFID) FROM tbl_MovadianEarlier AS E
- WHERE E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
-   AND FUN_MOVADIAN_Askable(E.UID, E.REFID)
- ORDER BY E.ID
-$$;
-
--- What the authority said of packet iEarlierID of such a deleted invoice.
--- Accepted: the authority holds an invoice the books no longer have, so it
--- gets the cancellation its invoice's delete would have made (one per tax
--- id; of the packet's year, else iYearCode; it names the invoice by its
--- number only, the invoice's id being free for another), written with the
--- answer. Refused or not known there: dropped. Any other state: kept, asked
--- again at the next round. Returns 3 when cancelled, 2 when dropped, 1 when
--- settled by a cancellation made already, 0 when kept, -1 when another
--- computer settled it meanwhile.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoneAnswer(iEarlierID bigint, sStatus text, iYearCode integer)
-RETURNS integer
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vOld tbl_MovadianEarlier%ROWTYPE;
-  vSerial bigint;
-BEGIN
-  SELECT * INTO vOld FROM tbl_MovadianEarlier AS E
-   WHERE E.ID = iEarlierID AND E.MovadianID IS NULL AND E.FactorID IS NULL AND E.Mozo = 1
-     FOR UPDATE;
-  IF NOT FOUND THEN
-    RETURN -1;
-  END IF;
-  IF FUN_MOVADIAN_StateKey(sStatus) = '' THEN
-    RETURN 0;
-  END IF;
-  IF FUN_MOVADIAN_Accepted(sStatus) THEN
-    -- a serial past the packet's own, taken while the packet still counts
-    vSerial := FUN_MOVADIAN_NextSerial();
-    DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
-    IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.Mozo = 3 AND btrim(M.Marja_TAXID) = btrim(vOld.TAXID)) THEN
-      RETURN 1;
-    END IF;
-    INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
-                              Tasvieh, TIK, Peyman_Num)
-    VALUES (COALESCE(vOld.YearCode, iYearCode), NULL, vOld.Factor_Date, vOld.Factor_Num, 3, vSerial,
-            vOld.TAXID, vOld.KindSorat, vOld.Olgo, 1, 0, '');
-    RETURN 3;
-  END IF;
-  IF FUN_MOVADIAN_NotHeld(sStatus) THEN
-    DELETE FROM tbl_MovadianEarlier AS E WHERE E.ID = iEarlierID;
-    RETURN 2;
-  END IF;
-  RETURN 0;
 END
 $$;
 
@@ -766,6 +1237,7 @@ BEGIN
 END
 $$;
 
+
 -- ---------------------------------------------------------------- collection
 
 -- Gives every sale invoice of the year (titles of base code 1) that has no
@@ -774,10 +1246,13 @@ $$;
 -- settlement given, no status and no tick. Records not sent yet follow their
 -- invoice's date; every record of an invoice keeps its number (imported ones
 -- too), so it still shows once the invoice is deleted. The invoices it
--- collects are held (key share, before the serial lock, as an invoice delete
--- takes its invoice before it): a delete under way is waited for and its
--- invoice is not collected, and a delete that comes later waits for the
--- collection and then finds the record it made.
+-- collects are held first (key share, as an invoice delete takes its invoice
+-- before anything else): a delete under way is waited for and its invoice is
+-- not collected, and a delete that comes later waits for the collection and
+-- then finds the record it made. A record held by a send or an edit on
+-- another computer is left as it is rather than waited for (the send dates it
+-- itself), and the serial lock comes last: the collection never waits in a
+-- circle with a send or an answer being stored.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_InsertFactors(integer, integer, integer);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_InsertFactors(Olgo integer, Tasvieh integer, iYearCode integer)
 RETURNS integer
@@ -794,6 +1269,18 @@ BEGIN
                    AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
                  ORDER BY H.FactorID
                    FOR KEY SHARE OF H);
+  UPDATE tbl_Movadian AS M
+     SET Factor_Date = CASE WHEN FUN_MOVADIAN_Sendable(M.Status) THEN H.Factor_Date ELSE M.Factor_Date END,
+         Factor_Num = H.Factor_Num
+    FROM tbl_Factor_Header AS H
+   WHERE H.FactorID = M.FactorID
+     AND M.ID IN (SELECT X.ID FROM tbl_Movadian AS X
+                    JOIN tbl_Factor_Header AS Y ON Y.FactorID = X.FactorID
+                   WHERE X.YearCode = iYearCode
+                     AND ((FUN_MOVADIAN_Sendable(X.Status) AND X.Factor_Date IS DISTINCT FROM Y.Factor_Date)
+                          OR X.Factor_Num IS DISTINCT FROM Y.Factor_Num)
+                   ORDER BY X.ID
+                     FOR UPDATE OF X SKIP LOCKED);
   PERFORM FUN_MOVADIAN_Lock();
   vBase := FUN_MOVADIAN_LastSerial();
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh,
@@ -811,21 +1298,6 @@ BEGIN
      AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = H.FactorID AND M.Mozo = 1)
    ORDER BY H.Factor_Date, H.Factor_Num, H.FactorID;
   GET DIAGNOSTICS vCount = ROW_COUNT;
-  -- a main record collected anew for an invoice whose earlier one was removed
-  -- by hand takes the packets that may still be at the authority
-  UPDATE tbl_MovadianEarlier AS E SET MovadianID = M.ID
-    FROM tbl_Movadian AS M
-   WHERE E.MovadianID IS NULL AND E.Mozo = 1 AND M.FactorID = E.FactorID AND M.Mozo = 1;
-
-  UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date
-    FROM tbl_Factor_Header AS H
-   WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
-     AND FUN_MOVADIAN_Sendable(M.Status)
-     AND M.Factor_Date IS DISTINCT FROM H.Factor_Date;
-  UPDATE tbl_Movadian AS M SET Factor_Num = H.Factor_Num
-    FROM tbl_Factor_Header AS H
-   WHERE H.FactorID = M.FactorID AND M.YearCode = iYearCode
-     AND M.Factor_Num IS DISTINCT FROM H.Factor_Num;
   RETURN vCount;
 END
 $$;

@@ -1,0 +1,703 @@
+#include "TMovadianEngine.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+
+#include "TMakeFactorJSON.h"
+#include "TMoavdianSEND.h"
+#include "TMovadianStates.h"
+#include "TaxErrorText.h"
+#include "TaxSendOutcome.h"
+#include "core/Exceptions.h"
+#include "date/DateClock.h"
+#include "date/TDateCls.h"
+#include "db/DbErrors.h"
+#include "db/ServerCall.h"
+#include "db/TADO.h"
+#include "db/Transaction.h"
+
+namespace {
+
+// What each state means is the server's (FUN_MOVADIAN_States); these are the
+// states the program itself writes.
+const QString kFailed = QStringLiteral("FAILED");
+const QString kPending = QStringLiteral("PENDING");
+// Our own states: committed before the request, replaced by the answer. A
+// record left in it lost its answer and is asked about, never sent again.
+const QString kSending = QStringLiteral("SENDING");
+// The request went out and no answer came: the authority may have queued it.
+// Asked about by its uid, never sent again, kept when its invoice is deleted.
+const QString kNoAnswer = QStringLiteral("NO_ANSWER");
+
+// Record M's state (S) in the server's classification, joined as its notes
+// say (FUN_MOVADIAN_StateKey), so a long list is read at once.
+const QString kStateJoin =
+    QStringLiteral(" LEFT JOIN FUN_MOVADIAN_States() AS SK ON SK.Status = FUN_MOVADIAN_StateKey(M.Status)"
+                   " JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(SK.Status, '*')");
+
+// What the server's functions say they did, by name.
+enum class StoreOutcome { Changed, Stored, Removed };
+enum class PacketOutcome { Accepted, Refused, Undecided, Settled };
+enum class HoldOutcome { Go, Gone, Waits };
+
+StoreOutcome storeOutcome(const QString& s) {
+  if (s == QLatin1String("stored")) return StoreOutcome::Stored;
+  if (s == QLatin1String("removed")) return StoreOutcome::Removed;
+  if (s == QLatin1String("changed")) return StoreOutcome::Changed;
+  throw Exception(QStringLiteral("Unknown outcome of a stored answer: ") + s);
+}
+
+PacketOutcome packetOutcome(const QString& s) {
+  if (s == QLatin1String("accepted")) return PacketOutcome::Accepted;
+  if (s == QLatin1String("refused")) return PacketOutcome::Refused;
+  if (s == QLatin1String("undecided")) return PacketOutcome::Undecided;
+  if (s == QLatin1String("settled")) return PacketOutcome::Settled;
+  throw Exception(QStringLiteral("Unknown outcome of a packet's answer: ") + s);
+}
+
+HoldOutcome holdOutcome(const QString& s) {
+  if (s == QLatin1String("go")) return HoldOutcome::Go;
+  if (s == QLatin1String("gone")) return HoldOutcome::Gone;
+  if (s == QLatin1String("waits")) return HoldOutcome::Waits;
+  throw Exception(QStringLiteral("Unknown outcome of holding a record to send: ") + s);
+}
+
+// What the server wrote to bring the authority back to the books, from the
+// OUT values Queued, Corrections and Cancellations of a call.
+struct TQueued {
+  QStringList lines;
+  int corrections = 0, cancellations = 0;
+  static TQueued of(const TServerCall& call) {
+    TQueued q;
+    const QString text = call.Out(QStringLiteral("Queued")).AsString();
+    if (!text.trimmed().isEmpty()) q.lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    q.corrections = int(call.Out(QStringLiteral("Corrections")).AsInteger());
+    q.cancellations = int(call.Out(QStringLiteral("Cancellations")).AsInteger());
+    return q;
+  }
+  // Lines that say a record took a packet rather than something written.
+  int takings() const { return int(lines.size()) - corrections - cancellations; }
+};
+
+void addTo(TMovadianInquiry& r, const TQueued& q) {
+  r.Queued << q.lines;
+  r.Corrections += q.corrections;
+  r.Cancellations += q.cancellations;
+  r.Takings += q.takings();
+  r.Corrected = r.Corrected || q.corrections > 0;
+  r.Cancelled = r.Cancelled || q.cancellations > 0;
+}
+
+void addTo(TMovadianResult& r, const TQueued& q) {
+  r.Queued << q.lines;
+  r.Corrected += q.corrections;
+  r.Cancelled += q.cancellations;
+  r.Taken += q.takings();
+}
+
+void addTo(TMovadianResult& r, const TMovadianInquiry& one) {
+  r.Queued << one.Queued;
+  r.Corrected += one.Corrections;
+  r.Cancelled += one.Cancellations;
+  r.Taken += one.Takings;
+}
+
+// Keeps a record to this session while it is sent or asked about, so another
+// computer's send leaves it alone; let go however the work ends (a lost
+// session lets go by itself).
+class TSendLock {
+ public:
+  TSendLock(TADOConnection& conn, qint64 id) : m_conn(conn), m_id(id) {}
+  ~TSendLock() {
+    if (!m_held) return;
+    try {
+      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_SendUnlock"));
+      call.Arg("iID", m_id, "bigint");
+      call.Exec();
+    } catch (...) {
+    }
+  }
+  TSendLock(const TSendLock&) = delete;
+  TSendLock& operator=(const TSendLock&) = delete;
+  // True when this session holds it (taken now or before).
+  bool Take() {
+    if (m_held) return true;
+    TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
+    call.Arg("iID", m_id, "bigint");
+    call.Exec();
+    m_held = call.Scalar().toBool();
+    return m_held;
+  }
+
+ private:
+  TADOConnection& m_conn;
+  qint64 m_id;
+  bool m_held = false;
+};
+
+// Begin now, End however the round ends.
+class TRound {
+ public:
+  TRound(const TMovadianEngine& e, int count) : m_e(e) {
+    if (m_e.Begin) m_e.Begin(count);
+  }
+  ~TRound() {
+    if (m_e.End) m_e.End();
+  }
+  TRound(const TRound&) = delete;
+  TRound& operator=(const TRound&) = delete;
+
+ private:
+  const TMovadianEngine& m_e;
+};
+
+QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
+
+// The user reads a Persian sentence; the library's own detail goes to the log,
+// without a token an error body might echo.
+void logLibraryDetail(const char* what, qint64 id, const QString& detail) {
+  if (detail.trimmed().isEmpty()) return;
+  static const QRegularExpression bearer(QStringLiteral("Bearer\\s+[^\\s'\"]+"));
+  QString text = detail;
+  text.replace(bearer, QStringLiteral("Bearer ..."));
+  qWarning("tax library, %s of %lld: %s", what, static_cast<long long>(id), qPrintable(text));
+}
+
+// Asks the authority about a packet by its uid, else its reference number.
+bool askAuthority(const QString& uid, const QString& refid, const TTaxCredentials& c, QString& status,
+                  QString& errors, QString& error) {
+  return uid.isEmpty() ? TMoavdianSEND::EstelamSoratHesab_BYREFID(refid, c.PrivateKey, c.Yekta, status, errors, error)
+                       : TMoavdianSEND::EstelamSoratHesab_BYUID(uid, c.PrivateKey, c.Yekta, status, errors, error);
+}
+
+}  // namespace
+
+// What a send or an inquiry hands to FUN_MOVADIAN_StoreAnswer.
+struct TMovadianEngine::TStoredAnswer {
+  QString before;  // the status it was learnt from; empty: whatever it has now
+  // the packet asked about: its reference number or its uid (empty: any)
+  QString askedRefID, askedUID;
+  QString status, error;
+  QVariant taxid, refid, uid;  // null: kept
+  bool learnt = true;          // when it was sent is known now
+  bool send = false;           // a send's own answer
+  bool left = true;            // something of the packet left (false: it is no packet)
+  QString day, time;           // when a send's packet left; empty: now
+  // Nothing learnt, for `reason`: the record keeps its state and waits, one
+  // being sent (or just sent) without an answer.
+  void nothingLearnt(const QString& reason) {
+    status = send || before == kSending ? kNoAnswer : before;
+    error = CommaText({reason});
+    taxid = refid = uid = QVariant();
+    learnt = false;
+  }
+};
+
+TMovadianEngine::TMovadianEngine(TADOConnection& conn, const TMovadianStates& states, int yearCode)
+    : m_conn(conn), m_states(states), m_year(yearCode) {}
+
+// ---------------------------------------------------------------- texts
+
+QString TMovadianEngine::CommaText(const QStringList& list) {
+  QStringList out;
+  for (const QString& s : list) {
+    if (s.isEmpty() || s.contains(QLatin1Char(' ')) || s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"'))) {
+      QString q = s;
+      q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+      out << QLatin1Char('"') + q + QLatin1Char('"');
+    } else {
+      out << s;
+    }
+  }
+  return out.join(QLatin1Char(','));
+}
+
+QStringList TMovadianEngine::SplitCommaText(const QString& text) {
+  QStringList out;
+  const QString s = text.trimmed();
+  if (s.isEmpty()) return out;
+  int i = 0;
+  const int n = int(s.size());
+  while (i <= n) {
+    QString piece;
+    if (i < n && s[i] == QLatin1Char('"')) {
+      // a quoted piece: doubled quotes stand for one, commas belong to it
+      ++i;
+      while (i < n) {
+        if (s[i] == QLatin1Char('"')) {
+          if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
+            piece += QLatin1Char('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        piece += s[i++];
+      }
+      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
+    } else {
+      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
+    }
+    out << piece.trimmed();
+    ++i;  // past the comma (or the end)
+  }
+  return out;
+}
+
+QString TMovadianEngine::NoAnswerText() {
+  return QStringLiteral("پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ "
+                        "دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
+}
+
+QString TMovadianEngine::NotKnownYetText() {
+  return QStringLiteral("سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ "
+                        "دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم "
+                        "شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید");
+}
+
+QString TMovadianEngine::HeldBackText() {
+  return QStringLiteral("این صورت حساب فرستاده نشد، چون بسته دیگری از همین فاکتور هنوز منتظر پاسخ سازمان امور "
+                        "مالیاتی است و تا پاسخ آن نرسد بسته تازه ای ساخته نمی شود؛ انتخاب آن باقی است و در ارسال بعدی "
+                        "دوباره بررسی می شود");
+}
+
+QString TMovadianEngine::LostAnswerText(const QString& serial) {
+  return QStringLiteral("ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %1 ثبت نشد.\n"
+                        "این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.")
+      .arg(serial);
+}
+
+bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode,
+                               QString& json, QStringList& errors) {
+  TMakeFactorJSON builder(conn);
+  builder.s_CodeEghtesadi_Foroshande = sellerCode;
+  const bool built = builder.MakeJason_Factor(QString::number(id), year);
+  json = built ? builder.sJSON_FACTOR : QString();
+  errors = built ? QStringList() : builder.ErrorList;
+  return built;
+}
+
+// ---------------------------------------------------------------- rounds
+
+void TMovadianEngine::inTransaction(const std::function<void()>& work) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      TTransaction tr(m_conn);
+      work();
+      tr.Commit();
+      return;
+    } catch (const Exception& e) {
+      // a lock both wanted: the server stopped one; that one goes again
+      if (attempt >= 5 || !DbErrors::isRefusal(e)) throw;
+    }
+  }
+}
+
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {
+  QList<TLoosePacket> out;
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID FROM FUN_MOVADIAN_LoosePackets()"));
+  for (q.First(); !q.Eof(); q.Next())
+    out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
+                        q.FieldByName("REFID").AsString()};
+  return out;
+}
+
+QList<qint64> TMovadianEngine::AwaitingRecords() {
+  QList<qint64> ids;
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords()"));
+  for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
+  return ids;
+}
+
+bool TMovadianEngine::AnythingAwaits() {
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets()) "
+                                "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords()) AS A"));
+  return q.FieldByName("A").AsBoolean();
+}
+
+void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll,
+                            const TTaxCredentials& c, TMovadianResult& r) {
+  const QList<TLoosePacket> loose = loosePackets();
+  // the records awaiting an answer: those given first, then every other
+  QList<qint64> waiting;
+  for (qint64 id : first)
+    if (!waiting.contains(id)) waiting << id;
+  for (qint64 id : AwaitingRecords())
+    if (!waiting.contains(id)) waiting << id;
+  QList<qint64> sending;
+  for (qint64 id : toSend)
+    if (!waiting.contains(id) && !sending.contains(id)) sending << id;
+  const int count = int(loose.size() + waiting.size() + sending.size());
+  TRound work(*this, count);
+  int done = 0;
+  bool called = false;
+  const auto next = [&] {
+    if (called && Pause) Pause(1000);
+    called = false;
+    if (Progress) Progress(++done, count);
+  };
+  // packets no record waits on first: what they come to may settle a record
+  for (const TLoosePacket& p : loose) {
+    next();
+    askPacket(p, c, r);
+    called = true;
+  }
+  for (qint64 id : waiting) {
+    next();
+    const TMovadianInquiry one = inquireOne(id, c);
+    called = one.Asked;
+    addTo(r, one);
+    // a send lists every record it looked at, an inquiry those it asked about
+    if (one.Asked || listAll) Handled << id;
+    if (!one.Asked) continue;
+    ++r.Asked;
+    if (one.After != one.Before || one.Removed) ++r.Changed;
+    if (one.Removed) ++r.Removed;
+  }
+  for (qint64 id : sending) {
+    next();
+    TMovadianInquiry one;
+    called = sendOne(id, c, one);
+    addTo(r, one);
+    Handled << id;
+    if (one.Sent) ++r.Sent;
+    if (one.HeldBack) ++r.HeldBack;
+    if (one.Removed) ++r.Removed;
+  }
+}
+
+TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
+  Handled.clear();
+  TMovadianResult r;
+  round({}, ticked, true, c, r);
+  countStates(Handled, r);
+  r.Handled = int(Handled.size());
+  return r;
+}
+
+TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTaxCredentials& c) {
+  Handled.clear();
+  TMovadianResult r;
+  // only a record awaiting its answer has something to ask about: the others
+  // are left out at once, not read back one by one
+  QList<qint64> waiting;
+  if (!listed.isEmpty()) {
+    QVariantList ids;
+    for (qint64 id : listed) ids << id;
+    TADOQuery q;
+    q.Open(m_conn,
+           QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
+               QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) AND S.Awaits"),
+           {{"ids", ids}});
+    QSet<qint64> awaits;
+    for (int i = 0; i < q.RecordCount(); ++i) awaits.insert(q.Value(i, 0).toLongLong());
+    for (qint64 id : listed)
+      if (awaits.contains(id)) waiting << id;
+  }
+  round(waiting, {}, false, c, r);
+  countStates(Handled, r);
+  r.Handled = int(Handled.size());
+  return r;
+}
+
+TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) { return inquireOne(id, c); }
+
+void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
+  if (ids.isEmpty()) return;
+  TADOQuery q;
+  q.Open(m_conn,
+         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + kStateJoin +
+             QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
+         {{"ids", ids}});
+  for (int i = 0; i < q.RecordCount(); ++i) {
+    const QString kind = q.Value(i, 0).toString();
+    const int n = q.Value(i, 1).toInt();
+    if (kind == QLatin1String("S")) r.Succeeded += n;
+    else if (kind == QLatin1String("F")) r.Failed += n;
+    else if (kind == QLatin1String("R")) r.NotSent += n;
+    else if (kind == QLatin1String("N")) r.NoAnswer += n;
+    else r.Waiting += n;
+  }
+}
+
+// ---------------------------------------------------------------- packets no record waits on
+
+void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r) {
+  QString status, errors, error;
+  const bool ran = askAuthority(p.uid.trimmed(), p.refid.trimmed(), c, status, errors, error);
+  logLibraryDetail("inquiry of packet", p.id, error);
+  ++r.Packets;
+  status = status.trimmed();
+  if (!ran || status.isEmpty()) {
+    ++r.PacketsUndecided;
+    return;
+  }
+  PacketOutcome outcome = PacketOutcome::Undecided;
+  TQueued queued;
+  try {
+    inTransaction([&] {
+      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
+      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer");
+      call.Exec();
+      outcome = packetOutcome(call.Out(QStringLiteral("Outcome")).AsString());
+      queued = TQueued::of(call);
+    });
+  } catch (const EDatabaseError& e) {
+    // an answer the packet cannot hold (a status longer than any): logged,
+    // and the packet is asked again
+    if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
+    qWarning("tax authority's answer about packet %lld not stored (%s): status %s", static_cast<long long>(p.id),
+             qPrintable(e.message()), qPrintable(status));
+  }
+  addTo(r, queued);
+  if (outcome == PacketOutcome::Accepted) ++r.PacketsAccepted;
+  else if (outcome == PacketOutcome::Refused) ++r.PacketsRefused;
+  else if (outcome == PacketOutcome::Undecided) ++r.PacketsUndecided;
+}
+
+// ---------------------------------------------------------------- sending
+
+bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r) {
+  TSendLock lock(m_conn, id);
+  if (!lock.Take()) {
+    r.Busy = true;
+    r.Reason = m_states.BusyText();
+    return false;
+  }
+  QString json, serial, date;
+  HoldOutcome held = HoldOutcome::Gone;
+  const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  TStoredAnswer a;
+  // the send's own time, kept whenever its answer comes
+  a.day = TDateCls().GetTodayShamsiDate();
+  a.time = nowTime();
+  inTransaction([&] {
+    json.clear();
+    // its invoice and the invoice's records held, what it owes the books
+    // written, and whether another packet of it holds it back, under the
+    // same locks as the packet is built and marked with
+    TServerCall hold(m_conn, QStringLiteral("FUN_MOVADIAN_HoldForSend"));
+    hold.Arg("iID", id, "bigint").Arg("iYearCode", m_year, "integer");
+    hold.Exec();
+    held = holdOutcome(hold.Out(QStringLiteral("Outcome")).AsString());
+    r = TMovadianInquiry();
+    addTo(r, TQueued::of(hold));
+    TADOQuery rec;
+    rec.Open(m_conn,
+             QStringLiteral("SELECT YearCode, Mozo, Status, Factor_Date, Ersal_Date, EslahEbtal_Date FROM tbl_Movadian "
+                            "WHERE ID = :id"),
+             {{"id", id}});
+    r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
+    if (held == HoldOutcome::Gone) return;
+    if (held == HoldOutcome::Waits) {
+      // still ticked: tried again at the next send
+      r.HeldBack = true;
+      r.Reason = HeldBackText();
+      TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 0 WHERE ID = :id"),
+                           m_conn, {{"e", CommaText({r.Reason})}, {"id", id}});
+      return;
+    }
+    QStringList problems;
+    if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems)) {
+      // the program's own messages; the record stays ticked and nothing is sent
+      TADO().ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), m_conn,
+          {{"e", CommaText(problems)}, {"s", kFailed}, {"id", id}});
+      r.After = kFailed;
+      return;
+    }
+    const int mozo = int(rec.FieldByName("Mozo").AsInteger());
+    if (mozo == 2 || mozo == 3) {
+      // a correction or cancellation goes with the date the user gave it, else today
+      date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
+      if (date.isEmpty()) date = rec.FieldByName("Ersal_Date").AsString().trimmed();
+      if (date.isEmpty()) date = TDateCls().GetTodayShamsiDate();
+    } else {
+      date = rec.FieldByName("Factor_Date").AsString().trimmed();
+    }
+    // committed before the request: whatever happens to the answer, the
+    // packet is asked about from now on, never sent a second time
+    TServerCall mark(m_conn, QStringLiteral("FUN_MOVADIAN_MarkSending"));
+    mark.Arg("iID", id, "bigint").Arg("sUID", uid, "text").Arg("sDay", a.day, "text").Arg("sTime", a.time, "text");
+    mark.Exec();
+    serial = QString::number(mark.Scalar().toLongLong());
+  });
+  describe(r);
+  if (json.isEmpty()) return false;
+
+  QString taxid, status, errors, refid, answeredUid, error;
+  r.Sent = true;
+  const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), c.PrivateKey, json, serial, date, c.Yekta, taxid, status,
+                                                  errors, refid, answeredUid, error, uid);
+  logLibraryDetail("send of record", id, error);
+  status = status.trimmed();
+  QString stored = errors.trimmed();
+  switch (TaxSendOutcome::Of(ran, status, taxid, refid)) {
+    case TaxSendOutcome::Answered:
+      break;
+    case TaxSendOutcome::Queued:
+      status = kPending;  // inquired later
+      if (stored.isEmpty()) stored = CommaText({TaxErrorText::Describe(error)});
+      break;
+    case TaxSendOutcome::NoAnswer:
+      status = kNoAnswer;
+      stored = CommaText({NoAnswerText()});
+      break;
+    case TaxSendOutcome::NotSent:
+      status = kFailed;
+      stored = CommaText({TaxSendOutcome::NotSentText(), TaxErrorText::Describe(error)});
+      a.left = false;
+      r.Sent = false;
+      break;
+  }
+  // the answer is the authority's, whatever became of the record meanwhile
+  a.status = status;
+  a.error = stored;
+  a.taxid = taxid;
+  a.refid = refid;
+  a.uid = answeredUid.trimmed().isEmpty() ? uid : answeredUid;
+  a.askedUID = uid;
+  a.send = true;
+  r.Before = kSending;
+  try {
+    storeAnswer(id, a, r);
+  } catch (const EConnectionLost&) {
+    LostText = LostAnswerText(serial);
+    throw;
+  }
+  describe(r);
+  return true;
+}
+
+// ---------------------------------------------------------------- records awaiting an answer
+
+TMovadianInquiry TMovadianEngine::inquireOne(qint64 id, const TTaxCredentials& c) {
+  TMovadianInquiry r;
+  TADOQuery rec;
+  rec.Open(m_conn, QStringLiteral("SELECT Status, REFID, UID FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
+  if (rec.IsEmpty()) return r;
+  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
+  describe(r);
+  // only a record awaiting its answer has something to ask about
+  if (!m_states.Of(r.Before).Awaits) return r;
+  TSendLock lock(m_conn, id);
+  if (!lock.Take()) {
+    r.Busy = true;
+    r.Reason = m_states.BusyText();
+    return r;
+  }
+  rec.Requery();
+  r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
+  describe(r);
+  if (!m_states.Of(r.Before).Awaits) return r;
+  const QString refid = TMovadianStates::Key(rec.FieldByName("REFID").AsString());
+  const QString uid = TMovadianStates::Key(rec.FieldByName("UID").AsString());
+  if (refid.isEmpty() && uid.isEmpty()) {
+    r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
+    r.Advice = m_states.Of(r.Before).Advice;
+    return r;
+  }
+  QString status, errors, error;
+  const bool byUid = refid.isEmpty();
+  const bool ran = askAuthority(byUid ? uid : QString(), refid, c, status, errors, error);
+  r.Asked = true;
+  logLibraryDetail("inquiry of record", id, error);
+  status = status.trimmed();
+  TStoredAnswer a;
+  a.before = r.Before;
+  if (byUid) a.askedUID = uid;
+  else a.askedRefID = refid;
+  // Only an answer with a state moves a record that awaits one. The authority
+  // not knowing it, by its uid or its reference number, is none: a packet
+  // still in its queue is not known by it either, so the record keeps its
+  // state and is asked again, never sent again as a new one.
+  const bool notKnown = status == QLatin1String("NOT_FOUND");
+  if (ran && !status.isEmpty() && !notKnown) {
+    a.status = status;
+    a.error = errors.trimmed();
+  } else {
+    r.Reason = ran && notKnown                ? NotKnownYetText()
+               : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
+                                            : errors.trimmed();
+    // the authority does not know it: what to do if it never will
+    if (ran && notKnown) r.Advice = m_states.Of(r.Before).Advice;
+    // one being sent with nobody holding it lost its sender: it went without an answer
+    a.nothingLearnt(r.Reason);
+  }
+  storeAnswer(id, a, r);
+  describe(r);
+  return r;
+}
+
+void TMovadianEngine::describe(TMovadianInquiry& r) {
+  r.AfterText = m_states.Caption(r.After);
+  r.Refused = m_states.Of(r.After).Kind == QLatin1Char('F');
+}
+
+// ---------------------------------------------------------------- storing an answer
+
+void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadianInquiry& r) {
+  TStoredAnswer a = given;
+  const auto store = [&](const TStoredAnswer& s) {
+    StoreOutcome outcome = StoreOutcome::Changed;
+    TQueued queued;
+    inTransaction([&] {
+      const auto orNull = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+      const auto textOrNull = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_StoreAnswer"));
+      call.Arg("iID", id, "bigint")
+          .Arg("sBefore", textOrNull(s.before), "text")
+          .Arg("sAskedRefID", textOrNull(s.askedRefID), "text")
+          .Arg("sAskedUID", textOrNull(s.askedUID), "text")
+          .Arg("sStatus", s.status, "text")
+          .Arg("sError", s.error, "text")
+          .Arg("sTaxID", orNull(s.taxid), "text")
+          .Arg("sRefID", orNull(s.refid), "text")
+          .Arg("sUID", orNull(s.uid), "text")
+          .Arg("sDate", !s.learnt ? QVariant() : QVariant(s.day.isEmpty() ? TDateCls().GetTodayShamsiDate() : s.day),
+               "text")
+          .Arg("sTime", !s.learnt ? QVariant() : QVariant(s.time.isEmpty() ? nowTime() : s.time), "text")
+          .Arg("bSend", s.send, "boolean")
+          .Arg("bLeft", s.left, "boolean")
+          .Arg("iYearCode", m_year, "integer");
+      call.Exec();
+      outcome = storeOutcome(call.Out(QStringLiteral("Outcome")).AsString());
+      queued = TQueued::of(call);
+    });
+    addTo(r, queued);
+    return outcome;
+  };
+  StoreOutcome outcome = StoreOutcome::Changed;
+  try {
+    outcome = store(a);
+  } catch (const EDatabaseError& e) {
+    if (dynamic_cast<const EConnectionLost*>(&e) || e.sqlState() != QLatin1String("23514")) throw;
+    // an answer the record cannot hold: kept whole in the log; the record
+    // keeps waiting for one it can hold, and says why
+    qWarning("tax authority's answer of record %lld not stored (%s): status %s, tax id %s, reference %s, uid %s",
+             static_cast<long long>(id), qPrintable(e.message()), qPrintable(a.status),
+             qPrintable(a.taxid.toString()), qPrintable(a.refid.toString()), qPrintable(a.uid.toString()));
+    r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
+                              "شد و صورت حساب منتظر پاسخ می ماند")
+                   .arg(e.message());
+    a.nothingLearnt(r.Reason);
+    outcome = store(a);
+  }
+  if (outcome == StoreOutcome::Changed) {
+    // another hand changed it meanwhile: that change stays
+    TADOQuery now;
+    now.Open(m_conn, QStringLiteral("SELECT Status FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
+    r.After = now.IsEmpty() ? QString() : TMovadianStates::Key(now.FieldByName("Status").AsString());
+    return;
+  }
+  r.After = TMovadianStates::Key(a.status);
+  if (outcome == StoreOutcome::Removed) {
+    r.Removed = true;
+    r.Reason = SplitCommaText(a.error).join(QLatin1Char('\n'));
+  }
+}

@@ -1,0 +1,166 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class TADOConnection;
+class TMovadianStates;
+
+// What a send or an inquiry of several records came to, by the records'
+// states afterwards, and what was done to bring the authority back to the
+// books.
+struct TMovadianResult {
+  int Handled = 0;    // records sent or asked about
+  int Sent = 0;       // of them, handed to the library as a new packet
+  int Asked = 0;      // of them, only asked about: nothing of theirs was sent
+  int Succeeded = 0;  // "SUCCESS"
+  int Failed = 0;     // "FAILED"
+  int Waiting = 0;    // a waiting state, or being sent with its answer not stored
+  int NoAnswer = 0;   // sent without an answer: asked about later, never sent again
+  int NotSent = 0;    // left ready (unticked, taken meanwhile, or held back)
+  int Changed = 0;    // inquiries: records whose state changed
+  int Removed = 0;    // records of deleted invoices found refused: gone as the delete would have taken them
+  // records not sent because another packet of their invoice awaits the
+  // authority's answer (asked again at the next send)
+  int HeldBack = 0;
+  // packets no record waits on (let go by hand, of removed records, of
+  // deleted invoices), asked about: accepted, refused, still undecided
+  int Packets = 0;
+  int PacketsAccepted = 0;
+  int PacketsRefused = 0;
+  int PacketsUndecided = 0;
+  // written to bring the authority back to the books
+  int Corrected = 0;   // corrections
+  int Cancelled = 0;   // cancellations
+  int Taken = 0;       // records that took a packet the authority had accepted instead of being sent
+  QStringList Queued;  // what was written or taken, and why: a sentence each
+};
+
+// One record's send or inquiry: its state before and after, and why nothing
+// was learnt when the authority did not answer.
+struct TMovadianInquiry {
+  bool Asked = false;  // the authority was asked
+  bool Sent = false;   // a packet of it was handed to the library
+  bool Busy = false;   // another computer is sending it right now (Reason says so)
+  // held back: another packet of its invoice awaits the authority's answer
+  bool HeldBack = false;
+  // found refused after its invoice was deleted: removed, as the delete
+  // would have removed it (it cannot be sent without its invoice)
+  bool Removed = false;
+  // a cancellation or correction written with its answer (its invoice deleted
+  // meanwhile, or the books differing from what the authority accepted)
+  bool Cancelled = false;
+  bool Corrected = false;
+  QStringList Queued;  // their sentences
+  int Corrections = 0, Cancellations = 0, Takings = 0;
+  QString Before, After;
+  // what the list shows for After, whether it was refused, and the way out
+  // of the wait when it still waits
+  QString AfterText;
+  bool Refused = false;
+  QString Advice;
+  // why nothing was learnt, or what the authority said of a removed record
+  QString Reason;
+};
+
+// What the program hands the tax library with every call: the fiscal id,
+// the private key and the seller's economic code of the settings.
+struct TTaxCredentials {
+  QString Yekta, PrivateKey, SellerCode;
+};
+
+// The engine of the tax submission: sends records and asks the authority
+// about packets and records, and stores what it learns through the server's
+// functions, which bring the authority back to the books whenever a packet
+// is decided. It shows nothing: what the user is to read comes back in its
+// results. Every packet that may be at the authority is asked about at every
+// send and group inquiry, and a record is built into a packet only under
+// its invoice's locks with no other packet of its invoice undecided (unless
+// a hand let that one go).
+class TMovadianEngine {
+ public:
+  TMovadianEngine(TADOConnection& conn, const TMovadianStates& states, int yearCode);
+
+  // A round over count calls begins; the current one (from 1) is being made;
+  // the round is over (also after a failure).
+  std::function<void(int count)> Begin;
+  std::function<void(int current, int count)> Progress;
+  std::function<void()> End;
+  // The pause after each call to the library but the last of a round.
+  std::function<void(int ms)> Pause;
+  // The records a send or group inquiry handled, in order (for the list).
+  QVariantList Handled;
+  // What the user reads when the database connection was lost after a
+  // packet left, before its answer was stored (set before that error goes on).
+  QString LostText;
+
+  // Asks about every packet no record waits on and every record awaiting its
+  // answer, then sends the records given (ticked), one by one.
+  TMovadianResult Send(const QList<qint64>& ticked, const TTaxCredentials& c);
+  // Asks about every packet no record waits on and every record awaiting its
+  // answer (those given first, in their order).
+  TMovadianResult Inquire(const QList<qint64>& listed, const TTaxCredentials& c);
+  // Asks about one record that awaits its answer, by its reference number or
+  // else its packet uid. Only an answer with a state moves it: the authority
+  // not knowing it ("NOT_FOUND") is none, since the packet may still be in
+  // its queue, so the record keeps waiting and is never sent again.
+  TMovadianInquiry InquireRecord(qint64 id, const TTaxCredentials& c);
+  // Whether there is anything to ask about: a packet no record waits on, or
+  // a record awaiting its answer with something to be asked by.
+  bool AnythingAwaits();
+  // The records awaiting their answer that can be asked about, every subject and year.
+  QList<qint64> AwaitingRecords();
+
+  // What a record whose send got no answer says of itself; what an inquiry
+  // says when the authority does not know such a record yet; what a record
+  // held back says.
+  static QString NoAnswerText();
+  static QString NotKnownYetText();
+  static QString HeldBackText();
+  // The text said when the database connection was lost after a packet of
+  // the record with this serial left, before its answer was stored.
+  static QString LostAnswerText(const QString& serial);
+
+  // The JSON of record id of the year with the seller's economic code, as a
+  // send and the preview both build it; false with the builder's messages.
+  static bool MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode, QString& json,
+                       QStringList& errors);
+
+  // The texts joined as a comma list, each text with a blank, comma or
+  // double quote enclosed in double quotes (inner ones doubled).
+  static QString CommaText(const QStringList& list);
+  // The pieces of a stored error list: a comma list as CommaText writes it,
+  // or the server's plain one.
+  static QStringList SplitCommaText(const QString& text);
+
+ private:
+  struct TStoredAnswer;
+  struct TLoosePacket {
+    qint64 id;
+    QString uid, refid;
+  };
+  QList<TLoosePacket> loosePackets();
+  // One round: the loose packets, the records awaiting (first those given),
+  // then the records to send; counted into r. listAll: Handled takes every
+  // record awaiting, asked or not (a send's list), else the ones asked.
+  void round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll, const TTaxCredentials& c,
+             TMovadianResult& r);
+  void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
+  TMovadianInquiry inquireOne(qint64 id, const TTaxCredentials& c);
+  // Sends one record; false when nothing was handed to the library.
+  bool sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r);
+  // Stores an answer and fills r.After, r.Removed and what was queued.
+  void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
+  void describe(TMovadianInquiry& r);
+  // The states of the given records, counted.
+  void countStates(const QVariantList& ids, TMovadianResult& r);
+  // Runs work in a transaction of its own, again when the server stopped it
+  // for another session's at the same moment (a lock both wanted).
+  void inTransaction(const std::function<void()>& work);
+
+  TADOConnection& m_conn;
+  const TMovadianStates& m_states;
+  int m_year;
+};

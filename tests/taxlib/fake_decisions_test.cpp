@@ -79,11 +79,15 @@ class FakeDecisionsTest : public ::testing::Test {
     ASSERT_EQ(SetOption("enqueue_wait_ms", "0"), -1);
   }
 
+  // With UID the uid the packet went with: the answer about a packet the
+  // authority does not know yet carries none (answeredUid).
   SendResult Send(const std::string& invoice, const std::string& serial) {
     SendResult r = CallSend(keys->privatePem, invoice, serial, "1403/01/01", kFiscalId);
     EXPECT_EQ(r.rc, -1);
     EXPECT_EQ(r.ERROR, "");
     EXPECT_EQ(r.TAXID.size(), 22u);
+    answeredUid = r.UID;
+    r.UID = fake->Log(Fake::kEnqueue).back().uid;
     return r;
   }
   InquiryResult Ask(bool byUid, const SendResult& sent) {
@@ -98,6 +102,7 @@ class FakeDecisionsTest : public ::testing::Test {
   static inline TempDir* dir = nullptr;
   static inline RsaKeyPair* keys = nullptr;
   std::unique_ptr<Fake> fake;
+  std::string answeredUid;
 };
 
 // Each packet answers the queued answer in force when it came, by its uid and
@@ -121,6 +126,7 @@ TEST_F(FakeDecisionsTest, AQueuedPacketAnswersItsQueuedAnswerUntilDecided) {
     fake->QueueInvoices(cases[i].queued);
     sent.push_back(Send(Invoice(1, "", "کالای " + std::to_string(i), 1), std::to_string(100 + i)));
     EXPECT_EQ(sent.back().Status, cases[i].queued);
+    EXPECT_EQ(answeredUid, std::string(cases[i].queued) == "NOT_FOUND" ? "" : sent.back().UID);
   }
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -168,13 +174,13 @@ TEST_F(FakeDecisionsTest, PacketsAreDecidedInTheOrderAsked) {
   EXPECT_EQ(States(), (std::vector<std::string>{"accepted", "refused", "queued"}));
   EXPECT_EQ(Ask(true, correction).Errors.rfind(std::string(Fake::kNoReferenceCode) + ":", 0), 0u);
   EXPECT_EQ(fake->DecideAll("SUCCESS"), (std::vector<std::string>{other.REFID}));
-  EXPECT_FALSE(fake->DecideOldest("SUCCESS"));
+  EXPECT_EQ(fake->DecideOldest("SUCCESS"), "");
 
   // the oldest first; then the rest in arrival order
   const SendResult a = Send(Invoice(1, "", "الف", 1), "310");
   const SendResult b = Send(Invoice(1, "", "ب", 1), "311");
   const SendResult c = Send(Invoice(1, "", "پ", 1), "312");
-  EXPECT_TRUE(fake->DecideOldest("FAILED"));
+  EXPECT_EQ(fake->DecideOldest("FAILED"), a.REFID);
   EXPECT_EQ(fake->Enqueued()[3].state, PacketState::Refused);
   EXPECT_EQ(fake->DecideAll("SUCCESS"), (std::vector<std::string>{b.REFID, c.REFID}));
 

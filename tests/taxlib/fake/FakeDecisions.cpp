@@ -124,6 +124,7 @@ void FakeTaxAuthority::Admit(const std::string& uid, const std::string& taxid, c
     p.state = PacketState::Lost;
     p.status = "NOT_FOUND";
   }
+  unknownWhileQueued_.push_back(p.state == PacketState::Queued && queueing_ && queuedAnswer_ == "NOT_FOUND");
   packets_.push_back(std::move(p));
   if (packets_.back().state == PacketState::Queued && !queueing_)
     Settle(packets_.size() - 1, inquiryStatus_, inquiryErrors_);
@@ -145,6 +146,11 @@ void FakeTaxAuthority::Settle(size_t packet, const std::string& status, const or
             : p.status == "FAILED" ? PacketState::Refused
                                    : PacketState::Queued;
   if (p.state == PacketState::Accepted) acceptedOrder_.push_back(packet);
+}
+
+bool FakeTaxAuthority::KnownToInquiries(const PacketRecord& p) const {
+  const size_t i = static_cast<size_t>(&p - packets_.data());
+  return p.state != PacketState::Lost && !(p.state == PacketState::Queued && unknownWhileQueued_[i]);
 }
 
 size_t FakeTaxAuthority::FindQueued(const std::string& uidOrRef) const {
@@ -193,15 +199,15 @@ bool FakeTaxAuthority::Decide(const std::string& uidOrRef, const std::string& st
   return true;
 }
 
-bool FakeTaxAuthority::DecideOldest(const std::string& status, const ordered_json& errors) {
+std::string FakeTaxAuthority::DecideOldest(const std::string& status, const ordered_json& errors) {
   CheckDecision(status);
   std::lock_guard<std::mutex> lock(mutex_);
   for (size_t i = 0; i < packets_.size(); ++i)
     if (packets_[i].state == PacketState::Queued) {
       Settle(i, status, errors);
-      return true;
+      return packets_[i].referenceNumber;
     }
-  return false;
+  return {};
 }
 
 std::vector<std::string> FakeTaxAuthority::DecideAll(const std::string& status, const ordered_json& errors) {

@@ -754,14 +754,14 @@ ordered_json FakeTaxAuthority::Inquiry(LoggedRequest& log, const ordered_json& r
     signText = K + "#" + Fr + "#" + uid + "#####" + F + "###INQUIRY_BY_UID#" + T + "#####" + T + "##";
     // a uid sent again names its latest packet
     for (const auto& p : packets_)
-      if (p.state != PacketState::Lost && p.uid == uid) found = &p;
+      if (KnownToInquiries(p) && p.uid == uid) found = &p;
     ref = found ? found->referenceNumber : "";
   } else {
     if (packet.at("packetType") != "INQUIRY_BY_REFERENCE_NUMBER") log.problems.push_back("wrong packet type");
     ref = packet.at("data").at("referenceNumber").at(0).get<std::string>();
     signText = K + "#" + ref + "#####" + F + "###INQUIRY_BY_REFERENCE_NUMBER#" + T + "#####" + T + "##";
     for (const auto& p : packets_)
-      if (p.state != PacketState::Lost && p.referenceNumber == ref) found = &p;
+      if (KnownToInquiries(p) && p.referenceNumber == ref) found = &p;
   }
   VerifySignature(log, F, signText, req.at("signature").get<std::string>());
   ordered_json item = {{"referenceNumber", ref},

@@ -130,7 +130,9 @@ class FakeTaxAuthority {
 
   // Invoices enqueued from now on stay in the queue until decided; while
   // queued, inquiries about one answer queuedAnswer (NOT_FOUND, PENDING or
-  // IN_PROGRESS), the one in force when it came.
+  // IN_PROGRESS), the one in force when it came. NOT_FOUND is answered as for
+  // a packet the authority never had: without its uid (nor, asked by uid, its
+  // reference number).
   void QueueInvoices(const std::string& queuedAnswer = "NOT_FOUND");
   // Back to the default: an invoice is decided as it is enqueued, with the
   // inquiry answer (a waiting answer leaves it queued, answering that).
@@ -138,11 +140,12 @@ class FakeTaxAuthority {
   // Decisions on queued packets: status is SUCCESS or FAILED (with errors, an
   // array of {code, message}); a SUCCESS is still refused when the rules are
   // enforced and refuse it. A packet is named by its uid (the oldest queued
-  // one with it) or its reference number. The lists give the reference
-  // numbers decided, in the order decided.
+  // one with it) or its reference number. Decide is false when none is
+  // queued; the others give the reference numbers decided, in the order
+  // decided (DecideOldest an empty one when none is queued).
   bool Decide(const std::string& uidOrRef, const std::string& status,
               const ordered_json& errors = ordered_json::array());
-  bool DecideOldest(const std::string& status, const ordered_json& errors = ordered_json::array());
+  std::string DecideOldest(const std::string& status, const ordered_json& errors = ordered_json::array());
   std::vector<std::string> DecideAll(const std::string& status, const ordered_json& errors = ordered_json::array());
   // Those of uidsOrRefs still queued, in that order; the others are passed over.
   std::vector<std::string> DecideInOrder(const std::vector<std::string>& uidsOrRefs, const std::string& status,
@@ -222,6 +225,8 @@ class FakeTaxAuthority {
              const ordered_json& invoice);
   // Gives a queued packet its decision, under the rules when they are enforced.
   void Settle(size_t packet, const std::string& status, const ordered_json& errors);
+  // Whether inquiries find the packet (of packets_): not lost, nor queued unknown.
+  bool KnownToInquiries(const PacketRecord& p) const;
   // The queued packet a uid or reference number names; npos when none.
   size_t FindQueued(const std::string& uidOrRef) const;
   std::vector<std::string> DecideEach(const std::vector<size_t>& packets, const std::string& status,
@@ -265,6 +270,7 @@ class FakeTaxAuthority {
   std::map<std::string, std::string> tokens_;      // token -> fiscal id
   std::vector<PacketRecord> packets_;              // every one enqueued, in the order they came
   std::vector<size_t> acceptedOrder_;              // packets_ accepted, in the order accepted
+  std::vector<bool> unknownWhileQueued_;           // by packets_: queued to answer NOT_FOUND
   bool queueing_ = false;
   std::string queuedAnswer_ = "NOT_FOUND";
   bool enforceRules_ = false;

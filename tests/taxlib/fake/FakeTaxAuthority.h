@@ -172,6 +172,7 @@ class FakeTaxAuthority {
   std::vector<PacketRecord> Queued() const;
   // Every packet enqueued, lost ones too, in the order they came.
   std::vector<PacketRecord> Enqueued() const;
+
   // The registered name the taxpayer lookup answers for an id; an id without
   // one is answered with packet type "ERROR" and kUnknownTaxpayerMessage.
   void SetTaxpayerName(const std::string& id, const std::string& nameTrade);

@@ -3,12 +3,17 @@
 // registers a taxpayer key it makes (or one given), prints what the
 // program's settings need, and takes commands on its input to hold requests,
 // let them in, choose the answers, fail a request before or after it is
-// handled, refuse connections and lose a packet.
+// handled, refuse connections and lose a packet. Invoices may also wait in the
+// authority's queue until accepted or rejected by hand, under the authority's
+// rules for mains, corrections and cancellations when those are on; what it
+// holds then is shown a main a line.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FakeTaxAuthority.h"
 #include "TestPki.h"
@@ -26,7 +31,7 @@ const char* const kHelp =
     "  hold enqueue|uid|ref|token|info   requests to that path wait (one path at a time)\n"
     "  release                           the waiting requests go on; later ones wait again\n"
     "  stop                              the waiting requests go on; nothing waits any more\n"
-    "  answer STATUS [CODE MESSAGE...]   how invoices let in from now on are answered\n"
+    "  answer STATUS [CODE MESSAGE...]   how invoices let in from now on are answered (deciding at once)\n"
     "  fail enqueue|uid|ref|token|info [STATUS]   the next request there gets an html error page (500)\n"
     "                                    in place of being handled (an invoice is not queued)\n"
     "  fail-after enqueue|uid|ref|token|info [STATUS]   the next request there is handled (an invoice\n"
@@ -39,7 +44,17 @@ const char* const kHelp =
     "                                    or with handshake dropped before TLS is set up; with a path,\n"
     "                                    once the next request there has been answered\n"
     "  open                              listens again on the same port after refuse\n"
-    "  packets                           the invoices the authority holds\n"
+    "  queue [NOT_FOUND|PENDING|IN_PROGRESS]   invoices let in from now on wait in the queue,\n"
+    "                                    inquiries about them answering so (NOT_FOUND if not given)\n"
+    "  decide-now                        invoices let in from now on are decided at once (as answer says)\n"
+    "  accept [UID|REF|all|oldest]       accepts queued invoices (the oldest if not given); the rules,\n"
+    "                                    when on, may still refuse them\n"
+    "  reject [UID|REF|all|oldest [CODE MESSAGE...]]   rejects queued invoices with that error\n"
+    "  rules on|off                      the authority refuses a tax id it accepted before, and a\n"
+    "                                    correction or cancellation of a main it does not hold\n"
+    "  queued                            the invoices waiting in the queue\n"
+    "  holdings                          the mains the authority holds as they stand, one a line\n"
+    "  packets                           every invoice let in, with what became of it\n"
     "  log                               the requests so far\n"
     "  clear                             forgets the requests so far\n"
     "  quit\n";
@@ -52,6 +67,31 @@ std::string PathOf(const std::string& word) {
   if (word == "info") return FakeTaxAuthority::kServerInfo;
   if (word == "fiscal") return FakeTaxAuthority::kFiscal;
   return {};
+}
+
+void PrintPacket(const taxtest::PacketRecord& p) {
+  std::cout << taxtest::StateName(p.state) << " " << p.status << " subject " << p.subject << " uid " << p.uid
+            << " tax id " << p.taxid << " ref " << p.referenceNumber;
+  if (!p.irtaxid.empty()) std::cout << " names " << p.irtaxid;
+  if (!p.errors.empty()) std::cout << " " << p.errors.dump();
+  std::cout << "\n";
+}
+
+// Decides the queued invoices `which` names, and shows what became of them.
+void DecideByHand(FakeTaxAuthority& fake, const std::string& which, const std::string& status,
+                  const ordered_json& errors) {
+  std::vector<std::string> decided;
+  if (which.empty() || which == "oldest") {
+    const std::string ref = fake.DecideOldest(status, errors);
+    if (!ref.empty()) decided.push_back(ref);
+  } else if (which == "all") {
+    decided = fake.DecideAll(status, errors);
+  } else {
+    decided = fake.DecideInOrder({which}, status, errors);
+  }
+  if (decided.empty()) std::cout << "nothing queued is named so\n";
+  for (const auto& p : fake.Enqueued())
+    if (std::find(decided.begin(), decided.end(), p.referenceNumber) != decided.end()) PrintPacket(p);
 }
 
 }  // namespace
@@ -164,9 +204,37 @@ int main(int argc, char** argv) {
     } else if (cmd == "open") {
       fake.Reopen();
       std::cout << "listening again on " << fake.baseUrl() << "\n";
+    } else if (cmd == "queue") {
+      std::string answer = "NOT_FOUND";
+      in >> answer;
+      if (answer != "NOT_FOUND" && answer != "PENDING" && answer != "IN_PROGRESS") {
+        std::cout << "a queued invoice answers NOT_FOUND, PENDING or IN_PROGRESS\n";
+        continue;
+      }
+      fake.QueueInvoices(answer);
+      std::cout << "invoices let in from now on wait in the queue, answering " << answer << "\n";
+    } else if (cmd == "decide-now") {
+      fake.DecideAtOnce();
+      std::cout << "invoices let in from now on are decided at once\n";
+    } else if (cmd == "accept") {
+      in >> word;
+      DecideByHand(fake, word, "SUCCESS", ordered_json::array());
+    } else if (cmd == "reject") {
+      in >> word;
+      std::string code, message;
+      if (in >> code) std::getline(in, message);
+      if (code.empty()) code = "REJECTED";
+      message = message.empty() ? "rejected by hand" : message.substr(1);
+      DecideByHand(fake, word, "FAILED", ordered_json::array({{{"code", code}, {"message", message}}}));
+    } else if (cmd == "rules" && in >> word && (word == "on" || word == "off")) {
+      fake.EnforceRules(word == "on");
+      std::cout << "the authority's rules are " << word << "\n";
+    } else if (cmd == "queued") {
+      for (const auto& p : fake.Queued()) PrintPacket(p);
+    } else if (cmd == "holdings") {
+      std::cout << fake.HoldingsText();
     } else if (cmd == "packets") {
-      for (const auto& p : fake.Packets())
-        std::cout << p.status << " uid " << p.uid << " tax id " << p.taxid << " ref " << p.referenceNumber << "\n";
+      for (const auto& p : fake.Enqueued()) PrintPacket(p);
     } else if (cmd == "log") {
       for (const auto& r : fake.Log()) {
         std::cout << r.replyStatus << " " << r.path;

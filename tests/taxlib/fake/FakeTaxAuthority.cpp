@@ -471,11 +471,9 @@ void FakeTaxAuthority::LoseNextPacket() {
 
 std::vector<HeldPacket> FakeTaxAuthority::Packets() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::pair<long long, HeldPacket>> ordered;
-  for (const auto& [ref, inv] : invoices_) ordered.push_back({inv.order, {inv.uid, inv.taxid, ref, inv.status}});
-  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<HeldPacket> out;
-  for (auto& [order, packet] : ordered) out.push_back(std::move(packet));
+  for (const auto& p : packets_)
+    if (p.state != PacketState::Lost) out.push_back({p.uid, p.taxid, p.referenceNumber, p.status});
   return out;
 }
 
@@ -730,10 +728,7 @@ ordered_json FakeTaxAuthority::Enqueue(LoggedRequest& log, const ordered_json& r
 
   log.uid = uid;
   log.referenceNumber = "ref-" + std::to_string(++counter_) + "-" + RandomHex(4);
-  if (packetsToLose_ > 0)
-    --packetsToLose_;
-  else
-    invoices_[log.referenceNumber] = {uid, log.taxid, inquiryStatus_, inquiryErrors_, counter_};
+  Admit(uid, log.taxid, log.referenceNumber, log.invoice);
   return {{"timestamp", NowMs()},
           {"result", ordered_json::array({{{"uid", uid},
                                            {"referenceNumber", log.referenceNumber},
@@ -750,25 +745,23 @@ ordered_json FakeTaxAuthority::Inquiry(LoggedRequest& log, const ordered_json& r
   const std::string T = log.headers["timestamp"];
   const std::string F = TrimText(packet.at("fiscalId").get<std::string>());
   std::string ref, signText;
-  const Invoice* found = nullptr;
+  const PacketRecord* found = nullptr;
   if (byUid) {
     if (packet.at("packetType") != "INQUIRY_BY_UID") log.problems.push_back("wrong packet type");
     const ordered_json& item = packet.at("data").at(0);
     const std::string uid = item.at("uid").get<std::string>();
     const std::string Fr = item.at("fiscalId").get<std::string>();
     signText = K + "#" + Fr + "#" + uid + "#####" + F + "###INQUIRY_BY_UID#" + T + "#####" + T + "##";
-    for (const auto& [r, inv] : invoices_)
-      if (inv.uid == uid) {
-        ref = r;
-        found = &inv;
-      }
-    if (!found) ref = "";
+    // a uid sent again names its latest packet
+    for (const auto& p : packets_)
+      if (KnownToInquiries(p) && p.uid == uid) found = &p;
+    ref = found ? found->referenceNumber : "";
   } else {
     if (packet.at("packetType") != "INQUIRY_BY_REFERENCE_NUMBER") log.problems.push_back("wrong packet type");
     ref = packet.at("data").at("referenceNumber").at(0).get<std::string>();
     signText = K + "#" + ref + "#####" + F + "###INQUIRY_BY_REFERENCE_NUMBER#" + T + "#####" + T + "##";
-    auto it = invoices_.find(ref);
-    if (it != invoices_.end()) found = &it->second;
+    for (const auto& p : packets_)
+      if (KnownToInquiries(p) && p.referenceNumber == ref) found = &p;
   }
   VerifySignature(log, F, signText, req.at("signature").get<std::string>());
   ordered_json item = {{"referenceNumber", ref},

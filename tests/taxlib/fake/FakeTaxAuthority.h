@@ -4,11 +4,15 @@
 // string with the taxpayer's registered key; for invoices it also decrypts the
 // symmetric key with its own OAEP key, decrypts and unmasks the invoice, recomputes
 // the tax id and verifies the data signature. Every request goes into a log.
+// An invoice is decided as it comes (the inquiry answer set beforehand), or, on
+// request, waits in the authority's queue until a test decides it; the
+// authority's own rules for mains, corrections and cancellations may be turned on.
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +32,30 @@ using ordered_json = nlohmann::ordered_json;
 // An invoice packet the authority holds, as its inquiries know it.
 struct HeldPacket {
   std::string uid, taxid, referenceNumber, status;
+};
+
+// What became of an enqueued invoice packet.
+enum class PacketState { Queued, Accepted, Refused, Lost };
+// "queued", "accepted", "refused", "lost".
+const char* StateName(PacketState state);
+
+// An enqueued invoice packet as the authority keeps it.
+struct PacketRecord {
+  std::string uid, taxid, referenceNumber;
+  int subject = 1;       // the header's ins: 1 main, 2 correction, 3 cancellation, 4 return of sale
+  std::string irtaxid;   // the reference tax id; empty when the invoice has none
+  PacketState state = PacketState::Queued;
+  std::string status;    // what inquiries answer now; while queued, its queued answer
+  ordered_json errors = ordered_json::array();  // the error list that goes with status
+  ordered_json invoice;  // as decrypted
+};
+
+// A main invoice the authority holds (accepted, not cancelled), as it stands now.
+struct Holding {
+  std::string taxid;                     // the main's own
+  ordered_json invoice;                  // the main, or whole its latest accepted correction
+  std::vector<std::string> corrections;  // tax ids of its accepted corrections, in the order accepted
+  std::vector<ordered_json> returns;     // its accepted returns of sale, in the order accepted
 };
 
 struct LoggedRequest {
@@ -92,12 +120,59 @@ class FakeTaxAuthority {
   // The next invoice enqueued gets its reference number as usual, but the
   // authority never holds it: inquiries by its uid or reference say NOT_FOUND.
   void LoseNextPacket();
-  // The invoices the authority holds, in the order they came.
+  // The invoices the authority holds, in the order they came (queued and
+  // decided; not the lost ones).
   std::vector<HeldPacket> Packets() const;
   // Answer of the inquiries for invoices enqueued from now on: status and the
   // error list (an array of {code, message}).
   void SetInquiryAnswer(const std::string& status, const ordered_json& errors);
   void SetFiscalAnswer(const std::string& fiscalStatus, const std::string& economicCode);
+
+  // Invoices enqueued from now on stay in the queue until decided; while
+  // queued, inquiries about one answer queuedAnswer (NOT_FOUND, PENDING or
+  // IN_PROGRESS), the one in force when it came. NOT_FOUND is answered as for
+  // a packet the authority never had: without its uid (nor, asked by uid, its
+  // reference number).
+  void QueueInvoices(const std::string& queuedAnswer = "NOT_FOUND");
+  // Back to the default: an invoice is decided as it is enqueued, with the
+  // inquiry answer (a waiting answer leaves it queued, answering that).
+  void DecideAtOnce();
+  // Decisions on queued packets: status is SUCCESS or FAILED (with errors, an
+  // array of {code, message}); a SUCCESS is still refused when the rules are
+  // enforced and refuse it. A packet is named by its uid (the oldest queued
+  // one with it) or its reference number. Decide is false when none is
+  // queued; the others give the reference numbers decided, in the order
+  // decided (DecideOldest an empty one when none is queued).
+  bool Decide(const std::string& uidOrRef, const std::string& status,
+              const ordered_json& errors = ordered_json::array());
+  std::string DecideOldest(const std::string& status, const ordered_json& errors = ordered_json::array());
+  std::vector<std::string> DecideAll(const std::string& status, const ordered_json& errors = ordered_json::array());
+  // Those of uidsOrRefs still queued, in that order; the others are passed over.
+  std::vector<std::string> DecideInOrder(const std::vector<std::string>& uidsOrRefs, const std::string& status,
+                                         const ordered_json& errors = ordered_json::array());
+  // Every queued packet, in an order drawn from random alone.
+  std::vector<std::string> DecideShuffled(std::mt19937& random, const std::string& status,
+                                          const ordered_json& errors = ordered_json::array());
+
+  // The authority's rules when it accepts a packet (off by default): a tax id
+  // accepted before is refused (kDuplicateCode); a correction, cancellation
+  // or return of sale whose irtaxid is not an accepted main is refused
+  // (kNoReferenceCode), and so is one whose main is cancelled (kCancelledCode).
+  void EnforceRules(bool on);
+  static constexpr const char* kDuplicateCode = "DUPLICATE_TAXID";
+  static constexpr const char* kNoReferenceCode = "REFERENCE_NOT_FOUND";
+  static constexpr const char* kCancelledCode = "REFERENCE_CANCELLED";
+
+  // What the authority holds now: every accepted main not cancelled, in the
+  // order accepted, after its accepted corrections and returns.
+  std::vector<Holding> Holdings() const;
+  // The same, one line a main: tax id, totals, and each goods row.
+  std::string HoldingsText() const;
+  // The packets queued now, in the order they came.
+  std::vector<PacketRecord> Queued() const;
+  // Every packet enqueued, lost ones too, in the order they came.
+  std::vector<PacketRecord> Enqueued() const;
+
   // The registered name the taxpayer lookup answers for an id; an id without
   // one is answered with packet type "ERROR" and kUnknownTaxpayerMessage.
   void SetTaxpayerName(const std::string& id, const std::string& nameTrade);
@@ -122,11 +197,6 @@ class FakeTaxAuthority {
   const std::string& serverKeyId() const { return keyId_; }
 
  private:
-  struct Invoice {
-    std::string uid, taxid, status;
-    ordered_json errors;
-    long long order = 0;
-  };
   struct FailReply {
     int status;
     std::string body;
@@ -151,6 +221,17 @@ class FakeTaxAuthority {
   ordered_json Enqueue(LoggedRequest& log, const ordered_json& req);
   ordered_json Inquiry(LoggedRequest& log, const ordered_json& req, bool byUid);
   ordered_json Fiscal(LoggedRequest& log, const ordered_json& req);
+  // Keeps a packet just enqueued: lost, queued, or decided at once.
+  void Admit(const std::string& uid, const std::string& taxid, const std::string& referenceNumber,
+             const ordered_json& invoice);
+  // Gives a queued packet its decision, under the rules when they are enforced.
+  void Settle(size_t packet, const std::string& status, const ordered_json& errors);
+  // Whether inquiries find the packet (of packets_): not lost, nor queued unknown.
+  bool KnownToInquiries(const PacketRecord& p) const;
+  // The queued packet a uid or reference number names; npos when none.
+  size_t FindQueued(const std::string& uidOrRef) const;
+  std::vector<std::string> DecideEach(const std::vector<size_t>& packets, const std::string& status,
+                                      const ordered_json& errors);
   ordered_json Economic(const std::string& id);
   // Checks the sign string against the request's signature with the key of the
   // (trimmed) fiscal id.
@@ -188,7 +269,12 @@ class FakeTaxAuthority {
   std::vector<LoggedRequest> log_;
   std::map<std::string, std::string> publicKeys_;  // fiscal id -> PEM
   std::map<std::string, std::string> tokens_;      // token -> fiscal id
-  std::map<std::string, Invoice> invoices_;        // reference number -> invoice
+  std::vector<PacketRecord> packets_;              // every one enqueued, in the order they came
+  std::vector<size_t> acceptedOrder_;              // packets_ accepted, in the order accepted
+  std::vector<bool> unknownWhileQueued_;           // by packets_: queued to answer NOT_FOUND
+  bool queueing_ = false;
+  std::string queuedAnswer_ = "NOT_FOUND";
+  bool enforceRules_ = false;
   std::map<std::string, std::deque<FailReply>> failures_;
   std::map<std::string, std::deque<Afterwards>> afterwards_;
   int packetsToLose_ = 0;

@@ -140,7 +140,7 @@ void TfrmMovadian_Factor::Requery() {
   ADOQFactor.Requery();
   DBGridFactor->RefreshData(false);
   if (row >= 0) DBGridFactor->GotoViewRow(qMin(row, DBGridFactor->RowCount() - 1));
-  // an edited wage changes the invoice's tax and net
+  // the totals are read with the rows
   ShowTotals();
 }
 
@@ -149,15 +149,15 @@ void TfrmMovadian_Factor::ShowTotals() {
   auto money = [&q](const char* f) {
     return Money::fromVariant(q.FieldByName(QString::fromLatin1(f)).Value()).format(QStringLiteral("#,0"));
   };
+  // a gold invoice's net holds its other tax too, which the packet sends apart
+  edSumOtherTax->setText(money("Sum_OtherTAX"));
   if (Olgo == oGold) {
     edSumAfterDis->setText(money("Sum_GOLD_AfterDis"));
     edSumTax->setText(money("SUM_Gold_TAX"));
-    edSumOtherTax->clear();
     edSumKhales->setText(money("Sum_GOLD_Khales"));
   } else {
     edSumAfterDis->setText(money("Sum_AfterDis"));
     edSumTax->setText(money("Sum_TaxGoods"));
-    edSumOtherTax->setText(money("Sum_OtherTAX"));
     edSumKhales->setText(money("Sum_KHALES"));
   }
 }

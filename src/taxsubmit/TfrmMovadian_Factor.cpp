@@ -23,6 +23,8 @@ QLabel* box(QWidget* parent, const char* name, int width) {
   l->setAlignment(Qt::AlignCenter);
   l->setAutoFillBackground(true);
   l->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid #808080; padding: 3px; }"));
+  // a Persian line is taller than the digits: room for it inside the border and padding
+  l->setMinimumHeight(l->fontMetrics().height() + 8);
   return l;
 }
 
@@ -73,7 +75,7 @@ TfrmMovadian_Factor::TfrmMovadian_Factor(TMovadian_ListFactors* controller, QWid
       {QStringLiteral("RowNum"), QStringLiteral("ردیف"), 45},
       {QStringLiteral("GoodsCode"), QStringLiteral("کد کالـا"), 70},
       {QStringLiteral("ShenaseTAX"), QStringLiteral("شناسه کالا/خدمات"), 120},
-      {QStringLiteral("GoodsName"), QStringLiteral("نام کالـا / خدمات"), 165, true, Qt::AlignRight | Qt::AlignVCenter},
+      {QStringLiteral("GoodsName"), QStringLiteral("نام کالـا / خدمات"), 150, true, Qt::AlignRight | Qt::AlignVCenter},
       {QStringLiteral("Tedad"), QStringLiteral("تعداد"), 60},
       {QStringLiteral("Price"), QStringLiteral("قیمت"), 95},
       {QStringLiteral("TotRow_BeforDis"), QStringLiteral("قبل از تخفیف"), 105},
@@ -85,7 +87,7 @@ TfrmMovadian_Factor::TfrmMovadian_Factor(TMovadian_ListFactors* controller, QWid
       {QStringLiteral("GOLD_Amalkary"), QStringLiteral("حق العملکاری"), 85},
       {QStringLiteral("GOLD_Sod"), QStringLiteral("سود فروشنده"), 85},
       {QStringLiteral("GOLD_TAXOjrat"), QStringLiteral("مالیات اجرت"), 85},
-      {QStringLiteral("GOLD_Sum"), QStringLiteral("جمع اجرت، سود و ..."), 105},
+      {QStringLiteral("GOLD_Sum"), QStringLiteral("جمع اجرت، سود و ..."), 120},
       {QStringLiteral("CALC_TotalRow"), QStringLiteral("مبلغ کل خالص"), 115},
       {QStringLiteral("SADERAT_Vazn"), QStringLiteral("وزن کالا"), 80},
       {QStringLiteral("SADERAT_Arz"), QStringLiteral("میزان ارز"), 80},

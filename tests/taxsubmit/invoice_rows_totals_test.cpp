@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QLabel>
 
+#include "PictureCheck.h"
 #include "TMakeFactorJSON.h"
 #include "TaxSubmitFixture.h"
 #include "TfrmMovadian_Factor.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace taxsubmittest;
+using testsupport::PictureCheck;
 using testsupport::WidgetDriver;
 
 class InvoiceRowsTotalsTest : public TaxSubmitTest {};
@@ -131,6 +133,16 @@ TEST_F(InvoiceRowsTotalsTest, TheWindowThePacketAndTheListSayTheSameAmounts) {
           EXPECT_EQ(amount(w->edSumTax->text()), amount(k.expected.tax));
           EXPECT_EQ(amount(w->edSumOtherTax->text()), amount(k.expected.otherTax));
           EXPECT_EQ(amount(w->edSumKhales->text()), amount(k.expected.net));
+          if (k.olgo == 3 && k.totalDiscount == "0") {
+            w->resize(1600, 1000);
+            PictureCheck pic(w, QSize(1600, 1000));
+            pic.save("tax_invoice_rows_gold_totals");
+            EXPECT_TRUE(pic.NothingClipped());
+            EXPECT_TRUE(pic.ColumnsVisible(w->DBGridFactor, {QStringLiteral("مالیات"), QStringLiteral("جمع اجرت، سود و ..."),
+                                                            QStringLiteral("مبلغ کل خالص")}));
+            for (QLabel* box : {w->edSumAfterDis, w->edSumTax, w->edSumOtherTax, w->edSumKhales})
+              EXPECT_TRUE(pic.Readable(box)) << box->objectName().toStdString();
+          }
         },
         &shown);
     c.Show_FactorDetail(id.toLongLong());

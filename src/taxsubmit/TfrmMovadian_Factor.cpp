@@ -23,6 +23,8 @@ QLabel* box(QWidget* parent, const char* name, int width) {
   l->setAlignment(Qt::AlignCenter);
   l->setAutoFillBackground(true);
   l->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; border: 1px solid #808080; padding: 3px; }"));
+  // a Persian line is taller than the digits: room for it inside the border and padding
+  l->setMinimumHeight(l->fontMetrics().height() + 8);
   return l;
 }
 
@@ -73,7 +75,7 @@ TfrmMovadian_Factor::TfrmMovadian_Factor(TMovadian_ListFactors* controller, QWid
       {QStringLiteral("RowNum"), QStringLiteral("ردیف"), 45},
       {QStringLiteral("GoodsCode"), QStringLiteral("کد کالـا"), 70},
       {QStringLiteral("ShenaseTAX"), QStringLiteral("شناسه کالا/خدمات"), 120},
-      {QStringLiteral("GoodsName"), QStringLiteral("نام کالـا / خدمات"), 165, true, Qt::AlignRight | Qt::AlignVCenter},
+      {QStringLiteral("GoodsName"), QStringLiteral("نام کالـا / خدمات"), 150, true, Qt::AlignRight | Qt::AlignVCenter},
       {QStringLiteral("Tedad"), QStringLiteral("تعداد"), 60},
       {QStringLiteral("Price"), QStringLiteral("قیمت"), 95},
       {QStringLiteral("TotRow_BeforDis"), QStringLiteral("قبل از تخفیف"), 105},
@@ -85,7 +87,7 @@ TfrmMovadian_Factor::TfrmMovadian_Factor(TMovadian_ListFactors* controller, QWid
       {QStringLiteral("GOLD_Amalkary"), QStringLiteral("حق العملکاری"), 85},
       {QStringLiteral("GOLD_Sod"), QStringLiteral("سود فروشنده"), 85},
       {QStringLiteral("GOLD_TAXOjrat"), QStringLiteral("مالیات اجرت"), 85},
-      {QStringLiteral("GOLD_Sum"), QStringLiteral("جمع اجرت، سود و ..."), 105},
+      {QStringLiteral("GOLD_Sum"), QStringLiteral("جمع اجرت، سود و ..."), 120},
       {QStringLiteral("CALC_TotalRow"), QStringLiteral("مبلغ کل خالص"), 115},
       {QStringLiteral("SADERAT_Vazn"), QStringLiteral("وزن کالا"), 80},
       {QStringLiteral("SADERAT_Arz"), QStringLiteral("میزان ارز"), 80},
@@ -140,7 +142,7 @@ void TfrmMovadian_Factor::Requery() {
   ADOQFactor.Requery();
   DBGridFactor->RefreshData(false);
   if (row >= 0) DBGridFactor->GotoViewRow(qMin(row, DBGridFactor->RowCount() - 1));
-  // an edited wage changes the invoice's tax and net
+  // the totals are read with the rows
   ShowTotals();
 }
 
@@ -149,15 +151,15 @@ void TfrmMovadian_Factor::ShowTotals() {
   auto money = [&q](const char* f) {
     return Money::fromVariant(q.FieldByName(QString::fromLatin1(f)).Value()).format(QStringLiteral("#,0"));
   };
+  // a gold invoice's net holds its other tax too, which the packet sends apart
+  edSumOtherTax->setText(money("Sum_OtherTAX"));
   if (Olgo == oGold) {
     edSumAfterDis->setText(money("Sum_GOLD_AfterDis"));
     edSumTax->setText(money("SUM_Gold_TAX"));
-    edSumOtherTax->clear();
     edSumKhales->setText(money("Sum_GOLD_Khales"));
   } else {
     edSumAfterDis->setText(money("Sum_AfterDis"));
     edSumTax->setText(money("Sum_TaxGoods"));
-    edSumOtherTax->setText(money("Sum_OtherTAX"));
     edSumKhales->setText(money("Sum_KHALES"));
   }
 }

@@ -116,7 +116,8 @@ TEST_F(TaxInvoiceJsonTest, ChecksAndMembersOfEachKindOfRecord) {
         "UPDATE tbl_Factor_Detail SET GOLD_Ojrat = 100, GOLD_Sod = 20, GOLD_Amalkary = 5, GOLD_Sum = 125, "
         "GOLD_TAXOjrat = 12 WHERE FactorID = :f"},
        {},
-       {{"body.consfee", "100"}, {"body.tcpbs", "125"}, {"header.tbill", "420012"}}},
+       {{"body.consfee", "100"}, {"body.tcpbs", "125"}, {"header.tvam", "42000"}, {"body.vam", "42000"},
+        {"header.tbill", "462000"}, {"header.cap", "462000"}, {"body.tsstam", "462000"}}},
       {"insurance", {rec + "Olgo = 13, Bime_Num = '123456789' WHERE ID = :id"}, {},
        {{"header.in", "\"123456789\""}, {"header.an", "null"}}},
   };

@@ -472,16 +472,16 @@ TEST_F(RecordDialogTest, TheGoldEditorChangesTheCurrentRowOnlyAndKeepsTheWageVat
                 WidgetDriver::key(Qt::Key_F2);
               },
               &edited);
-          EXPECT_EQ(w->edSumTax->text(), "0");
-          EXPECT_EQ(w->edSumKhales->text(), "11,000,000");
+          // the invoice's own VAT (10% of 5,000,000 and 6,000,000 after discount) and net
+          EXPECT_EQ(w->edSumTax->text(), "1,100,000");
+          EXPECT_EQ(w->edSumKhales->text(), "12,100,000");
           w->btnGold->click();
           EXPECT_EQ(w->DBGridFactor->CurrentViewRow(), 1);
           EXPECT_EQ(w->DBGridFactor->model()->index(1, m->columnOfField("GOLD_TAXOjrat")).data().toString().remove(','),
                     QString::fromLatin1(k.tax));
-          // the invoice's wage tax and net follow the edit (5,000,000 and 6,000,000 after discount)
-          const Money tax = Money::parse(QString::fromLatin1(k.tax));
-          EXPECT_EQ(w->edSumTax->text(), tax.format("#,0"));
-          EXPECT_EQ(w->edSumKhales->text(), (Money::parse("11000000") + tax).format("#,0"));
+          // the wage's tax is the row's figure: what the invoice comes to stays as its books hold it
+          EXPECT_EQ(w->edSumTax->text(), "1,100,000");
+          EXPECT_EQ(w->edSumKhales->text(), "12,100,000");
           EXPECT_EQ(w->edSumAfterDis->text(), "11,000,000");
           if (!k.vat) {
             w->resize(1600, 1000);

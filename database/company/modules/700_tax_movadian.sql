@@ -1310,8 +1310,11 @@ $$;
 -- amounts (the last row takes what rounding leaves), so the rows add up to
 -- the invoice. Row amounts: before discount = quantity x price truncated;
 -- after discount = that less the row's discount; row total = after discount
--- plus VAT and other tax. Gold rows: the total is the amount after discount
--- plus the wage's VAT.
+-- plus VAT and other tax. A gold invoice adds up as any other: its gold sums
+-- are the invoice's own, so the tax rows window shows what the books hold and
+-- the packet's bill is its amount after discount plus its VAT and other tax.
+-- The wage, profit, commission and the wage's VAT are the gold editor's
+-- figures for each row; they never change what the invoice comes to.
 DROP FUNCTION IF EXISTS FUN_SAL_MovadianFactor(bigint);
 CREATE OR REPLACE FUNCTION FUN_SAL_MovadianFactor(iFactorID bigint)
 RETURNS TABLE (
@@ -1348,15 +1351,14 @@ WITH R AS (
   SELECT S.*,
          COALESCE(S.GoodsDiscont, 0) + S.Share AS Disc,
          S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share AS AfterDis,
-         S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share + COALESCE(S.TAXGoods, 0) + COALESCE(S.OtherTAX, 0) AS RowTotal,
-         S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share + COALESCE(S.GOLD_TAXOjrat, 0) AS GoldTotal
+         S.Gross - COALESCE(S.GoodsDiscont, 0) - S.Share + COALESCE(S.TAXGoods, 0) + COALESCE(S.OtherTAX, 0) AS RowTotal
     FROM S
 )
 SELECT H.FactorID, H.YearCode, X.ID, H.Factor_Num, H.Factor_Date, H.TitleCode,
        COALESCE(ST.CName, FT.CName, MO.CName)::varchar, K.FactorName, H.Number, H.FactorComment,
        X.GoodsCode, G.ShenaseTAX, COALESCE(G.Tax, 0), NULLIF(U.CodeTax, 0)::varchar, G.CName,
        X.Tedad, X.Price, X.Disc, X.Gross, X.AfterDis,
-       COALESCE(X.TAXGoods, 0), COALESCE(X.OtherTAX, 0), X.RowTotal, X.GoldTotal, X.GoodsComment,
+       COALESCE(X.TAXGoods, 0), COALESCE(X.OtherTAX, 0), X.RowTotal, X.RowTotal, X.GoodsComment,
        X.SADERAT_Arz, X.SADERAT_ArzeshArzi, X.SADERAT_ArzeshRiali, X.SADERAT_ArzKind,
        X.SADERAT_ArzRate, X.SADERAT_Vazn,
        X.GOLD_Amalkary, X.GOLD_Ojrat, X.GOLD_Sod, X.GOLD_Sum, X.GOLD_TAXOjrat,
@@ -1365,7 +1367,7 @@ SELECT H.FactorID, H.YearCode, X.ID, H.Factor_Num, H.Factor_Date, H.TitleCode,
        sum(COALESCE(X.TAXGoods, 0)) OVER (), sum(COALESCE(X.OtherTAX, 0)) OVER (), sum(X.RowTotal) OVER (),
        sum(COALESCE(X.SADERAT_Vazn, 0)) OVER (), sum(COALESCE(X.SADERAT_ArzeshArzi, 0)) OVER (),
        sum(COALESCE(X.SADERAT_ArzeshRiali, 0)) OVER (),
-       sum(X.GoldTotal) OVER (), sum(X.AfterDis) OVER (), sum(COALESCE(X.GOLD_TAXOjrat, 0)) OVER ()
+       sum(X.RowTotal) OVER (), sum(X.AfterDis) OVER (), sum(COALESCE(X.TAXGoods, 0)) OVER ()
   FROM X
   JOIN tbl_Factor_Header AS H ON H.FactorID = X.FactorID
   LEFT JOIN tbl_FactorKind AS K ON K.Code = H.TitleCode

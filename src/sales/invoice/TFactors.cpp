@@ -682,16 +682,8 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     return false;
   }
   const bool isEdit = FactorDataMode == fEditMode;
-  if (isEdit) {
-    // the server refuses the same; said here before anything is sent
-    const QString refusal = TaxAnswerAwaited(false);
-    if (!refusal.isEmpty()) {
-      MessageService::alarm(refusal, ErrorMsg);
-      // the tax box says why: its send awaits an answer
-      Moavdian_Operation(opCheckStatus);
-      return false;
-    }
-  }
+  // the server refuses the same; said here before anything is sent
+  if (isEdit && TaxAnswerRefuses(false)) return false;
   QString taxNotice;
   qlonglong saved = num;
   try {
@@ -826,17 +818,21 @@ QString TFactors::TaxAnswerAwaited(bool bDelete) {
   return q.FieldByName("R").AsString();
 }
 
+bool TFactors::TaxAnswerRefuses(bool bDelete) {
+  const QString refusal = TaxAnswerAwaited(bDelete);
+  if (refusal.isEmpty()) return false;
+  MessageService::alarm(refusal, ErrorMsg);
+  // the tax box says why: its send awaits an answer
+  Moavdian_Operation(opCheckStatus);
+  return true;
+}
+
 bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
   if (FactorDataMode != fEditMode || FactorViewMode != fEditableMode) return false;
   if (Security_OBJ && RoleTag() != QLatin1String("0") && !Security_OBJ->Check_Grant_Modify(RoleTag(), gdDelete, true))
     return false;
   // refused before the question: nothing the user answers would change it
-  const QString refusal = TaxAnswerAwaited(true);
-  if (!refusal.isEmpty()) {
-    MessageService::alarm(refusal, ErrorMsg);
-    Moavdian_Operation(opCheckStatus);
-    return false;
-  }
+  if (TaxAnswerRefuses(true)) return false;
   QString question = QStringLiteral("از حذف فاکتور اطمینان دارید ؟");
   const QString shortfall = DeleteStockWarning();
   if (!shortfall.isEmpty()) question = shortfall + QLatin1Char('\n') + question;

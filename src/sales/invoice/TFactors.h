@@ -138,6 +138,9 @@ class TFactors : public QObject {
   // while its tax submission awaits the authority's answer; empty otherwise.
   // The server refuses the same, holding the invoice.
   QString TaxAnswerAwaited(bool bDelete);
+  // Says that refusal at once, the tax box showing the state that causes it;
+  // true when refused. The edit command, the save and the delete ask it first.
+  bool TaxAnswerRefuses(bool bDelete);
   // What the delete question says first when deleting the loaded invoice would
   // leave stock below zero and the stock policies warn of it (policy 3
   // refuses the delete on the server): the goods and stores, one a line.

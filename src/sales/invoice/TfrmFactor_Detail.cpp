@@ -1294,6 +1294,8 @@ void TfrmFactor_Detail::SaveCommand() {
 void TfrmFactor_Detail::EditToggle() {
   if (m_factor->FactorDataMode != fEditMode || m_factor->bIsONLYView) return;
   const bool toEditable = m_factor->FactorViewMode != fEditableMode;
+  // said before anything is typed, as the delete does; the save asks again
+  if (toEditable && m_factor->TaxAnswerRefuses(false)) return;
   m_factor->MakeFactor_Editable(toEditable);
   if (toEditable) DBGridFactor->setFocus();
 }

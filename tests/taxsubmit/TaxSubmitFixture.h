@@ -5,8 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QTest>
+
 #include "FakeTaxAuthority.h"
 #include "TaxSubmitEntries.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "WidgetDriver.h"
 #include "TMoavdianSEND.h"
 #include "TMovadian_ListFactors.h"
 #include "TestPki.h"
@@ -61,6 +65,9 @@ class TaxSubmitTest : public salestest::InvoiceTest {
     }
     fake->ClearLog();
     fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());
+    // what an earlier test asked of the authority's queue and rules is not asked of this one
+    fake->DecideAtOnce();
+    fake->EnforceRules(false);
     hooks.set(TFactors::MovadianHook, TFactors::MovadianHook);
     hooks.set(TMovadian_ListFactors::Pause, std::function<void(int)>());
     hooks.install(&DateClock::setToday, QDate(2024, 6, 10));  // 1403/03/21
@@ -116,6 +123,82 @@ class TaxSubmitTest : public salestest::InvoiceTest {
     c.Filter.MozoIndex = mozoIndex;
     c.Filter.StatusIndex = 1;
     ASSERT_TRUE(c.JamAvaryFactors());
+  }
+
+  // Deletes sale n through the invoice window.
+  void deleteInvoice(qint64 n) {
+    open(1, QString::number(n), fEditMode);
+    factor->MakeFactor_Editable(true);
+    ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n))) << answers.texts().join('|').toStdString();
+  }
+  // The invoice's records, "subject|status" ("-" for none), oldest first.
+  QStringList records(const QString& f) {
+    return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
+                {{"f", f.toLongLong()}});
+  }
+  // Sends invoice f's main record while the authority keeps the request past
+  // the library's time-out: the record is left without an answer, and the
+  // request waits at the authority until StopHolding() lets it in.
+  QString sendUnanswered(TMovadian_ListFactors& c, const QString& f) {
+    collect(c);
+    const QString id = record(f);
+    c.TIK_Factor(id.toLongLong(), true);
+    fake->Hold(taxtest::FakeTaxAuthority::kEnqueue);
+    EXPECT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
+    const TMovadianResult sent = c.SEND_SORATHESAB();
+    pointLibraryAtFake();
+    EXPECT_EQ(sent.NoAnswer, 1);
+    EXPECT_EQ(fake->HeldArrivals(), 1);
+    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
+    EXPECT_FALSE(field(id, "UID").isEmpty());
+    return id;
+  }
+  // Another computer's data module on the company and year; null when it
+  // could not connect (a test failure).
+  std::unique_ptr<TDMMain> secondComputer() {
+    auto second = std::make_unique<TDMMain>();
+    second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
+    if (!second->ConnectCompany(database->name())) {
+      ADD_FAILURE() << "the second computer did not connect";
+      return nullptr;
+    }
+    second->sFinancialYear_Code = dm->sFinancialYear_Code;
+    return second;
+  }
+  // Lets record id go by hand in the advanced edit, removed or set to FAILED,
+  // answering the question whether the authority may hold its packet with
+  // `yes`: the question is the first thing said.
+  void letGo(TMovadian_ListFactors& c, const QString& id, bool remove, bool yes = true) {
+    answers.entries.clear();
+    answers.answers = {yes};
+    testsupport::WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      if (remove) d->chkDelete->setChecked(true);
+      else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
+      testsupport::WidgetDriver::key(Qt::Key_F2);
+    });
+    c.Movadian_AdvanceEdit(id.toLongLong());
+    ASSERT_GE(answers.entries.size(), 1);
+    EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
+        << answers.texts()[0].toStdString();
+    // on "no" nothing more is said
+    if (!yes) {
+      EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+    }
+  }
+  // Deletes sale n on the server, on the connection given (another computer's).
+  void deleteOnServer(TADOConnection& conn, qint64 n) {
+    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
+    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
+        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
+        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
+    call.Exec();
+  }
+  // Lets the held request into the authority's queue, to be answered so.
+  static void admit(const char* answer, const taxtest::ordered_json& errors) {
+    fake->SetInquiryAnswer(answer, errors);
+    fake->StopHolding();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size() == 1; }, 5000));
   }
 
   static inline taxtest::TempDir* dir = nullptr;

@@ -60,12 +60,6 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     c.SEND_SORATHESAB();
     return fake->Log(FakeTaxAuthority::kEnqueue);
   }
-  // Deletes sale n through the invoice window.
-  void deleteInvoice(qint64 n) {
-    open(1, QString::number(n), fEditMode);
-    factor->MakeFactor_Editable(true);
-    ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(n))) << answers.texts().join('|').toStdString();
-  }
   // Sale n (invoice f) whose send awaits its answer: the window refuses its
   // delete, saying so; then it goes as a program of an earlier version deleted
   // it, keeping its records.
@@ -78,11 +72,6 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     factor.reset();
     exec("DELETE FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", f.toLongLong()}});
   }
-  // The invoice's records, "subject|status" ("-" for none), oldest first.
-  QStringList records(const QString& f) {
-    return rows("SELECT Mozo, COALESCE(Status, '-') FROM tbl_Movadian WHERE FactorID = :f ORDER BY ID",
-                {{"f", f.toLongLong()}});
-  }
   // A record waiting for its answer: it cannot be ticked to go again, and the
   // list of waiting records holds it alone, under the status text given.
   void expectWaitingOnly(TMovadian_ListFactors& c, const QString& id, const QString& statusText) {
@@ -94,64 +83,6 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
     EXPECT_EQ(c.ADOQMovadian.FieldByName("StateCaption").AsString(), statusText);
   }
-  // Sends invoice f's main record while the authority keeps the request past
-  // the library's time-out: the record is left without an answer, and the
-  // request waits at the authority until StopHolding() lets it in.
-  QString sendUnanswered(TMovadian_ListFactors& c, const QString& f) {
-    collect(c);
-    const QString id = record(f);
-    c.TIK_Factor(id.toLongLong(), true);
-    fake->Hold(FakeTaxAuthority::kEnqueue);
-    EXPECT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "1000"));
-    const TMovadianResult sent = c.SEND_SORATHESAB();
-    pointLibraryAtFake();
-    EXPECT_EQ(sent.NoAnswer, 1);
-    EXPECT_EQ(fake->HeldArrivals(), 1);
-    EXPECT_EQ(field(id, "Status"), "NO_ANSWER");
-    EXPECT_FALSE(field(id, "UID").isEmpty());
-    return id;
-  }
-  // Another computer's data module on the company and year; null when it
-  // could not connect (a test failure).
-  std::unique_ptr<TDMMain> secondComputer() {
-    auto second = std::make_unique<TDMMain>();
-    second->MainADOFun.SQLSYSTEMADMIN = testsupport::TestServer::get().password;
-    if (!second->ConnectCompany(database->name())) {
-      ADD_FAILURE() << "the second computer did not connect";
-      return nullptr;
-    }
-    second->sFinancialYear_Code = dm->sFinancialYear_Code;
-    return second;
-  }
-  // Lets record id go by hand in the advanced edit, removed or set to FAILED,
-  // answering the question whether the authority may hold its packet with
-  // `yes`: the question is the first thing said.
-  void letGo(TMovadian_ListFactors& c, const QString& id, bool remove, bool yes = true) {
-    answers.entries.clear();
-    answers.answers = {yes};
-    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
-      if (remove) d->chkDelete->setChecked(true);
-      else d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(QStringLiteral("FAILED")));
-      WidgetDriver::key(Qt::Key_F2);
-    });
-    c.Movadian_AdvanceEdit(id.toLongLong());
-    ASSERT_GE(answers.entries.size(), 1);
-    EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
-    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است بسته این صورت حساب به سازمان امور مالیاتی رسیده باشد")))
-        << answers.texts()[0].toStdString();
-    // on "no" nothing more is said
-    if (!yes) {
-      EXPECT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
-    }
-  }
-  // Deletes sale n on the server, on the connection given (another computer's).
-  void deleteOnServer(TADOConnection& conn, qint64 n) {
-    TServerCall call(conn, QStringLiteral("SP_SAL_DeleteFactor"));
-    call.Arg("iYearCode", 1, "bigint").Arg("Factor_Num", n, "bigint").Arg("TitleCode", 1, "integer")
-        .Arg("UserID_Delete", 1, "integer").Arg("Date_Delete", "1403/02/05", "text")
-        .Arg("Time_Delete", "11:00", "text").Arg("TEMPFactorTable", factorTable, "text");
-    call.Exec();
-  }
   // `first` on this computer in a transaction, then `second` on another: the
   // second waits until the first commits, and then goes through.
   void secondWaitsForFirst(const std::function<void(TADOConnection&)>& first,
@@ -161,12 +92,6 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
     const OtherComputer other = anotherComputer(second, [&] { tr.Commit(); });
     EXPECT_FALSE(other.finishedBeforeRelease) << "the second did not wait for the first";
     EXPECT_EQ(other.error, QString());
-  }
-  // Lets the held request into the authority's queue, to be answered so.
-  static void admit(const char* answer, const ordered_json& errors) {
-    fake->SetInquiryAnswer(answer, errors);
-    fake->StopHolding();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Log(FakeTaxAuthority::kEnqueue).size() == 1; }, 5000));
   }
   // Nothing the user reads may have a record sent again while it waits.
   static void expectNoResendAdvice(const QString& text) {

@@ -525,9 +525,9 @@ DECLARE
   vHead record;
   vMain tbl_Movadian%ROWTYPE;
   vFirst tbl_MovadianPacket%ROWTYPE;
-  vHeld tbl_MovadianPacket%ROWTYPE;
   vP tbl_MovadianPacket%ROWTYPE;
   vKept text;
+  vPrint text;
 BEGIN
   SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
     FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
@@ -581,11 +581,20 @@ BEGIN
       RETURN NEXT;
     END IF;
   END LOOP;
-  -- what the authority holds for the kept packet against the books
-  SELECT * INTO vHeld FROM tbl_MovadianPacket AS P
-   WHERE P.Decision = 'S' AND ((P.Mozo = 1 AND P.TAXID = vKept) OR (P.Mozo = 2 AND P.Marja_TAXID = vKept))
-   ORDER BY P.DecidedSeq DESC, P.ID DESC LIMIT 1;
-  IF vHeld.ID IS NULL OR vHeld.Carried IS NULL OR vHeld.Carried = FUN_MOVADIAN_BooksPrint(iFactorID) THEN
+  -- what the authority holds for the kept packet against the books: of the
+  -- packet and its corrections it accepted, the one it took last. Which that
+  -- is the books know only for one sent after every other was decided (one
+  -- held on the way may reach the authority after a later one): a packet
+  -- that carried other than the books and is not followed so by one that
+  -- carries the books may be what the authority holds
+  vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
+  IF NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS S
+                  WHERE S.Decision = 'S' AND S.Carried IS NOT NULL AND S.Carried IS DISTINCT FROM vPrint
+                    AND ((S.Mozo = 1 AND S.TAXID = vKept) OR (S.Mozo = 2 AND S.Marja_TAXID = vKept))
+                    AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS Q
+                                     WHERE Q.Decision = 'S' AND Q.Carried = vPrint AND Q.SentSeq > S.DecidedSeq
+                                       AND ((Q.Mozo = 1 AND Q.TAXID = vKept)
+                                            OR (Q.Mozo = 2 AND Q.Marja_TAXID = vKept)))) THEN
     RETURN;
   END IF;
   PERFORM FUN_MOVADIAN_Lock();
@@ -596,9 +605,9 @@ BEGIN
   END IF;
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
                             Tasvieh, TIK, Peyman_Num, Error, IsServerError)
-  VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vHeld.Factor_Date),
-          vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), vKept, COALESCE(vMain.KindSorat, vHeld.KindSorat),
-          COALESCE(vMain.Olgo, vHeld.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
+  VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vFirst.Factor_Date),
+          vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), vKept, COALESCE(vMain.KindSorat, vFirst.KindSorat),
+          COALESCE(vMain.Olgo, vFirst.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
           FUN_MOVADIAN_OneError('مبالغ این فاکتور در دفاتر با آنچه سازمان امور مالیاتی پذیرفته است فرق دارد؛ این '
                                 'صورت حساب اصلاحی آن را با دفاتر یکی می کند'), 0);
   Kind := 'correction';
@@ -677,7 +686,7 @@ BEGIN
   IF vDecision IS NULL OR vP.Decision IS NOT NULL THEN
     RETURN;
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianDecision')
+  UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent')
    WHERE P.ID = iPacketID;
   IF vDecision = 'S' AND vP.Mozo IN (2, 3) THEN
     UPDATE tbl_Movadian AS M
@@ -933,11 +942,12 @@ BEGIN
     vSerial := FUN_MOVADIAN_NextSerial();
   END IF;
   INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
-                                  Serial, Marja_TAXID, UID, Ersal_Date, Ersal_Time, Carried)
+                                  Serial, Marja_TAXID, UID, Ersal_Date, Ersal_Time, Carried, SentSeq)
   SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, COALESCE(H.Factor_Num, vRec.Factor_Num),
          vRec.KindSorat, vRec.Olgo, COALESCE(vRec.Mozo, 1), vSerial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID),
          FUN_MOVADIAN_IdKey(sUID), sDay, sTime,
-         CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2) THEN FUN_MOVADIAN_BooksPrint(H.FactorID) END
+         CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2) THEN FUN_MOVADIAN_BooksPrint(H.FactorID) END,
+         nextval('seq_MovadianEvent')
     FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
   UPDATE tbl_Movadian AS M
      SET Status = 'SENDING', UID = FUN_MOVADIAN_Key(sUID), REFID = NULL, TAXID = NULL, Error = NULL,

@@ -11,9 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include "HookGuard.h"
 #include "SeededCompany.h"
 #include "WidgetDriver.h"
 #include "controls/TDBGrid.h"
+#include "core/ComputerName.h"
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
@@ -22,8 +24,17 @@
 #include "lookup/TSearchHesab.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
+#include "temptables/TMakeTempTable.h"
 
 namespace ledgertest {
+
+// The scratch tables as the program makes them at start-up: this computer's,
+// or those of the computer named.
+inline void makeScratchTables(TDMMain& dm, const QString& computer = QString()) {
+  testsupport::HookGuard name;
+  if (!computer.isEmpty()) name.install(&ComputerName::SetSource, [computer] { return computer; });
+  TMakeTempTable made(&dm);
+}
 
 class LedgerTest : public testsupport::SeededDbTest, public testsupport::WidgetDriver {
  protected:

@@ -105,8 +105,8 @@ TestDatabase::~TestDatabase() {
   maintenanceExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
 }
 
-bool RecordingAnswerer::alarm(const QString& text, TAlarmKind kind, bool) {
-  entries.append({text, int(kind)});
+bool RecordingAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
+  entries.append({text, int(kind), cancelFocus});
   return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
 }
 

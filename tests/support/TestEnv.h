@@ -55,6 +55,7 @@ class RecordingAnswerer : public IMessageAnswerer {
   struct Entry {
     QString text;
     int kind;  // TAlarmKind, or -1 for a plain message
+    bool noFirst = false;  // a question that opens on "خیر"
   };
   QList<Entry> entries;
   QList<bool> answers;  // consumed in order; empty means defaultAnswer

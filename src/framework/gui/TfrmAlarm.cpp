@@ -92,6 +92,9 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   // beside the icon on the right, also for a short text (a plain AlignRight would flip to the left)
   LbMessage->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   LbMessage->setTextFormat(Qt::PlainText);
+  // a line that fills the width ends at the left edge, and the last letter's
+  // tail (a final ن or ی) reaches past its advance: room for it to show
+  LbMessage->setContentsMargins(3, 0, 0, 0);
   QFont mf(QStringLiteral("Benyamin"));
   mf.setPixelSize(15);
   LbMessage->setFont(mf);

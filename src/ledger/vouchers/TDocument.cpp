@@ -23,6 +23,7 @@
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
 #include "vouchers/TDocLinesModel.h"
+#include "vouchers/TDocMemory.h"
 #include "vouchers/TfrmDocument_Detail.h"
 #if __has_include("temptables/TMakeTempTable.h")
 #include "temptables/TMakeTempTable.h"
@@ -89,7 +90,10 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
   CALC_SUM_BedBes();
   DocMode = myDocMode;
   if (myDocMode == dInsertMode) {
-    NewDocument(false);
+    if (!NewDocument(false)) {
+      delete frmDoc_Detail.data();
+      return;
+    }
   } else {
     Fill_Document(DocNum);
     const QStringList want = {sSelArticle_K, sSelArticle_M, sSelArticle_T1, sSelArticle_T2, sSelArticle_BED,
@@ -125,21 +129,82 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingDocumentForm = true;
 }
 
-void TDocument::NewDocument(bool bResetTemp) {
+bool TDocument::NewDocument(bool bResetTemp) {
   DocMode = dInsertMode;
   Header.sNumber = GETMAX_SanadNum();
   m_proposedNumber = Header.sNumber;
   if (bResetTemp) {
     Clear_DocMemory();
-  } else if (CheckIsExist_DocinMemory()) {
-    if (!MessageService::alarm(
-            QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟"), QuestionMsg))
-      Clear_DocMemory();
+  } else {
+    switch (takeUpMemory()) {
+      case Memory::Resumed: return true;
+      case Memory::Kept: return false;
+      case Memory::Start: break;
+    }
   }
   m_lines->Requery();
   m_lines->bChanged = false;
   CALC_SUM_BedBes();
   ClearDocumentForm();
+  return true;
+}
+
+TDocument::Memory TDocument::takeUpMemory() {
+  const TDocMemory m = TDocMemory::Read(dm().MainADOConnection, m_tempTable);
+  switch (m.Origin) {
+    case TDocMemory::omEmpty:
+      break;
+    case TDocMemory::omViewed:
+      // a voucher only looked at: nothing of the user's is lost
+      Clear_DocMemory();
+      break;
+    case TDocMemory::omNew:
+    case TDocMemory::omUnknown:
+      if (MessageService::alarm(
+              QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟"), QuestionMsg)) {
+        m_lines->SetSource({});
+        m_lines->TakeOverLines();
+      } else {
+        Clear_DocMemory();
+      }
+      break;
+    case TDocMemory::omGone:
+      MessageService::alarm(m.GoneText(), WarrningMsg);
+      Clear_DocMemory();
+      break;
+    case TDocMemory::omEdited:
+      // an edit is only ever taken up as the edit of its own voucher
+      if (QString::number(m.YearCode) != dm().sFinancialYear_Code.trimmed()) {
+        if (!MessageService::askDestructive(m.OtherYearQuestion())) return Memory::Kept;
+        Clear_DocMemory();
+      } else if (!MessageService::alarm(m.EditQuestion(), QuestionMsg)) {
+        Clear_DocMemory();
+      } else if (Resume_Document(m)) {
+        return Memory::Resumed;
+      }
+      break;
+  }
+  return Memory::Start;
+}
+
+bool TDocument::Resume_Document(const TDocMemory& memory) {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT * FROM tbl_Document_Header WHERE SanadID = :id"),
+                               dm().MainADOConnection, {{"id", memory.SanadID}});
+  if (q.IsEmpty()) {
+    MessageService::alarm(memory.GoneText(), WarrningMsg);
+    Clear_DocMemory();
+    return false;
+  }
+  loadHeader(q);
+  m_lines->SetSource({memory.SanadID, memory.SanadNum, memory.Stamp});
+  m_lines->Requery();
+  m_lines->bChanged = true;  // unsaved: leaving it asks first
+  CALC_SUM_BedBes();
+  MakeDocument_Editable(true);
+  Header.bNumberEnabled = false;
+  emit headerChanged();
+  return true;
 }
 
 void TDocument::Clear_DocMemory() {
@@ -152,6 +217,7 @@ void TDocument::Clear_DocMemory() {
 void TDocument::ClearDocumentForm() {
   sSanadID.clear();
   sFactorID.clear();
+  m_lines->SetSource({});
   Header.bNumberEnabled = true;
   DocMode = dInsertMode;
   iSanadKind = 1;
@@ -183,26 +249,15 @@ void TDocument::Fill_Document(const QString& sSN) {
         q, QStringLiteral("SELECT * FROM tbl_Document_Header WHERE Sanad_Num = :sn AND YearCode = :y::integer"),
         dm().MainADOConnection, {{"sn", sn}, {"y", dm().sFinancialYear_Code}});
   if (ok && !q.IsEmpty()) {
-    DocMode = dEditMode;
-    sSanadID = q.FieldByName("SanadID").AsString();
-    sFactorID = q.FieldByName("FactorID").AsString();
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_ACC_FillDocument"));
     call.Arg("SN", sn, "bigint").Arg("iYearCode", dm().sFinancialYear_Code, "bigint").Arg("TEMPDocTable", m_tempTable);
     call.Exec();
+    loadHeader(q);
+    // lines added to it carry its origin; the table keeps it for an abnormal end
+    m_lines->SetSource({sSanadID.toLongLong(), sn, call.Scalar().toString()});
     m_lines->Requery();
     m_lines->bChanged = false;
     CALC_SUM_BedBes();
-    Header.sNumber = QString::number(sn);
-    Header.sDate = q.FieldByName("Sanad_Date").AsString();
-    Header.sComment = q.FieldByName("SanadComment").AsString();
-    iSanadKind = int(q.FieldByName("SanadKind").AsInteger());
-    Header.sKindName = GET_SanadKIND_Name(iSanadKind);
-    Header.sTarazName = GET_SanadTaraz_Name(q.FieldByName("SanadTaraz").AsInteger() != 0);
-    Header.sUserReg = Security_OBJ ? Security_OBJ->GET_UserNameByUserID(q.FieldByName("UserID_REG").AsString()) : QString();
-    Header.sUserEdit = Security_OBJ ? Security_OBJ->GET_UserNameByUserID(q.FieldByName("UserID_Edit").AsString()) : QString();
-    Header.sDateReg = q.FieldByName("DateTime_REG").AsString();
-    Header.sDateEdit = q.FieldByName("DateTime_Edit").AsString();
-    bCAN_Edit_Document = q.FieldByName("Editable").AsInteger() != 0;
     MakeDocument_Editable(false);
   } else {
     Header.sNumber = sSN;
@@ -210,6 +265,23 @@ void TDocument::Fill_Document(const QString& sSN) {
   }
   Header.bNumberEnabled = false;
   emit headerChanged();
+}
+
+void TDocument::loadHeader(const TADOQuery& q) {
+  DocMode = dEditMode;
+  sSanadID = q.FieldByName("SanadID").AsString();
+  sFactorID = q.FieldByName("FactorID").AsString();
+  Header.sNumber = q.FieldByName("Sanad_Num").AsString();
+  Header.sDate = q.FieldByName("Sanad_Date").AsString();
+  Header.sComment = q.FieldByName("SanadComment").AsString();
+  iSanadKind = int(q.FieldByName("SanadKind").AsInteger());
+  Header.sKindName = GET_SanadKIND_Name(iSanadKind);
+  Header.sTarazName = GET_SanadTaraz_Name(q.FieldByName("SanadTaraz").AsInteger() != 0);
+  Header.sUserReg = Security_OBJ ? Security_OBJ->GET_UserNameByUserID(q.FieldByName("UserID_REG").AsString()) : QString();
+  Header.sUserEdit = Security_OBJ ? Security_OBJ->GET_UserNameByUserID(q.FieldByName("UserID_Edit").AsString()) : QString();
+  Header.sDateReg = q.FieldByName("DateTime_REG").AsString();
+  Header.sDateEdit = q.FieldByName("DateTime_Edit").AsString();
+  bCAN_Edit_Document = q.FieldByName("Editable").AsInteger() != 0;
 }
 
 Money TDocument::CALC_SUM_BedBes() {
@@ -408,6 +480,7 @@ void TDocument::JoinSimillarAccounts() {
           " ORDER BY side, kol, moeen, firsttaf, secondtaf")
           .arg(t),
       dm().TEMPADOConnection);
+  m_lines->TakeOverLines();
   tr.Commit();
   m_lines->Requery();
   m_lines->bChanged = true;
@@ -427,6 +500,7 @@ void TDocument::SortArticleBedBes() {
                      " FROM d ORDER BY bes NULLS FIRST, id")
           .arg(t),
       dm().TEMPADOConnection);
+  m_lines->TakeOverLines();
   tr.Commit();
   m_lines->Requery();
   m_lines->bChanged = true;

@@ -6,9 +6,11 @@
 
 #include "core/Money.h"
 
+class TADOQuery;
 class TDMMain;
 class TDocLinesModel;
 class TfrmDocument_Detail;
+struct TDocMemory;
 
 enum TDocMod { dInsertMode = 0, dEditMode };
 enum TViewDocMode { vViewMode = 0, vEditableMode };
@@ -55,11 +57,17 @@ class TDocument : public QObject {
   // Opens the voucher window (modeless; nothing when one is already open).
   // show: false keeps the window hidden (tests).
   void Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, bool show = true);
-  void NewDocument(bool bResetTemp);
+  // bResetTemp false: the lines found in the scratch table are offered back
+  // by where they came from. False when they stay for another year's voucher
+  // and the window is not to open.
+  bool NewDocument(bool bResetTemp);
   void Clear_DocMemory();
   void ClearDocumentForm();
   void MakeDocument_Editable(bool bEditable);
   void Fill_Document(const QString& sSN);
+  // Takes up the unsaved edit of a saved voucher that the scratch table kept:
+  // that voucher, editable, with those lines. False when it is gone meanwhile.
+  bool Resume_Document(const TDocMemory& memory);
   // True only when the server stored the voucher. A new voucher saved under the
   // number the program proposed takes the year's next number when another
   // computer took that one meanwhile (the message names it); a number the user
@@ -117,6 +125,12 @@ class TDocument : public QObject {
  private:
   QString today() const;
   QString userID() const;
+  // The header of a saved voucher (a row of tbl_Document_Header) into the controller.
+  void loadHeader(const TADOQuery& q);
+  // Offers back the lines left in the scratch table by where they came from:
+  // a new voucher starts, the edit was taken up, or they stay (window shut).
+  enum class Memory { Start, Resumed, Kept };
+  Memory takeUpMemory();
   // The number the last new voucher was offered.
   QString m_proposedNumber;
   TDMMain* m_dm;

@@ -54,7 +54,10 @@ void TMakeTempTable::make(QString& field, const char* suffix, std::initializer_l
       q,
       QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = :s AND table_name = :t"), conn,
       {{QStringLiteral("s"), kTempDatabaseName}, {QStringLiteral("t"), bare}});
-  if (!q.IsEmpty()) return;
+  if (!q.IsEmpty()) {
+    addLaterColumns(field, columns);
+    return;
+  }
   // Only the program's own names reach this text: the computer name is reduced
   // to letters, digits, "_" and "-", and every name is quoted.
   QStringList defs;
@@ -67,6 +70,35 @@ void TMakeTempTable::make(QString& field, const char* suffix, std::initializer_l
           QStringLiteral(")"),
       conn);
   m_created << bare;
+}
+
+void TMakeTempTable::addLaterColumns(const QString& field, std::initializer_list<Column> columns) {
+  QStringList later;
+  for (const Column& c : columns)
+    if (c.later) later << QString::fromLatin1(c.name).toLower();
+  if (later.isEmpty()) return;
+  TADOConnection& conn = dm().TEMPADOConnection;
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = :s "
+                                              "AND table_name = :t AND column_name = ANY(:c::text[])"),
+                               conn,
+                               {{QStringLiteral("s"), kTempDatabaseName},
+                                {QStringLiteral("t"), RemoveBraket(field)},
+                                {QStringLiteral("c"), later}});
+  QStringList have;
+  for (q.First(); !q.Eof(); q.Next()) have << q.FieldByName("column_name").AsString();
+  QStringList adds;
+  for (const Column& c : columns) {
+    const QString name = QString::fromLatin1(c.name).toLower();
+    if (c.later && !have.contains(name))
+      adds << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + TADO::quoteIdentifier(name) + QLatin1Char(' ') +
+                  QString::fromLatin1(c.type);
+  }
+  if (adds.isEmpty()) return;
+  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("ALTER TABLE ") + SqlName(field) + QLatin1Char(' ') +
+                                    adds.join(QStringLiteral(", ")),
+                                conn);
 }
 
 void TMakeTempTable::MakeTEMP_Doc() {
@@ -82,7 +114,15 @@ void TMakeTempTable::MakeTEMP_Doc() {
         {"Bed", "numeric(25,0)", false},
         {"Bes", "numeric(25,0)", false},
         {"TIK", "smallint", false},
-        {"CheckGUID", "bigint", false}});
+        {"CheckGUID", "bigint", false},
+        // where the lines came from, so that lines left by an abnormal end are
+        // told apart: 0 a new voucher; a saved voucher's SanadID, its number
+        // and stamp as loaded, and 1 in SourceEdited once they were changed;
+        // empty in rows an older version left
+        {"SourceSanadID", "bigint", false, true},
+        {"SourceSanadNum", "bigint", false, true},
+        {"SourceStamp", "varchar(32)", false, true},
+        {"SourceEdited", "smallint", false, true}});
 }
 
 void TMakeTempTable::MakeTEMP_Cash_Peyment() {

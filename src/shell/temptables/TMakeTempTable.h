@@ -26,7 +26,8 @@ class TMakeTempTable : public QObject {
   QString sTEMPDealer;             // "Dealer": sales agents' shares of an invoice
   QString sTEMPWContractItem;      // "WContractItem": payroll items of a contract
 
-  // Each creates its table when missing; an existing table is never altered.
+  // Each creates its table when missing; an existing table only gains the
+  // columns added to it since (its rows get them empty).
   void MakeTEMP_Doc();
   void MakeTEMP_Cash_Peyment();
   void MakeTEMP_Check_Peyment();
@@ -48,8 +49,10 @@ class TMakeTempTable : public QObject {
     const char* name;
     const char* type;
     bool notNull;
+    bool later = false;  // added after the table's first version: an existing table gains it
   };
   void make(QString& field, const char* suffix, std::initializer_list<Column> columns);
+  void addLaterColumns(const QString& field, std::initializer_list<Column> columns);
   TDMMain& dm() const;
   TDMMain* m_dm;
   QString m_computer;

@@ -1,0 +1,116 @@
+#pragma once
+// What the tests of the packets the authority may hold share: sales of goods
+// items of their own (the authority's holding of a sale is found by its
+// item's name), what the authority holds of a sale against the books, and
+// what a bookkeeper does until the authority has answered everything.
+#include <QUuid>
+#include <algorithm>
+
+#include "TaxSubmitFixture.h"
+
+namespace taxsubmittest {
+
+class PacketsTest : public TaxSubmitTest {
+ protected:
+  void SetUp() override {
+    TaxSubmitTest::SetUp();
+    if (HasFatalFailure()) return;
+    // the authority's own rules: a tax id once, a correction or cancellation
+    // only of a main packet it holds
+    fake->EnforceRules(true);
+  }
+
+  // A sale of a goods item of its own (the authority's holding is found by
+  // the item's name): its number, invoice and the item.
+  struct Sale {
+    qint64 n;
+    QString f, goods, name;
+  };
+  Sale sale(const QString& date = QStringLiteral("1403/02/01"), const QString& quantity = QStringLiteral("2")) {
+    Sale s;
+    s.goods = QStringLiteral("T") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    s.name = QStringLiteral("کالای آزمون ") + s.goods;
+    exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1, ShenaseTAX) "
+         "VALUES (:c, :n, 1, 1, 1, 10, 0, :t)",
+         {{"c", s.goods}, {"n", s.name}, {"t", kGoodsTaxId}});
+    s.n = saleTo(seeded::kPartyAli, date, {{s.goods, quantity, "210000", "0", "42000"}});
+    s.f = factorID(s.n, 1);
+    return s;
+  }
+  // The sale saved again with another quantity (and its tax).
+  void edit(const Sale& s, const QString& quantity, const QString& date = QStringLiteral("1403/02/01")) {
+    put({{s.goods, quantity, "210000", "0", QString::number(quantity.toLongLong() * 21000)}});
+    salestest::Header h;
+    h.number = s.n;
+    h.ht2 = seeded::kPartyAli;
+    h.date = date;
+    save(h, 1);
+  }
+  // What the authority holds of the sale: its main packets not cancelled, each as it now stands.
+  std::vector<taxtest::ordered_json> held(const Sale& s) {
+    std::vector<taxtest::ordered_json> out;
+    for (const taxtest::Holding& h : fake->Holdings())
+      for (const auto& row : h.invoice.at("body"))
+        if (row.value("sstt", "") == s.name.toStdString()) {
+          out.push_back(h.invoice);
+          break;
+        }
+    return out;
+  }
+  // The one packet the authority holds of a sale in the books carries the
+  // books' quantity and amounts.
+  void expectHeldAsBooks(const Sale& s) {
+    const auto h = held(s);
+    ASSERT_EQ(h.size(), 1u) << fake->HoldingsText();
+    const QStringList books = rows(
+        "SELECT trim_scale(D.Tedad)::text AS Q, trim_scale(trunc(D.Tedad * D.Price) - COALESCE(D.GoodsDiscont, 0))::text AS A, "
+        "trim_scale(COALESCE(D.TAXGoods, 0))::text AS T FROM tbl_Factor_Detail AS D WHERE D.FactorID = :f",
+        {{"f", s.f.toLongLong()}});
+    ASSERT_EQ(books.size(), 1);
+    const QStringList b = books[0].split('|');
+    const auto num = [](const taxtest::ordered_json& v) { return QString::number(v.get<double>(), 'f', 0); };
+    EXPECT_EQ(num(h[0].at("body")[0].at("am")), b[0]);
+    EXPECT_EQ(num(h[0].at("header").at("tadis")), b[1]);
+    EXPECT_EQ(num(h[0].at("header").at("tvam")), b[2]);
+  }
+  // What a bookkeeper does until the authority has answered everything:
+  // collects, ticks and sends every record that may be sent, of every
+  // subject, and asks about every packet; the authority accepts what it holds
+  // in its queue. A record still waiting once nothing is left at the
+  // authority lost its packet: it is let go by hand and sent again.
+  void settle(TMovadian_ListFactors& c) {
+    for (int round = 0; round < 6; ++round) {
+      for (int subject = 0; subject < 3; ++subject) {
+        collect(c, subject);
+        bool any = false;
+        for (int r = 0; r < c.ADOQMovadian.RecordCount(); ++r) {
+          const qint64 id = c.ADOQMovadian.Value(r, c.ADOQMovadian.FieldIndex("ID")).toLongLong();
+          if (c.States().Of(field(QString::number(id), "Status")).Sendable) {
+            c.TIK_Factor(id, true);
+            any = true;
+          }
+        }
+        if (any) c.SEND_SORATHESAB();
+      }
+      fake->DecideAll("SUCCESS");
+      c.ESTELAM_List();
+      if (!fake->Queued().empty()) continue;
+      const QStringList waiting = rows(
+          "SELECT M.ID, M.Status FROM tbl_Movadian AS M WHERE FUN_MOVADIAN_AwaitsAnswer(M.Status) ORDER BY M.ID");
+      const QStringList ready = rows("SELECT M.ID FROM tbl_Movadian AS M WHERE FUN_MOVADIAN_Sendable(M.Status)");
+      if (waiting.isEmpty() && ready.isEmpty()) return;
+      for (const QString& w : waiting) setStatusByHand(*fixture, w.section('|', 0, 0).toLongLong(),
+                                                      w.section('|', 1), "FAILED");
+    }
+    ADD_FAILURE() << "the records did not settle";
+  }
+  // Whether the authority was asked about the packet with this uid since its log was cleared.
+  static bool askedAbout(const QString& uid) {
+    const auto log = fake->Log(taxtest::FakeTaxAuthority::kByUid);
+    return std::any_of(log.begin(), log.end(), [&](const taxtest::LoggedRequest& q) {
+      return q.body.find(uid.toStdString()) != std::string::npos;
+    });
+  }
+};
+
+}  // namespace taxsubmittest

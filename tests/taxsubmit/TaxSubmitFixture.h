@@ -110,12 +110,17 @@ class TaxSubmitTest : public salestest::InvoiceTest {
     return value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", taxid}});
   }
   // The advanced edit of record id on the server, on the connection given: its
-  // status, shown as `seen`, set by hand to `status`; nothing else changed.
+  // status, shown as `seen`, set by hand to `status`; nothing else changed
+  // (its reference tax id and date as the dialog shows them).
   static void setStatusByHand(TADOConnection& conn, qint64 id, const QString& seen, const QString& status) {
+    TADOQuery r;
+    r.Open(conn, QStringLiteral("SELECT COALESCE(Marja_TAXID, '') AS Marja, COALESCE(btrim(EslahEbtal_Date), '') AS D "
+                                "FROM tbl_Movadian WHERE ID = :id"),
+           {{"id", id}});
     TServerCall call(conn, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
     call.Arg("iID", id, "bigint").Arg("sSeen", seen, "text").Arg("bRemove", false, "boolean")
-        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-        .Arg("sDate", "", "text");
+        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint")
+        .Arg("sMarja", r.FieldByName("Marja").AsString(), "text").Arg("sDate", r.FieldByName("D").AsString(), "text");
     call.Exec();
   }
   // Collects and lists a subject (0 main, 1 correction, 2 cancellation), every status.

@@ -329,7 +329,26 @@ TEST_F(EventOrdersTest, WhateverTheOrderOfEventsTheAuthorityEndsHoldingTheBooks)
     fake->Reopen();
     ASSERT_NO_FATAL_FAILURE(settle(*a.list)) << log.join('\n').toStdString();
     expectTheAuthorityHoldsTheBooks();
-    if (HasFailure()) ADD_FAILURE() << "steps:\n" << log.join('\n').toStdString();
+    if (HasFailure()) {
+      QStringList packets;
+      for (const taxtest::PacketRecord& p : fake->Enqueued())
+        packets << QStringLiteral("%1 %2 ins %3 ref %4 %5 %6")
+                       .arg(QString::fromStdString(p.uid), QString::fromStdString(p.taxid))
+                       .arg(p.subject)
+                       .arg(QString::fromStdString(p.irtaxid), QString::fromLatin1(taxtest::StateName(p.state)),
+                            QString::fromStdString(p.errors.dump()));
+      ADD_FAILURE() << "steps:\n"
+                    << log.join('\n').toStdString() << "\nrecords:\n"
+                    << rows("SELECT M.ID, M.Mozo, M.Status, M.FactorID, M.Factor_Num, M.Serial, M.TAXID, M.Marja_TAXID, "
+                            "M.UID, M.Error FROM tbl_Movadian AS M ORDER BY M.ID")
+                           .join('\n').toStdString()
+                    << "\npackets:\n"
+                    << rows("SELECT ID, MovadianID, FactorID, Mozo, Serial, TAXID, Marja_TAXID, UID, Decision, LetGo, "
+                            "Answer, SentSeq, DecidedSeq FROM tbl_MovadianPacket ORDER BY ID")
+                           .join('\n').toStdString()
+                    << "\nat the authority:\n"
+                    << packets.join('\n').toStdString() << "\nheld:\n" << fake->HoldingsText();
+    }
     fake->DecideAtOnce();
   }
 }

@@ -502,6 +502,41 @@ BEGIN
 END
 $$;
 
+-- What the user reads of a record of subject iMozo of invoice number iNum
+-- that took a packet the authority had accepted instead of being sent.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakenText(iMozo integer, iNum bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iMozo = 1
+            THEN format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
+                        'فرستاده نشد', iNum)
+            ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
+                        'فرستاده نشد', CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
+$$;
+
+-- Record iID takes packet iPacketID the authority accepted instead of sending
+-- another: its status, ids, the day it was sent and its serial (where no
+-- other record has it); a packet no record owns becomes its. The caller
+-- holds the record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakePacket(iID bigint, iPacketID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE tbl_MovadianPacket AS P SET MovadianID = iID WHERE P.ID = iPacketID AND P.MovadianID IS NULL;
+  UPDATE tbl_Movadian AS M
+     SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = P.TAXID, REFID = P.REFID, UID = P.UID,
+         Ersal_Date = P.Ersal_Date, Ersal_Time = P.Ersal_Time,
+         Error = FUN_MOVADIAN_OneError('سازمان امور مالیاتی بسته ای را که پیش تر از این صورت حساب رفته بود پذیرفته '
+                                       'است؛ این صورت حساب همان بسته است و دوباره فرستاده نمی شود'),
+         Serial = CASE WHEN P.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(P.Serial, M.ID)
+                       THEN P.Serial ELSE M.Serial END
+    FROM tbl_MovadianPacket AS P
+   WHERE M.ID = iID AND P.ID = iPacketID;
+END
+$$;
+
 -- Brings the authority back to the books for invoice iFactorID, which is in
 -- the books: after a packet of it was decided, and before one of its records
 -- is sent. The invoice keeps one main packet at the authority: the one its
@@ -549,18 +584,10 @@ BEGIN
   ELSIF FUN_MOVADIAN_Sendable(vMain.Status) OR FUN_MOVADIAN_Accepted(vMain.Status) THEN
     -- the packet is the record's from now on, its serial too
     UPDATE tbl_MovadianPacket AS P SET MovadianID = vMain.ID WHERE P.ID = vFirst.ID;
-    UPDATE tbl_Movadian AS M
-       SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = vFirst.TAXID, REFID = vFirst.REFID,
-           UID = vFirst.UID, Ersal_Date = vFirst.Ersal_Date, Ersal_Time = vFirst.Ersal_Time,
-           Error = FUN_MOVADIAN_OneError('سازمان امور مالیاتی بسته ای را که پیش تر از این صورت حساب رفته بود پذیرفته '
-                                         'است؛ این صورت حساب همان بسته است و دوباره فرستاده نمی شود'),
-           Serial = CASE WHEN vFirst.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vFirst.Serial, M.ID)
-                         THEN vFirst.Serial ELSE M.Serial END
-     WHERE M.ID = vMain.ID;
+    PERFORM FUN_MOVADIAN_TakePacket(vMain.ID, vFirst.ID);
     vKept := vFirst.TAXID;
     Kind := 'taken';
-    Line := format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
-                   'فرستاده نشد', vHead.Factor_Num);
+    Line := FUN_MOVADIAN_TakenText(1, vHead.Factor_Num);
     RETURN NEXT;
   ELSE
     -- its own packet awaits the answer that tells which packet the invoice keeps
@@ -688,21 +715,12 @@ BEGIN
   END IF;
   UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent')
    WHERE P.ID = iPacketID;
-  IF vDecision = 'S' AND vP.Mozo IN (2, 3) THEN
-    UPDATE tbl_Movadian AS M
-       SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = vP.TAXID, REFID = vP.REFID, UID = vP.UID,
-           Ersal_Date = vP.Ersal_Date, Ersal_Time = vP.Ersal_Time,
-           Error = FUN_MOVADIAN_OneError('سازمان امور مالیاتی بسته ای را که پیش تر از این صورت حساب رفته بود پذیرفته '
-                                         'است؛ این صورت حساب همان بسته است و دوباره فرستاده نمی شود'),
-           Serial = CASE WHEN vP.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(vP.Serial, M.ID)
-                         THEN vP.Serial ELSE M.Serial END
-     WHERE M.ID = vP.MovadianID AND FUN_MOVADIAN_Sendable(M.Status);
-    IF FOUND THEN
-      Kind := 'taken';
-      Line := format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
-                     'فرستاده نشد', CASE vP.Mozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, vP.Factor_Num);
-      RETURN NEXT;
-    END IF;
+  IF vDecision = 'S' AND vP.Mozo IN (2, 3)
+     AND EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.ID = vP.MovadianID AND FUN_MOVADIAN_Sendable(M.Status)) THEN
+    PERFORM FUN_MOVADIAN_TakePacket(vP.MovadianID, vP.ID);
+    Kind := 'taken';
+    Line := FUN_MOVADIAN_TakenText(vP.Mozo, vP.Factor_Num);
+    RETURN NEXT;
   END IF;
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBack(iPacketID, iYearCode);
 END
@@ -889,6 +907,7 @@ $$
 DECLARE
   vFactor bigint := FUN_MOVADIAN_InvoiceOf(iID);
   vRec tbl_Movadian%ROWTYPE;
+  vTaken bigint;
 BEGIN
   PERFORM FUN_MOVADIAN_LockInvoiceShare(vFactor);
   PERFORM FUN_MOVADIAN_LockRecords(vFactor, iID);
@@ -898,6 +917,17 @@ BEGIN
     FROM FUN_MOVADIAN_Reconcile(vFactor, iYearCode) AS D;
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID;
   IF NOT FOUND OR NOT FUN_MOVADIAN_Sendable(vRec.Status) OR COALESCE(vRec.TIK, 0) <> 1 THEN
+    Outcome := 'gone';
+    RETURN;
+  END IF;
+  -- a cancellation of a packet the authority has cancelled already (a packet
+  -- of it let go by hand was accepted): it takes that one, another would be refused
+  SELECT P.ID INTO vTaken FROM tbl_MovadianPacket AS P
+   WHERE vRec.Mozo = 3 AND P.Mozo = 3 AND P.Decision = 'S' AND P.Marja_TAXID = FUN_MOVADIAN_Key(vRec.Marja_TAXID)
+   ORDER BY P.DecidedSeq LIMIT 1;
+  IF vTaken IS NOT NULL THEN
+    PERFORM FUN_MOVADIAN_TakePacket(iID, vTaken);
+    Queued := concat_ws(E'\n', Queued, FUN_MOVADIAN_TakenText(3, vRec.Factor_Num));
     Outcome := 'gone';
     RETURN;
   END IF;

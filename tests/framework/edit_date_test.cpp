@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DateInput.h"
+#include "FramedScreen.h"
 #include "TestEnv.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
@@ -484,8 +486,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        day, ""},
       {"a digit past a date typed from the day", "1404/01/01", {click(day), keys("220914051")}, "1405", "09", "22",
        {kYearMsg}, year, ""},
-      {"a digit into a full day clicked into again", "1404/01/05", {click(day), click(day), keys("7")}, "1404", "01",
-       "05", {kDayMsg}, day, ""},
+      {"a day clicked into again is typed over", "1404/01/05", {click(day), click(day), keys("7")}, "1404", "01",
+       "07", {}, day, ""},
       {"a date typed from the day with blanks", "1404/01/01", {click(day), keys("22 9 1405")}, "1405", "09", "22", {},
        year, ""},
       // undo and redo bring back nothing the rule refuses
@@ -849,13 +851,43 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     EXPECT_EQ(after->text(), "");
     EXPECT_TRUE(box->IsFocused());
   }
+}
 
-  // a click into the full day that has the focus places the caret: more digits are refused
-  QTest::mouseClick(box->edDay, Qt::LeftButton);
-  settle();
-  type("7");
-  EXPECT_EQ(box->GetDateValue(), "1404/11/20");
-  EXPECT_EQ(after->text(), "");
+TEST_F(EditDate2Test, AClickOnThePartThatHasTheFocusSelectsIt) {
+  // clicked again (after typing into it, after Tab, after a click), a part is
+  // selected as the first click selects it: what is typed replaces it, from it on
+  using P = QLineEdit* TEditDate2::*;
+  struct Case {
+    const char* name;
+    P part;
+    const char* before;  // typed after the first click, before the second
+    const char* keys;
+    const char* date;
+  } cases[] = {
+      {"the day", &TEditDate2::edDay, "", "7", "1404/09/07"},
+      {"the day after typing into it", &TEditDate2::edDay, "12", "23", "1404/09/23"},
+      {"the month", &TEditDate2::edMonth, "", "11", "1404/11/05"},
+      {"the month, typed on to the day", &TEditDate2::edMonth, "", "1120", "1404/11/20"},
+      {"the year", &TEditDate2::edYear, "", "1405", "1405/09/05"},
+      {"the year after typing into it", &TEditDate2::edYear, "14", "1403", "1403/09/05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetDateValue("1404/09/05");
+    answers.entries.clear();
+    before->setFocus();
+    settle();
+    QTest::mouseClick(box->*c.part, Qt::LeftButton);
+    settle();
+    type(c.before);
+    QTest::mouseClick(box->*c.part, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE((box->*c.part)->hasFocus());
+    EXPECT_EQ((box->*c.part)->selectedText(), (box->*c.part)->text());
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), QStringList{});
+  }
 }
 
 TEST_F(EditDate2Test, AfterARefusedDateTheBoxTakesAWholeNewOne) {
@@ -1130,6 +1162,63 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   leave(box->edDay);
   EXPECT_EQ(box->GetDateValue(), "1403/08/31");
   EXPECT_TRUE(answers.entries.isEmpty());
+}
+
+// The redo keys in a part on a desktop (whose own keys redo by Ctrl+Shift+Z):
+// Ctrl+Y redoes as well, through the parts' rule as every redo.
+TEST(EditDate2Framed, TheRedoKeysRedoInAPart) {
+  if (testsupport::FramedScreen::InChild()) GTEST_SKIP() << "the child's own run";
+  testsupport::FramedScreen screen;
+  ASSERT_TRUE(screen.Started());
+  EXPECT_TRUE(screen.RunChild(QStringLiteral("EditDate2FramedChild.*")));
+}
+
+TEST(EditDate2FramedChild, TheRedoKeysRedoInAPart) {
+  if (!testsupport::FramedScreen::InChild()) GTEST_SKIP() << "runs as the child of EditDate2Framed";
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  RecordingAnswerer answers;
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  QWidget window;
+  window.resize(300, 100);
+  auto* box = new TEditDate2(&window);
+  box->move(10, 10);
+  auto* after = new QLineEdit(&window);
+  after->move(10, 60);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const struct Redo {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    Qt::Key key;
+  } redos[] = {{"Ctrl+Y", Qt::ControlModifier, Qt::Key_Y},
+               {"Ctrl+Shift+Z", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
+  for (const Redo& r : redos) {
+    SCOPED_TRACE(r.name);
+    box->SetDateValue("1404/01/05");
+    answers.entries.clear();
+    after->setFocus();
+    settle();
+    QTest::mouseClick(box->edDay, Qt::LeftButton);
+    settle();
+    type("12");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->GetDateValue(), "1404/01/05");
+    key(r.key, r.mods);
+    EXPECT_EQ(box->GetDateValue(), "1404/01/12");
+    // a redo the rule refuses: the 31st undone, then the seventh month set
+    box->SetDateValue("1404/01/05");
+    QTest::mouseClick(box->edDay, Qt::LeftButton);
+    settle();
+    type("31");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    box->SetMonthValue("07");
+    key(r.key, r.mods);
+    EXPECT_EQ(box->GetDateValue(), "1404/07/05");
+    EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+    EXPECT_TRUE(box->edDay->hasFocus());
+  }
 }
 
 TEST_F(EditDate2Test, ArrowsMoveBetweenParts) {

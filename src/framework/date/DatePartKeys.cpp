@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QValidator>
@@ -789,9 +790,16 @@ bool DatePartKeys::holdsCommand(QObject* watched, const QKeyEvent* key, bool sho
   return true;
 }
 
+bool DatePartKeys::isRedoKey(const QKeyEvent* k) {
+  // Ctrl+Y as well as the platform's own keys (Ctrl+Shift+Z on a Linux desktop)
+  return k->matches(QKeySequence::Redo) ||
+         (k->key() == Qt::Key_Y && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
 bool DatePartKeys::isCommand(const QKeyEvent* k) {
   const int key = k->key();
-  if (isModifierKey(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab || isEnter(key) || key == Qt::Key_Escape)
+  if (isModifierKey(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab || isEnter(key) || key == Qt::Key_Escape ||
+      isRedoKey(k))
     return false;
   return !KeyboardNav::isEditingKey(k);
 }
@@ -833,8 +841,15 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress:
-      // a click in the part that already had the focus places the caret to mend it
-      if (std::exchange(m_clickedInto, nullptr) != part) beginRun(nullptr);
+      // a click in the part that already had the focus selects it, as the click
+      // that brought the focus does: a date may begin here
+      if (std::exchange(m_clickedInto, nullptr) == part) return false;
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        beginRun(nullptr);
+        return false;
+      }
+      beginRun(part);
+      QTimer::singleShot(0, part, [part] { part->selectAll(); });
       return false;
     case QEvent::Drop: {
       // text dropped on a part takes the part's place, as a paste over it does
@@ -848,9 +863,14 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::ShortcutOverride: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      // the part's own redo, whatever the window's keys
+      if (isRedoKey(k)) {
+        k->accept();
+        return true;
+      }
       // a command of the window (a save, say) while the box has something to say:
       // said, and the command waits for the part to be mended
-      auto* k = static_cast<QKeyEvent*>(event);
       if (k->isAccepted() || !holdsCommand(part, k, true)) return false;
       k->accept();
       return true;
@@ -862,6 +882,12 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* k = static_cast<QKeyEvent*>(event);
   const int key = k->key();
+  if (isRedoKey(k)) {
+    // through the rule as every undo and redo: what it refuses is said and undone
+    if (!part->isReadOnly()) part->redo();
+    beginRun(nullptr);
+    return true;
+  }
   if (holdsCommand(part, k, false)) return true;
   const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
   if (isModifierKey(key)) return false;

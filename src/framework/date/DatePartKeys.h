@@ -40,7 +40,7 @@ class QWidget;
 //   1405/09/22). Digits that fit no part there are read again as a whole date
 //   from the year (1405 07 30 typed from a clicked day or month is 1405/07/30);
 //   digits no part has room for (past a date typed from the year, or typed into
-//   a full part whose caret a click placed) are refused and said, the parts as
+//   a full part after its caret was moved into it) are refused and said, the parts as
 //   they were. A character that is neither a digit nor a separator ("/", "-",
 //   "." or a blank) is refused and said, in one sentence for every part. Nothing
 //   typed leaves the box;
@@ -56,9 +56,10 @@ class QWidget;
 // Enter or separator typed right after a full part moved on is taken as that
 // move, so it never skips a part. Left and Right move between the parts as they
 // are laid out. A part that gets the focus has its text selected, so typing
-// replaces it: reached by the keyboard, clicked into, or the part a window opens
-// or comes back in (unless the user was halfway through typing that part).
-// Persian and Arabic digits are taken as their Latin digits.
+// replaces it: reached by the keyboard, clicked into (again too, while it has
+// the focus), or the part a window opens or comes back in (unless the user was
+// halfway through typing that part). Ctrl+Y redoes, as the platform's own redo
+// keys do. Persian and Arabic digits are taken as their Latin digits.
 class DatePartKeys : public QObject {
   Q_OBJECT
  public:
@@ -220,6 +221,8 @@ class DatePartKeys : public QObject {
   void moveTo(QLineEdit* to, Qt::FocusReason reason);
   // A key that runs a command of the window rather than editing a part.
   static bool isCommand(const QKeyEvent* k);
+  // A key that redoes in a part: the platform's, and Ctrl+Y everywhere.
+  static bool isRedoKey(const QKeyEvent* k);
 
   QWidget* m_box;
   QList<QLineEdit*> m_parts;  // reading order

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "forms/CommandGate.h"
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
 
@@ -395,7 +397,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
   // has not typed since coming into the box gives way to what they type (the
   // part is emptied, to be typed; on leaving it gets its value back, or why it
   // cannot is said); what they typed is never changed; a refused part keeps its
-  // last whole value.
+  // last whole value when that gives back the date the user had, else it is
+  // left empty to be typed: no date is shown that nobody typed.
   box->SetCheckDateInExit(true);
   using P = QLineEdit* TEditDate2::*;
   struct Step {
@@ -462,9 +465,9 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        {kHalfYearMsg}, month, ""},
       {"... a month full at one digit", "1404/01/05", {click(day), keys("31<8")}, "1404", "01", "31", {kHalfYearMsg},
        month, ""},
-      {"a 31st typed after a second-half month", "1404/01/05", {click(month), keys("0731")}, "1404", "07", "05",
+      {"a 31st typed after a second-half month", "1404/01/05", {click(month), keys("0731")}, "1404", "07", "",
        {kHalfYearMsg}, day, ""},
-      {"a common year's 30th typed on", "1404/01/10", {click(year), keys("14041230")}, "1404", "12", "10",
+      {"a common year's 30th typed on", "1404/01/10", {click(year), keys("14041230")}, "1404", "12", "",
        {commonYear("1404")}, day, ""},
       // a refused part keeps its last whole value, never a fragment
       {"a month past 12", "1404/01/05", {click(month), keys("15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
@@ -638,57 +641,107 @@ TEST_F(EditDate2Test, TypingGoesOnAfterTheMessageOfARefusedLetter) {
   }
 }
 
-TEST_F(EditDate2Test, AWindowsCommandWaitsForAPartThatGaveWay) {
-  // the day gave way to a month typed over it; before the box is left the user
-  // gives a command of the window: by its key, by a button that takes no focus,
-  // or the window confirms the date. Why the 31st cannot come back is said, the
-  // user is on the day, and the command does not act on the date as it stands;
-  // once the day is typed the command goes
-  int ran = 0;
-  auto* save = new QAction(&window);
-  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  window.addAction(save);
-  QObject::connect(save, &QAction::triggered, [&] { ++ran; });
-  auto* button = new QPushButton(QStringLiteral("ثبت"), &window);
-  button->setFocusPolicy(Qt::NoFocus);
+TEST_F(EditDate2Test, EveryWayToSaveAsksTheBoxFirst) {
+  // A window's save, however it starts, asks the box first (as every window's
+  // save does, through its gate) and then takes the date: by its key, by a
+  // tool-bar button that takes no focus, by a button that takes the focus, or
+  // called by the window itself (a close question that saves). A date on screen
+  // that the user had, or typed whole, is taken; a part left empty by a refused
+  // digit, a part that gave way and cannot come back: said in the box's words,
+  // the user put on it, the save waiting until it is typed.
+  QStringList saved;
+  const auto save = [&] {
+    if (!CommandGate::Holds(&window)) saved << box->GetDateValue();
+  };
+  auto* action = new QAction(QStringLiteral("ثبت"), &window);
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  window.addAction(action);
+  QObject::connect(action, &QAction::triggered, save);
+  auto* bar = new QToolBar(&window);
+  bar->addAction(action);
+  bar->move(150, 10);
+  bar->show();
+  auto* button = new QPushButton(QStringLiteral("تایید"), &window);
   button->move(150, 100);
   button->show();
-  QObject::connect(button, &QPushButton::clicked, [&] { ++ran; });
-  struct Case {
+  QObject::connect(button, &QPushButton::clicked, save);
+  struct Way {
     const char* name;
-    std::function<void()> command;
-  } cases[] = {
+    std::function<void()> save;
+  } ways[] = {
       {"its key", [&] { key(Qt::Key_S, Qt::ControlModifier); }},
-      {"a button that takes no focus",
+      {"a tool-bar button",
+       [&] {
+         QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+         settle();
+       }},
+      {"a button that takes the focus",
        [&] {
          QTest::mouseClick(button, Qt::LeftButton);
          settle();
        }},
-      {"the window's confirm", [&] { ran += box->ConfirmDate(true) ? 1 : 0; }},
+      {"the window itself", [&] { save(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    box->SetDateValue("1405/06/31");
-    before->setFocus();
-    settle();
-    QTest::mouseClick(box->edMonth, Qt::LeftButton);
-    settle();
-    type("07");
-    ASSERT_EQ(box->GetDateValue(), "1405/07/");
-    answers.entries.clear();
-    ran = 0;
-    c.command();
-    EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
-    EXPECT_EQ(ran, 0);
-    EXPECT_TRUE(box->edDay->hasFocus());
-    EXPECT_EQ(box->GetDateValue(), "1405/07/");
-    type("30");
-    answers.entries.clear();
-    c.command();
-    EXPECT_TRUE(answers.entries.isEmpty());
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(box->GetDateValue(), "1405/07/30");
-  }
+  using P = QLineEdit* TEditDate2::*;
+  struct Path {
+    const char* name;
+    const char* start;  // set by the window
+    // from the year the window puts the user in: digits typed, "Y", "M", "D" a
+    // click on the year, the month, the day
+    const char* steps;
+    const char* shown;
+    QStringList said;  // on the way
+    // a save that waits: said again, the user on `mend` to type `mended`
+    QString waits;
+    P mend;
+    const char* mended;
+    const char* saved;
+  } paths[] = {
+      {"a month refused over the date the user had", "1404/01/10", "M15", "1404/01/10", {kMonthMsg}, "", nullptr, "",
+       "1404/01/10"},
+      {"a month refused over a date typed whole", "", "14050631M12", "1405/06/31", {kHalfYearMsg}, "", nullptr, "",
+       "1405/06/31"},
+      {"a day refused after a month typed", "1404/01/10", "14041230", "1404/12/", {kCommonYearMsg}, kCommonYearMsg,
+       &TEditDate2::edDay, "29", "1404/12/29"},
+      {"a day that gave way to a month typed", "1405/06/31", "M07", "1405/07/", {}, kHalfYearMsg, &TEditDate2::edDay,
+       "30", "1405/07/30"},
+  };
+  for (const Way& w : ways)
+    for (const Path& p : paths) {
+      SCOPED_TRACE(std::string(w.name) + ", " + p.name);
+      box->ClearAll();
+      if (*p.start) box->SetDateValue(p.start);
+      saved.clear();
+      answers.entries.clear();
+      box->SetFocus();
+      settle();
+      for (const char* c = p.steps; *c; ++c) {
+        if (QLineEdit* clicked = *c == 'Y' ? box->edYear : *c == 'M' ? box->edMonth : *c == 'D' ? box->edDay : nullptr) {
+          QTest::mouseClick(clicked, Qt::LeftButton);
+          settle();
+        } else {
+          type(QString(QLatin1Char(*c)));
+        }
+      }
+      EXPECT_EQ(box->GetDateValue(), p.shown);
+      EXPECT_EQ(answers.texts(), p.said);
+      answers.entries.clear();
+      w.save();
+      if (p.waits.isEmpty()) {
+        EXPECT_EQ(saved, QStringList{p.saved});
+        EXPECT_EQ(answers.texts(), QStringList{});
+        continue;
+      }
+      EXPECT_EQ(saved, QStringList{});
+      EXPECT_EQ(answers.texts().join(" | ").toStdString(), p.waits.toStdString());
+      EXPECT_EQ(box->GetDateValue(), p.shown);
+      ASSERT_TRUE((box->*p.mend)->hasFocus());
+      type(p.mended);
+      answers.entries.clear();
+      w.save();
+      EXPECT_EQ(saved, QStringList{p.saved});
+      EXPECT_EQ(answers.texts(), QStringList{});
+    }
 }
 
 TEST_F(EditDate2Test, AWindowConfirmsOnlyAWholeDateThatExistsAndSaysWhy) {
@@ -754,8 +807,8 @@ TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
     EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(answers.entries.size(), 2);
   }
-  // a part back at the whole value it held before is typed anew too: the date
-  // does not go on with a day the user typed over
+  // the day the box held is not put back beside the month typed over its own:
+  // the part is left empty and typed anew, the date never one nobody typed
   box->SetDateValue("1404/01/10");
   answers.entries.clear();
   box->SetFocus();
@@ -763,8 +816,7 @@ TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
   type("14041230\t");
   EXPECT_EQ(answers.texts(), (QStringList{kCommonYearMsg, kCommonYearMsg}));
   EXPECT_TRUE(box->edDay->hasFocus());
-  EXPECT_EQ(box->edDay->selectedText(), "10");
-  EXPECT_EQ(box->GetDateValue(), "1404/12/10");
+  EXPECT_EQ(box->GetDateValue(), "1404/12/");
   type("29\t");
   EXPECT_EQ(box->GetDateValue(), "1404/12/29");
   EXPECT_TRUE(after->hasFocus());
@@ -822,9 +874,10 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     QString message;  // empty: none
   } cases[] = {
       {&TEditDate2::edDay, "14050730", "1405/07/30", ""},
-      // 31 is no day of the seventh month: the day goes back to what it held
-      {&TEditDate2::edDay, "14050731", "1405/07/05", kHalfYearMsg},
-      {&TEditDate2::edDay, "14041230", "1404/12/05", kCommonYearMsg},
+      // 31 is no day of the seventh month: the day is left to be typed, what it
+      // held beside the year and month typed would make a date nobody typed
+      {&TEditDate2::edDay, "14050731", "1405/07/", kHalfYearMsg},
+      {&TEditDate2::edDay, "14041230", "1404/12/", kCommonYearMsg},
       {&TEditDate2::edDay, "22091405", "1405/09/22", ""},  // day first, as the date is said
       {&TEditDate2::edDay, "2210", "1404/10/22", ""},
       {&TEditDate2::edDay, "13730101", "1373/01/01", ""},

@@ -376,6 +376,9 @@ class DatePartKeys::ClickWatch : public QObject {
     QWidget* box = m_keys->m_box;
     // the box's own clicks are its parts'; another window is not this one's business
     if (w == box || box->isAncestorOf(w) || w->window() != box->window()) return false;
+    // nor is a click while the user is elsewhere, but for the one that took them out of the box
+    const bool tookOut = std::exchange(m_keys->m_leftByClick, false);
+    if (QWidget* f = QApplication::focusWidget(); !tookOut && (!f || !box->isAncestorOf(f))) return false;
     // a control that takes no focus would act on the date as it stands
     return m_keys->settle(false) != nullptr;
   }
@@ -510,15 +513,27 @@ bool DatePartKeys::setChecked(QLineEdit* part, const QString& text) {
   return true;
 }
 
+bool DatePartKeys::heldBeforeTyping(const QLineEdit* part, const QString& text) const {
+  if (!m_run || !m_run->begun) return false;
+  for (int p = 0; p < 3; ++p)
+    if ((m_parts[p] == part ? text : m_parts[p]->text()) != m_run->held[p]) return false;
+  return true;
+}
+
 void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year, bool typed) {
   // the part goes back to its last whole value, or is emptied when that no longer fits
   QString back = m_whole.value(part);
   if (refusalWith(part, back)) back.clear();
+  // after a digit typed, only to give back the date the user had: beside what
+  // else they typed it would show a date nobody typed
+  if (typed && !heldBeforeTyping(part, back)) back.clear();
   if (part->text() != back) set(part, back);
   if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
   part->selectAll();
-  // typed anew before the date goes on
-  if (typed) standUnder(part, why, year);
+  // a part left empty is typed anew before the date goes on; the date the user
+  // had is theirs to keep
+  if (typed && back.isEmpty()) standUnder(part, why, year);
+  else if (m_refused == part) m_refused = nullptr;
   // what follows is a new try at this part, not the rest of a run of digits
   beginRun(nullptr);
   emit refused(part, text(why, year));
@@ -781,11 +796,8 @@ bool DatePartKeys::holdsCommand(QObject* watched, const QKeyEvent* key, bool sho
   if (!part || !m_parts.contains(part) || !isCommand(key)) return false;
   // said at its shortcut already
   if (!shortcut && std::exchange(m_eatKey, 0) == key->key()) return true;
-  if (m_refused == part) {
-    sayAgain(part);
-  } else if (!settle(false)) {
-    return false;
-  }
+  // the box is asked as by every other way a command starts
+  if (!confirm(true)) return false;
   if (shortcut) m_eatKey = key->key();
   return true;
 }
@@ -809,6 +821,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   if (!part || !m_parts.contains(part)) return false;
   switch (event->type()) {
     case QEvent::FocusIn: {
+      m_leftByClick = false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason) return false;
       if (reason == Qt::ActiveWindowFocusReason) {
@@ -834,8 +847,17 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       if (m_moving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       if (QWidget* f = QApplication::focusWidget(); f && m_box->isAncestorOf(f)) return false;
       // the visit is over: what gave way comes back or is said, and what was typed
-      // is from now on what the box holds
-      settle(true);
+      // is from now on what the box holds. Left by a click, the click's own press
+      // (watched) says it, and goes no further than that
+      if (reason == Qt::MouseFocusReason && m_clickWatch) {
+        m_leftByClick = true;
+        // a press the watch never saw (taken on its way): said once the click is over
+        QTimer::singleShot(0, this, [this] {
+          if (std::exchange(m_leftByClick, false)) settle(true);
+        });
+      } else {
+        settle(true);
+      }
       m_typedHere.clear();
       m_run.reset();
       return false;

@@ -31,9 +31,11 @@ class QWidget;
 //   otherwise why it cannot is said at once and the user is put on it. What the
 //   user typed since coming into the box never gives way: a digit that clashes
 //   with it, or that no part may hold, is refused at once, said, and its part
-//   goes back to its last whole value (or empty, when that no longer fits),
-//   selected; such a part is not left by Tab, Enter or a command until it is
-//   typed into again;
+//   goes back to its last whole value when that gives back the date the parts
+//   held before the typing (the date the user had, which then stands as any
+//   date does); otherwise the part is left empty, selected (the value it held
+//   beside what was typed would show a date nobody typed), and is not left by
+//   Tab, Enter or a command until it is typed into again;
 // - digits are read as a date is written from where the typing began: from the
 //   year on (year, month, day); from a clicked month on to the day; from a
 //   clicked day on to the month and then the year (22 09 1405 from the day is
@@ -60,6 +62,9 @@ class QWidget;
 // the focus), or the part a window opens or comes back in (unless the user was
 // halfway through typing that part). Ctrl+Y redoes, as the platform's own redo
 // keys do. Persian and Arabic digits are taken as their Latin digits.
+// A window's command asks the box first (confirm), whichever way it starts: by
+// a key pressed in a part, by a click elsewhere in the window while something
+// waits, or through the window's own call.
 class DatePartKeys : public QObject {
   Q_OBJECT
  public:
@@ -133,9 +138,10 @@ class DatePartKeys : public QObject {
   // it cannot is said and the user is put on it once the move in progress is
   // over. The part said, or none.
   QLineEdit* settle();
-  // A window takes the date (its confirm): the parts that gave way come back or
-  // why one cannot is said, the user put on it; else a part under its refusal
-  // has it said again, the user put on it when `putOn`. The part said, or none.
+  // The box asked before a command of its window takes the date, by whatever
+  // way it starts: the parts that gave way come back or why one cannot is said,
+  // the user put on it; else a part under its refusal has it said again, the
+  // user put on it when `putOn`. The part said, or none.
   QLineEdit* confirm(bool putOn = true);
   // Whether parts emptied by typing wait for the user to leave the box: the
   // parts are not checked on leaving one for the next until then.
@@ -200,8 +206,12 @@ class DatePartKeys : public QObject {
   Typing now(QLineEdit* at) const;
   void apply(const Typing& t);
   // A refused key or edit: the part goes back to its last whole value, selected,
-  // and why is said; `typed` puts the part under its refusal.
+  // and why is said. `typed` (a digit typed): it goes back only when that gives
+  // back the date the user had before typing, else it is emptied and stands
+  // under its refusal.
   void refuse(QLineEdit* part, Refusal why, const QString& year, bool typed);
+  // Whether the parts, with `text` in `part`, are as the run of typing found them.
+  bool heldBeforeTyping(const QLineEdit* part, const QString& text) const;
   // The part stands under the refusal until typed into anew.
   void standUnder(QLineEdit* part, Refusal why, const QString& year);
   // The refusal the part stands under is said again, its text selected.
@@ -251,6 +261,7 @@ class DatePartKeys : public QObject {
   QSet<const QLineEdit*> m_typedHere;
   QLineEdit* m_edited = nullptr;  // the part whose user edit is being reported
   int m_eatKey = 0;               // the key press of a command refused at its shortcut
+  bool m_leftByClick = false;     // the focus left the box for a click the watch has yet to see
   class ClickWatch;
   ClickWatch* m_clickWatch = nullptr;  // owned; only while parts wait to come back
 };

@@ -20,9 +20,10 @@ enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 // a date that cannot exist; what is refused is said at once; a part under a
 // refusal is not completed on leaving. Parts are checked as the user leaves them
 // (with CheckDateInExit), a part left short completed, a wrong one kept as typed,
-// shown wrong and said; IsCorrectValue checks without messages, ConfirmDate with
-// them, and the tooltip names the weekday. Messages are error alarms of the
-// box's own TGUI.
+// shown wrong and said. The window's commands ask the box first through its
+// CommandGate, whichever way they start. IsCorrectValue checks without messages,
+// ConfirmDate with them, and the tooltip names the weekday. Messages are error
+// alarms of the box's own TGUI.
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)

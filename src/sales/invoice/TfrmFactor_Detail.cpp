@@ -31,6 +31,7 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "forms/CommandGate.h"
 #include "forms/FormControls.h"
 #include "forms/KeyboardNav.h"
 #include "forms/TfrmSearchCost.h"
@@ -1268,6 +1269,8 @@ void TfrmFactor_Detail::NewCommand() {
 
 void TfrmFactor_Detail::SaveCommand() {
   if (m_factor->FactorViewMode != fEditableMode || m_factor->bIsONLYView) return;
+  // the date box is asked first, whichever way the save started
+  if (CommandGate::Holds(this)) return;
   if (!ToRowSelection()) return;
   TFactorSaveValues v;
   v.sFactor_Number = edFactor_Num->text();

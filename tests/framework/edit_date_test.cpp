@@ -647,8 +647,8 @@ TEST_F(EditDate2Test, EveryWayToSaveAsksTheBoxFirst) {
   // tool-bar button that takes no focus, by a button that takes the focus, or
   // called by the window itself (a close question that saves). A date on screen
   // that the user had, or typed whole, is taken; a part left empty by a refused
-  // digit, a part that gave way and cannot come back: said in the box's words,
-  // the user put on it, the save waiting until it is typed.
+  // digit, a part that gave way and cannot come back, a part left short: said in
+  // the box's words, the user put on it, the save waiting until it is typed.
   QStringList saved;
   const auto save = [&] {
     if (!CommandGate::Holds(&window)) saved << box->GetDateValue();
@@ -705,6 +705,7 @@ TEST_F(EditDate2Test, EveryWayToSaveAsksTheBoxFirst) {
        &TEditDate2::edDay, "29", "1404/12/29"},
       {"a day that gave way to a month typed", "1405/06/31", "M07", "1405/07/", {}, kHalfYearMsg, &TEditDate2::edDay,
        "30", "1405/07/30"},
+      {"a year left short", "1404/01/10", "Y1", "1/01/10", {}, kYearMsg, &TEditDate2::edYear, "1403", "1403/01/10"},
   };
   for (const Way& w : ways)
     for (const Path& p : paths) {

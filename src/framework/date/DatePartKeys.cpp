@@ -387,8 +387,19 @@ class DatePartKeys::ClickWatch : public QObject {
   DatePartKeys* m_keys;
 };
 
+QLineEdit* DatePartKeys::shortPart() const {
+  for (QLineEdit* p : m_parts)
+    if (!p->text().isEmpty() && p->text().size() < kLength[partOf(p)]) return p;
+  return nullptr;
+}
+
+void DatePartKeys::saysShortParts(bool on) {
+  m_saysShort = on;
+  watchClicks();
+}
+
 void DatePartKeys::watchClicks() {
-  const bool want = !m_emptied.isEmpty();
+  const bool want = !m_emptied.isEmpty() || (m_saysShort && shortPart());
   if (want == (m_clickWatch != nullptr)) return;
   if (want) {
     m_clickWatch = new ClickWatch(this);
@@ -654,6 +665,13 @@ QLineEdit* DatePartKeys::settle(bool leaving) {
     }
   }
   m_emptied.clear();
+  // a part left short that the box does not complete is no part of a date
+  if (!unfit && m_saysShort && m_box->isVisible())
+    if (QLineEdit* p = shortPart()) {
+      unfit = p;
+      why = badPart(partOf(p));
+      year = m_parts[Year]->text();
+    }
   watchClicks();
   if (!unfit) return nullptr;
   standUnder(unfit, why, year);
@@ -813,6 +831,9 @@ bool DatePartKeys::isCommand(const QKeyEvent* k) {
   if (isModifierKey(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab || isEnter(key) || key == Qt::Key_Escape ||
       isRedoKey(k))
     return false;
+  // a character typed (a letter of any script) is typing, said as such
+  const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plain && !k->text().isEmpty() && k->text().at(0).isPrint()) return false;
   return !KeyboardNav::isEditingKey(k);
 }
 

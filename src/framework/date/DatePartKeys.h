@@ -136,13 +136,19 @@ class DatePartKeys : public QObject {
   void mend(QLineEdit* part);
   // As the focus leaves the box: each emptied part gets back what it held, or why
   // it cannot is said and the user is put on it once the move in progress is
-  // over. The part said, or none.
+  // over; a part left short is said the same (saysShortParts). The part said,
+  // or none.
   QLineEdit* settle();
   // The box asked before a command of its window takes the date, by whatever
   // way it starts: the parts that gave way come back or why one cannot is said,
-  // the user put on it; else a part under its refusal has it said again, the
-  // user put on it when `putOn`. The part said, or none.
+  // a part left short is said (saysShortParts), the user put on it; else a part
+  // under its refusal has it said again, the user put on it when `putOn`. The
+  // part said, or none.
   QLineEdit* confirm(bool putOn = true);
+  // Whether a part left short (a year of fewer than four digits, a month or a
+  // day of one) is said as the box is left or a command given from it, as a
+  // part that cannot come back is: for a box that does not complete such parts.
+  void saysShortParts(bool on);
   // Whether parts emptied by typing wait for the user to leave the box: the
   // parts are not checked on leaving one for the next until then.
   bool typingOn() const { return !m_emptied.isEmpty(); }
@@ -218,6 +224,8 @@ class DatePartKeys : public QObject {
   void sayAgain(QLineEdit* part);
   // leaving: the focus is on its way out of the box (else a command was given in it)
   QLineEdit* settle(bool leaving);
+  // The first part, in reading order, that holds fewer digits than a whole one.
+  QLineEdit* shortPart() const;
   // Notes each part's text as its last whole value when it is one.
   void noteWhole();
   // While parts wait to come back, a click elsewhere in the window (on a button
@@ -261,7 +269,8 @@ class DatePartKeys : public QObject {
   QSet<const QLineEdit*> m_typedHere;
   QLineEdit* m_edited = nullptr;  // the part whose user edit is being reported
   int m_eatKey = 0;               // the key press of a command refused at its shortcut
+  bool m_saysShort = false;       // see saysShortParts
   bool m_leftByClick = false;     // the focus left the box for a click the watch has yet to see
   class ClickWatch;
-  ClickWatch* m_clickWatch = nullptr;  // owned; only while parts wait to come back
+  ClickWatch* m_clickWatch = nullptr;  // owned; only while parts wait to come back or one is left short
 };

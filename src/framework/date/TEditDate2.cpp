@@ -73,6 +73,8 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   m_keys = new DatePartKeys(this, edYear, edMonth, edDay, DatePartKeys::secondHalfWords());
   // what is refused is said at once; the part keeps what it held
   connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { error(text); });
+  // a part left short is no date's: without the completion on leaving, it is said then
+  m_keys->saysShortParts(!FCheckDateInExit);
   // the window's commands ask the box first, by whatever way they start
   new CommandGate(this, [this] { return m_keys->confirm(FEnabled_ORG && isVisible()) != nullptr; });
 
@@ -351,7 +353,10 @@ QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }
 
 void TEditDate2::SetToDay() { SetDateValue(GetToDay()); }
 
-void TEditDate2::SetCheckDateInExit(bool Value) { FCheckDateInExit = Value; }
+void TEditDate2::SetCheckDateInExit(bool Value) {
+  FCheckDateInExit = Value;
+  m_keys->saysShortParts(!Value);
+}
 
 // ---------------------------------------------------------------- weekday
 

@@ -645,8 +645,8 @@ TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist)
 
   // typed in any order, Shift+Tab ("<") back to an earlier part or a click on a
   // later one: the digit that makes no date with what was typed is refused as it
-  // is typed, its part back at its last whole value; what the box was given
-  // gives way to what is typed
+  // is typed, its part back at its last whole value when that gives back the
+  // date the box held, else empty; what the box was given gives way to what is typed
   struct Typed {
     const char* start;
     P clicked;
@@ -666,7 +666,7 @@ TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist)
       {"1404/01/05", &TEditDate::EditDay, "32", "1404", "01", "05", dayMsg, &TEditDate::EditDay},
       {"1404/01/05", &TEditDate::EditDay, "3<15", "1404", "01", "03", monthMsg, &TEditDate::EditMah},
       {"1404/01/05", &TEditDate::EditSal, "14031230", "1403", "12", "30", "", &TEditDate::EditDay},
-      {"1403/01/05", &TEditDate::EditSal, "14041230", "1404", "12", "05", leap, &TEditDate::EditDay},
+      {"1403/01/05", &TEditDate::EditSal, "14041230", "1404", "12", "", leap, &TEditDate::EditDay},
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE((QStringLiteral("%1 typed on %2").arg(t.keys, t.start)).toStdString());

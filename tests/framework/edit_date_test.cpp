@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -10,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "DateInput.h"
+#include "FramedScreen.h"
 #include "TestEnv.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
+#include "forms/CommandGate.h"
 #include "forms/KeyboardNav.h"
 #include "gui/MessageService.h"
 
@@ -393,7 +397,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
   // has not typed since coming into the box gives way to what they type (the
   // part is emptied, to be typed; on leaving it gets its value back, or why it
   // cannot is said); what they typed is never changed; a refused part keeps its
-  // last whole value.
+  // last whole value when that gives back the date the user had, else it is
+  // left empty to be typed: no date is shown that nobody typed.
   box->SetCheckDateInExit(true);
   using P = QLineEdit* TEditDate2::*;
   struct Step {
@@ -460,9 +465,9 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        {kHalfYearMsg}, month, ""},
       {"... a month full at one digit", "1404/01/05", {click(day), keys("31<8")}, "1404", "01", "31", {kHalfYearMsg},
        month, ""},
-      {"a 31st typed after a second-half month", "1404/01/05", {click(month), keys("0731")}, "1404", "07", "05",
+      {"a 31st typed after a second-half month", "1404/01/05", {click(month), keys("0731")}, "1404", "07", "",
        {kHalfYearMsg}, day, ""},
-      {"a common year's 30th typed on", "1404/01/10", {click(year), keys("14041230")}, "1404", "12", "10",
+      {"a common year's 30th typed on", "1404/01/10", {click(year), keys("14041230")}, "1404", "12", "",
        {commonYear("1404")}, day, ""},
       // a refused part keeps its last whole value, never a fragment
       {"a month past 12", "1404/01/05", {click(month), keys("15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
@@ -484,8 +489,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        day, ""},
       {"a digit past a date typed from the day", "1404/01/01", {click(day), keys("220914051")}, "1405", "09", "22",
        {kYearMsg}, year, ""},
-      {"a digit into a full day clicked into again", "1404/01/05", {click(day), click(day), keys("7")}, "1404", "01",
-       "05", {kDayMsg}, day, ""},
+      {"a day clicked into again is typed over", "1404/01/05", {click(day), click(day), keys("7")}, "1404", "01",
+       "07", {}, day, ""},
       {"a date typed from the day with blanks", "1404/01/01", {click(day), keys("22 9 1405")}, "1405", "09", "22", {},
        year, ""},
       // undo and redo bring back nothing the rule refuses
@@ -636,57 +641,108 @@ TEST_F(EditDate2Test, TypingGoesOnAfterTheMessageOfARefusedLetter) {
   }
 }
 
-TEST_F(EditDate2Test, AWindowsCommandWaitsForAPartThatGaveWay) {
-  // the day gave way to a month typed over it; before the box is left the user
-  // gives a command of the window: by its key, by a button that takes no focus,
-  // or the window confirms the date. Why the 31st cannot come back is said, the
-  // user is on the day, and the command does not act on the date as it stands;
-  // once the day is typed the command goes
-  int ran = 0;
-  auto* save = new QAction(&window);
-  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  window.addAction(save);
-  QObject::connect(save, &QAction::triggered, [&] { ++ran; });
-  auto* button = new QPushButton(QStringLiteral("ثبت"), &window);
-  button->setFocusPolicy(Qt::NoFocus);
+TEST_F(EditDate2Test, EveryWayToSaveAsksTheBoxFirst) {
+  // A window's save, however it starts, asks the box first (as every window's
+  // save does, through its gate) and then takes the date: by its key, by a
+  // tool-bar button that takes no focus, by a button that takes the focus, or
+  // called by the window itself (a close question that saves). A date on screen
+  // that the user had, or typed whole, is taken; a part left empty by a refused
+  // digit, a part that gave way and cannot come back, a part left short: said in
+  // the box's words, the user put on it, the save waiting until it is typed.
+  QStringList saved;
+  const auto save = [&] {
+    if (!CommandGate::Holds(&window)) saved << box->GetDateValue();
+  };
+  auto* action = new QAction(QStringLiteral("ثبت"), &window);
+  action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  window.addAction(action);
+  QObject::connect(action, &QAction::triggered, save);
+  auto* bar = new QToolBar(&window);
+  bar->addAction(action);
+  bar->move(150, 10);
+  bar->show();
+  auto* button = new QPushButton(QStringLiteral("تایید"), &window);
   button->move(150, 100);
   button->show();
-  QObject::connect(button, &QPushButton::clicked, [&] { ++ran; });
-  struct Case {
+  QObject::connect(button, &QPushButton::clicked, save);
+  struct Way {
     const char* name;
-    std::function<void()> command;
-  } cases[] = {
+    std::function<void()> save;
+  } ways[] = {
       {"its key", [&] { key(Qt::Key_S, Qt::ControlModifier); }},
-      {"a button that takes no focus",
+      {"a tool-bar button",
+       [&] {
+         QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+         settle();
+       }},
+      {"a button that takes the focus",
        [&] {
          QTest::mouseClick(button, Qt::LeftButton);
          settle();
        }},
-      {"the window's confirm", [&] { ran += box->ConfirmDate(true) ? 1 : 0; }},
+      {"the window itself", [&] { save(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    box->SetDateValue("1405/06/31");
-    before->setFocus();
-    settle();
-    QTest::mouseClick(box->edMonth, Qt::LeftButton);
-    settle();
-    type("07");
-    ASSERT_EQ(box->GetDateValue(), "1405/07/");
-    answers.entries.clear();
-    ran = 0;
-    c.command();
-    EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
-    EXPECT_EQ(ran, 0);
-    EXPECT_TRUE(box->edDay->hasFocus());
-    EXPECT_EQ(box->GetDateValue(), "1405/07/");
-    type("30");
-    answers.entries.clear();
-    c.command();
-    EXPECT_TRUE(answers.entries.isEmpty());
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(box->GetDateValue(), "1405/07/30");
-  }
+  using P = QLineEdit* TEditDate2::*;
+  struct Path {
+    const char* name;
+    const char* start;  // set by the window
+    // from the year the window puts the user in: digits typed, "Y", "M", "D" a
+    // click on the year, the month, the day
+    const char* steps;
+    const char* shown;
+    QStringList said;  // on the way
+    // a save that waits: said again, the user on `mend` to type `mended`
+    QString waits;
+    P mend;
+    const char* mended;
+    const char* saved;
+  } paths[] = {
+      {"a month refused over the date the user had", "1404/01/10", "M15", "1404/01/10", {kMonthMsg}, "", nullptr, "",
+       "1404/01/10"},
+      {"a month refused over a date typed whole", "", "14050631M12", "1405/06/31", {kHalfYearMsg}, "", nullptr, "",
+       "1405/06/31"},
+      {"a day refused after a month typed", "1404/01/10", "14041230", "1404/12/", {kCommonYearMsg}, kCommonYearMsg,
+       &TEditDate2::edDay, "29", "1404/12/29"},
+      {"a day that gave way to a month typed", "1405/06/31", "M07", "1405/07/", {}, kHalfYearMsg, &TEditDate2::edDay,
+       "30", "1405/07/30"},
+      {"a year left short", "1404/01/10", "Y1", "1/01/10", {}, kYearMsg, &TEditDate2::edYear, "1403", "1403/01/10"},
+  };
+  for (const Way& w : ways)
+    for (const Path& p : paths) {
+      SCOPED_TRACE(std::string(w.name) + ", " + p.name);
+      box->ClearAll();
+      if (*p.start) box->SetDateValue(p.start);
+      saved.clear();
+      answers.entries.clear();
+      box->SetFocus();
+      settle();
+      for (const char* c = p.steps; *c; ++c) {
+        if (QLineEdit* clicked = *c == 'Y' ? box->edYear : *c == 'M' ? box->edMonth : *c == 'D' ? box->edDay : nullptr) {
+          QTest::mouseClick(clicked, Qt::LeftButton);
+          settle();
+        } else {
+          type(QString(QLatin1Char(*c)));
+        }
+      }
+      EXPECT_EQ(box->GetDateValue(), p.shown);
+      EXPECT_EQ(answers.texts(), p.said);
+      answers.entries.clear();
+      w.save();
+      if (p.waits.isEmpty()) {
+        EXPECT_EQ(saved, QStringList{p.saved});
+        EXPECT_EQ(answers.texts(), QStringList{});
+        continue;
+      }
+      EXPECT_EQ(saved, QStringList{});
+      EXPECT_EQ(answers.texts().join(" | ").toStdString(), p.waits.toStdString());
+      EXPECT_EQ(box->GetDateValue(), p.shown);
+      ASSERT_TRUE((box->*p.mend)->hasFocus());
+      type(p.mended);
+      answers.entries.clear();
+      w.save();
+      EXPECT_EQ(saved, QStringList{p.saved});
+      EXPECT_EQ(answers.texts(), QStringList{});
+    }
 }
 
 TEST_F(EditDate2Test, AWindowConfirmsOnlyAWholeDateThatExistsAndSaysWhy) {
@@ -752,8 +808,8 @@ TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
     EXPECT_TRUE(after->hasFocus());
     EXPECT_EQ(answers.entries.size(), 2);
   }
-  // a part back at the whole value it held before is typed anew too: the date
-  // does not go on with a day the user typed over
+  // the day the box held is not put back beside the month typed over its own:
+  // the part is left empty and typed anew, the date never one nobody typed
   box->SetDateValue("1404/01/10");
   answers.entries.clear();
   box->SetFocus();
@@ -761,8 +817,7 @@ TEST_F(EditDate2Test, APartWithARefusedDigitIsNotLeftUnfinished) {
   type("14041230\t");
   EXPECT_EQ(answers.texts(), (QStringList{kCommonYearMsg, kCommonYearMsg}));
   EXPECT_TRUE(box->edDay->hasFocus());
-  EXPECT_EQ(box->edDay->selectedText(), "10");
-  EXPECT_EQ(box->GetDateValue(), "1404/12/10");
+  EXPECT_EQ(box->GetDateValue(), "1404/12/");
   type("29\t");
   EXPECT_EQ(box->GetDateValue(), "1404/12/29");
   EXPECT_TRUE(after->hasFocus());
@@ -820,9 +875,10 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     QString message;  // empty: none
   } cases[] = {
       {&TEditDate2::edDay, "14050730", "1405/07/30", ""},
-      // 31 is no day of the seventh month: the day goes back to what it held
-      {&TEditDate2::edDay, "14050731", "1405/07/05", kHalfYearMsg},
-      {&TEditDate2::edDay, "14041230", "1404/12/05", kCommonYearMsg},
+      // 31 is no day of the seventh month: the day is left to be typed, what it
+      // held beside the year and month typed would make a date nobody typed
+      {&TEditDate2::edDay, "14050731", "1405/07/", kHalfYearMsg},
+      {&TEditDate2::edDay, "14041230", "1404/12/", kCommonYearMsg},
       {&TEditDate2::edDay, "22091405", "1405/09/22", ""},  // day first, as the date is said
       {&TEditDate2::edDay, "2210", "1404/10/22", ""},
       {&TEditDate2::edDay, "13730101", "1373/01/01", ""},
@@ -849,13 +905,43 @@ TEST_F(EditDate2Test, AWholeDateTypedAfterAClickStaysInTheBox) {
     EXPECT_EQ(after->text(), "");
     EXPECT_TRUE(box->IsFocused());
   }
+}
 
-  // a click into the full day that has the focus places the caret: more digits are refused
-  QTest::mouseClick(box->edDay, Qt::LeftButton);
-  settle();
-  type("7");
-  EXPECT_EQ(box->GetDateValue(), "1404/11/20");
-  EXPECT_EQ(after->text(), "");
+TEST_F(EditDate2Test, AClickOnThePartThatHasTheFocusSelectsIt) {
+  // clicked again (after typing into it, after Tab, after a click), a part is
+  // selected as the first click selects it: what is typed replaces it, from it on
+  using P = QLineEdit* TEditDate2::*;
+  struct Case {
+    const char* name;
+    P part;
+    const char* before;  // typed after the first click, before the second
+    const char* keys;
+    const char* date;
+  } cases[] = {
+      {"the day", &TEditDate2::edDay, "", "7", "1404/09/07"},
+      {"the day after typing into it", &TEditDate2::edDay, "12", "23", "1404/09/23"},
+      {"the month", &TEditDate2::edMonth, "", "11", "1404/11/05"},
+      {"the month, typed on to the day", &TEditDate2::edMonth, "", "1120", "1404/11/20"},
+      {"the year", &TEditDate2::edYear, "", "1405", "1405/09/05"},
+      {"the year after typing into it", &TEditDate2::edYear, "14", "1403", "1403/09/05"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->SetDateValue("1404/09/05");
+    answers.entries.clear();
+    before->setFocus();
+    settle();
+    QTest::mouseClick(box->*c.part, Qt::LeftButton);
+    settle();
+    type(c.before);
+    QTest::mouseClick(box->*c.part, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE((box->*c.part)->hasFocus());
+    EXPECT_EQ((box->*c.part)->selectedText(), (box->*c.part)->text());
+    type(c.keys);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), QStringList{});
+  }
 }
 
 TEST_F(EditDate2Test, AfterARefusedDateTheBoxTakesAWholeNewOne) {
@@ -1130,6 +1216,63 @@ TEST_F(EditDate2Test, LeavingAPartChecksItAndKeepsWhatWasTyped) {
   leave(box->edDay);
   EXPECT_EQ(box->GetDateValue(), "1403/08/31");
   EXPECT_TRUE(answers.entries.isEmpty());
+}
+
+// The redo keys in a part on a desktop (whose own keys redo by Ctrl+Shift+Z):
+// Ctrl+Y redoes as well, through the parts' rule as every redo.
+TEST(EditDate2Framed, TheRedoKeysRedoInAPart) {
+  if (testsupport::FramedScreen::InChild()) GTEST_SKIP() << "the child's own run";
+  testsupport::FramedScreen screen;
+  ASSERT_TRUE(screen.Started());
+  EXPECT_TRUE(screen.RunChild(QStringLiteral("EditDate2FramedChild.*")));
+}
+
+TEST(EditDate2FramedChild, TheRedoKeysRedoInAPart) {
+  if (!testsupport::FramedScreen::InChild()) GTEST_SKIP() << "runs as the child of EditDate2Framed";
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  RecordingAnswerer answers;
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  QWidget window;
+  window.resize(300, 100);
+  auto* box = new TEditDate2(&window);
+  box->move(10, 10);
+  auto* after = new QLineEdit(&window);
+  after->move(10, 60);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const struct Redo {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    Qt::Key key;
+  } redos[] = {{"Ctrl+Y", Qt::ControlModifier, Qt::Key_Y},
+               {"Ctrl+Shift+Z", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
+  for (const Redo& r : redos) {
+    SCOPED_TRACE(r.name);
+    box->SetDateValue("1404/01/05");
+    answers.entries.clear();
+    after->setFocus();
+    settle();
+    QTest::mouseClick(box->edDay, Qt::LeftButton);
+    settle();
+    type("12");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->GetDateValue(), "1404/01/05");
+    key(r.key, r.mods);
+    EXPECT_EQ(box->GetDateValue(), "1404/01/12");
+    // a redo the rule refuses: the 31st undone, then the seventh month set
+    box->SetDateValue("1404/01/05");
+    QTest::mouseClick(box->edDay, Qt::LeftButton);
+    settle();
+    type("31");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    box->SetMonthValue("07");
+    key(r.key, r.mods);
+    EXPECT_EQ(box->GetDateValue(), "1404/07/05");
+    EXPECT_EQ(answers.texts(), QStringList{kHalfYearMsg});
+    EXPECT_TRUE(box->edDay->hasFocus());
+  }
 }
 
 TEST_F(EditDate2Test, ArrowsMoveBetweenParts) {

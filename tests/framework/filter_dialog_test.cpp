@@ -16,6 +16,7 @@
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "controls/TTolvanePNLValue.h"
+#include "DateInput.h"
 #include "date/DateClock.h"
 #include "date/TEditDate2.h"
 #include "db/TDMMain.h"
@@ -172,6 +173,80 @@ TEST_F(FilterTest, RequiredKindsOfEverySection) {
   // a required section the report does not show cannot be filled, so it is not asked for
   auto g = make({ieDate}, {ieStore});
   EXPECT_TRUE(g->CheckEmptyInput());
+}
+
+TEST_F(FilterTest, APartOfADateLeftShortIsSaidAsTheBoxIsLeft) {
+  // a year of one digit (or two), a month or a day of one, left in a date box:
+  // said at once in the box's words as the box is left or the filter is
+  // confirmed from it, the user put back on the part, nothing typed changed;
+  // never first at F2 in the filter's words
+  const QString year = QStringLiteral("فرمت سال ورودی اشتباه است.");
+  const QString month = QStringLiteral("فرمت ماه ورودی اشتباه است.");
+  const QString day = QStringLiteral("فرمت روز ورودی اشتباه است.");
+  using P = QLineEdit* TEditDate2::*;
+  const struct Short {
+    P part;
+    const char* digits;
+    const char* shown;
+    QString said;
+  } parts[] = {{&TEditDate2::edYear, "1", "1/01/05", year},
+               {&TEditDate2::edYear, "14", "14/01/05", year},
+               {&TEditDate2::edMonth, "1", "1403/1/05", month},
+               {&TEditDate2::edDay, "2", "1403/01/2", day}};
+  const auto typeDigits = [](const char* digits) {
+    for (const char* c = digits; *c; ++c)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_0 + (*c - '0')));
+  };
+  // out of the box by keys pressed one after another, as fast as a user's
+  const auto outBy = [](TEditDate2* box, Qt::Key k) {
+    for (int i = 0; i < 3 && box->IsFocused(); ++i) QTest::keyClick(QApplication::focusWidget(), k);
+  };
+  const struct Way {
+    const char* name;
+    std::function<void(TfrmMainFilter*)> leave;
+  } ways[] = {
+      {"Enter", [&](TfrmMainFilter* d) { outBy(d->edSDate, Qt::Key_Return); }},
+      {"Tab", [&](TfrmMainFilter* d) { outBy(d->edSDate, Qt::Key_Tab); }},
+      {"a click on the next box", [](TfrmMainFilter* d) { QTest::mouseClick(d->edEDate->edYear, Qt::LeftButton); }},
+      {"F2", [](TfrmMainFilter*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }},
+  };
+  auto f = make({ieDate});
+  for (const Way& w : ways)
+    for (const Short& p : parts) {
+      SCOPED_TRACE(std::string(w.name) + ", " + p.digits);
+      f->SetDate(QStringLiteral("1403/01/05"), QStringLiteral("1403/01/20"));
+      EXPECT_FALSE(run(*f, [&](TfrmMainFilter* d) {
+        f->ShowDate(true, true);
+        QTest::mouseClick(d->edSDate->*p.part, Qt::LeftButton);
+        testsupport::settleEvents();
+        typeDigits(p.digits);
+        clearMessages();
+        w.leave(d);
+        testsupport::settleEvents();
+        EXPECT_EQ(messages(), QStringList{p.said});
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE((d->edSDate->*p.part)->hasFocus());
+        EXPECT_EQ(d->edSDate->GetDateValue(), p.shown);
+        EXPECT_EQ(d->edEDate->GetDateValue(), "1403/01/20");
+      }));
+    }
+  // typed whole, the filter takes it
+  f->SetDate(QStringLiteral("1403/01/05"), QStringLiteral("1403/01/20"));
+  EXPECT_TRUE(run(*f, [&](TfrmMainFilter* d) {
+    QTest::mouseClick(d->edSDate->edYear, Qt::LeftButton);
+    testsupport::settleEvents();
+    typeDigits("1");
+    outBy(d->edSDate, Qt::Key_Return);
+    testsupport::settleEvents();
+    typeDigits("1402");
+    clearMessages();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(messages(), QStringList{});
+    EXPECT_FALSE(d->isVisible());
+  }));
+  QString from, to;
+  f->GetDate(from, to);
+  EXPECT_EQ(from, QStringLiteral("1402/01/05"));
 }
 
 TEST_F(FilterTest, RangesOfSectionsInUseAreCheckedEvenWhenNotRequired) {

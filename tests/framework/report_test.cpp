@@ -1006,10 +1006,9 @@ TEST(InputDateTest, OneOrTwoDatesAndTheReportCommands) {
 }
 
 TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
-  // the user clicks the day of the date shown, types 31, goes back to the month
-  // with Shift+Tab and types 07: refused at the 7, the month back at what it
-  // held; confirming then says why again and keeps the dialog, the user on the
-  // month, until it is typed anew
+  // a digit refused in the second date: the date then shown is confirmed when it
+  // is the one the user had; a part the refusal left empty is said again at the
+  // confirm, the dialog kept and the user on the part, until it is typed
   RecordingAnswerer answers;
   testsupport::HookGuard hooks;
   hooks.install(&MessageService::setAnswerer, &answers);
@@ -1017,50 +1016,75 @@ TEST(InputDateTest, ADateThatCannotExistIsNotConfirmed) {
   const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
   const auto type = [](const char* keys) {
     for (const char* k = keys; *k; ++k) {
-      QTest::keyClick(QApplication::focusWidget(), *k);
+      if (*k == '<') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      else QTest::keyClick(QApplication::focusWidget(), *k);
       QCoreApplication::processEvents();
     }
   };
-  TfrmInputDate d;
-  d.PrepareEdit(QStringLiteral("راس گیری"), QStringLiteral("از تاریخ:"), true, true, QStringLiteral("تا تاریخ:"));
-  d.show();
-  d.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-  QTest::mouseClick(d.edDate2->edDay, Qt::LeftButton);
-  testsupport::settleEvents();
-  type("31");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-  type("07");
-  EXPECT_EQ(answers.texts(), QStringList{half});
-  EXPECT_EQ(d.edDate2->GetDateValue(), "1404/01/31");
-
+  using P = QLineEdit* TEditDate2::*;
+  const struct Path {
+    const char* name;
+    P clicked;
+    const char* keys;  // "<" is Shift+Tab
+    const char* shown;
+    P mend;            // the part to type at the confirm; none: confirmed as shown
+    const char* mended;
+  } paths[] = {
+      // 31 typed into the day, the month typed 07 after Shift+Tab: the month goes
+      // back to what it held, the date the user had
+      {"a month refused over a day typed", &TEditDate2::edDay, "31<07", "1404/01/31", nullptr, ""},
+      // the day is not put back beside the month typed over its own
+      {"a day refused after a month typed", &TEditDate2::edMonth, "0731", "1404/07/", &TEditDate2::edDay, "30"},
+  };
   // by the button, by F2 and by Ctrl+D alike
-  const std::function<void()> confirms[] = {[&] { QTest::mouseClick(d.btnOK, Qt::LeftButton); },
-                                            [&] { d.N1->trigger(); }, [&] { d.popDesign->trigger(); }};
-  for (const auto& confirm : confirms) {
-    answers.entries.clear();
-    confirm();
-    testsupport::settleEvents();
-    EXPECT_EQ(answers.texts(), QStringList{half});
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_FALSE(d.bResult);
-    EXPECT_EQ(d.edDate2->GetDateValue(), "1404/01/31");  // never a fragment, nor the sixth month
-    EXPECT_TRUE(d.edDate2->edMonth->hasFocus());
-    EXPECT_EQ(d.edDate2->edMonth->selectedText(), "01");
-  }
-  testsupport::saveWithMessage(&d, half, ErrorMsg, QStringLiteral("input_date_refusal"));
-
-  // the month mended, the date goes
-  d.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-  d.edDate2->edMonth->setFocus();
-  testsupport::settleEvents();
-  type("01");
-  answers.entries.clear();
-  QTest::mouseClick(d.btnOK, Qt::LeftButton);
-  EXPECT_TRUE(answers.entries.isEmpty());
-  EXPECT_TRUE(d.bResult);
-  EXPECT_EQ(d.edDate2->GetDateValue(), "1404/01/31");
+  const struct Confirm {
+    const char* name;
+    std::function<void(TfrmInputDate&)> run;
+  } confirms[] = {{"its button", [](TfrmInputDate& d) { QTest::mouseClick(d.btnOK, Qt::LeftButton); }},
+                  {"F2", [](TfrmInputDate& d) { d.N1->trigger(); }},
+                  {"Ctrl+D", [](TfrmInputDate& d) { d.popDesign->trigger(); }}};
+  for (const Path& p : paths)
+    for (const Confirm& c : confirms) {
+      SCOPED_TRACE(std::string(p.name) + ", " + c.name);
+      TfrmInputDate d;
+      d.PrepareEdit(QStringLiteral("راس گیری"), QStringLiteral("از تاریخ:"), true, true, QStringLiteral("تا تاریخ:"));
+      d.show();
+      d.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+      QTest::mouseClick(d.edDate2->*p.clicked, Qt::LeftButton);
+      testsupport::settleEvents();
+      answers.entries.clear();
+      type(p.keys);
+      EXPECT_EQ(answers.texts(), QStringList{half});
+      EXPECT_EQ(d.edDate2->GetDateValue(), p.shown);
+      answers.entries.clear();
+      c.run(d);
+      testsupport::settleEvents();
+      if (!p.mend) {
+        EXPECT_TRUE(answers.entries.isEmpty());
+        EXPECT_TRUE(d.bResult);
+        EXPECT_EQ(d.edDate2->GetDateValue(), p.shown);
+        continue;
+      }
+      EXPECT_EQ(answers.texts(), QStringList{half});
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_FALSE(d.bResult);
+      EXPECT_EQ(d.edDate2->GetDateValue(), p.shown);  // never another date
+      EXPECT_TRUE((d.edDate2->*p.mend)->hasFocus());
+      if (c.name == std::string("its button"))
+        testsupport::saveWithMessage(&d, half, ErrorMsg, QStringLiteral("input_date_refusal"));
+      // the part typed, the date goes
+      d.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+      (d.edDate2->*p.mend)->setFocus();
+      testsupport::settleEvents();
+      type(p.mended);
+      answers.entries.clear();
+      c.run(d);
+      EXPECT_TRUE(answers.entries.isEmpty());
+      EXPECT_TRUE(d.bResult);
+      EXPECT_EQ(d.edDate2->GetDateValue(), "1404/07/30");
+    }
 }
 
 // ------------------------------------------------------------ shipped templates

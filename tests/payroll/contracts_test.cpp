@@ -341,7 +341,8 @@ TEST_F(ContractsTest, ATypedEndDateIsSavedAsTypedOrRefusedAsTyped) {
     answers.entries.clear();
     typeDigits("14041230");
     EXPECT_EQ(answers.texts(), QStringList{commonYear});
-    EXPECT_EQ(f->edEndDate->GetDateValue(), "1404/12/10");  // the day back at what it held
+    // the day left to be typed: the one it held beside the month typed is a date nobody typed
+    EXPECT_EQ(f->edEndDate->GetDateValue(), "1404/12/");
     key(Qt::Key_F2);  // no date the user did not type is saved: the day is typed anew first
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(answers.texts(), (QStringList{commonYear, commonYear}));

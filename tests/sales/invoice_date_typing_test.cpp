@@ -44,17 +44,16 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
   startSale();
   TEditDate2* date = form()->edFactor_Date;
   const QString written = footprint();
-  // the refused part goes back to what it held before it was typed over: a date
-  // that exists, but not the one typed, so it is typed anew before the date goes on
+  // a day refused after the month typed over 1404/01/10 is left to be typed: the
+  // day the box held beside the month typed would be a date nobody typed, so it
+  // is typed anew before the date goes on
   struct Case {
     const char* keys;
     QString message;
     const char* shown;
-    QLineEdit* TEditDate2::*part;  // kept, with the focus
   } cases[] = {
-      {"14041230", QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است"), "1404/12/10", &TEditDate2::edDay},
-      {"14040731", QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."), "1404/07/10", &TEditDate2::edDay},
-      {"140413", QStringLiteral("فرمت ماه ورودی اشتباه است."), "1404/01/10", &TEditDate2::edMonth},
+      {"14041230", QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است"), "1404/12/"},
+      {"14040731", QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست."), "1404/07/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -64,26 +63,44 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
     answers.entries.clear();
     typeKeys(QString::fromLatin1(c.keys));
     EXPECT_EQ(answers.texts(), QStringList{c.message});
-    ASSERT_EQ(date->GetDateValue(), c.shown);  // another date would be saved below
+    ASSERT_EQ(date->GetDateValue(), c.shown);
     // Enter says it again and stays; so does Ctrl+S, which writes nothing
     press(Qt::Key_Return);
     EXPECT_EQ(answers.texts(), (QStringList{c.message, c.message}));
-    EXPECT_TRUE((date->*c.part)->hasFocus());
+    EXPECT_TRUE(date->edDay->hasFocus());
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(answers.texts(), (QStringList{c.message, c.message, c.message}));
     EXPECT_EQ(date->GetDateValue(), c.shown);
     EXPECT_EQ(footprint(), written);
   }
+  // saved by Ctrl+S, the sale not settled: the dates of the year's invoices
+  const auto saved = [this] {
+    whenShown<TfrmSaveSuccessFullFactor>([](TfrmSaveSuccessFullFactor* d) { d->btnCancel->click(); });
+    press(Qt::Key_S, Qt::ControlModifier);
+    return value("SELECT string_agg(Factor_Date, ',' ORDER BY FactorID) FROM tbl_Factor_Header WHERE YearCode = :y",
+                 {{"y", seeded::kEmptyYear}});
+  };
   // the date typed anew is the one saved
   date->SetFocus();
   QApplication::processEvents();
   typeKeys("14041229");
-  whenShown<TfrmSaveSuccessFullFactor>([](TfrmSaveSuccessFullFactor* d) { d->btnCancel->click(); });
-  press(Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(value("SELECT string_agg(Factor_Date, ',') FROM tbl_Factor_Header WHERE YearCode = :y",
-                  {{"y", seeded::kEmptyYear}}),
-            "1404/12/29")
-      << answers.texts().join("\n").toStdString();
+  EXPECT_EQ(saved(), "1404/12/29") << answers.texts().join("\n").toStdString();
+
+  // a month refused over the date the user had leaves that date: Enter goes on
+  // and Ctrl+S saves it, with nothing more to say
+  startSale();
+  date = form()->edFactor_Date;
+  date->SetDateValue("1404/01/10");
+  date->SetFocus();
+  QApplication::processEvents();
+  answers.entries.clear();
+  typeKeys("140413");
+  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("فرمت ماه ورودی اشتباه است.")});
+  EXPECT_EQ(date->GetDateValue(), "1404/01/10");
+  press(Qt::Key_Return);
+  EXPECT_TRUE(date->edDay->hasFocus());
+  answers.entries.clear();
+  EXPECT_EQ(saved(), "1404/12/29,1404/01/10") << answers.texts().join("\n").toStdString();
 }
 
 TEST_F(InvoiceDateTypingTest, AMonthTypedOverA31stIsSaidBeforeTheSave) {

@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QTest>
 
+#include "DateInput.h"
 #include "InvoiceFixture.h"
+#include "controls/TTolvaneCoding.h"
 #include "WidgetDriver.h"
 #include "launcher/ProgramEnd.h"
 #include "main/TfrmMain.h"
@@ -78,6 +80,76 @@ TEST_F(MainWindowCloseTest, EveryWindowClosesAsItsOwnButtonClosesItOrTheProgramS
     voucher.reset();
     main->show();
   }
+}
+
+// An invoice is closed by Esc, by its window's button or with the program: with
+// what the user typed in it (a row, or only a header with a customer and a
+// description) each asks the question Esc asks, and the answer No keeps it and
+// what was typed; with nothing typed only Esc asks.
+TEST_F(MainWindowCloseTest, EveryWayToCloseAnInvoiceAsksAsEscWhenSomethingWasTyped) {
+  const QString leave = "آیا از فاکتور خارج می شوید ؟";
+  const struct Way {
+    const char* name;
+    std::function<void()> close;
+    bool asksEvenUntyped;
+  } ways[] = {
+      {"Esc", [this] { QTest::keyClick(form()->DBGridFactor, Qt::Key_Escape); }, true},
+      {"the window's button", [this] { form()->close(); }, false},
+      {"the program", [this] { main->close(); }, false},
+  };
+  const struct Typed {
+    const char* name;
+    std::function<void()> type;
+    bool anything;
+  } typed[] = {
+      {"a row", [this] { model()->AppendRow({{ffGoodsCode, "1001"}, {ffTedad, "1"}, {ffPrice, "5"}}); }, true},
+      {"a header with a customer and a description",
+       [this] {
+         TfrmFactor_Detail* f = form();
+         f->edHesabCoding->SetKolCode("103");
+         f->edHesabCoding->SetMoeenCode("1");
+         f->edHesabCoding->SetTaf1Code("1");
+         f->edHesabCoding->SetTaf2Code(QString::number(seeded::kPartyAli));
+         for (QChar c : QStringLiteral("فروش نقدی"))
+           QTest::sendKeyEvent(QTest::Click, f->edFactorComment, Qt::Key_unknown, QString(c), Qt::NoModifier);
+         EXPECT_EQ(f->edFactorComment->text(), QStringLiteral("فروش نقدی"));
+       },
+       true},
+      {"nothing", [] {}, false},
+  };
+  for (const Way& w : ways)
+    for (const Typed& t : typed)
+      for (bool let : {false, true}) {
+        SCOPED_TRACE(std::string(w.name) + ", " + t.name + (let ? ", let go" : ", kept"));
+        const bool asks = t.anything || w.asksEvenUntyped;
+        if (!asks && !let) continue;
+        exec("DELETE FROM " + factorSql);  // no rows left from the case before
+        open(1);
+        form()->show();
+        QApplication::setActiveWindow(form());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form()));
+        t.type();
+        const QString comment = form()->edFactorComment->text();
+        const int rows = model()->rowCount();
+        answers.entries.clear();
+        answers.answers = {let};
+        w.close();
+        QApplication::processEvents();
+        const QStringList said = answers.texts();
+        EXPECT_EQ(said.isEmpty() ? QString() : said.first(), asks ? leave : QString());
+        EXPECT_EQ(form() && form()->isVisible(), !let);
+        if (!let && form()) {
+          EXPECT_EQ(form()->edFactorComment->text(), comment);
+          EXPECT_EQ(model()->rowCount(), rows);
+          if (&w == &ways[1] && &t == &typed[1])
+            testsupport::saveWithMessage(form(), leave, QuestionMsg, QStringLiteral("invoice_header_close_question"));
+        }
+        // what is left open goes, for the next case
+        answers.answers = {true};
+        if (form()) form()->close();
+        factor.reset();
+        main->show();
+      }
 }
 
 // A window that waits for its answer is not closed under its caller: the

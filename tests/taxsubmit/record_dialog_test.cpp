@@ -402,7 +402,9 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
   EXPECT_EQ(field(id, "EslahEbtal_Date"), "1404/12/29");
   EXPECT_EQ(field(id, "Marja_TAXID"), "A1B2C3D4E5F6G7H8I9J0KL");
 
-  // the collection's filter: its dates are checked before it closes
+  // the collection's filter: its dates are checked before it closes; a day
+  // refused after the month typed is left to be typed (the day it held beside
+  // the month typed would be a date nobody typed), said again at F2
   TfrmMoavdian_FilterFactor filter;
   filter.DateRange = [](QString& first, QString& last) {
     first = QStringLiteral("1404/01/01");
@@ -417,13 +419,28 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
   EXPECT_EQ(filter.edToDate->GetValue(), "1404/12/29");
   QTest::mouseClick(filter.edFromDate->EditMah, Qt::LeftButton);
   testsupport::settleEvents();
-  typeKeys("15");
+  typeKeys("0731");
+  EXPECT_EQ(filter.edFromDate->EditDay->text(), "");
   answers.entries.clear();
   filter.N1->trigger();
-  EXPECT_EQ(answers.texts(), QStringList{monthMsg});
+  EXPECT_EQ(answers.texts(), QStringList{half});
   EXPECT_TRUE(filter.isVisible());
   EXPECT_FALSE(filter.bResult);
-  EXPECT_EQ(filter.edFromDate->EditMah->text(), "01");  // back at what it held, never a fragment
+  EXPECT_TRUE(filter.edFromDate->EditDay->hasFocus());
+  typeKeys("10");
+  // a month refused over the date the user had: back at what it held, never a
+  // fragment, and that date is taken
+  QTest::mouseClick(filter.edFromDate->EditMah, Qt::LeftButton);
+  testsupport::settleEvents();
+  answers.entries.clear();
+  typeKeys("15");
+  EXPECT_EQ(answers.texts(), QStringList{monthMsg});
+  EXPECT_EQ(filter.edFromDate->EditMah->text(), "07");
+  answers.entries.clear();
+  filter.N1->trigger();
+  EXPECT_EQ(answers.texts(), QStringList{});
+  EXPECT_TRUE(filter.bResult);
+  EXPECT_EQ(filter.edFromDate->GetValue(), "1404/07/10");
 }
 
 // ---------------------------------------------------------------- invoice rows, gold and export

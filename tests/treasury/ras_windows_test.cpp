@@ -121,10 +121,10 @@ TEST_F(RasWindowsTest, ANewListFromTheCardBrowserToTheCard) {
 }
 
 TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
-  // the base date: the day clicked and typed 31, Shift+Tab back to the month and
-  // 07 typed: refused at the 7 and said, the month back at what it held; F2 then
-  // says it again and keeps the dialog and what was typed until the month is
-  // typed anew
+  // the base date: the month clicked and typed 07, then 31 for the day: refused
+  // at the 1 and said, the day left to be typed (the day it held beside the
+  // month typed would be a date nobody typed); F2 then says it again and keeps
+  // the dialog and what was typed until the day is typed
   const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
   // straight to the part with the focus: the row dialog is not the modal window on top
   const auto typeKeys = [](const char* keys) {
@@ -137,22 +137,20 @@ TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
   whenShown<TfrmHeaderRasList>(
       [&](TfrmHeaderRasList* h) {
         answers.entries.clear();
-        QTest::mouseClick(h->edBaseDate->edDay, Qt::LeftButton);
+        QTest::mouseClick(h->edBaseDate->edMonth, Qt::LeftButton);
         testsupport::settleEvents();
-        typeKeys("31");
-        key(Qt::Key_Backtab);
-        typeKeys("07");
+        typeKeys("0731");
         EXPECT_EQ(answers.texts(), QStringList{half});
         key(Qt::Key_F2);
         EXPECT_EQ(answers.texts(), (QStringList{half, half}));
         EXPECT_TRUE(h->isVisible());
-        EXPECT_EQ(h->edBaseDate->GetDateValue(), "1403/02/31");
-        EXPECT_TRUE(h->edBaseDate->edMonth->hasFocus());
+        EXPECT_EQ(h->edBaseDate->GetDateValue(), "1403/07/");
+        EXPECT_TRUE(h->edBaseDate->edDay->hasFocus());
         testsupport::saveWithMessage(h, half, ErrorMsg, QStringLiteral("ras_header_refusal"));
         h->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(h));
         h->edBaseDate->edMonth->setFocus();
-        typeKeys("02");
+        typeKeys("0231");
         key(Qt::Key_F2);
       },
       &headerShown);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QValidator>
@@ -375,6 +376,9 @@ class DatePartKeys::ClickWatch : public QObject {
     QWidget* box = m_keys->m_box;
     // the box's own clicks are its parts'; another window is not this one's business
     if (w == box || box->isAncestorOf(w) || w->window() != box->window()) return false;
+    // nor is a click while the user is elsewhere, but for the one that took them out of the box
+    const bool tookOut = std::exchange(m_keys->m_leftByClick, false);
+    if (QWidget* f = QApplication::focusWidget(); !tookOut && (!f || !box->isAncestorOf(f))) return false;
     // a control that takes no focus would act on the date as it stands
     return m_keys->settle(false) != nullptr;
   }
@@ -383,8 +387,19 @@ class DatePartKeys::ClickWatch : public QObject {
   DatePartKeys* m_keys;
 };
 
+QLineEdit* DatePartKeys::shortPart() const {
+  for (QLineEdit* p : m_parts)
+    if (!p->text().isEmpty() && p->text().size() < kLength[partOf(p)]) return p;
+  return nullptr;
+}
+
+void DatePartKeys::saysShortParts(bool on) {
+  m_saysShort = on;
+  watchClicks();
+}
+
 void DatePartKeys::watchClicks() {
-  const bool want = !m_emptied.isEmpty();
+  const bool want = !m_emptied.isEmpty() || (m_saysShort && shortPart());
   if (want == (m_clickWatch != nullptr)) return;
   if (want) {
     m_clickWatch = new ClickWatch(this);
@@ -509,15 +524,27 @@ bool DatePartKeys::setChecked(QLineEdit* part, const QString& text) {
   return true;
 }
 
+bool DatePartKeys::heldBeforeTyping(const QLineEdit* part, const QString& text) const {
+  if (!m_run || !m_run->begun) return false;
+  for (int p = 0; p < 3; ++p)
+    if ((m_parts[p] == part ? text : m_parts[p]->text()) != m_run->held[p]) return false;
+  return true;
+}
+
 void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year, bool typed) {
   // the part goes back to its last whole value, or is emptied when that no longer fits
   QString back = m_whole.value(part);
   if (refusalWith(part, back)) back.clear();
+  // after a digit typed, only to give back the date the user had: beside what
+  // else they typed it would show a date nobody typed
+  if (typed && !heldBeforeTyping(part, back)) back.clear();
   if (part->text() != back) set(part, back);
   if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
   part->selectAll();
-  // typed anew before the date goes on
-  if (typed) standUnder(part, why, year);
+  // a part left empty is typed anew before the date goes on; the date the user
+  // had is theirs to keep
+  if (typed && back.isEmpty()) standUnder(part, why, year);
+  else if (m_refused == part) m_refused = nullptr;
   // what follows is a new try at this part, not the rest of a run of digits
   beginRun(nullptr);
   emit refused(part, text(why, year));
@@ -638,6 +665,13 @@ QLineEdit* DatePartKeys::settle(bool leaving) {
     }
   }
   m_emptied.clear();
+  // a part left short that the box does not complete is no part of a date
+  if (!unfit && m_saysShort && m_box->isVisible())
+    if (QLineEdit* p = shortPart()) {
+      unfit = p;
+      why = badPart(partOf(p));
+      year = m_parts[Year]->text();
+    }
   watchClicks();
   if (!unfit) return nullptr;
   standUnder(unfit, why, year);
@@ -780,19 +814,26 @@ bool DatePartKeys::holdsCommand(QObject* watched, const QKeyEvent* key, bool sho
   if (!part || !m_parts.contains(part) || !isCommand(key)) return false;
   // said at its shortcut already
   if (!shortcut && std::exchange(m_eatKey, 0) == key->key()) return true;
-  if (m_refused == part) {
-    sayAgain(part);
-  } else if (!settle(false)) {
-    return false;
-  }
+  // the box is asked as by every other way a command starts
+  if (!confirm(true)) return false;
   if (shortcut) m_eatKey = key->key();
   return true;
 }
 
+bool DatePartKeys::isRedoKey(const QKeyEvent* k) {
+  // Ctrl+Y as well as the platform's own keys (Ctrl+Shift+Z on a Linux desktop)
+  return k->matches(QKeySequence::Redo) ||
+         (k->key() == Qt::Key_Y && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
 bool DatePartKeys::isCommand(const QKeyEvent* k) {
   const int key = k->key();
-  if (isModifierKey(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab || isEnter(key) || key == Qt::Key_Escape)
+  if (isModifierKey(key) || key == Qt::Key_Tab || key == Qt::Key_Backtab || isEnter(key) || key == Qt::Key_Escape ||
+      isRedoKey(k))
     return false;
+  // a character typed (a letter of any script) is typing, said as such
+  const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plain && !k->text().isEmpty() && k->text().at(0).isPrint()) return false;
   return !KeyboardNav::isEditingKey(k);
 }
 
@@ -801,6 +842,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   if (!part || !m_parts.contains(part)) return false;
   switch (event->type()) {
     case QEvent::FocusIn: {
+      m_leftByClick = false;
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::PopupFocusReason) return false;
       if (reason == Qt::ActiveWindowFocusReason) {
@@ -826,15 +868,31 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       if (m_moving || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
       if (QWidget* f = QApplication::focusWidget(); f && m_box->isAncestorOf(f)) return false;
       // the visit is over: what gave way comes back or is said, and what was typed
-      // is from now on what the box holds
-      settle(true);
+      // is from now on what the box holds. Left by a click, the click's own press
+      // (watched) says it, and goes no further than that
+      if (reason == Qt::MouseFocusReason && m_clickWatch) {
+        m_leftByClick = true;
+        // a press the watch never saw (taken on its way): said once the click is over
+        QTimer::singleShot(0, this, [this] {
+          if (std::exchange(m_leftByClick, false)) settle(true);
+        });
+      } else {
+        settle(true);
+      }
       m_typedHere.clear();
       m_run.reset();
       return false;
     }
     case QEvent::MouseButtonPress:
-      // a click in the part that already had the focus places the caret to mend it
-      if (std::exchange(m_clickedInto, nullptr) != part) beginRun(nullptr);
+      // a click in the part that already had the focus selects it, as the click
+      // that brought the focus does: a date may begin here
+      if (std::exchange(m_clickedInto, nullptr) == part) return false;
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        beginRun(nullptr);
+        return false;
+      }
+      beginRun(part);
+      QTimer::singleShot(0, part, [part] { part->selectAll(); });
       return false;
     case QEvent::Drop: {
       // text dropped on a part takes the part's place, as a paste over it does
@@ -848,9 +906,14 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::ShortcutOverride: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      // the part's own redo, whatever the window's keys
+      if (isRedoKey(k)) {
+        k->accept();
+        return true;
+      }
       // a command of the window (a save, say) while the box has something to say:
       // said, and the command waits for the part to be mended
-      auto* k = static_cast<QKeyEvent*>(event);
       if (k->isAccepted() || !holdsCommand(part, k, true)) return false;
       k->accept();
       return true;
@@ -862,6 +925,12 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   }
   auto* k = static_cast<QKeyEvent*>(event);
   const int key = k->key();
+  if (isRedoKey(k)) {
+    // through the rule as every undo and redo: what it refuses is said and undone
+    if (!part->isReadOnly()) part->redo();
+    beginRun(nullptr);
+    return true;
+  }
   if (holdsCommand(part, k, false)) return true;
   const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
   if (isModifierKey(key)) return false;

@@ -31,16 +31,18 @@ class QWidget;
 //   otherwise why it cannot is said at once and the user is put on it. What the
 //   user typed since coming into the box never gives way: a digit that clashes
 //   with it, or that no part may hold, is refused at once, said, and its part
-//   goes back to its last whole value (or empty, when that no longer fits),
-//   selected; such a part is not left by Tab, Enter or a command until it is
-//   typed into again;
+//   goes back to its last whole value when that gives back the date the parts
+//   held before the typing (the date the user had, which then stands as any
+//   date does); otherwise the part is left empty, selected (the value it held
+//   beside what was typed would show a date nobody typed), and is not left by
+//   Tab, Enter or a command until it is typed into again;
 // - digits are read as a date is written from where the typing began: from the
 //   year on (year, month, day); from a clicked month on to the day; from a
 //   clicked day on to the month and then the year (22 09 1405 from the day is
 //   1405/09/22). Digits that fit no part there are read again as a whole date
 //   from the year (1405 07 30 typed from a clicked day or month is 1405/07/30);
 //   digits no part has room for (past a date typed from the year, or typed into
-//   a full part whose caret a click placed) are refused and said, the parts as
+//   a full part after its caret was moved into it) are refused and said, the parts as
 //   they were. A character that is neither a digit nor a separator ("/", "-",
 //   "." or a blank) is refused and said, in one sentence for every part. Nothing
 //   typed leaves the box;
@@ -56,9 +58,13 @@ class QWidget;
 // Enter or separator typed right after a full part moved on is taken as that
 // move, so it never skips a part. Left and Right move between the parts as they
 // are laid out. A part that gets the focus has its text selected, so typing
-// replaces it: reached by the keyboard, clicked into, or the part a window opens
-// or comes back in (unless the user was halfway through typing that part).
-// Persian and Arabic digits are taken as their Latin digits.
+// replaces it: reached by the keyboard, clicked into (again too, while it has
+// the focus), or the part a window opens or comes back in (unless the user was
+// halfway through typing that part). Ctrl+Y redoes, as the platform's own redo
+// keys do. Persian and Arabic digits are taken as their Latin digits.
+// A window's command asks the box first (confirm), whichever way it starts: by
+// a key pressed in a part, by a click elsewhere in the window while something
+// waits, or through the window's own call.
 class DatePartKeys : public QObject {
   Q_OBJECT
  public:
@@ -130,12 +136,19 @@ class DatePartKeys : public QObject {
   void mend(QLineEdit* part);
   // As the focus leaves the box: each emptied part gets back what it held, or why
   // it cannot is said and the user is put on it once the move in progress is
-  // over. The part said, or none.
+  // over; a part left short is said the same (saysShortParts). The part said,
+  // or none.
   QLineEdit* settle();
-  // A window takes the date (its confirm): the parts that gave way come back or
-  // why one cannot is said, the user put on it; else a part under its refusal
-  // has it said again, the user put on it when `putOn`. The part said, or none.
+  // The box asked before a command of its window takes the date, by whatever
+  // way it starts: the parts that gave way come back or why one cannot is said,
+  // a part left short is said (saysShortParts), the user put on it; else a part
+  // under its refusal has it said again, the user put on it when `putOn`. The
+  // part said, or none.
   QLineEdit* confirm(bool putOn = true);
+  // Whether a part left short (a year of fewer than four digits, a month or a
+  // day of one) is said as the box is left or a command given from it, as a
+  // part that cannot come back is: for a box that does not complete such parts.
+  void saysShortParts(bool on);
   // Whether parts emptied by typing wait for the user to leave the box: the
   // parts are not checked on leaving one for the next until then.
   bool typingOn() const { return !m_emptied.isEmpty(); }
@@ -199,14 +212,20 @@ class DatePartKeys : public QObject {
   Typing now(QLineEdit* at) const;
   void apply(const Typing& t);
   // A refused key or edit: the part goes back to its last whole value, selected,
-  // and why is said; `typed` puts the part under its refusal.
+  // and why is said. `typed` (a digit typed): it goes back only when that gives
+  // back the date the user had before typing, else it is emptied and stands
+  // under its refusal.
   void refuse(QLineEdit* part, Refusal why, const QString& year, bool typed);
+  // Whether the parts, with `text` in `part`, are as the run of typing found them.
+  bool heldBeforeTyping(const QLineEdit* part, const QString& text) const;
   // The part stands under the refusal until typed into anew.
   void standUnder(QLineEdit* part, Refusal why, const QString& year);
   // The refusal the part stands under is said again, its text selected.
   void sayAgain(QLineEdit* part);
   // leaving: the focus is on its way out of the box (else a command was given in it)
   QLineEdit* settle(bool leaving);
+  // The first part, in reading order, that holds fewer digits than a whole one.
+  QLineEdit* shortPart() const;
   // Notes each part's text as its last whole value when it is one.
   void noteWhole();
   // While parts wait to come back, a click elsewhere in the window (on a button
@@ -220,6 +239,8 @@ class DatePartKeys : public QObject {
   void moveTo(QLineEdit* to, Qt::FocusReason reason);
   // A key that runs a command of the window rather than editing a part.
   static bool isCommand(const QKeyEvent* k);
+  // A key that redoes in a part: the platform's, and Ctrl+Y everywhere.
+  static bool isRedoKey(const QKeyEvent* k);
 
   QWidget* m_box;
   QList<QLineEdit*> m_parts;  // reading order
@@ -248,6 +269,8 @@ class DatePartKeys : public QObject {
   QSet<const QLineEdit*> m_typedHere;
   QLineEdit* m_edited = nullptr;  // the part whose user edit is being reported
   int m_eatKey = 0;               // the key press of a command refused at its shortcut
+  bool m_saysShort = false;       // see saysShortParts
+  bool m_leftByClick = false;     // the focus left the box for a click the watch has yet to see
   class ClickWatch;
-  ClickWatch* m_clickWatch = nullptr;  // owned; only while parts wait to come back
+  ClickWatch* m_clickWatch = nullptr;  // owned; only while parts wait to come back or one is left short
 };

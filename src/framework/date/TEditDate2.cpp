@@ -11,6 +11,7 @@
 #include "date/DatePartKeys.h"
 #include "date/StoredDateRefusal.h"
 #include "date/TDateCls.h"
+#include "forms/CommandGate.h"
 #include "gui/TGUI.h"
 
 namespace {
@@ -72,6 +73,10 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   m_keys = new DatePartKeys(this, edYear, edMonth, edDay, DatePartKeys::secondHalfWords());
   // what is refused is said at once; the part keeps what it held
   connect(m_keys, &DatePartKeys::refused, this, [this](QLineEdit*, const QString& text) { error(text); });
+  // a part left short is no date's: without the completion on leaving, it is said then
+  m_keys->saysShortParts(!FCheckDateInExit);
+  // the window's commands ask the box first, by whatever way they start
+  new CommandGate(this, [this] { return m_keys->confirm(FEnabled_ORG && isVisible()) != nullptr; });
 
   connect(edDay, &QLineEdit::textChanged, this, [this] { emit OnRealChange(this); });
   m_refusedSet = new StoredDateRefusal(this, [this](const QString& text) { error(text); });
@@ -348,7 +353,10 @@ QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }
 
 void TEditDate2::SetToDay() { SetDateValue(GetToDay()); }
 
-void TEditDate2::SetCheckDateInExit(bool Value) { FCheckDateInExit = Value; }
+void TEditDate2::SetCheckDateInExit(bool Value) {
+  FCheckDateInExit = Value;
+  m_keys->saysShortParts(!Value);
+}
 
 // ---------------------------------------------------------------- weekday
 

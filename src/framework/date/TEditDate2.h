@@ -20,9 +20,11 @@ enum TEventMode { tOnExit, tOnSetValue, tOnSetTotalDate };
 // a date that cannot exist; what is refused is said at once; a part under a
 // refusal is not completed on leaving. Parts are checked as the user leaves them
 // (with CheckDateInExit), a part left short completed, a wrong one kept as typed,
-// shown wrong and said; IsCorrectValue checks without messages, ConfirmDate with
-// them, and the tooltip names the weekday. Messages are error alarms of the
-// box's own TGUI.
+// shown wrong and said; without CheckDateInExit a part left short is said as the
+// box is left. The window's commands ask the box first through its
+// CommandGate, whichever way they start. IsCorrectValue checks without messages,
+// ConfirmDate with them, and the tooltip names the weekday. Messages are error
+// alarms of the box's own TGUI.
 class TEditDate2 : public QFrame {
   Q_OBJECT
   Q_PROPERTY(QString Day READ GetDayValue WRITE SetDayValue)
@@ -92,8 +94,8 @@ class TEditDate2 : public QFrame {
   bool TakesEnter(QObject* watched, QEvent* event) const;
   // For windows that read their commands from keys pressed in the parts: whether
   // the command waits, the box having something to say first (a part that gave
-  // way to what was typed, a part under its refusal), which it then says. The
-  // window leaves such a key alone.
+  // way to what was typed, a part under its refusal, a part left short), which
+  // it then says. The window leaves such a key alone.
   bool TakesCommand(QObject* watched, QEvent* event);
   bool CheckDateInExit() const { return FCheckDateInExit; }
 

@@ -20,6 +20,7 @@
 #include "controls/TEditBox.h"
 #include "core/Exceptions.h"
 #include "entity/TBaseEntity.h"
+#include "forms/CommandGate.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/WindowLook.h"
@@ -306,6 +307,7 @@ void TfrmBaseEntity::popDelClick() {
 
 void TfrmBaseEntity::btnOKClick() {
   if (!InEntryState()) return;
+  if (CommandGate::Holds(pnlData)) return;
   bool ok = true;
   m_entity->ValidateFormValue(ok);
   if (!ok) return;

@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "forms/CommandGate.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/UnsavedChanges.h"
@@ -56,7 +57,10 @@ TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(btnCancel);
   outer->addLayout(buttons);
 
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  // the boxes say what they have to say before OK takes what they hold
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    if (!CommandGate::Holds(this)) btnOKClick();
+  });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 
   N1 = KeyboardNav::addCommand(this, QStringLiteral("N1"), QStringLiteral("تایید"), {Qt::Key_F2},

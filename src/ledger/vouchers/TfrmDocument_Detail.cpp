@@ -21,6 +21,7 @@
 #include "db/TADOQuery.h"
 #include "date/TEditDate2.h"
 #include "db/TDMMain.h"
+#include "forms/CommandGate.h"
 #include "forms/FormStyle.h"
 #include "forms/KeyboardNav.h"
 #include "forms/TfrmSearchCost.h"
@@ -721,6 +722,8 @@ void TfrmDocument_Detail::closeLineStep() {
 
 void TfrmDocument_Detail::SaveCommand() {
   if (m_doc->ViewDocMode != vEditableMode) return;
+  // the date box is asked first, whichever way the save started
+  if (CommandGate::Holds(this)) return;
   ToRowSelection();
   applyWidgetsToHeader();
   // The save takes the number as typed: no exit check runs for a number saved.

@@ -353,7 +353,10 @@ void TFactors::NewFactor(bool bResetTemp) {
   m_dirty = kept;
   CALC_SUM_Factor();
   ClearFactorForm();
-  if (frmFactor) frmFactor->edFactor_Num->setText(proposed);
+  if (frmFactor) {
+    frmFactor->edFactor_Num->setText(proposed);
+    frmFactor->MarkHeaderFilled();
+  }
 }
 
 void TFactors::ClearFactorForm() {
@@ -410,6 +413,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
     if (f) {
       f->edFactor_Num->setText(sFC_Num.trimmed());
       f->edFactor_Num->setEnabled(false);
+      f->MarkHeaderFilled();
       f->FocusAfterLoad();
     }
     return;
@@ -501,6 +505,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
   Show_Info_Tasvieh();
   MakeFactor_Editable(false);
   f->edFactor_Num->setEnabled(false);
+  f->MarkHeaderFilled();
   f->FocusAfterLoad();
 }
 

@@ -27,6 +27,7 @@ struct TFactorSaveValues {
   QString Taraf_K, Taraf_M, Taraf_T1, Taraf_T2;
   QString Anbar, AnbarMaghsad, CostCode, PercentDiscont, TotalDiscont;
   bool bCalcTAX = false;
+  bool operator==(const TFactorSaveValues&) const = default;
 };
 
 // Who saves or deletes an invoice, when, of which title and year, from which

@@ -31,6 +31,7 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "forms/CommandGate.h"
 #include "forms/FormControls.h"
 #include "forms/KeyboardNav.h"
 #include "forms/TfrmSearchCost.h"
@@ -629,9 +630,9 @@ void TfrmFactor_Detail::showEvent(QShowEvent* e) {
 
 void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
   // closed by the window's button or by the program: asked as Esc asks, after
-  // what is being typed was stored
+  // what is being typed was stored, when rows or a header typed would go
   if (!m_closed && !m_closeConfirmed) {
-    if (!ToRowSelection() || (m_rows->rowCount() > 0 && !UnsavedChanges::AskDrop(kLeaveQuestion))) {
+    if (!ToRowSelection() || (HasUnsavedInput() && !UnsavedChanges::AskDrop(kLeaveQuestion))) {
       e->ignore();
       return;
     }
@@ -1268,7 +1269,13 @@ void TfrmFactor_Detail::NewCommand() {
 
 void TfrmFactor_Detail::SaveCommand() {
   if (m_factor->FactorViewMode != fEditableMode || m_factor->bIsONLYView) return;
+  // the date box is asked first, whichever way the save started
+  if (CommandGate::Holds(this)) return;
   if (!ToRowSelection()) return;
+  m_factor->Save_Factor(HeaderValues());
+}
+
+TFactorSaveValues TfrmFactor_Detail::HeaderValues() const {
   TFactorSaveValues v;
   v.sFactor_Number = edFactor_Num->text();
   v.sFactorDate = edFactor_Date->GetDateValue();
@@ -1288,7 +1295,13 @@ void TfrmFactor_Detail::SaveCommand() {
   v.PercentDiscont = edPercent->text();
   v.TotalDiscont = edTotalDiscont->text();
   v.bCalcTAX = tglTAX->isChecked();
-  m_factor->Save_Factor(v);
+  return v;
+}
+
+void TfrmFactor_Detail::MarkHeaderFilled() { m_filledHeader = HeaderValues(); }
+
+bool TfrmFactor_Detail::HasUnsavedInput() const {
+  return m_rows->rowCount() > 0 || HeaderValues() != m_filledHeader;
 }
 
 void TfrmFactor_Detail::EditToggle() {

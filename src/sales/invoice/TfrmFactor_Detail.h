@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "invoice/TFactors.h"
+
 class QAction;
 class QCheckBox;
 class QKeyEvent;
@@ -20,7 +22,6 @@ class TEditBox;
 class TEditDate2;
 class TFactorCellDelegate;
 class TFactorRowsModel;
-class TFactors;
 struct TFactorRow;
 class TTolvaneCoding;
 class TTolvanePNLValue;
@@ -193,6 +194,13 @@ class TfrmFactor_Detail : public QDialog {
   // After a load: the box that had the focus may have been disabled with the
   // rest of a viewed invoice; the grid takes it then, so the keys work at once.
   void FocusAfterLoad();
+  // The header as a save takes it from the boxes.
+  TFactorSaveValues HeaderValues() const;
+  // The controller filled the header (a blank, a loaded or a saved invoice):
+  // what the user types from now on is unsaved input.
+  void MarkHeaderFilled();
+  // Rows, or a header changed since it was filled: closing asks first.
+  bool HasUnsavedInput() const;
   // Shows the totals of the controller.
   void ShowTotals();
   // The stock of the current row's goods, empty while it has none: the figure
@@ -250,6 +258,8 @@ class TfrmFactor_Detail : public QDialog {
   bool m_closed = false;
   // Esc asked already: the close that follows asks nothing more.
   bool m_closeConfirmed = false;
+  // The header as the controller last filled it.
+  TFactorSaveValues m_filledHeader;
   // The row, goods, store and quantity the stock warning was last given for;
   // emptied when a quantity is within the stock.
   QString m_stockWarned;

@@ -21,6 +21,7 @@
 #include "db/TADO.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
+#include "forms/CommandGate.h"
 #include "forms/FormStyle.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -604,6 +605,8 @@ QString TPayment::Generate_Comment(TTaransacation trankind, const QString& sNumb
 bool TPayment::Save_Payment(const QString& sPayID) {
   TfrmPayment_Detail* f = frmPay;
   if (!f) return false;
+  // the date box is asked first, by its key or its button
+  if (CommandGate::Holds(f)) return false;
   TTolvaneCoding* c = f->edCustomer;
   if (!methods().Check_Hesab_Validate(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code())) {
     MessageService::alarm(QStringLiteral("حساب معتبر نیست"), ErrorMsg);

@@ -44,9 +44,10 @@ QString TextLengthGuard::NameOf(const QWidget* box, const QString& given) {
   for (const QWidget* w = box; w && !w->isWindow(); w = w->parentWidget())
     for (const QLabel* l : labels)
       if (l->buddy() == w) {
-        QString caption = l->text().trimmed();
-        while (caption.endsWith(QLatin1Char(':'))) caption = caption.chopped(1).trimmed();
-        return caption;
+        // what stands before the colon: a unit after it ("%") is not the name
+        const QString caption = l->text();
+        const qsizetype colon = caption.lastIndexOf(QLatin1Char(':'));
+        return (colon > 0 ? caption.left(colon) : caption).trimmed();
       }
   return QString();
 }

@@ -27,7 +27,7 @@ class TextLengthGuard : public QValidator {
   // server says it; without a name, what the box takes.
   static QString TooLong(const QString& boxName, int maxLength, Counts counts = Letters);
   // The name a box's refusals give it: `given`, else the caption of the label
-  // whose buddy the box (or the control it is part of) is, without its colon.
+  // whose buddy the box (or the control it is part of) is, up to its colon.
   static QString NameOf(const QWidget* box, const QString& given);
   // Whether a change that leaves `after` where `beforeLength` letters stood is
   // taken: it fits, or it makes the text no longer.

@@ -19,6 +19,7 @@
 #include "TaxErrorText.h"
 #include "TfrmMovConnectDialog.h"
 #include "TfrmMovadian_Edit.h"
+#include "controls/TextLengthGuard.h"
 #include "dialogs/TfrmWaiting.h"
 #include "forms/FormControls.h"
 #include "gui/MessageService.h"
@@ -57,7 +58,7 @@ TfrmMovadianSetting::TfrmMovadianSetting(QWidget* parent) : TfrmBaseDialog(paren
   edYekta = new QLineEdit(pnlMain);
   edYekta->setObjectName(QStringLiteral("edYekta"));
   edYekta->setLayoutDirection(Qt::LeftToRight);
-  edYekta->setMaxLength(50);
+  TextLengthGuard::Install(edYekta, 50);  // named by its caption
   cmbVerKind = FormControls::Combo(pnlMain, "cmbVerKind",
                                    {QStringLiteral("ورژن یک مودیان"), QStringLiteral("ورژن دوم مودیان (جدید)")});
   cmbOlgoDefault = FormControls::Combo(pnlMain, "cmbOlgoDefault", TfrmMovadian_Edit::OlgoItems());

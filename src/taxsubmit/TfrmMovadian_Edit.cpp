@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+#include "controls/TextLengthGuard.h"
 #include "forms/FormControls.h"
 #include "gui/MessageService.h"
 
@@ -15,7 +16,7 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
   e->setMinimumWidth(220);
-  e->setMaxLength(50);
+  TextLengthGuard::Install(e, 50);  // named by its caption
   return e;
 }
 

@@ -15,6 +15,7 @@
 #include "TMovadian_ListFactors.h"
 #include "TaxErrorText.h"
 #include "app/ErrorRouting.h"
+#include "controls/TextLengthGuard.h"
 #include "forms/FormStyle.h"
 #include "gui/DesktopService.h"
 #include "gui/MessageService.h"
@@ -30,7 +31,8 @@ struct BusyCursor {
 QLineEdit* edit(QWidget* parent, const char* name, int maxLength, bool latin) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(QLatin1String(name));
-  e->setMaxLength(maxLength);
+  // refused whole and said, named by its caption; never cut
+  TextLengthGuard::Install(e, maxLength);
   if (latin) {
     // addresses and Latin names read left to right
     e->setLayoutDirection(Qt::LeftToRight);

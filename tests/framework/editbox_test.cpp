@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QFormLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -285,5 +287,53 @@ TEST(TextLengthGuardBox, TheUsersChangesAreSaidTheProgramsAreNot) {
     QCoreApplication::processEvents();
     EXPECT_EQ(box->text(), step.text);
     EXPECT_EQ(answers.texts(), step.said);
+  }
+}
+
+// A box given no name is named by its caption, up to the colon (a unit after
+// it is no part of the name), whatever kind of box it is; a box with no
+// caption says how much it takes. Each says it once per refusal.
+TEST(TextLengthGuardBox, ABoxIsNamedByItsCaption) {
+  testsupport::RecordingAnswerer answers;
+  testsupport::HookGuard hooks;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  QWidget window;
+  auto* form = new QFormLayout(&window);
+  auto* rate = new TEditBox;
+  rate->SetMaxLength(4);
+  form->addRow(QStringLiteral("نرخ مالیات: %"), rate);
+  auto* count = new TEditBox;
+  count->SetVar(Int);
+  count->SetTag(3);
+  form->addRow(QStringLiteral(" سابقه به ماه :"), count);
+  auto* title = new QLineEdit;
+  TextLengthGuard::Install(title, 3);
+  form->addRow(QStringLiteral("عنوان"), title);
+  auto* bare = new QLineEdit;
+  TextLengthGuard::Install(bare, 3);
+  form->addRow(bare);
+  auto* code = new QLineEdit;
+  TextLengthGuard::Install(code, 3, QString(), TextLengthGuard::Digits);
+  form->addRow(code);
+  window.show();
+  const struct {
+    QLineEdit* box;
+    QString said;
+  } cases[] = {
+      {rate, QStringLiteral("نرخ مالیات بیش از 4 حرف است")},
+      {count, QStringLiteral("سابقه به ماه بیش از 3 رقم است")},
+      {title, QStringLiteral("عنوان بیش از 3 حرف است")},
+      {bare, QStringLiteral("این خانه بیش از 3 حرف نمی پذیرد")},
+      {code, QStringLiteral("این خانه بیش از 3 رقم نمی پذیرد")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said.toStdString());
+    answers.entries.clear();
+    c.box->setText(QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("3456"));
+    c.box->paste();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.box->text(), "12");
+    EXPECT_EQ(answers.texts(), QStringList{c.said});
   }
 }

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTextDocument>
@@ -114,6 +116,48 @@ QString PictureCheck::save(const QString& name) const {
   const QString path = PictureDir() + QStringLiteral("/%1_%2x%3.png").arg(name).arg(m_size.width()).arg(m_size.height());
   m_image.save(path);
   return path;
+}
+
+AssertionResult PictureCheck::KeysWhole(QMenu* menu, const QString& name) {
+  menu->popup(QPoint(200, 100));
+  if (!QTest::qWaitForWindowExposed(menu)) return AssertionFailure() << "the menu did not show";
+  settle(menu);
+  const QImage img = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  img.save(PictureDir() + QStringLiteral("/%1_%2x%3.png").arg(name).arg(screen.width()).arg(screen.height()));
+  // the key of each entry, as the menu writes it after the caption's tab
+  QList<QPair<QAction*, QString>> keys;
+  int column = 0;
+  for (QAction* a : menu->actions()) {
+    const QString key = a->text().section(QLatin1Char('\t'), 1);
+    if (!a->isVisible() || key.isEmpty()) continue;
+    keys.append({a, key});
+    column = qMax(column, menu->fontMetrics().horizontalAdvance(key));
+  }
+  // inside the menu's frame (a style may draw one though it gives it no width)
+  const int frame = qMax(1, menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+  const QRect inside = img.rect().adjusted(frame, frame, -frame, -frame);
+  AssertionResult r = AssertionSuccess();
+  bool ok = true;
+  for (const auto& [a, key] : keys) {
+    const QRect item = menu->actionGeometry(a).intersected(inside);
+    // the keys stand at the caption's far side: the left in a right-to-left menu
+    const int width = column + 15;
+    const QRect keys = menu->isRightToLeft() ? QRect(item.left(), item.top(), width, item.height())
+                                             : QRect(item.right() - width + 1, item.top(), width, item.height());
+    const QRect ink = InkBounds(img, keys);
+    const int wanted = menu->fontMetrics().horizontalAdvance(key);
+    // a key cut by the menu's edge runs up to it
+    const bool whole = !ink.isEmpty() && ink.width() >= wanted - 4 && ink.left() > inside.left() &&
+                       ink.right() < inside.right();
+    if (whole) continue;
+    if (ok) r = AssertionFailure();
+    ok = false;
+    r << "\n" << a->text().section(QLatin1Char('\t'), 0, 0).toStdString() << ": the key " << key.toStdString()
+      << " (" << wanted << " px) shows " << (ink.isEmpty() ? 0 : ink.width()) << " px of ink from " << ink.left() << " px";
+  }
+  menu->hide();
+  return r;
 }
 
 QString PictureCheck::describe(const QWidget* w) {

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 class QAbstractItemView;
+class QMenu;
 class QTableView;
 
 namespace testsupport {
@@ -71,6 +72,12 @@ class PictureCheck {
   // Every visible label, button and read-only box of the window shows its
   // whole text, and every visible child lies inside the window.
   ::testing::AssertionResult NothingClipped() const;
+
+  // Pops the menu up, saves its picture as <name>_<w>x<h>.png beside the
+  // windows' and passes when every entry that names a key shows the whole key
+  // inside the menu: its ink as wide as the key is in the menu's font, in the
+  // keys' column, clear of the menu's edge.
+  static ::testing::AssertionResult KeysWhole(QMenu* menu, const QString& name);
 
   // Pixel helpers, also for pictures of prints.
   // The most frequent colour of the rectangle.

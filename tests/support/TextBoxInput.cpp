@@ -48,21 +48,22 @@ void ExpectHoldsToItsLength(const TextLengthCase& c, RecordingAnswerer& answers)
   SCOPED_TRACE(c.refusal.toStdString());
   QLineEdit* box = c.box;
   ASSERT_NE(box, nullptr);
-  const QString two = QStringLiteral("اب");
+  const QString start = c.start;
+  const auto rest = c.length - start.size();
   box->setFocus();
   settleEvents();
-  box->setText(two);
+  box->setText(start);
   box->end(false);
   settleEvents();
 
   answers.entries.clear();
-  paste(box, QString(c.length - 1, QChar(0x06CC)));
-  expectText(box, two, "a paste one letter too long");
+  paste(box, QString(rest + 1, c.fill));
+  expectText(box, start, "a paste one letter too long");
   EXPECT_EQ(said(answers), c.refusal.toStdString());
 
   answers.entries.clear();
-  paste(box, QString(c.length - 2, QChar(0x06CC)));
-  expectText(box, two + QString(c.length - 2, QChar(0x06CC)), "a paste to the length");
+  paste(box, QString(rest, c.fill));
+  expectText(box, start + QString(rest, c.fill), "a paste to the length");
   EXPECT_EQ(said(answers), "");
 
   answers.entries.clear();

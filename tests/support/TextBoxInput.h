@@ -22,10 +22,14 @@ struct TextLengthCase {
   QLineEdit* box = nullptr;
   int length = 0;   // what the column holds
   QString refusal;  // what the save says of a longer text
+  // what the box holds first and the letter pastes are made of (digits for a
+  // box of digits)
+  QString start = QStringLiteral("اب");
+  QChar fill = QChar(0x06CC);
 };
 
-// From the box holding two letters: a paste that would take it one letter past
-// its length is refused whole (the box keeps its two letters) and `refusal` is
+// From the box holding `start`: a paste that would take it one letter past
+// its length is refused whole (the box keeps what it held) and `refusal` is
 // said once; a paste that takes it to its length is taken whole and nothing is
 // said; a letter typed then is refused and said again. Adds a failure for each
 // step that does not hold.

@@ -270,6 +270,8 @@ TEST_F(PaymentWindowTest, TheSayadBoxTakesOnlyASayadNumber) {
        "1234567890123456", ""},
       {"a paste with blanks around the number", "12", pastedInto(" 34 "), "1234", ""},
       {"a paste with a blank inside", "", pastedInto("1234 5678"), "", notDigits},
+      {"a paste whose letter stands past a long run of blanks", "",
+       pastedInto("1234567890123456" + QString(100, ' ') + "x"), "", notDigits},
       {"digits typed", "", typedInto("0012345678901234"), "0012345678901234", ""},
       {"a longer stored number shown: said on OK, not before", "12345678901234567890", [](QLineEdit*) {},
        "12345678901234567890", ""},

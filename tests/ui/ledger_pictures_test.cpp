@@ -232,6 +232,8 @@ TEST_F(LedgerPictures, TrialBalanceKol) {
                                        {"کد حساب", "نام حساب", "بدهکار", "بستانکار", "مانده بدهکار", "مانده بستانکار"}));
         EXPECT_TRUE(pic.RightAligned(w->DBGridTaraz, "نام حساب"));
         EXPECT_TRUE(pic.NothingClipped());
+        // the grid's menu names each command's key whole
+        EXPECT_TRUE(PictureCheck::KeysWhole(w->PopupGrid, "trial_balance_kol_menu"));
         w->close();
       },
       &shown);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +29,9 @@
 #include "controls/TEditBox.h"
 #include "core/AppPaths.h"
 #include "filter/TMainFilter.h"
+#include "launcher/TMainClass.h"
+#include "main/TMainMenu.h"
+#include "main/TfrmMain.h"
 #include "filter/TfrmMainFilter.h"
 #include "report/TReport.h"
 #include "report/TReportDesigner.h"
@@ -283,4 +288,26 @@ TEST_F(ShellWindowsTest, FilterOptionsShowTheirTicksAndNothingElse) {
   EXPECT_GE(d->sboxOptions->viewport()->height(), d->chkOptions->height());
   EXPECT_TRUE(pic->Visible(d->chkOptions));
   d->close();
+}
+
+// Every menu and submenu of the main window shows each entry's key whole, the
+// Persian names of Alt and Ctrl with the key after them.
+TEST_F(ShellWindowsTest, MainMenuShowsEveryKeyWhole) {
+  TMainClass launcher(nullptr, dm.get());
+  launcher.LoginRunner = [] { return true; };
+  TfrmMain window;
+  new TMainMenu(&window, &launcher);
+  window.setMenuBar(window.MainMenuTolvane);
+  QList<QPair<QMenu*, QString>> menus;
+  std::function<void(QMenu*, const QString&)> collect = [&](QMenu* m, const QString& name) {
+    menus.append({m, name});
+    int i = 0;
+    for (QAction* a : m->actions())
+      if (a->menu() && a->isVisible()) collect(a->menu(), name + QStringLiteral("_%1").arg(++i));
+  };
+  int i = 0;
+  for (QAction* top : window.MainMenuTolvane->actions())
+    if (top->menu()) collect(top->menu(), QStringLiteral("main_menu_%1").arg(++i));
+  ASSERT_GT(menus.size(), 10);
+  for (const auto& [m, name] : menus) EXPECT_TRUE(PictureCheck::KeysWhole(m, name)) << m->title().toStdString();
 }

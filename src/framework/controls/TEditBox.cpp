@@ -65,15 +65,18 @@ bool webHasLinkLook(const QString& text) {
 }  // namespace
 
 // Refuses typed or pasted text that would make the box longer than its limit,
-// and says so when the box has a name; shortening is always allowed and text
-// set from code is never checked.
+// and says so; shortening is always allowed and text set from code is never
+// checked.
 class TEditBoxLengthGuard : public QValidator {
  public:
   explicit TEditBoxLengthGuard(TEditBox* box) : QValidator(box), m_box(box) {}
   State validate(QString& input, int&) const override {
     if (m_box->acceptsTyped(input)) return Acceptable;
-    if (!m_box->BoxName().isEmpty())
-      TextLengthGuard::SayLater(m_box, input, TextLengthGuard::TooLong(m_box->BoxName(), m_box->MaxLength()));
+    // a whole-number box holds digits only
+    const auto counts = m_box->KindValue() == Int ? TextLengthGuard::Digits : TextLengthGuard::Letters;
+    TextLengthGuard::SayLater(m_box, input,
+                              TextLengthGuard::TooLong(TextLengthGuard::NameOf(m_box, m_box->BoxName()),
+                                                       m_box->MaxLength(), counts));
     return Invalid;
   }
 

@@ -51,8 +51,9 @@ class TEditBox : public QLineEdit {
   // Typing limit (0 = none). It applies to what the user types or pastes only.
   int MaxLength() const { return m_maxLength; }
   void SetMaxLength(int n) { m_maxLength = n; }
-  // The box's name as its label gives it. A box with a name says what it
-  // refuses for its limit, in the server's words (TextLengthGuard::TooLong).
+  // The box's name as its label gives it; a box given none is named by its
+  // caption. It says what it refuses for its limit, in the server's words
+  // (TextLengthGuard::TooLong).
   const QString& BoxName() const { return m_boxName; }
   void SetBoxName(const QString& name) { m_boxName = name; }
 

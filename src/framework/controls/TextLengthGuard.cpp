@@ -1,5 +1,6 @@
 #include "controls/TextLengthGuard.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -10,20 +11,45 @@ namespace {
 const char* const kPending = "textLengthRefusalPending";
 }  // namespace
 
-TextLengthGuard::TextLengthGuard(QLineEdit* box, int maxLength, const QString& boxName)
-    : QValidator(box), m_maxLength(maxLength), m_boxName(boxName), m_lastLength(box->text().size()) {
+TextLengthGuard::TextLengthGuard(QLineEdit* box, int maxLength, const QString& boxName, Counts counts,
+                                 QValidator* format)
+    : QValidator(box),
+      m_maxLength(maxLength),
+      m_boxName(boxName),
+      m_counts(counts),
+      m_format(format),
+      m_lastLength(box->text().size()) {
+  if (m_format) m_format->setParent(this);
   // a refused change never reaches textChanged, so this is the text as last taken
   connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { m_lastLength = t.size(); });
 }
 
-TextLengthGuard* TextLengthGuard::Install(QLineEdit* box, int maxLength, const QString& boxName) {
-  auto* guard = new TextLengthGuard(box, maxLength, boxName);
+TextLengthGuard* TextLengthGuard::Install(QLineEdit* box, int maxLength, const QString& boxName, Counts counts,
+                                          QValidator* format) {
+  auto* guard = new TextLengthGuard(box, maxLength, boxName, counts, format);
   box->setValidator(guard);
   return guard;
 }
 
-QString TextLengthGuard::TooLong(const QString& boxName, int maxLength) {
-  return QStringLiteral("%1 بیش از %2 حرف است").arg(boxName).arg(maxLength);
+QString TextLengthGuard::TooLong(const QString& boxName, int maxLength, Counts counts) {
+  const QString unit = counts == Digits ? QStringLiteral("رقم") : QStringLiteral("حرف");
+  if (boxName.isEmpty()) return QStringLiteral("این خانه بیش از %1 %2 نمی پذیرد").arg(maxLength).arg(unit);
+  return QStringLiteral("%1 بیش از %2 %3 است").arg(boxName).arg(maxLength).arg(unit);
+}
+
+QString TextLengthGuard::NameOf(const QWidget* box, const QString& given) {
+  if (!given.isEmpty() || !box) return given;
+  const QList<QLabel*> labels = box->window()->findChildren<QLabel*>();
+  // the box, or the control it is part of (an editable list's line)
+  for (const QWidget* w = box; w && !w->isWindow(); w = w->parentWidget())
+    for (const QLabel* l : labels)
+      if (l->buddy() == w) {
+        // what stands before the colon: a unit after it ("%") is not the name
+        const QString caption = l->text();
+        const qsizetype colon = caption.lastIndexOf(QLatin1Char(':'));
+        return (colon > 0 ? caption.left(colon) : caption).trimmed();
+      }
+  return QString();
 }
 
 bool TextLengthGuard::Takes(const QString& after, qsizetype beforeLength, int maxLength) {
@@ -45,8 +71,13 @@ void TextLengthGuard::SayLater(QLineEdit* box, const QString& refused, const QSt
       Qt::QueuedConnection);
 }
 
-QValidator::State TextLengthGuard::validate(QString& input, int&) const {
-  if (Takes(input, m_lastLength, m_maxLength)) return Acceptable;
-  SayLater(static_cast<QLineEdit*>(parent()), input, TooLong(m_boxName, m_maxLength));
+QValidator::State TextLengthGuard::validate(QString& input, int& pos) const {
+  if (Takes(input, m_lastLength, m_maxLength)) return m_format ? m_format->validate(input, pos) : Acceptable;
+  auto* box = static_cast<QLineEdit*>(parent());
+  SayLater(box, input, TooLong(NameOf(box, m_boxName), m_maxLength, m_counts));
   return Invalid;
+}
+
+void TextLengthGuard::fixup(QString& input) const {
+  if (m_format) m_format->fixup(input);
 }

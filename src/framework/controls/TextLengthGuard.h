@@ -3,6 +3,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QWidget;
 
 // Holds a one-line box to the length of the column its text is stored in.
 // Whatever would make the text longer than that (typed, pasted, dropped, an
@@ -12,11 +13,22 @@ class QLineEdit;
 // sets is set whole, never cut (it sets what the column held).
 class TextLengthGuard : public QValidator {
  public:
-  // Installs the guard as the box's validator; the box owns it.
-  static TextLengthGuard* Install(QLineEdit* box, int maxLength, const QString& boxName);
+  // What the limit counts, as the refusal names it.
+  enum Counts { Letters, Digits };
 
-  // The refusal of a text longer than maxLength letters, as the server says it.
-  static QString TooLong(const QString& boxName, int maxLength);
+  // Installs the guard as the box's validator; the box owns it. A box given no
+  // name is named by its caption (NameOf). `format`, when given, judges what
+  // the length lets through (digits only, a number's range) as the box's
+  // validator did.
+  static TextLengthGuard* Install(QLineEdit* box, int maxLength, const QString& boxName = QString(),
+                                  Counts counts = Letters, QValidator* format = nullptr);
+
+  // The refusal of a text longer than maxLength letters (or digits), as the
+  // server says it; without a name, what the box takes.
+  static QString TooLong(const QString& boxName, int maxLength, Counts counts = Letters);
+  // The name a box's refusals give it: `given`, else the caption of the label
+  // whose buddy the box (or the control it is part of) is, up to its colon.
+  static QString NameOf(const QWidget* box, const QString& given);
   // Whether a change that leaves `after` where `beforeLength` letters stood is
   // taken: it fits, or it makes the text no longer.
   static bool Takes(const QString& after, qsizetype beforeLength, int maxLength);
@@ -27,11 +39,14 @@ class TextLengthGuard : public QValidator {
 
   int MaxLength() const { return m_maxLength; }
   State validate(QString& input, int& pos) const override;
+  void fixup(QString& input) const override;
 
  private:
-  TextLengthGuard(QLineEdit* box, int maxLength, const QString& boxName);
+  TextLengthGuard(QLineEdit* box, int maxLength, const QString& boxName, Counts counts, QValidator* format);
 
   int m_maxLength;
   QString m_boxName;
+  Counts m_counts;
+  QValidator* m_format;
   qsizetype m_lastLength = 0;  // the text as last taken
 };

@@ -243,6 +243,7 @@ QWidget* TfrmMainFilter::addRow(TFilterSection& s, const QString& label, QWidget
   h->setContentsMargins(0, kRowMargin, 0, kRowMargin);
   auto* l = new QLabel(label, row);
   l->setFont(labelFont());
+  l->setBuddy(control);  // names the box in what it says
   h->addWidget(l);
   control->setParent(row);
   control->setFont(controlFont());
@@ -262,6 +263,7 @@ QWidget* TfrmMainFilter::addRangeRow(TFilterSection& s, const QString& startLabe
   for (auto [text, box] : {std::pair{startLabel, start}, std::pair{endLabel, end}}) {
     auto* l = new QLabel(text, row);
     l->setFont(labelFont());
+    l->setBuddy(box);
     h->addWidget(l);
     box->setParent(row);
     box->setFont(controlFont());

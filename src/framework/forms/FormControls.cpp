@@ -54,6 +54,7 @@ QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items) {
 
 QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* control, int column) {
   auto* label = new QLabel(caption, control->parentWidget());
+  label->setBuddy(control);  // the caption names the box in what it says
   layout->addWidget(label, row, column);
   layout->addWidget(control, row, column + 1);
   return label;

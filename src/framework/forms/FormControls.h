@@ -20,7 +20,8 @@ TEditBox* Edit(QWidget* parent, const char* name, KindVar kind, int maxLength = 
 // Keeps only the digits 0-9 of what is typed into the box.
 void DigitsOnly(QLineEdit* e);
 QComboBox* Combo(QWidget* parent, const char* name, const QStringList& items);
-// A caption in column `column` and the control in the next column of a row.
+// A caption in column `column` and the control in the next column of a row;
+// the caption is the control's buddy, which names the box in what it says.
 QLabel* Row(QGridLayout* layout, int row, const QString& caption, QWidget* control, int column = 0);
 // A list window's command button added to a layout: never the default button
 // and never taking the focus from the grid.

@@ -111,8 +111,9 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   head->setStyleSheet(QStringLiteral("#pnlHeader { background: #BFBFBF; }"));
   auto* hl = new QGridLayout(head);
   edSanadNum = new QLineEdit(QStringLiteral("0"), head);
-  edSanadNum->setMaxLength(10);
-  edSanadNum->setValidator(new QIntValidator(0, 2000000000, edSanadNum));
+  // an eleventh digit is refused and said, never cut
+  TextLengthGuard::Install(edSanadNum, 10, QStringLiteral("شماره سند"), TextLengthGuard::Digits,
+                           new QIntValidator(0, 2000000000));
   edSanadDate = new TEditDate2(head);
   edSanadDate->setMinimumSize(100, 30);
   edSanadComment = new QLineEdit(head);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "db/TADO.h"
 #include "db/TDMMain.h"
@@ -33,10 +34,11 @@ TfrmFltDocumentPrint::TfrmFltDocumentPrint(QWidget* parent, TDMMain* dm) : TfrmB
   auto* rl = new QGridLayout(range);
   edSSanadNum = new QLineEdit(QStringLiteral("0"), range);
   edESanadNum = new QLineEdit(QStringLiteral("0"), range);
-  for (QLineEdit* e : {edSSanadNum, edESanadNum}) {
-    e->setMaxLength(17);
-    e->setValidator(new QIntValidator(0, 2000000000, e));
-  }
+  // a voucher number has at most ten digits: more are refused and said
+  TextLengthGuard::Install(edSSanadNum, 10, QStringLiteral("از سند"), TextLengthGuard::Digits,
+                           new QIntValidator(0, 2000000000));
+  TextLengthGuard::Install(edESanadNum, 10, QStringLiteral("تا سند"), TextLengthGuard::Digits,
+                           new QIntValidator(0, 2000000000));
   rl->addWidget(new QLabel(QStringLiteral(" از سند:"), range), 0, 0);
   rl->addWidget(edSSanadNum, 0, 1);
   rl->addWidget(new QLabel(QStringLiteral(" تا سند:"), range), 0, 2);

@@ -13,6 +13,7 @@
 #include "common/PayrollStore.h"
 #include "controls/TDBGrid.h"
 #include "controls/TEditBox.h"
+#include "controls/TextLengthGuard.h"
 #include "date/TEditDate2.h"
 #include "forms/FormControls.h"
 #include "forms/KeyboardNav.h"
@@ -50,7 +51,7 @@ TfrmPersonel::TfrmPersonel(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   cmboMeliat = Combo(pnlData, "cmboMeliat", {QStringLiteral("ایرانی"), QStringLiteral("غیر ایرانی")});
   cmboCountry = Combo(pnlData, "cmboCountry", {});
   cmboCountry->setEditable(true);
-  cmboCountry->lineEdit()->setMaxLength(100);
+  TextLengthGuard::Install(cmboCountry->lineEdit(), 100);  // named by its caption
   cmboJensiat = Combo(pnlData, "cmboJensiat", {QStringLiteral("مرد"), QStringLiteral("زن")});
   cmboSarbazi = Combo(pnlData, "cmboSarbazi",
                       {QStringLiteral("انجام داده"), QStringLiteral("انجام نداده"), QStringLiteral("معاف")});
@@ -70,7 +71,7 @@ TfrmPersonel::TfrmPersonel(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   edStartDate = date("edStartDate");
   cmboBank = Combo(pnlData, "cmboBank", {QStringLiteral("ملت"), QStringLiteral("شهر")});
   cmboBank->setEditable(true);
-  cmboBank->lineEdit()->setMaxLength(100);
+  TextLengthGuard::Install(cmboBank->lineEdit(), 100);
   edAccNum = Edit(pnlData, "edAccNum", Str, 50);
   cmboActive = Combo(pnlData, "cmboActive", {QStringLiteral("فعال"), QStringLiteral("غیر فعال")});
   edEndDate = date("edEndDate");

@@ -248,8 +248,9 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   auto* hl = new QHBoxLayout(head);
   hl->setContentsMargins(0, 0, 0, 0);
   edFactor_Num = new QLineEdit(head);
-  edFactor_Num->setMaxLength(10);
-  edFactor_Num->setValidator(new QIntValidator(0, 2000000000, edFactor_Num));
+  // an eleventh digit is refused and said, never cut
+  TextLengthGuard::Install(edFactor_Num, 10, QStringLiteral("شماره فاکتور"), TextLengthGuard::Digits,
+                           new QIntValidator(0, 2000000000));
   edFactor_Num->setMaximumWidth(110);
   edFactor_Num->setAlignment(Qt::AlignCenter);
   edFactor_Date = new TEditDate2(head);

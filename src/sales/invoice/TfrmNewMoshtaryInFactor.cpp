@@ -11,6 +11,7 @@
 #include "chart/TfrmSearchGroupTafsili.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvanePNLValue.h"
+#include "controls/TextLengthGuard.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
 #include "core/TextSearch.h"
@@ -59,21 +60,17 @@ TfrmNewMoshtaryInFactor::TfrmNewMoshtaryInFactor(TFactors* factor, QWidget* pare
   edComment = new QLineEdit(pnlMain);
   mmoAddress = new QPlainTextEdit(pnlMain);
   mmoAddress->setMaximumHeight(60);
-  // each box takes what its column holds; the tax codes take digits only
-  edName->setMaxLength(255);
-  edComment->setMaxLength(255);
-  for (QLineEdit* e : {edMobile, edTel})
-    e->setMaxLength(50);
+  // each box takes what its column holds, refuses more whole and says so in
+  // its caption's name; the tax codes take digits only
+  for (QLineEdit* e : {edName, edComment}) TextLengthGuard::Install(e, 255);
+  for (QLineEdit* e : {edMobile, edTel}) TextLengthGuard::Install(e, 50);
+  TextLengthGuard::Install(edEtebar, 30);
   const QRegularExpression digits(QStringLiteral("[0-9\u06F0-\u06F9\u0660-\u0669]*"));
-  for (QLineEdit* e : {edCodeMeli, edShenaseMeli, edCodePosti, edCodeShobe}) {
-    e->setMaxLength(50);
-    e->setValidator(new QRegularExpressionValidator(digits, e));
+  const std::pair<QLineEdit*, int> codes[] = {{edCodeMeli, 12}, {edShenaseMeli, 14}, {edCodePosti, 10}, {edCodeShobe, 50}};
+  for (const auto& [e, length] : codes) {
+    TextLengthGuard::Install(e, length, QString(), TextLengthGuard::Digits, new QRegularExpressionValidator(digits));
     e->setLayoutDirection(Qt::LeftToRight);
   }
-  edCodeMeli->setMaxLength(12);
-  edShenaseMeli->setMaxLength(14);
-  edCodePosti->setMaxLength(10);
-  edEtebar->setMaxLength(30);
   form->addRow(QStringLiteral("گروه تفصیلی :"), edGroup);
   form->addRow(QStringLiteral("کد :"), edCode);
   form->addRow(QStringLiteral("نام ") + party + QLatin1Char(':'), edName);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/TextLengthGuard.h"
 #include "gui/MessageService.h"
 
 TfrmAddPrintFactorFormat::TfrmAddPrintFactorFormat(QWidget* parent) : TfrmBaseDialog(parent) {
@@ -13,7 +14,7 @@ TfrmAddPrintFactorFormat::TfrmAddPrintFactorFormat(QWidget* parent) : TfrmBaseDi
   edBase = new QLineEdit(pnlMain);
   edBase->setReadOnly(true);
   edName = new QLineEdit(pnlMain);
-  edName->setMaxLength(17);
+  TextLengthGuard::Install(edName, 17);  // named by its caption
   form->addRow(QStringLiteral("سربرگ :"), edBase);
   form->addRow(QStringLiteral("نام قالب :"), edName);
   Body()->addLayout(form);

@@ -26,9 +26,11 @@ TfrmDealer::TfrmDealer(TBaseEntity* owner) : TfrmBaseEntity(owner) {
   edPercent = new TEditBox(pnlData);
   edPercent->SetVar(Float);
   edPercent->SetMaxLength(10);
+  edPercent->SetBoxName(QStringLiteral("درصد پورسانت"));
   edMoney = new TEditBox(pnlData);
   edMoney->SetVar(IntKama);
   edMoney->SetMaxLength(17);
+  edMoney->SetBoxName(QStringLiteral("مبلغ پورسانت"));
   btnCalc = new QPushButton(QStringLiteral("محاسبه پورسانت"), pnlData);
   btnCalc->setAutoDefault(false);
   DataLayout->addWidget(new QLabel(QStringLiteral("کد ویزیتور :"), pnlData), 0, 0);

@@ -11,6 +11,7 @@
 
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
+#include "controls/TextLengthGuard.h"
 #include "date/TEditDate2.h"
 #include "filter/Pickers.h"
 #include "forms/FormControls.h"
@@ -101,7 +102,7 @@ TfrmFilterCheckList::TfrmFilterCheckList(QWidget* parent) : TfrmBaseDialog(paren
   FormControls::Row(g, 4, QStringLiteral("مبلغ:"), edMoney);
   edComment = new QLineEdit(pnlMain);
   edComment->setObjectName(QStringLiteral("edComment"));
-  edComment->setMaxLength(250);
+  TextLengthGuard::Install(edComment, 250, QStringLiteral("شرح چک"));
   g->addWidget(new QLabel(QStringLiteral(" شرح چک:"), pnlMain), 5, 0);
   g->addWidget(edComment, 5, 1, 1, 4);
   auto* note = new QLabel(QStringLiteral("با درج حرف  -  چکهای بدون شرح یافت می شوند."), pnlMain);

@@ -30,7 +30,9 @@ QWidget* captioned(QWidget* parent, QHBoxLayout* row, const QString& caption, QW
   auto* w = new QWidget(parent);
   auto* l = new QHBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(new QLabel(caption, w));
+  auto* label = new QLabel(caption, w);
+  label->setBuddy(control);  // names the box in what it says
+  l->addWidget(label);
   control->setParent(w);
   l->addWidget(control);
   row->addWidget(w);

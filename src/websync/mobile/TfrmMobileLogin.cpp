@@ -6,14 +6,15 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "controls/TextLengthGuard.h"
 #include "forms/FormStyle.h"
 #include "gui/MessageService.h"
 #include "mobile/TMobile.h"
 
 namespace {
 
-// Digits only, at most 11; Persian and Arabic-Indic digits typed on a Persian
-// keyboard become 0-9.
+// Digits only; Persian and Arabic-Indic digits typed on a Persian keyboard
+// become 0-9. The length guard holds it to eleven.
 class TPhoneValidator : public QValidator {
  public:
   using QValidator::QValidator;
@@ -22,7 +23,6 @@ class TPhoneValidator : public QValidator {
       const int d = c.digitValue();
       if (d >= 0 && c.unicode() > 0x7F) c = QChar(u'0' + d);
     }
-    if (input.size() > 11) return Invalid;
     for (const QChar c : input)
       if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
     return Acceptable;
@@ -50,8 +50,7 @@ TfrmMobileLogin::TfrmMobileLogin(TMobile* mobile, QWidget* parent) : TfrmBaseDia
   edPhone = new QLineEdit(this);
   edPhone->setObjectName(QStringLiteral("edPhone"));
   edPhone->setAlignment(Qt::AlignCenter);
-  edPhone->setMaxLength(11);
-  edPhone->setValidator(new TPhoneValidator(edPhone));
+  TextLengthGuard::Install(edPhone, 11, QStringLiteral("موبایل"), TextLengthGuard::Digits, new TPhoneValidator);
   edPhone->setLayoutDirection(Qt::LeftToRight);
   lblPassword = new QLabel(QStringLiteral("رمز عبور:"), this);
   edPassword = new QLineEdit(this);

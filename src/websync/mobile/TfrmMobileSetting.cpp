@@ -63,6 +63,7 @@ TfrmMobileSetting::TfrmMobileSetting(QWidget* parent) : TfrmBaseDialog(parent) {
   edPort->SetMaxLength(10);
   edPort->SetValue(QStringLiteral("0"));
   edPort->setFixedWidth(120);
+  lblPort->setBuddy(edPort);  // names the box in what it says
   for (QWidget* w : {static_cast<QWidget*>(lblIP), static_cast<QWidget*>(edIP), static_cast<QWidget*>(lblPort),
                      static_cast<QWidget*>(edPort)})
     w->setFont(font);

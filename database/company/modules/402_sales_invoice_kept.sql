@@ -126,9 +126,9 @@ $$;
 -- Once per statement over the rows it wrote, so a save or an import of many
 -- rows writes each of their invoices once, each named once however many of
 -- its rows the statement wrote. A change of what the sums do not read (the
--- tax rows window's gold and export columns) writes no header: the row is
--- locked before its header there, where the invoice save and delete lock the
--- header first.
+-- tax rows window's gold and export columns) writes no header: those editors
+-- hold the header for update before they write the rows
+-- (FUN_MOVADIAN_LockForEdit), as the invoice save and delete do.
 CREATE OR REPLACE FUNCTION FUN_SAL_FactorRowsWritten()
 RETURNS trigger
 LANGUAGE plpgsql AS

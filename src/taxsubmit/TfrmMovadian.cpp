@@ -156,6 +156,11 @@ void TMovadianListModel::reload() {
   endResetModel();
 }
 
+void TMovadianListModel::RowChanged(int row) {
+  if (row < 0 || row >= m_rows) return;
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 int TMovadianListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 int TMovadianListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(Columns().size());
@@ -402,6 +407,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
     Model->reload();
     ShowHeader();
   };
+  c->RowChanged = [this](int row) { Model->RowChanged(row); };
   c->WorkEnd = [this] {
     HideWaiting();
     ProgressBar1->hide();
@@ -451,6 +457,7 @@ TfrmMovadian::~TfrmMovadian() {
   m_c->Progress = nullptr;
   m_c->WorkEnd = nullptr;
   m_c->ListChanged = nullptr;
+  m_c->RowChanged = nullptr;
   if (m_c->frmMovad == this) m_c->frmMovad = nullptr;
 }
 

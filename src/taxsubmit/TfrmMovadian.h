@@ -38,6 +38,8 @@ class TMovadianListModel : public QAbstractTableModel {
   void setDataSet(TADOQuery* q);
   // Call after the list was read again.
   void reload();
+  // Call after one row of the list was read again in place.
+  void RowChanged(int row);
 
   // The cell's text as the grid shows it (money as "#,0").
   QString Text(int row, int column) const;

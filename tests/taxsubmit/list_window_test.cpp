@@ -442,6 +442,57 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   EXPECT_EQ(fake->AllProblems(), "");
 }
 
+// The row of the record in hand reads "being sent" from the moment it is
+// marked, and each record's answer shows as soon as it is stored, while the
+// rest of the send goes on.
+TEST_F(ListWindowTest, TheRowOfTheRecordBeingSentSaysSoWhileItIsSent) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  QList<qint64> ids;
+  for (int r = 0; r < 3; ++r) ids << form->Model->RecordID(r);
+  for (qint64 id : ids) list->TIK_Factor(id, true);
+  form->RefreshKeepRow();
+  const QString ready = QStringLiteral("آماده ارسال"), sending = QStringLiteral("در حال ارسال"),
+                sent = QStringLiteral("ارسال موفق");
+  // what the three rows read while the authority holds each request in turn
+  const QList<QStringList> expected = {
+      {sending, ready, ready},
+      {sent, sending, ready},
+      {sent, sent, sending},
+  };
+  const int status = TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status"));
+  QList<QStringList> seen;
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (fake->Waiting() != 1 || fake->HeldArrivals() <= seen.size()) return;
+    QStringList rows;
+    for (qint64 id : ids) {
+      int row = -1;
+      for (int r = 0; r < form->Model->rowCount(); ++r)
+        if (form->Model->RecordID(r) == id) row = r;
+      rows << (row < 0 ? QString() : form->Model->index(row, status).data(Qt::DisplayRole).toString());
+    }
+    seen << rows;
+    if (seen.size() == 2) {
+      PictureCheck pic(form.get(), QSize(1600, 1000));
+      pic.save("tax_submission_list_being_sent");
+    }
+    fake->Release();
+  });
+  watch.start();
+  form->btnSend->click();
+  watch.stop();
+  fake->StopHolding();
+  ASSERT_EQ(seen.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(seen[i].join(" | ").toStdString(), expected[i].join(" | ").toStdString()) << "request " << i + 1;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(form->Model->Text(r, status), sent);
+  EXPECT_EQ(fake->AllProblems(), "");
+}
+
 // While the authority keeps a record, the waiting window over the list counts
 // the seconds; a send that only asked about records waiting for their answer
 // says it asked and sent nothing; the tax ids are read whole.

@@ -29,6 +29,7 @@
 
 #include "PictureCheck.h"
 #include "ServerRefusal.h"
+#include "TaxSendOutcome.h"
 #include "TaxSubmitFixture.h"
 #include "TfrmEbtalMovadian.h"
 #include "TfrmMoavdian_FilterFactor.h"
@@ -1040,6 +1041,99 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
       EXPECT_TRUE(answers.texts().isEmpty());
     }
   }
+}
+
+// F1 titles a refused record's list by who wrote it, as the send and the
+// advanced edit store it: the authority's own errors, the program's checks,
+// or the program's notes on the send (the authority not reached, held back by
+// another packet of its invoice, refused by hand).
+TEST_F(ListWindowTest, F1TitlesTheErrorsByWhoWroteThem) {
+  openWindow();
+  const QString server = QStringLiteral("خطاهای سمت سرور مالیاتی");
+  const QString checks = QStringLiteral("خطاهای سمت نرم افزار");
+  const QString notes = QStringLiteral("پیام های نرم افزار درباره ارسال صورت حساب");
+  const QString refusal = QStringLiteral("کد اقتصادی خریدار نامعتبر است");
+  auto send = [&](qint64 id) {
+    list->TIK_Factor(id, true);
+    form->RefreshKeepRow();
+    form->btnSend->click();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(qint64 id, const QString& factor)> make;
+    QString header;
+    QString first;  // what the first numbered line holds
+  };
+  const QList<Case> cases = {
+      {"the authority refused it",
+       [&](qint64 id, const QString&) {
+         fake->SetInquiryAnswer("FAILED", taxtest::ordered_json::array(
+                                              {{{"code", "E12"}, {"message", refusal.toStdString()}}}));
+         send(id);
+         fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());
+       },
+       server, QStringLiteral("E12:") + refusal},
+      {"the authority could not be reached",
+       [&](qint64 id, const QString&) {
+         fake->RefuseConnections();
+         send(id);
+         fake->Reopen();
+       },
+       notes, TaxSendOutcome::NotSentText()},
+      {"the checks refused it",
+       [&](qint64 id, const QString&) {
+         exec("UPDATE tbl_Movadian SET Tasvieh = 3 WHERE ID = :id", {{"id", id}});
+         send(id);
+       },
+       checks, QString()},
+      {"refused by hand",
+       [&](qint64 id, const QString&) {
+         setStatusByHand(dm->MainADOConnection, id, "", "FAILED");
+         form->RefreshKeepRow();
+       },
+       notes, QStringLiteral("وضعیت این صورت حساب به دست")},
+      {"held back by another packet of its invoice",
+       [&](qint64 id, const QString& factor) {
+         exec("UPDATE tbl_Movadian SET Status = 'FAILED' WHERE ID = :id", {{"id", id}});
+         exec("INSERT INTO tbl_MovadianPacket (FactorID, YearCode, Mozo, UID) VALUES (:f, 1, 1, :u)",
+              {{"f", factor.toLongLong()}, {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+         send(id);
+         exec("DELETE FROM tbl_MovadianPacket WHERE FactorID = :f AND MovadianID IS NULL", {{"f", factor.toLongLong()}});
+       },
+       notes, TMovadianEngine::HeldBackText()},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/1" + QString::number(day++)), 1);
+    collect(*list);
+    form->ShowList();
+    const qint64 id = record(f).toLongLong();
+    k.make(id, f);
+    ASSERT_EQ(field(QString::number(id), "Status"), "FAILED");
+    form->RefreshKeepRow();
+    ASSERT_GE(rowOf(QString::number(id)), 0);
+    form->GotoRow(rowOf(QString::number(id)));
+    activate();
+    QString header, first;
+    bool shown = false;
+    WidgetDriver::whenShown<TfrmMovadianErrors>(
+        [&](TfrmMovadianErrors* d) {
+          header = d->lblHeader->text();
+          first = d->lstErrors->count() ? d->lstErrors->item(0)->text() : QString();
+          if (k.header == notes) {
+            PictureCheck pic(d, QSize(900, 600));
+            pic.save("tax_submission_errors_notes");
+            EXPECT_TRUE(pic.Readable(d->lblHeader));
+          }
+        },
+        &shown);
+    QTest::keyClick(form->DBGridMain, Qt::Key_F1);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(header.toStdString(), k.header.toStdString());
+    EXPECT_TRUE(first.startsWith(QStringLiteral("خطای 1 - ") + k.first)) << first.toStdString();
+  }
+  EXPECT_EQ(fake->AllProblems(), "");
 }
 
 TEST_F(ListWindowTest, AManualCancellationNeedsA22CharacterReferenceAndIsSentAsOne) {

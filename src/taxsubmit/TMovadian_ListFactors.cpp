@@ -37,7 +37,7 @@ const QString kListFrom =
 // copy: a deleted invoice's records keep it.
 const QString kListColumns =
     QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
-                   "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, "
+                   "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, F.RealName, "
                    "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour");
 
 }  // namespace

@@ -122,7 +122,7 @@ const QList<TMovadianListModel::Column>& TMovadianListModel::Columns() {
       {QStringLiteral("sum_Tax"), QStringLiteral("ارزش\nافزوده"), 104, true},
       {QStringLiteral("sum_OtherTax"), QStringLiteral("سایر\nمالیات"), 92, true},
       {QStringLiteral("CALC_Khales"), QStringLiteral("خالص\nفاکتور"), 112, true},
-      {QStringLiteral("HesabName"), QStringLiteral("مشتری"), 190, true},
+      {QStringLiteral("RealName"), QStringLiteral("مشتری"), 190, true},
       {QStringLiteral("UID"), QStringLiteral("کد رهگیری"), 275, true},
       {QStringLiteral("Ersal_Time"), QStringLiteral("زمان\nارسال"), 72, true},
       {QStringLiteral("Peyman_Num"), QStringLiteral("شماره قرارداد"), 100, false},
@@ -240,9 +240,16 @@ QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: {
       const QString& f = Columns()[col].field;
       // Persian names start at the right, as the grid reads
-      if (f == QLatin1String("HesabName")) return int(Qt::AlignLeading | Qt::AlignVCenter);
+      if (f == QLatin1String("RealName")) return int(Qt::AlignLeading | Qt::AlignVCenter);
       return int(Qt::AlignCenter);
     }
+    case Qt::ToolTipRole:
+      // the customer's account, its whole path
+      if (Columns()[col].field == QLatin1String("RealName")) {
+        const QString path = Field(row, QStringLiteral("HesabName")).trimmed();
+        if (!path.isEmpty()) return path;
+      }
+      return {};
     case Qt::UserRole:
       return Ticked(row);
     default:
@@ -300,9 +307,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   const auto& cols = TMovadianListModel::Columns();
   // a tax id as they come (the fiscal id, then mostly digits) is seen whole
   // in the grid's font; one with wider letters loses its head (the delegate)
-  const int taxIdWidth =
-      DBGridMain->fontMetrics().horizontalAdvance(QStringLiteral("A1121604D7900000000045")) +
-      2 * (DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridMain) + 1) + 4;
+  const int taxIdWidth = CellWidth(QStringLiteral("A1121604D7900000000045"));
   for (int i = 0; i < cols.size(); ++i) {
     const bool taxId = cols[i].field == QLatin1String("TAXID") || cols[i].field == QLatin1String("Marja_TAXID");
     DBGridMain->setColumnWidth(i, taxId ? qMax(cols[i].width, taxIdWidth) : cols[i].width);
@@ -311,6 +316,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   DBGridMain->viewport()->installEventFilter(this);
   DBGridMain->installEventFilter(this);
   layout->addWidget(DBGridMain, 1);
+  connect(Model, &QAbstractItemModel::modelReset, this, [this] { FitCustomerColumn(); });
 
   pnlFooter = new QWidget(this);
   pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
@@ -427,6 +433,19 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   // a window system that frames the window only once it is up (an X window
   // manager): the frame is fitted into the screen then
   WindowPlacement::KeepFrameOnScreen(this);
+}
+
+int TfrmMovadian::CellWidth(const QString& text) const {
+  return DBGridMain->fontMetrics().horizontalAdvance(text) +
+         2 * (DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridMain) + 1) + 4;
+}
+
+void TfrmMovadian::FitCustomerColumn() {
+  // every customer's name is read whole, however long
+  const int column = TMovadianListModel::ColumnOf(QStringLiteral("RealName"));
+  int width = TMovadianListModel::Columns()[column].width;
+  for (int r = 0; r < Model->rowCount(); ++r) width = qMax(width, CellWidth(Model->Text(r, column)));
+  DBGridMain->setColumnWidth(column, width);
 }
 
 void TfrmMovadian::ShowWaiting(const QString& step) {

@@ -144,6 +144,10 @@ class TfrmMovadian : public QDialog {
   // for another's work or a full lock table is said with the list read again;
   // false then.
   bool runUnrefused(DbWork work, const std::function<void()>& run);
+  // The width of a grid cell that shows text whole.
+  int CellWidth(const QString& text) const;
+  // The customer column as wide as its longest name.
+  void FitCustomerColumn();
 
   TMovadian_ListFactors* m_c;
   bool m_busy = false;

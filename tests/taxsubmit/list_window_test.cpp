@@ -226,6 +226,46 @@ TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
   EXPECT_EQ(pic.Image().pixelColor(at), QColor(0x64, 0xB9, 0xFF));
 }
 
+// The customer column reads the party's own name, whole however long, and
+// its account's path in the tip.
+TEST_F(ListWindowTest, TheCustomerColumnShowsThePartysOwnNameWholeWithItsAccountInTheTip) {
+  const QString longName = QStringLiteral("شرکت بازرگانی و صنعتی پارس نگین آریا سهامی خاص شعبه مرکزی تهران");
+  exec("UPDATE tbl_Second_Tafsili SET CName = :n WHERE Code = :c", {{"n", longName}, {"c", seeded::kPartyAli}});
+  openWindow();
+  int column = -1;
+  for (int c = 0; c < TMovadianListModel::Columns().size(); ++c)
+    if (TMovadianListModel::Columns()[c].title == QStringLiteral("مشتری")) column = c;
+  ASSERT_GE(column, 0);
+  struct Case {
+    qint64 factor;
+    int party;
+  };
+  const QList<Case> cases = {{seeded::kFactorSale1, seeded::kPartyAli}, {seeded::kFactorSale2, seeded::kPartyAlpha}};
+  const int margin = 2 * (form->DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                                  form->DBGridMain) + 1);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.party);
+    const QString name = value("SELECT CName FROM tbl_Second_Tafsili WHERE Code = :c", {{"c", k.party}});
+    const QString path = value("SELECT HesabName FROM VW_FactorList WHERE FactorID = :f", {{"f", k.factor}});
+    ASSERT_TRUE(path.endsWith(QStringLiteral(" - ") + name)) << path.toStdString();
+    const int row = rowOf(record(QString::number(k.factor)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->Model->index(row, column).data(Qt::DisplayRole).toString().toStdString(), name.toStdString());
+    EXPECT_EQ(form->Model->index(row, column).data(Qt::ToolTipRole).toString().toStdString(), path.toStdString());
+    EXPECT_GE(form->DBGridMain->columnWidth(column), form->DBGridMain->fontMetrics().horizontalAdvance(name) + margin)
+        << name.toStdString();
+  }
+  // drawn whole in the window: the ink of the long name is as wide as the name
+  const int row = rowOf(record(QString::number(seeded::kFactorSale1)));
+  form->DBGridMain->scrollTo(form->Model->index(row, column));
+  PictureCheck pic(form.get(), QSize(1600, 1000));
+  pic.save("tax_submission_list_customer");
+  const QRect cellRect = form->DBGridMain->visualRect(form->Model->index(row, column));
+  const QRect inWindow(form->DBGridMain->viewport()->mapTo(form.get(), cellRect.topLeft()), cellRect.size());
+  const QRect ink = PictureCheck::InkBounds(pic.Image(), inWindow.adjusted(1, 1, -1, -1));
+  EXPECT_GE(ink.width(), form->DBGridMain->fontMetrics().horizontalAdvance(longName) - 2);
+}
+
 TEST_F(ListWindowTest, SpaceTicksASendableRecordKeepsASentOneAndMovesOn) {
   saleTo(seeded::kPartyAli, "1403/02/01");
   openWindow();

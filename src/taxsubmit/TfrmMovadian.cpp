@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QFont>
@@ -660,6 +661,17 @@ bool TfrmMovadian::eventFilter(QObject* o, QEvent* e) {
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       TikAndNext();
+      return true;
+    }
+    // End and Ctrl+End: the last record, in the column and at the place the
+    // user reads (the grid's own End runs off to the far column, past the ticks)
+    if (ke->key() == Qt::Key_End && !(ke->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+      if (Model->rowCount() == 0) return true;
+      const QModelIndex at = DBGridMain->currentIndex();
+      const int column = at.isValid() ? at.column() : TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status"));
+      const int scrolled = DBGridMain->horizontalScrollBar()->value();
+      DBGridMain->setCurrentIndex(Model->index(Model->rowCount() - 1, column));
+      DBGridMain->horizontalScrollBar()->setValue(scrolled);
       return true;
     }
   }

@@ -266,6 +266,53 @@ TEST_F(ListWindowTest, TheCustomerColumnShowsThePartysOwnNameWholeWithItsAccount
   EXPECT_GE(ink.width(), form->DBGridMain->fontMetrics().horizontalAdvance(longName) - 2);
 }
 
+// End and Ctrl+End go to the last record where the user is reading: the grid
+// does not run off to its far columns and hide the tick column.
+TEST_F(ListWindowTest, EndGoesToTheLastRecordKeepingTheColumnsInSight) {
+  for (int i = 1; i <= 3; ++i) saleTo(seeded::kPartyAli, QStringLiteral("1403/02/0%1").arg(i));
+  openWindow();
+  const int last = form->Model->rowCount() - 1;
+  ASSERT_GE(last, 3);
+  QTableView* grid = form->DBGridMain;
+  QScrollBar* bar = grid->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);  // the columns do not all fit: End could hide some
+  const int tick = TMovadianListModel::ColumnOf(QStringLiteral("TIK"));
+  auto inSight = [&](int row, int column) {
+    return grid->viewport()->rect().contains(grid->visualRect(form->Model->index(row, column)));
+  };
+  struct Case {
+    const char* startColumn;  // where the user stands, in sight
+    Qt::KeyboardModifiers mods;
+    bool tickSeen;  // the tick column in sight there
+  };
+  const QList<Case> cases = {
+      {"CALC_Status", Qt::NoModifier, true},
+      {"CALC_Status", Qt::ControlModifier, true},
+      {"UID", Qt::NoModifier, false},
+      {"UID", Qt::ControlModifier, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.startColumn) + (k.mods ? " Ctrl+End" : " End"));
+    const int column = TMovadianListModel::ColumnOf(QString::fromLatin1(k.startColumn));
+    grid->scrollTo(form->Model->index(0, tick));
+    grid->setCurrentIndex(form->Model->index(0, column));
+    ASSERT_TRUE(inSight(0, column));
+    ASSERT_EQ(inSight(0, tick), k.tickSeen);
+    const int scrolled = bar->value();
+    activate();
+    QTest::keyClick(grid, Qt::Key_End, k.mods);
+    EXPECT_EQ(form->CurrentRow(), last);
+    EXPECT_EQ(grid->currentIndex().column(), column);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_TRUE(inSight(last, column));
+    EXPECT_EQ(inSight(last, tick), k.tickSeen);
+    if (k.tickSeen && k.mods) {
+      PictureCheck pic(form.get(), QSize(1600, 1000));
+      pic.save("tax_submission_list_after_end");
+    }
+  }
+}
+
 TEST_F(ListWindowTest, SpaceTicksASendableRecordKeepsASentOneAndMovesOn) {
   saleTo(seeded::kPartyAli, "1403/02/01");
   openWindow();

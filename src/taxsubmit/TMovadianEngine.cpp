@@ -528,6 +528,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     serial = QString::number(mark.Scalar().toLongLong());
   });
   describe(r);
+  if (RecordChanged) RecordChanged(id);
   if (json.isEmpty()) return false;
 
   QString taxid, status, errors, refid, answeredUid, error;
@@ -688,6 +689,7 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
     a.nothingLearnt(r.Reason);
     outcome = store(a);
   }
+  if (RecordChanged) RecordChanged(id);
   if (outcome == StoreOutcome::Changed) {
     // another hand changed it meanwhile: that change stays
     TADOQuery now;

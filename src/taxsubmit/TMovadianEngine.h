@@ -90,6 +90,9 @@ class TMovadianEngine {
   std::function<void()> End;
   // The pause after each call to the library but the last of a round.
   std::function<void(int ms)> Pause;
+  // Record id was written: marked being sent, or an answer stored (the list
+  // reads it again while the round goes on).
+  std::function<void(qint64 id)> RecordChanged;
   // The records a send or group inquiry handled, in order (for the list).
   QVariantList Handled;
   // What the user reads when the database connection was lost after a

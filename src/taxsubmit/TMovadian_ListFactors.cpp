@@ -33,6 +33,13 @@ const QString kStateJoin =
 const QString kListFrom =
     QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + kStateJoin;
 
+// What the list shows of a record. The invoice's number is the record's own
+// copy: a deleted invoice's records keep it.
+const QString kListColumns =
+    QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
+                   "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, F.RealName, "
+                   "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour");
+
 }  // namespace
 
 TMovadian_ListFactors::TMovadian_ListFactors(QObject* owner, TDMMain* dm) : QObject(owner), m_dm(dm) {}
@@ -170,11 +177,7 @@ void TMovadian_ListFactors::openView() {
     where += statusCondition(Filter.StatusIndex, p) + QStringLiteral(" AND ") +
              dateCondition(QStringLiteral("M.Factor_Date"), Filter, p);
   }
-  // the invoice's number is the record's own copy: a deleted invoice's records keep it
-  sSQL_Main = QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
-                             "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, "
-                             "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour") +
-              kListFrom + where;
+  sSQL_Main = kListColumns + kListFrom + where;
   sSQL_MainParams = p;
   const QString order = Filter.OrderIndex == 1 ? QStringLiteral(" ORDER BY M.Factor_Num, M.ID")
                                                : QStringLiteral(" ORDER BY M.Factor_Date, M.Factor_Num, M.ID");
@@ -182,6 +185,22 @@ void TMovadian_ListFactors::openView() {
   ADOQMovadian.Open(conn(), sSQL_Main + order, sSQL_MainParams);
   readTotals(where, p);
   if (ListChanged) ListChanged();
+}
+
+void TMovadian_ListFactors::ReadRow(qint64 id) {
+  const int at = ADOQMovadian.FieldIndex(QStringLiteral("ID"));
+  int row = -1;
+  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount() && row < 0; ++r)
+    if (ADOQMovadian.Value(r, at).toLongLong() == id) row = r;
+  if (row < 0) return;
+  TADOQuery q;
+  q.Open(conn(), kListColumns + kListFrom + QStringLiteral(" WHERE M.ID = :id"), {{"id", id}});
+  if (q.IsEmpty()) return;
+  for (int c = 0; c < q.FieldNames().size(); ++c) {
+    const int to = ADOQMovadian.FieldIndex(q.FieldNames()[c]);
+    if (to >= 0) ADOQMovadian.SetValue(row, to, q.Value(0, c));
+  }
+  if (RowChanged) RowChanged(row);
 }
 
 void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p) {
@@ -260,6 +279,15 @@ std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
   };
   e->Pause = [](int ms) {
     if (Pause) Pause(ms);
+  };
+  // the list shows a record's new state at once, not when the round ends;
+  // showing it never stops the round (the list is read whole at its end)
+  e->RecordChanged = [this](qint64 id) {
+    try {
+      ReadRow(id);
+    } catch (const Exception& x) {
+      qWarning("tax list: record %lld not read again: %s", static_cast<long long>(id), qPrintable(x.message()));
+    }
   };
   return e;
 }

@@ -57,6 +57,9 @@ class TMovadian_ListFactors : public QObject {
   // The listed records were read again (the window's model follows at once:
   // it repaints while a send runs).
   std::function<void()> ListChanged;
+  // Row row of the list was read again in place (a record written while a
+  // send or group inquiry goes on).
+  std::function<void(int row)> RowChanged;
   // The pause after each record that went to the library (1000 ms).
   static std::function<void(int ms)> Pause;
 
@@ -83,6 +86,9 @@ class TMovadian_ListFactors : public QObject {
   void OpenList(const TMovadianFilter& f);
   // Reads the list and its totals again, as they were last chosen.
   void RefreshList();
+  // Reads listed record id again in place; nothing when it is not listed or
+  // is gone.
+  void ReadRow(qint64 id);
   // After a send or group inquiry the list holds the records it handled,
   // whatever their state now; empty: the filter's records.
   QVariantList ListedIDs;

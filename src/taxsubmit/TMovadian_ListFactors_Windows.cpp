@@ -97,6 +97,7 @@ void TMovadian_ListFactors::Show_MoavdianForm() {
       c->Progress = nullptr;
       c->WorkEnd = nullptr;
       c->ListChanged = nullptr;
+      c->RowChanged = nullptr;
     }
   } reset{this};
   Prepare_Forms();

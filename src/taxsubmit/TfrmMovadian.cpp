@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QFont>
@@ -122,7 +123,7 @@ const QList<TMovadianListModel::Column>& TMovadianListModel::Columns() {
       {QStringLiteral("sum_Tax"), QStringLiteral("ارزش\nافزوده"), 104, true},
       {QStringLiteral("sum_OtherTax"), QStringLiteral("سایر\nمالیات"), 92, true},
       {QStringLiteral("CALC_Khales"), QStringLiteral("خالص\nفاکتور"), 112, true},
-      {QStringLiteral("HesabName"), QStringLiteral("مشتری"), 190, true},
+      {QStringLiteral("RealName"), QStringLiteral("مشتری"), 190, true},
       {QStringLiteral("UID"), QStringLiteral("کد رهگیری"), 275, true},
       {QStringLiteral("Ersal_Time"), QStringLiteral("زمان\nارسال"), 72, true},
       {QStringLiteral("Peyman_Num"), QStringLiteral("شماره قرارداد"), 100, false},
@@ -154,6 +155,11 @@ void TMovadianListModel::reload() {
   beginResetModel();
   m_rows = m_q && m_q->Active() ? m_q->RecordCount() : 0;
   endResetModel();
+}
+
+void TMovadianListModel::RowChanged(int row) {
+  if (row < 0 || row >= m_rows) return;
+  emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 int TMovadianListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
@@ -235,9 +241,16 @@ QVariant TMovadianListModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole: {
       const QString& f = Columns()[col].field;
       // Persian names start at the right, as the grid reads
-      if (f == QLatin1String("HesabName")) return int(Qt::AlignLeading | Qt::AlignVCenter);
+      if (f == QLatin1String("RealName")) return int(Qt::AlignLeading | Qt::AlignVCenter);
       return int(Qt::AlignCenter);
     }
+    case Qt::ToolTipRole:
+      // the customer's account, its whole path
+      if (Columns()[col].field == QLatin1String("RealName")) {
+        const QString path = Field(row, QStringLiteral("HesabName")).trimmed();
+        if (!path.isEmpty()) return path;
+      }
+      return {};
     case Qt::UserRole:
       return Ticked(row);
     default:
@@ -295,9 +308,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   const auto& cols = TMovadianListModel::Columns();
   // a tax id as they come (the fiscal id, then mostly digits) is seen whole
   // in the grid's font; one with wider letters loses its head (the delegate)
-  const int taxIdWidth =
-      DBGridMain->fontMetrics().horizontalAdvance(QStringLiteral("A1121604D7900000000045")) +
-      2 * (DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridMain) + 1) + 4;
+  const int taxIdWidth = CellWidth(QStringLiteral("A1121604D7900000000045"));
   for (int i = 0; i < cols.size(); ++i) {
     const bool taxId = cols[i].field == QLatin1String("TAXID") || cols[i].field == QLatin1String("Marja_TAXID");
     DBGridMain->setColumnWidth(i, taxId ? qMax(cols[i].width, taxIdWidth) : cols[i].width);
@@ -306,6 +317,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   DBGridMain->viewport()->installEventFilter(this);
   DBGridMain->installEventFilter(this);
   layout->addWidget(DBGridMain, 1);
+  connect(Model, &QAbstractItemModel::modelReset, this, [this] { FitCustomerColumn(); });
 
   pnlFooter = new QWidget(this);
   pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
@@ -402,6 +414,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
     Model->reload();
     ShowHeader();
   };
+  c->RowChanged = [this](int row) { Model->RowChanged(row); };
   c->WorkEnd = [this] {
     HideWaiting();
     ProgressBar1->hide();
@@ -421,6 +434,19 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
   // a window system that frames the window only once it is up (an X window
   // manager): the frame is fitted into the screen then
   WindowPlacement::KeepFrameOnScreen(this);
+}
+
+int TfrmMovadian::CellWidth(const QString& text) const {
+  return DBGridMain->fontMetrics().horizontalAdvance(text) +
+         2 * (DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGridMain) + 1) + 4;
+}
+
+void TfrmMovadian::FitCustomerColumn() {
+  // every customer's name is read whole, however long
+  const int column = TMovadianListModel::ColumnOf(QStringLiteral("RealName"));
+  int width = TMovadianListModel::Columns()[column].width;
+  for (int r = 0; r < Model->rowCount(); ++r) width = qMax(width, CellWidth(Model->Text(r, column)));
+  DBGridMain->setColumnWidth(column, width);
 }
 
 void TfrmMovadian::ShowWaiting(const QString& step) {
@@ -451,6 +477,7 @@ TfrmMovadian::~TfrmMovadian() {
   m_c->Progress = nullptr;
   m_c->WorkEnd = nullptr;
   m_c->ListChanged = nullptr;
+  m_c->RowChanged = nullptr;
   if (m_c->frmMovad == this) m_c->frmMovad = nullptr;
 }
 
@@ -634,6 +661,17 @@ bool TfrmMovadian::eventFilter(QObject* o, QEvent* e) {
     auto* ke = static_cast<QKeyEvent*>(e);
     if (ke->key() == Qt::Key_Space && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       TikAndNext();
+      return true;
+    }
+    // End and Ctrl+End: the last record, in the column and at the place the
+    // user reads (the grid's own End runs off to the far column, past the ticks)
+    if (ke->key() == Qt::Key_End && !(ke->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+      if (Model->rowCount() == 0) return true;
+      const QModelIndex at = DBGridMain->currentIndex();
+      const int column = at.isValid() ? at.column() : TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status"));
+      const int scrolled = DBGridMain->horizontalScrollBar()->value();
+      DBGridMain->setCurrentIndex(Model->index(Model->rowCount() - 1, column));
+      DBGridMain->horizontalScrollBar()->setValue(scrolled);
       return true;
     }
   }

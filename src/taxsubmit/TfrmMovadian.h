@@ -38,6 +38,8 @@ class TMovadianListModel : public QAbstractTableModel {
   void setDataSet(TADOQuery* q);
   // Call after the list was read again.
   void reload();
+  // Call after one row of the list was read again in place.
+  void RowChanged(int row);
 
   // The cell's text as the grid shows it (money as "#,0").
   QString Text(int row, int column) const;
@@ -142,6 +144,10 @@ class TfrmMovadian : public QDialog {
   // for another's work or a full lock table is said with the list read again;
   // false then.
   bool runUnrefused(DbWork work, const std::function<void()>& run);
+  // The width of a grid cell that shows text whole.
+  int CellWidth(const QString& text) const;
+  // The customer column as wide as its longest name.
+  void FitCustomerColumn();
 
   TMovadian_ListFactors* m_c;
   bool m_busy = false;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "TMovadian_ListFactors.h"
+#include "TaxErrorSource.h"
 #include "forms/FormStyle.h"
 
 TfrmMovadianErrors::TfrmMovadianErrors(QWidget* parent) : TfrmBaseDialog(parent) {
@@ -59,8 +60,9 @@ QIcon TfrmMovadianErrors::ErrorMark() {
 }
 
 void TfrmMovadianErrors::SetErrors(const QString& error, bool isServerError) {
-  const QColor back = isServerError ? QColor(0xFF, 0xFF, 0xC4) : QColor(0xBB, 0xE9, 0xFF);
-  lblHeader->setText(isServerError ? QStringLiteral("خطاهای سمت سرور مالیاتی") : QStringLiteral("خطاهای سمت نرم افزار"));
+  const TaxErrorSource::Kind kind = TaxErrorSource::Of(error, isServerError);
+  const QColor back = TaxErrorSource::Background(kind);
+  lblHeader->setText(TaxErrorSource::Title(kind));
   lstErrors->clear();
   for (const QString& line : Lines(error)) {
     auto* item = new QListWidgetItem(line, lstErrors);

@@ -5,7 +5,8 @@ class QIcon;
 class QLabel;
 class QListWidget;
 
-// The numbered error list of a failed submission, the server's or the program's.
+// The numbered error list of a failed submission, titled by who wrote it: the
+// authority, the program's checks or the program's notes on the send.
 class TfrmMovadianErrors : public TfrmBaseDialog {
   Q_OBJECT
  public:
@@ -14,7 +15,7 @@ class TfrmMovadianErrors : public TfrmBaseDialog {
   QLabel* lblHeader;
   QListWidget* lstErrors;
 
-  // Fills the list from the stored error text.
+  // Fills the list from the stored error text and its IsServerError.
   void SetErrors(const QString& error, bool isServerError);
   // The lines shown for an error text: each piece numbered, an empty line after it.
   static QStringList Lines(const QString& error);

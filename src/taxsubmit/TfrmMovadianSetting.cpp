@@ -61,7 +61,7 @@ TfrmMovadianSetting::TfrmMovadianSetting(QWidget* parent) : TfrmBaseDialog(paren
   TextLengthGuard::Install(edYekta, 50);  // named by its caption
   cmbVerKind = FormControls::Combo(pnlMain, "cmbVerKind",
                                    {QStringLiteral("ورژن یک مودیان"), QStringLiteral("ورژن دوم مودیان (جدید)")});
-  cmbOlgoDefault = FormControls::Combo(pnlMain, "cmbOlgoDefault", TfrmMovadian_Edit::OlgoItems());
+  cmbOlgoDefault = TfrmMovadian_Edit::OlgoCombo(pnlMain, "cmbOlgoDefault");
   cmbTasviehDefault = FormControls::Combo(pnlMain, "cmbTasviehDefault", TfrmMovadian_Edit::TasviehItems());
   FormControls::Row(grid, 0, QStringLiteral("شناسه یکتای حافظه مالیاتی :"), edYekta);
   FormControls::Row(grid, 1, QStringLiteral("نسخه :"), cmbVerKind);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 #include "controls/TextLengthGuard.h"
 #include "forms/FormControls.h"
@@ -40,6 +41,16 @@ const QStringList& TfrmMovadian_Edit::OlgoItems() {
   return items;
 }
 
+QComboBox* TfrmMovadian_Edit::OlgoCombo(QWidget* parent, const char* name) {
+  QComboBox* c = FormControls::Combo(parent, name, OlgoItems());
+  // the places stay, so that position + 1 stays the code; the keys, the wheel,
+  // typing and the open list pass them by
+  auto* model = qobject_cast<QStandardItemModel*>(c->model());
+  for (int i = 0; i < OlgoItems().size(); ++i)
+    if (OlgoItems()[i] == QLatin1String("-")) model->item(i)->setEnabled(false);
+  return c;
+}
+
 const QStringList& TfrmMovadian_Edit::TasviehItems() {
   static const QStringList items = {QStringLiteral("نقدی"), QStringLiteral("نسیه"), QStringLiteral("نقدی/نسیه")};
   return items;
@@ -63,7 +74,7 @@ TfrmMovadian_Edit::TfrmMovadian_Edit(QWidget* parent) : TfrmBaseDialog(parent) {
   setWindowTitle(QStringLiteral("اصلـاح صورت حساب"));
   auto* grid = new QGridLayout;
   cmbKindSorat = FormControls::Combo(pnlMain, "cmbKindSorat", KindSoratItems());
-  cmbOlgo = FormControls::Combo(pnlMain, "cmbOlgo", OlgoItems());
+  cmbOlgo = OlgoCombo(pnlMain, "cmbOlgo");
   cmbTasvieh = FormControls::Combo(pnlMain, "cmbTasvieh", TasviehItems());
   for (QComboBox* c : {cmbKindSorat, cmbOlgo, cmbTasvieh}) c->setMinimumWidth(260);
   FormControls::Row(grid, 0, QStringLiteral("نوع صورت حساب :"), cmbKindSorat);

@@ -27,8 +27,11 @@ class TfrmMovadian_Edit : public TfrmBaseDialog {
   QLineEdit* edBime_Num;
   QLineEdit* edBime_Elhagh;
 
-  // The thirteen pattern entries of the tax screens.
+  // The thirteen pattern entries of the tax screens, each at the place whose
+  // position + 1 is its code; "-" where the authority has no pattern.
   static const QStringList& OlgoItems();
+  // A list of the pattern entries whose "-" places cannot be chosen.
+  static QComboBox* OlgoCombo(QWidget* parent, const char* name);
   static const QStringList& TasviehItems();
   static const QStringList& KindSoratItems();
   // Pattern and settlement positions the authority does not take here.

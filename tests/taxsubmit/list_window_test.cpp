@@ -29,6 +29,7 @@
 
 #include "PictureCheck.h"
 #include "ServerRefusal.h"
+#include "TaxSendOutcome.h"
 #include "TaxSubmitFixture.h"
 #include "TfrmEbtalMovadian.h"
 #include "TfrmMoavdian_FilterFactor.h"
@@ -223,6 +224,93 @@ TEST_F(ListWindowTest, StatusTicksAndRecordNumbersGiveTheirColours) {
   const QRect r = form->DBGridMain->visualRect(form->Model->index(0, TMovadianListModel::ColumnOf("Serial")));
   const QPoint at = form->DBGridMain->viewport()->mapTo(form.get(), r.topLeft() + QPoint(3, 3));
   EXPECT_EQ(pic.Image().pixelColor(at), QColor(0x64, 0xB9, 0xFF));
+}
+
+// The customer column reads the party's own name, whole however long, and
+// its account's path in the tip.
+TEST_F(ListWindowTest, TheCustomerColumnShowsThePartysOwnNameWholeWithItsAccountInTheTip) {
+  const QString longName = QStringLiteral("شرکت بازرگانی و صنعتی پارس نگین آریا سهامی خاص شعبه مرکزی تهران");
+  exec("UPDATE tbl_Second_Tafsili SET CName = :n WHERE Code = :c", {{"n", longName}, {"c", seeded::kPartyAli}});
+  openWindow();
+  int column = -1;
+  for (int c = 0; c < TMovadianListModel::Columns().size(); ++c)
+    if (TMovadianListModel::Columns()[c].title == QStringLiteral("مشتری")) column = c;
+  ASSERT_GE(column, 0);
+  struct Case {
+    qint64 factor;
+    int party;
+  };
+  const QList<Case> cases = {{seeded::kFactorSale1, seeded::kPartyAli}, {seeded::kFactorSale2, seeded::kPartyAlpha}};
+  const int margin = 2 * (form->DBGridMain->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                                  form->DBGridMain) + 1);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.party);
+    const QString name = value("SELECT CName FROM tbl_Second_Tafsili WHERE Code = :c", {{"c", k.party}});
+    const QString path = value("SELECT HesabName FROM VW_FactorList WHERE FactorID = :f", {{"f", k.factor}});
+    ASSERT_TRUE(path.endsWith(QStringLiteral(" - ") + name)) << path.toStdString();
+    const int row = rowOf(record(QString::number(k.factor)));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->Model->index(row, column).data(Qt::DisplayRole).toString().toStdString(), name.toStdString());
+    EXPECT_EQ(form->Model->index(row, column).data(Qt::ToolTipRole).toString().toStdString(), path.toStdString());
+    EXPECT_GE(form->DBGridMain->columnWidth(column), form->DBGridMain->fontMetrics().horizontalAdvance(name) + margin)
+        << name.toStdString();
+  }
+  // drawn whole in the window: the ink of the long name is as wide as the name
+  const int row = rowOf(record(QString::number(seeded::kFactorSale1)));
+  form->DBGridMain->scrollTo(form->Model->index(row, column));
+  PictureCheck pic(form.get(), QSize(1600, 1000));
+  pic.save("tax_submission_list_customer");
+  const QRect cellRect = form->DBGridMain->visualRect(form->Model->index(row, column));
+  const QRect inWindow(form->DBGridMain->viewport()->mapTo(form.get(), cellRect.topLeft()), cellRect.size());
+  const QRect ink = PictureCheck::InkBounds(pic.Image(), inWindow.adjusted(1, 1, -1, -1));
+  EXPECT_GE(ink.width(), form->DBGridMain->fontMetrics().horizontalAdvance(longName) - 2);
+}
+
+// End and Ctrl+End go to the last record where the user is reading: the grid
+// does not run off to its far columns and hide the tick column.
+TEST_F(ListWindowTest, EndGoesToTheLastRecordKeepingTheColumnsInSight) {
+  for (int i = 1; i <= 3; ++i) saleTo(seeded::kPartyAli, QStringLiteral("1403/02/0%1").arg(i));
+  openWindow();
+  const int last = form->Model->rowCount() - 1;
+  ASSERT_GE(last, 3);
+  QTableView* grid = form->DBGridMain;
+  QScrollBar* bar = grid->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);  // the columns do not all fit: End could hide some
+  const int tick = TMovadianListModel::ColumnOf(QStringLiteral("TIK"));
+  auto inSight = [&](int row, int column) {
+    return grid->viewport()->rect().contains(grid->visualRect(form->Model->index(row, column)));
+  };
+  struct Case {
+    const char* startColumn;  // where the user stands, in sight
+    Qt::KeyboardModifiers mods;
+    bool tickSeen;  // the tick column in sight there
+  };
+  const QList<Case> cases = {
+      {"CALC_Status", Qt::NoModifier, true},
+      {"CALC_Status", Qt::ControlModifier, true},
+      {"UID", Qt::NoModifier, false},
+      {"UID", Qt::ControlModifier, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.startColumn) + (k.mods ? " Ctrl+End" : " End"));
+    const int column = TMovadianListModel::ColumnOf(QString::fromLatin1(k.startColumn));
+    grid->scrollTo(form->Model->index(0, tick));
+    grid->setCurrentIndex(form->Model->index(0, column));
+    ASSERT_TRUE(inSight(0, column));
+    ASSERT_EQ(inSight(0, tick), k.tickSeen);
+    const int scrolled = bar->value();
+    activate();
+    QTest::keyClick(grid, Qt::Key_End, k.mods);
+    EXPECT_EQ(form->CurrentRow(), last);
+    EXPECT_EQ(grid->currentIndex().column(), column);
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_TRUE(inSight(last, column));
+    EXPECT_EQ(inSight(last, tick), k.tickSeen);
+    if (k.tickSeen && k.mods) {
+      PictureCheck pic(form.get(), QSize(1600, 1000));
+      pic.save("tax_submission_list_after_end");
+    }
+  }
 }
 
 TEST_F(ListWindowTest, SpaceTicksASendableRecordKeepsASentOneAndMovesOn) {
@@ -439,6 +527,57 @@ TEST_F(ListWindowTest, TheSendShowsTheWaitingWindowAndMovesItsProgressBarThenSay
   }
   EXPECT_EQ(form->Model->Text(rowOf(refused), TMovadianListModel::ColumnOf("Ersal_Date")), "");
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 2u);
+  EXPECT_EQ(fake->AllProblems(), "");
+}
+
+// The row of the record in hand reads "being sent" from the moment it is
+// marked, and each record's answer shows as soon as it is stored, while the
+// rest of the send goes on.
+TEST_F(ListWindowTest, TheRowOfTheRecordBeingSentSaysSoWhileItIsSent) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  openWindow();
+  ASSERT_GE(form->Model->rowCount(), 3);
+  QList<qint64> ids;
+  for (int r = 0; r < 3; ++r) ids << form->Model->RecordID(r);
+  for (qint64 id : ids) list->TIK_Factor(id, true);
+  form->RefreshKeepRow();
+  const QString ready = QStringLiteral("آماده ارسال"), sending = QStringLiteral("در حال ارسال"),
+                sent = QStringLiteral("ارسال موفق");
+  // what the three rows read while the authority holds each request in turn
+  const QList<QStringList> expected = {
+      {sending, ready, ready},
+      {sent, sending, ready},
+      {sent, sent, sending},
+  };
+  const int status = TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status"));
+  QList<QStringList> seen;
+  fake->Hold(FakeTaxAuthority::kEnqueue);
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (fake->Waiting() != 1 || fake->HeldArrivals() <= seen.size()) return;
+    QStringList rows;
+    for (qint64 id : ids) {
+      int row = -1;
+      for (int r = 0; r < form->Model->rowCount(); ++r)
+        if (form->Model->RecordID(r) == id) row = r;
+      rows << (row < 0 ? QString() : form->Model->index(row, status).data(Qt::DisplayRole).toString());
+    }
+    seen << rows;
+    if (seen.size() == 2) {
+      PictureCheck pic(form.get(), QSize(1600, 1000));
+      pic.save("tax_submission_list_being_sent");
+    }
+    fake->Release();
+  });
+  watch.start();
+  form->btnSend->click();
+  watch.stop();
+  fake->StopHolding();
+  ASSERT_EQ(seen.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(seen[i].join(" | ").toStdString(), expected[i].join(" | ").toStdString()) << "request " << i + 1;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(form->Model->Text(r, status), sent);
   EXPECT_EQ(fake->AllProblems(), "");
 }
 
@@ -989,6 +1128,99 @@ TEST_F(ListWindowTest, F1ListsTheErrorsOfAFailedRecordNumbered) {
       EXPECT_TRUE(answers.texts().isEmpty());
     }
   }
+}
+
+// F1 titles a refused record's list by who wrote it, as the send and the
+// advanced edit store it: the authority's own errors, the program's checks,
+// or the program's notes on the send (the authority not reached, held back by
+// another packet of its invoice, refused by hand).
+TEST_F(ListWindowTest, F1TitlesTheErrorsByWhoWroteThem) {
+  openWindow();
+  const QString server = QStringLiteral("خطاهای سمت سرور مالیاتی");
+  const QString checks = QStringLiteral("خطاهای سمت نرم افزار");
+  const QString notes = QStringLiteral("پیام های نرم افزار درباره ارسال صورت حساب");
+  const QString refusal = QStringLiteral("کد اقتصادی خریدار نامعتبر است");
+  auto send = [&](qint64 id) {
+    list->TIK_Factor(id, true);
+    form->RefreshKeepRow();
+    form->btnSend->click();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(qint64 id, const QString& factor)> make;
+    QString header;
+    QString first;  // what the first numbered line holds
+  };
+  const QList<Case> cases = {
+      {"the authority refused it",
+       [&](qint64 id, const QString&) {
+         fake->SetInquiryAnswer("FAILED", taxtest::ordered_json::array(
+                                              {{{"code", "E12"}, {"message", refusal.toStdString()}}}));
+         send(id);
+         fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());
+       },
+       server, QStringLiteral("E12:") + refusal},
+      {"the authority could not be reached",
+       [&](qint64 id, const QString&) {
+         fake->RefuseConnections();
+         send(id);
+         fake->Reopen();
+       },
+       notes, TaxSendOutcome::NotSentText()},
+      {"the checks refused it",
+       [&](qint64 id, const QString&) {
+         exec("UPDATE tbl_Movadian SET Tasvieh = 3 WHERE ID = :id", {{"id", id}});
+         send(id);
+       },
+       checks, QString()},
+      {"refused by hand",
+       [&](qint64 id, const QString&) {
+         setStatusByHand(dm->MainADOConnection, id, "", "FAILED");
+         form->RefreshKeepRow();
+       },
+       notes, QStringLiteral("وضعیت این صورت حساب به دست")},
+      {"held back by another packet of its invoice",
+       [&](qint64 id, const QString& factor) {
+         exec("UPDATE tbl_Movadian SET Status = 'FAILED' WHERE ID = :id", {{"id", id}});
+         exec("INSERT INTO tbl_MovadianPacket (FactorID, YearCode, Mozo, UID) VALUES (:f, 1, 1, :u)",
+              {{"f", factor.toLongLong()}, {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+         send(id);
+         exec("DELETE FROM tbl_MovadianPacket WHERE FactorID = :f AND MovadianID IS NULL", {{"f", factor.toLongLong()}});
+       },
+       notes, TMovadianEngine::HeldBackText()},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString f = factorID(saleTo(seeded::kPartyAli, "1403/02/1" + QString::number(day++)), 1);
+    collect(*list);
+    form->ShowList();
+    const qint64 id = record(f).toLongLong();
+    k.make(id, f);
+    ASSERT_EQ(field(QString::number(id), "Status"), "FAILED");
+    form->RefreshKeepRow();
+    ASSERT_GE(rowOf(QString::number(id)), 0);
+    form->GotoRow(rowOf(QString::number(id)));
+    activate();
+    QString header, first;
+    bool shown = false;
+    WidgetDriver::whenShown<TfrmMovadianErrors>(
+        [&](TfrmMovadianErrors* d) {
+          header = d->lblHeader->text();
+          first = d->lstErrors->count() ? d->lstErrors->item(0)->text() : QString();
+          if (k.header == notes) {
+            PictureCheck pic(d, QSize(900, 600));
+            pic.save("tax_submission_errors_notes");
+            EXPECT_TRUE(pic.Readable(d->lblHeader));
+          }
+        },
+        &shown);
+    QTest::keyClick(form->DBGridMain, Qt::Key_F1);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(header.toStdString(), k.header.toStdString());
+    EXPECT_TRUE(first.startsWith(QStringLiteral("خطای 1 - ") + k.first)) << first.toStdString();
+  }
+  EXPECT_EQ(fake->AllProblems(), "");
 }
 
 TEST_F(ListWindowTest, AManualCancellationNeedsA22CharacterReferenceAndIsSentAsOne) {

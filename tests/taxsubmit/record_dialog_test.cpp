@@ -1,6 +1,7 @@
 // The dialogs that change submission records and what they send: the record
 // edit and advanced edit, the invoice rows window with the gold and export
 // editors, and the tax settings with their check at the fake tax authority.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "DateInput.h"
 #include "PictureCheck.h"
@@ -127,6 +130,74 @@ TEST_F(RecordDialogTest, PatternsAndSettlementsTheAuthorityDoesNotTakeAreRefused
       EXPECT_EQ(field(id, "Olgo"), "1");
       EXPECT_EQ(field(id, "Tasvieh"), "1");
     }
+  }
+}
+
+// The pattern lists of the record edit and of the settings keep the
+// authority's places ("-" where it has no pattern, so that position + 1 stays
+// the code), and those places cannot be chosen: the keys and the wheel pass
+// them by, typing "-" finds none, the list's rows are disabled.
+TEST_F(RecordDialogTest, ThePatternListsPlaceholdersCannotBeChosen) {
+  TfrmMovadian_Edit edit;
+  TfrmMovadianSetting setting;
+  struct Move {
+    int from;
+    std::function<void(QComboBox*)> act;
+    int to;
+  };
+  const auto key = [](Qt::Key k) { return [k](QComboBox* c) { QTest::keyClick(c, k); }; };
+  const auto wheel = [](int steps) {
+    return [steps](QComboBox* c) {
+      const QPoint at = c->rect().center();
+      QWheelEvent e(at, c->mapToGlobal(at), QPoint(), QPoint(0, steps * 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(c, &e);
+    };
+  };
+  const QList<Move> moves = {
+      {7, key(Qt::Key_Down), 10},  // past the two places after the waybill
+      {10, key(Qt::Key_Up), 7},
+      {10, key(Qt::Key_Down), 12},
+      {12, key(Qt::Key_Up), 10},
+      {7, key(Qt::Key_PageDown), 10},
+      {10, key(Qt::Key_PageUp), 7},
+      {0, key(Qt::Key_End), 12},
+      {12, key(Qt::Key_Home), 0},
+      {7, [](QComboBox* c) { WidgetDriver::type(c, QStringLiteral("-")); }, 7},
+      {7, wheel(-1), 10},  // down a notch
+      {10, wheel(1), 7},
+  };
+  for (QComboBox* c : {edit.cmbOlgo, setting.cmbOlgoDefault}) {
+    SCOPED_TRACE(c->objectName().toStdString());
+    QWidget* dialog = c->window();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QApplication::setActiveWindow(dialog);
+    c->setFocus();
+    // every place kept, the places of no pattern disabled
+    ASSERT_EQ(c->count(), 13);
+    for (int i = 0; i < 13; ++i) {
+      EXPECT_EQ(c->itemText(i), TfrmMovadian_Edit::OlgoItems()[i]);
+      const bool placeholder = i == 8 || i == 9 || i == 11;
+      EXPECT_EQ(c->itemText(i) == QStringLiteral("-"), placeholder) << i;
+      EXPECT_EQ(bool(c->model()->flags(c->model()->index(i, 0)) & Qt::ItemIsEnabled), !placeholder) << i;
+    }
+    for (const Move& m : moves) {
+      c->setCurrentIndex(m.from);
+      m.act(c);
+      EXPECT_EQ(c->currentIndex(), m.to) << "from " << m.from;
+    }
+    // the open list takes no click on a place of no pattern
+    c->setCurrentIndex(7);
+    c->showPopup();
+    QAbstractItemView* view = c->view();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 2000));
+    view->window()->grab().save(PictureCheck::PictureDir() + "/tax_" + c->objectName() + "_open.png");
+    const QRect row = view->visualRect(c->model()->index(8, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(c->currentIndex(), 7);
+    c->hidePopup();
+    dialog->hide();
   }
 }
 

@@ -14,6 +14,14 @@ LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT concat_ws(' - ', NULLIF(btrim(KolName), ''), NULLIF(btrim(MoeenName), ''),
                           NULLIF(btrim(FirstTafName), ''), NULLIF(btrim(SecondTafName), ''))::varchar $$;
 
+-- The account's own name: that of the deepest level it has (a party's name,
+-- where the account is a party's), as a list of customers shows it.
+CREATE OR REPLACE FUNCTION FUN_ACC_OwnHesabName(KolName text, MoeenName text, FirstTafName text, SecondTafName text)
+RETURNS varchar
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(NULLIF(btrim(SecondTafName), ''), NULLIF(btrim(FirstTafName), ''), NULLIF(btrim(MoeenName), ''),
+                   NULLIF(btrim(KolName), ''))::varchar $$;
+
 -- The accounts a second detail account may be posted under: every first detail
 -- account linked to the account's detail group.
 CREATE OR REPLACE VIEW VW_HesabRelation AS

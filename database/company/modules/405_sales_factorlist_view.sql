@@ -46,7 +46,9 @@ SELECT H.FactorID, H.YearCode, H.Factor_Num, H.Factor_Date, H.TitleCode, FK.Fact
        V.Sanad_Num, V.SanadID,
        H.UserID_REG, UR.UserName AS UserREG, H.Date_REG, H.Time_REG,
        H.UserID_Edit AS UserID_EDIT, UE.UserName AS UserEdit, H.Date_Edit AS Date_EDIT, H.Time_Edit AS Tim_EDIT,
-       H.StoreMaghsad, H.DiscontPercent, H.CalcTAX, H.MasrafFactorID
+       H.StoreMaghsad, H.DiscontPercent, H.CalcTAX, H.MasrafFactorID,
+       -- the party's own name (HesabName is the whole path)
+       FUN_ACC_OwnHesabName(K.CName, M.CName, F.CName, S.CName) AS RealName
 FROM VW_FactorListSums AS H
 LEFT JOIN tbl_FactorKind AS FK ON FK.Code = H.TitleCode
 LEFT JOIN tbl_Kol AS K ON K.Code = H.Hesab_K

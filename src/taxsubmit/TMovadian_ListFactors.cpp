@@ -372,7 +372,7 @@ QString countLines(const TMovadianResult& r) {
     lines << QStringLiteral("سازمان امور مالیاتی %1 صورت حساب از فاکتورهای حذف شده را نپذیرفت؛ سابقه آنها مانند حذف "
                             "فاکتور برداشته شد").arg(r.Removed);
   if (r.Packets) {
-    QString packets = QStringLiteral("بسته های پیشینی که سابقه آنها کنار گذاشته شده یا فاکتورشان حذف شده است : %1 "
+    QString packets = QStringLiteral("بسته های پیشینی که منتظر تصمیم سازمان امور مالیاتی بودند : %1 "
                                      "(پذیرفته شده : %2، رد شده : %3، هنوز بی پاسخ : %4)")
                           .arg(r.Packets)
                           .arg(r.PacketsAccepted)

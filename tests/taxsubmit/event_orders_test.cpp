@@ -10,10 +10,12 @@
 // amounts after its corrections; a deleted sale has none; and every record
 // that still waits has its way out.
 //
-// The suite runs a few short sequences; a longer run:
-//   KELVARO_TAX_ORDERS=40 KELVARO_TAX_STEPS=40 ctest -R EventOrders --output-on-failure
+// The suite runs a few short sequences (KELVARO_TAX_ORDERS, KELVARO_TAX_STEPS
+// and KELVARO_TAX_SEED choose others); a longer run, beyond the suite's time
+// limit, on a test server of its own:
+//   tests/taxsubmit/event-orders 40 40
 // and one failing sequence again (the seed it printed, run alone):
-//   KELVARO_TAX_SEED=<seed> KELVARO_TAX_ORDERS=1 ctest -R EventOrders --output-on-failure
+//   tests/taxsubmit/event-orders 1 40 <seed>
 #include <QUuid>
 #include <random>
 #include <thread>

@@ -104,6 +104,17 @@ class PacketsTest : public TaxSubmitTest {
     }
     ADD_FAILURE() << "the records did not settle";
   }
+  // Sends sale f's main record while the authority holds the request past the
+  // program's time-out, then lets it into its queue, where the authority does
+  // not know it yet: the record waits without an answer. Its id.
+  QString sendIntoTheQueue(TMovadian_ListFactors& c, const QString& f) {
+    fake->QueueInvoices("NOT_FOUND");
+    const QString id = sendUnanswered(c, f);
+    const size_t queued = fake->Queued().size();
+    fake->StopHolding();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->Queued().size() == queued + 1; }, 5000));
+    return id;
+  }
   // Whether the authority was asked about the packet with this uid since its log was cleared.
   static bool askedAbout(const QString& uid) {
     const auto log = fake->Log(taxtest::FakeTaxAuthority::kByUid);

@@ -35,10 +35,7 @@ TEST_F(PacketsTest, AQueuedPacketLetGoAndSentAgainEndsAsOneAtTheAuthority) {
     SCOPED_TRACE(k.what);
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
-    fake->QueueInvoices("NOT_FOUND");
-    QString id = sendUnanswered(c, s.f);
-    fake->StopHolding();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Queued().size() == 1; }, 5000));
+    QString id = sendIntoTheQueue(c, s.f);
     const QString uid = field(id, "UID");
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, k.remove));
     if (k.redated) {
@@ -70,10 +67,7 @@ TEST_F(PacketsTest, ADeletedInvoicesPacketNotFoundWhileQueuedIsCancelledOnceAcce
     SCOPED_TRACE(remove ? "removed" : "set to FAILED");
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
-    fake->QueueInvoices("NOT_FOUND");
-    const QString id = sendUnanswered(c, s.f);
-    fake->StopHolding();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fake->Queued().size() == 1; }, 5000));
+    QString id = sendIntoTheQueue(c, s.f);
     const QString taxid = field(id, "TAXID");
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, remove));
     deleteInvoice(s.n);
@@ -179,10 +173,7 @@ TEST_F(PacketsTest, ACorrectionRemovedWhileQueuedIsStillFollowed) {
 TEST_F(PacketsTest, TheOtherMainRecordOfAnInvoiceGoesOnlyAfterTheFirstsPacketWasAskedAbout) {
   const Sale s = sale();
   TMovadian_ListFactors c(nullptr, dm.get());
-  fake->QueueInvoices("NOT_FOUND");
-  const QString id = sendUnanswered(c, s.f);
-  fake->StopHolding();
-  ASSERT_TRUE(QTest::qWaitFor([] { return fake->Queued().size() == 1; }, 5000));
+  QString id = sendIntoTheQueue(c, s.f);
   const QString uid = field(id, "UID");
   exec("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Serial, Mozo, KindSorat, Olgo, Tasvieh, "
        "TIK) SELECT YearCode, FactorID, Factor_Date, Factor_Num, FUN_MOVADIAN_LastSerial() + 1, 1, KindSorat, Olgo, "
@@ -333,9 +324,7 @@ TEST_F(PacketsTest, ALetGoRecordIsSentEvenWhenItsEarlierPacketCannotBeAskedAbout
 TEST_F(PacketsTest, AHandsSuccessDoesNotStopAnEarlierPacketBeingAskedAbout) {
   const Sale s = sale();
   TMovadian_ListFactors c(nullptr, dm.get());
-  fake->QueueInvoices("NOT_FOUND");
-  const QString id = sendUnanswered(c, s.f);
-  fake->StopHolding();
+  QString id = sendIntoTheQueue(c, s.f);
   const QString uid = field(id, "UID");
   ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
   collect(c);

@@ -397,7 +397,9 @@ $$;
 
 -- Whether the packet with tax id sTaxID is cancelled or on its way to be: a
 -- cancellation record names it (in any state: a refused one is sent again by
--- the user), or a cancellation packet of it was accepted or awaits its answer.
+-- the user, one waiting is asked about), or a cancellation packet of it was
+-- accepted. A packet of a cancellation record removed by hand is no way to
+-- it until the authority accepts it (it may never).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancelled(sTaxID text)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
@@ -405,7 +407,7 @@ $$
 SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
                 WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = FUN_MOVADIAN_Key(sTaxID))
     OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-                WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_Key(sTaxID) AND P.Decision IS DISTINCT FROM 'F')
+                WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_Key(sTaxID) AND P.Decision = 'S')
 $$;
 
 -- What a record says of itself in its error list when the program wrote it:
@@ -1135,9 +1137,12 @@ $$;
 -- cancellation of one is written then). Set waiting again, its packet
 -- holds back another again. A record whose invoice is gone already can never
 -- be sent: let go to a state that may be sent, it goes as the invoice's
--- delete takes such a record. Returns what the user is told of that; NULL
--- otherwise. A status changed by hand replaces the record's errors with what
--- the hand did.
+-- delete takes such a record. A record removed leaves what the authority is
+-- owed without it written again (FUN_MOVADIAN_Reconcile, FUN_MOVADIAN_BringBack):
+-- the books differing from what it last accepted, say, once a correction
+-- whose packet it never got is removed. Returns what the user is told of
+-- that; NULL when nothing. A status changed by hand replaces the record's
+-- errors with what the hand did.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
                                                    iSerial bigint, sMarja text, sDate text)
@@ -1152,6 +1157,7 @@ DECLARE
   vGone boolean;
   vLeft boolean := false;
   vChanged boolean;  -- the status is set to another by hand
+  vPackets bigint[];
 BEGIN
   IF NOT FUN_MOVADIAN_TrySendLock(iID, true) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
@@ -1213,9 +1219,14 @@ BEGIN
     END IF;
   END IF;
   IF bRemove THEN
-    -- its packets stay, asked about until the authority decides them
+    -- its packets stay, asked about until the authority decides them; what
+    -- the authority is owed without the record (a correction or cancellation
+    -- removed, say) is written again
+    vPackets := ARRAY(SELECT P.ID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = iID ORDER BY P.ID);
     DELETE FROM tbl_Movadian WHERE ID = iID;
-    RETURN NULL;
+    RETURN (SELECT string_agg(D.Line, E'\n') FROM (
+              SELECT R.Line FROM FUN_MOVADIAN_Reconcile(vFactor) AS R
+              UNION ALL SELECT B.Line FROM unnest(vPackets) AS X(ID), LATERAL FUN_MOVADIAN_BringBack(X.ID) AS B) AS D);
   END IF;
   IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
     DELETE FROM tbl_Movadian WHERE ID = iID;

@@ -337,6 +337,38 @@ TEST_F(PacketsTest, AHandsSuccessDoesNotStopAnEarlierPacketBeingAskedAbout) {
   fake->DecideAtOnce();
 }
 
+// A correction or cancellation whose packet the authority lost, removed by
+// hand: what the authority is owed is written again at once, and it ends
+// holding what the books hold.
+TEST_F(PacketsTest, AFollowUpWhosePacketWasLostRemovedByHandIsWrittenAgain) {
+  for (const bool deleteIt : {false, true}) {
+    SCOPED_TRACE(deleteIt ? "a cancellation" : "a correction");
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString main = record(s.f);
+    const QString taxid = field(main, "TAXID");
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(main, "Status"), "SUCCESS");
+    if (deleteIt) deleteInvoice(s.n);
+    else edit(s, "3");
+    collect(c, deleteIt ? 2 : 1);
+    const QString follow = record(s.f, deleteIt ? 3 : 2);
+    ASSERT_FALSE(follow.isEmpty());
+    fake->LoseNextPacket();
+    c.TIK_Factor(follow.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_TRUE(c.States().Of(field(follow, "Status")).Awaits) << field(follow, "Status").toStdString();
+    ASSERT_NO_FATAL_FAILURE(letGo(c, follow, true));
+    EXPECT_GE(answers.entries.size(), 2) << "nothing said of what was written again";
+    EXPECT_EQ(records(s.f), QStringList({"1|SUCCESS", deleteIt ? "3|-" : "2|-"}));
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    if (deleteIt) EXPECT_TRUE(held(s).empty()) << fake->HoldingsText();
+    else expectHeldAsBooks(s);
+  }
+}
+
 // An answer whose day or time does not fit the record is refused in Persian,
 // naming it, and nothing is stored.
 TEST_F(PacketsTest, AnAnswerWithATooLongDayOrTimeIsRefusedInPersian) {

@@ -55,6 +55,7 @@ class EventOrdersTest : public PacketsTest {
   void TearDown() override {
     fake->StopHolding();
     fake->Reopen();
+    fake->ForgetFaults();
     fake->DecideAtOnce();
     second.reset();
     PacketsTest::TearDown();
@@ -325,10 +326,12 @@ TEST_F(EventOrdersTest, WhateverTheOrderOfEventsTheAuthorityEndsHoldingTheBooks)
       computerTurn(chance(50) ? a : b);
     }
     expectAWayOutOfEveryWait();
-    // the authority answers everything, and the bookkeeper sends what is left
+    // the authority answers everything (what it was to do wrong and has not
+    // done yet is forgotten), and the bookkeeper sends what is left
     log << "settle";
     fake->StopHolding();
     fake->Reopen();
+    fake->ForgetFaults();
     ASSERT_NO_FATAL_FAILURE(settle(*a.list)) << log.join('\n').toStdString();
     expectTheAuthorityHoldsTheBooks();
     if (HasFailure()) {

@@ -469,6 +469,13 @@ void FakeTaxAuthority::LoseNextPacket() {
   ++packetsToLose_;
 }
 
+void FakeTaxAuthority::ForgetFaults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failures_.clear();
+  afterwards_.clear();
+  packetsToLose_ = 0;
+}
+
 std::vector<HeldPacket> FakeTaxAuthority::Packets() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<HeldPacket> out;

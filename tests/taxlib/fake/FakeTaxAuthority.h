@@ -120,6 +120,9 @@ class FakeTaxAuthority {
   // The next invoice enqueued gets its reference number as usual, but the
   // authority never holds it: inquiries by its uid or reference say NOT_FOUND.
   void LoseNextPacket();
+  // Drops every fault asked for and not yet met (FailNext, HandleThen...,
+  // LoseNextPacket): from now on requests are handled as usual.
+  void ForgetFaults();
   // The invoices the authority holds, in the order they came (queued and
   // decided; not the lost ones).
   std::vector<HeldPacket> Packets() const;

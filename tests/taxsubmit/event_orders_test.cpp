@@ -210,7 +210,9 @@ class EventOrdersTest : public PacketsTest {
     if (deleted[size_t(i)]) return;
     const QString q = QString::number(1 + pick(9));
     log << QStringLiteral("edit sale %1 to %2").arg(sales[size_t(i)].n).arg(q);
-    put({{sales[size_t(i)].goods, q, "210000", "0", QString::number(q.toLongLong() * 21000)}});
+    // on the fixture's connection: the program's may be sending on a thread
+    exec("DELETE FROM " + factorSql);
+    putRows(*fixture, factorSql, {{sales[size_t(i)].goods, q, "210000", "0", QString::number(q.toLongLong() * 21000)}});
     salestest::Header h;
     h.number = sales[size_t(i)].n;
     h.ht2 = seeded::kPartyAli;
@@ -245,7 +247,7 @@ class EventOrdersTest : public PacketsTest {
     if (hold) fake->Hold(FakeTaxAuthority::kEnqueue);
     log << QStringLiteral("beside a send of %1 records%2:").arg(ticked.size()).arg(hold ? " (held)" : "");
     QString failure;
-    std::thread sending([&] {
+    std::jthread sending([&] {  // joined whatever the steps beside it throw
       try {
         TMovadianEngine engine(o.dm->MainADOConnection, o.list->States(), 1);
         TTaxCredentials cred;

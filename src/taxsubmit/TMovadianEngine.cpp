@@ -30,12 +30,6 @@ const QString kSending = QStringLiteral("SENDING");
 // Asked about by its uid, never sent again, kept when its invoice is deleted.
 const QString kNoAnswer = QStringLiteral("NO_ANSWER");
 
-// Record M's state (S) in the server's classification, joined as its notes
-// say (FUN_MOVADIAN_StateKey), so a long list is read at once.
-const QString kStateJoin =
-    QStringLiteral(" LEFT JOIN FUN_MOVADIAN_States() AS SK ON SK.Status = FUN_MOVADIAN_StateKey(M.Status)"
-                   " JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(SK.Status, '*')");
-
 // What the server's functions say they did, by name.
 enum class StoreOutcome { Changed, Stored, Removed };
 enum class PacketOutcome { Accepted, Refused, Undecided, Settled };
@@ -85,7 +79,6 @@ void addTo(TMovadianInquiry& r, const TQueued& q) {
   r.Corrections += q.corrections;
   r.Cancellations += q.cancellations;
   r.Takings += q.takings();
-  r.Corrected = r.Corrected || q.corrections > 0;
   r.Cancelled = r.Cancelled || q.cancellations > 0;
 }
 
@@ -220,27 +213,27 @@ QStringList TMovadianEngine::SplitCommaText(const QString& text) {
   int i = 0;
   const int n = int(s.size());
   while (i <= n) {
-    QString piece;
+    QString item;
     if (i < n && s[i] == QLatin1Char('"')) {
-      // a quoted piece: doubled quotes stand for one, commas belong to it
+      // a quoted text: doubled quotes stand for one, commas belong to it
       ++i;
       while (i < n) {
         if (s[i] == QLatin1Char('"')) {
           if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
-            piece += QLatin1Char('"');
+            item += QLatin1Char('"');
             i += 2;
             continue;
           }
           ++i;
           break;
         }
-        piece += s[i++];
+        item += s[i++];
       }
-      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
+      while (i < n && s[i] != QLatin1Char(',')) item += s[i++];
     } else {
-      while (i < n && s[i] != QLatin1Char(',')) piece += s[i++];
+      while (i < n && s[i] != QLatin1Char(',')) item += s[i++];
     }
-    out << piece.trimmed();
+    out << item.trimmed();
     ++i;  // past the comma (or the end)
   }
   return out;
@@ -349,7 +342,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   }
   for (qint64 id : waiting) {
     next();
-    const TMovadianInquiry one = inquireOne(id, c);
+    const TMovadianInquiry one = InquireRecord(id, c);
     called = one.Asked;
     addTo(r, one);
     // a send lists every record it looked at, an inquiry those it asked about
@@ -391,7 +384,7 @@ TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTax
     for (qint64 id : listed) ids << id;
     TADOQuery q;
     q.Open(m_conn,
-           QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + kStateJoin +
+           QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + TMovadianStates::Join() +
                QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) AND S.Awaits"),
            {{"ids", ids}});
     QSet<qint64> awaits;
@@ -405,13 +398,12 @@ TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTax
   return r;
 }
 
-TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) { return inquireOne(id, c); }
 
 void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
   if (ids.isEmpty()) return;
   TADOQuery q;
   q.Open(m_conn,
-         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + kStateJoin +
+         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + TMovadianStates::Join() +
              QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
          {{"ids", ids}});
   for (int i = 0; i < q.RecordCount(); ++i) {
@@ -577,7 +569,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
 
 // ---------------------------------------------------------------- records awaiting an answer
 
-TMovadianInquiry TMovadianEngine::inquireOne(qint64 id, const TTaxCredentials& c) {
+TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
   TMovadianInquiry r;
   TADOQuery rec;
   rec.Open(m_conn, QStringLiteral("SELECT Status, REFID, UID FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
@@ -596,8 +588,8 @@ TMovadianInquiry TMovadianEngine::inquireOne(qint64 id, const TTaxCredentials& c
   r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!m_states.Of(r.Before).Awaits) return r;
-  const QString refid = TMovadianStates::Key(rec.FieldByName("REFID").AsString());
-  const QString uid = TMovadianStates::Key(rec.FieldByName("UID").AsString());
+  const QString refid = rec.FieldByName("REFID").AsString().trimmed();
+  const QString uid = rec.FieldByName("UID").AsString().trimmed();
   if (refid.isEmpty() && uid.isEmpty()) {
     r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
     r.Advice = m_states.Of(r.Before).Advice;

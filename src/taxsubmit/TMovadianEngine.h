@@ -52,7 +52,6 @@ struct TMovadianInquiry {
   // a cancellation or correction written with its answer (its invoice deleted
   // meanwhile, or the books differing from what the authority accepted)
   bool Cancelled = false;
-  bool Corrected = false;
   QStringList Queued;  // their sentences
   int Corrections = 0, Cancellations = 0, Takings = 0;
   QString Before, After;
@@ -134,7 +133,7 @@ class TMovadianEngine {
   // The texts joined as a comma list, each text with a blank, comma or
   // double quote enclosed in double quotes (inner ones doubled).
   static QString CommaText(const QStringList& list);
-  // The pieces of a stored error list: a comma list as CommaText writes it,
+  // The texts of a stored error list: a comma list as CommaText writes it,
   // or the server's plain one.
   static QStringList SplitCommaText(const QString& text);
 
@@ -151,7 +150,6 @@ class TMovadianEngine {
   void round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll, const TTaxCredentials& c,
              TMovadianResult& r);
   void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
-  TMovadianInquiry inquireOne(qint64 id, const TTaxCredentials& c);
   // Sends one record; false when nothing was handed to the library.
   bool sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r);
   // Stores an answer and fills r.After, r.Removed and what was queued.

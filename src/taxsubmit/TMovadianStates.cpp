@@ -3,6 +3,13 @@
 #include "core/Exceptions.h"
 #include "db/TADOQuery.h"
 
+const QString& TMovadianStates::Join() {
+  static const QString join =
+      QStringLiteral(" LEFT JOIN FUN_MOVADIAN_States() AS SK ON SK.Status = FUN_MOVADIAN_StateKey(M.Status)"
+                     " JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(SK.Status, '*')");
+  return join;
+}
+
 TMovadianStates::TMovadianStates(TADOConnection& conn) {
   TADOQuery q;
   q.Open(conn, QStringLiteral("SELECT Status, Caption, Kind, Sendable, Awaits, ByHand, Advice, "

@@ -27,6 +27,9 @@ class TMovadianStates {
   // The key a stored status is read and compared by, as FUN_MOVADIAN_StateKey
   // on the server: the white space around it is no part of it; none is "".
   static QString Key(const QString& status) { return status.trimmed(); }
+  // Joins record M's state as S by its key, so a long list is read with its
+  // states at once.
+  static const QString& Join();
   // The state of a stored status (by its key; unknown: the row for any other).
   const TMovadianState& Of(const QString& status) const;
   // What the list shows for a stored status.

@@ -1,16 +1,7 @@
 #include "TMovadian_ListFactors.h"
 
-#include <QRegularExpression>
-#include <QSet>
-#include <QUuid>
-
-#include "TMakeFactorJSON.h"
 #include "TMoavdianSEND.h"
-#include "TaxErrorText.h"
-#include "TaxSendOutcome.h"
 #include "core/Exceptions.h"
-#include "date/DateClock.h"
-#include "date/TDateCls.h"
 #include "db/ServerCall.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
@@ -22,16 +13,10 @@ std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSE
 
 namespace {
 
-// Record M's state (S) in the server's classification, joined as its notes
-// say (FUN_MOVADIAN_StateKey), so a long list is read at once.
-const QString kStateJoin =
-    QStringLiteral(" LEFT JOIN FUN_MOVADIAN_States() AS SK ON SK.Status = FUN_MOVADIAN_StateKey(M.Status)"
-                   " JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(SK.Status, '*')");
-
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
 // every tax, Sum_OtherTax the other-tax part of it) and the record's state.
 const QString kListFrom =
-    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + kStateJoin;
+    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + TMovadianStates::Join();
 
 // What the list shows of a record. The invoice's number is the record's own
 // copy: a deleted invoice's records keep it.
@@ -292,19 +277,12 @@ std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
   return e;
 }
 
-namespace {
-// The engine's round: a connection lost after a packet left is said first,
-// then goes on to the handler that reconnects.
-template <class Work>
-auto sayingLost(TMovadianEngine& e, Work work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const EConnectionLost&) {
-    if (!e.LostText.isEmpty()) MessageService::alarm(e.LostText, ErrorMsg);
-    throw;
-  }
+QList<qint64> TMovadian_ListFactors::listedIDs() const {
+  QList<qint64> ids;
+  const int at = ADOQMovadian.FieldIndex("ID");
+  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) ids << ADOQMovadian.Value(r, at).toLongLong();
+  return ids;
 }
-}  // namespace
 
 TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   if (!ValidateBeforSEND()) return {};
@@ -313,11 +291,16 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
   readTotals(m_where + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
   if (ListChanged) ListChanged();
-  QList<qint64> ticked;
-  const int at = ADOQMovadian.FieldIndex("ID");
-  for (int r = 0; r < ADOQMovadian.RecordCount(); ++r) ticked << ADOQMovadian.Value(r, at).toLongLong();
+  const QList<qint64> ticked = listedIDs();
   auto e = engine();
-  const TMovadianResult r = sayingLost(*e, [&] { return e->Send(ticked, c); });
+  TMovadianResult r;
+  try {
+    r = e->Send(ticked, c);
+  } catch (const EConnectionLost&) {
+    // a connection lost after a packet left is said before the handler reconnects
+    if (!e->LostText.isEmpty()) MessageService::alarm(e->LostText, ErrorMsg);
+    throw;
+  }
   // the records of this send with their new states, whatever the filter
   ListedIDs = e->Handled;
   openView();
@@ -330,19 +313,13 @@ TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
 }
 
 TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
-  QVariantList listed;
-  QList<qint64> ids;
-  const int at = ADOQMovadian.FieldIndex("ID");
-  for (int r = 0; at >= 0 && r < ADOQMovadian.RecordCount(); ++r) {
-    listed << ADOQMovadian.Value(r, at).toLongLong();
-    ids << ADOQMovadian.Value(r, at).toLongLong();
-  }
+  const QList<qint64> ids = listedIDs();
   auto e = engine();
   if (ids.isEmpty() && !e->AnythingAwaits()) return {};
   const TMovadianResult r = e->Inquire(ids, credentials());
   // the list keeps the records it showed, with their new states
-  if (!listed.isEmpty() || !ListedIDs.isEmpty()) {
-    ListedIDs = listed;
+  if (!ids.isEmpty() || !ListedIDs.isEmpty()) {
+    ListedIDs = QVariantList(ids.cbegin(), ids.cend());
     openView();
   }
   return r;
@@ -420,6 +397,10 @@ QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
   const QString now = r.AfterText.isEmpty() ? r.After : r.AfterText;
   if (r.Busy) return r.Reason;
   QString text;
+  const auto reasonAndAdvice = [&] {
+    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
+    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+  };
   if (r.Removed) {
     text = QStringLiteral("سازمان امور مالیاتی این صورت حساب را نپذیرفت و فاکتور آن حذف شده است؛ سابقه آن "
                           "مانند حذف فاکتور برداشته شد");
@@ -428,16 +409,13 @@ QString TMovadian_ListFactors::InquiryText(const TMovadianInquiry& r) {
     // a waiting record with nothing to ask by has its way out
     text = r.Advice.isEmpty() ? QStringLiteral("این صورت حساب منتظر استعلام نیست (وضعیت : %1)").arg(now)
                               : QStringLiteral("وضعیت صورت حساب : %1").arg(now);
-    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
-    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+    reasonAndAdvice();
   } else if (r.After == r.Before) {
     text = QStringLiteral("وضعیت صورت حساب تغییر نکرد : %1").arg(now);
-    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
-    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+    reasonAndAdvice();
   } else {
     text = QStringLiteral("وضعیت صورت حساب : %1").arg(now);
-    if (!r.Reason.isEmpty()) text += QLatin1Char('\n') + r.Reason;
-    if (!r.Advice.isEmpty()) text += QLatin1Char('\n') + r.Advice;
+    reasonAndAdvice();
     if (r.Refused) text += QStringLiteral("\nبرای دیدن خطاها کلید F1 را بزنید");
   }
   // what its answer brought: a correction or a cancellation, and why

@@ -104,11 +104,7 @@ class TMovadian_ListFactors : public QObject {
   // Inquires every listed record, and every packet and record awaiting an
   // answer; the list then holds the listed ones with their states.
   TMovadianResult ESTELAM_List();
-  // What the window says after a send, a group inquiry and one inquiry, and
-  // what a record whose send got no answer says of itself; what an inquiry
-  // says when the authority does not know such a record yet.
-  static QString NoAnswerText() { return TMovadianEngine::NoAnswerText(); }
-  static QString NotKnownYetText() { return TMovadianEngine::NotKnownYetText(); }
+  // What the window says after a send, a group inquiry and one inquiry.
   static QString SendSummary(const TMovadianResult& r);
   static QString InquirySummary(const TMovadianResult& r);
   static QString InquiryText(const TMovadianInquiry& r);
@@ -171,7 +167,7 @@ class TMovadian_ListFactors : public QObject {
   void MovadianSetting();
 
   // The texts joined as a comma list, each text with a blank, comma or
-  // double quote enclosed in double quotes (inner ones doubled); the pieces
+  // double quote enclosed in double quotes (inner ones doubled); the texts
   // of such a list.
   static QString CommaText(const QStringList& list) { return TMovadianEngine::CommaText(list); }
   static QStringList SplitCommaText(const QString& text) { return TMovadianEngine::SplitCommaText(text); }
@@ -182,6 +178,8 @@ class TMovadian_ListFactors : public QObject {
   // The engine over this company's connection and year, reporting to the
   // window's callbacks.
   std::unique_ptr<TMovadianEngine> engine();
+  // The records the list holds, in its order.
+  QList<qint64> listedIDs() const;
   TTaxCredentials credentials();
   // Reads the list query and totals of the filter or of ListedIDs.
   void openView();

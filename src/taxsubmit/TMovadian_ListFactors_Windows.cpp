@@ -125,10 +125,10 @@ bool TMovadian_ListFactors::PreviewJSON(qint64 movadianID, QString& text) {
   rec.Open(conn(), QStringLiteral("SELECT YearCode FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
   if (rec.IsEmpty()) return false;
   // what a send would build now: the seller's code of the settings, not a stand-in
-  QString yekta, key, eco;
-  GET_MovadianSETTING(yekta, key, eco);
   QStringList problems;
-  if (TMovadianEngine::MakeJSON(conn(), movadianID, rec.FieldByName("YearCode").AsString(), eco, text, problems)) return true;
+  if (TMovadianEngine::MakeJSON(conn(), movadianID, rec.FieldByName("YearCode").AsString(), credentials().SellerCode,
+                                text, problems))
+    return true;
   text = problems.join(QLatin1Char('\n'));
   return false;
 }
@@ -158,7 +158,7 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   // any other state: what is stored of it, beside what the state means and,
   // while it waits, the way out
   QStringList said;
-  if (state.Kind == QLatin1Char('N')) said << NoAnswerText();
+  if (state.Kind == QLatin1Char('N')) said << TMovadianEngine::NoAnswerText();
   for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
     if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
   if (said.isEmpty()) {

@@ -645,7 +645,7 @@ void TfrmMovadian::EstelamCurrent() {
 }
 
 void TfrmMovadian::EstelamAll() {
-  // an empty list still asks about the packets of deleted invoices
+  // an empty list still asks when any packet or record awaits the authority
   if (CurrentRow() < 0 && !m_c->AnythingAwaits()) return;
   TMovadianResult r;
   if (!runUnrefused(DbWork::TaxInquiry, [&] { r = m_c->ESTELAM_List(); })) return;

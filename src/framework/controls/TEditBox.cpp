@@ -74,9 +74,7 @@ class TEditBoxLengthGuard : public QValidator {
     if (m_box->acceptsTyped(input)) return Acceptable;
     // a whole-number box holds digits only
     const auto counts = m_box->KindValue() == Int ? TextLengthGuard::Digits : TextLengthGuard::Letters;
-    TextLengthGuard::SayLater(m_box, input,
-                              TextLengthGuard::TooLong(TextLengthGuard::NameOf(m_box, m_box->BoxName()),
-                                                       m_box->MaxLength(), counts));
+    TextLengthGuard::Refuse(m_box, input, m_box->BoxName(), m_box->MaxLength(), counts);
     return Invalid;
   }
 

@@ -1,6 +1,7 @@
 #include "controls/TextLengthGuard.h"
 
 #include <QLabel>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -71,10 +72,18 @@ void TextLengthGuard::SayLater(QLineEdit* box, const QString& refused, const QSt
       Qt::QueuedConnection);
 }
 
+TextLengthGuard* TextLengthGuard::InstallNumber(QLineEdit* box, const QString& boxName) {
+  return Install(box, 10, boxName, Digits, new QIntValidator(0, 2000000000));
+}
+
+void TextLengthGuard::Refuse(QLineEdit* box, const QString& refused, const QString& boxName, int maxLength,
+                            Counts counts) {
+  SayLater(box, refused, TooLong(NameOf(box, boxName), maxLength, counts));
+}
+
 QValidator::State TextLengthGuard::validate(QString& input, int& pos) const {
   if (Takes(input, m_lastLength, m_maxLength)) return m_format ? m_format->validate(input, pos) : Acceptable;
-  auto* box = static_cast<QLineEdit*>(parent());
-  SayLater(box, input, TooLong(NameOf(box, m_boxName), m_maxLength, m_counts));
+  Refuse(static_cast<QLineEdit*>(parent()), input, m_boxName, m_maxLength, m_counts);
   return Invalid;
 }
 

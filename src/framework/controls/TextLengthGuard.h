@@ -8,9 +8,10 @@ class QWidget;
 // Holds a one-line box to the length of the column its text is stored in.
 // Whatever would make the text longer than that (typed, pasted, dropped, an
 // input method's text) is refused whole: the box keeps what it held, and the
-// refusal is said at once in the server's words for the same text,
-// "<box> بیش از N حرف است". Shortening is always taken. A text the program
-// sets is set whole, never cut (it sets what the column held).
+// refusal is said at once in the server's words for the same text (TooLong:
+// "<box> بیش از N حرف است", or digits for a number box, or what the box takes
+// when it has no name). Shortening is always taken. A text the program sets
+// is set whole, never cut (it sets what the column held).
 class TextLengthGuard : public QValidator {
  public:
   // What the limit counts, as the refusal names it.
@@ -22,6 +23,10 @@ class TextLengthGuard : public QValidator {
   // validator did.
   static TextLengthGuard* Install(QLineEdit* box, int maxLength, const QString& boxName = QString(),
                                   Counts counts = Letters, QValidator* format = nullptr);
+
+  // A box for a voucher's or an invoice's number: ten digits at most, a whole
+  // number the column holds; an eleventh digit is refused and said, never cut.
+  static TextLengthGuard* InstallNumber(QLineEdit* box, const QString& boxName);
 
   // The refusal of a text longer than maxLength letters (or digits), as the
   // server says it; without a name, what the box takes.
@@ -36,6 +41,9 @@ class TextLengthGuard : public QValidator {
   // come before it is said are said once. Nothing is said when the box still
   // holds `refused`: the program set it.
   static void SayLater(QLineEdit* box, const QString& refused, const QString& text);
+  // Says, as SayLater, that `refused` is longer than the box named `boxName`
+  // (NameOf) takes.
+  static void Refuse(QLineEdit* box, const QString& refused, const QString& boxName, int maxLength, Counts counts);
 
   int MaxLength() const { return m_maxLength; }
   State validate(QString& input, int& pos) const override;

@@ -23,6 +23,12 @@ QChar latinDigit(const QString& text) { return text.size() == 1 ? NumberText::la
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// A key that types a character (of any script): no Ctrl, Alt or Meta with it.
+bool typesCharacter(const QKeyEvent* k) {
+  return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !k->text().isEmpty() &&
+         k->text().at(0).isPrint();
+}
+
 bool isModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
          key == Qt::Key_AltGr;
@@ -832,8 +838,7 @@ bool DatePartKeys::isCommand(const QKeyEvent* k) {
       isRedoKey(k))
     return false;
   // a character typed (a letter of any script) is typing, said as such
-  const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (plain && !k->text().isEmpty() && k->text().at(0).isPrint()) return false;
+  if (typesCharacter(k)) return false;
   return !KeyboardNav::isEditingKey(k);
 }
 
@@ -936,7 +941,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
   if (isModifierKey(key)) return false;
   const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   const QChar digit = plain ? latinDigit(k->text()) : QChar();
-  const bool printable = plain && !k->text().isEmpty() && k->text().at(0).isPrint();
+  const bool printable = typesCharacter(k);
   const bool forward = (key == Qt::Key_Tab || isEnter(key)) && mods == Qt::NoModifier;
   const bool separator = printable && isSeparator(k->text());
   if (forward || separator) {

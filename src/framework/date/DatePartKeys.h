@@ -159,7 +159,8 @@ class DatePartKeys : public QObject {
   bool takesEnter(QObject* watched, const QKeyEvent* key) const;
   // Whether a command of the window (Ctrl+S, F2...) pressed in one of the parts
   // waits: the box has something to say first (a part that gave way and cannot
-  // come back, a part under its refusal), and says it. `shortcut`: asked at the
+  // come back, a part under its refusal, a part left short), and says it; asked
+  // as every other way a command starts asks the box. `shortcut`: asked at the
   // key's shortcut, whose key press that follows is then taken quietly.
   bool holdsCommand(QObject* watched, const QKeyEvent* key, bool shortcut);
 

@@ -73,10 +73,8 @@ class TDocLinesModel : public QAbstractTableModel {
 
   // The lines' origin, written with every line added from now on.
   void SetSource(const TDocSource& source) { m_source = source; }
-  const TDocSource& Source() const { return m_source; }
-  // Before a change of a saved voucher's lines: the table says they changed.
-  void MarkEdited();
-  // Every line in the table takes the current origin (lines kept for a new voucher).
+  // Every line in the table takes the current origin (lines kept for a new
+  // voucher, or rewritten by a join or a sort).
   void TakeOverLines();
 
  signals:
@@ -84,6 +82,8 @@ class TDocLinesModel : public QAbstractTableModel {
   void linesChanged();
 
  private:
+  // Before a change of a saved voucher's lines: the table says they changed.
+  void MarkEdited();
   static QVariant& slot(TDocLine& l, const QString& field);
   static QVariant value(const TDocLine& l, const QString& field);
   static QString checkedField(const QString& field);

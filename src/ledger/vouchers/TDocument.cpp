@@ -319,13 +319,6 @@ QString TDocument::GETMAX_SanadNum() {
   return q.IsEmpty() ? QStringLiteral("1") : q.FieldByName("SN").AsString();
 }
 
-bool TDocument::CheckIsExist_DocinMemory() {
-  TADOQuery q;
-  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM ") + TempTableSql() + QStringLiteral(" LIMIT 1"),
-                               dm().TEMPADOConnection);
-  return !q.IsEmpty();
-}
-
 bool TDocument::HasUnsavedLines() {
   if (ViewDocMode == vViewMode) return false;
   if (DocMode == dEditMode) return m_lines->bChanged;
@@ -463,8 +456,7 @@ void TDocument::JoinSimillarAccounts() {
   // One statement: the group's lines go, one debit and one credit line come
   // after the untouched lines. Lines of one account with different names
   // (IS NOT DISTINCT FROM) are different groups, as blank names are one group.
-  TTransaction tr(dm().TEMPADOConnection);
-  dm().MainADOFun.ExecuteSQLCmd(
+  rewriteLines(
       QStringLiteral(
           "WITH g AS ("
           " SELECT kol, moeen, firsttaf, secondtaf, hesabname, SUM(bed) AS sumbed, 0::numeric AS sumbes, 1 AS side"
@@ -478,28 +470,23 @@ void TDocument::JoinSimillarAccounts() {
           " INSERT INTO %1 (kol, moeen, firsttaf, secondtaf, hesabname, bed, bes)"
           " SELECT kol, moeen, firsttaf, secondtaf, hesabname, sumbed, sumbes FROM g"
           " ORDER BY side, kol, moeen, firsttaf, secondtaf")
-          .arg(t),
-      dm().TEMPADOConnection);
-  m_lines->TakeOverLines();
-  tr.Commit();
-  m_lines->Requery();
-  m_lines->bChanged = true;
-  CALC_SUM_BedBes();
-  emit linesRewritten();
+          .arg(t));
 }
 
 void TDocument::SortArticleBedBes() {
   const QString t = TempTableSql();
   // New ids in the new order; tick and check link travel with their line.
+  rewriteLines(QStringLiteral("WITH d AS (DELETE FROM %1 RETURNING *)"
+                               " INSERT INTO %1 (kol, moeen, firsttaf, secondtaf, hesabname, comment, costcode, bed,"
+                               " bes, tik, checkguid)"
+                               " SELECT kol, moeen, firsttaf, secondtaf, hesabname, comment, costcode, bed, bes, tik,"
+                               " checkguid FROM d ORDER BY bes NULLS FIRST, id")
+                   .arg(t));
+}
+
+void TDocument::rewriteLines(const QString& sql) {
   TTransaction tr(dm().TEMPADOConnection);
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("WITH d AS (DELETE FROM %1 RETURNING *)"
-                     " INSERT INTO %1 (kol, moeen, firsttaf, secondtaf, hesabname, comment, costcode, bed, bes, tik,"
-                     " checkguid)"
-                     " SELECT kol, moeen, firsttaf, secondtaf, hesabname, comment, costcode, bed, bes, tik, checkguid"
-                     " FROM d ORDER BY bes NULLS FIRST, id")
-          .arg(t),
-      dm().TEMPADOConnection);
+  dm().MainADOFun.ExecuteSQLCmd(sql, dm().TEMPADOConnection);
   m_lines->TakeOverLines();
   tr.Commit();
   m_lines->Requery();

@@ -65,9 +65,6 @@ class TDocument : public QObject {
   void ClearDocumentForm();
   void MakeDocument_Editable(bool bEditable);
   void Fill_Document(const QString& sSN);
-  // Takes up the unsaved edit of a saved voucher that the scratch table kept:
-  // that voucher, editable, with those lines. False when it is gone meanwhile.
-  bool Resume_Document(const TDocMemory& memory);
   // True only when the server stored the voucher. A new voucher saved under the
   // number the program proposed takes the year's next number when another
   // computer took that one meanwhile (the message names it); a number the user
@@ -81,7 +78,6 @@ class TDocument : public QObject {
   QString GET_SanadKIND_Name(int iK);
   static QString GET_SanadTaraz_Name(bool bSanadTaraz);
   QString GETMAX_SanadNum();
-  bool CheckIsExist_DocinMemory();
 
   // Line tools; row: the grid's current line.
   void CopyArticle(int row);
@@ -131,6 +127,12 @@ class TDocument : public QObject {
   // a new voucher starts, the edit was taken up, or they stay (window shut).
   enum class Memory { Start, Resumed, Kept };
   Memory takeUpMemory();
+  // Takes up the unsaved edit of a saved voucher that the scratch table kept:
+  // that voucher, editable, with those lines. False when it is gone meanwhile.
+  bool Resume_Document(const TDocMemory& memory);
+  // Rewrites the scratch table's lines by one statement (a join, a sort): in
+  // one transaction with their origin, then read again.
+  void rewriteLines(const QString& sql);
   // The number the last new voucher was offered.
   QString m_proposedNumber;
   TDMMain* m_dm;

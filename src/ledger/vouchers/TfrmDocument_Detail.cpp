@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,9 +110,7 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   head->setStyleSheet(QStringLiteral("#pnlHeader { background: #BFBFBF; }"));
   auto* hl = new QGridLayout(head);
   edSanadNum = new QLineEdit(QStringLiteral("0"), head);
-  // an eleventh digit is refused and said, never cut
-  TextLengthGuard::Install(edSanadNum, 10, QStringLiteral("شماره سند"), TextLengthGuard::Digits,
-                           new QIntValidator(0, 2000000000));
+  TextLengthGuard::InstallNumber(edSanadNum, QStringLiteral("شماره سند"));
   edSanadDate = new TEditDate2(head);
   edSanadDate->setMinimumSize(100, 30);
   edSanadComment = new QLineEdit(head);

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,11 +33,8 @@ TfrmFltDocumentPrint::TfrmFltDocumentPrint(QWidget* parent, TDMMain* dm) : TfrmB
   auto* rl = new QGridLayout(range);
   edSSanadNum = new QLineEdit(QStringLiteral("0"), range);
   edESanadNum = new QLineEdit(QStringLiteral("0"), range);
-  // a voucher number has at most ten digits: more are refused and said
-  TextLengthGuard::Install(edSSanadNum, 10, QStringLiteral("از سند"), TextLengthGuard::Digits,
-                           new QIntValidator(0, 2000000000));
-  TextLengthGuard::Install(edESanadNum, 10, QStringLiteral("تا سند"), TextLengthGuard::Digits,
-                           new QIntValidator(0, 2000000000));
+  TextLengthGuard::InstallNumber(edSSanadNum, QStringLiteral("از سند"));
+  TextLengthGuard::InstallNumber(edESanadNum, QStringLiteral("تا سند"));
   rl->addWidget(new QLabel(QStringLiteral(" از سند:"), range), 0, 0);
   rl->addWidget(edSSanadNum, 0, 1);
   rl->addWidget(new QLabel(QStringLiteral(" تا سند:"), range), 0, 2);

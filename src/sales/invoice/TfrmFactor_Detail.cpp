@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,9 +247,7 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   auto* hl = new QHBoxLayout(head);
   hl->setContentsMargins(0, 0, 0, 0);
   edFactor_Num = new QLineEdit(head);
-  // an eleventh digit is refused and said, never cut
-  TextLengthGuard::Install(edFactor_Num, 10, QStringLiteral("شماره فاکتور"), TextLengthGuard::Digits,
-                           new QIntValidator(0, 2000000000));
+  TextLengthGuard::InstallNumber(edFactor_Num, QStringLiteral("شماره فاکتور"));
   edFactor_Num->setMaximumWidth(110);
   edFactor_Num->setAlignment(Qt::AlignCenter);
   edFactor_Date = new TEditDate2(head);

@@ -55,15 +55,13 @@ void TMakeTempTable::make(QString& field, const char* suffix, std::initializer_l
       QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = :s AND table_name = :t"), conn,
       {{QStringLiteral("s"), kTempDatabaseName}, {QStringLiteral("t"), bare}});
   if (!q.IsEmpty()) {
-    addLaterColumns(field, columns);
+    addLaterColumns(field, bare, columns);
     return;
   }
   // Only the program's own names reach this text: the computer name is reduced
   // to letters, digits, "_" and "-", and every name is quoted.
   QStringList defs;
-  for (const Column& c : columns)
-    defs << TADO::quoteIdentifier(QString::fromLatin1(c.name).toLower()) + QLatin1Char(' ') +
-                QString::fromLatin1(c.type) + (c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL"));
+  for (const Column& c : columns) defs << definition(c);
   defs << QStringLiteral("PRIMARY KEY (id)");
   dm().MainADOFun.ExecuteSQLCmd(
       QStringLiteral("CREATE TABLE IF NOT EXISTS ") + SqlName(field) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) +
@@ -72,7 +70,12 @@ void TMakeTempTable::make(QString& field, const char* suffix, std::initializer_l
   m_created << bare;
 }
 
-void TMakeTempTable::addLaterColumns(const QString& field, std::initializer_list<Column> columns) {
+QString TMakeTempTable::definition(const Column& c) {
+  return TADO::quoteIdentifier(QString::fromLatin1(c.name).toLower()) + QLatin1Char(' ') + QString::fromLatin1(c.type) +
+         (c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL"));
+}
+
+void TMakeTempTable::addLaterColumns(const QString& field, const QString& bare, std::initializer_list<Column> columns) {
   QStringList later;
   for (const Column& c : columns)
     if (c.later) later << QString::fromLatin1(c.name).toLower();
@@ -84,7 +87,7 @@ void TMakeTempTable::addLaterColumns(const QString& field, std::initializer_list
                                               "AND table_name = :t AND column_name = ANY(:c::text[])"),
                                conn,
                                {{QStringLiteral("s"), kTempDatabaseName},
-                                {QStringLiteral("t"), RemoveBraket(field)},
+                                {QStringLiteral("t"), bare},
                                 {QStringLiteral("c"), later}});
   QStringList have;
   for (q.First(); !q.Eof(); q.Next()) have << q.FieldByName("column_name").AsString();
@@ -92,8 +95,7 @@ void TMakeTempTable::addLaterColumns(const QString& field, std::initializer_list
   for (const Column& c : columns) {
     const QString name = QString::fromLatin1(c.name).toLower();
     if (c.later && !have.contains(name))
-      adds << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + TADO::quoteIdentifier(name) + QLatin1Char(' ') +
-                  QString::fromLatin1(c.type);
+      adds << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + definition(c);
   }
   if (adds.isEmpty()) return;
   dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("ALTER TABLE ") + SqlName(field) + QLatin1Char(' ') +

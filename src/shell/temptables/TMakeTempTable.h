@@ -52,7 +52,10 @@ class TMakeTempTable : public QObject {
     bool later = false;  // added after the table's first version: an existing table gains it
   };
   void make(QString& field, const char* suffix, std::initializer_list<Column> columns);
-  void addLaterColumns(const QString& field, std::initializer_list<Column> columns);
+  // field: the table as "[name]"; bare: its name alone.
+  void addLaterColumns(const QString& field, const QString& bare, std::initializer_list<Column> columns);
+  // The column as a table's definition names it: quoted name, type, whether empty.
+  static QString definition(const Column& c);
   TDMMain& dm() const;
   TDMMain* m_dm;
   QString m_computer;

@@ -63,7 +63,7 @@ class TSayadGuard : public QValidator {
 };
 
 TSayadEdit::TSayadEdit(QWidget* parent, Takes takes) : QLineEdit(parent), m_takes(takes) {
-  // a longer paste is refused by the guard (no Sayad number is that long), never cut
+  // a paste longer than a Sayad number is refused by the guard, never cut
   setValidator(new TSayadGuard(this));
   // while an edit is checked the box already holds it: what it held is kept here
   connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });

@@ -336,6 +336,20 @@ BEGIN
 END
 $$;
 
+-- The invoices packet iPacketID concerns: its own, and the invoice of the
+-- main packet a correction or cancellation of it refers to (none NULL).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketInvoices(iPacketID bigint)
+RETURNS SETOF bigint
+LANGUAGE sql STABLE AS
+$$
+SELECT X.F FROM (
+  SELECT P.FactorID AS F FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
+  UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS P
+              JOIN tbl_MovadianPacket AS O ON O.Mozo = 1 AND O.TAXID = P.Marja_TAXID
+             WHERE P.ID = iPacketID AND P.Mozo IN (2, 3)) AS X
+ WHERE X.F IS NOT NULL
+$$;
+
 -- Takes the locks a change of what the authority holds for record iID and
 -- packet iPacketID needs (either may be NULL), in the order above: every
 -- invoice concerned (the record's, the packet's, and the invoice of the main
@@ -353,10 +367,7 @@ BEGIN
   vInvoices := ARRAY(
     SELECT DISTINCT X.F FROM (
       SELECT M.FactorID AS F FROM tbl_Movadian AS M WHERE M.ID IN (iID, vRecordOfPacket)
-      UNION ALL SELECT P.FactorID FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
-      UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS P
-                  JOIN tbl_MovadianPacket AS O ON O.Mozo = 1 AND O.TAXID = P.Marja_TAXID
-                 WHERE P.ID = iPacketID AND P.Mozo IN (2, 3)
+      UNION ALL SELECT F FROM FUN_MOVADIAN_PacketInvoices(iPacketID) AS F
       UNION ALL SELECT O.FactorID FROM tbl_Movadian AS M
                   JOIN tbl_MovadianPacket AS O ON O.Mozo = 1 AND O.TAXID = FUN_MOVADIAN_Key(M.Marja_TAXID)
                  WHERE M.ID = iID AND M.Mozo IN (2, 3)
@@ -408,6 +419,25 @@ SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
                 WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = FUN_MOVADIAN_Key(sTaxID))
     OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
                 WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_Key(sTaxID) AND P.Decision = 'S')
+$$;
+
+-- Writes the cancellation of the packet with tax id sTaxID, which the
+-- authority accepted for a deleted invoice (FUN_MOVADIAN_Cancel, with the
+-- reason in its error list); the sentence the user reads, NULL when it was
+-- cancelled already.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CancelDeleted(sTaxID text, iYearCode integer, iFactorID bigint, sDate text,
+                                                      iNum bigint, iKind integer, iOlgo integer)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF FUN_MOVADIAN_Cancel(sTaxID, iYearCode, iFactorID, sDate, iNum, iKind, iOlgo,
+                         'فاکتور این صورت حساب حذف شده است و سازمان امور مالیاتی آن را پذیرفته بود') THEN
+    RETURN format('صورت حساب ابطالی فاکتور حذف شده شماره %s صادر شد، چون سازمان امور مالیاتی آن را پذیرفته است',
+                  iNum);
+  END IF;
+  RETURN NULL;
+END
 $$;
 
 -- What a record says of itself in its error list when the program wrote it:
@@ -549,10 +579,11 @@ $$;
 -- answer comes. Every other accepted main packet gets its cancellation. When
 -- what the authority holds for the kept packet (the last accepted of it and
 -- its corrections) differs from the books, and no correction of the invoice
--- waits to be sent or answered, a correction is written: it carries the
--- books when it is sent. Nothing differs, nothing is written. What was done,
--- a row each: Kind 'taken' (a record took a packet), 'correction' or
--- 'cancellation' (written), with the sentence the user reads. The caller
+-- waits to be sent or answered, nor a return of it is recorded, a
+-- correction is written: it carries the books when it is sent. Nothing
+-- differs, nothing is written. What was done, a row each: Kind 'taken' (a
+-- record took a packet), 'correction' or 'cancellation' (written), with the
+-- sentence the user reads. The caller
 -- holds the invoice and its records (FUN_MOVADIAN_LockConcerned) or nothing.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Reconcile(iFactorID bigint, iYearCode integer DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
@@ -646,11 +677,12 @@ BEGIN
 END
 $$;
 
--- Brings the authority back to the books after packet iPacketID was
--- decided: for its invoice, and for the invoice of the main packet it
--- corrects or cancels (FUN_MOVADIAN_Reconcile); a main packet the authority
--- accepted whose invoice is deleted gets its cancellation. Rows as
--- FUN_MOVADIAN_Reconcile's. The caller holds what FUN_MOVADIAN_LockConcerned takes.
+-- Brings the authority back to the books for packet iPacketID, after it was
+-- decided or its record was removed by hand: for the invoices it concerns
+-- (FUN_MOVADIAN_PacketInvoices, FUN_MOVADIAN_Reconcile); a main packet the
+-- authority accepted whose invoice is deleted gets its cancellation. Rows as
+-- FUN_MOVADIAN_Reconcile's. The caller holds what FUN_MOVADIAN_LockConcerned
+-- takes, or, removing a record, its invoice and the invoice's records.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBack(iPacketID bigint, iYearCode integer DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
@@ -664,11 +696,7 @@ BEGIN
   IF NOT FOUND THEN
     RETURN;
   END IF;
-  FOR vF IN SELECT DISTINCT X.F FROM (
-              SELECT vP.FactorID AS F
-              UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS O
-                         WHERE vP.Mozo IN (2, 3) AND O.Mozo = 1 AND O.TAXID = vP.Marja_TAXID) AS X
-             WHERE X.F IS NOT NULL ORDER BY 1 LOOP
+  FOR vF IN SELECT DISTINCT F FROM FUN_MOVADIAN_PacketInvoices(iPacketID) AS F ORDER BY 1 LOOP
     RETURN QUERY SELECT * FROM FUN_MOVADIAN_Reconcile(vF, iYearCode);
   END LOOP;
   FOR vM IN SELECT * FROM tbl_MovadianPacket AS O
@@ -677,13 +705,11 @@ BEGIN
              ORDER BY O.ID LOOP
     -- named by its record's invoice id while that record is kept (it names the
     -- deleted invoice so), else by its number only: the id is free for another
-    IF FUN_MOVADIAN_Cancel(vM.TAXID, COALESCE(vM.YearCode, iYearCode),
-                           (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = vM.MovadianID), vM.Factor_Date,
-                           vM.Factor_Num, vM.KindSorat, vM.Olgo,
-                           'فاکتور این صورت حساب حذف شده است و سازمان امور مالیاتی آن را پذیرفته بود') THEN
+    Line := FUN_MOVADIAN_CancelDeleted(vM.TAXID, COALESCE(vM.YearCode, iYearCode),
+                                       (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = vM.MovadianID),
+                                       vM.Factor_Date, vM.Factor_Num, vM.KindSorat, vM.Olgo);
+    IF Line IS NOT NULL THEN
       Kind := 'cancellation';
-      Line := format('صورت حساب ابطالی فاکتور حذف شده شماره %s صادر شد، چون سازمان امور مالیاتی آن را پذیرفته است',
-                     vM.Factor_Num);
       RETURN NEXT;
     END IF;
   END LOOP;
@@ -823,6 +849,7 @@ DECLARE
   vFactor bigint;
   vMozo integer;
   vTaxID text;
+  vLine text;
   vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
 BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
@@ -877,16 +904,12 @@ BEGIN
   -- books did not keep (asked about by an older version): its cancellation
   IF vPacket IS NULL AND vFactor IS NOT NULL AND vMozo = 1 AND FUN_MOVADIAN_Accepted(sStatus)
      AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
-    IF FUN_MOVADIAN_Cancel(vTaxID, (SELECT M.YearCode FROM tbl_Movadian AS M WHERE M.ID = iID), NULL,
-                           (SELECT M.Factor_Date FROM tbl_Movadian AS M WHERE M.ID = iID),
-                           (SELECT M.Factor_Num FROM tbl_Movadian AS M WHERE M.ID = iID),
-                           (SELECT M.KindSorat FROM tbl_Movadian AS M WHERE M.ID = iID),
-                           (SELECT M.Olgo FROM tbl_Movadian AS M WHERE M.ID = iID),
-                           'فاکتور این صورت حساب حذف شده است و سازمان امور مالیاتی آن را پذیرفته بود') THEN
+    vLine := (SELECT FUN_MOVADIAN_CancelDeleted(vTaxID, M.YearCode, NULL, M.Factor_Date, M.Factor_Num, M.KindSorat,
+                                                M.Olgo)
+                FROM tbl_Movadian AS M WHERE M.ID = iID);
+    IF vLine IS NOT NULL THEN
       Cancellations := Cancellations + 1;
-      Queued := concat_ws(E'\n', Queued,
-                          format('صورت حساب ابطالی فاکتور حذف شده شماره %s صادر شد، چون سازمان امور مالیاتی آن را '
-                                 'پذیرفته است', (SELECT M.Factor_Num FROM tbl_Movadian AS M WHERE M.ID = iID)));
+      Queued := concat_ws(E'\n', Queued, vLine);
     END IF;
   END IF;
 END
@@ -1188,15 +1211,6 @@ BEGIN
     IF COALESCE(btrim(sDate), '') <> '' THEN
       PERFORM FUN_CheckSolarDate(sDate, 'تاریخ صورت حساب اصلاحی / ابطالی');
     END IF;
-    IF iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
-      PERFORM FUN_MOVADIAN_Lock();
-      IF iSerial <= 0 THEN
-        RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
-      END IF;
-      IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
-        RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
-      END IF;
-    END IF;
   END IF;
   vGone := vRec.FactorID IS NOT NULL
            AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
@@ -1216,6 +1230,16 @@ BEGIN
              COALESCE(vRec.Mozo, 1), vRec.Serial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID), FUN_MOVADIAN_IdKey(vRec.TAXID),
              FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time
         FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
+    END IF;
+  END IF;
+  -- a typed serial under the serial lock, the last of all
+  IF NOT bRemove AND iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
+    PERFORM FUN_MOVADIAN_Lock();
+    IF iSerial <= 0 THEN
+      RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
+    END IF;
+    IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
+      RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
     END IF;
   END IF;
   IF bRemove THEN

@@ -274,6 +274,10 @@ bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& y
 
 // ---------------------------------------------------------------- rounds
 
+void TMovadianEngine::step(Step s, qint64 id) {
+  if (Between) Between(s, id);
+}
+
 void TMovadianEngine::inTransaction(const std::function<void()>& work) {
   for (int attempt = 1;; ++attempt) {
     try {
@@ -423,6 +427,7 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c,
   QString status, errors, error;
   const bool ran = askAuthority(p.uid.trimmed(), p.refid.trimmed(), c, status, errors, error);
   logLibraryDetail("inquiry of packet", p.id, error);
+  step(Step::PacketAnswered, p.id);
   ++r.Packets;
   status = status.trimmed();
   if (!ran || status.isEmpty()) {
@@ -447,6 +452,7 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c,
              qPrintable(e.message()), qPrintable(status));
   }
   addTo(r, queued);
+  step(Step::PacketStored, p.id);
   if (outcome == PacketOutcome::Accepted) ++r.PacketsAccepted;
   else if (outcome == PacketOutcome::Refused) ++r.PacketsRefused;
   else if (outcome == PacketOutcome::Undecided) ++r.PacketsUndecided;
@@ -522,12 +528,14 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   describe(r);
   if (RecordChanged) RecordChanged(id);
   if (json.isEmpty()) return false;
+  step(Step::Marked, id);
 
   QString taxid, status, errors, refid, answeredUid, error;
   r.Sent = true;
   const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), c.PrivateKey, json, serial, date, c.Yekta, taxid, status,
                                                   errors, refid, answeredUid, error, uid);
   logLibraryDetail("send of record", id, error);
+  step(Step::Answered, id);
   status = status.trimmed();
   QString stored = errors.trimmed();
   switch (TaxSendOutcome::Of(ran, status, taxid, refid)) {
@@ -564,6 +572,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     throw;
   }
   describe(r);
+  step(Step::Stored, id);
   return true;
 }
 
@@ -600,6 +609,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   const bool ran = askAuthority(byUid ? uid : QString(), refid, c, status, errors, error);
   r.Asked = true;
   logLibraryDetail("inquiry of record", id, error);
+  step(Step::Answered, id);
   status = status.trimmed();
   TStoredAnswer a;
   a.before = r.Before;
@@ -624,6 +634,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   }
   storeAnswer(id, a, r);
   describe(r);
+  step(Step::Stored, id);
   return r;
 }
 

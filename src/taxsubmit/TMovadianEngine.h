@@ -89,6 +89,13 @@ class TMovadianEngine {
   std::function<void()> End;
   // The pause after each call to the library but the last of a round.
   std::function<void(int ms)> Pause;
+  // The points between the engine's transactions: a record's packet marked
+  // and committed, before the library is called; the library's answer about a
+  // record in hand, not stored yet; that answer stored; the same two for a
+  // packet no record waits on. Here the program may stop (a throw leaves the
+  // round as a stopped program would) and another computer may act.
+  enum class Step { Marked, Answered, Stored, PacketAnswered, PacketStored };
+  std::function<void(Step step, qint64 id)> Between;
   // Record id was written: marked being sent, or an answer stored (the list
   // reads it again while the round goes on).
   std::function<void(qint64 id)> RecordChanged;
@@ -155,6 +162,7 @@ class TMovadianEngine {
   // Stores an answer and fills r.After, r.Removed and what was queued.
   void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
   void describe(TMovadianInquiry& r);
+  void step(Step s, qint64 id);
   // The states of the given records, counted.
   void countStates(const QVariantList& ids, TMovadianResult& r);
   // Runs work in a transaction of its own, again when the server stopped it

@@ -265,6 +265,7 @@ std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
   e->Pause = [](int ms) {
     if (Pause) Pause(ms);
   };
+  e->Between = Between;
   // the list shows a record's new state at once, not when the round ends;
   // showing it never stops the round (the list is read whole at its end)
   e->RecordChanged = [this](qint64 id) {

@@ -62,6 +62,8 @@ class TMovadian_ListFactors : public QObject {
   std::function<void(int row)> RowChanged;
   // The pause after each record that went to the library (1000 ms).
   static std::function<void(int ms)> Pause;
+  // Handed to every engine this list makes (TMovadianEngine::Between).
+  std::function<void(TMovadianEngine::Step step, qint64 id)> Between;
 
   // What each state of a record means (the server's classification, read once).
   const TMovadianStates& States();

@@ -149,14 +149,23 @@ class TMovadianEngine {
   struct TLoosePacket {
     qint64 id;
     QString uid, refid;
+    QString yekta;  // the fiscal id it went under
   };
-  QList<TLoosePacket> loosePackets();
+  // Every packet no record waits on; or those of record ofRecord's invoice
+  // (or of the record), or under tax id taxid.
+  QList<TLoosePacket> loosePackets(qint64 ofRecord = 0, const QString& taxid = QString());
   // One round: the loose packets, the records awaiting (first those given),
   // then the records to send; counted into r. listAll: Handled takes every
   // record awaiting, asked or not (a send's list), else the ones asked.
   void round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll, const TTaxCredentials& c,
              TMovadianResult& r);
   void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
+  // Asks about the packets given, adding what they brought into r; true when
+  // any was decided.
+  bool askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r);
+  // The credentials a packet that went under fiscal id yekta is asked with:
+  // the settings' when it is theirs (or not known), else the key kept for it.
+  TTaxCredentials credentialsFor(const QString& yekta, const TTaxCredentials& current);
   // Sends one record; false when nothing was handed to the library.
   bool sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r);
   // Stores an answer and fills r.After, r.Removed and what was queued.

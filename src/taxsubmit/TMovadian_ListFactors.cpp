@@ -456,14 +456,20 @@ QString TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   bool ok = false;
   const qint64 id = factorID.trimmed().toLongLong(&ok);
   if (!ok) return QString();
-  // within the invoice's own transaction when it has one (a savepoint then)
+  // within the invoice's own transaction when it has one (a savepoint then),
+  // holding the invoice as its save and delete do
   TTransaction tr(conn());
-  TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_FollowUp"));
-  call.Arg("iFactorID", id, "bigint")
-      .Arg("iMozo", mozo, "integer")
-      .Arg("iYearCode",
-           dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt()),
-           "integer");
+  TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_LockInvoiceForUpdate"));
+  lock.Arg("iFactorID", id, "bigint");
+  lock.Exec();
+  const QVariant year =
+      dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt());
+  TServerCall call(conn(), mozo == 2 ? QStringLiteral("FUN_MOVADIAN_InvoiceSaved")
+                                     : QStringLiteral("FUN_MOVADIAN_InvoiceDeleted"));
+  call.Arg("iFactorID", id, "bigint");
+  // a request of its own knows no print from before: what the authority holds decides
+  if (mozo == 2) call.Arg("sPrintBefore", QVariant(), "text");
+  call.Arg("iYearCode", year, "integer");
   call.Exec();
   const QString notice = call.Scalar().toString();
   tr.Commit();

@@ -190,8 +190,10 @@ class TMovadian_ListFactors : public QObject {
   QString m_where;  // the condition of the list query, from " WHERE" on
   // The rows window's record cannot be changed now: said, true.
   bool RowsRefused();
-  // A correction (2) or cancellation (3) of the invoice's successful main
-  // record (FUN_MOVADIAN_FollowUp); its notice, empty when none was made.
+  // A correction (2) of the invoice when the authority holds other than the
+  // books (FUN_MOVADIAN_InvoiceSaved), or the cancellation (3) of every main
+  // packet of it the authority accepted (FUN_MOVADIAN_InvoiceDeleted); its
+  // notice, empty when none was made.
   QString addFollowUp(const QString& factorID, int mozo);
   QString statusCondition(int index, SqlParams& p) const;
   QString dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const;

@@ -165,11 +165,20 @@ TEST_F(TaxSubmitFlowTest, EditAndDeleteOfASentInvoiceAddACorrectionAndOneCancell
   form()->SaveCommand();
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian").toInt(), before);
 
-  // editing the sent one: a correction with the next serial and the main tax id
+  // saving the sent one again with nothing its packet carries changed: no correction
+  answers.entries.clear();
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  form()->SaveCommand();
+  EXPECT_FALSE(answers.texts().contains(QStringLiteral("صورت حساب اصلاحی صادر شد"))) << answers.texts().join('|').toStdString();
+  EXPECT_EQ(record(f, 2), "");
+
+  // editing its amounts: a correction with the next serial and the main tax id
   const QString maxSerial = value("SELECT MAX(Serial)::text FROM tbl_Movadian");
   answers.entries.clear();
   open(1, QString::number(n), fEditMode);
   factor->MakeFactor_Editable(true);
+  exec("UPDATE " + factorSql + " SET Tedad = 3, TAXGoods = 63000");
   form()->SaveCommand();
   EXPECT_TRUE(answers.texts().contains(QStringLiteral("صورت حساب اصلاحی صادر شد"))) << answers.texts().join('|').toStdString();
   const QString corr = record(f, 2);
@@ -246,9 +255,6 @@ TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
   const QString mainId = sendMain(f);
   ASSERT_EQ(field(mainId, "Status"), "SUCCESS");
   TMovadian_ListFactors c(nullptr, dm.get());
-  c.SAVE_Eslahi(f);
-  const QString corr = record(f, 2);
-  ASSERT_FALSE(corr.isEmpty());
   struct Case {
     const char* eslahEbtal;
     const char* ersal;
@@ -258,9 +264,20 @@ TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
       {"1403/03/01", "1403/03/05", QDate(2024, 5, 21)},  // the date entered for the correction
       {nullptr, "1403/03/05", QDate(2024, 5, 25)},       // else the sending date
   };
+  int quantity = 3;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.ersal);
-    exec("UPDATE tbl_Movadian SET Status = 'FAILED', EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
+    // each an edit of the amounts, corrected
+    put({{"1002", QString::number(quantity), "210000", "0", QString::number(quantity * 21000)}});
+    ++quantity;
+    salestest::Header h;
+    h.number = value("SELECT Factor_Num FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", f.toLongLong()}}).toLongLong();
+    h.ht2 = seeded::kPartyAli;
+    save(h, 1);
+    const QString corr = value("SELECT ID FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2 AND Status IS NULL",
+                               {{"f", f.toLongLong()}});
+    ASSERT_FALSE(corr.isEmpty());
+    exec("UPDATE tbl_Movadian SET EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
          {{"e", k.eslahEbtal ? QString(k.eslahEbtal) : QString()}, {"s", k.ersal}, {"id", corr.toLongLong()}});
     const auto log = sendAlone(c, corr, 1);
     ASSERT_EQ(log.size(), 1u);
@@ -1512,14 +1529,18 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       EXPECT_EQ(field(id, "Serial"), serial);
     } else if (!k.answer) {
       // the lost packet may still be at the authority under its tax id: the
-      // new one goes with a serial of its own
-      EXPECT_NE(field(id, "Serial"), serial);
+      // new one goes as the same packet, under that tax id, which the
+      // authority takes once
+      EXPECT_EQ(field(id, "Serial"), serial);
+      EXPECT_EQ(value("SELECT count(DISTINCT TAXID) FROM tbl_MovadianPacket WHERE FactorID = :f", {{"f", f.toLongLong()}}),
+                "1");
     }
-    // nothing is sent again; a packet still undecided is asked about at every round
+    // nothing is sent again; the lost packet, whose tax id the authority
+    // accepted with the new one, can never be accepted and is asked no more
     fake->ClearLog();
     c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
-    EXPECT_EQ(askedFor(), k.answer ? 0 : 1);
+    EXPECT_EQ(askedFor(), 0);
   }
 }
 
@@ -1761,7 +1782,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOn
     TServerCall call(conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
     call.Arg("iPacketID", packet.toLongLong(), "bigint").Arg("sStatus", "SUCCESS", "text").Arg("iYearCode", 1, "integer");
     call.Exec();
-    return call.Out("Outcome").AsString() + "|" + call.Out("Cancellations").AsString();
+    const QString done = call.Out("Done").AsString();
+    return call.Out("Outcome").AsString() + "|" + QString::number(done.count(QStringLiteral("\"cancellation\"")));
   };
   QString second;
   secondWaitsForFirst([&](TADOConnection& conn) { EXPECT_EQ(answerOn(conn), "accepted|1"); },

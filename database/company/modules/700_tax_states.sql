@@ -92,32 +92,37 @@ $$;
 --                    the packet it was asked about: S accepted, F refused;
 --                    NULL nothing (not known there, still in its queue: the
 --                    packet may yet be accepted)
+--   Found            as the authority's answer about a packet: true, it knows
+--                    the packet; false, it does not (yet); NULL, no answer of
+--                    the authority (a state of the program's own, or none)
 --   Ord              the order of the states
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_StateOf(text);
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_States();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_States()
 RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
-               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Ord integer)
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Found boolean,
+               Ord integer)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
   (''::text, 'آماده ارسال'::text, NULL::text, 'R'::text, true, false, true, ARRAY[0, 1, 2], false, NULL::text,
-   NULL::text, 1),
-  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 'S', 2),
-  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 'F', 3),
-  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, 4),
-  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, 5),
-  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, NULL, 6),
-  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, 7),
-  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, 8),
-  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, 9)
+   NULL::text, NULL::boolean, 1),
+  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 'S', true, 2),
+  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 'F', true, 3),
+  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, true, 4),
+  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, true, 5),
+  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, NULL, false, 6),
+  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, NULL, 7),
+  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, NULL, 8),
+  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, true, 9)
 ) AS V
 $$;
 
 -- The state of one stored status: its row above.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
 RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
-               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Ord integer)
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Found boolean,
+               Ord integer)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT S.* FROM FUN_MOVADIAN_States() AS S
@@ -191,4 +196,26 @@ SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی
                                 CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
  WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
                 WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
+$$;
+
+-- ---------------------------------------------------------------- texts
+
+-- What a record says of itself in its error list when the program wrote it:
+-- one text, as the program's comma list encloses a text with blanks.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_OneError(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN sText IS NULL THEN NULL ELSE '"' || replace(sText, '"', '""') || '"' END $$;
+
+-- What the user reads of a record of subject iMozo of invoice number iNum
+-- that took a packet the authority had accepted instead of being sent.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakenText(iMozo integer, iNum bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iMozo = 1
+            THEN format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
+                        'فرستاده نشد', iNum)
+            ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
+                        'فرستاده نشد', CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
 $$;

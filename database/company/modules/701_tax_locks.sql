@@ -158,31 +158,60 @@ SELECT X.F FROM (
  WHERE X.F IS NOT NULL
 $$;
 
--- Takes the locks a change of what the authority holds for record iID and
--- packet iPacketID needs (either may be NULL), in the order above: every
--- invoice concerned (the record's, the packet's, and the invoice of the main
--- packet a correction or cancellation refers to) with a key share, in id
--- order; then their records and the two given, in ID order. The packet itself
--- is locked by the caller after this.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockConcerned(iID bigint, iPacketID bigint)
+-- Takes the locks a change of what the authority holds for the records and
+-- packets given needs (NULLs among them are none), in the one order: every
+-- invoice concerned (the records', the packets', and the invoice of each main
+-- packet a correction or cancellation among them refers to) with a key
+-- share (invoice iShare, whose packet is about to be built, shared with its
+-- rows: FUN_MOVADIAN_LockInvoiceShare), in id order; then the records of
+-- those invoices, the records given, those of the packets and those that
+-- correct or cancel what they carry, in ID order. The packets themselves are
+-- locked by the caller after this.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_LockConcerned(bigint, bigint);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockConcerned(iIDs bigint[], iPacketIDs bigint[], iShare bigint DEFAULT NULL)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
+  vRecords bigint[] := ARRAY(SELECT X FROM unnest(iIDs) AS X WHERE X IS NOT NULL
+                             UNION SELECT P.MovadianID FROM tbl_MovadianPacket AS P
+                                    WHERE P.ID = ANY (iPacketIDs) AND P.MovadianID IS NOT NULL);
+  vTaxIDs text[];
   vInvoices bigint[];
-  vRecordOfPacket bigint := (SELECT P.MovadianID FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID);
+  vF bigint;
 BEGIN
+  vTaxIDs := ARRAY(SELECT FUN_MOVADIAN_IdKey(T) FROM unnest(FUN_MOVADIAN_RecordsTaxIDs(vRecords)) AS T
+                   UNION SELECT P.TAXID FROM tbl_MovadianPacket AS P WHERE P.ID = ANY (iPacketIDs)
+                   UNION SELECT P.Marja_TAXID FROM tbl_MovadianPacket AS P WHERE P.ID = ANY (iPacketIDs));
   vInvoices := ARRAY(
     SELECT DISTINCT X.F FROM (
-      SELECT M.FactorID AS F FROM tbl_Movadian AS M WHERE M.ID IN (iID, vRecordOfPacket)
-      UNION ALL SELECT F FROM FUN_MOVADIAN_PacketInvoices(iPacketID) AS F
-      UNION ALL SELECT O.FactorID FROM tbl_Movadian AS M
-                  JOIN tbl_MovadianPacket AS O ON O.Mozo = 1 AND O.TAXID = FUN_MOVADIAN_Key(M.Marja_TAXID)
-                 WHERE M.ID = iID AND M.Mozo IN (2, 3)
+      SELECT M.FactorID AS F FROM tbl_Movadian AS M WHERE M.ID = ANY (vRecords)
+      UNION ALL SELECT F FROM unnest(iPacketIDs) AS I, LATERAL FUN_MOVADIAN_PacketInvoices(I) AS F
+      UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS O WHERE O.Mozo = 1 AND O.TAXID = ANY (vTaxIDs)
+      UNION ALL SELECT iShare
     ) AS X WHERE X.F IS NOT NULL ORDER BY 1);
-  PERFORM 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = ANY (vInvoices) ORDER BY H.FactorID FOR KEY SHARE;
+  FOREACH vF IN ARRAY vInvoices LOOP
+    IF vF = iShare THEN
+      PERFORM FUN_MOVADIAN_LockInvoiceShare(vF);
+    ELSE
+      PERFORM FUN_MOVADIAN_LockInvoiceKeyShare(vF);
+    END IF;
+  END LOOP;
   PERFORM 1 FROM tbl_Movadian AS M
-   WHERE M.FactorID = ANY (vInvoices) OR M.ID IN (iID, vRecordOfPacket)
+   WHERE M.FactorID = ANY (vInvoices) OR M.ID = ANY (vRecords)
+      OR (M.Mozo IN (2, 3) AND FUN_MOVADIAN_Key(M.Marja_TAXID) = ANY (vTaxIDs))
    ORDER BY M.ID FOR UPDATE;
 END
+$$;
+
+-- The tax ids records iIDs concern: their own, those of their packets, and
+-- those they correct or cancel (NULLs among them).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordsTaxIDs(iIDs bigint[])
+RETURNS text[]
+LANGUAGE sql STABLE AS
+$$
+SELECT ARRAY(SELECT M.TAXID FROM tbl_Movadian AS M WHERE M.ID = ANY (iIDs)
+             UNION SELECT M.Marja_TAXID FROM tbl_Movadian AS M WHERE M.ID = ANY (iIDs)
+             UNION SELECT P.TAXID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = ANY (iIDs)
+             UNION SELECT P.Marja_TAXID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = ANY (iIDs))
 $$;

@@ -1,5 +1,14 @@
 -- Tax submission: what a packet carries of the books, and bringing the
--- authority back to the books: the corrections and cancellations it is owed.
+-- authority back to the books, in one place (FUN_MOVADIAN_BringBack): for an
+-- invoice in the books, one main packet (a record that may be sent takes the
+-- first the authority accepted instead of sending another; every other one
+-- accepted is cancelled), carrying the books' amounts after its corrections (a
+-- correction is written only when what the authority holds differs from the
+-- books, at most one waits, and one never sent is withdrawn once the
+-- authority holds the books); for an invoice deleted, the cancellation of
+-- every main packet it accepted. What each function wrote comes back as rows
+-- (Kind 'taken', 'correction', 'cancellation' or 'withdrawn', and Line, the
+-- sentence the user reads), which the program tallies.
 
 -- ---------------------------------------------------------------- what a packet carries
 
@@ -26,21 +35,47 @@ BEGIN
 END
 $$;
 
--- ---------------------------------------------------------------- follow-ups
+-- ---------------------------------------------------------------- cancellations
 
 -- Whether the packet with tax id sTaxID is cancelled or on its way to be: a
 -- cancellation record names it (in any state: a refused one is sent again by
 -- the user, one waiting is asked about), or a cancellation packet of it was
 -- accepted. A packet of a cancellation record removed by hand is no way to
--- it until the authority accepts it (it may never).
+-- it until the authority accepts it (it may never). No tax id, none.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancelled(sTaxID text)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = FUN_MOVADIAN_Key(sTaxID))
+                WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = FUN_MOVADIAN_IdKey(sTaxID))
     OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-                WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_Key(sTaxID) AND P.Decision = 'S')
+                WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(sTaxID) AND P.Decision = 'S')
+$$;
+
+-- Writes the cancellation (subject 3) of the packet with tax id sTaxID unless
+-- it is cancelled already (or has no tax id): of year iYearCode, for invoice
+-- iFactorID (NULL when the invoice is gone, its id being free for another, or
+-- when what it cancels is not the packet the invoice keeps), with the date,
+-- number, type and pattern given, a serial of its own, settlement 1,
+-- unticked, and sWhy in its error list (NULL: none). Takes the serial lock
+-- before it looks, so two computers never write two. True when written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancel(sTaxID text, iYearCode integer, iFactorID bigint, sDate text,
+                                               iNum bigint, iKind integer, iOlgo integer, sWhy text)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vSerial bigint := FUN_MOVADIAN_NextSerial();
+BEGIN
+  IF FUN_MOVADIAN_IdKey(sTaxID) IS NULL OR FUN_MOVADIAN_Cancelled(sTaxID) THEN
+    RETURN false;
+  END IF;
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                            Tasvieh, TIK, Peyman_Num, Error, IsServerError)
+  VALUES (iYearCode, iFactorID, sDate, iNum, 3, vSerial, FUN_MOVADIAN_Key(sTaxID), iKind, iOlgo, 1, 0, '',
+          FUN_MOVADIAN_OneError(sWhy), CASE WHEN sWhy IS NULL THEN NULL ELSE 0 END);
+  RETURN true;
+END
 $$;
 
 -- Writes the cancellation of the packet with tax id sTaxID, which the
@@ -60,113 +95,6 @@ BEGIN
   END IF;
   RETURN NULL;
 END
-$$;
-
--- What a record says of itself in its error list when the program wrote it:
--- one text, as the program's comma list encloses a text with blanks.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_OneError(sText text)
-RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$ SELECT CASE WHEN sText IS NULL THEN NULL ELSE '"' || replace(sText, '"', '""') || '"' END $$;
-
--- Writes the cancellation (subject 3) of the packet with tax id sTaxID unless
--- it is cancelled already: of year iYearCode, for invoice iFactorID (NULL
--- when the invoice is gone, its id being free for another, or when what it
--- cancels is not the packet the invoice keeps), with the date, number, type
--- and pattern given, a serial of its own, settlement 1, unticked, and sWhy in
--- its error list (NULL: none). Takes the serial lock before it looks, so two
--- computers never write two. True when written.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancel(sTaxID text, iYearCode integer, iFactorID bigint, sDate text,
-                                               iNum bigint, iKind integer, iOlgo integer, sWhy text)
-RETURNS boolean
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vSerial bigint := FUN_MOVADIAN_NextSerial();
-BEGIN
-  IF FUN_MOVADIAN_Cancelled(sTaxID) THEN
-    RETURN false;
-  END IF;
-  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
-                            Tasvieh, TIK, Peyman_Num, Error, IsServerError)
-  VALUES (iYearCode, iFactorID, sDate, iNum, 3, vSerial, FUN_MOVADIAN_Key(sTaxID), iKind, iOlgo, 1, 0, '',
-          FUN_MOVADIAN_OneError(sWhy), CASE WHEN sWhy IS NULL THEN NULL ELSE 0 END);
-  RETURN true;
-END
-$$;
-
--- Writes what a change of an invoice owes the authority when its main record
--- was accepted: the correction (iMozo 2) of an edit, the cancellation (3) of
--- a delete. The caller holds the invoice for update. A returned invoice (a
--- record of subject 4) gets no correction. A correction takes the next serial
--- and copies the main record's tax id, type, pattern, date and contract
--- number, with the invoice's number; settlement 1, unticked, of year
--- iYearCode (NULL: the main record's). A delete cancels every main packet of
--- the invoice the authority accepted and nothing cancels yet: the main
--- record's, and any other (sent again after a hand let the first go). The
--- notice the program shows once the change is committed; NULL when nothing
--- was written.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_FollowUp(iFactorID bigint, iMozo integer, iYearCode integer DEFAULT NULL)
-RETURNS text
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vMain record;
-  vHasMain boolean;
-  vP tbl_MovadianPacket%ROWTYPE;
-  vDone boolean;
-  vAny boolean := false;
-BEGIN
-  IF iMozo NOT IN (2, 3) THEN
-    RAISE EXCEPTION 'subject % is no follow-up', iMozo;
-  END IF;
-  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
-  SELECT M.YearCode, M.Status, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, M.TAXID,
-         M.KindSorat, M.Olgo, M.Peyman_Num
-    INTO vMain
-    FROM tbl_Movadian AS M LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
-   WHERE M.Mozo = 1 AND M.FactorID = iFactorID
-   ORDER BY M.ID LIMIT 1;
-  vHasMain := FOUND;
-  IF iMozo = 2 THEN
-    IF NOT vHasMain OR NOT FUN_MOVADIAN_Accepted(vMain.Status)
-       OR EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 4) THEN
-      RETURN NULL;
-    END IF;
-    INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
-                              Tasvieh, TIK, Peyman_Num)
-    VALUES (COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date, vMain.Factor_Num, 2,
-            FUN_MOVADIAN_NextSerial(), FUN_MOVADIAN_Key(vMain.TAXID), vMain.KindSorat, vMain.Olgo, 1, 0,
-            vMain.Peyman_Num);
-    RETURN 'صورت حساب اصلاحی صادر شد';
-  END IF;
-  IF vHasMain AND FUN_MOVADIAN_Accepted(vMain.Status) THEN
-    vDone := FUN_MOVADIAN_Cancel(vMain.TAXID, COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date,
-                                 vMain.Factor_Num, vMain.KindSorat, vMain.Olgo, NULL);
-    vAny := vAny OR vDone;
-  END IF;
-  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
-             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
-             ORDER BY P.DecidedSeq, P.ID LOOP
-    vDone := FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(iYearCode, vP.YearCode), iFactorID, vP.Factor_Date,
-                                 COALESCE(vMain.Factor_Num, vP.Factor_Num), vP.KindSorat, vP.Olgo, NULL);
-    vAny := vAny OR vDone;
-  END LOOP;
-  RETURN CASE WHEN vAny THEN 'صورت حساب ابطالی صادر شد' END;
-END
-$$;
-
--- What the user reads of a record of subject iMozo of invoice number iNum
--- that took a packet the authority had accepted instead of being sent.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakenText(iMozo integer, iNum bigint)
-RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$
-SELECT CASE WHEN iMozo = 1
-            THEN format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
-                        'فرستاده نشد', iNum)
-            ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
-                        'فرستاده نشد', CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
 $$;
 
 -- Record iID takes packet iPacketID the authority accepted instead of sending
@@ -191,23 +119,52 @@ BEGIN
 END
 $$;
 
+-- ---------------------------------------------------------------- an invoice in the books
+
+-- Whether what the authority holds for the main packet with tax id sKept (of
+-- the packet and its corrections it accepted, the one it took last) differs
+-- from the books' print sPrint: true when one it accepted carried other than
+-- the books and no packet carrying the books was sent after that one was
+-- decided (one held on the way may reach the authority after a later one);
+-- false when it holds the books; NULL when the books know nothing of what
+-- it holds (its packets went before their prints were kept).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text)
+RETURNS boolean
+LANGUAGE sql STABLE AS
+$$
+WITH Held AS (
+  SELECT S.* FROM tbl_MovadianPacket AS S
+   WHERE S.Decision = 'S' AND S.Carried IS NOT NULL
+     AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept)))
+SELECT CASE
+         WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
+         ELSE EXISTS (SELECT 1 FROM Held AS S
+                       WHERE S.Carried IS DISTINCT FROM sPrint
+                         AND NOT EXISTS (SELECT 1 FROM Held AS Q WHERE Q.Carried = sPrint AND Q.SentSeq > S.DecidedSeq))
+       END
+$$;
+
 -- Brings the authority back to the books for invoice iFactorID, which is in
--- the books: after a packet of it was decided, and before one of its records
--- is sent. The invoice keeps one main packet at the authority: the one its
--- main record was accepted with. A main record that may be sent (a hand let
--- its packet go), or was set accepted by hand without a tax id, takes the
--- first main packet the authority accepted instead of sending another; one
--- that still awaits its own packet's answer leaves everything until that
--- answer comes. Every other accepted main packet gets its cancellation. When
--- what the authority holds for the kept packet (the last accepted of it and
--- its corrections) differs from the books, and no correction of the invoice
--- waits to be sent or answered, nor a return of it is recorded, a
--- correction is written: it carries the books when it is sent. Nothing
--- differs, nothing is written. What was done, a row each: Kind 'taken' (a
--- record took a packet), 'correction' or 'cancellation' (written), with the
--- sentence the user reads. The caller
--- holds the invoice and its records (FUN_MOVADIAN_LockConcerned) or nothing.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Reconcile(iFactorID bigint, iYearCode integer DEFAULT NULL)
+-- the books: after a packet of it was decided, before one of its records is
+-- sent, when it is saved, and when one of its records is removed by hand.
+-- The invoice keeps one main packet at the authority: the one its main
+-- record was accepted with. A main record that may be sent (a hand let its
+-- packet go), or was set accepted by hand without a tax id, takes the first
+-- main packet the authority accepted instead of sending another; one that
+-- still awaits its own packet's answer leaves everything until that answer
+-- comes. Every other accepted main packet gets its cancellation. When what
+-- the authority holds for the kept packet differs from the books
+-- (FUN_MOVADIAN_Differs; where the books know nothing of it and bSaved, the
+-- save changed what the packet carries: sPrintBefore, the print before it),
+-- and no correction of the invoice waits to be sent or answered, nor a
+-- return of it is recorded, a correction is written: it carries the books
+-- when it is sent. When the authority holds the books, a correction never
+-- sent is withdrawn: it would carry what the authority holds. Rows of what
+-- was done. The caller holds the invoice and its records
+-- (FUN_MOVADIAN_LockConcerned), or the invoice for update (its save).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackInvoice(iFactorID bigint, iYearCode integer DEFAULT NULL,
+                                                         bSaved boolean DEFAULT false, sPrintBefore text DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
 $$
@@ -218,6 +175,8 @@ DECLARE
   vP tbl_MovadianPacket%ROWTYPE;
   vKept text;
   vPrint text;
+  vDiffers boolean;
+  vNum bigint;
 BEGIN
   SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
     FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
@@ -230,7 +189,7 @@ BEGIN
    WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
      AND NOT FUN_MOVADIAN_Cancelled(P.TAXID)
    ORDER BY P.DecidedSeq, P.ID LIMIT 1;
-  IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_Key(vMain.TAXID) <> '' THEN
+  IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_IdKey(vMain.TAXID) IS NOT NULL THEN
     vKept := FUN_MOVADIAN_Key(vMain.TAXID);
   ELSIF vFirst.ID IS NULL THEN
     RETURN;
@@ -263,20 +222,26 @@ BEGIN
       RETURN NEXT;
     END IF;
   END LOOP;
-  -- what the authority holds for the kept packet against the books: of the
-  -- packet and its corrections it accepted, the one it took last. Which that
-  -- is the books know only for one sent after every other was decided (one
-  -- held on the way may reach the authority after a later one): a packet
-  -- that carried other than the books and is not followed so by one that
-  -- carries the books may be what the authority holds
+  -- what the authority holds for the kept packet against the books
   vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
-  IF NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS S
-                  WHERE S.Decision = 'S' AND S.Carried IS NOT NULL AND S.Carried IS DISTINCT FROM vPrint
-                    AND ((S.Mozo = 1 AND S.TAXID = vKept) OR (S.Mozo = 2 AND S.Marja_TAXID = vKept))
-                    AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS Q
-                                     WHERE Q.Decision = 'S' AND Q.Carried = vPrint AND Q.SentSeq > S.DecidedSeq
-                                       AND ((Q.Mozo = 1 AND Q.TAXID = vKept)
-                                            OR (Q.Mozo = 2 AND Q.Marja_TAXID = vKept)))) THEN
+  vDiffers := FUN_MOVADIAN_Differs(vKept, vPrint);
+  IF vDiffers IS NULL THEN
+    -- what the authority holds is not known: only a save that changed what
+    -- the packet carries owes it a correction
+    IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM vPrint THEN
+      RETURN;
+    END IF;
+  ELSIF NOT vDiffers THEN
+    -- the authority holds the books: a correction never sent would carry what it holds
+    FOR vNum IN DELETE FROM tbl_Movadian AS M
+                 WHERE M.FactorID = iFactorID AND M.Mozo = 2 AND FUN_MOVADIAN_Sendable(M.Status)
+                   AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID)
+                RETURNING M.ID LOOP
+      Kind := 'withdrawn';
+      Line := format('صورت حساب اصلاحی فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی همان مبالغ دفاتر را '
+                     'پذیرفته است', vHead.Factor_Num);
+      RETURN NEXT;
+    END LOOP;
     RETURN;
   END IF;
   PERFORM FUN_MOVADIAN_Lock();
@@ -290,50 +255,151 @@ BEGIN
   VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vFirst.Factor_Date),
           vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), vKept, COALESCE(vMain.KindSorat, vFirst.KindSorat),
           COALESCE(vMain.Olgo, vFirst.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
-          FUN_MOVADIAN_OneError('مبالغ این فاکتور در دفاتر با آنچه سازمان امور مالیاتی پذیرفته است فرق دارد؛ این '
-                                'صورت حساب اصلاحی آن را با دفاتر یکی می کند'), 0);
+          CASE WHEN NOT bSaved
+               THEN FUN_MOVADIAN_OneError('مبالغ این فاکتور در دفاتر با آنچه سازمان امور مالیاتی پذیرفته است فرق دارد؛ '
+                                          'این صورت حساب اصلاحی آن را با دفاتر یکی می کند') END,
+          CASE WHEN NOT bSaved THEN 0 END);
   Kind := 'correction';
-  Line := format('صورت حساب اصلاحی فاکتور شماره %s صادر شد، چون مبالغ فاکتور در دفاتر با آنچه سازمان امور مالیاتی '
-                 'پذیرفته است فرق دارد', vHead.Factor_Num);
+  Line := CASE WHEN bSaved THEN 'صورت حساب اصلاحی صادر شد'
+               ELSE format('صورت حساب اصلاحی فاکتور شماره %s صادر شد، چون مبالغ فاکتور در دفاتر با آنچه سازمان امور '
+                           'مالیاتی پذیرفته است فرق دارد', vHead.Factor_Num) END;
   RETURN NEXT;
 END
 $$;
 
--- Brings the authority back to the books for packet iPacketID, after it was
--- decided or its record was removed by hand: for the invoices it concerns
--- (FUN_MOVADIAN_PacketInvoices, FUN_MOVADIAN_Reconcile); a main packet the
--- authority accepted whose invoice is deleted gets its cancellation. Rows as
--- FUN_MOVADIAN_Reconcile's. The caller holds what FUN_MOVADIAN_LockConcerned
--- takes, or, removing a record, its invoice and the invoice's records.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBack(iPacketID bigint, iYearCode integer DEFAULT NULL)
+-- ---------------------------------------------------------------- packets known by their tax ids
+
+-- Brings the authority back to the books for the packets with the tax ids
+-- given (those of a packet just decided, or of a record sent or removed, and
+-- those they correct or cancel): a correction or cancellation record that
+-- may be sent takes its own packet the authority accepted (for a
+-- cancellation, any accepted cancellation of the same packet: the authority
+-- refuses a second) instead of sending another; and a main packet the
+-- authority accepted whose invoice is gone gets its cancellation. Rows of
+-- what was done. The caller holds what FUN_MOVADIAN_LockConcerned takes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackPackets(sTaxIDs text[], iYearCode integer DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vP tbl_MovadianPacket%ROWTYPE;
-  vF bigint;
-  vM tbl_MovadianPacket%ROWTYPE;
+  vKeys text[] := ARRAY(SELECT DISTINCT FUN_MOVADIAN_IdKey(T) FROM unnest(sTaxIDs) AS T
+                         WHERE FUN_MOVADIAN_IdKey(T) IS NOT NULL);
+  vR record;
 BEGIN
-  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID;
-  IF NOT FOUND THEN
+  IF cardinality(vKeys) = 0 THEN
     RETURN;
   END IF;
-  FOR vF IN SELECT DISTINCT F FROM FUN_MOVADIAN_PacketInvoices(iPacketID) AS F ORDER BY 1 LOOP
-    RETURN QUERY SELECT * FROM FUN_MOVADIAN_Reconcile(vF, iYearCode);
+  FOR vR IN SELECT M.ID, M.Mozo, M.Factor_Num, P.ID AS PacketID FROM tbl_Movadian AS M
+              JOIN LATERAL (SELECT P.ID FROM tbl_MovadianPacket AS P
+                             WHERE P.Decision = 'S' AND P.Mozo = M.Mozo
+                               AND (P.MovadianID = M.ID
+                                    OR (M.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(M.Marja_TAXID)))
+                             ORDER BY P.DecidedSeq, P.ID LIMIT 1) AS P ON true
+             WHERE M.Mozo IN (2, 3) AND FUN_MOVADIAN_Sendable(M.Status)
+               AND (FUN_MOVADIAN_IdKey(M.Marja_TAXID) = ANY (vKeys) OR FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
+                    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.MovadianID = M.ID AND O.TAXID = ANY (vKeys)))
+             ORDER BY M.ID LOOP
+    PERFORM FUN_MOVADIAN_TakePacket(vR.ID, vR.PacketID);
+    Kind := 'taken';
+    Line := FUN_MOVADIAN_TakenText(vR.Mozo, vR.Factor_Num);
+    RETURN NEXT;
   END LOOP;
-  FOR vM IN SELECT * FROM tbl_MovadianPacket AS O
-             WHERE O.Mozo = 1 AND O.FactorID IS NULL AND O.Decision = 'S' AND O.TAXID IS NOT NULL
-               AND (O.ID = vP.ID OR (vP.Mozo IN (2, 3) AND O.TAXID = vP.Marja_TAXID))
-             ORDER BY O.ID LOOP
-    -- named by its record's invoice id while that record is kept (it names the
-    -- deleted invoice so), else by its number only: the id is free for another
-    Line := FUN_MOVADIAN_CancelDeleted(vM.TAXID, COALESCE(vM.YearCode, iYearCode),
-                                       (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = vM.MovadianID),
-                                       vM.Factor_Date, vM.Factor_Num, vM.KindSorat, vM.Olgo);
+  -- a main packet accepted whose invoice is gone, named by its record's
+  -- invoice id while that record is kept (it names the deleted invoice so),
+  -- else by its number only: the id is free for another
+  FOR vR IN SELECT O.TAXID, O.YearCode, O.Factor_Date, O.Factor_Num, O.KindSorat, O.Olgo,
+                   (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = O.MovadianID) AS RecordFactor
+              FROM tbl_MovadianPacket AS O
+             WHERE O.Mozo = 1 AND O.Decision = 'S' AND O.TAXID = ANY (vKeys)
+               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = O.FactorID)
+            UNION ALL
+            -- accepted before its packets were kept
+            SELECT FUN_MOVADIAN_Key(M.TAXID), M.YearCode, M.Factor_Date, M.Factor_Num, M.KindSorat, M.Olgo, NULL
+              FROM tbl_Movadian AS M
+             WHERE M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status) AND FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
+               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = M.FactorID)
+               AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = FUN_MOVADIAN_IdKey(M.TAXID))
+             ORDER BY 1 LOOP
+    Line := FUN_MOVADIAN_CancelDeleted(vR.TAXID, COALESCE(vR.YearCode, iYearCode), vR.RecordFactor, vR.Factor_Date,
+                                       vR.Factor_Num, vR.KindSorat, vR.Olgo);
     IF Line IS NOT NULL THEN
       Kind := 'cancellation';
       RETURN NEXT;
     END IF;
   END LOOP;
+END
+$$;
+
+-- ---------------------------------------------------------------- the one way in
+
+-- Brings the authority back to the books for the invoices given (those in the
+-- books: FUN_MOVADIAN_BringBackInvoice) and the packets with the tax ids
+-- given (FUN_MOVADIAN_BringBackPackets). Rows of what was done. The caller
+-- holds what FUN_MOVADIAN_LockConcerned takes for them.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_BringBack(bigint, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBack(iFactorIDs bigint[], sTaxIDs text[], iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vF bigint;
+BEGIN
+  FOR vF IN SELECT DISTINCT F FROM unnest(iFactorIDs) AS F WHERE F IS NOT NULL ORDER BY 1 LOOP
+    RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBackInvoice(vF, iYearCode);
+  END LOOP;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBackPackets(sTaxIDs, iYearCode);
+END
+$$;
+
+
+-- ---------------------------------------------------------------- an invoice saved or deleted
+
+-- What saving invoice iFactorID owes the authority, once its rows are
+-- written (sPrintBefore: what its packet would have carried before the save,
+-- FUN_MOVADIAN_BooksPrint): a correction when the authority accepted it and
+-- holds other than the books now, none when nothing its packet carries
+-- changed (only its description, say), and at most one waiting. The caller
+-- holds the invoice for update. The notice the program shows once the save
+-- is committed; NULL when nothing was written.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_FollowUp(bigint, integer, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_InvoiceSaved(iFactorID bigint, sPrintBefore text, iYearCode integer DEFAULT NULL)
+RETURNS text
+LANGUAGE sql AS
+$$
+SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBackInvoice(iFactorID, iYearCode, true, sPrintBefore) AS D
+$$;
+
+-- What deleting invoice iFactorID owes the authority, before it is deleted:
+-- the cancellation of every main packet of it the authority accepted and
+-- nothing cancels yet (the main record's, and any other sent after a hand let
+-- the first go). The caller holds the invoice for update. The notice the
+-- program shows once the delete is committed; NULL when nothing was written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_InvoiceDeleted(iFactorID bigint, iYearCode integer DEFAULT NULL)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vMain record;
+  vP tbl_MovadianPacket%ROWTYPE;
+  vAny boolean := false;
+BEGIN
+  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  SELECT M.YearCode, M.Status, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, M.TAXID,
+         M.KindSorat, M.Olgo
+    INTO vMain
+    FROM tbl_Movadian AS M LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+   WHERE M.Mozo = 1 AND M.FactorID = iFactorID
+   ORDER BY M.ID LIMIT 1;
+  IF FOUND AND FUN_MOVADIAN_Accepted(vMain.Status) THEN
+    vAny := FUN_MOVADIAN_Cancel(vMain.TAXID, COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date,
+                                vMain.Factor_Num, vMain.KindSorat, vMain.Olgo, NULL);
+  END IF;
+  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
+             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+             ORDER BY P.DecidedSeq, P.ID LOOP
+    vAny := FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(iYearCode, vP.YearCode), iFactorID, vP.Factor_Date,
+                                COALESCE(vMain.Factor_Num, vP.Factor_Num), vP.KindSorat, vP.Olgo, NULL) OR vAny;
+  END LOOP;
+  RETURN CASE WHEN vAny THEN 'صورت حساب ابطالی صادر شد' END;
 END
 $$;

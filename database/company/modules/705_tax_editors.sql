@@ -149,7 +149,7 @@ $$;
 -- holds back another again. A record whose invoice is gone already can never
 -- be sent: let go to a state that may be sent, it goes as the invoice's
 -- delete takes such a record. A record removed leaves what the authority is
--- owed without it written again (FUN_MOVADIAN_Reconcile, FUN_MOVADIAN_BringBack):
+-- owed without it written again (FUN_MOVADIAN_BringBack):
 -- the books differing from what it last accepted, say, once a correction
 -- whose packet it never got is removed. Returns what the user is told of
 -- that; NULL when nothing. A status changed by hand replaces the record's
@@ -169,13 +169,16 @@ DECLARE
   vLeft boolean := false;
   vChanged boolean;  -- the status is set to another by hand
   vPackets bigint[];
+  vTaxIDs text[];
+  vInvoices bigint[];
 BEGIN
   IF NOT FUN_MOVADIAN_TrySendLock(iID, true) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
   vFactor := FUN_MOVADIAN_InvoiceOf(iID);
-  PERFORM FUN_MOVADIAN_LockInvoiceKeyShare(vFactor);
-  PERFORM FUN_MOVADIAN_LockRecords(vFactor, iID);
+  vPackets := ARRAY(SELECT P.ID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = iID ORDER BY P.ID);
+  -- what removing it may write again concerns its packets' invoices too
+  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], vPackets);
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
@@ -232,13 +235,13 @@ BEGIN
   END IF;
   IF bRemove THEN
     -- its packets stay, asked about until the authority decides them; what
-    -- the authority is owed without the record (a correction or cancellation
-    -- removed, say) is written again
-    vPackets := ARRAY(SELECT P.ID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = iID ORDER BY P.ID);
+    -- the authority is owed without the record (a correction or a
+    -- cancellation removed, sent or never, say) is written again
+    vTaxIDs := FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]);
+    vInvoices := ARRAY(SELECT vFactor UNION SELECT F FROM unnest(vPackets) AS X(ID),
+                                                   LATERAL FUN_MOVADIAN_PacketInvoices(X.ID) AS F);
     DELETE FROM tbl_Movadian WHERE ID = iID;
-    RETURN (SELECT string_agg(D.Line, E'\n') FROM (
-              SELECT R.Line FROM FUN_MOVADIAN_Reconcile(vFactor) AS R
-              UNION ALL SELECT B.Line FROM unnest(vPackets) AS X(ID), LATERAL FUN_MOVADIAN_BringBack(X.ID) AS B) AS D);
+    RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(vInvoices, vTaxIDs) AS D);
   END IF;
   IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
     DELETE FROM tbl_Movadian WHERE ID = iID;

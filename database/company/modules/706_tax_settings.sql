@@ -6,7 +6,8 @@
 -- is none): the fiscal id, the web-service version, the default pattern and
 -- settlement, the private key (NULL keeps the stored one), the certificate
 -- request and the seller's economic code the connection check returned, each
--- text checked against its column.
+-- text checked against its column. The key is kept for the fiscal id too,
+-- for the packets that went under it (tbl_MovadianFiscalKey).
 DROP FUNCTION IF EXISTS SP_MOVADIAN_SaveSetting(text, integer, integer, integer, text, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_SaveSetting(Yekta text, VerKind integer, OlgoDefault integer,
                                                    TasviehDefault integer, NewKey text, CSR text, CodeECO text)
@@ -31,5 +32,14 @@ BEGIN
            CodeECO = SP_MOVADIAN_SaveSetting.CodeECO
      WHERE S.ID = vID;
   END IF;
+  -- the key each fiscal id was last kept with: a packet is asked about under
+  -- the fiscal id it went under; one no undecided packet went under is let go
+  INSERT INTO tbl_MovadianFiscalKey AS K (Yekta, PrivateKey)
+  SELECT btrim(S.Yekta), S.PrivateKey FROM tbl_MovadianSetting AS S
+   WHERE COALESCE(btrim(S.Yekta), '') <> '' ORDER BY S.ID LIMIT 1
+  ON CONFLICT ON CONSTRAINT PK_tbl_MovadianFiscalKey DO UPDATE SET PrivateKey = EXCLUDED.PrivateKey;
+  DELETE FROM tbl_MovadianFiscalKey AS K
+   WHERE K.Yekta IS DISTINCT FROM (SELECT btrim(S.Yekta) FROM tbl_MovadianSetting AS S ORDER BY S.ID LIMIT 1)
+     AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Decision IS NULL AND P.Yekta = K.Yekta);
 END
 $$;

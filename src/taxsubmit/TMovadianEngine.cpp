@@ -330,6 +330,20 @@ QList<qint64> TMovadianEngine::AwaitingRecords() {
   return ids;
 }
 
+TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredentials& c) {
+  TMovadianResult r;
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM tbl_MovadianPacket WHERE ID = :id"),
+         {{"id", packetID}});
+  if (q.IsEmpty()) return r;
+  TRound work(*this, 1);
+  if (Progress) Progress(1, 1);
+  askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
+                         q.FieldByName("Yekta").AsString()},
+            c, r);
+  return r;
+}
+
 bool TMovadianEngine::AnythingAwaits() {
   TADOQuery q;
   q.Open(m_conn,
@@ -392,6 +406,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
 
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
   Handled.clear();
+  SentIDs.clear();
   TMovadianResult r;
   round({}, ticked, true, c, r);
   countStates(Handled, r);
@@ -429,8 +444,8 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
   if (ids.isEmpty()) return;
   TADOQuery q;
   q.Open(m_conn,
-         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + TMovadianStates::Join() +
-             QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
+         QStringLiteral("SELECT S.Kind, count(*) AS N, max(S.Advice) AS Advice FROM tbl_Movadian AS M") +
+             TMovadianStates::Join() + QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
          {{"ids", ids}});
   for (int i = 0; i < q.RecordCount(); ++i) {
     const QString kind = q.Value(i, 0).toString();
@@ -440,6 +455,7 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
     else if (kind == QLatin1String("R")) r.NotSent += n;
     else if (kind == QLatin1String("N")) r.NoAnswer += n;
     else r.Waiting += n;
+    if (kind == QLatin1String("W") && r.Advice.isEmpty()) r.Advice = q.Value(i, 2).toString();
   }
 }
 
@@ -598,6 +614,8 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   describe(r);
   if (RecordChanged) RecordChanged(id);
   if (json.isEmpty()) return false;
+  // marked: it goes, or is asked about, never ticked to go a second time
+  SentIDs << id;
   step(Step::Marked, id);
 
   QString taxid, status, errors, refid, answeredUid, error;

@@ -18,6 +18,7 @@ struct TMovadianResult {
   int Succeeded = 0;  // "SUCCESS"
   int Failed = 0;     // "FAILED"
   int Waiting = 0;    // a waiting state, or being sent with its answer not stored
+  QString Advice;     // the way out of the wait, when any waits
   int NoAnswer = 0;   // sent without an answer: asked about later, never sent again
   int NotSent = 0;    // left ready (unticked, taken meanwhile, or held back)
   int Changed = 0;    // inquiries: records whose state changed
@@ -99,8 +100,10 @@ class TMovadianEngine {
   // Record id was written: marked being sent, or an answer stored (the list
   // reads it again while the round goes on).
   std::function<void(qint64 id)> RecordChanged;
-  // The records a send or group inquiry handled, in order (for the list).
+  // The records a send or group inquiry handled, in order (for the list), and
+  // of them those handed to the library as a packet.
   QVariantList Handled;
+  QList<qint64> SentIDs;
   // What the user reads when the database connection was lost after a
   // packet left, before its answer was stored (set before that error goes on).
   QString LostText;
@@ -116,6 +119,10 @@ class TMovadianEngine {
   // not knowing it ("NOT_FOUND") is none, since the packet may still be in
   // its queue, so the record keeps waiting and is never sent again.
   TMovadianInquiry InquireRecord(qint64 id, const TTaxCredentials& c);
+  // Asks about one packet no record waits on (FUN_MOVADIAN_UnansweredPackets),
+  // retired or not, as the user asks it by hand: what its answer decided and
+  // what was written of it.
+  TMovadianResult AskPacket(qint64 packetID, const TTaxCredentials& c);
   // Whether there is anything to ask about: a packet no record waits on, or
   // a record awaiting its answer with something to be asked by.
   bool AnythingAwaits();

@@ -170,7 +170,9 @@ TEST_F(FollowUpsTest, CatalogueAndPartyEditsAfterTheSaleChangeNoPacketOfIt) {
     EXPECT_EQ(row.at("sstt").get<std::string>(), s.name.toStdString());
     EXPECT_EQ(row.at("sstid").get<std::string>(), kGoodsTaxId);
     const ordered_json& header = sent[0].invoice.at("header");
-    if (header.contains("bpc")) EXPECT_EQ(header.at("bpc").get<std::string>(), "1234567891");
+    if (header.contains("bpc")) {
+      EXPECT_EQ(header.at("bpc").get<std::string>(), "1234567891");
+    }
     exec(k.undo, {{"g", s.goods}});
     ASSERT_NO_FATAL_FAILURE(settle(c));
     expectHeldAsBooks(s);

@@ -76,7 +76,7 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
   // list of waiting records holds it alone, under the status text given.
   void expectWaitingOnly(TMovadian_ListFactors& c, const QString& id, const QString& statusText) {
     c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(tick(c, id), "0");
     TMovadianFilter waiting = c.Filter;
     waiting.StatusIndex = 4;
     c.OpenList(waiting);
@@ -141,7 +141,7 @@ TEST_F(TaxSubmitFlowTest, ASavedSaleIsCollectedTickedSentAndShownAsSent) {
   EXPECT_EQ(field(id, "REFID").toStdString(), log[0].referenceNumber);
   EXPECT_EQ(field(id, "UID").toStdString(), log[0].uid);
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(c, id), "0");
   EXPECT_EQ(field(id, "IsServerError"), "1");
   // the list shows what was sent, with its new state
   ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
@@ -292,11 +292,10 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   const QString id = sendMain(f);
   EXPECT_EQ(field(id, "Status"), "PENDING");
   EXPECT_FALSE(field(id, "REFID").isEmpty());
-  EXPECT_EQ(field(id, "TIK"), "0");
   // it cannot be ticked and sent again, only inquired
   TMovadian_ListFactors c(nullptr, dm.get());
   c.TIK_Factor(id.toLongLong(), true);
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(c, id), "0");
   c.Filter.StatusIndex = 4;  // the waiting ones
   c.OpenList(c.Filter);
   ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
@@ -333,11 +332,14 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   exec("UPDATE tbl_Goods SET ShenaseTAX = NULL WHERE Code = '1002'");
   const QString f3 = factorID(saleTo(seeded::kPartyAli, "1403/02/03"), 1);
   fake->ClearLog();
-  const QString id3 = sendMain(f3);
+  collect(c);
+  const QString id3 = record(f3);
+  c.TIK_Factor(id3.toLongLong(), true);
+  c.SEND_SORATHESAB();
   EXPECT_EQ(field(id3, "Status"), "FAILED");
   EXPECT_EQ(field(id3, "IsServerError"), "0");
   EXPECT_EQ(field(id3, "Error"), QStringLiteral("\"شناسه کالا صحیح نمی باشد\""));
-  EXPECT_EQ(field(id3, "TIK"), "1");
+  EXPECT_EQ(tick(c, id3), "1");
   EXPECT_TRUE(fake->Log().empty());
 }
 
@@ -478,7 +480,7 @@ TEST_F(TaxSubmitFlowTest, ASendMayGoAgainOnlyWhenNothingOfItLeft) {
       EXPECT_EQ(sent.Failed, 1);
       // ticked and sent again, it reaches the authority once
       c.TIK_Factor(id.toLongLong(), true);
-      EXPECT_EQ(field(id, "TIK"), "1");
+      EXPECT_EQ(tick(c, id), "1");
       fake->ClearLog();
       c.SEND_SORATHESAB();
       EXPECT_EQ(field(id, "Status"), "SUCCESS");
@@ -542,7 +544,7 @@ TEST_F(TaxSubmitFlowTest, ARecordWhoseInvoiceIsGoneOrEmptyIsRefusedBeforeAnyRequ
     EXPECT_EQ(field(id, "Status"), "FAILED");
     EXPECT_EQ(field(id, "IsServerError"), "0");
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), QStringList{k.message});
-    EXPECT_EQ(field(id, "TIK"), "1");
+    EXPECT_EQ(tick(c, id), "1");
     EXPECT_EQ(r.Failed, 1);
     // the preview says the same instead of showing an invoice without a body
     QString text;
@@ -579,7 +581,7 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
   EXPECT_EQ(field(id, "Status"), "SENDING");
   EXPECT_EQ(field(id, "UID").toStdString(), enqueued[0].uid);
   EXPECT_EQ(field(id, "REFID"), "");
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(c, id), "0");
   ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("در حال ارسال")));
 
   // the next send asks the authority by the uid and sends nothing a second time
@@ -643,7 +645,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     EXPECT_EQ(field(id, "UID").toStdString(), enqueued.uid);
     EXPECT_EQ(field(id, "TAXID").toStdString(), enqueued.taxid);
     EXPECT_EQ(field(id, "REFID"), "");
-    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(tick(c, id), "0");
     EXPECT_EQ(sent.NoAnswer, 1);
     EXPECT_EQ(sent.Failed, 0);
     EXPECT_TRUE(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("بدون پاسخ : 1")))
@@ -933,7 +935,7 @@ TEST_F(TaxSubmitFlowTest, AnUnansweredInvoiceReachesTheAuthorityOnceWhateverTheO
       EXPECT_EQ(field(id, "UID"), uid);
       expectNoResendAdvice(said);
       c.TIK_Factor(id.toLongLong(), true);
-      EXPECT_EQ(field(id, "TIK"), "0");
+      EXPECT_EQ(tick(c, id), "0");
       EXPECT_EQ(fake->HeldArrivals(), 1);  // nothing went a second time
     }
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), size_t(k.notFound));
@@ -1084,7 +1086,7 @@ TEST_F(TaxSubmitFlowTest, AnInquiryThatGetsNoAnswerLeavesTheRecordWaiting) {
     EXPECT_FALSE(said.contains(latin)) << said.toStdString();
     expectNoResendAdvice(said);
     c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(tick(c, id), "0");
 
     // a send of the list asks again and sends nothing; the answer settles it
     const TMovadianResult sent = c.SEND_SORATHESAB();
@@ -1611,7 +1613,9 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
       const QString said = round();
       EXPECT_EQ(answers.texts(), QStringList());
-      EXPECT_TRUE(said.contains(QStringLiteral("بسته های بی پاسخ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شوند")))
+      EXPECT_TRUE(said.contains(QStringLiteral("بسته های بی پاسخ تا یک روز پس از ارسال در هر ارسال و استعلام گروهی و "
+                                               "پس از آن روزی یک بار پرسیده می شوند. آنها را در «امکانات پیشرفته» › "
+                                               "«بسته های بی پاسخ» می بینید")))
           << said.toStdString();
       EXPECT_EQ(cancellations(), 0);
     }

@@ -270,3 +270,56 @@ BEGIN
   RETURN NULL;
 END
 $$;
+
+-- ---------------------------------------------------------------- packets nobody waits on
+
+-- The packets still undecided that no record waits on as its own (let go by
+-- hand, of records removed, of invoices deleted), retired ones too, for the
+-- user to see: what each went as, when it went and was last asked about,
+-- the authority's last answer, and whether it is retired.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
+RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
+               UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
+               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
+       P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt,
+       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID)
+  FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL
+   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                    WHERE M.ID = P.MovadianID AND P.LetGo = 0 AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
+                      AND ((P.UID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = P.UID)
+                           OR (P.REFID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = P.REFID)))
+ ORDER BY P.ID
+$$;
+
+-- Retires packet iPacketID at tNow, as the user asked: one undecided that no
+-- record waits on is no longer asked about at a send or group inquiry and
+-- holds nothing back; it stays recorded, and is still decided by the
+-- authority's answer when the user asks about it by hand. Refused, saying
+-- why, for one decided, one a record waits on, or one retired already.
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint, tNow timestamp)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vP tbl_MovadianPacket%ROWTYPE;
+BEGIN
+  PERFORM FUN_MOVADIAN_LockConcerned(NULL, ARRAY[iPacketID]);
+  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  IF NOT FOUND OR vP.Decision IS NOT NULL THEN
+    RAISE EXCEPTION 'سازمان امور مالیاتی درباره این بسته تصمیم گرفته است و کنار گذاشتن آن لازم نیست'
+      USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  IF vP.Retired = 1 THEN
+    RAISE EXCEPTION 'این بسته پیش تر کنار گذاشته شده است' USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM FUN_MOVADIAN_UnansweredPackets() AS U WHERE U.ID = iPacketID) THEN
+    RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
+      USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = tNow, LetGo = 1 WHERE P.ID = iPacketID;
+END
+$$;

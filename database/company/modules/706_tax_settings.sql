@@ -2,6 +2,19 @@
 
 -- ---------------------------------------------------------------- settings
 
+-- Keeps the settings' fiscal id with its key (tbl_MovadianFiscalKey): a
+-- packet is asked about under the fiscal id it went under, after the
+-- settings take another.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepFiscalKey()
+RETURNS void
+LANGUAGE sql AS
+$$
+INSERT INTO tbl_MovadianFiscalKey AS K (Yekta, PrivateKey)
+SELECT btrim(S.Yekta), S.PrivateKey FROM tbl_MovadianSetting AS S
+ WHERE COALESCE(btrim(S.Yekta), '') <> '' ORDER BY S.ID LIMIT 1
+ON CONFLICT ON CONSTRAINT PK_tbl_MovadianFiscalKey DO UPDATE SET PrivateKey = EXCLUDED.PrivateKey
+$$;
+
 -- Stores the tax settings of the company's one settings row (made when there
 -- is none): the fiscal id, the web-service version, the default pattern and
 -- settlement, the private key (NULL keeps the stored one), the certificate
@@ -21,6 +34,8 @@ BEGIN
   PERFORM FUN_CheckText(CodeECO, 'کد اقتصادی فروشنده', 50);
   PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSetting'), 0);
   SELECT S.ID INTO vID FROM tbl_MovadianSetting AS S ORDER BY S.ID LIMIT 1 FOR UPDATE;
+  -- the fiscal id and key about to be replaced stay kept for the packets sent under them
+  PERFORM FUN_MOVADIAN_KeepFiscalKey();
   IF vID IS NULL THEN
     INSERT INTO tbl_MovadianSetting (Yekta, VerKind, OlgoDefault, TasviehDefault, PrivateKey, CSR, CodeECO)
     VALUES (Yekta, VerKind, OlgoDefault, TasviehDefault, NewKey, CSR, CodeECO);
@@ -32,12 +47,8 @@ BEGIN
            CodeECO = SP_MOVADIAN_SaveSetting.CodeECO
      WHERE S.ID = vID;
   END IF;
-  -- the key each fiscal id was last kept with: a packet is asked about under
-  -- the fiscal id it went under; one no undecided packet went under is let go
-  INSERT INTO tbl_MovadianFiscalKey AS K (Yekta, PrivateKey)
-  SELECT btrim(S.Yekta), S.PrivateKey FROM tbl_MovadianSetting AS S
-   WHERE COALESCE(btrim(S.Yekta), '') <> '' ORDER BY S.ID LIMIT 1
-  ON CONFLICT ON CONSTRAINT PK_tbl_MovadianFiscalKey DO UPDATE SET PrivateKey = EXCLUDED.PrivateKey;
+  PERFORM FUN_MOVADIAN_KeepFiscalKey();
+  -- a fiscal id no undecided packet went under needs its key no more
   DELETE FROM tbl_MovadianFiscalKey AS K
    WHERE K.Yekta IS DISTINCT FROM (SELECT btrim(S.Yekta) FROM tbl_MovadianSetting AS S ORDER BY S.ID LIMIT 1)
      AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Decision IS NULL AND P.Yekta = K.Yekta);

@@ -67,8 +67,10 @@ TfrmMovadianPackets::TfrmMovadianPackets(QWidget* parent) : TfrmBaseDialog(paren
   grdPackets->setMinimumSize(1100, 360);
   Model = new TUnansweredPacketsModel(this);
   grdPackets->setModel(Model);
-  const int widths[] = {100, 90, 80, 230, 150, 150, 140, 160};
-  for (int c = 0; c < 8; ++c) grdPackets->setColumnWidth(c, widths[c]);
+  // every text read whole on one line: the columns take their texts' width
+  grdPackets->setWordWrap(false);
+  grdPackets->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  grdPackets->horizontalHeader()->setStretchLastSection(true);
   Body()->addWidget(grdPackets, 1);
   btnOK->setText(QStringLiteral("بستن"));
   btnCancel->hide();

@@ -4,7 +4,11 @@
 // do not grow with such packets; always under the fiscal id and key it went
 // under; and the user sees it and may retire it, after which it is asked
 // only by hand and stays recorded.
+#include <QTableView>
+
 #include "PacketsFixture.h"
+#include "PictureCheck.h"
+#include "TfrmMovadianPackets.h"
 #include "date/DateClock.h"
 #include "db/ServerCall.h"
 
@@ -12,6 +16,7 @@ namespace {
 
 using namespace taxsubmittest;
 using taxtest::FakeTaxAuthority;
+using testsupport::PictureCheck;
 
 class LostPacketsTest : public PacketsTest {
  protected:
@@ -116,6 +121,19 @@ TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
   EXPECT_EQ(seen[0].Said, QStringLiteral("پیدا نشد"));
   EXPECT_FALSE(seen[0].Asked.isEmpty());
   EXPECT_TRUE(seen[0].Subject.contains(QStringLiteral("فاکتور حذف شده")));
+  {
+    // the window shows every column of it whole
+    TfrmMovadianPackets w;
+    w.Read = [&] { return c.UnansweredPackets(); };
+    w.Reload();
+    PictureCheck pic(&w, QSize(1600, 1000));
+    pic.save("tax_unanswered_packets");
+    const QTableView* g = w.grdPackets;
+    for (int col = 0; col < w.Model->columnCount(); ++col) {
+      const QString text = w.Model->index(0, col).data().toString();
+      EXPECT_LE(g->fontMetrics().horizontalAdvance(text), g->columnWidth(col)) << text.toStdString();
+    }
+  }
   for (const bool yes : {false, true}) {
     answers.entries.clear();
     answers.answers = {yes};

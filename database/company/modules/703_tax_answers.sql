@@ -28,6 +28,20 @@ $$;
 -- went under. Asked about at a send or group inquiry
 -- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
 -- (FUN_MOVADIAN_AwaitingRecords).
+-- Whether the record a packet was sent for still awaits that packet's answer
+-- (it is asked about as the record's own, not as a loose packet): not let go,
+-- waiting, and naming the packet by its uid or reference number.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordAwaits(iMovadianID bigint, iLetGo smallint, sUID text, sRefID text)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT iLetGo = 0
+   AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.ID = iMovadianID AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
+                  AND ((sUID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = sUID)
+                       OR (sRefID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = sRefID)))
+$$;
+
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets(tNow timestamp DEFAULT NULL)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
@@ -36,10 +50,7 @@ $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
    AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow)
-   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                    WHERE M.ID = P.MovadianID AND P.LetGo = 0 AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
-                      AND ((P.UID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = P.UID)
-                           OR (P.REFID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = P.REFID)))
+   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
  ORDER BY P.ID
 $$;
 

@@ -402,6 +402,29 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
     if (one.HeldBack) ++r.HeldBack;
     if (one.Removed) ++r.Removed;
   }
+  // a packet still undecided when asked may be decided later in the round (a
+  // record of its invoice accepted under its tax id): said as it ends
+  settleUndecided(loose, r);
+}
+
+void TMovadianEngine::settleUndecided(const QList<TLoosePacket>& asked, TMovadianResult& r) {
+  if (r.PacketsUndecided == 0) return;
+  QVariantList ids;
+  for (const TLoosePacket& p : asked) ids << p.id;
+  TADOQuery q;
+  q.Open(m_conn,
+         QStringLiteral("SELECT count(*) FILTER (WHERE Decision = 'S') AS S, count(*) FILTER (WHERE Decision = 'F') AS F, "
+                        "count(*) FILTER (WHERE Decision IS NULL) AS U FROM tbl_MovadianPacket "
+                        "WHERE ID = ANY(:ids::bigint[])"),
+         {{"ids", ids}});
+  // only those undecided when asked can have moved; the others were counted then
+  const int undecided = int(q.FieldByName("U").AsInteger());
+  if (undecided >= r.PacketsUndecided) return;
+  const int accepted = int(q.FieldByName("S").AsInteger()) - r.PacketsAccepted;
+  const int refused = int(q.FieldByName("F").AsInteger()) - r.PacketsRefused;
+  r.PacketsAccepted += qMax(0, accepted);
+  r.PacketsRefused += qMax(0, refused);
+  r.PacketsUndecided = undecided;
 }
 
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {

@@ -167,6 +167,7 @@ class TMovadianEngine {
   void round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll, const TTaxCredentials& c,
              TMovadianResult& r);
   void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
+  void settleUndecided(const QList<TLoosePacket>& asked, TMovadianResult& r);
   // Asks about the packets given, adding what they brought into r; true when
   // any was decided.
   bool askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r);

@@ -163,11 +163,12 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   if (state.Kind == QLatin1Char('N')) said << TMovadianEngine::NoAnswerText();
   for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
     if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
+  // a record waiting with nothing stored still has its way out
+  if (state.Awaits && !state.Advice.isEmpty()) said << state.Advice;
   if (said.isEmpty()) {
     MessageService::alarm(QStringLiteral("این صورت حساب بدون خطا می باشد"), InfoMsg);
     return;
   }
-  if (state.Awaits && !state.Advice.isEmpty()) said << state.Advice;
   MessageService::alarm(said.join(QLatin1Char('\n')), InfoMsg);
 }
 

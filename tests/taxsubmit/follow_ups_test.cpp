@@ -152,6 +152,13 @@ TEST_F(FollowUpsTest, CatalogueAndPartyEditsAfterTheSaleChangeNoPacketOfIt) {
     c.ESTELAM_SORATHESAB(main.toLongLong());
     ASSERT_EQ(field(main, "Status"), "SUCCESS");
     EXPECT_EQ(corrections(s), 0) << "a correction of an invoice nobody touched";
+    // saved again with only another description, the catalogue still edited:
+    // the invoice keeps its VAT and owes nothing
+    const QString vat = "SELECT sum(TAXGoods)::text FROM tbl_Factor_Detail WHERE FactorID = :f";
+    const QString vatBefore = value(vat, {{"f", s.f.toLongLong()}});
+    saveDescription(s, QStringLiteral("توضیح تازه"));
+    EXPECT_EQ(value(vat, {{"f", s.f.toLongLong()}}), vatBefore);
+    EXPECT_EQ(corrections(s), 0) << "a save that changed nothing its packet carries";
     // the invoice's own edit, then the catalogue again: the correction carries the sale as saved
     exec(k.undo, {{"g", s.goods}});
     edit(s, "3");

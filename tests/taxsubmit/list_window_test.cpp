@@ -685,6 +685,17 @@ TEST_F(ListWindowTest, TicksAndHeaderAreTheWindowsOwnAndAnUnknownPacketComesWith
       << answers.last().toStdString();
   EXPECT_FALSE(list->Ticked(id));
 
+  // F1 on a record waiting with nothing stored of it: its way out, not "no errors"
+  exec("UPDATE tbl_Movadian SET Status = 'PENDING', Error = NULL WHERE ID = :id", {{"id", id}});
+  form->RefreshKeepRow();
+  activate();
+  ASSERT_GE(rowOf(QString::number(id)), 0);
+  form->GotoRow(rowOf(QString::number(id)));
+  ASSERT_EQ(form->Model->RecordID(form->CurrentRow()), id);
+  answers.entries.clear();
+  QTest::keyClick(form->DBGridMain, Qt::Key_F1);
+  EXPECT_EQ(answers.texts(), QStringList{kWayOut});
+
   // a list read without the filter's dates: Ctrl+F3 heads it with the year's records' days
   list->Filter = TMovadianFilter();
   list->OpenList(list->Filter);

@@ -159,4 +159,28 @@ TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
       << answers.texts().join('|').toStdString();
 }
 
+// A lost packet's record let go and sent again goes under the same tax id:
+// once that send is accepted the lost packet is settled, and the send's
+// summary does not count it among those still unanswered.
+TEST_F(LostPacketsTest, ALostPacketSettledByTheSameSendIsNotSaidUnanswered) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const Sale s = sale();
+  fake->LoseNextPacket();
+  collect(c);
+  const QString id = record(s.f);
+  c.TIK_Factor(id.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  letGo(c, id, false);
+  ASSERT_EQ(field(id, "Status"), "FAILED");
+  c.TIK_Factor(id.toLongLong(), true);
+  const TMovadianResult r = c.SEND_SORATHESAB();
+  ASSERT_EQ(field(id, "Status"), "SUCCESS");
+  EXPECT_EQ(r.Packets, 1);
+  EXPECT_EQ(r.PacketsUndecided, 0);
+  const QString summary = TMovadian_ListFactors::SendSummary(r);
+  EXPECT_FALSE(summary.contains(QStringLiteral("«بسته های بی پاسخ»"))) << summary.toStdString();
+  EXPECT_TRUE(c.UnansweredPackets().isEmpty());
+  expectHeldAsBooks(s);
+}
+
 }  // namespace

@@ -1522,8 +1522,8 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
     EXPECT_EQ(sent.Corrected, 0);
     EXPECT_EQ(sent.Taken, k.taken ? 1 : 0);
     const QString summary = TMovadian_ListFactors::SendSummary(sent);
-    EXPECT_EQ(summary.contains(QStringLiteral("بسته پیشین فاکتور شماره %1 نزد سازمان امور مالیاتی پذیرفته شده بود و "
-                                              "صورت حساب آن دوباره فرستاده نشد").arg(n)),
+    EXPECT_EQ(summary.contains(QStringLiteral("بسته پیشین فاکتور شماره %1 نزد سازمان امور مالیاتی پذیرفته شده است؛ "
+                                              "صورت حساب آن همین بسته است و دوباره فرستاده نمی شود").arg(n)),
               k.taken)
         << summary.toStdString();
     if (k.taken) {

@@ -558,7 +558,9 @@ $$ SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Cod
 -- its voucher. The title's row decides the rows' stock direction (IO), the
 -- stock policy, whether tax is charged, whether visitors are kept and what
 -- posts; the @IO argument is not read. Each row's tax is worked out again here
--- (FUN_SAL_RowTax), whatever the work table holds. A new invoice keeps the
+-- (FUN_SAL_RowTax), whatever the work table holds: at the catalogue's rate, or
+-- for a sale the tax authority accepted, at the rate the goods item was sent
+-- with (FUN_MOVADIAN_SaleAsSent). A new invoice keeps the
 -- number sent when it is free, else takes the first free one above it; the
 -- final number comes back in Return_FactorNumber. Refused, with nothing
 -- written and a Persian message naming the box and the row as the grid counts
@@ -614,6 +616,7 @@ DECLARE
   vMasrafNum bigint;
   vRefusal text;
   vPrintBefore text;
+  vAsSent jsonb;
 BEGIN
   -- the year's stock lock shared, then the title (and a production's
   -- consumption title) shared before it is read: the save writes rows that
@@ -755,6 +758,20 @@ BEGIN
     IF vRefusal IS NOT NULL THEN
       RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
     END IF;
+    -- an accepted sale keeps the VAT rates it was sent with: a catalogue rate
+    -- changed after the sale changes no sent invoice
+    vAsSent := FUN_MOVADIAN_SaleAsSent(vID);
+    IF vAsSent IS NOT NULL THEN
+      UPDATE tmp_SaveFactorRows AS R
+         SET (TAXGoods, OtherTAX) = (SELECT T.TAXGoods, T.OtherTAX
+                                       FROM FUN_SAL_RowTax(vTaxOn, FUN_MOVADIAN_RateAsSent(vAsSent, R.GoodsCode, G.Tax),
+                                                           G.Avarez, G.OtherTAXMoney, R.Tedad, R.Price,
+                                                           R.GoodsDiscont) AS T)
+        FROM tbl_Goods AS G
+       WHERE G.Code = R.GoodsCode;
+      SELECT SUM(R.TAXGoods + R.OtherTAX) INTO vSum.Tax FROM tmp_SaveFactorRows AS R;
+      PERFORM FUN_CheckAmount(vSum.Gross - vSum.RowDisc - vDisc + vSum.Tax, 'خالص فاکتور');
+    END IF;
     vBefore := FUN_SAL_StockMoves(vID);
     IF vOldMasraf IS NOT NULL THEN
       vBeforeMasraf := FUN_SAL_StockMoves(vOldMasraf);
@@ -843,6 +860,7 @@ BEGIN
          R.GOLD_TAXOjrat
     FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo;
   IF iNEW_EDIT = 1 THEN
+    PERFORM FUN_MOVADIAN_KeepSaleAsSent(vID, vAsSent);
     Return_TaxNotice := FUN_MOVADIAN_InvoiceSaved(vID, vPrintBefore, iYearCode::integer);
   END IF;
 

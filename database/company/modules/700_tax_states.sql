@@ -208,14 +208,16 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT CASE WHEN sText IS NULL THEN NULL ELSE '"' || replace(sText, '"', '""') || '"' END $$;
 
 -- What the user reads of a record of subject iMozo of invoice number iNum
--- that took a packet the authority had accepted instead of being sent.
+-- that took a packet the authority had accepted: in place of being sent, or
+-- after a packet of it sent meanwhile was refused for that packet's tax id.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakenText(iMozo integer, iNum bigint)
 RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT CASE WHEN iMozo = 1
-            THEN format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
-                        'فرستاده نشد', iNum)
-            ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
-                        'فرستاده نشد', CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
+            THEN format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده است؛ صورت حساب آن همین '
+                        'بسته است و دوباره فرستاده نمی شود', iNum)
+            ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده است؛ '
+                        'این صورت حساب همین بسته است و دوباره فرستاده نمی شود',
+                        CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
 $$;

@@ -208,3 +208,67 @@ BEGIN
    WHERE H.FactorID = iFactorID AND P.FactorID = H.FactorID;
 END
 $$;
+
+-- What an accepted sale said of the catalogue and the buyer when it was last
+-- saved, for its next save to say again (NULL for any other invoice): each
+-- goods item's kept name, tax id, VAT rate and unit code (its first row's),
+-- and the buyer's codes with the party they were kept for. A save rewrites
+-- the rows, so without this a catalogue or party edit after the sale would
+-- reach the sent invoice through a save that changed nothing of it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleAsSent(iFactorID bigint)
+RETURNS jsonb
+LANGUAGE sql STABLE AS
+$$
+SELECT CASE WHEN FUN_MOVADIAN_SaleAccepted(iFactorID) THEN
+  jsonb_build_object(
+    'rows', COALESCE((SELECT jsonb_object_agg(K.GoodsCode, to_jsonb(K) - 'goodscode')
+                        FROM (SELECT DISTINCT ON (D.GoodsCode) D.GoodsCode, SR.GoodsName, SR.ShenaseTAX, SR.Tax,
+                                     SR.UnitTAXCode
+                                FROM tbl_Factor_Detail AS D
+                                JOIN tbl_MovadianSaleRow AS SR ON SR.RowID = D.ID
+                               WHERE D.FactorID = iFactorID AND D.GoodsCode IS NOT NULL
+                               ORDER BY D.GoodsCode, D.ID) AS K), '{}'::jsonb),
+    'party', (SELECT to_jsonb(SP) || jsonb_build_object('hesab_t2', H.Hesab_T2)
+                FROM tbl_Factor_Header AS H
+                JOIN tbl_MovadianSaleParty AS SP ON SP.FactorID = H.FactorID
+               WHERE H.FactorID = iFactorID))
+END
+$$;
+
+-- The VAT rate goods item sGoodsCode was sent with in vAsSent
+-- (FUN_MOVADIAN_SaleAsSent), else the catalogue's nCatalogue.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RateAsSent(vAsSent jsonb, sGoodsCode text, nCatalogue numeric)
+RETURNS numeric
+LANGUAGE sql IMMUTABLE AS
+$$
+SELECT COALESCE((vAsSent -> 'rows' -> sGoodsCode ->> 'tax')::numeric, nCatalogue)
+$$;
+
+-- After accepted sale iFactorID's rows were written again: what it said
+-- before (vAsSent) is kept again for the goods items it still has, and the
+-- buyer's codes when the buyer is the same party.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSaleAsSent(iFactorID bigint, vAsSent jsonb)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF vAsSent IS NULL THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianSaleRow AS SR
+     SET GoodsName = K.GoodsName, ShenaseTAX = K.ShenaseTAX, Tax = K.Tax, UnitTAXCode = K.UnitTAXCode
+    FROM tbl_Factor_Detail AS D,
+         jsonb_each(vAsSent -> 'rows') AS E,
+         jsonb_to_record(E.value) AS K (GoodsName varchar(255), ShenaseTAX varchar(255), Tax numeric(5, 2),
+                                        UnitTAXCode integer)
+   WHERE D.FactorID = iFactorID AND SR.RowID = D.ID AND E.key = D.GoodsCode;
+  UPDATE tbl_MovadianSaleParty AS SP
+     SET TAXPersonType = K.TAXPersonType, TAXCodeMeli = K.TAXCodeMeli, TAXShenaseMeli = K.TAXShenaseMeli,
+         TAXCodePosti = K.TAXCodePosti, TAXCodeShobe = K.TAXCodeShobe
+    FROM tbl_Factor_Header AS H,
+         jsonb_to_record(vAsSent -> 'party') AS K (TAXPersonType smallint, TAXCodeMeli varchar(50),
+                                                   TAXShenaseMeli varchar(50), TAXCodePosti varchar(50),
+                                                   TAXCodeShobe varchar(50), Hesab_T2 bigint)
+   WHERE SP.FactorID = iFactorID AND H.FactorID = iFactorID AND H.Hesab_T2 IS NOT DISTINCT FROM K.Hesab_T2;
+END
+$$;

@@ -358,9 +358,10 @@ TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   auto e = engine();
   if (ids.isEmpty() && !e->AnythingAwaits()) return {};
   const TMovadianResult r = e->Inquire(ids, credentials());
-  // the list keeps the records it showed, with their new states
-  if (!ids.isEmpty() || !ListedIDs.isEmpty()) {
-    ListedIDs = QVariantList(ids.cbegin(), ids.cend());
+  // the list keeps the records it showed, with their new states; an empty
+  // list shows those it asked about
+  if (!ids.isEmpty() || !ListedIDs.isEmpty() || !e->Handled.isEmpty()) {
+    ListedIDs = ids.isEmpty() ? e->Handled : QVariantList(ids.cbegin(), ids.cend());
     openView();
   }
   return r;

@@ -696,6 +696,18 @@ TEST_F(ListWindowTest, TicksAndHeaderAreTheWindowsOwnAndAnUnknownPacketComesWith
   QTest::keyClick(form->DBGridMain, Qt::Key_F1);
   EXPECT_EQ(answers.texts(), QStringList{kWayOut});
 
+  // Ctrl+F3 on a list that shows nothing asks every waiting record and shows them
+  TMovadianFilter none = list->Filter;
+  none.FromDate = none.ToDate = QStringLiteral("1403/12/29");
+  list->OpenList(none);
+  form->ShowList();
+  ASSERT_EQ(form->Model->rowCount(), 0);
+  activate();
+  answers.entries.clear();
+  QTest::keyClick(form->DBGridMain, Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_EQ(answers.texts().size(), 1);
+  EXPECT_GE(rowOf(QString::number(id)), 0);
+
   // a list read without the filter's dates: Ctrl+F3 heads it with the year's records' days
   list->Filter = TMovadianFilter();
   list->OpenList(list->Filter);

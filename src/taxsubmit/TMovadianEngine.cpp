@@ -1,9 +1,12 @@
 #include "TMovadianEngine.h"
 
+#include <QScopeGuard>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -186,6 +189,9 @@ struct TMovadianEngine::TStoredAnswer {
   bool send = false;           // a send's own answer
   bool left = true;            // something of the packet left (false: it is no packet)
   QString day, time;           // when a send's packet left; empty: now
+  // what the authority said of the packet when the record keeps its own
+  // state ("" nothing came back); null: status is the authority's
+  QVariant answer;
   // Nothing learnt, for `reason`: the record keeps its state and waits, one
   // being sent (or just sent) without an answer.
   void nothingLearnt(const QString& reason) {
@@ -308,13 +314,16 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets(qint64 ofReco
     q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)"),
            {{"t", nowStamp()}});
   } else {
-    // those of a record's invoice (or of the record), or under one tax id
+    // those of a record's invoice (or of the record), or under one tax id;
+    // within a round those of a record only when due, the round having asked
+    // every packet due before its records
+    const QVariant due = m_inRound && ofRecord != 0 ? QVariant(nowStamp()) : QVariant();
     q.Open(m_conn,
-           QStringLiteral("SELECT L.ID, L.UID, L.REFID, L.Yekta FROM FUN_MOVADIAN_LoosePackets() AS L "
+           QStringLiteral("SELECT L.ID, L.UID, L.REFID, L.Yekta FROM FUN_MOVADIAN_LoosePackets(:due::timestamp) AS L "
                           "JOIN tbl_MovadianPacket AS P ON P.ID = L.ID "
                           "WHERE P.MovadianID = :r OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M "
                           "WHERE M.ID = :r) OR P.TAXID = FUN_MOVADIAN_IdKey(:t) ORDER BY L.ID"),
-           {{"r", ofRecord}, {"t", taxid}});
+           {{"r", ofRecord}, {"t", taxid}, {"due", due}});
   }
   for (q.First(); !q.Eof(); q.Next())
     out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
@@ -355,6 +364,8 @@ bool TMovadianEngine::AnythingAwaits() {
 
 void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll,
                             const TTaxCredentials& c, TMovadianResult& r) {
+  m_inRound = true;
+  const auto roundEnds = qScopeGuard([this] { m_inRound = false; });
   const QList<TLoosePacket> loose = loosePackets();
   // the records awaiting an answer: those given first, then every other
   QList<qint64> waiting;
@@ -757,6 +768,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
     if (ran && notKnown) r.Advice = m_states.Of(r.Before).Advice;
     // one being sent with nobody holding it lost its sender: it went without an answer
     a.nothingLearnt(r.Reason);
+    a.answer = ran && notKnown ? status : QStringLiteral("");
   }
   storeAnswer(id, a, r);
   describe(r);
@@ -795,7 +807,8 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
           .Arg("bSend", s.send, "boolean")
           .Arg("bLeft", s.left, "boolean")
           .Arg("iYearCode", m_year, "integer")
-          .Arg("tNow", nowStamp(), "timestamp");
+          .Arg("tNow", nowStamp(), "timestamp")
+          .Arg("sAnswer", s.answer, "text");
       call.Exec();
       outcome = storeOutcome(call.Out(QStringLiteral("Outcome")).AsString());
       queued = TQueued::of(call);

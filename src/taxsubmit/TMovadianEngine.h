@@ -168,6 +168,7 @@ class TMovadianEngine {
              TMovadianResult& r);
   void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
   void settleUndecided(const QList<TLoosePacket>& asked, TMovadianResult& r);
+  bool m_inRound = false;  // a send or group inquiry goes on
   // Asks about the packets given, adding what they brought into r; true when
   // any was decided.
   bool askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r);

@@ -22,12 +22,6 @@ SELECT tNow IS NULL OR tAsked IS NULL OR tAsked <= tNow - interval '1 day'
     OR COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(sAnswer) AS S), false)
 $$;
 
--- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), not retired, that are due
--- to be asked about at tNow (FUN_MOVADIAN_AskDue), with the fiscal id each
--- went under. Asked about at a send or group inquiry
--- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
--- (FUN_MOVADIAN_AwaitingRecords).
 -- Whether the record a packet was sent for still awaits that packet's answer
 -- (it is asked about as the record's own, not as a loose packet): not let go,
 -- waiting, and naming the packet by its uid or reference number.
@@ -42,6 +36,12 @@ SELECT iLetGo = 0
                        OR (sRefID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = sRefID)))
 $$;
 
+-- The packets still undecided that no record waits on as its own (let go by
+-- hand, of records removed, of invoices deleted), not retired, that are due
+-- to be asked about at tNow (FUN_MOVADIAN_AskDue), with the fiscal id each
+-- went under. Asked about at a send or group inquiry
+-- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
+-- (FUN_MOVADIAN_AwaitingRecords).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets(tNow timestamp DEFAULT NULL)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
@@ -175,14 +175,19 @@ $$;
 -- the record's state is stored, the authority is brought back to the books
 -- for it (FUN_MOVADIAN_BringBack). Outcome 'changed' (the record changed
 -- meanwhile and took nothing), 'stored' or 'removed'; Done as in
--- FUN_MOVADIAN_PacketAnswer.
+-- FUN_MOVADIAN_PacketAnswer. sAnswer: what the authority said of the packet
+-- when the record keeps a state of its own (it did not know the packet:
+-- 'NOT_FOUND'; '' nothing came back), so the packet never takes the record's
+-- state for the authority's answer; NULL: sStatus is the authority's.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
                                                  boolean, boolean, integer);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean, boolean, integer, timestamp);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
                                                     sStatus text, sError text, sTaxID text, sRefID text, sUID text,
                                                     sDate text, sTime text, bSend boolean, bLeft boolean DEFAULT true,
                                                     iYearCode integer DEFAULT NULL, tNow timestamp DEFAULT NULL,
-                                                    OUT Outcome text, OUT Done jsonb)
+                                                    sAnswer text DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -221,7 +226,10 @@ BEGIN
        SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
            UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID), AskedAt = COALESCE(tNow, P.AskedAt)
      WHERE P.ID = vPacket;
-    Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, sStatus, iYearCode) AS D), '[]');
+    IF FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
+      Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode) AS D),
+                       '[]');
+    END IF;
   END IF;
   IF Outcome = 'changed' THEN
     RETURN;

@@ -520,6 +520,12 @@ std::vector<LoggedRequest> FakeTaxAuthority::Log() const {
   return log_;
 }
 
+std::vector<LoggedRequest> FakeTaxAuthority::LogFrom(size_t first) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return first < log_.size() ? std::vector<LoggedRequest>(log_.begin() + static_cast<std::ptrdiff_t>(first), log_.end())
+                             : std::vector<LoggedRequest>();
+}
+
 std::vector<LoggedRequest> FakeTaxAuthority::Log(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<LoggedRequest> out;

@@ -204,6 +204,8 @@ class FakeTaxAuthority {
   int HeldArrivals() const;
 
   std::vector<LoggedRequest> Log() const;
+  // The requests logged from the one at index first on (none when there are fewer).
+  std::vector<LoggedRequest> LogFrom(size_t first) const;
   std::vector<LoggedRequest> Log(const std::string& path) const;
   void ClearLog();
   // Problems of every logged request, one line each; empty when all passed.

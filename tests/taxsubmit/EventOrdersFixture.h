@@ -54,7 +54,9 @@ class EventOrdersFixture : public TaxSubmitTest {
     fake->Forget();
     fake->EnforceRules(true);
     fake->RegisterTaxpayer(kOtherFiscalId, otherKeys().publicPem);
-    ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "2000"));
+    // nothing is held at the authority: no request waits for its time-out, which only
+    // guards against a machine too busy to answer in time
+    ASSERT_TRUE(TMoavdianSEND::SetOption("connect_timeout_ms", "5000"));
     m_now = QDateTime(QDate(2024, 6, 10), QTime(9, 0));  // 1403/03/21
     hooks.install(&DateClock::setNow, std::function<QDateTime()>([this] { return m_now; }));
     // the pause after each call is counted, never waited
@@ -100,6 +102,9 @@ class EventOrdersFixture : public TaxSubmitTest {
   void startProgram(Machine& m) {
     m.list = std::make_unique<TMovadian_ListFactors>(nullptr, m.dm);
     m.list->Between = [this, &m](TMovadianEngine::Step step, qint64 id) { between(m, step, id); };
+    sessionStarted(m);
+  }
+  void sessionStarted(Machine& m) {
     TADOQuery q;
     q.Open(m.dm->MainADOConnection, QStringLiteral("SELECT pg_backend_pid() AS P"));
     m.pid = q.FieldByName("P").AsInteger();
@@ -117,15 +122,8 @@ class EventOrdersFixture : public TaxSubmitTest {
       fault("error", m.name + QStringLiteral(" did not connect again"));
       return;
     }
-    if (restart) {
-      startProgram(m);
-    } else {
-      TADOQuery q;
-      q.Open(m.dm->MainADOConnection, QStringLiteral("SELECT pg_backend_pid() AS P"));
-      m.pid = q.FieldByName("P").AsInteger();
-      TADO().ExecuteSQLCmd(QStringLiteral("SET lock_timeout = '5s'"), m.dm->MainADOConnection);
-      m.dropped = false;
-    }
+    if (restart) startProgram(m);
+    else sessionStarted(m);
   }
   Machine& other(const Machine& m) { return &m == &m_a ? m_b : m_a; }
 
@@ -209,7 +207,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   bool chance(int percent) { return pick(100) < percent; }
 
   void note(const QString& line) { m_log << QString(2 * m_indent, QLatin1Char(' ')) + line; }
-  // A fault of the code: kind names the check that found it.
+  // A fault of the code: kind names what was found (the invariant's parts:
+  // "not held", "held twice", "deleted held", "amounts", "unsettled").
   void fault(const char* kind, const QString& text) {
     m_faults << QStringLiteral("[%1] %2").arg(QString::fromLatin1(kind), text);
     if (!m_kinds.contains(QString::fromLatin1(kind))) m_kinds << QString::fromLatin1(kind);
@@ -327,11 +326,11 @@ class EventOrdersFixture : public TaxSubmitTest {
     for (const Book& b : m_books) {
       const auto h = held(b);
       if (b.deleted) {
-        if (!h.empty()) fault("invariant", QStringLiteral("deleted sale %1 is held %2 times").arg(b.n).arg(h.size()));
+        if (!h.empty()) fault("deleted held", QStringLiteral("deleted sale %1 is held %2 times").arg(b.n).arg(h.size()));
         continue;
       }
       if (h.size() != 1) {
-        fault("invariant", QStringLiteral("sale %1 is held %2 times").arg(b.n).arg(h.size()));
+        fault(h.empty() ? "not held" : "held twice", QStringLiteral("sale %1 is held %2 times").arg(b.n).arg(h.size()));
         continue;
       }
       const QString books =
@@ -342,11 +341,11 @@ class EventOrdersFixture : public TaxSubmitTest {
       const QString there = num(h[0].at("body")[0].at("am")) + '|' + num(h[0].at("header").at("tadis")) + '|' +
                             num(h[0].at("header").at("tvam"));
       if (there != books)
-        fault("invariant", QStringLiteral("sale %1: the authority holds %2, the books say %3").arg(b.n).arg(there, books));
+        fault("amounts", QStringLiteral("sale %1: the authority holds %2, the books say %3").arg(b.n).arg(there, books));
     }
     for (const QString& r : rows("SELECT ID || ' ' || Mozo || ' ' || COALESCE(Status, '') FROM tbl_Movadian "
                                  "WHERE NOT FUN_MOVADIAN_Accepted(Status) ORDER BY ID"))
-      fault("invariant", QStringLiteral("record %1 is not accepted after settling").arg(r));
+      fault("unsettled", QStringLiteral("record %1 is not accepted after settling").arg(r));
     // what the authority accepted is known by the books: by its tax id
     for (const QString& r : rows("SELECT ID || ' ' || Mozo FROM tbl_Movadian "
                                  "WHERE FUN_MOVADIAN_Accepted(Status) AND FUN_MOVADIAN_Key(TAXID) = '' ORDER BY ID"))

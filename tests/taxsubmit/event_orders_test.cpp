@@ -29,6 +29,7 @@
 //   tests/taxsubmit/event-orders 1000 40
 // and one failing sequence again, alone, as it printed:
 //   tests/taxsubmit/event-orders 1 40 <seed>
+#include <algorithm>
 #include <iostream>
 
 #include "EventOrdersFixture.h"
@@ -53,12 +54,41 @@ struct OrdersRun {
   const char* only = "";
 };
 
-// Sequences that found a fault of the code, each cut to the fewest steps that
-// still show it, with what they found.
+// Two whole sequences, and those that found a fault of the code, each cut to
+// the fewest steps that still show it, with what they found.
 std::vector<OrdersRun> fixedRuns() {
   return {
-      {1, 12},
+      {104, 20},
+      {105, 20},
+      // the program stops after the request: its packet is accepted, found by an inquiry, without its tax id
+      {2003, 37, "37"},
+      // stopped after the request, the waiting record removed by hand and sent again: two main packets held
+      {2011, 11, "4,11"},
+      // the connection cut after the mark (the request still left), let go to ready, sent again: two held
+      {2102, 15, "2,15"},
+      // accepted without its tax id, then edited: the correction names no tax id and is refused for ever
+      {3193, 18, "2,3,18"},
+      // a deleted invoice's cancellation, never sent, removed by hand: nothing writes it again
+      {3477, 40, "7,13,19,28,40"},
+      // an edit and then a re-date queue two corrections; the second carries what the authority holds
+      {2062, 26, "9,25,26"},
+      // a re-date, which changes nothing a correction carries, queues one
+      {2018, 19, "10,19"},
+      // the catalogue's VAT rate changed after the sale: the packet carries rate 9 beside VAT at 10
+      {2019, 15, "15"},
+      // a buyer's postal code edited after the sale queues a correction of unchanged amounts
+      {2063, 17, "4,14,16,17"},
+      // a packet the authority lost is asked at every send, not once a day
+      {2004, 6, "2,6"},
+      // packets asked under another fiscal id than they went under are never found; let go and sent again: two held
+      {2009, 22, "7,22"},
+      // an accepted record let go by hand, its invoice edited, then set accepted by hand: no correction is written
+      {3215, 39, "1,3,5,12,25,29,33,37,39"},
   };
+}
+
+void PrintTo(const OrdersRun& r, std::ostream* out) {
+  *out << "seed " << r.seed << ", " << r.steps << " steps" << (*r.only ? ", only " : "") << r.only;
 }
 
 // KELVARO_TAX_ORDERS sequences from KELVARO_TAX_SEED, of KELVARO_TAX_STEPS steps.
@@ -109,8 +139,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"advanced edit: SUCCESS", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Success); }},
         {"advanced edit: remove", 2, 2, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Remove); }},
         {"advanced edit: a typed serial", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Serial); }},
-        {"gold editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGold(m); }},
-        {"export editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editExport(m); }},
+        {"gold editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, true); }},
+        {"export editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, false); }},
         // a user gives up asking about a packet the authority never found
         {"retire a lost packet", 1, 1, kUser, kOff, [](T& t, Machine&) { t.note("not a command yet"); }},
         // a tick one computer set stays through another's collection
@@ -335,26 +365,22 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                  {{"id", id}})
         .toLongLong();
   }
-  void editGold(Machine& m) {
+  // The gold or export editor on the first goods row of any record's invoice,
+  // as the rows window calls it: the wage and its parts, or the export figures.
+  void editRow(Machine& m, bool gold) {
     const qint64 id = anyRecord();
     if (!id) return note(QStringLiteral("no record"));
-    const int wage = 1000 * (1 + pick(9));
-    note(QStringLiteral("record %1: wage %2").arg(id).arg(wage));
-    TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_EditGold"));
-    call.Arg("iID", id, "bigint").Arg("iRowID", rowOf(id), "bigint").Arg("Ojrat", wage, "numeric")
-        .Arg("Sod", 500, "numeric").Arg("Amalkary", 0, "numeric").Arg("GoldSum", wage + 500, "numeric")
-        .Arg("TaxOjrat", wage / 10, "numeric").Arg("VAT", 10, "numeric");
-    call.Exec();
-  }
-  void editExport(Machine& m) {
-    const qint64 id = anyRecord();
-    if (!id) return note(QStringLiteral("no record"));
-    const int arz = 10 * (1 + pick(9));
-    note(QStringLiteral("record %1: %2 dollars").arg(id).arg(arz));
-    TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_EditSaderat"));
-    call.Arg("iID", id, "bigint").Arg("iRowID", rowOf(id), "bigint").Arg("Vazn", "1.5", "numeric")
-        .Arg("Arz", arz, "numeric").Arg("ArzKind", "USD", "text").Arg("ArzRate", 500000, "numeric")
-        .Arg("ArzeshRiali", arz * 500000, "numeric").Arg("ArzeshArzi", arz, "numeric");
+    const int n = 1 + pick(9);
+    note(QStringLiteral("record %1: %2 %3").arg(id).arg(gold ? 1000 * n : 10 * n).arg(gold ? "wage" : "dollars"));
+    TServerCall call(m.dm->MainADOConnection, gold ? QStringLiteral("SP_MOVADIAN_EditGold")
+                                                   : QStringLiteral("SP_MOVADIAN_EditSaderat"));
+    call.Arg("iID", id, "bigint").Arg("iRowID", rowOf(id), "bigint");
+    if (gold)
+      call.Arg("Ojrat", 1000 * n, "numeric").Arg("Sod", 500, "numeric").Arg("Amalkary", 0, "numeric")
+          .Arg("GoldSum", 1000 * n + 500, "numeric").Arg("TaxOjrat", 100 * n, "numeric").Arg("VAT", 10, "numeric");
+    else
+      call.Arg("Vazn", "1.5", "numeric").Arg("Arz", 10 * n, "numeric").Arg("ArzKind", "USD", "text")
+          .Arg("ArzRate", 500000, "numeric").Arg("ArzeshRiali", 5000000 * n, "numeric").Arg("ArzeshArzi", 10 * n, "numeric");
     call.Exec();
   }
 
@@ -555,7 +581,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       }
     }
     --m_indent;
-    fault("invariant", QStringLiteral("the records did not settle"));
+    fault("unsettled", QStringLiteral("the records did not settle"));
   }
 
   // Steps 1..steps of seed (those in `only` when it is not empty).
@@ -607,8 +633,10 @@ TEST_P(EventOrdersTest, TheAuthorityEndsHoldingTheBooks) {
 }
 
 std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
+  std::string only = info.param.only;
+  std::replace(only.begin(), only.end(), ',', '_');
   return "seed_" + std::to_string(info.param.seed) + "_steps_" + std::to_string(info.param.steps) +
-         (*info.param.only ? "_of_them_" + std::to_string(info.index) : std::string());
+         (only.empty() ? std::string() : "_only_" + only);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

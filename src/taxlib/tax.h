@@ -74,6 +74,13 @@ TAX_API void tax_free_string(TaxString s);
  *                          new random uid, as every other packet gets. A caller
  *                          that records the uid before sending can inquire by it
  *                          (get_result_by_uid) when the send's answer was lost.
+ *   "packet_issue_time_ms" the issue time of the next send only, in milliseconds
+ *                          since 1970-01-01 UTC (decimal digits); that send forgets
+ *                          it. It is the packet's "indatim" and, with the fiscal id
+ *                          and the serial, makes its tax id, so a
+ *                          caller that records both before sending knows the
+ *                          packet whatever becomes of the answer. Empty: the
+ *                          invoice's day at the current time of day.
  */
 TAX_API int32_t tax_set_option(const char16_t* name, const char16_t* value);
 

@@ -52,7 +52,7 @@ void runAside(F&& call) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// The packet uid option and the send that uses it go together.
+// The packet uid and issue time options and the send that uses them go together.
 std::mutex g_sendMutex;
 
 }  // namespace
@@ -61,7 +61,7 @@ bool TMoavdianSEND::SEND_SORATHESAB(const QString& crt, const QString& s_PivateK
                                     const QString& s_FactorSerial, const QString& s_FactorDate,
                                     const QString& s_Yekta, QString& s_TAXID, QString& s_Status,
                                     QString& StringList_Errors, QString& s_REFID, QString& s_UID, QString& s_ERROR,
-                                    const QString& s_UIDToUse) {
+                                    const QString& s_UIDToUse, qint64 issueTimeMs) {
   s_TAXID.clear();
   s_Status.clear();
   StringList_Errors.clear();
@@ -72,8 +72,13 @@ bool TMoavdianSEND::SEND_SORATHESAB(const QString& crt, const QString& s_PivateK
   int32_t rc = 0;
   runAside([&] {
     std::lock_guard<std::mutex> lock(g_sendMutex);
-    // a uid the library refuses is not sent with another one in its place
+    // a uid or time the library refuses is not sent with another one in its place
     if (!s_UIDToUse.isEmpty() && tax_set_option(in(QStringLiteral("packet_uid")), in(s_UIDToUse)) != -1) return;
+    if (issueTimeMs >= 0 &&
+        tax_set_option(in(QStringLiteral("packet_issue_time_ms")), in(QString::number(issueTimeMs))) != -1) {
+      tax_set_option(in(QStringLiteral("packet_uid")), nullptr);
+      return;
+    }
     rc = tax_send(in(crt), in(s_PivateKEY), in(s_Jason), in(s_FactorSerial), in(s_FactorDate), in(s_Yekta), &o[0].p,
                   &o[1].p, &o[2].p, &o[3].p, &o[4].p, &o[5].p);
   });

@@ -14,13 +14,16 @@
 // wait until the call is over): the exchange takes seconds.
 class TMoavdianSEND {
  public:
-  // s_UIDToUse: the packet uid the library is to give the invoice (a GUID
-  // text), recorded beforehand so the invoice can be inquired by it should
-  // the answer be lost; empty: the library chooses one.
+  // s_UIDToUse and issueTimeMs: the packet uid (a GUID text) and issue time
+  // (milliseconds since the epoch) the library is to give the invoice,
+  // recorded beforehand with the tax id they make, so the packet is known
+  // whatever becomes of the answer; empty and -1: the library chooses them.
+  // Nothing is sent when the library refuses either.
   static bool SEND_SORATHESAB(const QString& crt, const QString& s_PivateKEY, const QString& s_Jason,
                               const QString& s_FactorSerial, const QString& s_FactorDate, const QString& s_Yekta,
                               QString& s_TAXID, QString& s_Status, QString& StringList_Errors, QString& s_REFID,
-                              QString& s_UID, QString& s_ERROR, const QString& s_UIDToUse = QString());
+                              QString& s_UID, QString& s_ERROR, const QString& s_UIDToUse = QString(),
+                              qint64 issueTimeMs = -1);
   static bool EstelamSoratHesab_BYREFID(const QString& s_REFID, const QString& s_PivateKEY, const QString& s_Yekta,
                                         QString& s_Status, QString& StringList_Errors, QString& s_ERROR);
   // The inquiry by the packet uid (get_result_by_uid), for an invoice whose

@@ -1,10 +1,14 @@
 #include "TMovadianEngine.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 
 #include "TMakeFactorJSON.h"
+#include "TaxIds.h"
 #include "TMoavdianSEND.h"
 #include "TMovadianStates.h"
 #include "TaxErrorText.h"
@@ -57,28 +61,30 @@ HoldOutcome holdOutcome(const QString& s) {
   throw Exception(QStringLiteral("Unknown outcome of holding a record to send: ") + s);
 }
 
-// What the server wrote to bring the authority back to the books, from the
-// OUT values Queued, Corrections and Cancellations of a call.
+// What the server did to bring the authority back to the books, tallied from
+// the OUT value Done of a call: one {kind, line} each.
 struct TQueued {
   QStringList lines;
-  int corrections = 0, cancellations = 0;
+  int corrections = 0, cancellations = 0, takings = 0;
   static TQueued of(const TServerCall& call) {
     TQueued q;
-    const QString text = call.Out(QStringLiteral("Queued")).AsString();
-    if (!text.trimmed().isEmpty()) q.lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    q.corrections = int(call.Out(QStringLiteral("Corrections")).AsInteger());
-    q.cancellations = int(call.Out(QStringLiteral("Cancellations")).AsInteger());
+    const QJsonArray done = QJsonDocument::fromJson(call.Out(QStringLiteral("Done")).AsString().toUtf8()).array();
+    for (const QJsonValue& v : done) {
+      const QString kind = v.toObject().value(QStringLiteral("kind")).toString();
+      q.lines << v.toObject().value(QStringLiteral("line")).toString();
+      if (kind == QLatin1String("correction")) ++q.corrections;
+      else if (kind == QLatin1String("cancellation")) ++q.cancellations;
+      else if (kind == QLatin1String("taken")) ++q.takings;
+    }
     return q;
   }
-  // Lines that say a record took a packet rather than something written.
-  int takings() const { return int(lines.size()) - corrections - cancellations; }
 };
 
 void addTo(TMovadianInquiry& r, const TQueued& q) {
   r.Queued << q.lines;
   r.Corrections += q.corrections;
   r.Cancellations += q.cancellations;
-  r.Takings += q.takings();
+  r.Takings += q.takings;
   r.Cancelled = r.Cancelled || q.cancellations > 0;
 }
 
@@ -86,7 +92,7 @@ void addTo(TMovadianResult& r, const TQueued& q) {
   r.Queued << q.lines;
   r.Corrected += q.corrections;
   r.Cancelled += q.cancellations;
-  r.Taken += q.takings();
+  r.Taken += q.takings;
 }
 
 void addTo(TMovadianResult& r, const TMovadianInquiry& one) {
@@ -146,6 +152,9 @@ class TRound {
 };
 
 QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
+
+// The program's clock as the server keeps it (when a packet went and was asked about).
+QString nowStamp() { return DateClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
 
 // The user reads a Persian sentence; the library's own detail goes to the log,
 // without a token an error body might echo.
@@ -292,28 +301,55 @@ void TMovadianEngine::inTransaction(const std::function<void()>& work) {
   }
 }
 
-QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets(qint64 ofRecord, const QString& taxid) {
   QList<TLoosePacket> out;
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID FROM FUN_MOVADIAN_LoosePackets()"));
+  if (ofRecord == 0 && taxid.isEmpty()) {
+    q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)"),
+           {{"t", nowStamp()}});
+  } else {
+    // those of a record's invoice (or of the record), or under one tax id
+    q.Open(m_conn,
+           QStringLiteral("SELECT L.ID, L.UID, L.REFID, L.Yekta FROM FUN_MOVADIAN_LoosePackets() AS L "
+                          "JOIN tbl_MovadianPacket AS P ON P.ID = L.ID "
+                          "WHERE P.MovadianID = :r OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M "
+                          "WHERE M.ID = :r) OR P.TAXID = FUN_MOVADIAN_IdKey(:t) ORDER BY L.ID"),
+           {{"r", ofRecord}, {"t", taxid}});
+  }
   for (q.First(); !q.Eof(); q.Next())
     out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
-                        q.FieldByName("REFID").AsString()};
+                        q.FieldByName("REFID").AsString(), q.FieldByName("Yekta").AsString()};
   return out;
 }
 
 QList<qint64> TMovadianEngine::AwaitingRecords() {
   QList<qint64> ids;
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords()"));
+  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords(:t::timestamp)"), {{"t", nowStamp()}});
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
 }
 
+TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredentials& c) {
+  TMovadianResult r;
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM tbl_MovadianPacket WHERE ID = :id"),
+         {{"id", packetID}});
+  if (q.IsEmpty()) return r;
+  TRound work(*this, 1);
+  if (Progress) Progress(1, 1);
+  askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
+                         q.FieldByName("Yekta").AsString()},
+            c, r);
+  return r;
+}
+
 bool TMovadianEngine::AnythingAwaits() {
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets()) "
-                                "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords()) AS A"));
+  q.Open(m_conn,
+         QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)) "
+                        "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords(:t::timestamp)) AS A"),
+         {{"t", nowStamp()}});
   return q.FieldByName("A").AsBoolean();
 }
 
@@ -332,22 +368,22 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   const int count = int(loose.size() + waiting.size() + sending.size());
   TRound work(*this, count);
   int done = 0;
-  bool called = false;
+  // the pause follows a record handed to the library, as the authority
+  // asks of senders; asking costs none, so asks do not grow with the packets
+  bool sent = false;
   const auto next = [&] {
-    if (called && Pause) Pause(1000);
-    called = false;
+    if (sent && Pause) Pause(1000);
+    sent = false;
     if (Progress) Progress(++done, count);
   };
   // packets no record waits on first: what they come to may settle a record
   for (const TLoosePacket& p : loose) {
     next();
     askPacket(p, c, r);
-    called = true;
   }
   for (qint64 id : waiting) {
     next();
     const TMovadianInquiry one = InquireRecord(id, c);
-    called = one.Asked;
     addTo(r, one);
     // a send lists every record it looked at, an inquiry those it asked about
     if (one.Asked || listAll) Handled << id;
@@ -359,7 +395,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   for (qint64 id : sending) {
     next();
     TMovadianInquiry one;
-    called = sendOne(id, c, one);
+    sent = sendOne(id, c, one);
     addTo(r, one);
     Handled << id;
     if (one.Sent) ++r.Sent;
@@ -370,6 +406,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
 
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
   Handled.clear();
+  SentIDs.clear();
   TMovadianResult r;
   round({}, ticked, true, c, r);
   countStates(Handled, r);
@@ -407,8 +444,8 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
   if (ids.isEmpty()) return;
   TADOQuery q;
   q.Open(m_conn,
-         QStringLiteral("SELECT S.Kind, count(*) AS N FROM tbl_Movadian AS M") + TMovadianStates::Join() +
-             QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
+         QStringLiteral("SELECT S.Kind, count(*) AS N, max(S.Advice) AS Advice FROM tbl_Movadian AS M") +
+             TMovadianStates::Join() + QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) GROUP BY S.Kind"),
          {{"ids", ids}});
   for (int i = 0; i < q.RecordCount(); ++i) {
     const QString kind = q.Value(i, 0).toString();
@@ -418,6 +455,7 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
     else if (kind == QLatin1String("R")) r.NotSent += n;
     else if (kind == QLatin1String("N")) r.NoAnswer += n;
     else r.Waiting += n;
+    if (kind == QLatin1String("W") && r.Advice.isEmpty()) r.Advice = q.Value(i, 2).toString();
   }
 }
 
@@ -425,21 +463,20 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
 
 void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r) {
   QString status, errors, error;
-  const bool ran = askAuthority(p.uid.trimmed(), p.refid.trimmed(), c, status, errors, error);
+  const bool ran = askAuthority(p.uid.trimmed(), p.refid.trimmed(), credentialsFor(p.yekta, c), status, errors, error);
   logLibraryDetail("inquiry of packet", p.id, error);
   step(Step::PacketAnswered, p.id);
   ++r.Packets;
+  // nothing came back: only when it was asked is kept
+  if (!ran) status.clear();
   status = status.trimmed();
-  if (!ran || status.isEmpty()) {
-    ++r.PacketsUndecided;
-    return;
-  }
   PacketOutcome outcome = PacketOutcome::Undecided;
   TQueued queued;
   try {
     inTransaction([&] {
       TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
-      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer");
+      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer")
+          .Arg("tNow", nowStamp(), "timestamp");
       call.Exec();
       outcome = packetOutcome(call.Out(QStringLiteral("Outcome")).AsString());
       queued = TQueued::of(call);
@@ -458,6 +495,29 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c,
   else if (outcome == PacketOutcome::Undecided) ++r.PacketsUndecided;
 }
 
+TTaxCredentials TMovadianEngine::credentialsFor(const QString& yekta, const TTaxCredentials& current) {
+  const QString y = yekta.trimmed();
+  if (y.isEmpty() || y == current.Yekta.trimmed()) return current;
+  // a packet goes on being asked under the fiscal id it went under
+  TTaxCredentials c = current;
+  c.Yekta = y;
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT PrivateKey FROM tbl_MovadianFiscalKey WHERE Yekta = :y"), {{"y", y}});
+  if (!q.IsEmpty()) c.PrivateKey = q.FieldByName("PrivateKey").AsString();
+  return c;
+}
+
+bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r) {
+  TMovadianResult asked;
+  for (const TLoosePacket& p : packets) askPacket(p, c, asked);
+  r.Queued << asked.Queued;
+  r.Corrections += asked.Corrected;
+  r.Cancellations += asked.Cancelled;
+  r.Takings += asked.Taken;
+  r.Cancelled = r.Cancelled || asked.Cancelled > 0;
+  return asked.PacketsAccepted + asked.PacketsRefused > 0;
+}
+
 // ---------------------------------------------------------------- sending
 
 bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r) {
@@ -468,6 +528,8 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     return false;
   }
   QString json, serial, date;
+  qint64 issueMs = -1;
+  QString madeTaxID;
   HoldOutcome held = HoldOutcome::Gone;
   const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
   TStoredAnswer a;
@@ -518,22 +580,48 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     } else {
       date = rec.FieldByName("Factor_Date").AsString().trimmed();
     }
+    // the packet's identity, written before it can leave: whatever becomes of
+    // the answer, the packet the authority may accept is known by its tax id
+    const QString yekta = c.Yekta.trimmed();
+    TServerCall identity(m_conn, QStringLiteral("FUN_MOVADIAN_PacketIdentity"));
+    identity.Arg("iID", id, "bigint").Arg("sDate", date, "text").Arg("sYekta", yekta, "text");
+    identity.Exec();
+    const qint64 serialNo = identity.Out(QStringLiteral("Serial")).AsInteger();
+    const QVariant earlierTime = identity.Out(QStringLiteral("IssueMs")).Value();
+    try {
+      issueMs = earlierTime.isNull()
+                    ? tax::issue_time_ms(date.toStdString(), DateClock::now().time().msecsSinceStartOfDay())
+                    : earlierTime.toLongLong();
+      madeTaxID = QString::fromStdString(tax::make_taxid(yekta.toStdString(), serialNo, issueMs));
+    } catch (const std::exception&) {
+      TADO().ExecuteSQLCmd(
+          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), m_conn,
+          {{"e", CommaText({QStringLiteral("تاریخ %1 صورت حساب تاریخ درستی نیست").arg(date)})}, {"s", kFailed},
+           {"id", id}});
+      r.After = kFailed;
+      json.clear();
+      return;
+    }
+    serial = QString::number(serialNo);
     // committed before the request: whatever happens to the answer, the
     // packet is asked about from now on, never sent a second time
     TServerCall mark(m_conn, QStringLiteral("FUN_MOVADIAN_MarkSending"));
-    mark.Arg("iID", id, "bigint").Arg("sUID", uid, "text").Arg("sDay", a.day, "text").Arg("sTime", a.time, "text");
+    mark.Arg("iID", id, "bigint").Arg("sUID", uid, "text").Arg("sDay", a.day, "text").Arg("sTime", a.time, "text")
+        .Arg("iSerial", serialNo, "bigint").Arg("sDate", date, "text").Arg("iIssueMs", issueMs, "bigint")
+        .Arg("sTaxID", madeTaxID, "text").Arg("sYekta", yekta, "text").Arg("tNow", nowStamp(), "timestamp");
     mark.Exec();
-    serial = QString::number(mark.Scalar().toLongLong());
   });
   describe(r);
   if (RecordChanged) RecordChanged(id);
   if (json.isEmpty()) return false;
+  // marked: it goes, or is asked about, never ticked to go a second time
+  SentIDs << id;
   step(Step::Marked, id);
 
   QString taxid, status, errors, refid, answeredUid, error;
   r.Sent = true;
   const bool ran = TMoavdianSEND::SEND_SORATHESAB(QString(), c.PrivateKey, json, serial, date, c.Yekta, taxid, status,
-                                                  errors, refid, answeredUid, error, uid);
+                                                  errors, refid, answeredUid, error, uid, issueMs);
   logLibraryDetail("send of record", id, error);
   step(Step::Answered, id);
   status = status.trimmed();
@@ -573,6 +661,9 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   }
   describe(r);
   step(Step::Stored, id);
+  // refused while an earlier packet under the same tax id is undecided: the
+  // authority may be keeping that one (it takes a tax id once), asked now
+  if (r.Refused) askLoose(loosePackets(0, madeTaxID), c, r);
   return true;
 }
 
@@ -581,7 +672,11 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
 TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
   TMovadianInquiry r;
   TADOQuery rec;
-  rec.Open(m_conn, QStringLiteral("SELECT Status, REFID, UID FROM tbl_Movadian WHERE ID = :id"), {{"id", id}});
+  rec.Open(m_conn,
+           QStringLiteral("SELECT M.Status, M.REFID, M.UID, P.Yekta FROM tbl_Movadian AS M "
+                          "LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID) "
+                          "WHERE M.ID = :id"),
+           {{"id", id}});
   if (rec.IsEmpty()) return r;
   r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
@@ -597,6 +692,13 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!m_states.Of(r.Before).Awaits) return r;
+  // the packets of its invoice no record waits on first: what they come to may settle it
+  if (askLoose(loosePackets(id, QString()), c, r)) {
+    rec.Requery();
+    r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
+    describe(r);
+    if (!m_states.Of(r.Before).Awaits) return r;
+  }
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
   const QString uid = rec.FieldByName("UID").AsString().trimmed();
   if (refid.isEmpty() && uid.isEmpty()) {
@@ -606,7 +708,8 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   }
   QString status, errors, error;
   const bool byUid = refid.isEmpty();
-  const bool ran = askAuthority(byUid ? uid : QString(), refid, c, status, errors, error);
+  const bool ran = askAuthority(byUid ? uid : QString(), refid, credentialsFor(rec.FieldByName("Yekta").AsString(), c),
+                                status, errors, error);
   r.Asked = true;
   logLibraryDetail("inquiry of record", id, error);
   step(Step::Answered, id);
@@ -619,7 +722,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   // not knowing it, by its uid or its reference number, is none: a packet
   // still in its queue is not known by it either, so the record keeps its
   // state and is asked again, never sent again as a new one.
-  const bool notKnown = status == QLatin1String("NOT_FOUND");
+  const bool notKnown = !status.isEmpty() && m_states.Of(status).NotFound;
   if (ran && !status.isEmpty() && !notKnown) {
     a.status = status;
     a.error = errors.trimmed();
@@ -668,7 +771,8 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
           .Arg("sTime", !s.learnt ? QVariant() : QVariant(s.time.isEmpty() ? nowTime() : s.time), "text")
           .Arg("bSend", s.send, "boolean")
           .Arg("bLeft", s.left, "boolean")
-          .Arg("iYearCode", m_year, "integer");
+          .Arg("iYearCode", m_year, "integer")
+          .Arg("tNow", nowStamp(), "timestamp");
       call.Exec();
       outcome = storeOutcome(call.Out(QStringLiteral("Outcome")).AsString());
       queued = TQueued::of(call);

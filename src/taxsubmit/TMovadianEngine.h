@@ -18,6 +18,7 @@ struct TMovadianResult {
   int Succeeded = 0;  // "SUCCESS"
   int Failed = 0;     // "FAILED"
   int Waiting = 0;    // a waiting state, or being sent with its answer not stored
+  QString Advice;     // the way out of the wait, when any waits
   int NoAnswer = 0;   // sent without an answer: asked about later, never sent again
   int NotSent = 0;    // left ready (unticked, taken meanwhile, or held back)
   int Changed = 0;    // inquiries: records whose state changed
@@ -99,8 +100,10 @@ class TMovadianEngine {
   // Record id was written: marked being sent, or an answer stored (the list
   // reads it again while the round goes on).
   std::function<void(qint64 id)> RecordChanged;
-  // The records a send or group inquiry handled, in order (for the list).
+  // The records a send or group inquiry handled, in order (for the list), and
+  // of them those handed to the library as a packet.
   QVariantList Handled;
+  QList<qint64> SentIDs;
   // What the user reads when the database connection was lost after a
   // packet left, before its answer was stored (set before that error goes on).
   QString LostText;
@@ -116,6 +119,10 @@ class TMovadianEngine {
   // not knowing it ("NOT_FOUND") is none, since the packet may still be in
   // its queue, so the record keeps waiting and is never sent again.
   TMovadianInquiry InquireRecord(qint64 id, const TTaxCredentials& c);
+  // Asks about one packet no record waits on (FUN_MOVADIAN_UnansweredPackets),
+  // retired or not, as the user asks it by hand: what its answer decided and
+  // what was written of it.
+  TMovadianResult AskPacket(qint64 packetID, const TTaxCredentials& c);
   // Whether there is anything to ask about: a packet no record waits on, or
   // a record awaiting its answer with something to be asked by.
   bool AnythingAwaits();
@@ -149,14 +156,23 @@ class TMovadianEngine {
   struct TLoosePacket {
     qint64 id;
     QString uid, refid;
+    QString yekta;  // the fiscal id it went under
   };
-  QList<TLoosePacket> loosePackets();
+  // Every packet no record waits on; or those of record ofRecord's invoice
+  // (or of the record), or under tax id taxid.
+  QList<TLoosePacket> loosePackets(qint64 ofRecord = 0, const QString& taxid = QString());
   // One round: the loose packets, the records awaiting (first those given),
   // then the records to send; counted into r. listAll: Handled takes every
   // record awaiting, asked or not (a send's list), else the ones asked.
   void round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll, const TTaxCredentials& c,
              TMovadianResult& r);
   void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
+  // Asks about the packets given, adding what they brought into r; true when
+  // any was decided.
+  bool askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r);
+  // The credentials a packet that went under fiscal id yekta is asked with:
+  // the settings' when it is theirs (or not known), else the key kept for it.
+  TTaxCredentials credentialsFor(const QString& yekta, const TTaxCredentials& current);
   // Sends one record; false when nothing was handed to the library.
   bool sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r);
   // Stores an answer and fills r.After, r.Removed and what was queued.

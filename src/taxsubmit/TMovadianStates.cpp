@@ -13,6 +13,7 @@ const QString& TMovadianStates::Join() {
 TMovadianStates::TMovadianStates(TADOConnection& conn) {
   TADOQuery q;
   q.Open(conn, QStringLiteral("SELECT Status, Caption, Kind, Sendable, Awaits, ByHand, Advice, "
+                              "(Found IS NOT NULL AND NOT Found) AS NotFound, "
                               "FUN_MOVADIAN_BusyText() AS BusyText FROM FUN_MOVADIAN_States() ORDER BY Ord"));
   m_busy = q.FieldByName("BusyText").AsString();
   for (q.First(); !q.Eof(); q.Next()) {
@@ -26,6 +27,7 @@ TMovadianStates::TMovadianStates(TADOConnection& conn) {
     s.Awaits = q.FieldByName("Awaits").AsBoolean();
     s.ByHand = q.FieldByName("ByHand").AsBoolean();
     s.Advice = q.FieldByName("Advice").AsString();
+    s.NotFound = q.FieldByName("NotFound").AsBoolean();
     m_states << s;
   }
   if (m_states.isEmpty() || !m_states.last().Other) throw Exception(QStringLiteral("No submission states"));

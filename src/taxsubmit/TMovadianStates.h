@@ -17,6 +17,9 @@ struct TMovadianState {
   bool Awaits = false;
   bool ByHand = false;
   QString Advice;   // the way out of a wait, for waiting states
+  // As the authority's answer about a packet: it does not know the packet
+  // (yet): the packet may still be in its queue, and nothing is learnt.
+  bool NotFound = false;
 };
 
 // The server's classification of the states, read once; the program keeps no

@@ -94,9 +94,7 @@ void TMovadian_ListFactors::InsertFactorsIN_Movadian() {
   tr.Commit();
 }
 
-void TMovadian_ListFactors::ALLTIKs_OFF() {
-  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Movadian SET TIK = 0 WHERE TIK <> 0"), conn());
-}
+void TMovadian_ListFactors::ALLTIKs_OFF() { m_ticks.clear(); }
 
 bool TMovadian_ListFactors::JamAvaryFactors() {
   InsertFactorsIN_Movadian();
@@ -122,6 +120,11 @@ QString TMovadian_ListFactors::statusCondition(int index, SqlParams& p) const {
   // the states each position shows are the state's own (S, the list's join)
   p.add("filter", qBound(0, index, 6));
   return QStringLiteral(":filter::integer = ANY (S.Filters)");
+}
+
+bool TMovadian_ListFactors::IsOpenDate(const QString& date) {
+  const QString d = date.trimmed();
+  return d.isEmpty() || d == TMovadianFilter().FromDate || d == TMovadianFilter().ToDate;
 }
 
 QString TMovadian_ListFactors::dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const {
@@ -150,6 +153,8 @@ void TMovadian_ListFactors::RefreshList() {
 }
 
 void TMovadian_ListFactors::openView() {
+  // a record that may no longer be sent shows no tick
+  dropUnsendableTicks();
   const int mozo = qBound(0, Filter.MozoIndex, 3);
   MozoType = TMozo(mozo);
   SqlParams p;
@@ -201,17 +206,45 @@ void TMovadian_ListFactors::readTotals(const QString& where, const SqlParams& p)
 
 // ---------------------------------------------------------------- ticks and checks
 
+// The ticks are this window's own: another computer's collection or send
+// never takes them; this computer's send takes those of the records it sent.
 void TMovadian_ListFactors::TIK_Factor(qint64 movadianID, bool bTik) {
-  dm().MainADOFun.ExecuteSQLCmd(
-      QStringLiteral("UPDATE tbl_Movadian SET TIK = :t WHERE ID = :id AND FUN_MOVADIAN_Sendable(Status)"), conn(),
-      {{"t", bTik ? 1 : 0}, {"id", movadianID}});
+  if (!bTik) {
+    m_ticks.remove(movadianID);
+    return;
+  }
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT Status FROM tbl_Movadian WHERE ID = :id"), {{"id", movadianID}});
+  if (!q.IsEmpty() && States().Of(q.FieldByName("Status").AsString()).Sendable) m_ticks.insert(movadianID);
+}
+
+void TMovadian_ListFactors::dropUnsendableTicks() {
+  if (m_ticks.isEmpty()) return;
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT M.ID FROM tbl_Movadian AS M") + TMovadianStates::Join() +
+                     QStringLiteral(" WHERE M.ID = ANY(:ids::bigint[]) AND S.Sendable"),
+         {{"ids", tickedIDs()}});
+  QSet<qint64> still;
+  for (int r = 0; r < q.RecordCount(); ++r) still.insert(q.Value(r, 0).toLongLong());
+  m_ticks = still;
+}
+
+bool TMovadian_ListFactors::Ticked(qint64 movadianID) const { return m_ticks.contains(movadianID); }
+
+QVariantList TMovadian_ListFactors::tickedIDs() const {
+  QVariantList ids;
+  for (qint64 id : m_ticks) ids << id;
+  return ids;
 }
 
 bool TMovadian_ListFactors::Check_Rows_Tiked() {
-  if (sSQL_Main.isEmpty()) return true;
+  if (sSQL_Main.isEmpty() || m_ticks.isEmpty()) return true;
+  SqlParams p = sSQL_MainParams;
+  p.add("ticked", tickedIDs());
   TADOQuery q;
-  q.Open(conn(), QStringLiteral("SELECT 1 FROM (") + sSQL_Main + QStringLiteral(" AND M.TIK = 1) AS T LIMIT 1"),
-         sSQL_MainParams);
+  q.Open(conn(),
+         QStringLiteral("SELECT 1 FROM (") + sSQL_Main + QStringLiteral(" AND M.ID = ANY(:ticked::bigint[])) AS T LIMIT 1"),
+         p);
   return q.IsEmpty();
 }
 
@@ -289,8 +322,10 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   if (!ValidateBeforSEND()) return {};
   const TTaxCredentials c = credentials();
   // from now on the list shows the ticked records only
-  ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
-  readTotals(m_where + QStringLiteral(" AND M.TIK = 1"), sSQL_MainParams);
+  SqlParams tickedOnly = sSQL_MainParams;
+  tickedOnly.add("ticked", tickedIDs());
+  ADOQMovadian.Open(conn(), sSQL_Main + QStringLiteral(" AND M.ID = ANY(:ticked::bigint[])"), tickedOnly);
+  readTotals(m_where + QStringLiteral(" AND M.ID = ANY(:ticked::bigint[])"), tickedOnly);
   if (ListChanged) ListChanged();
   const QList<qint64> ticked = listedIDs();
   auto e = engine();
@@ -298,10 +333,15 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   try {
     r = e->Send(ticked, c);
   } catch (const EConnectionLost&) {
+    // a packet that left is never ticked to go again, whatever the connection did
+    for (qint64 id : e->SentIDs) m_ticks.remove(id);
     // a connection lost after a packet left is said before the handler reconnects
     if (!e->LostText.isEmpty()) MessageService::alarm(e->LostText, ErrorMsg);
     throw;
   }
+  // the ticks of the records that went, or may no longer be sent, are used
+  for (qint64 id : e->SentIDs) m_ticks.remove(id);
+  dropUnsendableTicks();
   // the records of this send with their new states, whatever the filter
   ListedIDs = e->Handled;
   openView();
@@ -337,6 +377,9 @@ QString countLines(const TMovadianResult& r) {
   if (r.Succeeded) lines << QStringLiteral("ارسال موفق : %1").arg(r.Succeeded);
   if (r.Failed) lines << QStringLiteral("خطا در ارسال : %1").arg(r.Failed);
   if (r.Waiting) lines << QStringLiteral("منتظر استعلام : %1").arg(r.Waiting);
+  // what to do about those that wait, as F3 says it
+  if (r.Waiting && !r.Advice.isEmpty())
+    lines << QStringLiteral("صورت حساب های منتظر استعلام دوباره فرستاده نمی شوند. ") + r.Advice;
   if (r.NoAnswer) lines << QStringLiteral("بدون پاسخ : %1").arg(r.NoAnswer);
   if (r.NotSent) lines << QStringLiteral("ارسال نشده : %1").arg(r.NotSent);
   if (r.NoAnswer)
@@ -357,7 +400,9 @@ QString countLines(const TMovadianResult& r) {
                           .arg(r.PacketsRefused)
                           .arg(r.PacketsUndecided);
     if (r.PacketsUndecided)
-      packets += QStringLiteral("؛ بسته های بی پاسخ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شوند");
+      packets += QStringLiteral("؛ بسته های بی پاسخ تا یک روز پس از ارسال در هر ارسال و استعلام گروهی و پس از آن "
+                                "روزی یک بار پرسیده می شوند. آنها را در «امکانات پیشرفته» › «بسته های بی پاسخ» "
+                                "می بینید");
     lines << packets;
   }
   // what was written to bring the authority back to the books, and why
@@ -456,14 +501,20 @@ QString TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   bool ok = false;
   const qint64 id = factorID.trimmed().toLongLong(&ok);
   if (!ok) return QString();
-  // within the invoice's own transaction when it has one (a savepoint then)
+  // within the invoice's own transaction when it has one (a savepoint then),
+  // holding the invoice as its save and delete do
   TTransaction tr(conn());
-  TServerCall call(conn(), QStringLiteral("FUN_MOVADIAN_FollowUp"));
-  call.Arg("iFactorID", id, "bigint")
-      .Arg("iMozo", mozo, "integer")
-      .Arg("iYearCode",
-           dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt()),
-           "integer");
+  TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_LockInvoiceForUpdate"));
+  lock.Arg("iFactorID", id, "bigint");
+  lock.Exec();
+  const QVariant year =
+      dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt());
+  TServerCall call(conn(), mozo == 2 ? QStringLiteral("FUN_MOVADIAN_InvoiceSaved")
+                                     : QStringLiteral("FUN_MOVADIAN_InvoiceDeleted"));
+  call.Arg("iFactorID", id, "bigint");
+  // a request of its own knows no print from before: what the authority holds decides
+  if (mozo == 2) call.Arg("sPrintBefore", QVariant(), "text");
+  call.Arg("iYearCode", year, "integer");
   call.Exec();
   const QString notice = call.Scalar().toString();
   tr.Commit();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -9,6 +10,7 @@
 #include "MovadianType.h"
 #include "TMovadianEngine.h"
 #include "TMovadianStates.h"
+#include "TfrmMovadianPackets.h"
 #include "core/Money.h"
 #include "db/SqlParams.h"
 #include "db/TADOQuery.h"
@@ -113,6 +115,8 @@ class TMovadian_ListFactors : public QObject {
   // Ticks or unticks a record that may be sent (ready or failed).
   void TIK_Factor(qint64 movadianID, bool bTik);
   void ALLTIKs_OFF();
+  // Whether this window ticked record movadianID.
+  bool Ticked(qint64 movadianID) const;
   // True when the list has no ticked record.
   bool Check_Rows_Tiked();
   // True when an invoice has two main records.
@@ -151,6 +155,18 @@ class TMovadian_ListFactors : public QObject {
   void ShowError(qint64 movadianID);
   // A cancellation of a main record sent elsewhere, typed in by the user.
   void EbtalManualy();
+  // The packets that went and that no record waits on, still undecided (the
+  // window of F3 and retiring); asking about one of them now; retiring one,
+  // asked first, true when done or refused with a word (the list is read
+  // again); what the user reads of an ask and the question before retiring.
+  void ShowUnansweredPackets();
+  // Whether a filter's date bounds nothing: empty, or the default that lists every date.
+  static bool IsOpenDate(const QString& date);
+  QList<TUnansweredPacket> UnansweredPackets();
+  TMovadianResult AskPacket(qint64 packetID);
+  bool RetirePacket(qint64 packetID);
+  static QString PacketAnswerText(const TMovadianResult& r);
+  static QString RetireQuestion();
   // The invoice rows window of the listed record.
   void Show_FactorDetail(qint64 movadianID);
   // The gold and export editors of the rows window's current row.
@@ -190,9 +206,15 @@ class TMovadian_ListFactors : public QObject {
   QString m_where;  // the condition of the list query, from " WHERE" on
   // The rows window's record cannot be changed now: said, true.
   bool RowsRefused();
-  // A correction (2) or cancellation (3) of the invoice's successful main
-  // record (FUN_MOVADIAN_FollowUp); its notice, empty when none was made.
+  // A correction (2) of the invoice when the authority holds other than the
+  // books (FUN_MOVADIAN_InvoiceSaved), or the cancellation (3) of every main
+  // packet of it the authority accepted (FUN_MOVADIAN_InvoiceDeleted); its
+  // notice, empty when none was made.
   QString addFollowUp(const QString& factorID, int mozo);
+  // The ticked records, for a bound list; the ticks of records no longer sendable let go.
+  QVariantList tickedIDs() const;
+  void dropUnsendableTicks();
+  QSet<qint64> m_ticks;
   QString statusCondition(int index, SqlParams& p) const;
   QString dateCondition(const QString& field, const TMovadianFilter& f, SqlParams& p) const;
 

@@ -15,6 +15,7 @@
 #include "TfrmMovadian.h"
 #include "TfrmMovadianErrors.h"
 #include "TfrmMovadianJson.h"
+#include "TfrmMovadianPackets.h"
 #include "TfrmMovadianSetting.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "TfrmMovadian_Edit.h"
@@ -24,6 +25,7 @@
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
+#include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
@@ -521,4 +523,86 @@ void TMovadian_ListFactors::MovadianSetting() {
     });
     if (written != TDialogWrite::Again) return;
   }
+}
+
+// ---------------------------------------------------------------- packets no record waits on
+
+QList<TUnansweredPacket> TMovadian_ListFactors::UnansweredPackets() {
+  QList<TUnansweredPacket> out;
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT U.*, COALESCE(S.Caption, U.Answer) AS Said FROM FUN_MOVADIAN_UnansweredPackets() AS U "
+                                "LEFT JOIN FUN_MOVADIAN_States() AS S ON S.Status = FUN_MOVADIAN_StateKey(U.Answer) "
+                                "AND U.Answer IS NOT NULL"));
+  const auto solar = [](const QVariant& stamp) {
+    const QDateTime t = stamp.toDateTime();
+    return t.isValid() ? TDateCls::ShamsiOf(t.date()) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm"))
+                       : QString();
+  };
+  for (q.First(); !q.Eof(); q.Next()) {
+    TUnansweredPacket p;
+    p.ID = q.FieldByName("ID").AsInteger();
+    p.FactorNum = q.FieldByName("Factor_Num").AsString();
+    p.Subject = MovadianType::MozoText(int(q.FieldByName("Mozo").AsInteger()));
+    if (q.FieldByName("InvoiceGone").AsBoolean()) p.Subject += QStringLiteral(" (فاکتور حذف شده)");
+    p.Serial = q.FieldByName("Serial").AsString();
+    p.TaxID = q.FieldByName("TAXID").AsString();
+    p.Sent = (q.FieldByName("Ersal_Date").AsString().trimmed() + QLatin1Char(' ') +
+              q.FieldByName("Ersal_Time").AsString().trimmed())
+                 .trimmed();
+    p.Asked = solar(q.FieldByName("AskedAt").Value());
+    p.Said = q.FieldByName("Said").IsNull() ? QStringLiteral("بی پاسخ") : q.FieldByName("Said").AsString();
+    p.State = q.FieldByName("Retired").AsBoolean()
+                  ? QStringLiteral("کنار گذاشته در ") + solar(q.FieldByName("RetiredAt").Value())
+                  : QStringLiteral("در انتظار تصمیم سازمان");
+    out << p;
+  }
+  return out;
+}
+
+TMovadianResult TMovadian_ListFactors::AskPacket(qint64 packetID) { return engine()->AskPacket(packetID, credentials()); }
+
+QString TMovadian_ListFactors::PacketAnswerText(const TMovadianResult& r) {
+  QStringList lines;
+  if (r.PacketsAccepted) lines << QStringLiteral("سازمان امور مالیاتی این بسته را پذیرفته است");
+  else if (r.PacketsRefused) lines << QStringLiteral("سازمان امور مالیاتی این بسته را نپذیرفته است");
+  else lines << QStringLiteral("سازمان امور مالیاتی هنوز درباره این بسته تصمیم نگرفته است یا آن را پیدا نمی کند");
+  lines << r.Queued;
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString TMovadian_ListFactors::RetireQuestion() {
+  return QStringLiteral(
+      "این بسته دیگر در ارسال ها و استعلام های گروهی از سازمان امور مالیاتی پرسیده نمی شود و جلوی ارسال دوباره "
+      "فاکتور آن را نمی گیرد.\n"
+      "اگر سازمان این بسته را پذیرفته باشد و آن را کنار بگذارید، ممکن است فاکتور دو بار نزد سازمان بماند؛ پیش از کنار "
+      "گذاشتن، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید.\n"
+      "سابقه این بسته نگه داشته می شود و هر زمان بخواهید می توانید آن را از همین فهرست استعلام کنید (F3).\n"
+      "بسته کنار گذاشته شود ؟");
+}
+
+bool TMovadian_ListFactors::RetirePacket(qint64 packetID) {
+  if (!MessageService::askDestructive(RetireQuestion())) return false;
+  return writeDialog(conn(), DbWork::Record, [&] {
+           TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_RetirePacket"));
+           call.Arg("iPacketID", packetID, "bigint")
+               .Arg("tNow", DateClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), "timestamp");
+           call.Exec();
+         }) != TDialogWrite::Again;
+}
+
+void TMovadian_ListFactors::ShowUnansweredPackets() {
+  TfrmMovadianPackets dlg(frmMovad);
+  dlg.Read = [this] { return UnansweredPackets(); };
+  dlg.Ask = [this](qint64 id) {
+    try {
+      MessageService::alarm(PacketAnswerText(AskPacket(id)), InfoMsg);
+    } catch (const EDatabaseError& e) {
+      if (!DbErrors::isRefusal(e)) throw;
+      MessageService::alarm(DbErrors::said(e, DbWork::TaxInquiry), ErrorMsg);
+    }
+    return true;
+  };
+  dlg.Retire = [this](qint64 id) { return RetirePacket(id); };
+  dlg.Reload();
+  dlg.exec();
 }

@@ -176,7 +176,7 @@ QString TMovadianListModel::Field(int row, const QString& field) const {
   return v.isNull() ? QString() : v.toString();
 }
 
-bool TMovadianListModel::Ticked(int row) const { return Field(row, QStringLiteral("TIK")).toInt() != 0; }
+bool TMovadianListModel::Ticked(int row) const { return IsTicked && IsTicked(RecordID(row)); }
 qint64 TMovadianListModel::RecordID(int row) const { return Field(row, QStringLiteral("ID")).toLongLong(); }
 
 QString TMovadianListModel::Text(int row, int column) const {
@@ -293,6 +293,7 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
 
   Model = new TMovadianListModel(this);
   Model->setDataSet(&m_c->ADOQMovadian);
+  Model->IsTicked = [c = m_c](qint64 id) { return c->Ticked(id); };
   DBGridMain = new QTableView(this);
   DBGridMain->setObjectName(QStringLiteral("DBGridMain"));
   DBGridMain->setModel(Model);
@@ -393,6 +394,11 @@ TfrmMovadian::TfrmMovadian(TMovadian_ListFactors* controller, QWidget* parent) :
                               c->EbtalManualy();
                               RefreshKeepRow();
                             });
+  popLostPackets = command(mnuAdvanced, "popLostPackets", QStringLiteral("بسته های بی پاسخ"), {},
+                           [this, c] {
+                             c->ShowUnansweredPackets();
+                             RefreshKeepRow();
+                           });
   connect(DBGridMain, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& p) { PopupMenu1->popup(DBGridMain->viewport()->mapToGlobal(p)); });
 
@@ -488,8 +494,17 @@ void TfrmMovadian::SetSubjectColor(const QColor& c) {
 
 void TfrmMovadian::ShowHeader() {
   const TMovadianFilter& f = m_c->Filter;
-  lblFromDate->setText(f.FromDate);
-  lblToDate->setText(f.ToDate);
+  // a list opened without a filter's dates covers the year's records: their first and last day
+  QString from = f.FromDate, to = f.ToDate;
+  const bool openFrom = TMovadian_ListFactors::IsOpenDate(from), openTo = TMovadian_ListFactors::IsOpenDate(to);
+  if (openFrom || openTo) {
+    QString first, last;
+    m_c->GET_MIN_MAX_Dates(first, last);
+    if (openFrom) from = first;
+    if (openTo) to = last;
+  }
+  lblFromDate->setText(from);
+  lblToDate->setText(to);
   lblMozo->setText(MovadianType::MozoText(f.MozoIndex + 1));
   static const QStringList statuses = {
       QStringLiteral("همه بجز ارسال های موفق"), QStringLiteral("همه وضعیت ها"), QStringLiteral("آماده ارسال"),
@@ -528,8 +543,9 @@ void TfrmMovadian::SendTicked() {
   ShowList();
   if (r.Handled > 0 || r.Packets > 0)
     MessageService::alarm(TMovadian_ListFactors::SendSummary(r),
-                          r.Failed || r.NotSent || r.NoAnswer || r.HeldBack || r.PacketsUndecided ? WarrningMsg
-                                                                                                    : InfoMsg);
+                          r.Failed || r.NotSent || r.NoAnswer || r.HeldBack || r.PacketsUndecided || r.Waiting
+                              ? WarrningMsg
+                              : InfoMsg);
 }
 
 namespace {

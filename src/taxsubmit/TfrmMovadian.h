@@ -44,6 +44,8 @@ class TMovadianListModel : public QAbstractTableModel {
   // The cell's text as the grid shows it (money as "#,0").
   QString Text(int row, int column) const;
   bool Ticked(int row) const;
+  // Whether the window ticked a record (the ticks are the window's own).
+  std::function<bool(qint64 id)> IsTicked;
   qint64 RecordID(int row) const;
   QString Field(int row, const QString& field) const;
 
@@ -95,6 +97,7 @@ class TfrmMovadian : public QDialog {
   QAction* popEstelamAll;
   QAction* popErrors;
   QAction* popAdvanceEdit;
+  QAction* popLostPackets = nullptr;
   QAction* popEbtalManualy;
 
   // Fills the header from the controller's last collection and shows its list.

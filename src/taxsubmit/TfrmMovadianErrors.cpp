@@ -31,11 +31,11 @@ TfrmMovadianErrors::TfrmMovadianErrors(QWidget* parent) : TfrmBaseDialog(parent)
   btnOK->setText(QStringLiteral("بستن"));
 }
 
-QStringList TfrmMovadianErrors::Lines(const QString& error) {
+QStringList TfrmMovadianErrors::Lines(const QString& error, bool numbered) {
   QStringList out;
   const QStringList pieces = TMovadian_ListFactors::SplitCommaText(error);
   for (int i = 0; i < pieces.size(); ++i) {
-    out << QStringLiteral("خطای ") + QString::number(i + 1) + QStringLiteral(" - ") + pieces[i];
+    out << (numbered ? QStringLiteral("خطای ") + QString::number(i + 1) + QStringLiteral(" - ") + pieces[i] : pieces[i]);
     out << QString();
   }
   return out;
@@ -64,9 +64,11 @@ void TfrmMovadianErrors::SetErrors(const QString& error, bool isServerError) {
   const QColor back = TaxErrorSource::Background(kind);
   lblHeader->setText(TaxErrorSource::Title(kind));
   lstErrors->clear();
-  for (const QString& line : Lines(error)) {
+  // the program's notes on a send are no errors: neither numbered nor crossed
+  const bool errors = kind != TaxErrorSource::Notes;
+  for (const QString& line : Lines(error, errors)) {
     auto* item = new QListWidgetItem(line, lstErrors);
-    if (!line.isEmpty()) item->setIcon(ErrorMark());
+    if (!line.isEmpty() && errors) item->setIcon(ErrorMark());
   }
   QPalette p = lstErrors->palette();
   p.setColor(QPalette::Base, back);

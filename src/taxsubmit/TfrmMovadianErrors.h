@@ -17,8 +17,9 @@ class TfrmMovadianErrors : public TfrmBaseDialog {
 
   // Fills the list from the stored error text and its IsServerError.
   void SetErrors(const QString& error, bool isServerError);
-  // The lines shown for an error text: each piece numbered, an empty line after it.
-  static QStringList Lines(const QString& error);
+  // The lines shown for an error text: each piece (numbered as an error
+  // unless not numbered), an empty line after it.
+  static QStringList Lines(const QString& error, bool numbered = true);
   // The red cross beside each numbered line.
   static QIcon ErrorMark();
 };

@@ -454,14 +454,15 @@ TEST_F(InvoiceLocksTest, ARefusalForAConflictOrAFullLockTableKeepsWhatWasTyped) 
 }
 
 // The program's own edit and delete of invoices the tax authority accepted:
-// an edit adds a correction record and a delete a cancellation, in the
-// change's own transaction. Two computers at once on a year whose averages
-// are kept: one edits an invoice while the other deletes the same invoice,
-// or another with goods crossing its goods, taking turns. Every lock, the
-// tax records' too, is taken in one order before the first write, so nothing
-// is refused but the edit of an invoice the other has just deleted; every
-// deleted invoice keeps its main record and one cancellation, every edit that
-// went through left its correction.
+// an edit that changes what the packet carries adds a correction record
+// (none while one waits: it carries the books when it goes) and a delete a
+// cancellation, in the change's own transaction. Two computers at once on a
+// year whose averages are kept: one edits an invoice while the other deletes
+// the same invoice, or another with goods crossing its goods, taking turns.
+// Every lock, the tax records' too, is taken in one order before the first
+// write, so nothing is refused but the edit of an invoice the other has just
+// deleted; every deleted invoice keeps its main record and one cancellation,
+// every invoice edited keeps one correction waiting.
 TEST_F(InvoiceLocksTest, TheProgramsEditAndDeleteOfSentInvoicesNeverDeadlock) {
   addGoods(1, 3);
   exec("SELECT FUN_INV_AvgKeepYear(1)");
@@ -479,6 +480,12 @@ TEST_F(InvoiceLocksTest, TheProgramsEditAndDeleteOfSentInvoicesNeverDeadlock) {
     const QString ownA = sentSale(base + 900, {"P2", "P3"}), ownB = sentSale(base + 901, {"P1", "P2"});
     QStringList deleted;  // the invoice of each round that is deleted
     std::array<int, 2> edits = {0, 0};  // edits that went through, of A and of B
+    // the goods of each computer's own invoice as last saved, and whether it waits with a correction
+    std::array<QStringList, 2> own = {QStringList{"P2", "P3"}, QStringList{"P1", "P2"}};
+    std::array<bool, 2> corrected = {false, false};
+    const auto victimGoods = [](int round) {
+      return round % 3 == 0 ? QStringList{"P1", "P2"} : QStringList{"P3", "P2"};
+    };
     auto computer = [&](const QString& name, int me) {
       return Computer{name,
                       [&, name, me, same = k.same](TADOConnection& conn, const QString& factor, const QString& dealer,
@@ -494,19 +501,28 @@ TEST_F(InvoiceLocksTest, TheProgramsEditAndDeleteOfSentInvoicesNeverDeadlock) {
                         }
                         const QString table = "\"TEMPTolvaneDB\".\"" + name + "Factor\"";
                         TADO().ExecuteSQLCmd("DELETE FROM " + table, conn);
-                        putRows(conn, table, rowsOf(round % 4 < 2 ? QStringList{"P2", "P3"} : QStringList{"P3", "P1"}));
+                        const QStringList goods =
+                            round % 4 < 2 ? QStringList{"P2", "P3"} : QStringList{"P3", "P1"};
+                        putRows(conn, table, rowsOf(goods));
                         QString notice;
                         TFactors::SaveOn(conn, callOf(factor, dealer, 1), true,
                                          valuesOf(sale(same ? victim : base + 900 + me)), notice);
-                        if (notice != QStringLiteral("صورت حساب اصلاحی صادر شد"))
-                          throw Exception(QStringLiteral("no correction: ") + notice);
+                        // a correction when the rows changed, unless one waits already
+                        const QStringList before = same ? victimGoods(round) : own[me];
+                        const bool owed = goods != before && (same || !corrected[me]);
+                        if (notice != (owed ? QStringLiteral("صورت حساب اصلاحی صادر شد") : QString()))
+                          throw Exception(QStringLiteral("the edit said: ") + notice);
+                        if (!same) {
+                          own[me] = goods;
+                          corrected[me] = corrected[me] || owed;
+                        }
                         ++edits[me];
                       },
                       {}};
     };
     Computer a = computer("PC21", 0), b = computer("PC22", 1);
     runTogether(database->name(), factorSql, dealerSql, a, b, rounds, [&](int round) {
-      deleted << sentSale(base + round, round % 3 == 0 ? QStringList{"P1", "P2"} : QStringList{"P3", "P2"});
+      deleted << sentSale(base + round, victimGoods(round));
     });
     // the one refusal there may be: the edit of an invoice deleted a moment before
     for (const Computer* c : {&a, &b}) {
@@ -523,8 +539,8 @@ TEST_F(InvoiceLocksTest, TheProgramsEditAndDeleteOfSentInvoicesNeverDeadlock) {
     if (!k.same) {
       EXPECT_EQ(edits[0], rounds / 2);
       EXPECT_EQ(edits[1], rounds / 2);
-      EXPECT_EQ(records(ownA), QStringList{"1|SUCCESS"} + QStringList(rounds / 2, "2|-"));
-      EXPECT_EQ(records(ownB), QStringList{"1|SUCCESS"} + QStringList(rounds / 2, "2|-"));
+      EXPECT_EQ(records(ownA), (QStringList{"1|SUCCESS", "2|-"}));
+      EXPECT_EQ(records(ownB), (QStringList{"1|SUCCESS", "2|-"}));
     }
     EXPECT_EQ(keptYears(), "1");
     EXPECT_EQ(keptAgainstWalk(), QString());

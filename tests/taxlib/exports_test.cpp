@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FakeTaxAuthority.h"
+#include "TaxIds.h"
 #include "TaxCalls.h"
 #include "TestPki.h"
 
@@ -609,6 +610,28 @@ TEST_F(TaxExportsTest, AChosenPacketUidGoesWithTheNextSendOnlyAndCanBeInquired) 
   ASSERT_EQ(SetOption("packet_uid", uid), -1);
   ASSERT_EQ(SetOption("packet_uid", ""), -1);
   EXPECT_NE(Send("56792").UID, uid);
+}
+
+// A caller that chose the issue time knows the tax id before the packet
+// leaves: the packet carries that time as its "indatim" and the tax id made
+// from it; the next send makes its own again.
+TEST_F(TaxExportsTest, AChosenIssueTimeMakesTheTaxIdTheCallerRecordedForTheNextSendOnly) {
+  for (const char* bad : {"-1", "12a", "1.5", "99999999999999999999"})
+    EXPECT_EQ(SetOption("packet_issue_time_ms", bad), 0) << bad;
+  // 1403/01/01 (2024-03-20) at 23:59 Tehran time: the day before in UTC
+  const long long chosen = 1710966540000LL;
+  ASSERT_EQ(SetOption("packet_issue_time_ms", std::to_string(chosen)), -1);
+  const SendResult first = Send("56793");
+  ASSERT_EQ(first.rc, -1) << first.ERROR;
+  EXPECT_EQ(first.TAXID, tax::make_taxid(kFiscalId, 56793, chosen));
+  const SendResult second = Send("56794");
+  ASSERT_EQ(second.rc, -1) << second.ERROR;
+  const auto enq = fake->Log(Fake::kEnqueue);
+  ASSERT_EQ(enq.size(), 2u);
+  EXPECT_EQ(enq[0].invoice.at("header").at("indatim").get<long long>(), chosen);
+  EXPECT_NE(enq[1].invoice.at("header").at("indatim").get<long long>(), chosen);
+  EXPECT_EQ(enq[0].taxid, first.TAXID);
+  EXPECT_EQ(fake->AllProblems(), "");
 }
 
 TEST(TaxExportNames, ExportsUnderTheirOwnNamesWithoutTakingTheSocketCall) {

@@ -102,7 +102,10 @@ class PacketsTest : public TaxSubmitTest {
       for (const QString& w : waiting) setStatusByHand(*fixture, w.section('|', 0, 0).toLongLong(),
                                                       w.section('|', 1), "FAILED");
     }
-    ADD_FAILURE() << "the records did not settle";
+    ADD_FAILURE() << "the records did not settle:\n"
+                  << rows("SELECT M.ID, M.Mozo, M.Status, M.FactorID, M.Serial, M.TAXID, M.Marja_TAXID, M.Error "
+                          "FROM tbl_Movadian AS M WHERE NOT FUN_MOVADIAN_Accepted(M.Status) ORDER BY M.ID")
+                         .join('\n').toStdString();
   }
   // Sends sale f's main record while the authority holds the request past the
   // program's time-out, then lets it into its queue, where the authority does
@@ -114,6 +117,21 @@ class PacketsTest : public TaxSubmitTest {
     fake->StopHolding();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake->Queued().size() == queued + 1; }, 5000));
     return id;
+  }
+  // The program stopping at a point between the engine's transactions.
+  struct ProgramStopped {};
+  // Sends the ticked records of the list; the program stops at the first
+  // `step` of the send (whatever it holds of its session let go).
+  void sendStoppingAt(TMovadian_ListFactors& c, TMovadianEngine::Step step) {
+    c.Between = [step](TMovadianEngine::Step s, qint64) {
+      if (s == step) throw ProgramStopped{};
+    };
+    try {
+      c.SEND_SORATHESAB();
+      ADD_FAILURE() << "the send never came to the point where the program stops";
+    } catch (const ProgramStopped&) {
+    }
+    c.Between = nullptr;
   }
   // Whether the authority was asked about the packet with this uid since its log was cleared.
   static bool askedAbout(const QString& uid) {

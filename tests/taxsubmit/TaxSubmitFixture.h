@@ -102,6 +102,10 @@ class TaxSubmitTest : public salestest::InvoiceTest {
     return value("SELECT ID FROM tbl_Movadian WHERE FactorID = :f AND Mozo = :m ORDER BY ID DESC LIMIT 1",
                  {{"f", factorID.toLongLong()}, {"m", mozo}});
   }
+  // "1" when the list's window ticked record id, else "0".
+  static QString tick(const TMovadian_ListFactors& c, const QString& id) {
+    return c.Ticked(id.toLongLong()) ? QStringLiteral("1") : QStringLiteral("0");
+  }
   QString field(const QString& id, const QString& column) {
     return value("SELECT " + column + "::text FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}});
   }

@@ -32,6 +32,7 @@
 #include "TaxSendOutcome.h"
 #include "TaxSubmitFixture.h"
 #include "TfrmEbtalMovadian.h"
+#include "date/TDateCls.h"
 #include "TfrmMoavdian_FilterFactor.h"
 #include "TfrmMovadian.h"
 #include "TfrmMovadianErrors.h"
@@ -319,20 +320,20 @@ TEST_F(ListWindowTest, SpaceTicksASendableRecordKeepsASentOneAndMovesOn) {
   ASSERT_GE(form->Model->rowCount(), 3);
   const qint64 sent = form->Model->RecordID(0);
   const qint64 ready = form->Model->RecordID(1);
-  exec("UPDATE tbl_Movadian SET Status = 'SUCCESS', TIK = 1 WHERE ID = :id", {{"id", sent}});
+  exec("UPDATE tbl_Movadian SET Status = 'SUCCESS' WHERE ID = :id", {{"id", sent}});
   form->RefreshKeepRow();
   form->GotoRow(0);
   activate();
   QTest::keyClick(form->DBGridMain, Qt::Key_Space);
-  EXPECT_EQ(field(QString::number(sent), "TIK"), "1");  // unchanged
+  EXPECT_EQ(tick(*list, QString::number(sent)), "0");  // unchanged: a sent record takes no tick
   EXPECT_EQ(form->CurrentRow(), 1);
   QTest::keyClick(form->DBGridMain, Qt::Key_Space);
-  EXPECT_EQ(field(QString::number(ready), "TIK"), "1");
+  EXPECT_EQ(tick(*list, QString::number(ready)), "1");
   EXPECT_EQ(form->CurrentRow(), 2);
   // a ticked ready record is unticked again
   form->GotoRow(1);
   QTest::keyClick(form->DBGridMain, Qt::Key_Space);
-  EXPECT_EQ(field(QString::number(ready), "TIK"), "0");
+  EXPECT_EQ(tick(*list, QString::number(ready)), "0");
   EXPECT_EQ(form->CurrentRow(), 2);
 }
 
@@ -345,11 +346,11 @@ TEST_F(ListWindowTest, AClickOnTheTickColumnTogglesThatRecordWithoutMovingOn) {
     QTest::mouseClick(form->DBGridMain->viewport(), Qt::LeftButton, {}, r.center());
   };
   clickTick(1);
-  EXPECT_EQ(field(QString::number(id), "TIK"), "1");
+  EXPECT_EQ(tick(*list, QString::number(id)), "1");
   EXPECT_EQ(form->CurrentRow(), 1);
   EXPECT_EQ(cell(1, "TIK", Qt::CheckStateRole).toInt(), int(Qt::Checked));
   clickTick(1);
-  EXPECT_EQ(field(QString::number(id), "TIK"), "0");
+  EXPECT_EQ(tick(*list, QString::number(id)), "0");
   EXPECT_EQ(form->CurrentRow(), 1);
   // a click elsewhere only moves
   const QRect other = form->DBGridMain->visualRect(form->Model->index(2, TMovadianListModel::ColumnOf("Serial")));
@@ -656,6 +657,46 @@ TEST_F(ListWindowTest, WhatTheUserSeesWhileASendWaitsAndAfter) {
   }
 }
 
+// What another computer does leaves this window's ticks as they were; a list
+// opened without collecting heads itself with its records' first and last day;
+// a send the authority does not know yet is a warning with what to do.
+TEST_F(ListWindowTest, TicksAndHeaderAreTheWindowsOwnAndAnUnknownPacketComesWithAdvice) {
+  saleTo(seeded::kPartyAli, "1403/02/01");
+  saleTo(seeded::kPartyAli, "1403/02/05");
+  openWindow();
+  const qint64 id = form->Model->RecordID(0);
+  list->TIK_Factor(id, true);
+  // another computer collects and sends nothing of this window's
+  TMovadian_ListFactors other(nullptr, dm.get());
+  collect(other);
+  other.SEND_SORATHESAB();
+  form->RefreshKeepRow();
+  EXPECT_TRUE(list->Ticked(id));
+  EXPECT_EQ(cell(rowOf(QString::number(id)), "TIK", Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+  // the authority queues it and does not know it yet when asked
+  fake->QueueInvoices("NOT_FOUND");
+  answers.entries.clear();
+  form->btnSend->click();
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
+  ASSERT_EQ(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, int(WarrningMsg));
+  EXPECT_TRUE(answers.last().contains(QStringLiteral("منتظر استعلام : 1\nصورت حساب های منتظر استعلام دوباره فرستاده نمی شوند")))
+      << answers.last().toStdString();
+  EXPECT_FALSE(list->Ticked(id));
+
+  // a list read without the filter's dates: Ctrl+F3 heads it with the year's records' days
+  list->Filter = TMovadianFilter();
+  list->OpenList(list->Filter);
+  form->ShowList();
+  activate();
+  QTest::keyClick(form->DBGridMain, Qt::Key_F3, Qt::ControlModifier);
+  const QString from = form->lblFromDate->text();
+  EXPECT_TRUE(TDateCls::IsSolarDate(from)) << from.toStdString();
+  EXPECT_LE(from, QStringLiteral("1403/02/01"));
+  EXPECT_EQ(form->lblToDate->text(), "1403/02/05");
+}
+
 // A deleted invoice's packet let go by hand waits to be asked about while the
 // list shows nothing (everything it would show was accepted): the send and
 // Ctrl+F3 still ask about it, and say what came of it.
@@ -725,7 +766,7 @@ TEST_F(ListWindowTest, ARefusedSendOrInquirySaysSoAndNoInvoiceGoesTwice) {
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
     EXPECT_FALSE(form->Busy());
     EXPECT_FALSE(frmWaiting && frmWaiting->isVisible());
-    for (const QString& id : ids) EXPECT_EQ(field(id, "TIK"), "1");
+    for (const QString& id : ids) EXPECT_EQ(tick(*list, id), "1");
   }
   // refused once the first invoice went: its answer is not stored
   server.refuse(QString());
@@ -822,7 +863,7 @@ TEST_F(ListWindowTest, TheCancellationOfTheYearsOnlyInvoiceIsCollectedThroughThe
     w->DBGridMain->setFocus();
     w->GotoRow(0);
     QTest::keyClick(w->DBGridMain, Qt::Key_Space);
-    ASSERT_EQ(field(cancel, "TIK"), "1");
+    ASSERT_TRUE(w->Model->Ticked(0));
     answers.entries.clear();
     w->btnSend->click();
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("نتیجه ارسال 1 صورت حساب :\nارسال موفق : 1")});
@@ -1218,7 +1259,9 @@ TEST_F(ListWindowTest, F1TitlesTheErrorsByWhoWroteThem) {
     QTest::keyClick(form->DBGridMain, Qt::Key_F1);
     ASSERT_TRUE(shown);
     EXPECT_EQ(header.toStdString(), k.header.toStdString());
-    EXPECT_TRUE(first.startsWith(QStringLiteral("خطای 1 - ") + k.first)) << first.toStdString();
+    // the program's notes are no errors: not numbered as one
+    EXPECT_TRUE(first.startsWith(k.header == notes ? k.first : QStringLiteral("خطای 1 - ") + k.first))
+        << first.toStdString();
   }
   EXPECT_EQ(fake->AllProblems(), "");
 }

@@ -209,7 +209,9 @@ TEST_F(PacketsTest, NoSecondPacketOfAnInvoiceIsBuiltWhileAnotherAwaitsItsAnswer)
   {
     TTransaction tr(*fixture);
     EXPECT_EQ(value("SELECT Outcome FROM FUN_MOVADIAN_HoldForSend(:id)", {{"id", id.toLongLong()}}), "go");
-    exec("SELECT FUN_MOVADIAN_MarkSending(:id, 'u-first', '1403/03/21', '10:00')", {{"id", id.toLongLong()}});
+    exec("SELECT FUN_MOVADIAN_MarkSending(:id, 'u-first', '1403/03/21', '10:00', Serial, Factor_Date, 1711000000000, "
+         "'A1121604D5A000000DDDA8', :y) FROM tbl_Movadian WHERE ID = :id",
+         {{"id", id.toLongLong()}, {"y", kFiscalId}});
     const OtherComputer second = anotherComputer(
         [&](TADOConnection& conn) {
           TTransaction t(conn);
@@ -298,8 +300,10 @@ TEST_F(PacketsTest, ACollectionAndAnAnswerThatWritesAFollowUpNeverDeadlock) {
 }
 
 // A record let go whose earlier packet cannot be asked about (its inquiry
-// refused, say under an older fiscal id) still has a way out: it is sent, and
-// the earlier packet stays followed.
+// refused, say under an older fiscal id) still has a way out: it is sent, as
+// the same packet under the same tax id; the authority, which holds the
+// earlier one, refuses it, and the earlier packet, asked again at once, is
+// the one the record keeps.
 TEST_F(PacketsTest, ALetGoRecordIsSentEvenWhenItsEarlierPacketCannotBeAskedAbout) {
   const Sale s = sale();
   TMovadian_ListFactors c(nullptr, dm.get());
@@ -313,7 +317,8 @@ TEST_F(PacketsTest, ALetGoRecordIsSentEvenWhenItsEarlierPacketCannotBeAskedAbout
   c.SEND_SORATHESAB();
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kEnqueue).size(), 1u);
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
-  EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE UID = :u AND Decision IS NULL", {{"u", uid}}), "1");
+  EXPECT_EQ(field(id, "UID"), uid);
+  EXPECT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE UID = :u", {{"u", uid}}), "S");
   ASSERT_NO_FATAL_FAILURE(settle(c));
   expectHeldAsBooks(s);
 }

@@ -249,7 +249,7 @@ TEST_F(RecordDialogTest, EditPresetsThePatternPanelClearsItOnAChangeAndStoresPos
 TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextSerialOnCtrlS) {
   const QString id = mainRecord();
   ASSERT_EQ(field(id, "Status"), "");
-  exec("UPDATE tbl_Movadian SET TIK = 1 WHERE ID = :id", {{"id", id.toLongLong()}});
+  c->TIK_Factor(id.toLongLong(), true);
   const QString next = value("SELECT (MAX(Serial) + 1)::text FROM tbl_Movadian");
   bool shown = false;
   WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>(
@@ -270,7 +270,7 @@ TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextS
   EXPECT_EQ(value("SELECT Status IS NOT NULL AND Status = '' FROM tbl_Movadian WHERE ID = :id", {{"id", id.toLongLong()}}),
             "true");
   EXPECT_EQ(field(id, "Serial"), next);
-  EXPECT_EQ(field(id, "TIK"), "1");  // not a success: the tick stays
+  EXPECT_EQ(tick(*c, id), "1");  // not a success: the tick stays
 
   // a status chosen as SUCCESS unticks; a correction list shows the reference
   c->MozoType = mEslahi;
@@ -283,7 +283,7 @@ TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextS
   });
   c->Movadian_AdvanceEdit(id.toLongLong());
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(*c, id), "0");
   EXPECT_EQ(field(id, "Marja_TAXID"), "A1B2C3D4E5F6G7H8I9J0KL");
   EXPECT_EQ(field(id, "EslahEbtal_Date"), "1403/03/01");
 }

@@ -93,7 +93,7 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
     SCOPED_TRACE(k.status ? k.status : "NULL");
 
     c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), k.sendable ? "1" : "0") << "the tick";
+    EXPECT_EQ(tick(c, id), k.sendable ? "1" : "0") << "the tick";
     c.TIK_Factor(id.toLongLong(), false);
 
     for (int filter = 0; filter <= 6; ++filter) {

@@ -76,7 +76,7 @@ class TaxSubmitFlowTest : public TaxSubmitTest {
   // list of waiting records holds it alone, under the status text given.
   void expectWaitingOnly(TMovadian_ListFactors& c, const QString& id, const QString& statusText) {
     c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(tick(c, id), "0");
     TMovadianFilter waiting = c.Filter;
     waiting.StatusIndex = 4;
     c.OpenList(waiting);
@@ -141,7 +141,7 @@ TEST_F(TaxSubmitFlowTest, ASavedSaleIsCollectedTickedSentAndShownAsSent) {
   EXPECT_EQ(field(id, "REFID").toStdString(), log[0].referenceNumber);
   EXPECT_EQ(field(id, "UID").toStdString(), log[0].uid);
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(c, id), "0");
   EXPECT_EQ(field(id, "IsServerError"), "1");
   // the list shows what was sent, with its new state
   ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
@@ -165,11 +165,20 @@ TEST_F(TaxSubmitFlowTest, EditAndDeleteOfASentInvoiceAddACorrectionAndOneCancell
   form()->SaveCommand();
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian").toInt(), before);
 
-  // editing the sent one: a correction with the next serial and the main tax id
+  // saving the sent one again with nothing its packet carries changed: no correction
+  answers.entries.clear();
+  open(1, QString::number(n), fEditMode);
+  factor->MakeFactor_Editable(true);
+  form()->SaveCommand();
+  EXPECT_FALSE(answers.texts().contains(QStringLiteral("صورت حساب اصلاحی صادر شد"))) << answers.texts().join('|').toStdString();
+  EXPECT_EQ(record(f, 2), "");
+
+  // editing its amounts: a correction with the next serial and the main tax id
   const QString maxSerial = value("SELECT MAX(Serial)::text FROM tbl_Movadian");
   answers.entries.clear();
   open(1, QString::number(n), fEditMode);
   factor->MakeFactor_Editable(true);
+  exec("UPDATE " + factorSql + " SET Tedad = 3, TAXGoods = 63000");
   form()->SaveCommand();
   EXPECT_TRUE(answers.texts().contains(QStringLiteral("صورت حساب اصلاحی صادر شد"))) << answers.texts().join('|').toStdString();
   const QString corr = record(f, 2);
@@ -246,9 +255,6 @@ TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
   const QString mainId = sendMain(f);
   ASSERT_EQ(field(mainId, "Status"), "SUCCESS");
   TMovadian_ListFactors c(nullptr, dm.get());
-  c.SAVE_Eslahi(f);
-  const QString corr = record(f, 2);
-  ASSERT_FALSE(corr.isEmpty());
   struct Case {
     const char* eslahEbtal;
     const char* ersal;
@@ -258,9 +264,20 @@ TEST_F(TaxSubmitFlowTest, ACorrectionGoesWithTheDateTheUserGaveIt) {
       {"1403/03/01", "1403/03/05", QDate(2024, 5, 21)},  // the date entered for the correction
       {nullptr, "1403/03/05", QDate(2024, 5, 25)},       // else the sending date
   };
+  int quantity = 3;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.ersal);
-    exec("UPDATE tbl_Movadian SET Status = 'FAILED', EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
+    // each an edit of the amounts, corrected
+    put({{"1002", QString::number(quantity), "210000", "0", QString::number(quantity * 21000)}});
+    ++quantity;
+    salestest::Header h;
+    h.number = value("SELECT Factor_Num FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", f.toLongLong()}}).toLongLong();
+    h.ht2 = seeded::kPartyAli;
+    save(h, 1);
+    const QString corr = value("SELECT ID FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2 AND Status IS NULL",
+                               {{"f", f.toLongLong()}});
+    ASSERT_FALSE(corr.isEmpty());
+    exec("UPDATE tbl_Movadian SET EslahEbtal_Date = :e, Ersal_Date = :s WHERE ID = :id",
          {{"e", k.eslahEbtal ? QString(k.eslahEbtal) : QString()}, {"s", k.ersal}, {"id", corr.toLongLong()}});
     const auto log = sendAlone(c, corr, 1);
     ASSERT_EQ(log.size(), 1u);
@@ -275,11 +292,10 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   const QString id = sendMain(f);
   EXPECT_EQ(field(id, "Status"), "PENDING");
   EXPECT_FALSE(field(id, "REFID").isEmpty());
-  EXPECT_EQ(field(id, "TIK"), "0");
   // it cannot be ticked and sent again, only inquired
   TMovadian_ListFactors c(nullptr, dm.get());
   c.TIK_Factor(id.toLongLong(), true);
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(c, id), "0");
   c.Filter.StatusIndex = 4;  // the waiting ones
   c.OpenList(c.Filter);
   ASSERT_EQ(c.ADOQMovadian.RecordCount(), 1);
@@ -316,11 +332,14 @@ TEST_F(TaxSubmitFlowTest, WaitingFailedAndInvalidRecords) {
   exec("UPDATE tbl_Goods SET ShenaseTAX = NULL WHERE Code = '1002'");
   const QString f3 = factorID(saleTo(seeded::kPartyAli, "1403/02/03"), 1);
   fake->ClearLog();
-  const QString id3 = sendMain(f3);
+  collect(c);
+  const QString id3 = record(f3);
+  c.TIK_Factor(id3.toLongLong(), true);
+  c.SEND_SORATHESAB();
   EXPECT_EQ(field(id3, "Status"), "FAILED");
   EXPECT_EQ(field(id3, "IsServerError"), "0");
   EXPECT_EQ(field(id3, "Error"), QStringLiteral("\"شناسه کالا صحیح نمی باشد\""));
-  EXPECT_EQ(field(id3, "TIK"), "1");
+  EXPECT_EQ(tick(c, id3), "1");
   EXPECT_TRUE(fake->Log().empty());
 }
 
@@ -461,7 +480,7 @@ TEST_F(TaxSubmitFlowTest, ASendMayGoAgainOnlyWhenNothingOfItLeft) {
       EXPECT_EQ(sent.Failed, 1);
       // ticked and sent again, it reaches the authority once
       c.TIK_Factor(id.toLongLong(), true);
-      EXPECT_EQ(field(id, "TIK"), "1");
+      EXPECT_EQ(tick(c, id), "1");
       fake->ClearLog();
       c.SEND_SORATHESAB();
       EXPECT_EQ(field(id, "Status"), "SUCCESS");
@@ -525,7 +544,7 @@ TEST_F(TaxSubmitFlowTest, ARecordWhoseInvoiceIsGoneOrEmptyIsRefusedBeforeAnyRequ
     EXPECT_EQ(field(id, "Status"), "FAILED");
     EXPECT_EQ(field(id, "IsServerError"), "0");
     EXPECT_EQ(TMovadian_ListFactors::SplitCommaText(field(id, "Error")), QStringList{k.message});
-    EXPECT_EQ(field(id, "TIK"), "1");
+    EXPECT_EQ(tick(c, id), "1");
     EXPECT_EQ(r.Failed, 1);
     // the preview says the same instead of showing an invoice without a body
     QString text;
@@ -562,7 +581,7 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
   EXPECT_EQ(field(id, "Status"), "SENDING");
   EXPECT_EQ(field(id, "UID").toStdString(), enqueued[0].uid);
   EXPECT_EQ(field(id, "REFID"), "");
-  EXPECT_EQ(field(id, "TIK"), "0");
+  EXPECT_EQ(tick(c, id), "0");
   ASSERT_NO_FATAL_FAILURE(expectWaitingOnly(c, id, QStringLiteral("در حال ارسال")));
 
   // the next send asks the authority by the uid and sends nothing a second time
@@ -626,7 +645,7 @@ TEST_F(TaxSubmitFlowTest, ASendThatGotNoAnswerIsAskedAboutAndKeptUntilTheAnswerI
     EXPECT_EQ(field(id, "UID").toStdString(), enqueued.uid);
     EXPECT_EQ(field(id, "TAXID").toStdString(), enqueued.taxid);
     EXPECT_EQ(field(id, "REFID"), "");
-    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(tick(c, id), "0");
     EXPECT_EQ(sent.NoAnswer, 1);
     EXPECT_EQ(sent.Failed, 0);
     EXPECT_TRUE(TMovadian_ListFactors::SendSummary(sent).contains(QStringLiteral("بدون پاسخ : 1")))
@@ -916,7 +935,7 @@ TEST_F(TaxSubmitFlowTest, AnUnansweredInvoiceReachesTheAuthorityOnceWhateverTheO
       EXPECT_EQ(field(id, "UID"), uid);
       expectNoResendAdvice(said);
       c.TIK_Factor(id.toLongLong(), true);
-      EXPECT_EQ(field(id, "TIK"), "0");
+      EXPECT_EQ(tick(c, id), "0");
       EXPECT_EQ(fake->HeldArrivals(), 1);  // nothing went a second time
     }
     EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), size_t(k.notFound));
@@ -1067,7 +1086,7 @@ TEST_F(TaxSubmitFlowTest, AnInquiryThatGetsNoAnswerLeavesTheRecordWaiting) {
     EXPECT_FALSE(said.contains(latin)) << said.toStdString();
     expectNoResendAdvice(said);
     c.TIK_Factor(id.toLongLong(), true);
-    EXPECT_EQ(field(id, "TIK"), "0");
+    EXPECT_EQ(tick(c, id), "0");
 
     // a send of the list asks again and sends nothing; the answer settles it
     const TMovadianResult sent = c.SEND_SORATHESAB();
@@ -1512,14 +1531,18 @@ TEST_F(TaxSubmitFlowTest, ARecordLetGoByHandIsAskedAboutByItsEarlierPacketBefore
       EXPECT_EQ(field(id, "Serial"), serial);
     } else if (!k.answer) {
       // the lost packet may still be at the authority under its tax id: the
-      // new one goes with a serial of its own
-      EXPECT_NE(field(id, "Serial"), serial);
+      // new one goes as the same packet, under that tax id, which the
+      // authority takes once
+      EXPECT_EQ(field(id, "Serial"), serial);
+      EXPECT_EQ(value("SELECT count(DISTINCT TAXID) FROM tbl_MovadianPacket WHERE FactorID = :f", {{"f", f.toLongLong()}}),
+                "1");
     }
-    // nothing is sent again; a packet still undecided is asked about at every round
+    // nothing is sent again; the lost packet, whose tax id the authority
+    // accepted with the new one, can never be accepted and is asked no more
     fake->ClearLog();
     c.SEND_SORATHESAB();
     EXPECT_TRUE(fake->Log(FakeTaxAuthority::kEnqueue).empty());
-    EXPECT_EQ(askedFor(), k.answer ? 0 : 1);
+    EXPECT_EQ(askedFor(), 0);
   }
 }
 
@@ -1590,7 +1613,9 @@ TEST_F(TaxSubmitFlowTest, ThePacketOfADeletedInvoiceLetGoByHandIsAskedAboutAtThe
       fake->FailNext(FakeTaxAuthority::kByUid, 500, page500);
       const QString said = round();
       EXPECT_EQ(answers.texts(), QStringList());
-      EXPECT_TRUE(said.contains(QStringLiteral("بسته های بی پاسخ در ارسال یا استعلام گروهی بعدی دوباره پرسیده می شوند")))
+      EXPECT_TRUE(said.contains(QStringLiteral("بسته های بی پاسخ تا یک روز پس از ارسال در هر ارسال و استعلام گروهی و "
+                                               "پس از آن روزی یک بار پرسیده می شوند. آنها را در «امکانات پیشرفته» › "
+                                               "«بسته های بی پاسخ» می بینید")))
           << said.toStdString();
       EXPECT_EQ(cancellations(), 0);
     }
@@ -1761,7 +1786,8 @@ TEST_F(TaxSubmitFlowTest, TwoComputersSettlingADeletedInvoicesPacketAtOnceMakeOn
     TServerCall call(conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
     call.Arg("iPacketID", packet.toLongLong(), "bigint").Arg("sStatus", "SUCCESS", "text").Arg("iYearCode", 1, "integer");
     call.Exec();
-    return call.Out("Outcome").AsString() + "|" + call.Out("Cancellations").AsString();
+    const QString done = call.Out("Done").AsString();
+    return call.Out("Outcome").AsString() + "|" + QString::number(done.count(QStringLiteral("\"cancellation\"")));
   };
   QString second;
   secondWaitsForFirst([&](TADOConnection& conn) { EXPECT_EQ(answerOn(conn), "accepted|1"); },

@@ -577,8 +577,9 @@ $$ SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Cod
 -- record them; the visitor work table is emptied. The tax submission: an
 -- edit is refused while a submission record of the invoice awaits the
 -- authority's answer (FUN_MOVADIAN_AnswerAwaited), and an edit of an invoice
--- the authority accepted adds its correction record (FUN_MOVADIAN_FollowUp),
--- whose notice comes back in Return_TaxNotice.
+-- the authority accepted adds its correction record when what its packet
+-- carries changed (FUN_MOVADIAN_InvoiceSaved), whose notice comes back in
+-- Return_TaxNotice.
 DROP FUNCTION IF EXISTS SP_SAL_SaveFactor(integer, bigint, bigint, text, integer, text, bigint, bigint, bigint, bigint,
                                           bigint, bigint, bigint, bigint, bigint, bigint, bigint, integer, numeric,
                                           numeric, text, integer, text, text, integer, text, text, integer, text, text);
@@ -612,6 +613,7 @@ DECLARE
   vMasrafID bigint;
   vMasrafNum bigint;
   vRefusal text;
+  vPrintBefore text;
 BEGIN
   -- the year's stock lock shared, then the title (and a production's
   -- consumption title) shared before it is read: the save writes rows that
@@ -793,8 +795,9 @@ BEGIN
   IF vTitle.FactorKind = 9 AND COALESCE(StoreMaghsad, 0) = 0 THEN
     RAISE EXCEPTION 'انبار مقصد را  مشخص نمایید' USING ERRCODE = 'check_violation';
   END IF;
-  IF iNEW_EDIT = 1 THEN
-    Return_TaxNotice := FUN_MOVADIAN_FollowUp(vID, 2, iYearCode::integer);
+  IF iNEW_EDIT = 1 AND EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.FactorID = vID) THEN
+    -- what its packet carried before the save, to tell an edit that changes it
+    vPrintBefore := FUN_MOVADIAN_BooksPrint(vID);
   END IF;
 
   IF iNEW_EDIT = 1 THEN
@@ -839,6 +842,9 @@ BEGIN
          R.SADERAT_ArzeshRiali, R.SADERAT_ArzeshArzi, R.GOLD_Ojrat, R.GOLD_Sod, R.GOLD_Amalkary, R.GOLD_Sum,
          R.GOLD_TAXOjrat
     FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo;
+  IF iNEW_EDIT = 1 THEN
+    Return_TaxNotice := FUN_MOVADIAN_InvoiceSaved(vID, vPrintBefore, iYearCode::integer);
+  END IF;
 
   IF vTitle.SabtDealer = 1 THEN
     EXECUTE format(
@@ -920,7 +926,7 @@ $$;
 -- made (rows, visitors, voucher, consumption invoice and its voucher) and its
 -- submission records the tax authority never accepted, and empties the
 -- work tables. An invoice the authority accepted keeps its main record and
--- gets its cancellation (FUN_MOVADIAN_FollowUp; notice in Return_TaxNotice);
+-- gets its cancellation (FUN_MOVADIAN_InvoiceDeleted; notice in Return_TaxNotice);
 -- a cancellation stays. TEMPDealer defaults to this computer's visitor table
 -- beside TEMPFactorTable. Refused when the invoice is not there, while a
 -- submission record of it awaits the authority's answer
@@ -962,7 +968,7 @@ BEGIN
   END IF;
   PERFORM FUN_SAL_LockStock(iYearCode::integer, FUN_SAL_FactorGoods(ARRAY[vID, vMasraf]),
                             (FUN_SAL_StockPolicy3(TitleCode)).bAny);
-  Return_TaxNotice := FUN_MOVADIAN_FollowUp(vID, 3, iYearCode::integer);
+  Return_TaxNotice := FUN_MOVADIAN_InvoiceDeleted(vID, iYearCode::integer);
   -- what it moved; its consumption invoice only gives its materials back
   vBefore := FUN_SAL_StockMoves(vID);
 

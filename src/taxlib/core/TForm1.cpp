@@ -210,7 +210,10 @@ void TForm1::prepare_invoice() {
     s_inno = ReplaceAllNoCase(s_inno, "D_", "");
     innoValue = s_inno;
   }
-  const int64_t issueTime = invoice_time_ms(Trim(s_factor_date));
+  // the caller may have chosen the issue time, and so knows the tax id before the packet leaves
+  const int64_t issueTime =
+      options_.packet_issue_time_ms >= 0 ? options_.packet_issue_time_ms : invoice_time_ms(Trim(s_factor_date));
+  options_.packet_issue_time_ms = -1;
   const int64_t serial = ParseInt64(Trim(s_inno));
   s_taxid = make_taxid(Trim(shenase_yekta), serial, issueTime);
   s_factor_json = FillPlaceholders(s_factor_json, {{"inno_", innoValue},

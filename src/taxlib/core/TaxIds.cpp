@@ -107,13 +107,15 @@ std::string make_taxid(std::string_view fiscalId, int64_t serial, int64_t timeMs
   return std::string(fiscalId) + HexTail(day, 5) + HexTail(serial, 10) + verhoeff_digit(check);
 }
 
-int64_t invoice_time_ms(std::string_view solarDate) {
+int64_t invoice_time_ms(std::string_view solarDate) { return issue_time_ms(solarDate, g_clock->LocalTimeOfDayMs()); }
+
+int64_t issue_time_ms(std::string_view solarDate, int64_t localTimeOfDayMs) {
   int gy, gm, gd;
   ParseGregorianText(SolarDateToGregorianText(Trim(solarDate), 0), gy, gm, gd);
   long long dayNumber = 0;
   if (!solar::GregorianDayNumber(gy, gm, gd, dayNumber))
     throw std::invalid_argument("'" + std::string(solarDate) + "' is not a valid date");
-  return dayNumber * kDayMs + g_clock->LocalTimeOfDayMs() - kIranOffsetMs;
+  return dayNumber * kDayMs + localTimeOfDayMs - kIranOffsetMs;
 }
 
 int64_t now_ms() { return g_clock->UtcNowMs(); }

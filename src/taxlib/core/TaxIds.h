@@ -25,6 +25,8 @@ std::string make_taxid(std::string_view fiscalId, int64_t serial, int64_t timeMs
 // The Solar invoice day at the current local time of day, read as Iran Standard
 // Time (UTC+03:30), in milliseconds since the epoch.
 int64_t invoice_time_ms(std::string_view solarDate);
+// The same at the local time of day given (milliseconds since midnight).
+int64_t issue_time_ms(std::string_view solarDate, int64_t localTimeOfDayMs);
 int64_t now_ms();
 // The last n digits of the value as 16 upper-case hexadecimal digits.
 std::string HexTail(int64_t value, size_t n);

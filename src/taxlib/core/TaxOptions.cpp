@@ -79,6 +79,19 @@ bool SetOption(std::string_view name, std::string_view value) {
     g_options.packet_uid = std::string(value);
     return true;
   }
+  if (name == "packet_issue_time_ms") {
+    if (value.empty()) {
+      g_options.packet_issue_time_ms = -1;
+      return true;
+    }
+    long long ms = 0;
+    for (char c : value) {
+      if (c < '0' || c > '9' || ms > 999999999999999LL) return false;
+      ms = ms * 10 + (c - '0');
+    }
+    g_options.packet_issue_time_ms = ms;
+    return true;
+  }
   return false;
 }
 
@@ -86,6 +99,7 @@ TaxOptions CurrentOptions() {
   std::lock_guard<std::mutex> lock(g_mutex);
   TaxOptions copy = g_options;
   copy.packet_uid.clear();
+  copy.packet_issue_time_ms = -1;
   return copy;
 }
 
@@ -93,6 +107,7 @@ TaxOptions TakeSendOptions() {
   std::lock_guard<std::mutex> lock(g_mutex);
   TaxOptions copy = g_options;
   g_options.packet_uid.clear();
+  g_options.packet_issue_time_ms = -1;
   return copy;
 }
 

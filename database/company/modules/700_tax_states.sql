@@ -1,0 +1,221 @@
+-- Tax submission: submission records and the packets sent for them, the
+-- submission serial, what each state means, sending and storing what the
+-- authority answered, bringing the authority back to the books, the edits,
+-- the settings, collecting the year's sale invoices into main records, and
+-- the rows of one invoice as the tax invoice builder reads them.
+--
+-- What holds whatever order events come in: a packet is decided only by the
+-- authority's own answer for that packet (accepted, or refused with its
+-- errors); until then it stays in tbl_MovadianPacket, whatever the user does,
+-- and is asked about at every send and group inquiry; whenever one is
+-- decided, the authority is brought back to the books in the same
+-- transaction (FUN_MOVADIAN_Reconcile).
+--
+-- Every function here takes its locks in one order, so that none waits for
+-- another in a circle: the send lock of a record (only ever tried), the
+-- invoice (its header row), the invoice's records (in ID order), the packets,
+-- the serial lock.
+
+-- ---------------------------------------------------------------- keys
+
+-- The key a stored status, tax id, reference number or uid is read and
+-- compared by: the white space around it is no part of it (blanks, tabs, line
+-- ends, the no-break and the other Unicode spaces: what the program trims),
+-- and none is ''. The program's TMovadianStates::Key is the same.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Key(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE(btrim(sText, E' \t\n\x0B\f\r\u0085\u00A0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200A\u2028\u2029\u202F\u205F\u3000'), '')
+$$;
+
+-- The key a stored status is looked up by in the states below. A list joins
+-- the states on it, once for the status's own row (K) and once more on
+-- COALESCE(Status, '*') for the row that holds (S), so that a status not
+-- listed takes the row for any other, and a long list is read at once rather
+-- than a call per record:
+--   LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
+--   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateKey(sStatus text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT FUN_MOVADIAN_Key(sStatus) $$;
+
+-- The key a tax id, reference number or uid is stored under: NULL for none.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_IdKey(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT NULLIF(FUN_MOVADIAN_Key(sText), '') $$;
+
+-- Whether the authority can be asked about a packet: it has a uid or a
+-- reference number to be asked by.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Askable(sUID text, sRefID text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT FUN_MOVADIAN_Key(sUID) <> '' OR FUN_MOVADIAN_Key(sRefID) <> '' $$;
+
+-- ---------------------------------------------------------------- what a state means
+
+-- What the user does about a record that waits for its answer: wait for the
+-- authority first, and only then let it go.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WayOut()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'پاسخ سازمان امور مالیاتی معمولاً ظرف چند ساعت می رسد؛ تا آن زمان صبر کنید و وضعیت آن را استعلام کنید '
+       '(F3). اگر یک روز پس از ارسال هم این صورت حساب در کارپوشه شما در سایت سازمان امور مالیاتی نیامده است، در '
+       '«ویرایش پیشرفته صورت حساب» (F10) وضعیت آن را FAILED کنید تا دوباره فرستاده شود؛ بسته پیشین همچنان از '
+       'سازمان پرسیده می شود و اگر هر دو پذیرفته شوند، صورت حساب ابطالی یکی از آنها خودکار صادر می شود.'::text
+$$;
+
+-- Every state a submission record can be in and what it means, written once:
+-- every reader on the server and in the program asks here (the list's texts,
+-- colours, status filter and ticks, the send and the inquiry, the invoice's
+-- edit and delete, the record's edits, the advanced edit, what decides a
+-- packet). Status '' stands for none (NULL or blank); the row whose Status is
+-- NULL for any status not listed (typed by hand or brought by an import),
+-- which waits: its request may be with the authority.
+--   Caption          what the list shows (NULL: the stored text itself)
+--   Colour           the colour of that text (NULL: the list's own)
+--   Kind             R ready, F refused, S accepted, W waiting for an answer,
+--                    N sent without an answer
+--   Sendable         may be ticked and sent, and its record edited
+--   Awaits           its answer is awaited: asked about at every inquiry and
+--                    send, its invoice neither edited nor deleted meanwhile
+--   GoesWithInvoice  removed by its invoice's delete (a cancellation never is)
+--   Filters          the positions of the list's status filter that show it
+--                    (0 all but the accepted, 1 all, 2 ready, 3 refused,
+--                    4 waiting, 5 not found, 6 accepted)
+--   ByHand           offered by the advanced edit
+--   Advice           what the user does when it waits
+--   Decides          what the authority's answer with this status decides of
+--                    the packet it was asked about: S accepted, F refused;
+--                    NULL nothing (not known there, still in its queue: the
+--                    packet may yet be accepted)
+--   Found            as the authority's answer about a packet: true, it knows
+--                    the packet; false, it does not (yet); NULL, no answer of
+--                    the authority (a state of the program's own, or none)
+--   Ord              the order of the states
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StateOf(text);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_States();
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_States()
+RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Found boolean,
+               Ord integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT V.* FROM (SELECT FUN_MOVADIAN_WayOut() AS WayOut) AS A, LATERAL (VALUES
+  (''::text, 'آماده ارسال'::text, NULL::text, 'R'::text, true, false, true, ARRAY[0, 1, 2], false, NULL::text,
+   NULL::text, NULL::boolean, 1),
+  ('SUCCESS', 'ارسال موفق', '#008000', 'S', false, false, false, ARRAY[1, 6], true, NULL, 'S', true, 2),
+  ('FAILED', 'خطا در ارسال', '#FF0000', 'F', true, false, true, ARRAY[0, 1, 3], true, NULL, 'F', true, 3),
+  ('PENDING', 'منتظر استعلام', '#0000FF', 'W', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, true, 4),
+  ('IN_PROGRESS', 'درحال بررسی', '#800080', 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, true, 5),
+  ('NOT_FOUND', 'پیدا نشد', '#800000', 'W', false, true, false, ARRAY[0, 1, 4, 5], false, A.WayOut, NULL, false, 6),
+  ('SENDING', 'در حال ارسال', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, NULL, 7),
+  ('NO_ANSWER', 'بدون پاسخ', '#C06000', 'N', false, true, false, ARRAY[0, 1, 4], true, A.WayOut, NULL, NULL, 8),
+  (NULL, NULL, NULL, 'W', false, true, false, ARRAY[0, 1, 4], false, A.WayOut, NULL, true, 9)
+) AS V
+$$;
+
+-- The state of one stored status: its row above.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StateOf(sStatus text)
+RETURNS TABLE (Status text, Caption text, Colour text, Kind text, Sendable boolean, Awaits boolean,
+               GoesWithInvoice boolean, Filters integer[], ByHand boolean, Advice text, Decides text, Found boolean,
+               Ord integer)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT S.* FROM FUN_MOVADIAN_States() AS S
+ WHERE S.Status IS NOT DISTINCT FROM
+       (SELECT K.Status FROM FUN_MOVADIAN_States() AS K WHERE K.Status = FUN_MOVADIAN_StateKey(sStatus))
+$$;
+
+-- Whether a record's request may be with the authority without its answer
+-- known (the state's Awaits).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitsAnswer(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Awaits FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a record may be ticked and sent (the state's Sendable).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Sendable(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Sendable FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a record was accepted by the authority.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Accepted(sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Kind = 'S' FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- What the authority's answer sStatus decides of the packet asked about: 'S'
+-- accepted, 'F' refused, NULL nothing (the state's Decides).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decision(sStatus text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT S.Decides FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether the list's status filter at position iFilter shows a record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Listed(sStatus text, iFilter integer)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT iFilter = ANY (S.Filters) FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- Whether a submission record goes with its invoice's delete: one the
+-- authority never accepted nor may hold (the state's GoesWithInvoice), except
+-- a cancellation, which outlives its invoice.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_GoesWithInvoice(iMozo integer, sStatus text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT COALESCE(iMozo, 1) <> 3 AND S.GoesWithInvoice FROM FUN_MOVADIAN_StateOf(sStatus) AS S $$;
+
+-- What the user reads when a change waits for the authority's answer about
+-- what was sent: sWhat cannot be done (" فاکتور را نمی توان ویرایش کرد"),
+-- then how to go on (sAgain), then the way out of the wait.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitedText(sWhat text, sAgain text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('ارسال این فاکتور به سامانه مودیان هنوز منتظر پاسخ سازمان امور مالیاتی است و تا پاسخ آن معلوم '
+              'نشود %s. ابتدا در فهرست صورت حساب های مودیان وضعیت آن را استعلام کنید (F3)، سپس %s. %s',
+              sWhat, sAgain, FUN_MOVADIAN_WayOut())
+$$;
+
+-- The refusal of an edit (bDelete false) or a delete of the invoices given
+-- (an invoice and its consumption invoice) while a submission record of one
+-- awaits the authority's answer: the authority may yet accept what it holds,
+-- and a change made meanwhile would reach it neither as a correction nor as
+-- a cancellation. NULL when none awaits. The invoice save and delete refuse
+-- with it holding the invoice; the invoice window asks first.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerAwaited(iFactorIDs bigint[], bDelete boolean)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+                                CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
+ WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
+$$;
+
+-- ---------------------------------------------------------------- texts
+
+-- What a record says of itself in its error list when the program wrote it:
+-- one text, as the program's comma list encloses a text with blanks.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_OneError(sText text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT CASE WHEN sText IS NULL THEN NULL ELSE '"' || replace(sText, '"', '""') || '"' END $$;
+
+-- What the user reads of a record of subject iMozo of invoice number iNum
+-- that took a packet the authority had accepted instead of being sent.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakenText(iMozo integer, iNum bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iMozo = 1
+            THEN format('بسته پیشین فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و صورت حساب آن دوباره '
+                        'فرستاده نشد', iNum)
+            ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده بود و دوباره '
+                        'فرستاده نشد', CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
+$$;

@@ -1,0 +1,405 @@
+-- Tax submission: what a packet carries of the books, and bringing the
+-- authority back to the books, in one place (FUN_MOVADIAN_BringBack): for an
+-- invoice in the books, one main packet (a record that may be sent takes the
+-- first the authority accepted instead of sending another; every other one
+-- accepted is cancelled), carrying the books' amounts after its corrections (a
+-- correction is written only when what the authority holds differs from the
+-- books, at most one waits, and one never sent is withdrawn once the
+-- authority holds the books); for an invoice deleted, the cancellation of
+-- every main packet it accepted. What each function wrote comes back as rows
+-- (Kind 'taken', 'correction', 'cancellation' or 'withdrawn', and Line, the
+-- sentence the user reads), which the program tallies.
+
+-- ---------------------------------------------------------------- what a packet carries
+
+-- The print of what a packet of invoice iFactorID carries of the books: its
+-- goods rows with their amounts, taxes, gold and export figures, the totals
+-- and the buyer's tax data, as the tax invoice is built from them (not the
+-- invoice's date: a correction goes with a date of its own). Equal prints:
+-- the books would send the same. NULL for an invoice not there.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BooksPrint(iFactorID bigint)
+RETURNS text
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  RETURN (
+    SELECT md5(string_agg(json_build_array(
+             R.GoodsCode, R.ShenaseTAX, R.GoodsName, R.UnitTAXCode, R.Tax, R.Tedad, R.Price, R.GoodsDiscont,
+             R.TotRow_BeforDis, R.TotalRow_AfterDis, R.TaxGoods, R.OtherTAX, R.TotRowPrice, R.GOLD_TotRowPrice,
+             R.GOLD_Ojrat, R.GOLD_Sod, R.GOLD_Amalkary, R.GOLD_Sum, R.GOLD_TAXOjrat, R.SADERAT_Vazn, R.SADERAT_Arz,
+             R.SADERAT_ArzKind, R.SADERAT_ArzRate, R.SADERAT_ArzeshRiali, R.SADERAT_ArzeshArzi, R.TAXCodeMeli,
+             R.TAXShenaseMeli, R.TAXCodePosti, R.TAXCodeShobe, R.TAXPersonType, R.Sum_BeforDis, R.Sum_GoodsDiscont,
+             R.Sum_AfterDis, R.Sum_TaxGoods, R.Sum_OtherTAX, R.Sum_KHALES, R.Sum_GOLD_Khales)::text,
+             E'\n' ORDER BY R.ID))
+      FROM FUN_SAL_MovadianFactor(iFactorID) AS R);
+END
+$$;
+
+-- ---------------------------------------------------------------- cancellations
+
+-- Whether the packet with tax id sTaxID is cancelled or on its way to be: a
+-- cancellation record names it (in any state: a refused one is sent again by
+-- the user, one waiting is asked about), or a cancellation packet of it was
+-- accepted. A packet of a cancellation record removed by hand is no way to
+-- it until the authority accepts it (it may never). No tax id, none.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancelled(sTaxID text)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = FUN_MOVADIAN_IdKey(sTaxID))
+    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                WHERE P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(sTaxID) AND P.Decision = 'S')
+$$;
+
+-- Writes the cancellation (subject 3) of the packet with tax id sTaxID unless
+-- it is cancelled already (or has no tax id): of year iYearCode, for invoice
+-- iFactorID (NULL when the invoice is gone, its id being free for another, or
+-- when what it cancels is not the packet the invoice keeps), with the date,
+-- number, type and pattern given, a serial of its own, settlement 1,
+-- unticked, and sWhy in its error list (NULL: none). Takes the serial lock
+-- before it looks, so two computers never write two. True when written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Cancel(sTaxID text, iYearCode integer, iFactorID bigint, sDate text,
+                                               iNum bigint, iKind integer, iOlgo integer, sWhy text)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vSerial bigint := FUN_MOVADIAN_NextSerial();
+BEGIN
+  IF FUN_MOVADIAN_IdKey(sTaxID) IS NULL OR FUN_MOVADIAN_Cancelled(sTaxID) THEN
+    RETURN false;
+  END IF;
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                            Tasvieh, TIK, Peyman_Num, Error, IsServerError)
+  VALUES (iYearCode, iFactorID, sDate, iNum, 3, vSerial, FUN_MOVADIAN_Key(sTaxID), iKind, iOlgo, 1, 0, '',
+          FUN_MOVADIAN_OneError(sWhy), CASE WHEN sWhy IS NULL THEN NULL ELSE 0 END);
+  RETURN true;
+END
+$$;
+
+-- Writes the cancellation of the packet with tax id sTaxID, which the
+-- authority accepted for a deleted invoice (FUN_MOVADIAN_Cancel, with the
+-- reason in its error list); the sentence the user reads, NULL when it was
+-- cancelled already.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CancelDeleted(sTaxID text, iYearCode integer, iFactorID bigint, sDate text,
+                                                      iNum bigint, iKind integer, iOlgo integer)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF FUN_MOVADIAN_Cancel(sTaxID, iYearCode, iFactorID, sDate, iNum, iKind, iOlgo,
+                         'فاکتور این صورت حساب حذف شده است و سازمان امور مالیاتی آن را پذیرفته بود') THEN
+    RETURN format('صورت حساب ابطالی فاکتور حذف شده شماره %s صادر شد، چون سازمان امور مالیاتی آن را پذیرفته است',
+                  iNum);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+-- Record iID takes packet iPacketID the authority accepted instead of sending
+-- another: its status, ids, the day it was sent and its serial (where no
+-- other record has it); a packet no record owns becomes its. The caller
+-- holds the record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakePacket(iID bigint, iPacketID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE tbl_MovadianPacket AS P SET MovadianID = iID WHERE P.ID = iPacketID AND P.MovadianID IS NULL;
+  UPDATE tbl_Movadian AS M
+     SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = P.TAXID, REFID = P.REFID, UID = P.UID,
+         Ersal_Date = P.Ersal_Date, Ersal_Time = P.Ersal_Time,
+         Error = FUN_MOVADIAN_OneError('سازمان امور مالیاتی بسته ای را که پیش تر از این صورت حساب رفته بود پذیرفته '
+                                       'است؛ این صورت حساب همان بسته است و دوباره فرستاده نمی شود'),
+         Serial = CASE WHEN P.Serial IS NOT NULL AND NOT FUN_MOVADIAN_SerialTaken(P.Serial, M.ID)
+                       THEN P.Serial ELSE M.Serial END
+    FROM tbl_MovadianPacket AS P
+   WHERE M.ID = iID AND P.ID = iPacketID;
+END
+$$;
+
+-- ---------------------------------------------------------------- an invoice in the books
+
+-- Whether what the authority holds for the main packet with tax id sKept (of
+-- the packet and its corrections it accepted, the one it took last) differs
+-- from the books' print sPrint: true when one it accepted carried other than
+-- the books and no packet carrying the books was sent after that one was
+-- decided (one held on the way may reach the authority after a later one);
+-- false when it holds the books; NULL when the books know nothing of what
+-- it holds (its packets went before their prints were kept).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text)
+RETURNS boolean
+LANGUAGE sql STABLE AS
+$$
+WITH Held AS (
+  SELECT S.* FROM tbl_MovadianPacket AS S
+   WHERE S.Decision = 'S' AND S.Carried IS NOT NULL
+     AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept)))
+SELECT CASE
+         WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
+         ELSE EXISTS (SELECT 1 FROM Held AS S
+                       WHERE S.Carried IS DISTINCT FROM sPrint
+                         AND NOT EXISTS (SELECT 1 FROM Held AS Q WHERE Q.Carried = sPrint AND Q.SentSeq > S.DecidedSeq))
+       END
+$$;
+
+-- Brings the authority back to the books for invoice iFactorID, which is in
+-- the books: after a packet of it was decided, before one of its records is
+-- sent, when it is saved, and when one of its records is removed by hand.
+-- The invoice keeps one main packet at the authority: the one its main
+-- record was accepted with. A main record that may be sent (a hand let its
+-- packet go), or was set accepted by hand without a tax id, takes the first
+-- main packet the authority accepted instead of sending another; one that
+-- still awaits its own packet's answer leaves everything until that answer
+-- comes. Every other accepted main packet gets its cancellation. When what
+-- the authority holds for the kept packet differs from the books
+-- (FUN_MOVADIAN_Differs; where the books know nothing of it and bSaved, the
+-- save changed what the packet carries: sPrintBefore, the print before it),
+-- and no correction of the invoice waits to be sent or answered, nor a
+-- return of it is recorded, a correction is written: it carries the books
+-- when it is sent. When the authority holds the books, a correction never
+-- sent is withdrawn: it would carry what the authority holds. Rows of what
+-- was done. The caller holds the invoice and its records
+-- (FUN_MOVADIAN_LockConcerned), or the invoice for update (its save).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackInvoice(iFactorID bigint, iYearCode integer DEFAULT NULL,
+                                                         bSaved boolean DEFAULT false, sPrintBefore text DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vHead record;
+  vMain tbl_Movadian%ROWTYPE;
+  vFirst tbl_MovadianPacket%ROWTYPE;
+  vP tbl_MovadianPacket%ROWTYPE;
+  vKept text;
+  vPrint text;
+  vDiffers boolean;
+  vNum bigint;
+BEGIN
+  SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
+    FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  SELECT * INTO vMain FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1;
+  SELECT * INTO vFirst FROM tbl_MovadianPacket AS P
+   WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+     AND NOT FUN_MOVADIAN_Cancelled(P.TAXID)
+   ORDER BY P.DecidedSeq, P.ID LIMIT 1;
+  IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_IdKey(vMain.TAXID) IS NOT NULL THEN
+    vKept := FUN_MOVADIAN_Key(vMain.TAXID);
+  ELSIF vFirst.ID IS NULL THEN
+    RETURN;
+  ELSIF vMain.ID IS NULL THEN
+    vKept := vFirst.TAXID;
+  ELSIF FUN_MOVADIAN_Sendable(vMain.Status) OR FUN_MOVADIAN_Accepted(vMain.Status) THEN
+    -- the packet is the record's from now on, its serial too
+    UPDATE tbl_MovadianPacket AS P SET MovadianID = vMain.ID WHERE P.ID = vFirst.ID;
+    PERFORM FUN_MOVADIAN_TakePacket(vMain.ID, vFirst.ID);
+    vKept := vFirst.TAXID;
+    Kind := 'taken';
+    Line := FUN_MOVADIAN_TakenText(1, vHead.Factor_Num);
+    RETURN NEXT;
+  ELSE
+    -- its own packet awaits the answer that tells which packet the invoice keeps
+    RETURN;
+  END IF;
+  -- a second main packet the authority accepted: cancelled
+  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
+             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+               AND P.TAXID <> vKept
+             ORDER BY P.DecidedSeq, P.ID LOOP
+    IF FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(vP.YearCode, iYearCode, vHead.YearCode), NULL, vP.Factor_Date,
+                           vHead.Factor_Num, vP.KindSorat, vP.Olgo,
+                           'سازمان امور مالیاتی دو بسته اصلی از این فاکتور را پذیرفته است؛ این صورت حساب ابطالی '
+                           'بسته زیادی است') THEN
+      Kind := 'cancellation';
+      Line := format('صورت حساب ابطالی فاکتور شماره %s صادر شد، چون سازمان امور مالیاتی دو بسته اصلی از آن را '
+                     'پذیرفته است و یکی از آنها زیادی است', vHead.Factor_Num);
+      RETURN NEXT;
+    END IF;
+  END LOOP;
+  -- what the authority holds for the kept packet against the books
+  vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
+  vDiffers := FUN_MOVADIAN_Differs(vKept, vPrint);
+  IF vDiffers IS NULL THEN
+    -- what the authority holds is not known: only a save that changed what
+    -- the packet carries owes it a correction
+    IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM vPrint THEN
+      RETURN;
+    END IF;
+  ELSIF NOT vDiffers THEN
+    -- the authority holds the books: a correction never sent would carry what it holds
+    FOR vNum IN DELETE FROM tbl_Movadian AS M
+                 WHERE M.FactorID = iFactorID AND M.Mozo = 2 AND FUN_MOVADIAN_Sendable(M.Status)
+                   AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID)
+                RETURNING M.ID LOOP
+      Kind := 'withdrawn';
+      Line := format('صورت حساب اصلاحی فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی همان مبالغ دفاتر را '
+                     'پذیرفته است', vHead.Factor_Num);
+      RETURN NEXT;
+    END LOOP;
+    RETURN;
+  END IF;
+  PERFORM FUN_MOVADIAN_Lock();
+  IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
+              WHERE M.FactorID = iFactorID
+                AND (M.Mozo = 4 OR (M.Mozo = 2 AND NOT FUN_MOVADIAN_Accepted(M.Status)))) THEN
+    RETURN;
+  END IF;
+  INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
+                            Tasvieh, TIK, Peyman_Num, Error, IsServerError)
+  VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vFirst.Factor_Date),
+          vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), vKept, COALESCE(vMain.KindSorat, vFirst.KindSorat),
+          COALESCE(vMain.Olgo, vFirst.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
+          CASE WHEN NOT bSaved
+               THEN FUN_MOVADIAN_OneError('مبالغ این فاکتور در دفاتر با آنچه سازمان امور مالیاتی پذیرفته است فرق دارد؛ '
+                                          'این صورت حساب اصلاحی آن را با دفاتر یکی می کند') END,
+          CASE WHEN NOT bSaved THEN 0 END);
+  Kind := 'correction';
+  Line := CASE WHEN bSaved THEN 'صورت حساب اصلاحی صادر شد'
+               ELSE format('صورت حساب اصلاحی فاکتور شماره %s صادر شد، چون مبالغ فاکتور در دفاتر با آنچه سازمان امور '
+                           'مالیاتی پذیرفته است فرق دارد', vHead.Factor_Num) END;
+  RETURN NEXT;
+END
+$$;
+
+-- ---------------------------------------------------------------- packets known by their tax ids
+
+-- Brings the authority back to the books for the packets with the tax ids
+-- given (those of a packet just decided, or of a record sent or removed, and
+-- those they correct or cancel): a correction or cancellation record that
+-- may be sent takes its own packet the authority accepted (for a
+-- cancellation, any accepted cancellation of the same packet: the authority
+-- refuses a second) instead of sending another; and a main packet the
+-- authority accepted whose invoice is gone gets its cancellation. Rows of
+-- what was done. The caller holds what FUN_MOVADIAN_LockConcerned takes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackPackets(sTaxIDs text[], iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vKeys text[] := ARRAY(SELECT DISTINCT FUN_MOVADIAN_IdKey(T) FROM unnest(sTaxIDs) AS T
+                         WHERE FUN_MOVADIAN_IdKey(T) IS NOT NULL);
+  vR record;
+BEGIN
+  IF cardinality(vKeys) = 0 THEN
+    RETURN;
+  END IF;
+  FOR vR IN SELECT M.ID, M.Mozo, M.Factor_Num, P.ID AS PacketID FROM tbl_Movadian AS M
+              JOIN LATERAL (SELECT P.ID FROM tbl_MovadianPacket AS P
+                             WHERE P.Decision = 'S' AND P.Mozo = M.Mozo
+                               AND (P.MovadianID = M.ID
+                                    OR (M.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(M.Marja_TAXID)))
+                             ORDER BY P.DecidedSeq, P.ID LIMIT 1) AS P ON true
+             WHERE M.Mozo IN (2, 3) AND FUN_MOVADIAN_Sendable(M.Status)
+               AND (FUN_MOVADIAN_IdKey(M.Marja_TAXID) = ANY (vKeys) OR FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
+                    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.MovadianID = M.ID AND O.TAXID = ANY (vKeys)))
+             ORDER BY M.ID LOOP
+    PERFORM FUN_MOVADIAN_TakePacket(vR.ID, vR.PacketID);
+    Kind := 'taken';
+    Line := FUN_MOVADIAN_TakenText(vR.Mozo, vR.Factor_Num);
+    RETURN NEXT;
+  END LOOP;
+  -- a main packet accepted whose invoice is gone, named by its record's
+  -- invoice id while that record is kept (it names the deleted invoice so),
+  -- else by its number only: the id is free for another
+  FOR vR IN SELECT O.TAXID, O.YearCode, O.Factor_Date, O.Factor_Num, O.KindSorat, O.Olgo,
+                   (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = O.MovadianID) AS RecordFactor
+              FROM tbl_MovadianPacket AS O
+             WHERE O.Mozo = 1 AND O.Decision = 'S' AND O.TAXID = ANY (vKeys)
+               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = O.FactorID)
+            UNION ALL
+            -- accepted before its packets were kept
+            SELECT FUN_MOVADIAN_Key(M.TAXID), M.YearCode, M.Factor_Date, M.Factor_Num, M.KindSorat, M.Olgo, NULL
+              FROM tbl_Movadian AS M
+             WHERE M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status) AND FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
+               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = M.FactorID)
+               AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = FUN_MOVADIAN_IdKey(M.TAXID))
+             ORDER BY 1 LOOP
+    Line := FUN_MOVADIAN_CancelDeleted(vR.TAXID, COALESCE(vR.YearCode, iYearCode), vR.RecordFactor, vR.Factor_Date,
+                                       vR.Factor_Num, vR.KindSorat, vR.Olgo);
+    IF Line IS NOT NULL THEN
+      Kind := 'cancellation';
+      RETURN NEXT;
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- ---------------------------------------------------------------- the one way in
+
+-- Brings the authority back to the books for the invoices given (those in the
+-- books: FUN_MOVADIAN_BringBackInvoice) and the packets with the tax ids
+-- given (FUN_MOVADIAN_BringBackPackets). Rows of what was done. The caller
+-- holds what FUN_MOVADIAN_LockConcerned takes for them.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_BringBack(bigint, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBack(iFactorIDs bigint[], sTaxIDs text[], iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vF bigint;
+BEGIN
+  FOR vF IN SELECT DISTINCT F FROM unnest(iFactorIDs) AS F WHERE F IS NOT NULL ORDER BY 1 LOOP
+    RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBackInvoice(vF, iYearCode);
+  END LOOP;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBackPackets(sTaxIDs, iYearCode);
+END
+$$;
+
+
+-- ---------------------------------------------------------------- an invoice saved or deleted
+
+-- What saving invoice iFactorID owes the authority, once its rows are
+-- written (sPrintBefore: what its packet would have carried before the save,
+-- FUN_MOVADIAN_BooksPrint): a correction when the authority accepted it and
+-- holds other than the books now, none when nothing its packet carries
+-- changed (only its description, say), and at most one waiting. The caller
+-- holds the invoice for update. The notice the program shows once the save
+-- is committed; NULL when nothing was written.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_FollowUp(bigint, integer, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_InvoiceSaved(iFactorID bigint, sPrintBefore text, iYearCode integer DEFAULT NULL)
+RETURNS text
+LANGUAGE sql AS
+$$
+SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBackInvoice(iFactorID, iYearCode, true, sPrintBefore) AS D
+$$;
+
+-- What deleting invoice iFactorID owes the authority, before it is deleted:
+-- the cancellation of every main packet of it the authority accepted and
+-- nothing cancels yet (the main record's, and any other sent after a hand let
+-- the first go). The caller holds the invoice for update. The notice the
+-- program shows once the delete is committed; NULL when nothing was written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_InvoiceDeleted(iFactorID bigint, iYearCode integer DEFAULT NULL)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vMain record;
+  vP tbl_MovadianPacket%ROWTYPE;
+  vAny boolean := false;
+BEGIN
+  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  SELECT M.YearCode, M.Status, M.Factor_Date, COALESCE(H.Factor_Num, M.Factor_Num) AS Factor_Num, M.TAXID,
+         M.KindSorat, M.Olgo
+    INTO vMain
+    FROM tbl_Movadian AS M LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID
+   WHERE M.Mozo = 1 AND M.FactorID = iFactorID
+   ORDER BY M.ID LIMIT 1;
+  IF FOUND AND FUN_MOVADIAN_Accepted(vMain.Status) THEN
+    vAny := FUN_MOVADIAN_Cancel(vMain.TAXID, COALESCE(iYearCode, vMain.YearCode), iFactorID, vMain.Factor_Date,
+                                vMain.Factor_Num, vMain.KindSorat, vMain.Olgo, NULL);
+  END IF;
+  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
+             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+             ORDER BY P.DecidedSeq, P.ID LOOP
+    vAny := FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(iYearCode, vP.YearCode), iFactorID, vP.Factor_Date,
+                                COALESCE(vMain.Factor_Num, vP.Factor_Num), vP.KindSorat, vP.Olgo, NULL) OR vAny;
+  END LOOP;
+  RETURN CASE WHEN vAny THEN 'صورت حساب ابطالی صادر شد' END;
+END
+$$;

@@ -1,0 +1,229 @@
+-- Tax submission: the packets asked about at a send or group inquiry, what
+-- the authority's answer decides of a packet, and an answer stored for the
+-- packet asked about and for its record. Each function that may bring the
+-- authority back to the books returns what it did as Done: a JSON array of
+-- {kind, line} (the rows of FUN_MOVADIAN_BringBack), tallied by the program.
+
+-- ---------------------------------------------------------------- what is asked about
+
+-- Whether a packet is asked about at a send or group inquiry at tNow (NULL:
+-- whenever): at every one while the authority may still be deciding it (it
+-- went less than a day ago, or the authority said it knows it), and once a
+-- day after that while the authority does not find it, so that packets lost
+-- on their way cost a send no more as they pile up. tSent and tAsked when it
+-- went and was last asked (NULL: not known, not asked), sAnswer the last
+-- answer the authority gave about it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskDue(tSent timestamp, tAsked timestamp, sAnswer text, tNow timestamp)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT tNow IS NULL OR tAsked IS NULL OR tAsked <= tNow - interval '1 day'
+    OR COALESCE(tSent, '-infinity') > tNow - interval '1 day'
+    OR COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(sAnswer) AS S), false)
+$$;
+
+-- The packets still undecided that no record waits on as its own (let go by
+-- hand, of records removed, of invoices deleted), not retired, that are due
+-- to be asked about at tNow (FUN_MOVADIAN_AskDue), with the fiscal id each
+-- went under. Asked about at a send or group inquiry
+-- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
+-- (FUN_MOVADIAN_AwaitingRecords).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets(tNow timestamp DEFAULT NULL)
+RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow)
+   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                    WHERE M.ID = P.MovadianID AND P.LetGo = 0 AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
+                      AND ((P.UID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = P.UID)
+                           OR (P.REFID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = P.REFID)))
+ ORDER BY P.ID
+$$;
+
+-- The packet a record awaits the answer for: the one its uid or reference
+-- number names (the last one sent so).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketOf(sUID text, sRefID text)
+RETURNS bigint
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID FROM tbl_MovadianPacket AS P
+ WHERE (FUN_MOVADIAN_IdKey(sUID) IS NOT NULL AND P.UID = FUN_MOVADIAN_IdKey(sUID))
+    OR (FUN_MOVADIAN_IdKey(sRefID) IS NOT NULL AND P.REFID = FUN_MOVADIAN_IdKey(sRefID))
+ ORDER BY P.ID DESC LIMIT 1
+$$;
+
+-- The records that await their answer and can be asked about (a reference
+-- number or a uid), of every subject and year, oldest first, that are due to
+-- be asked about at tNow by their packet (FUN_MOVADIAN_AskDue; one whose
+-- packet the books did not keep, always), with the fiscal id it went under.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_AwaitingRecords();
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitingRecords(tNow timestamp DEFAULT NULL)
+RETURNS TABLE (ID bigint, Yekta text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT M.ID, P.Yekta FROM tbl_Movadian AS M
+  LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
+  JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
+  LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID)
+ WHERE S.Awaits AND FUN_MOVADIAN_Askable(M.UID, M.REFID)
+   AND (P.ID IS NULL OR FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow))
+ ORDER BY M.ID
+$$;
+
+-- ---------------------------------------------------------------- what an answer decides
+
+-- Stores what the authority's answer sStatus decides of packet iPacketID
+-- (FUN_MOVADIAN_Decision): accepted or refused, once; any other answer is
+-- kept as its last and decides nothing. Once it is accepted, every other
+-- packet undecided under its tax id (the same packet sent again) is refused
+-- by the authority's own rule, which takes a tax id once. Once decided, the
+-- authority is brought back to the books for what it concerns
+-- (FUN_MOVADIAN_BringBack): rows of what was done. The caller holds what
+-- FUN_MOVADIAN_LockConcerned takes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decide(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vP tbl_MovadianPacket%ROWTYPE;
+  vDecision text := FUN_MOVADIAN_Decision(sStatus);
+BEGIN
+  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET Answer = NULLIF(FUN_MOVADIAN_Key(sStatus), '') WHERE P.ID = iPacketID;
+  IF vDecision IS NULL OR vP.Decision IS NOT NULL THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent')
+   WHERE P.ID = iPacketID;
+  IF vDecision = 'S' AND vP.TAXID IS NOT NULL THEN
+    UPDATE tbl_MovadianPacket AS P SET Decision = 'F', DecidedSeq = nextval('seq_MovadianEvent')
+     WHERE P.TAXID = vP.TAXID AND P.ID <> iPacketID AND P.Decision IS NULL;
+  END IF;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBack(ARRAY(SELECT F FROM FUN_MOVADIAN_PacketInvoices(iPacketID) AS F),
+                                                    ARRAY[vP.TAXID, vP.Marja_TAXID], iYearCode);
+END
+$$;
+
+-- ---------------------------------------------------------------- storing an answer
+
+-- What the authority said of packet iPacketID, one no record waits on as its
+-- own (FUN_MOVADIAN_LoosePackets), asked at tNow. Outcome 'accepted',
+-- 'refused' or 'undecided' (kept, asked again when due; an empty status:
+-- nothing came back), or 'settled' when another computer stored its decision
+-- meanwhile; Done what was written to bring the authority back to the books.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketAnswer(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
+                                                     tNow timestamp DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vDecided text;
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  Done := '[]';
+  IF FUN_MOVADIAN_Key(sStatus) = '' THEN
+    UPDATE tbl_MovadianPacket AS P SET AskedAt = COALESCE(tNow, P.AskedAt) WHERE P.ID = iPacketID;
+    Outcome := 'undecided';
+    RETURN;
+  END IF;
+  PERFORM FUN_MOVADIAN_LockConcerned(NULL, ARRAY[iPacketID]);
+  SELECT P.Decision INTO vDecided FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  IF NOT FOUND OR vDecided IS NOT NULL THEN
+    Outcome := 'settled';
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET AskedAt = COALESCE(tNow, P.AskedAt) WHERE P.ID = iPacketID;
+  Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode) AS D), '[]');
+  Outcome := CASE FUN_MOVADIAN_Decision(sStatus) WHEN 'S' THEN 'accepted' WHEN 'F' THEN 'refused'
+                  ELSE 'undecided' END;
+END
+$$;
+
+-- Stores what a send or an inquiry learnt of record iID at tNow: its status
+-- and error list, and the tax id, reference number and uid where given (NULL
+-- keeps them); only while the record still has the status sBefore (NULL:
+-- whatever it has) and the reference number sAskedRefID or the uid sAskedUID
+-- that was asked about (NULL: any; compared by their keys): an answer counts
+-- for the packet it was asked about, never for a later send of the record.
+-- The packet asked about takes the answer whatever became of its record
+-- meanwhile (FUN_MOVADIAN_Decide); bLeft false says nothing of it left (the
+-- library stopped before the request), and it is no packet. An answer with a
+-- text longer than the record holds is refused whole, naming the text. The
+-- day and time the packet was sent (sDate, sTime: the send's own; NULL:
+-- nothing learnt of it) are written for a status that may not be sent again
+-- (the packet may be with the authority): by a send always, by an inquiry
+-- only where none is kept, so an answer that comes later keeps the send's
+-- time. A record refused after its invoice was deleted goes as the delete
+-- would have removed it (it could never be sent without its invoice). Once
+-- the record's state is stored, the authority is brought back to the books
+-- for it (FUN_MOVADIAN_BringBack). Outcome 'changed' (the record changed
+-- meanwhile and took nothing), 'stored' or 'removed'; Done as in
+-- FUN_MOVADIAN_PacketAnswer.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean, boolean, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
+                                                    sDate text, sTime text, bSend boolean, bLeft boolean DEFAULT true,
+                                                    iYearCode integer DEFAULT NULL, tNow timestamp DEFAULT NULL,
+                                                    OUT Outcome text, OUT Done jsonb)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vPacket bigint;
+  vFactor bigint;
+  vMozo integer;
+  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
+  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sDate, 'تاریخ ارسال', 10);
+  PERFORM FUN_CheckText(sTime, 'زمان ارسال', 10);
+  Done := '[]';
+  vPacket := FUN_MOVADIAN_PacketOf(sAskedUID, sAskedRefID);
+  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], ARRAY[vPacket]);
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
+         TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
+         REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
+         UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,
+         Ersal_Date = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sDate
+                           ELSE M.Ersal_Date END,
+         Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
+                           ELSE M.Ersal_Time END
+   WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = FUN_MOVADIAN_Key(sBefore))
+     AND (sAskedRefID IS NULL OR FUN_MOVADIAN_Key(M.REFID) = FUN_MOVADIAN_Key(sAskedRefID))
+     AND (sAskedUID IS NULL OR FUN_MOVADIAN_Key(M.UID) = FUN_MOVADIAN_Key(sAskedUID))
+  RETURNING M.Mozo, M.FactorID INTO vMozo, vFactor;
+  Outcome := CASE WHEN FOUND THEN 'stored' ELSE 'changed' END;
+  IF vPacket IS NOT NULL AND NOT bLeft THEN
+    DELETE FROM tbl_MovadianPacket AS P WHERE P.ID = vPacket;
+  ELSIF vPacket IS NOT NULL THEN
+    UPDATE tbl_MovadianPacket AS P
+       SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
+           UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID), AskedAt = COALESCE(tNow, P.AskedAt)
+     WHERE P.ID = vPacket;
+    Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, sStatus, iYearCode) AS D), '[]');
+  END IF;
+  IF Outcome = 'changed' THEN
+    RETURN;
+  END IF;
+  IF vFactor IS NOT NULL AND FUN_MOVADIAN_GoesWithInvoice(vMozo, sStatus)
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    Outcome := 'removed';
+    RETURN;
+  END IF;
+  -- the record's new state may settle what its invoice is owed (a record
+  -- refused may take a packet of its invoice the authority accepted)
+  Done := Done || COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_BringBack(ARRAY[vFactor], FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]),
+                                                                            iYearCode) AS D), '[]');
+END
+$$;

@@ -1,0 +1,325 @@
+-- Tax submission: the record edit, the gold and export editors and the
+-- advanced edit.
+
+-- ---------------------------------------------------------------- what was sent
+
+-- Why record iID, and what its packet is built from (its invoice's gold and
+-- export figures), cannot be changed now: it was accepted, or it or another
+-- record of its invoice awaits the authority's answer. NULL when it can.
+-- Read under the invoice's lock by the writes below, and by the windows
+-- before they open.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EditRefusal(iID bigint)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT CASE
+         WHEN FUN_MOVADIAN_Accepted(M.Status) THEN 'صورت حساب ارسال شده امکان اصلاح وجود ندارد'
+         WHEN FUN_MOVADIAN_AwaitsAnswer(M.Status)
+              OR FUN_MOVADIAN_AnswerAwaited(ARRAY[M.FactorID], false) IS NOT NULL
+         THEN FUN_MOVADIAN_AwaitedText('صورت حساب را نمی توان اصلاح کرد', 'دوباره اصلاح کنید')
+       END
+  FROM tbl_Movadian AS M WHERE M.ID = iID
+$$;
+
+-- Holds the invoice of record iID for update, as its save does, then the
+-- invoice's records, and raises the refusal above. Raises too when the record
+-- is gone. The invoice's id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LockForEdit(iID bigint)
+RETURNS bigint
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_InvoiceOf(iID);
+  vRefusal text;
+BEGIN
+  PERFORM FUN_MOVADIAN_LockInvoiceForUpdate(vFactor);
+  PERFORM FUN_MOVADIAN_LockRecords(vFactor, iID);
+  IF NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.ID = iID) THEN
+    RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  vRefusal := FUN_MOVADIAN_EditRefusal(iID);
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  RETURN vFactor;
+END
+$$;
+
+-- The record edit of record iID: type, pattern, settlement and flight kind
+-- (codes), and the pattern's texts, each checked against its column.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditRecord(bigint, integer, integer, integer, integer, text, text, text, text,
+                                               text, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditRecord(iID bigint, KindSorat integer, Olgo integer, Tasvieh integer,
+                                                  Belit_FlightKind integer, Peyman_Num text, Saderat_Parvaneh text,
+                                                  Saderat_Gomrok text, Saderat_KotajNum text, Saderat_KotajDate text,
+                                                  Bime_Num text, Bime_Elhagh text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_MOVADIAN_LockForEdit(iID);
+  PERFORM FUN_CheckText(Peyman_Num, 'شماره قرارداد', 50);
+  PERFORM FUN_CheckText(Saderat_Parvaneh, 'شماره پروانه', 50);
+  PERFORM FUN_CheckText(Saderat_Gomrok, 'کد گمرک', 50);
+  PERFORM FUN_CheckText(Saderat_KotajNum, 'شماره کوتاژ', 50);
+  PERFORM FUN_CheckText(Saderat_KotajDate, 'تاریخ کوتاژ', 50);
+  PERFORM FUN_CheckText(Bime_Num, 'شماره بیمه', 50);
+  PERFORM FUN_CheckText(Bime_Elhagh, 'شماره بیمه الحاقیه', 50);
+  UPDATE tbl_Movadian AS M
+     SET KindSorat = SP_MOVADIAN_EditRecord.KindSorat, Olgo = SP_MOVADIAN_EditRecord.Olgo,
+         Tasvieh = SP_MOVADIAN_EditRecord.Tasvieh, Belit_FlightKind = SP_MOVADIAN_EditRecord.Belit_FlightKind,
+         Peyman_Num = SP_MOVADIAN_EditRecord.Peyman_Num, Saderat_Parvaneh = SP_MOVADIAN_EditRecord.Saderat_Parvaneh,
+         Saderat_Gomrok = SP_MOVADIAN_EditRecord.Saderat_Gomrok,
+         Saderat_KotajNum = SP_MOVADIAN_EditRecord.Saderat_KotajNum,
+         Saderat_KotajDate = SP_MOVADIAN_EditRecord.Saderat_KotajDate, Bime_Num = SP_MOVADIAN_EditRecord.Bime_Num,
+         Bime_Elhagh = SP_MOVADIAN_EditRecord.Bime_Elhagh
+   WHERE M.ID = iID;
+END
+$$;
+
+-- The gold editor: the wage, profit, commission, their sum and the wage tax of
+-- row iRowID of record iID's invoice, and the wage VAT percentage kept in the
+-- settings.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditGold(bigint, bigint, numeric, numeric, numeric, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditGold(iID bigint, iRowID bigint, Ojrat numeric, Sod numeric,
+                                                Amalkary numeric, GoldSum numeric, TaxOjrat numeric, VAT numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_LockForEdit(iID);
+BEGIN
+  PERFORM FUN_CheckAmount(Ojrat, 'اجرت');
+  PERFORM FUN_CheckAmount(Sod, 'سود فروشنده');
+  PERFORM FUN_CheckAmount(Amalkary, 'حق العملکاری');
+  PERFORM FUN_CheckAmount(GoldSum, 'جمع اجرت، سود و حق العملکاری');
+  PERFORM FUN_CheckAmount(TaxOjrat, 'مالیات اجرت');
+  PERFORM FUN_CheckNumber(VAT, 'درصد ارزش افزوده اجرت', 5, 2);
+  UPDATE tbl_Factor_Detail AS D
+     SET GOLD_Ojrat = Ojrat, GOLD_Sod = Sod, GOLD_Amalkary = Amalkary, GOLD_Sum = GoldSum, GOLD_TAXOjrat = TaxOjrat
+   WHERE D.ID = iRowID AND D.FactorID = vFactor;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف دیگر در فاکتور نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  UPDATE tbl_MovadianSetting SET VATGold = VAT;
+END
+$$;
+
+-- The export editor: row iRowID's export figures of record iID's invoice.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_EditSaderat(bigint, bigint, numeric, numeric, text, numeric, numeric, numeric);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_EditSaderat(iID bigint, iRowID bigint, Vazn numeric, Arz numeric,
+                                                   ArzKind text, ArzRate numeric, ArzeshRiali numeric,
+                                                   ArzeshArzi numeric)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint := FUN_MOVADIAN_LockForEdit(iID);
+BEGIN
+  PERFORM FUN_CheckNumber(Vazn, 'وزن خالص', 18, 3);
+  PERFORM FUN_CheckNumber(Arz, 'میزان ارز', 25, 2);
+  PERFORM FUN_CheckText(ArzKind, 'نوع ارز', 50);
+  PERFORM FUN_CheckAmount(ArzRate, 'نرخ ارز');
+  PERFORM FUN_CheckAmount(ArzeshRiali, 'ارزش ریالی');
+  PERFORM FUN_CheckNumber(ArzeshArzi, 'ارزش ارزی', 25, 2);
+  UPDATE tbl_Factor_Detail AS D
+     SET SADERAT_Vazn = Vazn, SADERAT_Arz = Arz, SADERAT_ArzKind = ArzKind, SADERAT_ArzRate = ArzRate,
+         SADERAT_ArzeshRiali = ArzeshRiali, SADERAT_ArzeshArzi = ArzeshArzi
+   WHERE D.ID = iRowID AND D.FactorID = vFactor;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این ردیف دیگر در فاکتور نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+END
+$$;
+
+-- ---------------------------------------------------------------- settling by hand
+
+-- The advanced edit of record iID as the user confirmed it: the status,
+-- serial (NULL keeps it), reference tax id and correction date set by hand,
+-- or the record removed (bRemove). sSeen is the status the dialog showed.
+-- Refused while another computer's send or inquiry holds the record (its
+-- answer would be lost), when the record changed since it was shown, for a
+-- status the advanced edit does not offer (but none and the record's own),
+-- and for a waiting status on a record with neither a reference number nor a
+-- uid to be asked by. A status changed by hand, or the record removed, lets
+-- its packets still awaiting their answer go, told so first by the window:
+-- another may be sent for the invoice meanwhile, and they are still asked
+-- about at every send and group inquiry (should the authority accept both, a
+-- cancellation of one is written then). Set waiting again, its packet
+-- holds back another again. A record whose invoice is gone already can never
+-- be sent: let go to a state that may be sent, it goes as the invoice's
+-- delete takes such a record. A record removed leaves what the authority is
+-- owed without it written again (FUN_MOVADIAN_BringBack):
+-- the books differing from what it last accepted, say, once a correction
+-- whose packet it never got is removed. Returns what the user is told of
+-- that; NULL when nothing. A status changed by hand replaces the record's
+-- errors with what the hand did.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
+                                                   iSerial bigint, sMarja text, sDate text)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vFactor bigint;
+  vRec tbl_Movadian%ROWTYPE;
+  vWas record;
+  vNew record;
+  vGone boolean;
+  vLeft boolean := false;
+  vChanged boolean;  -- the status is set to another by hand
+  vPackets bigint[];
+  vTaxIDs text[];
+  vInvoices bigint[];
+BEGIN
+  IF NOT FUN_MOVADIAN_TrySendLock(iID, true) THEN
+    RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
+  END IF;
+  vFactor := FUN_MOVADIAN_InvoiceOf(iID);
+  vPackets := ARRAY(SELECT P.ID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = iID ORDER BY P.ID);
+  -- what removing it may write again concerns its packets' invoices too
+  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], vPackets);
+  SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
+  END IF;
+  SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
+  IF FUN_MOVADIAN_StateKey(vRec.Status) <> FUN_MOVADIAN_StateKey(sSeen) THEN
+    RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
+      COALESCE(vWas.Caption, FUN_MOVADIAN_StateKey(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
+  vChanged := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
+  IF NOT bRemove THEN
+    IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
+      RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
+    END IF;
+    IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
+      RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
+        COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
+    END IF;
+    PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
+    IF COALESCE(btrim(sDate), '') <> '' THEN
+      PERFORM FUN_CheckSolarDate(sDate, 'تاریخ صورت حساب اصلاحی / ابطالی');
+    END IF;
+  END IF;
+  vGone := vRec.FactorID IS NOT NULL
+           AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
+  IF bRemove OR (vChanged AND NOT vNew.Awaits) THEN
+    -- what it sent stays asked about, but holds nothing back any more
+    UPDATE tbl_MovadianPacket AS P SET LetGo = 1 WHERE P.MovadianID = iID AND P.Decision IS NULL;
+    vLeft := FOUND;
+  ELSIF vChanged AND vNew.Awaits THEN
+    -- waiting again: the packet of its uid or reference number is its own again
+    UPDATE tbl_MovadianPacket AS P SET LetGo = 0
+     WHERE P.MovadianID = iID AND P.Decision IS NULL
+       AND (P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID));
+    IF NOT FOUND THEN
+      INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
+                                      Serial, Marja_TAXID, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
+      SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo,
+             COALESCE(vRec.Mozo, 1), vRec.Serial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID), FUN_MOVADIAN_IdKey(vRec.TAXID),
+             FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time
+        FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
+    END IF;
+  END IF;
+  -- a typed serial under the serial lock, the last of all
+  IF NOT bRemove AND iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
+    PERFORM FUN_MOVADIAN_Lock();
+    IF iSerial <= 0 THEN
+      RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
+    END IF;
+    IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
+      RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
+    END IF;
+  END IF;
+  IF bRemove THEN
+    -- its packets stay, asked about until the authority decides them; what
+    -- the authority is owed without the record (a correction or a
+    -- cancellation removed, sent or never, say) is written again
+    vTaxIDs := FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]);
+    vInvoices := ARRAY(SELECT vFactor UNION SELECT F FROM unnest(vPackets) AS X(ID),
+                                                   LATERAL FUN_MOVADIAN_PacketInvoices(X.ID) AS F);
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(vInvoices, vTaxIDs) AS D);
+  END IF;
+  IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
+    DELETE FROM tbl_Movadian WHERE ID = iID;
+    RETURN 'فاکتور این صورت حساب حذف شده است و صورت حساب را نمی توان فرستاد؛ سابقه آن مانند حذف فاکتور برداشته شد'
+           || CASE WHEN vLeft
+                   THEN '. بسته ای که پیش تر از آن رفته بود در ارسال یا استعلام گروهی بعدی از سازمان امور مالیاتی '
+                        'پرسیده می شود و اگر پذیرفته شده باشد صورت حساب ابطالی آن صادر می شود'
+                   ELSE '' END;
+  END IF;
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = FUN_MOVADIAN_Key(sMarja),
+         EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
+   WHERE M.ID = iID;
+  -- what the record said of its state before (that it is never sent again,
+  -- the authority's errors) no longer holds: its errors say what the hand did
+  IF vChanged THEN
+    UPDATE tbl_Movadian AS M
+       SET IsServerError = 0,
+           Error = FUN_MOVADIAN_OneError(
+                     format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
+                     || CASE WHEN vLeft THEN '؛ بسته ای که پیش تر از آن رفته بود همچنان از سازمان امور مالیاتی '
+                                             'پرسیده می شود و اگر سازمان هر دو را بپذیرد، صورت حساب ابطالی یکی از '
+                                             'آنها خودکار صادر می شود' ELSE '' END)
+     WHERE M.ID = iID;
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+-- ---------------------------------------------------------------- packets nobody waits on
+
+-- The packets still undecided that no record waits on as its own (let go by
+-- hand, of records removed, of invoices deleted), retired ones too, for the
+-- user to see: what each went as, when it went and was last asked about,
+-- the authority's last answer, and whether it is retired.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
+RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
+               UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
+               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
+       P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt,
+       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID)
+  FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL
+   AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                    WHERE M.ID = P.MovadianID AND P.LetGo = 0 AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
+                      AND ((P.UID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = P.UID)
+                           OR (P.REFID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = P.REFID)))
+ ORDER BY P.ID
+$$;
+
+-- Retires packet iPacketID at tNow, as the user asked: one undecided that no
+-- record waits on is no longer asked about at a send or group inquiry and
+-- holds nothing back; it stays recorded, and is still decided by the
+-- authority's answer when the user asks about it by hand. Refused, saying
+-- why, for one decided, one a record waits on, or one retired already.
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint, tNow timestamp)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vP tbl_MovadianPacket%ROWTYPE;
+BEGIN
+  PERFORM FUN_MOVADIAN_LockConcerned(NULL, ARRAY[iPacketID]);
+  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  IF NOT FOUND OR vP.Decision IS NOT NULL THEN
+    RAISE EXCEPTION 'سازمان امور مالیاتی درباره این بسته تصمیم گرفته است و کنار گذاشتن آن لازم نیست'
+      USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  IF vP.Retired = 1 THEN
+    RAISE EXCEPTION 'این بسته پیش تر کنار گذاشته شده است' USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM FUN_MOVADIAN_UnansweredPackets() AS U WHERE U.ID = iPacketID) THEN
+    RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
+      USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = tNow, LetGo = 1 WHERE P.ID = iPacketID;
+END
+$$;

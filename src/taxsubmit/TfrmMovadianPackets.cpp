@@ -1,0 +1,125 @@
+#include "TfrmMovadianPackets.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QHBoxLayout>
+
+#include "forms/FormStyle.h"
+
+void TUnansweredPacketsModel::SetRows(const QList<TUnansweredPacket>& rows) {
+  beginResetModel();
+  Rows = rows;
+  endResetModel();
+}
+
+QStringList TUnansweredPacketsModel::Titles() {
+  return {QStringLiteral("شماره فاکتور"), QStringLiteral("نوع"),          QStringLiteral("سریال"),
+          QStringLiteral("شماره مالیاتی"), QStringLiteral("زمان ارسال"), QStringLiteral("آخرین استعلام"),
+          QStringLiteral("آخرین پاسخ سازمان"), QStringLiteral("وضعیت")};
+}
+
+QVariant TUnansweredPacketsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Rows.size()) return {};
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  if (role != Qt::DisplayRole) return {};
+  const TUnansweredPacket& p = Rows[index.row()];
+  switch (index.column()) {
+    case 0: return p.FactorNum;
+    case 1: return p.Subject;
+    case 2: return p.Serial;
+    case 3: return p.TaxID;
+    case 4: return p.Sent;
+    case 5: return p.Asked;
+    case 6: return p.Said;
+    case 7: return p.State;
+  }
+  return {};
+}
+
+QVariant TUnansweredPacketsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return Titles().value(section);
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+TfrmMovadianPackets::TfrmMovadianPackets(QWidget* parent) : TfrmBaseDialog(parent) {
+  setObjectName(QStringLiteral("frmMovadianPackets"));
+  setWindowTitle(QStringLiteral("بسته های بی پاسخ"));
+  NotAnEntryDialog();
+  lblHeader = new QLabel(pnlMain);
+  lblHeader->setObjectName(QStringLiteral("lblHeader"));
+  lblHeader->setWordWrap(true);
+  lblHeader->setText(QStringLiteral(
+      "بسته هایی که به سازمان امور مالیاتی رفته اند و سازمان هنوز درباره آنها تصمیم نگرفته است، اما صورت حسابی "
+      "منتظر پاسخ آنها نیست. هر بسته تا یک روز پس از ارسال در هر ارسال و استعلام گروهی پرسیده می شود و پس از آن، "
+      "اگر سازمان آن را پیدا نکند، روزی یک بار. با F3 همین حالا از سازمان بپرسید؛ بسته ای را که در کارپوشه خود در "
+      "سایت سازمان امور مالیاتی نمی بینید می توانید کنار بگذارید (F8)."));
+  Body()->addWidget(lblHeader);
+  grdPackets = new QTableView(pnlMain);
+  grdPackets->setObjectName(QStringLiteral("grdPackets"));
+  grdPackets->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdPackets->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdPackets->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdPackets->verticalHeader()->hide();
+  grdPackets->setMinimumSize(1100, 360);
+  Model = new TUnansweredPacketsModel(this);
+  grdPackets->setModel(Model);
+  const int widths[] = {100, 90, 80, 230, 150, 150, 140, 160};
+  for (int c = 0; c < 8; ++c) grdPackets->setColumnWidth(c, widths[c]);
+  Body()->addWidget(grdPackets, 1);
+  btnOK->setText(QStringLiteral("بستن"));
+  btnCancel->hide();
+
+  auto* ask = new QAction(QStringLiteral("استعلام بسته"), this);
+  ask->setObjectName(QStringLiteral("actAsk"));
+  ask->setShortcut(Qt::Key_F3);
+  connect(ask, &QAction::triggered, this, [this] { AskCurrent(); });
+  addAction(ask);
+  auto* retire = new QAction(QStringLiteral("کنار گذاشتن بسته"), this);
+  retire->setObjectName(QStringLiteral("actRetire"));
+  retire->setShortcut(Qt::Key_F8);
+  connect(retire, &QAction::triggered, this, [this] { RetireCurrent(); });
+  addAction(retire);
+  auto* btnAsk = new QPushButton(QStringLiteral("استعلام (F3)"), pnlMain);
+  btnAsk->setObjectName(QStringLiteral("btnAsk"));
+  connect(btnAsk, &QPushButton::clicked, ask, &QAction::trigger);
+  auto* btnRetire = new QPushButton(QStringLiteral("کنار گذاشتن (F8)"), pnlMain);
+  btnRetire->setObjectName(QStringLiteral("btnRetire"));
+  connect(btnRetire, &QPushButton::clicked, retire, &QAction::trigger);
+  auto* row = new QHBoxLayout;
+  row->addWidget(btnAsk);
+  row->addWidget(btnRetire);
+  row->addStretch(1);
+  Body()->addLayout(row);
+  for (QPushButton* b : {btnAsk, btnRetire}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+}
+
+qint64 TfrmMovadianPackets::CurrentID() const {
+  const QModelIndex i = grdPackets->currentIndex();
+  return i.isValid() && i.row() < Model->Rows.size() ? Model->Rows[i.row()].ID : 0;
+}
+
+void TfrmMovadianPackets::Reload() {
+  const qint64 current = CurrentID();
+  if (Read) Model->SetRows(Read());
+  int row = 0;
+  for (int r = 0; r < Model->Rows.size(); ++r)
+    if (Model->Rows[r].ID == current) row = r;
+  if (!Model->Rows.isEmpty()) grdPackets->setCurrentIndex(Model->index(row, 0));
+}
+
+void TfrmMovadianPackets::AskCurrent() {
+  const qint64 id = CurrentID();
+  if (id && Ask && Ask(id)) Reload();
+}
+
+void TfrmMovadianPackets::RetireCurrent() {
+  const qint64 id = CurrentID();
+  if (id && Retire && Retire(id)) Reload();
+}

@@ -1,0 +1,182 @@
+// What a sale's corrections and cancellations owe the authority: a follow-up
+// removed by hand before it was sent is written again; a correction is written
+// only when the invoice changed in what its packet carries, at most one
+// waits, and one never sent goes once the authority holds the books again;
+// the catalogue and the parties edited after a sale change none of its
+// packets.
+#include <QJsonArray>
+
+#include "PacketsFixture.h"
+#include "db/ServerCall.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+using taxtest::ordered_json;
+
+class FollowUpsTest : public PacketsTest {
+ protected:
+  // A sale sent and accepted: its main record.
+  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
+    collect(c);
+    const QString main = record(s.f);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(main, "Status"), "SUCCESS");
+    return main;
+  }
+  // The sale saved again with its rows as they are and another description.
+  void saveDescription(const Sale& s, const QString& comment) {
+    exec("DELETE FROM " + factorSql);
+    exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods) "
+         "SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
+         {{"f", s.f.toLongLong()}});
+    salestest::Header h;
+    h.number = s.n;
+    h.ht2 = seeded::kPartyAli;
+    h.comment = comment;
+    save(h, 1);
+  }
+  int corrections(const Sale& s) {
+    return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})
+        .toInt();
+  }
+};
+
+// A correction or a cancellation removed by hand before it was ever sent is
+// owed all the same: it is written again, and said so.
+TEST_F(FollowUpsTest, AFollowUpNeverSentRemovedByHandIsWrittenAgain) {
+  for (const bool deleteIt : {false, true}) {
+    SCOPED_TRACE(deleteIt ? "the cancellation of a deleted invoice" : "the correction of an edited invoice");
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const QString main = sentAndAccepted(c, s);
+    const QString taxid = field(main, "TAXID");
+    if (deleteIt) deleteInvoice(s.n);
+    else edit(s, "3");
+    const int mozo = deleteIt ? 3 : 2;
+    const QString follow = record(s.f, mozo);
+    ASSERT_FALSE(follow.isEmpty());
+    TServerCall removal(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    removal.Arg("iID", follow.toLongLong(), "bigint").Arg("sSeen", "", "text").Arg("bRemove", true, "boolean")
+        .Arg("sStatus", "", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", field(follow, "Marja_TAXID"), "text")
+        .Arg("sDate", "", "text");
+    removal.Exec();
+    const QString said = removal.Scalar().toString();
+    const QString again = value("SELECT ID FROM tbl_Movadian WHERE Mozo = :m AND Marja_TAXID = :t",
+                                {{"m", mozo}, {"t", taxid}});
+    EXPECT_FALSE(again.isEmpty()) << "not written again";
+    EXPECT_TRUE(said.contains(deleteIt ? QStringLiteral("صورت حساب ابطالی") : QStringLiteral("صورت حساب اصلاحی")))
+        << said.toStdString();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    if (deleteIt) EXPECT_TRUE(held(s).empty()) << fake->HoldingsText();
+    else expectHeldAsBooks(s);
+  }
+}
+
+// A correction is written only when the invoice changed in what its packet
+// carries, never a second while one waits, and one never sent goes once the
+// books are back to what the authority holds.
+TEST_F(FollowUpsTest, ACorrectionIsWrittenOnlyWhenWhatThePacketCarriesChanged) {
+  struct Case {
+    const char* what;
+    QStringList edits;  // quantities saved in turn; "" saves only another description
+    int waiting;        // corrections waiting afterwards
+  };
+  const QList<Case> cases = {
+      {"the description only", {""}, 0},
+      {"two edits before sending", {"3", "4"}, 1},
+      {"an edit and one back to what the authority holds", {"3", "2"}, 0},
+      {"an edit and the description", {"5", ""}, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    sentAndAccepted(c, s);
+    for (const QString& q : k.edits) {
+      if (q.isEmpty()) saveDescription(s, QStringLiteral("توضیح تازه"));
+      else edit(s, q);
+    }
+    EXPECT_EQ(corrections(s), k.waiting);
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    // the authority got no correction that said what it held
+    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; }),
+              k.waiting);
+    expectHeldAsBooks(s);
+  }
+}
+
+// The catalogue and the buyer edited after a sale change none of its packets:
+// one accepted later owes no correction for it, and a correction owed for
+// the invoice's own edit carries the names, codes and VAT rate the invoice
+// was saved with, a rate its VAT agrees with.
+TEST_F(FollowUpsTest, CatalogueAndPartyEditsAfterTheSaleChangeNoPacketOfIt) {
+  struct Case {
+    const char* what;
+    const char* sql;   // the edit, :g the sale's goods item
+    const char* undo;  // the catalogue or the party as it was
+  };
+  const QList<Case> cases = {
+      {"the goods item renamed", "UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g",
+       "UPDATE tbl_Goods SET CName = left(CName, -3) WHERE Code = :g"},
+      {"its VAT rate from 9 to 10", "UPDATE tbl_Goods SET Tax = 10 WHERE Code = :g",
+       "UPDATE tbl_Goods SET Tax = 9 WHERE Code = :g"},
+      {"its tax id", "UPDATE tbl_Goods SET ShenaseTAX = '2710000138631' WHERE Code = :g",
+       "UPDATE tbl_Goods SET ShenaseTAX = '2710000138624' WHERE Code = :g"},
+      {"the buyer's postal code",
+       "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL",
+       "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL"},
+  };
+  exec("UPDATE tbl_Second_Tafsili SET TAXCodePosti = '1234567891' WHERE Code = 1");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    exec("UPDATE tbl_Goods SET Tax = 9 WHERE Code = :g", {{"g", s.goods}});
+    // saved with the rate 9: VAT 37,800 on 420,000
+    edit(s, "2");
+    TMovadian_ListFactors c(nullptr, dm.get());
+    // sent into the authority's queue, edited there meanwhile, then accepted
+    fake->QueueInvoices("PENDING");
+    collect(c);
+    const QString main = record(s.f);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    exec(k.sql, {{"g", s.goods}});
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    c.ESTELAM_SORATHESAB(main.toLongLong());
+    ASSERT_EQ(field(main, "Status"), "SUCCESS");
+    EXPECT_EQ(corrections(s), 0) << "a correction of an invoice nobody touched";
+    // the invoice's own edit, then the catalogue again: the correction carries the sale as saved
+    exec(k.undo, {{"g", s.goods}});
+    edit(s, "3");
+    ASSERT_EQ(corrections(s), 1);
+    exec(k.sql, {{"g", s.goods}});
+    fake->ClearLog();
+    collect(c, 1);
+    const QString corr = record(s.f, 2);
+    c.TIK_Factor(corr.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
+    ASSERT_EQ(sent.size(), 1u);
+    const ordered_json& row = sent[0].invoice.at("body")[0];
+    EXPECT_EQ(row.at("vra").get<double>(), 9.0);
+    EXPECT_EQ(row.at("vam").get<double>(), 56700.0);
+    EXPECT_EQ(row.at("sstt").get<std::string>(), s.name.toStdString());
+    EXPECT_EQ(row.at("sstid").get<std::string>(), kGoodsTaxId);
+    const ordered_json& header = sent[0].invoice.at("header");
+    if (header.contains("bpc")) {
+      EXPECT_EQ(header.at("bpc").get<std::string>(), "1234567891");
+    }
+    exec(k.undo, {{"g", s.goods}});
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    expectHeldAsBooks(s);
+  }
+}
+
+}  // namespace

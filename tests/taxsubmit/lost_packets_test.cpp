@@ -1,0 +1,144 @@
+// A packet the authority never received, or lost, no record waiting on it
+// any more: asked about at every send and group inquiry while the authority
+// may still be deciding it (a day after it went), then once a day, so asks
+// do not grow with such packets; always under the fiscal id and key it went
+// under; and the user sees it and may retire it, after which it is asked
+// only by hand and stays recorded.
+#include "PacketsFixture.h"
+#include "date/DateClock.h"
+#include "db/ServerCall.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+
+class LostPacketsTest : public PacketsTest {
+ protected:
+  void SetUp() override {
+    PacketsTest::SetUp();
+    if (HasFatalFailure()) return;
+    hooks.install(&DateClock::setNow, [this] { return now; });
+  }
+  QDateTime now = QDateTime(QDate(2024, 6, 10), QTime(10, 0));
+
+  // A sale sent, lost by the authority, let go and deleted: its packet is
+  // asked about with no record waiting on it. Its uid.
+  QString lostPacket(TMovadian_ListFactors& c) {
+    const Sale s = sale();
+    fake->LoseNextPacket();
+    collect(c);
+    const QString id = record(s.f);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    const QString uid = field(id, "UID");
+    letGo(c, id, true);
+    deleteInvoice(s.n);
+    return uid;
+  }
+  // How many times the authority was asked about each uid by a group inquiry now.
+  QList<int> asksOf(TMovadian_ListFactors& c, const QStringList& uids) {
+    fake->ClearLog();
+    c.ESTELAM_List();
+    QList<int> out;
+    const auto log = fake->Log(FakeTaxAuthority::kByUid);
+    for (const QString& u : uids)
+      out << int(std::count_if(log.begin(), log.end(), [&](const taxtest::LoggedRequest& q) {
+        return q.body.find(u.toStdString()) != std::string::npos;
+      }));
+    return out;
+  }
+};
+
+TEST_F(LostPacketsTest, ALostPacketIsAskedAboutAtEveryRoundForADayThenOnceADay) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  QStringList uids;
+  for (int i = 0; i < 3; ++i) uids << lostPacket(c);
+  struct Step {
+    qint64 minutes;  // after the packets went
+    bool asked;
+  };
+  const QList<Step> steps = {
+      {60, true},            // while the authority may still be deciding them
+      {120, true},           //
+      {24 * 60 + 60, false}, // a day on, not found, asked 23 hours ago
+      {24 * 60 + 180, true}, // asked more than a day ago
+      {24 * 60 + 240, false},
+      {48 * 60 + 240, true},
+  };
+  const QDateTime sent = now;
+  for (const Step& k : steps) {
+    SCOPED_TRACE(QStringLiteral("%1 minutes after").arg(k.minutes).toStdString());
+    now = sent.addSecs(k.minutes * 60);
+    EXPECT_EQ(asksOf(c, uids), QList<int>(3, k.asked ? 1 : 0));
+  }
+  // a send asks them no more than a group inquiry does
+  now = now.addSecs(3600);
+  fake->ClearLog();
+  collect(c);
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 0u);
+}
+
+// The settings take another fiscal id and key: a packet that went under the
+// first is asked about under the first, with its key.
+TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString uid = lostPacket(c);
+  const taxtest::RsaKeyPair other = taxtest::MakeRsaKeyPair();
+  fake->RegisterTaxpayer("B22317", other.publicPem);
+  TServerCall save(*fixture, QStringLiteral("SP_MOVADIAN_SaveSetting"));
+  save.Arg("Yekta", "B22317", "text").Arg("VerKind", 1, "integer").Arg("OlgoDefault", 1, "integer")
+      .Arg("TasviehDefault", 1, "integer").Arg("NewKey", QString::fromStdString(other.privatePem), "text")
+      .Arg("CSR", "", "text").Arg("CodeECO", kSellerCode, "text");
+  save.Exec();
+  now = now.addSecs(3600);
+  fake->ClearLog();
+  c.ESTELAM_List();
+  const auto log = fake->Log(FakeTaxAuthority::kByUid);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].body.find(uid.toStdString()), std::string::npos);
+  EXPECT_NE(log[0].body.find(kFiscalId), std::string::npos);
+  EXPECT_EQ(fake->AllProblems(), "");
+}
+
+// The user sees the packet, and retires it after a question that says what
+// it risks: it is no longer asked about at a round, stays recorded, and may
+// still be asked about by hand; "no" retires nothing.
+TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const QString uid = lostPacket(c);
+  now = now.addSecs(3600);
+  c.ESTELAM_List();
+  const QList<TUnansweredPacket> seen = c.UnansweredPackets();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_FALSE(seen[0].TaxID.isEmpty());
+  EXPECT_EQ(seen[0].Said, QStringLiteral("پیدا نشد"));
+  EXPECT_FALSE(seen[0].Asked.isEmpty());
+  EXPECT_TRUE(seen[0].Subject.contains(QStringLiteral("فاکتور حذف شده")));
+  for (const bool yes : {false, true}) {
+    answers.entries.clear();
+    answers.answers = {yes};
+    c.RetirePacket(seen[0].ID);
+    ASSERT_EQ(answers.entries.size(), 1);
+    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است فاکتور دو بار نزد سازمان بماند")));
+    EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", uid}}), yes ? "1" : "0");
+  }
+  // retired: not asked at the rounds, nor holding anything back; still seen and asked by hand
+  now = now.addSecs(7 * 24 * 3600);
+  EXPECT_EQ(asksOf(c, {uid}), QList<int>{0});
+  const QList<TUnansweredPacket> still = c.UnansweredPackets();
+  ASSERT_EQ(still.size(), 1);
+  EXPECT_TRUE(still[0].State.startsWith(QStringLiteral("کنار گذاشته در ")));
+  fake->ClearLog();
+  c.AskPacket(still[0].ID);
+  EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 1u);
+  // retiring it again is refused in words
+  answers.entries.clear();
+  answers.answers = {true};
+  c.RetirePacket(still[0].ID);
+  EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("پیش تر کنار گذاشته شده است")))
+      << answers.texts().join('|').toStdString();
+}
+
+}  // namespace

@@ -38,12 +38,15 @@ class EventOrdersFixture : public TaxSubmitTest {
   struct ProgramStopped {
     const Machine* machine;
   };
-  // A sale of the books: its number, invoice, goods item and every name the
-  // item had (the authority's holding of it is found by them).
+  // A sale of the books: its number, invoice, buyer, goods item and every
+  // name the item had (the authority's holding of it is found by them); when
+  // it was last saved and its goods item last edited (m_edits).
   struct Book {
     qint64 n = 0;
     QString f, goods;
     QStringList names;
+    int party = 0;
+    qint64 saved = 0, goodsEdited = 0;
     bool deleted = false;
   };
 
@@ -162,9 +165,12 @@ class EventOrdersFixture : public TaxSubmitTest {
   // retries should have hidden, or a lock waited for, is not one of them.
   static bool refusalShown(const EDatabaseError& e) {
     static const QStringList shown = {"23514", "55000", "55P03", "P0002", "23505", "23503"};
-    static const QRegularExpression persian(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
     if (dynamic_cast<const EConnectionLost*>(&e)) return false;
-    return shown.contains(e.sqlState()) && e.message().contains(persian);
+    return shown.contains(e.sqlState()) && persian(e.message());
+  }
+  static bool persian(const QString& text) {
+    static const QRegularExpression letter(QStringLiteral("[\\x{0600}-\\x{06FF}]"));
+    return text.contains(letter);
   }
 
   // ------------------------------------------------------------ where a send can be met
@@ -194,7 +200,12 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (!outer || roll >= 35) return;
     note(where + QStringLiteral(":"));
     ++m_indent;
+    // what runs beside a command the user asked by hand is no ask of that command
+    const bool byHand = m_byHand;
+    m_byHand = false;
     beside(m);
+    observe();
+    m_byHand = byHand;
     --m_indent;
   }
   // What happens between a send's transactions: another computer's command or the world's.
@@ -219,6 +230,23 @@ class EventOrdersFixture : public TaxSubmitTest {
   void advance(qint64 seconds) {
     observe();
     m_now = m_now.addSecs(seconds);
+  }
+  // A command by which the user asks the authority about one record or packet
+  // of their own choosing: its asks are theirs, not a round's, and (c) does
+  // not count them.
+  void byHand(const std::function<void()>& work) {
+    observe();
+    const bool was = m_byHand;
+    m_byHand = true;
+    try {
+      work();
+    } catch (...) {
+      observe();
+      m_byHand = was;
+      throw;
+    }
+    observe();
+    m_byHand = was;
   }
 
   // ------------------------------------------------------------ checks after every step
@@ -257,7 +285,7 @@ class EventOrdersFixture : public TaxSubmitTest {
       } catch (const std::exception&) {
         continue;
       }
-      if (uid.empty() || !m_seen.count(uid) || m_seen[uid].secsTo(m_now) <= 24 * 3600) continue;
+      if (m_byHand || uid.empty() || !m_seen.count(uid) || m_seen[uid].secsTo(m_now) <= 24 * 3600) continue;
       if (++m_asks[{uid, m_now.date()}] == 2)
         fault("asks", QStringLiteral("packet %1, not found since %2, asked again on %3 (at every send, not once a day)")
                           .arg(QString::fromStdString(uid), m_seen[uid].toString("MM-dd HH:mm"),
@@ -267,13 +295,25 @@ class EventOrdersFixture : public TaxSubmitTest {
 
   // After every step: (a) what the authority objects to in what it received;
   // (b) at most one correction of an invoice waits, one cancellation names a
-  // tax id, and every follow-up names one; (c) above.
+  // tax id, and every follow-up names one; (c) above; (d) what a window said
+  // (a refusal it caught and showed) is Persian, and never the sentence of a
+  // refusal the server's retries should have hidden.
   void checkStep() {
     observe();
+    const QString retried = DbErrors::refusalText(QStringLiteral("40P01"), DbWork::Save).section(QChar(0x061B), 0, 0);
+    for (; m_saidSeen < answers.entries.size(); ++m_saidSeen) {
+      const QString& said = answers.entries[m_saidSeen].text;
+      if (!persian(said)) fault("error", QStringLiteral("said to the user: ") + said);
+      else if (said.contains(retried)) fault("error", QStringLiteral("a retried refusal said to the user: ") + said);
+    }
     const auto objections = fake->Objections();
-    for (size_t i = m_objectionsSeen; i < objections.size(); ++i)
-      fault(objections[i].rfind("correction", 0) == 0 ? "needless correction" : "contradiction",
-            QString::fromStdString(objections[i]));
+    for (size_t i = m_objectionsSeen; i < objections.size(); ++i) {
+      const QString said = QString::fromStdString(objections[i]);
+      if (objections[i].rfind("correction", 0) != 0) fault("contradiction", said);
+      else if (savedAfterItsDataChanged(objections[i]))
+        note(QStringLiteral("(a correction of the buyer's or the goods' data the sale's save took up: %1)").arg(said));
+      else fault("needless correction", said);
+    }
     m_objectionsSeen = objections.size();
     for (const QString& line : rows(
              "SELECT 'invoice ' || FactorID || ': ' || count(*) || ' corrections not accepted' FROM tbl_Movadian "
@@ -286,6 +326,25 @@ class EventOrdersFixture : public TaxSubmitTest {
         m_followUpFaults << line;
         fault("follow-ups", line);
       }
+  }
+
+  // Whether a correction the authority says changes none of its amounts
+  // brings what the sale's save took up: the sale was saved after its buyer's
+  // or its goods item's data last changed, and so carries them (a correction
+  // with the same amounts and the same data carries what the authority holds,
+  // said apart).
+  bool savedAfterItsDataChanged(const std::string& objection) {
+    if (objection.find("changes none of the amounts") == std::string::npos) return false;
+    const std::string prefix = "correction packet ";
+    const std::string uid = objection.substr(prefix.size(), objection.find(' ', prefix.size()) - prefix.size());
+    for (const taxtest::PacketRecord& p : fake->Enqueued()) {
+      if (p.uid != uid) continue;
+      for (const auto& row : p.invoice.value("body", taxtest::ordered_json::array()))
+        for (const Book& b : m_books)
+          if (b.names.contains(QString::fromStdString(row.value("sstt", ""))))
+            return b.saved > std::max(b.goodsEdited, m_partyEdited[b.party]);
+    }
+    return false;
   }
 
   // ------------------------------------------------------------ the end
@@ -352,8 +411,18 @@ class EventOrdersFixture : public TaxSubmitTest {
       fault("no tax id", QStringLiteral("record %1 is accepted without its tax id").arg(r));
   }
 
+  // The records a computer's list has ticked, in ID order.
+  QString ticks(const Machine& m) {
+    QStringList out;
+    if (m.list)
+      for (const QString& id : rows("SELECT ID FROM tbl_Movadian ORDER BY ID"))
+        if (m.list->Ticked(id.toLongLong())) out << id;
+    return out.join(' ');
+  }
+
   // Everything a failing sequence leaves to read, and how to run it alone.
-  QString report(quint32 seed, int steps, const QString& only) {
+  // env: what the run takes from the environment beside the script's arguments.
+  QString report(quint32 seed, int steps, const QString& env) {
     QStringList packets;
     for (const taxtest::PacketRecord& p : fake->Enqueued())
       packets << QStringLiteral("%1 %2 ins %3 ref %4 %5 %6 %7")
@@ -363,16 +432,19 @@ class EventOrdersFixture : public TaxSubmitTest {
                           QString::fromLatin1(taxtest::StateName(p.state)), QString::fromStdString(p.errors.dump()));
     QString text;
     QTextStream out(&text);
-    out << "seed " << seed << ", " << steps << " steps; run it alone:\n  tests/taxsubmit/event-orders 1 " << steps
-        << ' ' << seed << (only.isEmpty() ? QString() : QStringLiteral(" (with KELVARO_TAX_ONLY=%1)").arg(only))
+    out << "seed " << seed << ", " << steps << " steps; run it alone:\n  " << (env.isEmpty() ? QString() : env + ' ')
+        << "tests/taxsubmit/event-orders 1 " << steps << ' ' << seed
         << "\nfault kinds: " << m_kinds.join(',') << "\nfaults:\n  " << m_faults.join("\n  ") << "\nsteps:\n"
-        << m_log.join('\n') << "\nrecords (ID|Mozo|Status|FactorID|Factor_Num|Serial|TAXID|Marja|UID|TIK|Sent|Date given|Error):\n"
-        << rows("SELECT ID, Mozo, Status, FactorID, Factor_Num, Serial, TAXID, Marja_TAXID, UID, TIK, Ersal_Date, "
+        << m_log.join('\n') << "\nrecords (ID|Mozo|Status|FactorID|Factor_Num|Serial|TAXID|Marja|UID|Sent|Date given|Error):\n"
+        << rows("SELECT ID, Mozo, Status, FactorID, Factor_Num, Serial, TAXID, Marja_TAXID, UID, Ersal_Date, "
                 "'[' || EslahEbtal_Date || ']', Error "
                 "FROM tbl_Movadian ORDER BY ID").join('\n')
-        << "\npackets (ID|MovadianID|FactorID|Mozo|Serial|TAXID|Marja|UID|Decision|LetGo|Answer|SentSeq|DecidedSeq):\n"
-        << rows("SELECT ID, MovadianID, FactorID, Mozo, Serial, TAXID, Marja_TAXID, UID, Decision, LetGo, Answer, "
-                "SentSeq, DecidedSeq FROM tbl_MovadianPacket ORDER BY ID").join('\n')
+        << "\nticked by A: " << ticks(m_a) << "\nticked by B: " << ticks(m_b)
+        << "\npackets (ID|MovadianID|FactorID|Mozo|Serial|TAXID|Marja|UID|Fiscal id|Decision|LetGo|Retired|Answer|"
+           "SentAt|AskedAt|SentSeq|DecidedSeq):\n"
+        << rows("SELECT ID, MovadianID, FactorID, Mozo, Serial, TAXID, Marja_TAXID, UID, Yekta, Decision, LetGo, Retired, "
+                "Answer, to_char(SentAt, 'MM-DD HH24:MI'), to_char(AskedAt, 'MM-DD HH24:MI'), SentSeq, DecidedSeq "
+                "FROM tbl_MovadianPacket ORDER BY ID").join('\n')
         << "\nat the authority:\n" << packets.join('\n') << "\nheld:\n" << QString::fromStdString(fake->HoldingsText())
         << "objections:\n" << QString::fromStdString([] {
              std::string all;
@@ -390,10 +462,16 @@ class EventOrdersFixture : public TaxSubmitTest {
   int m_depth = 0;        // commands running, one inside another's step
   int m_indent = 0;
   bool m_settling = false;
+  bool m_byHand = false;  // a command the user runs by hand is asking the authority
   bool m_refusing = false;  // the authority refuses connections
   QStringList m_log, m_faults, m_kinds, m_followUpFaults;
   qint64 m_lastPacket = 0;
+  // the count of saves of a sale and edits of a buyer or goods item so far, and
+  // when each buyer was last edited
+  qint64 m_edits = 0;
+  std::map<int, qint64> m_partyEdited;
   size_t m_logSeen = 0, m_objectionsSeen = 0;
+  qsizetype m_saidSeen = 0;  // what the windows said, read so far
   std::map<std::string, QDateTime> m_seen;            // a packet's uid: when it was first seen
   std::map<std::pair<std::string, QDate>, int> m_asks;  // asks of a packet not found, by fake day
 };

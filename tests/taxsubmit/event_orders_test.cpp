@@ -5,9 +5,10 @@
 // still waiting has a way out.
 //
 // A seeded sequence of steps, each drawn from the table of events below: what
-// a user does on one of two computers (the tax list's commands, the record,
-// advanced, gold and export editors, the invoice, goods, party and settings
-// windows), what the authority does (queues, decides in any order, loses a
+// a user does on one of two computers (the tax list's commands and ticks, the
+// window of the packets no record waits on, the record, advanced, gold and
+// export editors, the invoice, goods, party and settings windows), what the
+// authority does (queues, decides in any order, loses a
 // packet, fails or cuts its answer after handling a request, refuses
 // connections) and the clock going on. One thread drives both computers: what
 // happens beside a send is drawn at the engine's steps, between its
@@ -21,8 +22,11 @@
 // After every step: the authority received no correction that carries what it
 // holds, nor a row whose VAT contradicts its rate; at most one correction of an
 // invoice waits and one cancellation names a tax id; a packet the authority has
-// not found for longer than a day is asked at most once a day; only refusals a
-// user reads in Persian reach the user. At the end the invariant above.
+// not found for longer than a day is asked at most once a day by the rounds
+// (the user may ask about one by hand as often as they like); only refusals a
+// user reads in Persian reach the user; a computer's ticks outlast the other's
+// work. At the end, once the bookkeeper has also asked by hand about every
+// packet retired undecided (its answer counts as any other), the invariant.
 //
 // The suite runs the seeds below; a longer run, beyond the suite's time limit,
 // on test servers of its own and several cores:
@@ -46,58 +50,68 @@ int fromEnv(const char* name, int fallback) {
   return ok && v > 0 ? v : fallback;
 }
 
-// A sequence: its seed and length, and the only steps of it that are taken
-// (all when empty).
+// The table of events as it grew (a row's `since`): 1 its first rows; 2 the
+// unanswered packets' window (ask about one, retire one) and the ticks a
+// computer keeps through another's collection and send. A sequence draws from
+// the rows of its table, so one cut under an earlier table replays as it was.
+constexpr int kTable = 2;
+
+// A sequence: its seed and length, the only steps of it that are taken (all
+// when empty), and the table it draws from.
 struct OrdersRun {
   quint32 seed;
   int steps;
   const char* only = "";
+  int table = kTable;
 };
 
-// Two whole sequences, and those that found a fault of the code, each cut to
-// the fewest steps that still show it, with what they found.
+// Whole sequences, and those that found a fault of the code, each cut to the
+// fewest steps that still show it, with what they found.
 std::vector<OrdersRun> fixedRuns() {
   return {
-      {104, 20},
-      {105, 20},
+      {104, 20, "", 1},
+      {105, 20, "", 1},
       // the program stops after the request: its packet is accepted, found by an inquiry, without its tax id
-      {2003, 37, "37"},
+      {2003, 37, "37", 1},
       // stopped after the request, the waiting record removed by hand and sent again: two main packets held
-      {2011, 11, "4,11"},
+      {2011, 11, "4,11", 1},
       // the connection cut after the mark (the request still left), let go to ready, sent again: two held
-      {2102, 15, "2,15"},
+      {2102, 15, "2,15", 1},
       // accepted without its tax id, then edited: the correction names no tax id and is refused for ever
-      {3193, 18, "2,3,18"},
+      {3193, 18, "2,3,18", 1},
       // a deleted invoice's cancellation, never sent, removed by hand: nothing writes it again
-      {3477, 40, "7,13,19,28,40"},
+      {3477, 40, "7,13,19,28,40", 1},
       // an edit and then a re-date queue two corrections; the second carries what the authority holds
-      {2062, 26, "9,25,26"},
+      {2062, 26, "9,25,26", 1},
       // a re-date, which changes nothing a correction carries, queues one
-      {2018, 19, "10,19"},
+      {2018, 19, "10,19", 1},
       // the catalogue's VAT rate changed after the sale: the packet carries rate 9 beside VAT at 10
-      {2019, 15, "15"},
+      {2019, 15, "15", 1},
       // a buyer's postal code edited after the sale queues a correction of unchanged amounts
-      {2063, 17, "4,14,16,17"},
+      {2063, 17, "4,14,16,17", 1},
       // a packet the authority lost is asked at every send, not once a day
-      {2004, 6, "2,6"},
+      {2004, 6, "2,6", 1},
       // packets asked under another fiscal id than they went under are never found; let go and sent again: two held
-      {2009, 22, "7,22"},
+      {2009, 22, "7,22", 1},
       // an accepted record let go by hand, its invoice edited, then set accepted by hand: no correction is written
-      {3215, 39, "1,3,5,12,25,29,33,37,39"},
+      {3215, 39, "1,3,5,12,25,29,33,37,39", 1},
   };
 }
 
 void PrintTo(const OrdersRun& r, std::ostream* out) {
   *out << "seed " << r.seed << ", " << r.steps << " steps" << (*r.only ? ", only " : "") << r.only;
+  if (r.table != kTable) *out << ", table " << r.table;
 }
 
-// KELVARO_TAX_ORDERS sequences from KELVARO_TAX_SEED, of KELVARO_TAX_STEPS steps.
+// KELVARO_TAX_ORDERS sequences from KELVARO_TAX_SEED, of KELVARO_TAX_STEPS steps,
+// drawn from the table KELVARO_TAX_TABLE (the latest by default).
 std::vector<OrdersRun> rangeRuns() {
   const int orders = fromEnv("KELVARO_TAX_ORDERS", 0);
   const quint32 first = quint32(fromEnv("KELVARO_TAX_SEED", 1));
   const int steps = fromEnv("KELVARO_TAX_STEPS", 40);
+  const int table = std::min(fromEnv("KELVARO_TAX_TABLE", kTable), kTable);
   std::vector<OrdersRun> runs;
-  for (int o = 0; o < orders; ++o) runs.push_back({first + quint32(o), steps});
+  for (int o = 0; o < orders; ++o) runs.push_back({first + quint32(o), steps, "", table});
   return runs;
 }
 
@@ -106,16 +120,18 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   using T = EventOrdersTest;
   // One row of the table: how often it is a step of its own, and how often
   // it is what happens between the transactions of another computer's send
-  // (0: never); done on a computer, or by the authority or the clock.
+  // (0: never); done on a computer, or by the authority or the clock; the
+  // table it came in (kTable's note; 0: not a command yet, never drawn).
   struct Event {
     const char* name;
     int weight;
     int beside;
     bool byComputer;
-    bool enabled;
+    int since;
     void (*act)(T&, Machine&);
   };
-  static constexpr bool kUser = true, kWorld = false, kOn = true, kOff = false;
+  static constexpr bool kUser = true, kWorld = false;
+  static constexpr int kOn = 1, kPackets = 2;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -141,10 +157,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"advanced edit: a typed serial", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Serial); }},
         {"gold editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, true); }},
         {"export editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, false); }},
-        // a user gives up asking about a packet the authority never found
-        {"retire a lost packet", 1, 1, kUser, kOff, [](T& t, Machine&) { t.note("not a command yet"); }},
-        // a tick one computer set stays through another's collection
-        {"collect beside the other's ticks", 1, 0, kUser, kOff, [](T& t, Machine& m) { t.collectBesideTicks(m); }},
+        // the window of the packets no record waits on: a user asks about one,
+        // or gives up asking about one the authority never found
+        {"ask about an unanswered packet", 1, 1, kUser, kPackets, [](T& t, Machine& m) { t.askPacket(m); }},
+        {"retire a lost packet", 1, 1, kUser, kPackets, [](T& t, Machine& m) { t.retirePacket(m); }},
+        // a tick one computer set stays through another's collection and send
+        {"collect beside the other's ticks", 1, 0, kUser, kPackets, [](T& t, Machine& m) { t.collectBesideTicks(m); }},
         // the invoice window
         {"new sale", 2, 1, kUser, kOn, [](T& t, Machine& m) { t.newSale(m); }},
         {"edit a sale's amounts", 3, 2, kUser, kOn, [](T& t, Machine& m) { t.editSale(m, Edit::Amounts); }},
@@ -187,11 +205,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // transactions, by another computer or the world).
   const Event& draw(bool asBeside) {
     int total = 0;
+    const auto drawn = [this](const Event& e) { return e.since > 0 && e.since <= m_table; };
     for (const Event& e : events())
-      if (e.enabled) total += asBeside ? e.beside : e.weight;
+      if (drawn(e)) total += asBeside ? e.beside : e.weight;
     int at = pick(total);
     for (const Event& e : events()) {
-      if (!e.enabled) continue;
+      if (!drawn(e)) continue;
       at -= asBeside ? e.beside : e.weight;
       if (at < 0) return e;
     }
@@ -219,21 +238,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     m.list->Filter.StatusIndex = 1;
     m.list->JamAvaryFactors();
   }
-  // The listed records (those ticked now).
+  // The listed records (those this window ticked).
   QList<qint64> listed(Machine& m, bool tickedOnly = false) {
-    QVariantList all;
+    QList<qint64> ids;
     const TADOQuery& q = m.list->ADOQMovadian;
     const int id = q.FieldIndex("ID");
-    for (int r = 0; id >= 0 && r < q.RecordCount(); ++r) all << q.Value(r, id);
-    if (!tickedOnly) {
-      QList<qint64> ids;
-      for (const QVariant& v : all) ids << v.toLongLong();
-      return ids;
-    }
-    QList<qint64> ids;
-    for (const QString& t : rows("SELECT ID FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[]) AND TIK = 1 ORDER BY ID",
-                                 {{"ids", all}}))
-      ids << t.toLongLong();
+    for (int r = 0; id >= 0 && r < q.RecordCount(); ++r)
+      if (!tickedOnly || m.list->Ticked(q.Value(r, id).toLongLong())) ids << q.Value(r, id).toLongLong();
     return ids;
   }
   void tick(Machine& m, bool on) {
@@ -266,29 +277,91 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const QList<qint64> ids = listed(m);
     if (ids.isEmpty()) return note(QStringLiteral("nothing listed"));
     const qint64 id = ids[pick(int(ids.size()))];
-    const TMovadianInquiry r = m.list->ESTELAM_SORATHESAB(id);
-    note(QStringLiteral("record %1: %2 -> %3%4").arg(id).arg(r.Before, r.After, r.Asked ? "" : " (not asked)"));
+    byHand([&] {
+      const TMovadianInquiry r = m.list->ESTELAM_SORATHESAB(id);
+      note(QStringLiteral("record %1: %2 -> %3%4").arg(id).arg(r.Before, r.After, r.Asked ? "" : " (not asked)"));
+    });
   }
   void inquireAll(Machine& m) {
     const TMovadianResult r = m.list->ESTELAM_List();
     note(QStringLiteral("asked %1, changed %2, packets asked %3").arg(r.Asked).arg(r.Changed).arg(r.Packets));
   }
-  // Computer m ticks what it lists; the other collects; m's ticks are still there.
+  // Computer m ticks what it lists; the other collects, or sends what it
+  // ticks itself; m's ticks of the records still sendable are all there, and
+  // m's send goes through each of them.
   void collectBesideTicks(Machine& m) {
     QList<qint64> mine;
     for (qint64 id : listed(m))
-      if (chance(70)) mine << id;
-    for (qint64 id : mine) m.list->TIK_Factor(id, true);
+      if (chance(70)) {
+        m.list->TIK_Factor(id, true);
+        if (m.list->Ticked(id)) mine << id;
+      }
+    QStringList names;
+    for (qint64 id : mine) names << QString::number(id);
+    note(QStringLiteral("ticks %1").arg(names.join(' ')));
     Machine& o = other(m);
-    attempt(o, [&] { collectSubject(o, pick(3)); });
+    const bool sends = chance(50);
+    const int subject = pick(3);
+    note(o.name + (sends ? QStringLiteral(": send of the ") : QStringLiteral(": collects the ")) +
+         QString::fromLatin1(subjectName(subject)));
+    ++m_indent;
+    attempt(o, [&] {
+      if (sends) sendSubject(o, subject);
+      else collectSubject(o, subject);
+    });
+    --m_indent;
+    QList<qint64> still;
     QVariantList ids(mine.cbegin(), mine.cend());
-    const QString kept = value(
-        "SELECT count(*) FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[]) AND TIK = 1 AND FUN_MOVADIAN_Sendable(Status)",
-        {{"ids", ids}});
-    const QString sendable =
-        value("SELECT count(*) FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[]) AND FUN_MOVADIAN_Sendable(Status)",
-              {{"ids", ids}});
-    if (kept != sendable) fault("ticks", QStringLiteral("%1 of %2 ticks of %3 kept").arg(kept, sendable, m.name));
+    for (const QString& id : rows("SELECT ID FROM tbl_Movadian WHERE ID = ANY(:ids::bigint[]) AND "
+                                  "FUN_MOVADIAN_Sendable(Status) ORDER BY ID",
+                                  {{"ids", ids}}))
+      still << id.toLongLong();
+    QStringList dropped;
+    for (qint64 id : still)
+      if (!m.list->Ticked(id)) dropped << QString::number(id);
+    if (!dropped.isEmpty())
+      fault("ticks", QStringLiteral("%1's ticks of %2 gone after %3's work").arg(m.name, dropped.join(' '), o.name));
+    if (still.isEmpty()) return;
+    m.list->ListedIDs.clear();
+    send(m);
+    if (m.list->ListedIDs.isEmpty()) return note(QStringLiteral("the send went no further"));
+    QSet<qint64> handled;
+    for (const QVariant& v : m.list->ListedIDs) handled.insert(v.toLongLong());
+    QStringList passed;
+    for (qint64 id : still)
+      if (!handled.contains(id)) passed << QString::number(id);
+    if (!passed.isEmpty())
+      fault("ticks", QStringLiteral("%1's send passed over its ticks of %2").arg(m.name, passed.join(' ')));
+  }
+
+  // ------------------------------------------------------------ the unanswered packets' window
+
+  // One of the packets the window lists, as the user picks it (0: none listed).
+  qint64 anyUnansweredPacket(Machine& m) {
+    const QList<TUnansweredPacket> seen = m.list->UnansweredPackets();
+    return seen.isEmpty() ? 0 : seen[pick(int(seen.size()))].ID;
+  }
+  void askPacket(Machine& m) {
+    const qint64 id = anyUnansweredPacket(m);
+    if (!id) return note(QStringLiteral("no packet"));
+    byHand([&] {
+      const TMovadianResult r = m.list->AskPacket(id);
+      note(QStringLiteral("packet %1: accepted %2, refused %3, undecided %4")
+               .arg(id).arg(r.PacketsAccepted).arg(r.PacketsRefused).arg(r.PacketsUndecided));
+    });
+  }
+  // Retired after the question, answered yes (at times no); one retired
+  // already, or decided meanwhile, is refused in words the window shows.
+  void retirePacket(Machine& m) {
+    const qint64 id = anyUnansweredPacket(m);
+    if (!id) return note(QStringLiteral("no packet"));
+    const bool yes = chance(85);
+    note(QStringLiteral("packet %1, %2 to the question").arg(id).arg(yes ? "yes" : "no"));
+    answers.answers = {yes};
+    const bool done = m.list->RetirePacket(id);
+    answers.answers.clear();
+    note(QStringLiteral("retired: %1").arg(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :id", {{"id", id}})) +
+         (done ? QString() : QStringLiteral(" (refused)")));
   }
 
   // ------------------------------------------------------------ the record dialogs
@@ -298,13 +371,16 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian ORDER BY ID");
     return ids.isEmpty() ? 0 : ids[pick(int(ids.size()))].toLongLong();
   }
+  // The record edit dialog: type, settlement and pattern (a sale mostly; gold
+  // or export at times, whose rows the editors below then fill).
   void editRecord(Machine& m) {
     const qint64 id = anyRecord();
     if (!id) return note(QStringLiteral("no record"));
     const int kind = chance(80) ? 1 : 2, settle = chance(80) ? 1 : 2;
-    note(QStringLiteral("record %1: type %2, settlement %3").arg(id).arg(kind).arg(settle));
+    const int roll = pick(10), pattern = roll < 6 ? kSale : roll < 8 ? kGold : kExport;
+    note(QStringLiteral("record %1: type %2, settlement %3, pattern %4").arg(id).arg(kind).arg(settle).arg(pattern));
     TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_EditRecord"));
-    call.Arg("iID", id, "bigint").Arg("KindSorat", kind, "integer").Arg("Olgo", 1, "integer")
+    call.Arg("iID", id, "bigint").Arg("KindSorat", kind, "integer").Arg("Olgo", pattern, "integer")
         .Arg("Tasvieh", settle, "integer").Arg("Belit_FlightKind", QVariant(), "integer").Arg("Peyman_Num", "", "text")
         .Arg("Saderat_Parvaneh", "", "text").Arg("Saderat_Gomrok", "", "text").Arg("Saderat_KotajNum", "", "text")
         .Arg("Saderat_KotajDate", "", "text").Arg("Bime_Num", "", "text").Arg("Bime_Elhagh", "", "text");
@@ -358,6 +434,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const QString said = call.Scalar().toString();
     if (!said.isEmpty()) note(QStringLiteral("said: ") + said);
   }
+  // The patterns the record edit gives: a sale, gold, export.
+  static constexpr int kSale = 1, kGold = 3, kExport = 7;
   // The first goods row of a record's invoice (0 when it has none).
   qint64 rowOf(qint64 id) {
     return value("SELECT COALESCE((SELECT D.ID FROM tbl_Factor_Detail AS D JOIN tbl_Movadian AS M ON M.FactorID = "
@@ -365,22 +443,31 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                  {{"id", id}})
         .toLongLong();
   }
-  // The gold or export editor on the first goods row of any record's invoice,
-  // as the rows window calls it: the wage and its parts, or the export figures.
+  // The gold or export editor of the rows window, which offers it only on a
+  // record of that pattern, on the first goods row of one such record.
   void editRow(Machine& m, bool gold) {
-    const qint64 id = anyRecord();
-    if (!id) return note(QStringLiteral("no record"));
-    const int n = 1 + pick(9);
+    const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE Olgo = :o ORDER BY ID", {{"o", gold ? kGold : kExport}});
+    if (ids.isEmpty()) return note(gold ? QStringLiteral("no gold record") : QStringLiteral("no export record"));
+    fillRow(m, ids[pick(int(ids.size()))].toLongLong(), gold, 1 + pick(9));
+  }
+  // Record id's first row gets a wage (and its parts) of 1000 n, or export
+  // figures of 10 n dollars; the rial value is the row's, as the window gives it.
+  void fillRow(Machine& m, qint64 id, bool gold, int n) {
+    const qint64 row = rowOf(id);
     note(QStringLiteral("record %1: %2 %3").arg(id).arg(gold ? 1000 * n : 10 * n).arg(gold ? "wage" : "dollars"));
     TServerCall call(m.dm->MainADOConnection, gold ? QStringLiteral("SP_MOVADIAN_EditGold")
                                                    : QStringLiteral("SP_MOVADIAN_EditSaderat"));
-    call.Arg("iID", id, "bigint").Arg("iRowID", rowOf(id), "bigint");
+    call.Arg("iID", id, "bigint").Arg("iRowID", row, "bigint");
     if (gold)
       call.Arg("Ojrat", 1000 * n, "numeric").Arg("Sod", 500, "numeric").Arg("Amalkary", 0, "numeric")
           .Arg("GoldSum", 1000 * n + 500, "numeric").Arg("TaxOjrat", 100 * n, "numeric").Arg("VAT", 10, "numeric");
     else
       call.Arg("Vazn", "1.5", "numeric").Arg("Arz", 10 * n, "numeric").Arg("ArzKind", "USD", "text")
-          .Arg("ArzRate", 500000, "numeric").Arg("ArzeshRiali", 5000000 * n, "numeric").Arg("ArzeshArzi", 10 * n, "numeric");
+          .Arg("ArzRate", 500000, "numeric")
+          .Arg("ArzeshRiali", value("SELECT COALESCE(F.TotalRow_AfterDis, 0) FROM tbl_Factor_Detail AS D, "
+                                    "FUN_SAL_MovadianFactor(D.FactorID) AS F WHERE D.ID = :r AND F.ID = D.ID",
+                                    {{"r", row}}), "numeric")
+          .Arg("ArzeshArzi", 10 * n, "numeric");
     call.Exec();
   }
 
@@ -400,6 +487,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const QString q = QString::number(1 + pick(5));
     note(QStringLiteral("%1 of %2 to party %3 on %4").arg(q, b.goods).arg(h.ht2).arg(h.date));
     saveRows(m, h, 0, {{b.goods, q, "210000"}});
+    b.party = int(h.ht2);
+    b.saved = ++m_edits;
     b.n = value("SELECT MAX(Factor_Num) FROM tbl_Factor_Header WHERE YearCode = 1 AND TitleCode = 1").toLongLong();
     b.f = factorID(b.n, 1);
     m_books.push_back(b);
@@ -440,6 +529,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     }
     note(QStringLiteral("sale %1: quantity %2, %3, '%4'").arg(b->n).arg(list[0].tedad, h.date, h.comment));
     saveRows(m, h, 1, list);
+    b->saved = ++m_edits;
   }
   void deleteSale(Machine& m) {
     Book* b = anySale();
@@ -467,6 +557,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("%1 of %2: %3").arg(c, b->goods, v.toString()));
     TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Goods SET %1 = :v WHERE Code = :c").arg(c), m.dm->MainADOConnection,
                          {{"v", v}, {"c", b->goods}});
+    b->goodsEdited = ++m_edits;
   }
   void editParty(Machine& m, const char* column) {
     const QString c = QString::fromLatin1(column);
@@ -478,6 +569,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("party %1: %2 %3").arg(party).arg(c, v));
     TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Second_Tafsili SET %1 = :v WHERE Code = :p").arg(c),
                          m.dm->MainADOConnection, {{"v", v}, {"p", party}});
+    m_partyEdited[party] = ++m_edits;
   }
   // The settings window: the other taxpayer (registered at the authority), or
   // another key of this one (registered there in place of its old one).
@@ -551,6 +643,14 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     Machine& a = m_a;
     for (int round = 0; round < 8; ++round) {
       advance(25 * 3600);
+      // what the program says a gold or export record lacks, the bookkeeper fills in
+      for (const QString& r : rows("SELECT M.ID, M.Olgo FROM tbl_Movadian AS M JOIN tbl_Factor_Detail AS D "
+                                   "ON D.FactorID = M.FactorID WHERE FUN_MOVADIAN_Sendable(M.Status) AND "
+                                   "((M.Olgo = :g AND COALESCE(D.GOLD_Sum, 0) = 0) OR (M.Olgo = :e AND "
+                                   "(COALESCE(D.SADERAT_Arz, 0) = 0 OR COALESCE(D.SADERAT_ArzeshRiali, 0) = 0))) "
+                                   "GROUP BY M.ID, M.Olgo ORDER BY M.ID",
+                                   {{"g", kGold}, {"e", kExport}}))
+        attempt(a, [&] { fillRow(a, r.section('|', 0, 0).toLongLong(), r.section('|', 1).toInt() == kGold, 1); });
       for (int subject = 0; subject < 3; ++subject)
         attempt(a, [&] {
           collectSubject(a, subject);
@@ -565,6 +665,15 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         });
       fake->DecideAll("SUCCESS");
       attempt(a, [&] { inquireAll(a); });
+      // a retired packet is asked about only by hand: the bookkeeper does, and its answer counts
+      for (const QString& p : rows("SELECT ID FROM tbl_MovadianPacket WHERE Retired = 1 AND Decision IS NULL ORDER BY ID"))
+        attempt(a, [&] {
+          byHand([&] {
+            const TMovadianResult r = a.list->AskPacket(p.toLongLong());
+            note(QStringLiteral("retired packet %1 asked: accepted %2, refused %3").arg(p).arg(r.PacketsAccepted)
+                     .arg(r.PacketsRefused));
+          });
+        });
       checkStep();
       if (!fake->Queued().empty()) continue;
       const QStringList waiting =
@@ -618,6 +727,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
 
   int m_taxpayer = 0;
   bool m_renewed[2] = {false, false};
+  int m_table = kTable;  // the table the sequence draws from
 };
 
 TEST_P(EventOrdersTest, TheAuthorityEndsHoldingTheBooks) {
@@ -626,17 +736,22 @@ TEST_P(EventOrdersTest, TheAuthorityEndsHoldingTheBooks) {
   const QString onlyText =
       *given.only ? QString::fromLatin1(given.only) : qEnvironmentVariable("KELVARO_TAX_ONLY");
   for (const QString& s : onlyText.split(',', Qt::SkipEmptyParts)) only.insert(s.trimmed().toInt());
+  m_table = given.table;
   sequence(given.seed, given.steps, only);
-  if (!m_faults.isEmpty()) ADD_FAILURE() << report(given.seed, given.steps, onlyText).toStdString();
+  QStringList env;
+  if (!onlyText.isEmpty()) env << QStringLiteral("KELVARO_TAX_ONLY=") + onlyText;
+  if (given.table != kTable) env << QStringLiteral("KELVARO_TAX_TABLE=%1").arg(given.table);
+  if (!m_faults.isEmpty()) ADD_FAILURE() << report(given.seed, given.steps, env.join(' ')).toStdString();
   // KELVARO_TAX_SHOW: what a sequence did, also when it holds
-  else if (qEnvironmentVariableIsSet("KELVARO_TAX_SHOW")) std::cout << report(given.seed, given.steps, onlyText).toStdString();
+  else if (qEnvironmentVariableIsSet("KELVARO_TAX_SHOW")) std::cout << report(given.seed, given.steps, env.join(' ')).toStdString();
 }
 
 std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
   std::string only = info.param.only;
   std::replace(only.begin(), only.end(), ',', '_');
   return "seed_" + std::to_string(info.param.seed) + "_steps_" + std::to_string(info.param.steps) +
-         (only.empty() ? std::string() : "_only_" + only);
+         (only.empty() ? std::string() : "_only_" + only) +
+         (info.param.table == kTable ? std::string() : "_table_" + std::to_string(info.param.table));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

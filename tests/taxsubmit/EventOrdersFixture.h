@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <map>
 #include <random>
+#include <set>
 
 #include "TaxSubmitFixture.h"
 #include "TMovadianEngine.h"
@@ -40,13 +41,17 @@ class EventOrdersFixture : public TaxSubmitTest {
   };
   // A sale of the books: its number, invoice, buyer, goods item and every
   // name the item had (the authority's holding of it is found by them); when
-  // it was last saved and its goods item last edited (m_edits).
+  // the books last took up its buyer's and goods item's data (m_edits: its
+  // save, or a main packet of it marked sent) and when its goods item was
+  // last edited, and whether they ever took up an edit made since the time
+  // before.
   struct Book {
     qint64 n = 0;
     QString f, goods;
     QStringList names;
     int party = 0;
-    qint64 saved = 0, goodsEdited = 0;
+    qint64 takenUp = 0, goodsEdited = 0;
+    bool tookUpEdits = false;
     bool deleted = false;
   };
 
@@ -255,16 +260,30 @@ class EventOrdersFixture : public TaxSubmitTest {
   // seen, and the asks of packets it has not found for longer than a day
   // since, counted by fake day: at most one a day (c).
   void observe() {
-    const QStringList packets = rows("SELECT ID, COALESCE(UID, '') AS U FROM tbl_MovadianPacket WHERE ID > :l ORDER BY ID",
-                                     {{"l", m_lastPacket}});
+    const QStringList packets =
+        rows("SELECT ID, COALESCE(UID, '') AS U, Mozo, COALESCE(FactorID, 0) AS F FROM tbl_MovadianPacket "
+             "WHERE ID > :l ORDER BY ID",
+             {{"l", m_lastPacket}});
     for (const QString& p : packets) {
       m_lastPacket = p.section('|', 0, 0).toLongLong();
-      const std::string uid = p.section('|', 1).toStdString();
+      const std::string uid = p.section('|', 1, 1).toStdString();
       if (!uid.empty() && !m_seen.count(uid)) m_seen[uid] = m_now;
+      if (p.section('|', 2, 2) == QLatin1String("1"))
+        for (Book& b : m_books)
+          if (b.f == p.section('|', 3, 3)) takenUp(b);
     }
     const auto log = fake->LogFrom(m_logSeen);
     m_logSeen += log.size();
+    // what the authority received: each uid by reference number, and the fiscal ids each uid came under
     std::map<std::string, std::string> uidOfRef;
+    std::map<std::string, std::set<std::string>> fiscalOfUid;
+    const auto received = [&] {
+      if (uidOfRef.empty())
+        for (const taxtest::PacketRecord& p : fake->Enqueued()) {
+          uidOfRef[p.referenceNumber] = p.uid;
+          fiscalOfUid[p.uid].insert(p.fiscalId);
+        }
+    };
     for (const taxtest::LoggedRequest& q : log) {
       if (q.path == taxtest::FakeTaxAuthority::kEnqueue && !q.uid.empty() && !m_seen.count(q.uid)) m_seen[q.uid] = m_now;
       const bool byUid = q.path == taxtest::FakeTaxAuthority::kByUid;
@@ -272,15 +291,17 @@ class EventOrdersFixture : public TaxSubmitTest {
       const auto request = taxtest::ordered_json::parse(q.body, nullptr, false);
       const auto reply = taxtest::ordered_json::parse(q.reply, nullptr, false);
       if (request.is_discarded() || reply.is_discarded()) continue;
-      std::string uid;
+      std::string uid, fiscal;
       try {
-        if (byUid) {
-          uid = request.at("packet").at("data").at(0).at("uid").get<std::string>();
-        } else {
-          if (uidOfRef.empty())
-            for (const taxtest::PacketRecord& p : fake->Enqueued()) uidOfRef[p.referenceNumber] = p.uid;
-          uid = uidOfRef[request.at("packet").at("data").at("referenceNumber").at(0).get<std::string>()];
-        }
+        received();
+        fiscal = request.at("packet").at("fiscalId").get<std::string>();
+        if (byUid) uid = request.at("packet").at("data").at(0).at("uid").get<std::string>();
+        else uid = uidOfRef[request.at("packet").at("data").at("referenceNumber").at(0).get<std::string>()];
+        // a packet is asked about under the fiscal id it went under (its key kept for it)
+        if (fiscalOfUid.count(uid) && !fiscalOfUid[uid].count(fiscal) && m_askedWrongly.insert(uid).second)
+          fault("credentials", QStringLiteral("packet %1, sent under %2, asked about under %3")
+                                   .arg(QString::fromStdString(uid), QString::fromStdString(*fiscalOfUid[uid].begin()),
+                                        QString::fromStdString(fiscal)));
         if (reply.at("result").at("data").at(0).at("status").get<std::string>() != "NOT_FOUND") continue;
       } catch (const std::exception&) {
         continue;
@@ -328,11 +349,18 @@ class EventOrdersFixture : public TaxSubmitTest {
       }
   }
 
-  // Whether a correction the authority says changes none of its amounts
-  // brings what the sale's save took up: the sale was saved after its buyer's
-  // or its goods item's data last changed, and so carries them (a correction
-  // with the same amounts and the same data carries what the authority holds,
-  // said apart).
+  // The books take up sale b's buyer's and goods item's data as they are now:
+  // it was saved, or a main packet of it marked sent (which keeps them while
+  // the authority has accepted none).
+  void takenUp(Book& b) {
+    if (b.takenUp && std::max(b.goodsEdited, m_partyEdited[b.party]) > b.takenUp) b.tookUpEdits = true;
+    b.takenUp = ++m_edits;
+  }
+  // Whether a correction the authority says changes none of its amounts may
+  // bring data the books took up: they took up an edit of the sale's buyer or
+  // goods item after its first save (one with the same amounts and the same
+  // data carries what the authority holds, said apart); nothing else changes
+  // what the books say of a sale.
   bool savedAfterItsDataChanged(const std::string& objection) {
     if (objection.find("changes none of the amounts") == std::string::npos) return false;
     const std::string prefix = "correction packet ";
@@ -342,7 +370,7 @@ class EventOrdersFixture : public TaxSubmitTest {
       for (const auto& row : p.invoice.value("body", taxtest::ordered_json::array()))
         for (const Book& b : m_books)
           if (b.names.contains(QString::fromStdString(row.value("sstt", ""))))
-            return b.saved > std::max(b.goodsEdited, m_partyEdited[b.party]);
+            return b.tookUpEdits;
     }
     return false;
   }
@@ -443,7 +471,8 @@ class EventOrdersFixture : public TaxSubmitTest {
         << "\npackets (ID|MovadianID|FactorID|Mozo|Serial|TAXID|Marja|UID|Fiscal id|Decision|LetGo|Retired|Answer|"
            "SentAt|AskedAt|SentSeq|DecidedSeq):\n"
         << rows("SELECT ID, MovadianID, FactorID, Mozo, Serial, TAXID, Marja_TAXID, UID, Yekta, Decision, LetGo, Retired, "
-                "Answer, to_char(SentAt, 'MM-DD HH24:MI'), to_char(AskedAt, 'MM-DD HH24:MI'), SentSeq, DecidedSeq "
+                "Answer, to_char(SentAt, 'MM-DD HH24:MI') AS SentAt, to_char(AskedAt, 'MM-DD HH24:MI') AS AskedAt, SentSeq, "
+                "DecidedSeq "
                 "FROM tbl_MovadianPacket ORDER BY ID").join('\n')
         << "\nat the authority:\n" << packets.join('\n') << "\nheld:\n" << QString::fromStdString(fake->HoldingsText())
         << "objections:\n" << QString::fromStdString([] {
@@ -474,6 +503,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   qsizetype m_saidSeen = 0;  // what the windows said, read so far
   std::map<std::string, QDateTime> m_seen;            // a packet's uid: when it was first seen
   std::map<std::pair<std::string, QDate>, int> m_asks;  // asks of a packet not found, by fake day
+  std::set<std::string> m_askedWrongly;                 // packets asked under another fiscal id (said once)
 };
 
 }  // namespace taxsubmittest

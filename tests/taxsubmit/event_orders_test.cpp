@@ -71,6 +71,11 @@ std::vector<OrdersRun> fixedRuns() {
   return {
       {104, 20, "", 1},
       {105, 20, "", 1},
+      {106, 20},
+      {113, 20},
+      // a packet the authority accepted while it did not find it, its record removed and the packet retired: the
+      // sale sent again under its tax id is refused as a duplicate; asked by hand, the packet counts, and is kept
+      {1156, 17, "2,3,7,8,11,17"},
       // the program stops after the request: its packet is accepted, found by an inquiry, without its tax id
       {2003, 37, "37", 1},
       // stopped after the request, the waiting record removed by hand and sent again: two main packets held
@@ -488,7 +493,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("%1 of %2 to party %3 on %4").arg(q, b.goods).arg(h.ht2).arg(h.date));
     saveRows(m, h, 0, {{b.goods, q, "210000"}});
     b.party = int(h.ht2);
-    b.saved = ++m_edits;
+    takenUp(b);
     b.n = value("SELECT MAX(Factor_Num) FROM tbl_Factor_Header WHERE YearCode = 1 AND TitleCode = 1").toLongLong();
     b.f = factorID(b.n, 1);
     m_books.push_back(b);
@@ -529,7 +534,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     }
     note(QStringLiteral("sale %1: quantity %2, %3, '%4'").arg(b->n).arg(list[0].tedad, h.date, h.comment));
     saveRows(m, h, 1, list);
-    b->saved = ++m_edits;
+    takenUp(*b);
   }
   void deleteSale(Machine& m) {
     Book* b = anySale();
@@ -754,7 +759,28 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
          (info.param.table == kTable ? std::string() : "_table_" + std::to_string(info.param.table));
 }
 
+// Sequences that show a fault of the code not mended yet, each cut to the
+// fewest steps that still show it: not run by the suite until it is mended,
+// then moved to fixedRuns(). Run them with
+//   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
+std::vector<OrdersRun> openRuns() {
+  return {
+      // a packet no record waits on is asked again by each record of its invoice asked in the same round: twice a
+      // day, not once
+      {1049, 30, "1,2,3,7,11,30"},
+      {501, 28, "1,4,7,12,15,18,26,28"},
+      // a record set waiting by hand whose packet never reached the authority: the packet keeps the record's state
+      // as the authority's answer, as if it knew the packet, and is asked at every send and group inquiry
+      {519, 12, "2,3,12"},
+      {1065, 13, "4,9,13"},
+      // an accepted record set waiting by hand after the fiscal id changed: a second packet of its uid, undecided
+      // and kept without the fiscal id it went under, is asked under the new one and never found
+      {1021, 35, "13,33,34,35"},
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Open, EventOrdersTest, testing::ValuesIn(openRuns()), runName);
 INSTANTIATE_TEST_SUITE_P(Range, EventOrdersTest, testing::ValuesIn(rangeRuns()), runName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EventOrdersTest);
 

@@ -8,10 +8,10 @@
 
 namespace testsupport {
 
-QString StatementLog::path() { return QStringLiteral(KELVARO_TEST_PG_DIR "/server.log"); }
+QString StatementLog::path() { return TestServer::dir() + QStringLiteral("/server.log"); }
 
 StatementLog::StatementLog(const QString& dbName) {
-  QFile env(QStringLiteral(KELVARO_TEST_PG_DIR "/conn.env"));
+  QFile env(TestServer::dir() + QStringLiteral("/conn.env"));
   if (!env.open(QIODevice::ReadOnly)) {
     m_error = QStringLiteral("no test server");
     return;

@@ -18,10 +18,15 @@
 
 namespace testsupport {
 
+QString TestServer::dir() {
+  const QString given = qEnvironmentVariable("KELVARO_TEST_PG_DIR");
+  return given.isEmpty() ? QStringLiteral(KELVARO_TEST_PG_DIR) : given;
+}
+
 const TestServer& TestServer::get() {
   static TestServer s = [] {
     TestServer t;
-    QFile f(QStringLiteral(KELVARO_TEST_PG_DIR "/conn.env"));
+    QFile f(dir() + QStringLiteral("/conn.env"));
     if (!f.open(QIODevice::ReadOnly)) {
       ADD_FAILURE() << "test database server not running: run the tests through ctest "
                        "(or tests/support/pgtest start)";

@@ -24,6 +24,9 @@ struct TestServer {
   QString user;
   QString password;
   static const TestServer& get();
+  // The folder of the test server's files: the build's, or another given in
+  // KELVARO_TEST_PG_DIR (a long run on a server of its own, beside the suite).
+  static QString dir();
   // A test's own connection, under the tests' own name, so the server's
   // statement log tells a fixture's SQL from the program's
   // (tests/support/pglogcheck). The program's connections are the ones its

@@ -331,6 +331,89 @@ TEST_F(FakeDecisionsTest, HoldingsAfterASequence) {
   EXPECT_EQ(fake->Holdings().size(), 2u);
 }
 
+// What the authority would take the program to task for, said as each packet
+// comes: a correction that carries what it holds for the tax id corrected, or
+// no other amount (only names or codes differ), unless another packet of that
+// tax id waits in its queue; and a goods row whose VAT is not its rate of its
+// amount.
+TEST_F(FakeDecisionsTest, ItObjectsToANeedlessCorrectionAndToAVatAgainstItsRate) {
+  struct Case {
+    const char* what;
+    const char* goods;      // the correction's goods name (the main's is "میز")
+    long long amount;       // its quantity (the main's is 2)
+    bool another;           // another correction of the main waits in the queue
+    const char* objection;  // the start of what is said; nullptr: nothing
+  };
+  const std::vector<Case> cases = {
+      {"the main again", "میز", 2, false, "correction packet"},
+      {"another name only", "میز چوبی", 2, false, "correction packet"},
+      {"another quantity", "میز", 3, false, nullptr},
+      {"the main again, another correction in the queue", "میز", 2, true, nullptr},
+  };
+  int serial = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    fake->EnforceRules(true);
+    const SendResult main = Send(Invoice(1, "", "میز", 2), std::to_string(++serial));
+    if (c.another) {
+      fake->QueueInvoices("PENDING");
+      Send(Invoice(2, main.TAXID, "میز", 5), std::to_string(++serial));
+    }
+    const SendResult correction = Send(Invoice(2, main.TAXID, c.goods, c.amount), std::to_string(++serial));
+    const auto said = fake->Objections();
+    if (!c.objection) {
+      EXPECT_EQ(said, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(c.objection, 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(correction.UID), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(std::string(c.goods) == "میز" ? "carries what the authority holds for " + main.TAXID
+                                                         : "changes none of the amounts the authority holds for " +
+                                                               main.TAXID),
+              std::string::npos)
+        << said[0];
+  }
+  // a row of 2,000,000 with VAT 200,000 at 9 percent
+  Restart();
+  std::string invoice = Invoice(1, "", "میز", 2);
+  Replace(invoice, "\"vra\":10", "\"vra\":9");
+  const SendResult sent = Send(invoice, "2100");
+  EXPECT_EQ(fake->Objections(), std::vector<std::string>{"packet " + sent.UID + " (" + sent.TAXID +
+                                                         ") row 1: VAT 200000 on 2000000 at rate 9"});
+}
+
+// A taxpayer's inquiries find only the packets sent under its own fiscal id.
+TEST_F(FakeDecisionsTest, AnInquiryFindsOnlyTheAskingTaxpayersPackets) {
+  const RsaKeyPair other = MakeRsaKeyPair();
+  fake->RegisterTaxpayer("A22327", other.publicPem);
+  const SendResult sent = Send(Invoice(1, "", "میز", 1), "2200");
+  for (const bool byUid : {true, false}) {
+    EXPECT_EQ(Ask(byUid, sent).Status, "SUCCESS");
+    EXPECT_EQ(CallInquiry(byUid, byUid ? sent.UID : sent.REFID, other.privatePem, "A22327").Status, "NOT_FOUND");
+  }
+}
+
+// Forget leaves an authority as new, but for the taxpayers it knows.
+TEST_F(FakeDecisionsTest, ForgetLeavesANewAuthorityThatKnowsItsTaxpayers) {
+  fake->EnforceRules(true);
+  const SendResult first = Send(Invoice(1, "", "میز", 1), "2300");
+  Send(Invoice(2, first.TAXID, "میز", 1), "2301");
+  fake->QueueInvoices("PENDING");
+  fake->LoseNextPacket();
+  ASSERT_FALSE(fake->Objections().empty());
+  fake->Forget();
+  EXPECT_TRUE(fake->Enqueued().empty());
+  EXPECT_TRUE(fake->Log().empty());
+  EXPECT_TRUE(fake->Objections().empty());
+  // decided at once, found, and its tax id taken again without the rules
+  const SendResult again = Send(Invoice(1, "", "میز", 1), "2300");
+  EXPECT_EQ(again.Status, "SUCCESS");
+  EXPECT_EQ(again.TAXID, first.TAXID);
+  EXPECT_EQ(Ask(true, again).Status, "SUCCESS");
+}
+
 // A request held past its client's time-out is handled when let go, by the
 // way of deciding in force then.
 TEST_F(FakeDecisionsTest, AHeldEnqueueIsQueuedByTheModeInForceWhenLetGo) {

@@ -1,5 +1,6 @@
 // The fake authority's queue and decisions, its rules for mains, corrections,
 // cancellations and returns of sale, and the views of what it holds.
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -97,6 +98,32 @@ std::string Field(const ordered_json& object, const char* key) {
   return object.is_object() && object.contains(key) ? object[key].dump() : "-";
 }
 
+// What an invoice says, without what makes it a packet of its own: its tax
+// id, number, dates, subject and the tax id it refers to.
+ordered_json Content(const ordered_json& invoice) {
+  ordered_json c = invoice;
+  if (c.contains("header") && c["header"].is_object())
+    for (const char* key : {"taxid", "inno", "indatim", "indati2m", "ins", "irtaxid"}) c["header"].erase(key);
+  return c;
+}
+
+// What an invoice comes to: the header's totals and every number of its goods
+// rows (not the names and codes, nor the buyer).
+ordered_json Amounts(const ordered_json& invoice) {
+  ordered_json out = {{"header", ordered_json::object()}, {"body", ordered_json::array()}};
+  const ordered_json header = invoice.value("header", ordered_json::object());
+  for (const char* key : {"tprdis", "tdis", "tadis", "tvam", "todam", "tbill", "tonw", "torv", "tocv", "cap", "insp",
+                          "tvop"})
+    out["header"][key] = header.value(key, ordered_json());
+  for (const auto& row : invoice.value("body", ordered_json::array())) {
+    ordered_json numbers = ordered_json::object();
+    for (const auto& [key, value] : row.items())
+      if (value.is_number()) numbers[key] = value;
+    out["body"].push_back(numbers);
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* StateName(PacketState state) {
@@ -110,11 +137,12 @@ const char* StateName(PacketState state) {
 }
 
 void FakeTaxAuthority::Admit(const std::string& uid, const std::string& taxid, const std::string& referenceNumber,
-                             const ordered_json& invoice) {
+                             const std::string& fiscalId, const ordered_json& invoice) {
   PacketRecord p;
   p.uid = uid;
   p.taxid = taxid;
   p.referenceNumber = referenceNumber;
+  p.fiscalId = fiscalId;
   p.subject = SubjectOf(invoice);
   p.irtaxid = ReferenceOf(invoice);
   p.invoice = invoice;
@@ -125,6 +153,7 @@ void FakeTaxAuthority::Admit(const std::string& uid, const std::string& taxid, c
     p.status = "NOT_FOUND";
   }
   unknownWhileQueued_.push_back(p.state == PacketState::Queued && queueing_ && queuedAnswer_ == "NOT_FOUND");
+  if (p.state != PacketState::Lost) Object(p);
   packets_.push_back(std::move(p));
   if (packets_.back().state == PacketState::Queued && !queueing_)
     Settle(packets_.size() - 1, inquiryStatus_, inquiryErrors_);
@@ -146,6 +175,39 @@ void FakeTaxAuthority::Settle(size_t packet, const std::string& status, const or
             : p.status == "FAILED" ? PacketState::Refused
                                    : PacketState::Queued;
   if (p.state == PacketState::Accepted) acceptedOrder_.push_back(packet);
+}
+
+void FakeTaxAuthority::Object(const PacketRecord& p) {
+  const std::string packet = "packet " + p.uid + " (" + p.taxid + ")";
+  int n = 0;
+  for (const auto& row : p.invoice.value("body", ordered_json::array())) {
+    ++n;
+    const ordered_json rate = row.value("vra", ordered_json()), vat = row.value("vam", ordered_json()),
+                       base = row.value("adis", ordered_json());
+    if (!rate.is_number() || !vat.is_number() || !base.is_number()) continue;
+    if (std::fabs(vat.get<double>() - base.get<double>() * rate.get<double>() / 100) >= 1)
+      objections_.push_back(packet + " row " + std::to_string(n) + ": VAT " + vat.dump() + " on " + base.dump() +
+                            " at rate " + rate.dump());
+  }
+  if (p.subject != 2) return;
+  const Standing standing = Replay(packets_, acceptedOrder_);
+  const size_t m = standing.Find(p.irtaxid);
+  if (m == kNone || standing.cancelled[m]) return;
+  // another packet of that tax id in the queue may yet change what is held
+  for (const auto& q : packets_)
+    if (q.state == PacketState::Queued && (q.taxid == p.irtaxid || (Refers(q.subject) && q.irtaxid == p.irtaxid)))
+      return;
+  const ordered_json& held = standing.mains[m].invoice;
+  if (Content(p.invoice) == Content(held))
+    objections_.push_back("correction " + packet + " carries what the authority holds for " + p.irtaxid);
+  else if (Amounts(p.invoice) == Amounts(held))
+    objections_.push_back("correction " + packet + " changes none of the amounts the authority holds for " +
+                          p.irtaxid);
+}
+
+std::vector<std::string> FakeTaxAuthority::Objections() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return objections_;
 }
 
 bool FakeTaxAuthority::KnownToInquiries(const PacketRecord& p) const {

@@ -310,6 +310,8 @@ void FakeTaxAuthority::Start(int port) {
                              });
   };
   server_->Post(R"(/.*)", handler);
+  // a reply's headers and body go out at once, not after the client's delayed acknowledgement
+  server_->set_tcp_nodelay(true);
   port_ = port > 0 ? (server_->bind_to_port("127.0.0.1", port) ? port : -1) : server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the fake tax authority cannot bind a port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -476,6 +478,23 @@ void FakeTaxAuthority::ForgetFaults() {
   packetsToLose_ = 0;
 }
 
+void FakeTaxAuthority::Forget() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.clear();
+  packets_.clear();
+  acceptedOrder_.clear();
+  unknownWhileQueued_.clear();
+  objections_.clear();
+  failures_.clear();
+  afterwards_.clear();
+  packetsToLose_ = 0;
+  queueing_ = false;
+  queuedAnswer_ = "NOT_FOUND";
+  enforceRules_ = false;
+  inquiryStatus_ = "SUCCESS";
+  inquiryErrors_ = ordered_json::array();
+}
+
 std::vector<HeldPacket> FakeTaxAuthority::Packets() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<HeldPacket> out;
@@ -499,6 +518,12 @@ void FakeTaxAuthority::SetFiscalAnswer(const std::string& fiscalStatus, const st
 std::vector<LoggedRequest> FakeTaxAuthority::Log() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return log_;
+}
+
+std::vector<LoggedRequest> FakeTaxAuthority::LogFrom(size_t first) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return first < log_.size() ? std::vector<LoggedRequest>(log_.begin() + static_cast<std::ptrdiff_t>(first), log_.end())
+                             : std::vector<LoggedRequest>();
 }
 
 std::vector<LoggedRequest> FakeTaxAuthority::Log(const std::string& path) const {
@@ -538,6 +563,7 @@ void FakeTaxAuthority::Handle(const std::string& path, const std::map<std::strin
     reply = failures->second.front().body;
     failures->second.pop_front();
     log.replyStatus = status;
+    log.reply = reply;
     log_.push_back(std::move(log));
     return;
   }
@@ -601,6 +627,7 @@ void FakeTaxAuthority::Handle(const std::string& path, const std::map<std::strin
     }
   }
   log.replyStatus = status;
+  log.reply = reply;
   log_.push_back(std::move(log));
 }
 
@@ -735,7 +762,7 @@ ordered_json FakeTaxAuthority::Enqueue(LoggedRequest& log, const ordered_json& r
 
   log.uid = uid;
   log.referenceNumber = "ref-" + std::to_string(++counter_) + "-" + RandomHex(4);
-  Admit(uid, log.taxid, log.referenceNumber, log.invoice);
+  Admit(uid, log.taxid, log.referenceNumber, F, log.invoice);
   return {{"timestamp", NowMs()},
           {"result", ordered_json::array({{{"uid", uid},
                                            {"referenceNumber", log.referenceNumber},
@@ -759,16 +786,16 @@ ordered_json FakeTaxAuthority::Inquiry(LoggedRequest& log, const ordered_json& r
     const std::string uid = item.at("uid").get<std::string>();
     const std::string Fr = item.at("fiscalId").get<std::string>();
     signText = K + "#" + Fr + "#" + uid + "#####" + F + "###INQUIRY_BY_UID#" + T + "#####" + T + "##";
-    // a uid sent again names its latest packet
+    // a uid sent again names its latest packet; a taxpayer finds only its own
     for (const auto& p : packets_)
-      if (KnownToInquiries(p) && p.uid == uid) found = &p;
+      if (KnownToInquiries(p) && p.uid == uid && p.fiscalId == F) found = &p;
     ref = found ? found->referenceNumber : "";
   } else {
     if (packet.at("packetType") != "INQUIRY_BY_REFERENCE_NUMBER") log.problems.push_back("wrong packet type");
     ref = packet.at("data").at("referenceNumber").at(0).get<std::string>();
     signText = K + "#" + ref + "#####" + F + "###INQUIRY_BY_REFERENCE_NUMBER#" + T + "#####" + T + "##";
     for (const auto& p : packets_)
-      if (KnownToInquiries(p) && p.referenceNumber == ref) found = &p;
+      if (KnownToInquiries(p) && p.referenceNumber == ref && p.fiscalId == F) found = &p;
   }
   VerifySignature(log, F, signText, req.at("signature").get<std::string>());
   ordered_json item = {{"referenceNumber", ref},

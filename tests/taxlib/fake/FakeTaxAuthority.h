@@ -42,6 +42,7 @@ const char* StateName(PacketState state);
 // An enqueued invoice packet as the authority keeps it.
 struct PacketRecord {
   std::string uid, taxid, referenceNumber;
+  std::string fiscalId;  // the taxpayer it came under: only its own inquiries find it
   int subject = 1;       // the header's ins: 1 main, 2 correction, 3 cancellation, 4 return of sale
   std::string irtaxid;   // the reference tax id; empty when the invoice has none
   PacketState state = PacketState::Queued;
@@ -63,6 +64,7 @@ struct LoggedRequest {
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   int replyStatus = 0;
+  std::string reply;  // the body answered (an inquiry's says what was found)
   std::vector<std::string> problems;  // checks that failed; empty when all passed
   bool signatureVerified = false;     // the packet signature checked out
   // Enqueue only.
@@ -171,6 +173,17 @@ class FakeTaxAuthority {
   std::vector<Holding> Holdings() const;
   // The same, one line a main: tax id, totals, and each goods row.
   std::string HoldingsText() const;
+  // What the authority would take the program to task for, one line each, in
+  // the order the packets came: a correction that carries what it holds for
+  // the tax id corrected (compared without the packet's own ids and dates),
+  // or whose amounts are those it holds (only names, codes or the buyer's
+  // data differ), while nothing else of that tax id waits in its queue; a
+  // goods row whose VAT differs from its amount after discount at its rate.
+  std::vector<std::string> Objections() const;
+  // A new authority for a new run: every packet, the log, the faults asked
+  // for, the queue and the rules forgotten (registered keys and tokens kept).
+  void Forget();
+
   // The packets queued now, in the order they came.
   std::vector<PacketRecord> Queued() const;
   // Every packet enqueued, lost ones too, in the order they came.
@@ -191,6 +204,8 @@ class FakeTaxAuthority {
   int HeldArrivals() const;
 
   std::vector<LoggedRequest> Log() const;
+  // The requests logged from the one at index first on (none when there are fewer).
+  std::vector<LoggedRequest> LogFrom(size_t first) const;
   std::vector<LoggedRequest> Log(const std::string& path) const;
   void ClearLog();
   // Problems of every logged request, one line each; empty when all passed.
@@ -226,7 +241,9 @@ class FakeTaxAuthority {
   ordered_json Fiscal(LoggedRequest& log, const ordered_json& req);
   // Keeps a packet just enqueued: lost, queued, or decided at once.
   void Admit(const std::string& uid, const std::string& taxid, const std::string& referenceNumber,
-             const ordered_json& invoice);
+             const std::string& fiscalId, const ordered_json& invoice);
+  // Objections to a packet as it comes (Objections()).
+  void Object(const PacketRecord& p);
   // Gives a queued packet its decision, under the rules when they are enforced.
   void Settle(size_t packet, const std::string& status, const ordered_json& errors);
   // Whether inquiries find the packet (of packets_): not lost, nor queued unknown.
@@ -275,6 +292,7 @@ class FakeTaxAuthority {
   std::vector<PacketRecord> packets_;              // every one enqueued, in the order they came
   std::vector<size_t> acceptedOrder_;              // packets_ accepted, in the order accepted
   std::vector<bool> unknownWhileQueued_;           // by packets_: queued to answer NOT_FOUND
+  std::vector<std::string> objections_;
   bool queueing_ = false;
   std::string queuedAnswer_ = "NOT_FOUND";
   bool enforceRules_ = false;

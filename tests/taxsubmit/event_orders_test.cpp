@@ -100,6 +100,17 @@ std::vector<OrdersRun> fixedRuns() {
       {2009, 22, "7,22", 1},
       // an accepted record let go by hand, its invoice edited, then set accepted by hand: no correction is written
       {3215, 39, "1,3,5,12,25,29,33,37,39", 1},
+      // a packet no record waits on is asked again by each record of its invoice asked in the same round: twice a
+      // day, not once
+      {1049, 30, "1,2,3,7,11,30"},
+      {501, 28, "1,4,7,12,15,18,26,28"},
+      // a record set waiting by hand whose packet never reached the authority: the packet keeps the record's state
+      // as the authority's answer, as if it knew the packet, and is asked at every send and group inquiry
+      {519, 12, "2,3,12"},
+      {1065, 13, "4,9,13"},
+      // an accepted record set waiting by hand after the fiscal id changed: a second packet of its uid, undecided
+      // and kept without the fiscal id it went under, is asked under the new one and never found
+      {1021, 35, "13,33,34,35"},
   };
 }
 
@@ -764,19 +775,7 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
-  return {
-      // a packet no record waits on is asked again by each record of its invoice asked in the same round: twice a
-      // day, not once
-      {1049, 30, "1,2,3,7,11,30"},
-      {501, 28, "1,4,7,12,15,18,26,28"},
-      // a record set waiting by hand whose packet never reached the authority: the packet keeps the record's state
-      // as the authority's answer, as if it knew the packet, and is asked at every send and group inquiry
-      {519, 12, "2,3,12"},
-      {1065, 13, "4,9,13"},
-      // an accepted record set waiting by hand after the fiscal id changed: a second packet of its uid, undecided
-      // and kept without the fiscal id it went under, is asked under the new one and never found
-      {1021, 35, "13,33,34,35"},
-  };
+  return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

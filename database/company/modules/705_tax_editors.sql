@@ -215,12 +215,20 @@ BEGIN
      WHERE P.MovadianID = iID AND P.Decision IS NULL
        AND (P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID));
     IF NOT FOUND THEN
+      -- asked again under what it went under: the fiscal id, issue date and
+      -- time, and when it was sent, of the packet its ids name, if any
       INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
-                                      Serial, Marja_TAXID, TAXID, REFID, UID, Ersal_Date, Ersal_Time)
+                                      Serial, Marja_TAXID, TAXID, REFID, UID, Ersal_Date, Ersal_Time, Yekta, IssueDate,
+                                      IssueMs, SentAt)
       SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo,
              COALESCE(vRec.Mozo, 1), vRec.Serial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID), FUN_MOVADIAN_IdKey(vRec.TAXID),
-             FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time
-        FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
+             FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time,
+             E.Yekta, E.IssueDate, E.IssueMs, E.SentAt
+        FROM (SELECT 1) AS One
+        LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID
+        LEFT JOIN LATERAL (SELECT P.Yekta, P.IssueDate, P.IssueMs, P.SentAt FROM tbl_MovadianPacket AS P
+                            WHERE P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID)
+                            ORDER BY P.ID DESC LIMIT 1) AS E ON true;
     END IF;
   END IF;
   -- a typed serial under the serial lock, the last of all

@@ -42,9 +42,10 @@ class DateBoxSavesTest : public salestest::InvoiceTest {
   // A new voucher of two balanced lines.
   Saving voucher() {
     const QString lines = TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName);
-    // lines of a new voucher (origin 0), as the window writes them
-    exec("INSERT INTO " + lines + " (kol, moeen, firsttaf, secondtaf, hesabname, bed, bes, comment, SourceSanadID) "
-         "VALUES (101, 1, 0, 0, 'صندوق', 100, 0, 'نقد', 0), (301, 1, 0, 0, 'سرمایه', 0, 100, 'نقد', 0)");
+    // lines of a new voucher, as the window writes them
+    exec("INSERT INTO " + lines + " (kol, moeen, firsttaf, secondtaf, hesabname, bed, bes, comment) "
+         "VALUES (101, 1, 0, 0, 'صندوق', 100, 0, 'نقد'), (301, 1, 0, 0, 'سرمایه', 0, 100, 'نقد')");
+    exec("SELECT FUN_WorkOriginSet(ARRAY[:t], 0, NULL, NULL, '')", {{"t", temp->sTEMPDocumentTABLeName}});
     m_doc = std::make_unique<TDocument>(nullptr, dm.get());
     m_doc->Show_Document_Detail(QStringLiteral("0"), dInsertMode, false);
     TfrmDocument_Detail* f = m_doc->frmDoc_Detail;

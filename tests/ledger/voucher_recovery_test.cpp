@@ -1,8 +1,9 @@
 // What an abnormal end (a crash, a power cut) leaves in the voucher scratch
-// table, and what the next new voucher makes of it: a viewed voucher's lines
-// go without a question, an edit of a saved voucher comes back as that edit,
-// a new voucher's lines are offered back as a new voucher; nothing is posted
-// twice.
+// table, and what the next new voucher makes of it, by the kind of voucher and
+// the kind of change: a viewed voucher's lines go without a question, an edit
+// of a saved voucher comes back as that edit, a new voucher's lines are offered
+// back as a new voucher, an edit of a voucher deleted meanwhile as a new
+// voucher; nothing is posted twice.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -40,10 +41,16 @@ class VoucherRecoveryTest : public VoucherTest {
     doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
   }
   std::string said() const { return answers.texts().join('\n').toStdString(); }
+  // The saved voucher the scratch table's lines are said to come from (0: a
+  // new voucher's), empty when nothing is said.
+  QString origin() {
+    return value("SELECT SourceID FROM \"TEMPTolvaneDB\".tbl_WorkOrigin WHERE WorkTable = 'TESTPCDocDetail'");
+  }
   // Each case from an empty scratch table and no window.
   void fresh() {
     abnormalEnd();
     exec("DELETE FROM " + kTempSql);
+    exec("DELETE FROM \"TEMPTolvaneDB\".tbl_WorkOrigin");
   }
   // What the books hold: vouchers, lines, and the debit total of every account.
   QString books() {
@@ -172,8 +179,8 @@ TEST_F(VoucherRecoveryTest, AnEditLeftBehindMeetsWhatHappenedMeanwhile) {
   const QString otherYear =
       QStringLiteral("سند شماره 1 سال مالی 1403 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در سال "
                      "مالی 1403 ممکن است. آیا این اصلاحات کنار گذاشته شود ؟");
-  const QString gone =
-      QStringLiteral("سند شماره 1 که در حال اصلاح بود در این فاصله حذف شده است؛ اصلاحات ذخیره نشده آن کنار گذاشته شد.");
+  const QString gone = QStringLiteral("سند شماره 1 که در حال اصلاح بود در این فاصله حذف شده است؛ آیا اصلاحات ذخیره "
+                                      "نشده آن را به عنوان سند جدید تکمیل می نمایید ؟");
   const QString change = "UPDATE tbl_Document_Header SET SanadComment = 'دیگری' WHERE YearCode = 1 AND Sanad_Num = :n";
   const QString removal = "DELETE FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = :n";
   struct Case {
@@ -196,7 +203,7 @@ TEST_F(VoucherRecoveryTest, AnEditLeftBehindMeetsWhatHappenedMeanwhile) {
       {"another year opened, dropped", 1, true, "", "2", {true}, otherYear, true, true, dInsertMode, 0},
       {"viewed, another year opened", 1, false, "", "2", {}, "", false, true, dInsertMode, 0},
       {"viewed, deleted elsewhere", 2, false, removal, "1", {}, "", false, true, dInsertMode, 0},
-      {"deleted elsewhere", 1, true, removal, "1", {}, gone, false, true, dInsertMode, 0},
+      {"deleted elsewhere", 1, true, removal, "1", {true}, gone, false, true, dInsertMode, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +254,7 @@ TEST_F(VoucherRecoveryTest, LinesOfUnknownOriginGoOnlyWhenASavedVoucherHoldsThem
     SCOPED_TRACE(c.name);
     fresh();
     scratch(c.lines);
-    ASSERT_EQ(value("SELECT count(*) FROM " + kTempSql + " WHERE sourcesanadid IS NULL"), QString::number(c.lines.size()));
+    ASSERT_EQ(origin(), "");
     answers.entries.clear();
     answers.answers = {true};
     open("0", dInsertMode);
@@ -255,7 +262,7 @@ TEST_F(VoucherRecoveryTest, LinesOfUnknownOriginGoOnlyWhenASavedVoucherHoldsThem
     EXPECT_EQ(scratchRows().size(), c.asked ? c.lines.size() : 0);
     EXPECT_EQ(doc->DocMode, dInsertMode);
     // kept: a new voucher's lines from now on
-    EXPECT_EQ(value("SELECT count(*) FROM " + kTempSql + " WHERE sourcesanadid IS DISTINCT FROM 0"), "0");
+    EXPECT_EQ(origin(), "0");
   }
 }
 

@@ -65,6 +65,7 @@ class DateBoxSavesTest : public salestest::InvoiceTest {
   // A new sale of milk to Ali.
   Saving invoice() {
     put({{seeded::kGoodsMilk, "1", "1000"}});
+    asNewInvoice(1);
     open(1);
     TfrmFactor_Detail* f = form();
     f->edHesabCoding->SetKolCode("103");

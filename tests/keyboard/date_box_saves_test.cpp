@@ -90,6 +90,9 @@ class DateBoxSavesTest : public salestest::InvoiceTest {
   Saving receipt() {
     exec("INSERT INTO " + TMakeTempTable::SqlName(temp->sTEMPPayment_CASH) +
          " (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, KarMozd) VALUES (1, 101, 1, 0, 0, 5000, 1, 0)");
+    // a new receipt's line, as the window writes it
+    exec("SELECT FUN_WorkOriginSet(ARRAY[:c, :k, :v], 0, NULL, NULL, '1/0')",
+         {{"c", temp->sTEMPPayment_CASH}, {"k", temp->sTEMPPayment_Check}, {"v", temp->sTEMPPayment_Vagozary}});
     m_pay = std::make_unique<TPayment>(nullptr, dm.get(), temp->sTEMPPayment_CASH, temp->sTEMPPayment_Check,
                                        temp->sTEMPPayment_Vagozary);
     m_pay->PayKind = pkDaryaft;

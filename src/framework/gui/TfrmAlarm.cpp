@@ -93,8 +93,8 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   LbMessage->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   LbMessage->setTextFormat(Qt::PlainText);
   // a line that fills the width ends at the left edge, and the last letter's
-  // tail (a final ن or ی) reaches past its advance: room for it to show
-  LbMessage->setContentsMargins(3, 0, 0, 0);
+  // tail (a final ن, ی or ل) reaches past its advance: room for it to show
+  LbMessage->setContentsMargins(6, 0, 0, 0);
   QFont mf(QStringLiteral("Benyamin"));
   mf.setPixelSize(15);
   LbMessage->setFont(mf);

@@ -10,7 +10,7 @@ class TADOQuery;
 class TDMMain;
 class TDocLinesModel;
 class TfrmDocument_Detail;
-struct TDocMemory;
+struct TWorkMemory;
 
 enum TDocMod { dInsertMode = 0, dEditMode };
 enum TViewDocMode { vViewMode = 0, vEditableMode };
@@ -123,15 +123,11 @@ class TDocument : public QObject {
   QString userID() const;
   // The header of a saved voucher (a row of tbl_Document_Header) into the controller.
   void loadHeader(const TADOQuery& q);
-  // Offers back the lines left in the scratch table by where they came from:
-  // a new voucher starts, the edit was taken up, or they stay (window shut).
-  enum class Memory { Start, Resumed, Kept };
-  Memory takeUpMemory();
   // Takes up the unsaved edit of a saved voucher that the scratch table kept:
   // that voucher, editable, with those lines. False when it is gone meanwhile.
-  bool Resume_Document(const TDocMemory& memory);
-  // Rewrites the scratch table's lines by one statement (a join, a sort): in
-  // one transaction with their origin, then read again.
+  bool Resume_Document(const TWorkMemory& memory);
+  // Rewrites the scratch table's lines by one statement (a join, a sort), then
+  // reads them again.
   void rewriteLines(const QString& sql);
   // The number the last new voucher was offered.
   QString m_proposedNumber;

@@ -23,6 +23,7 @@
 #include "db/Transaction.h"
 #include "forms/CommandGate.h"
 #include "forms/FormStyle.h"
+#include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
@@ -125,14 +126,30 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
                         QLatin1Char(' ') + methods().GET_FactorNumberandName(FactorID, 0));
   }
 
-  const bool isNew = PayMode == pmInsert || isZero(sPayID);
+  bool isNew = PayMode == pmInsert || isZero(sPayID);
+  QString payID = sPayID.trimmed();
+  bool resumed = false;
+  if (isNew) {
+    switch (takeUpMemory(payID)) {
+      case WorkMemory::TTakeUp::Kept:
+        // the lines stay for their own document: this one does not open
+        delete frmPay.data();
+        return false;
+      case WorkMemory::TTakeUp::Resumed:
+        isNew = false;
+        resumed = true;
+        PayMode = pmEdit;
+        break;
+      case WorkMemory::TTakeUp::Start:
+        break;
+    }
+  }
   if (isNew) {
     f->sPayID = QStringLiteral("0");
     f->edPayDate->SetDateValue(today());
     f->btnEdit->hide();
     f->mnuEditMode->setEnabled(false);
     if (SegmentKind == segFactor) {
-      Clear_Payment();
       f->edCustomer->SetKolCode(orZero(sDefault_K));
       f->edCustomer->SetMoeenCode(orZero(sDefault_M));
       f->edCustomer->SetTaf1Code(orZero(sDefault_T1));
@@ -146,13 +163,13 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
     }
     ChangeForminEditMode(true);
   } else {
-    f->sPayID = sPayID.trimmed();
-    FillPeymant(f->sPayID);
+    f->sPayID = payID;
+    loadPayment(f->sPayID, resumed);
     FormStyle::setBackground(f, QColor(0xD8, 0xD8, 0xD8));
     f->btnEdit->show();
     f->mnuEditMode->setEnabled(true);
     f->popDeleteVagozary->setEnabled(false);
-    ChangeForminEditMode(false);
+    ChangeForminEditMode(resumed);
   }
   SET_ADDOesQuery(StoredKind());
   Show_Tedad_OnTabSheet();
@@ -164,7 +181,48 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   return saved;
 }
 
-void TPayment::FillPeymant(const QString& sPayID) {
+QStringList TPayment::WorkTables() const { return {m_cashTable, m_checkTable, m_vagozaryTable}; }
+
+QString TPayment::WorkScope() const {
+  const QString factor = isZero(FactorID) || SegmentKind != segFactor ? QStringLiteral("0") : FactorID.trimmed();
+  return QString::number(StoredKind()) + QLatin1Char('/') + factor;
+}
+
+QString TPayment::DocName(const QString& scope) const {
+  const QString kind = scope.section(QLatin1Char('/'), 0, 0);
+  const QString factor = scope.section(QLatin1Char('/'), 1, 1);
+  QString name = kind == QLatin1String("1") ? QStringLiteral("رسید دریافت") : QStringLiteral("رسید پرداخت");
+  if (!isZero(factor))
+    name += QLatin1Char(' ') + methods().GET_FactorNumberandName(factor, 1) + QLatin1Char(' ') +
+            methods().GET_FactorNumberandName(factor, 0);
+  return name;
+}
+
+WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID) {
+  TWorkWindow w;
+  w.DocName = [this](const QString& scope) { return DocName(scope); };
+  w.Scope = WorkScope();
+  w.YearCode = dm().sFinancialYear_Code;
+  // the lines of a new document are shown again as they are
+  w.Clear = [this] { Clear_Payment(); };
+  w.Resume = [this, &payID](const TWorkMemory& m) {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Payment_Header WHERE PayID = :id"),
+                                 dm().MainADOConnection, {{QStringLiteral("id"), m.DocID}});
+    if (q.IsEmpty()) return false;
+    payID = QString::number(m.DocID);
+    return true;
+  };
+  const WorkMemory::TTakeUp r = WorkMemory::TakeUp(
+      TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("pm"), WorkTables(), w.YearCode, w.Scope), w);
+  // whatever lines stay are the new document's
+  if (r == WorkMemory::TTakeUp::Start) TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), w.Scope);
+  return r;
+}
+
+void TPayment::FillPeymant(const QString& sPayID) { loadPayment(sPayID, false); }
+
+void TPayment::loadPayment(const QString& sPayID, bool bKeepLines) {
   TfrmPayment_Detail* f = frmPay;
   if (!f) return;
   TADOQuery q;
@@ -188,12 +246,14 @@ void TPayment::FillPeymant(const QString& sPayID) {
     f->edCost->edValue->setText(isZero(cost) ? QString() : methods().GET_CostCenterName(cost));
     f->edDiscont_Total->SetValue(Money::parse(orZero(field(q, "Discont"))).toString());
   }
-  TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
-  call.Arg(QStringLiteral("PayID"), code(sPayID), QStringLiteral("bigint"))
-      .Arg(QStringLiteral("TEMP_Cash"), m_cashTable, QStringLiteral("text"))
-      .Arg(QStringLiteral("TEMP_Check"), m_checkTable, QStringLiteral("text"))
-      .Arg(QStringLiteral("TEMP_Vagozary"), m_vagozaryTable, QStringLiteral("text"));
-  call.Exec();
+  if (!bKeepLines) {
+    TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
+    call.Arg(QStringLiteral("PayID"), code(sPayID), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("TEMP_Cash"), m_cashTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Check"), m_checkTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Vagozary"), m_vagozaryTable, QStringLiteral("text"));
+    call.Exec();
+  }
   ChangeForminEditMode(false);
 }
 
@@ -714,10 +774,7 @@ bool TPayment::Delete_Payment_Manulay(const QString& sPAYID) {
   return true;
 }
 
-void TPayment::Clear_Payment() {
-  for (const QString& t : {CashTableSql(), CheckTableSql(), VagozaryTableSql()})
-    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + t, dm().TEMPADOConnection);
-}
+void TPayment::Clear_Payment() { TWorkMemory::Clear(dm().MainADOConnection, WorkTables()); }
 
 void TPayment::FormClosing() {
   // an existing document leaves nothing behind; an unsaved new one stays for the next window

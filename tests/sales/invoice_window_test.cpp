@@ -413,7 +413,7 @@ TEST_F(InvoiceWindowTest, TypedRowsAreNeverLostSilently) {
   model()->AppendRow({{ffGoodsCode, "1001"}, {ffTedad, "1"}, {ffPrice, "5"}});
   answers.answers = {false};
   QTest::keyClick(form()->DBGridFactor, Qt::Key_PageDown);
-  EXPECT_EQ(answers.last(), "از تکمیل فاکتور انصراف می دهید ؟");
+  EXPECT_EQ(answers.last(), "آیا از فاکتور خارج می شوید ؟");
   EXPECT_EQ(form()->edFactor_Num->text(), "2");
   EXPECT_EQ(model()->rowCount(), before + 1);
   // the new-invoice command asks too
@@ -425,6 +425,94 @@ TEST_F(InvoiceWindowTest, TypedRowsAreNeverLostSilently) {
   QTest::keyClick(form()->DBGridFactor, Qt::Key_PageDown);
   EXPECT_EQ(form()->edFactor_Num->text(), "1");
   EXPECT_EQ(model()->rowCount(), 1);
+}
+
+// Every way from one invoice to another (the tool bar's «قبلی» and «بعدی», their
+// keys in the grid and in a header box, a number typed into the number box, the
+// new-invoice command) asks what Esc asks when something was typed: a new
+// invoice's header only (a customer and an invoice discount) or a saved
+// invoice's edited description. No keeps the invoice and what was typed; yes
+// goes on. With nothing typed, browsing asks nothing.
+TEST_F(InvoiceWindowTest, EveryWayToAnotherInvoiceAsksAsEscWhenSomethingWasTyped) {
+  const QString leave = "آیا از فاکتور خارج می شوید ؟";
+  const struct Start {
+    const char* name;
+    const char* number;  // "0": a new invoice
+    bool type;
+  } starts[] = {
+      {"a new invoice's header", "0", true},
+      {"a saved invoice's edited description", "2", true},
+      {"a new invoice untouched", "0", false},
+      {"a saved invoice viewed", "2", false},
+  };
+  const struct Way {
+    const char* name;
+    std::function<void(TfrmFactor_Detail*)> go;
+    const char* fromNew;  // the invoice it goes to from a new one (the last + 1); none: it has no way there
+    const char* from2;    // and from invoice 2
+  } ways[] = {
+      {"«قبلی»", [](TfrmFactor_Detail* f) { f->actPrior->trigger(); }, "3", "1"},
+      {"«بعدی»", [](TfrmFactor_Detail* f) { f->actNext->trigger(); }, nullptr, "3"},
+      {"PgDn in the grid", [](TfrmFactor_Detail* f) { QTest::keyClick(f->DBGridFactor, Qt::Key_PageDown); }, "3", "1"},
+      {"PgUp in the description", [](TfrmFactor_Detail* f) { QTest::keyClick(f->edFactorComment, Qt::Key_PageUp); },
+       nullptr, "3"},
+      {"a number typed",
+       [](TfrmFactor_Detail* f) {
+         f->edFactor_Num->setFocus();
+         f->edFactor_Num->selectAll();
+         QTest::keyClicks(f->edFactor_Num, "1");
+         QTest::keyClick(f->edFactor_Num, Qt::Key_Return);
+       },
+       "1", nullptr},  // a saved invoice's number box is shut
+      {"the new-invoice command", [](TfrmFactor_Detail* f) { f->actNew->trigger(); }, "4", "4"},
+  };
+  for (const Start& s : starts)
+    for (const Way& w : ways)
+      for (bool let : {false, true}) {
+        const bool isNew = QString(s.number) == "0";
+        const char* to = isNew ? w.fromNew : w.from2;
+        if (!to) continue;
+        if (!s.type && !let) continue;
+        SCOPED_TRACE(std::string(s.name) + ", " + w.name + (let ? ", let go" : ", kept"));
+        exec("DELETE FROM " + factorSql);
+        open(1, s.number, isNew ? fInsertMode : fEditMode);
+        TfrmFactor_Detail* f = form();
+        f->show();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        if (s.type && isNew) {
+          f->edHesabCoding->SetKolCode("103");
+          f->edHesabCoding->SetMoeenCode("1");
+          f->edHesabCoding->SetTaf1Code("1");
+          f->edHesabCoding->SetTaf2Code(QString::number(seeded::kPartyAli));
+          f->RefreshHesab();
+          f->edTotalDiscont->setFocus();
+          QTest::keyClicks(f->edTotalDiscont, "5000");
+        } else if (s.type) {
+          QTest::keyClick(f->DBGridFactor, Qt::Key_Return, Qt::ControlModifier);  // editable
+          ASSERT_EQ(factor->FactorViewMode, fEditableMode);
+          f->edFactorComment->setFocus();
+          QTest::keyClicks(f->edFactorComment, "x");
+        }
+        const QString number = f->edFactor_Num->text();
+        const TFactorSaveValues typed = f->HeaderValues();
+        answers.entries.clear();
+        answers.answers = {let};
+        w.go(f);
+        QApplication::processEvents();
+        const QStringList said = answers.texts();
+        EXPECT_EQ(said.isEmpty() ? QString() : said.first(), s.type ? leave : QString());
+        if (!let) {
+          EXPECT_EQ(f->edFactor_Num->text(), number);
+          TFactorSaveValues now = f->HeaderValues();
+          EXPECT_TRUE(now == typed) << now.sFactorComment.toStdString() << " " << now.TotalDiscont.toStdString();
+        } else {
+          EXPECT_EQ(f->edFactor_Num->text(), to);
+        }
+        answers.answers = {true};
+        f->close();
+        factor.reset();
+      }
 }
 
 TEST_F(InvoiceWindowTest, AMissingNumberIsANewInvoiceOfThatNumber) {

@@ -426,7 +426,8 @@ bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
     if (commandKey(k)) return true;
     if (o == DBGridDoc && gridKey(k)) return true;
     if (o == edSanadNum && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-      NumberBoxExit();
+      // a number typed is loaded; the voucher's own is not started again
+      if (edSanadNum->isModified()) NumberBoxExit();
       edSanadDate->SetFocus();
       return true;
     }
@@ -732,9 +733,14 @@ void TfrmDocument_Detail::SaveCommand() {
     edSanadNum->setModified(true);
 }
 
-void TfrmDocument_Detail::NewCommand() {
+bool TfrmDocument_Detail::confirmLeave(bool linesGo) {
   ToRowSelection();
-  if (!m_doc->ConfirmDiscard()) return;
+  applyWidgetsToHeader();
+  return m_doc->ConfirmDiscard(linesGo);
+}
+
+void TfrmDocument_Detail::NewCommand() {
+  if (!confirmLeave()) return;
   m_doc->NewDocument(true);
 }
 
@@ -782,8 +788,7 @@ void TfrmDocument_Detail::NextDocument() {
     MessageService::alarm(QStringLiteral("به آخرین سند حسابداری رسیدین!"), InfoMsg);
     return;
   }
-  ToRowSelection();
-  if (!m_doc->ConfirmDiscard()) return;
+  if (!confirmLeave()) return;
   edSanadNum->setText(QString::number(n));
   m_doc->Clear_DocMemory();
   m_doc->Fill_Document(QString::number(n));
@@ -797,8 +802,7 @@ void TfrmDocument_Detail::PriorDocument() {
     MessageService::alarm(QStringLiteral("به اولین سند حسابداری رسیدین!"), InfoMsg);
     return;
   }
-  ToRowSelection();
-  if (!m_doc->ConfirmDiscard()) return;
+  if (!confirmLeave()) return;
   edSanadNum->setText(QString::number(n));
   m_doc->Clear_DocMemory();
   m_doc->Fill_Document(QString::number(n));
@@ -809,11 +813,12 @@ void TfrmDocument_Detail::NumberBoxExit() {
   const QString n = edSanadNum->text().trimmed();
   if (n.isEmpty()) return;
   TADOQuery q;
-  // Loading an existing number replaces the lines in the scratch table.
+  // Loading an existing number replaces the lines in the scratch table and the
+  // header; a number without a voucher keeps the lines.
   m_doc->dm().MainADOFun.FillADOQuery(
       q, QStringLiteral("SELECT 1 FROM tbl_Document_Header WHERE Sanad_Num = :n AND YearCode = :y::integer"),
       m_doc->dm().MainADOConnection, {{"n", n.toLongLong()}, {"y", m_doc->dm().sFinancialYear_Code}});
-  if (!q.IsEmpty() && !m_doc->ConfirmDiscard()) {
+  if (!confirmLeave(!q.IsEmpty())) {
     edSanadNum->setText(m_doc->GETMAX_SanadNum());
     applyWidgetsToHeader();
     return;

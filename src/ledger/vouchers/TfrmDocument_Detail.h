@@ -115,6 +115,9 @@ class TfrmDocument_Detail : public QWidget {
   void leaveColumn();
   void rowChanged();
   void setEditableUi(bool editable);
+  // Every way to another voucher: what was typed written into the header, then
+  // asked about when it would go (linesGo: the lines go too). True to go on.
+  bool confirmLeave(bool linesGo = true);
   void applyWidgetsToHeader();
   void writeCode(const QString& field, const QString& text);
 

@@ -22,7 +22,6 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
-#include "forms/UnsavedChanges.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
@@ -317,11 +316,6 @@ void TFactors::Clear_FactorMemory() {
 bool TFactors::HasUnsavedRows() const { return m_dirty && m_rows->rowCount() > 0; }
 
 void TFactors::MarkSaved() { m_dirty = false; }
-
-bool TFactors::ConfirmDiscard() {
-  if (!HasUnsavedRows()) return true;
-  return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل فاکتور انصراف می دهید ؟"));
-}
 
 void TFactors::NewFactor(bool bResetTemp) {
   FactorDataMode = fInsertMode;
@@ -907,8 +901,9 @@ bool TFactors::RowStock(const QString& sGoodsCode, const QString& sStore, Money&
 // ---------------------------------------------------------------- other commands
 
 void TFactors::Daryaft_Pardakht() {
-  // a settlement takes the stored invoice's net: unsaved rows would not be in it
-  if (FactorDataMode == fInsertMode || HasUnsavedRows()) {
+  // a settlement takes the stored invoice's net: what was typed would not be in
+  // it, and the blank invoice that follows the settlement would drop it
+  if (FactorDataMode == fInsertMode || (frmFactor ? frmFactor->HasUnsavedInput() : HasUnsavedRows())) {
     MessageService::alarm(QStringLiteral("بعد از ثبت فاکتور اقدام به تسویه نمایید"), InfoMsg);
     return;
   }

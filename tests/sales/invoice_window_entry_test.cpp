@@ -412,13 +412,27 @@ TEST_F(InvoiceEntryTest, ASavedInvoiceSettlesWithoutBeingOpenedForEditing) {
   ASSERT_EQ(settled.size(), 1);
   EXPECT_EQ(settled[0].FactorID, factorID(n, 1));
   EXPECT_EQ(settled[0].currMoneyShouldPayRec.toString(), "3300000");
-  // rows changed and not saved are not settled
-  factor->MakeFactor_Editable(true);
-  model()->SetField(0, ffTedad, "4");
-  answers.entries.clear();
-  form()->btnTasvieh->click();
-  EXPECT_EQ(settled.size(), 1);
-  EXPECT_EQ(answers.texts(), QStringList{"بعد از ثبت فاکتور اقدام به تسویه نمایید"});
+  // what was typed and not saved, rows or only the header, is not settled (the
+  // blank invoice after a settlement would drop it)
+  const struct {
+    const char* name;
+    std::function<void()> type;
+  } typed[] = {
+      {"a row", [this] { model()->SetField(0, ffTedad, "4"); }},
+      {"the invoice discount", [this] { form()->edTotalDiscont->setText("1,000"); }},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.name);
+    factor.reset();
+    exec("DELETE FROM " + factorSql);
+    open(1, QString::number(n), fEditMode);
+    factor->MakeFactor_Editable(true);
+    t.type();
+    answers.entries.clear();
+    form()->btnTasvieh->click();
+    EXPECT_EQ(settled.size(), 1);
+    EXPECT_EQ(answers.texts(), QStringList{"بعد از ثبت فاکتور اقدام به تسویه نمایید"});
+  }
 }
 
 TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {

@@ -317,6 +317,99 @@ TEST_F(InvoiceWindowTest, EditingASavedSaleCountsItsOwnQuantityBack) {
   EXPECT_FALSE(form()->ValidateColumn());
 }
 
+// A save is said over the invoice as the books now hold it: while the message
+// of an edit's save, or the success dialog of a new invoice, is on screen, every
+// figure the window shows is the books' own (the party's balance, the totals,
+// the row's stock, the voucher, the stamps).
+TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
+  struct Said : testsupport::RecordingAnswerer {
+    std::function<void()> atSaved;
+    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+      if (text == QStringLiteral("فاکتور با موفقیت ذخیره شد") && atSaved) atSaved();
+      return RecordingAnswerer::alarm(text, kind, cancelFocus);
+    }
+  } said;
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
+  // "figure: shown != books" for each figure that is not the books' own
+  const auto wrongFigures = [this] {
+    TfrmFactor_Detail* f = form();
+    const QString id = factor->sFactorID;
+    Money stock;
+    factor->RowStock("1001", "1", stock);
+    const QList<std::pair<QString, std::pair<QString, QString>>> figures = {
+        {"balance", {f->edMande->text(), methods->GET_HesabMande("103", "1", "1", "1").abs().format("#,0")}},
+        {"net", {f->edKhales->text(),
+                 Money::parse(value("SELECT COALESCE(SUM(Tedad * Price - GoodsDiscont + TAXGoods + COALESCE(OtherTAX, 0)), 0) "
+                                    "- (SELECT TotalDiscont FROM tbl_Factor_Header WHERE FactorID = :f) "
+                                    "FROM tbl_Factor_Detail WHERE FactorID = :f",
+                                    {{"f", id.toLongLong()}})).format("#,0")}},
+        {"stock", {f->edMojody->text(), stock.toString()}},
+        {"voucher", {f->edSanad_Num->text(),
+                     value("SELECT Sanad_Num FROM tbl_Document_Header WHERE FactorID = :f", {{"f", id.toLongLong()}})}},
+        {"registered", {f->edDateReg->text(),
+                        value("SELECT Date_REG FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", id.toLongLong()}})}},
+    };
+    QStringList wrong;
+    if (id.isEmpty()) wrong << "no invoice loaded";
+    for (const auto& [name, v] : figures)
+      if (v.first != v.second) wrong << name + ": " + v.first + " != " + v.second;
+    return wrong;
+  };
+  put({{"1001", "2", "100000"}});
+  Header h;
+  h.calcTax = false;
+  const qint64 n = save(h);
+  const struct Case {
+    const char* name;
+    QString number;  // "0": a new invoice
+  } cases[] = {{"an edit of a saved invoice", QString::number(n)}, {"a new invoice", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool isNew = c.number == "0";
+    exec("DELETE FROM " + factorSql);
+    open(1, c.number, isNew ? fInsertMode : fEditMode);
+    TfrmFactor_Detail* f = form();
+    f->show();
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    if (isNew) {
+      f->edHesabCoding->edKolCode->setFocus();
+      typeKeys("103.1.1.1");
+      press(Qt::Key_Return);  // on to the rows
+      typeKeys("1001");
+      press(Qt::Key_Return);
+    } else {
+      press(Qt::Key_Return, Qt::ControlModifier);  // editable
+      ASSERT_EQ(factor->FactorViewMode, fEditableMode);
+      f->DBGridFactor->setFocus();
+      press(Qt::Key_Return);  // the row's entry, on its goods code
+      press(Qt::Key_Return);  // on to the quantity
+    }
+    ASSERT_EQ(f->CurrentColumn(), C::cTedad);
+    typeKeys("5");
+    press(Qt::Key_Return);
+    if (isNew) {
+      typeKeys("100000");
+      press(Qt::Key_Return);
+    }
+    QStringList wrong = {"the save was not said"};
+    said.atSaved = [&] { wrong = wrongFigures(); };
+    bool dialog = false;
+    if (isNew)
+      whenShown<TfrmSaveSuccessFullFactor>([&](TfrmSaveSuccessFullFactor* d) {
+        wrong = wrongFigures();
+        d->btnCancel->click();
+      }, &dialog);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialog, isNew);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
+    said.atSaved = nullptr;
+    said.answers = {true};
+    f->close();
+    factor.reset();
+  }
+}
+
 TEST_F(InvoiceWindowTest, SuggestedPriceAndNextColumn) {
   exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1) VALUES ('NP', 'بی قیمت', 1, 1, 1, 0, 0)");
   // NP was sold to Alpha at 700 and to Ali at 650, later

@@ -697,11 +697,13 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     return false;
   }
   m_dirty = false;
+  // the save is said over the invoice as the books now hold it (its balance,
+  // stock, voucher and stamps), not over the figures from before it
+  Fill_Factor(QString::number(saved));
   if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
   if (isEdit) {
-    // the edit is said to be saved and stays in sight as stored
+    // the edit stays in sight as stored
     MessageService::alarm(QStringLiteral("فاکتور با موفقیت ذخیره شد"), InfoMsg);
-    Fill_Factor(QString::number(saved));
     return true;
   }
   if (int(FactorKind) > int(fkBakBuy)) {
@@ -709,12 +711,8 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     NewFactor(true);
     return true;
   }
-  if (ShowSaveSuccess()) {
-    Fill_Factor(QString::number(saved));
-    Daryaft_Pardakht();
-  } else {
-    NewFactor(true);
-  }
+  if (ShowSaveSuccess()) Daryaft_Pardakht();
+  else NewFactor(true);
   return true;
 }
 

@@ -576,6 +576,10 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   });
   connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
     PickCell(QModelIndex());
+    // the rows read again (a load, a save) have a current row, as before: the
+    // keys act on it and the stock box shows its stock as the books hold it now
+    if (!bCellEditing && m_rows->rowCount() > 0 && !DBGridFactor->currentIndex().isValid())
+      DBGridFactor->setCurrentIndex(m_rows->index(0, C::cGoodsCode));
     UpdateWaterMark();
   });
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });

@@ -64,7 +64,7 @@ class OneDrive : public IBackupStorage {
   QString internal, external;
   QStringList FixedDrives() override { return {internal}; }
   QStringList RemovableDrives() override { return {external}; }
-  QString UserFolder() override { return internal; }
+  QStringList UserFolders() override { return {internal}; }
   TDriveSpace Space(const QString&) override {
     TDriveSpace s;
     s.ok = true;

@@ -456,6 +456,56 @@ TEST_F(VoucherEditorTest, AHeaderTypedIsNotDroppedWithoutAQuestion) {
       }
 }
 
+// A cell clicked is the cell shown selected, and what is typed next goes into
+// it: with an Enter first or not, from a line being entered or not. A debit
+// clicked, then 600000 typed and Enter, is a debit of 600,000 with the line's
+// description as it was (never the description taking the digits).
+TEST_F(VoucherEditorTest, WhatIsTypedAfterAClickGoesIntoTheCellClicked) {
+  QStringList asked;  // the descriptions the comment dialog was opened on
+  hooks.set(TfrmDocument_Detail::CommentDialog, [&asked](TfrmDocument_Detail*, qint64, QString& c) {
+    asked << c;
+    return true;  // confirmed as it stands
+  });
+  const struct Case {
+    const char* name;
+    bool fromEntry;  // a line was being entered when the cell was clicked
+    bool enterFirst;
+    int column;
+    const char* field;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"a debit, typed at once", false, false, TDocLinesModel::cBed, "Bed", "600000", "600000"},
+      {"a debit, Enter first", false, true, TDocLinesModel::cBed, "Bed", "600000", "600000"},
+      {"a debit clicked in a line being entered, Enter first", true, true, TDocLinesModel::cBed, "Bed", "600000",
+       "600000"},
+      {"a credit clicked in a line being entered", true, false, TDocLinesModel::cBes, "Bes", "7000", "7000"},
+      {"a Moeen, Enter first", false, true, TDocLinesModel::cMoeen, "Moeen", "2", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmDocument_Detail* f = open("1", dEditMode);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTableView* g = f->DBGridDoc;
+    QTest::keyClick(g, Qt::Key_Return, Qt::ControlModifier);  // editable
+    ASSERT_EQ(doc->ViewDocMode, vEditableMode);
+    if (c.fromEntry) enter(g);
+    const QString comment = doc->Lines()->Line(0).Comment;
+    asked.clear();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(doc->Lines()->index(0, c.column)).center());
+    // the clicked cell is the one shown selected
+    const QModelIndexList selected = g->selectionModel()->selectedIndexes();
+    EXPECT_TRUE(selected.size() == 1 && selected.first().column() == c.column) << selected.size();
+    if (c.enterFirst) enter(g);
+    keys(g, c.typed);
+    enter(g);
+    EXPECT_EQ(doc->Lines()->Field(0, c.field).toString(), c.stored);
+    EXPECT_EQ(doc->Lines()->Line(0).Comment, comment);
+    delete doc->frmDoc_Detail.data();
+  }
+}
+
 TEST_F(VoucherEditorTest, VouchersOfOtherSubsystemsNeedTheForcedEdit) {
   TfrmDocument_Detail* f = open("5", dEditMode);
   QTableView* g = f->DBGridDoc;

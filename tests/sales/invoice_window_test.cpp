@@ -367,11 +367,7 @@ TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
     SCOPED_TRACE(c.name);
     const bool isNew = c.number == "0";
     exec("DELETE FROM " + factorSql);
-    open(1, c.number, isNew ? fInsertMode : fEditMode);
-    TfrmFactor_Detail* f = form();
-    f->show();
-    QApplication::setActiveWindow(f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    TfrmFactor_Detail* f = openShown(1, c.number, isNew ? fInsertMode : fEditMode);
     if (isNew) {
       f->edHesabCoding->edKolCode->setFocus();
       typeKeys("103.1.1.1");
@@ -568,11 +564,7 @@ TEST_F(InvoiceWindowTest, EveryWayToAnotherInvoiceAsksAsEscWhenSomethingWasTyped
         if (!s.type && !let) continue;
         SCOPED_TRACE(std::string(s.name) + ", " + w.name + (let ? ", let go" : ", kept"));
         exec("DELETE FROM " + factorSql);
-        open(1, s.number, isNew ? fInsertMode : fEditMode);
-        TfrmFactor_Detail* f = form();
-        f->show();
-        QApplication::setActiveWindow(f);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        TfrmFactor_Detail* f = openShown(1, s.number, isNew ? fInsertMode : fEditMode);
         if (s.type && isNew) {
           f->edHesabCoding->SetKolCode("103");
           f->edHesabCoding->SetMoeenCode("1");

@@ -474,6 +474,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        "", {commonYear("1405")}, day, ""},
       {"... the day first", "1405/09/25", {click(day), keys("30<12")}, "1405", "09", "30", {commonYear("1405")},
        month, ""},
+      {"... its 30th typed into the Esfand the box holds", "1405/12/10", {click(day), keys("30")}, "1405", "", "30",
+       {}, day, commonYear("1405")},
       // a refused part keeps its last whole value, never a fragment
       {"a month past 12", "1404/01/05", {click(month), keys("15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
       {"a day of 00", "1404/01/05", {click(day), keys("00")}, "1404", "01", "05", {kDayMsg}, day, ""},

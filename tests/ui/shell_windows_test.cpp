@@ -196,6 +196,8 @@ TEST_F(ShellWindowsTest, BackupDialogShowsItsFoldersSlashFirst) {
     if (!f) return;
     shown = true;
     backup.OpenStorageInfo();
+    // the folders take a typed path: no caret or selection over the texts compared
+    f->btnOK->setFocus();
     auto pic = opened(f);
     pic->save(QStringLiteral("backup"));
     EXPECT_TRUE(pic->Titled());

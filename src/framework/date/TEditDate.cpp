@@ -83,6 +83,11 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   DateShamsi->hide();
 }
 
+void TEditDate::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  DatePartsLayout::LayCentred(EditSal, LbSep2, EditMah, LbSep1, EditDay, width(), 2, 17);
+}
+
 void TEditDate::warn(const QString& text) {
   TGUI gui;
   gui.Alarm(text, WarrningMsg);

@@ -47,6 +47,8 @@ class TEditDate : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // the parts centred in the width a layout gives the box
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void exitDay();

@@ -101,6 +101,11 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   ClearAll();
 }
 
+void TEditDate2::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  DatePartsLayout::LayCentred(edYear, lblSpil2, edMonth, lblSpil1, edDay, width(), 2, 26);
+}
+
 void TEditDate2::error(const QString& text) { GUIMain->Alarm(text, ErrorMsg); }
 
 void TEditDate2::setPartLook(QLineEdit* edit, bool ok) {

@@ -119,6 +119,8 @@ class TEditDate2 : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // the parts centred in the width a layout gives the box
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void error(const QString& text);

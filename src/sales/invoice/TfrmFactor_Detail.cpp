@@ -571,7 +571,9 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
                                     .arg(grid.name(), grid.darker(106).name()));
     // a read-only invoice stays readable: disabled boxes and labels keep dark text
     setStyleSheet(QStringLiteral("#frmFactor_Detail { background: %1; } QLabel:disabled { color: #202020; } "
-                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; }")
+                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; } "
+                                 // a date box is one box: its separators on the parts' colour
+                                 "TEditDate2:disabled { background: #EFEFEF; }")
                       .arg(window.name()));
   });
   connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {

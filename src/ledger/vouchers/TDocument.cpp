@@ -197,6 +197,8 @@ void TDocument::ClearDocumentForm() {
   Header.sUserEdit.clear();
   Header.sDateReg.clear();
   Header.sDateEdit.clear();
+  m_filledDate = Header.sDate;
+  m_filledComment = Header.sComment;
   emit headerChanged();
 }
 
@@ -245,6 +247,8 @@ void TDocument::loadHeader(const TADOQuery& q) {
   Header.sDateReg = q.FieldByName("DateTime_REG").AsString();
   Header.sDateEdit = q.FieldByName("DateTime_Edit").AsString();
   bCAN_Edit_Document = q.FieldByName("Editable").AsInteger() != 0;
+  m_filledDate = Header.sDate;
+  m_filledComment = Header.sComment;
 }
 
 Money TDocument::CALC_SUM_BedBes() {
@@ -290,8 +294,14 @@ bool TDocument::HasUnsavedLines() {
   return false;
 }
 
-bool TDocument::ConfirmDiscard() {
-  if (!HasUnsavedLines()) return true;
+bool TDocument::HasUnsavedInput(bool linesGo) {
+  if (ViewDocMode == vViewMode) return false;
+  return (linesGo && HasUnsavedLines()) || Header.sDate.trimmed() != m_filledDate.trimmed() ||
+         Header.sComment != m_filledComment;
+}
+
+bool TDocument::ConfirmDiscard(bool linesGo) {
+  if (!HasUnsavedInput(linesGo)) return true;
   return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل سند انصراف می دهید ؟"));
 }
 

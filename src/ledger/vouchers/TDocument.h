@@ -97,8 +97,11 @@ class TDocument : public QObject {
 
   // True when lines typed since the last load or start would be lost.
   bool HasUnsavedLines();
-  // Asks before unsaved lines are dropped; true to go on.
-  bool ConfirmDiscard();
+  // Lines (linesGo), or a date or description typed since the voucher was
+  // started or loaded (the window writes what was typed into Header first).
+  bool HasUnsavedInput(bool linesGo = true);
+  // Asks before unsaved input is dropped; true to go on.
+  bool ConfirmDiscard(bool linesGo = true);
 
   TDocLinesModel* Lines() const { return m_lines; }
   TDMMain& dm() const;
@@ -131,6 +134,8 @@ class TDocument : public QObject {
   void rewriteLines(const QString& sql);
   // The number the last new voucher was offered.
   QString m_proposedNumber;
+  // The date and description as the voucher was started or loaded.
+  QString m_filledDate, m_filledComment;
   TDMMain* m_dm;
   QString m_tempTable;
   TDocLinesModel* m_lines = nullptr;

@@ -22,7 +22,6 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
-#include "forms/UnsavedChanges.h"
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
@@ -326,11 +325,6 @@ void TFactors::Clear_FactorMemory() {
 bool TFactors::HasUnsavedRows() const { return m_dirty && m_rows->rowCount() > 0; }
 
 void TFactors::MarkSaved() { m_dirty = false; }
-
-bool TFactors::ConfirmDiscard() {
-  if (!HasUnsavedRows()) return true;
-  return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل فاکتور انصراف می دهید ؟"));
-}
 
 bool TFactors::NewFactor(bool bResetTemp) {
   FactorDataMode = fInsertMode;
@@ -738,11 +732,13 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     return false;
   }
   m_dirty = false;
+  // the save is said over the invoice as the books now hold it (its balance,
+  // stock, voucher and stamps), not over the figures from before it
+  Fill_Factor(QString::number(saved));
   if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
   if (isEdit) {
-    // the edit is said to be saved and stays in sight as stored
+    // the edit stays in sight as stored
     MessageService::alarm(QStringLiteral("فاکتور با موفقیت ذخیره شد"), InfoMsg);
-    Fill_Factor(QString::number(saved));
     return true;
   }
   if (int(FactorKind) > int(fkBakBuy)) {
@@ -750,12 +746,8 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     NewFactor(true);
     return true;
   }
-  if (ShowSaveSuccess()) {
-    Fill_Factor(QString::number(saved));
-    Daryaft_Pardakht();
-  } else {
-    NewFactor(true);
-  }
+  if (ShowSaveSuccess()) Daryaft_Pardakht();
+  else NewFactor(true);
   return true;
 }
 
@@ -942,8 +934,9 @@ bool TFactors::RowStock(const QString& sGoodsCode, const QString& sStore, Money&
 // ---------------------------------------------------------------- other commands
 
 void TFactors::Daryaft_Pardakht() {
-  // a settlement takes the stored invoice's net: unsaved rows would not be in it
-  if (FactorDataMode == fInsertMode || HasUnsavedRows()) {
+  // a settlement takes the stored invoice's net: what was typed would not be in
+  // it, and the blank invoice that follows the settlement would drop it
+  if (FactorDataMode == fInsertMode || (frmFactor ? frmFactor->HasUnsavedInput() : HasUnsavedRows())) {
     MessageService::alarm(QStringLiteral("بعد از ثبت فاکتور اقدام به تسویه نمایید"), InfoMsg);
     return;
   }

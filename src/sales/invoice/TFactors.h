@@ -184,8 +184,6 @@ class TFactors : public QObject {
   QString TitleName(const QString& titleCode);
   // True when rows typed since the last load or blank invoice would be lost.
   bool HasUnsavedRows() const;
-  // Asks before typed rows are dropped; true to go on.
-  bool ConfirmDiscard();
   void MarkSaved();
 
   // True when the loaded invoice was sent to the tax authority and accepted,

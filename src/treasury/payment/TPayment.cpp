@@ -113,7 +113,8 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   f->btnVagozary->setVisible(!receipt);
   f->mnuVagozary->setVisible(!receipt);
   f->mnuVagozary->setEnabled(!receipt);
-  f->TabSheetMain->setCurrentWidget(f->TabSheet_POS);
+  // on the first tab, the cash lines, as the tabs are read
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_Cash);
 
   if (SegmentKind == segFactor) {
     f->lbMande->setText(QStringLiteral("فاکتور : "));
@@ -267,8 +268,13 @@ void TPayment::SET_ADDOesQuery(int iPayKind) {
       "AND H.FirstTafsili = C.Taf1 AND H.SecondTafsili = C.Taf2 LIMIT 1) AS HesabName FROM ");
   dm().MainADOFun.FillADOQuery(ADOQCash, named + CashTableSql() + QStringLiteral(" AS C WHERE CashKind = 1 AND PayKind = :k ORDER BY C.ID"), conn, k);
   dm().MainADOFun.FillADOQuery(ADOQPOS, named + CashTableSql() + QStringLiteral(" AS C WHERE CashKind = 2 AND PayKind = :k ORDER BY C.ID"), conn, k);
-  dm().MainADOFun.FillADOQuery(ADOQCheck, QStringLiteral("SELECT * FROM ") + CheckTableSql() +
-                                              QStringLiteral(" WHERE PayKind = :k ORDER BY ID"), conn, k);
+  // a check not yet saved has no history: its state is what its status says
+  dm().MainADOFun.FillADOQuery(ADOQCheck,
+                               QStringLiteral("SELECT C.*, COALESCE(NULLIF(btrim(C.CheckHistory), ''), "
+                                              "FUN_PM_CheckStatusText(C.Check_Kind, C.Check_Status)) AS CheckState "
+                                              "FROM ") +
+                                   CheckTableSql() + QStringLiteral(" AS C WHERE PayKind = :k ORDER BY C.ID"),
+                               conn, k);
   // a receipt takes no spent checks, also none an unsaved payment left behind
   dm().MainADOFun.FillADOQuery(ADOQVagozary, QStringLiteral("SELECT * FROM ") + VagozaryTableSql() +
                                                  QStringLiteral(" WHERE :k = 2 ORDER BY ID"), conn, k);

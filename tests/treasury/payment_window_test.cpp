@@ -190,8 +190,11 @@ TEST_F(PaymentWindowTest, ADocumentOpensOnItsFirstTabAndAnAddedCheckShowsItsStat
                {"a payment's check left unsaved", pkPardakht, false, "پاس نشده"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec("DELETE FROM " + checkSql);
-    if (!c.byDialog) check(2, "88", "1234567890123456", "1000000");
+    clearScratch();
+    if (!c.byDialog) {
+      check(2, "88", "1234567890123456", "1000000");
+      asNewDocument(2);
+    }
     TfrmPayment_Detail* f = open(c.kind);
     EXPECT_EQ(f->TabSheetMain->currentWidget(), f->TabSheet_Cash);
     if (c.byDialog) {

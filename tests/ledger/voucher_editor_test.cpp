@@ -4,12 +4,14 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "DateInput.h"
 #include "LedgerFixture.h"
 #include "ServerRefusal.h"
 #include "VoucherFixture.h"
 #include "db/QtPrint.h"
+#include "gui/TGUI.h"
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
@@ -502,6 +504,77 @@ TEST_F(VoucherEditorTest, WhatIsTypedAfterAClickGoesIntoTheCellClicked) {
     enter(g);
     EXPECT_EQ(doc->Lines()->Field(0, c.field).toString(), c.stored);
     EXPECT_EQ(doc->Lines()->Line(0).Comment, comment);
+    delete doc->frmDoc_Detail.data();
+  }
+}
+
+// The balance box beside the lines is the balance of the current line's
+// account as the books hold it, whatever brought the lines there: another
+// voucher by PgDn, an edit saved (while its message is up), the new voucher
+// after the save. With no line current it shows none: never a figure of another
+// voucher's line, nor one from before the save.
+TEST_F(VoucherEditorTest, TheBalanceBoxIsTheCurrentLinesAccountAsTheBooksHoldIt) {
+  struct Said : testsupport::RecordingAnswerer {
+    std::function<void()> atSaved;
+    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+      if (text == QStringLiteral("سند حسابداری با موفقیت ذخیره شد") && atSaved) atSaved();
+      return RecordingAnswerer::alarm(text, kind, cancelFocus);
+    }
+  } said;
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
+  // empty when the box shows the books' balance of the current line's account
+  const auto wrong = [this](TfrmDocument_Detail* f) -> std::string {
+    QString books, type;
+    if (const int row = f->CurrentRow(); row >= 0) {
+      const TDocLine& l = doc->Lines()->Line(row);
+      const Money mande = methods->GET_HesabMande(l.Kol.toString(), l.Moeen.toString(), l.FirstTaf.toString(),
+                                                  l.SecondTaf.toString());
+      books = TGUI::ConvertTextToComma(mande.abs().toString());
+      type = TMainMethods::Get_MandeType(mande);
+    }
+    if (f->edMande->text() == books && f->lblMandeType->text() == type) return {};
+    return (f->edMande->text() + " " + f->lblMandeType->text() + " != " + books + " " + type).toStdString();
+  };
+  const struct Case {
+    const char* name;
+    const char* number;
+    bool save;  // the edit of voucher 1's cash line saved by Ctrl+S; else PgDn to voucher 1
+  } cases[] = {{"another voucher by PgDn", "2", false}, {"an edit saved", "1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmDocument_Detail* f = open(c.number, dEditMode);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTableView* g = f->DBGridDoc;
+    if (c.save) {
+      QTest::keyClick(g, Qt::Key_Return, Qt::ControlModifier);  // editable
+      ASSERT_EQ(doc->ViewDocMode, vEditableMode);
+      // 600,000 more cash brought in: the cash account's balance moves with the save
+      doc->Lines()->SetField(0, "Bed", "500600000");
+      doc->Lines()->SetField(2, "Bes", "600600000");
+    }
+    g->setCurrentIndex(doc->Lines()->index(0, TDocLinesModel::cKol));
+    ASSERT_EQ(wrong(f), "");
+    ASSERT_FALSE(f->edMande->text().isEmpty());
+    if (c.save) {
+      std::string atSaved = "the save was not said";
+      said.atSaved = [&] { atSaved = wrong(f); };
+      QTest::keyClick(g, Qt::Key_S, Qt::ControlModifier);
+      said.atSaved = nullptr;
+      EXPECT_EQ(atSaved, "") << "while the save is said";
+      EXPECT_EQ(value("SELECT Bed FROM tbl_Document_Detail D JOIN tbl_Document_Header H USING (SanadID) "
+                      "WHERE H.YearCode = 1 AND H.Sanad_Num = 1 ORDER BY D.ID LIMIT 1"),
+                "500600000");
+      EXPECT_EQ(doc->DocMode, dInsertMode);
+      EXPECT_EQ(wrong(f), "") << "the new voucher after the save";
+    } else {
+      QTest::keyClick(g, Qt::Key_PageDown);
+      ASSERT_EQ(f->edSanadNum->text(), "1");
+      EXPECT_EQ(wrong(f), "");
+      // a line of its own made current: its account's balance
+      g->setCurrentIndex(doc->Lines()->index(1, TDocLinesModel::cKol));
+      EXPECT_EQ(wrong(f), "");
+    }
     delete doc->frmDoc_Detail.data();
   }
 }

@@ -431,13 +431,14 @@ void TfrmDocument_Detail::rowChanged() {
     m_cellPicked = false;
     DBGridDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
   }
+  // nothing of another line, another voucher or from before a save stays in sight
+  lblKol->clear();
+  lblMoeen->clear();
+  lblTaf1->clear();
+  edMande->clear();
+  lblMandeType->clear();
   const int row = CurrentRow();
-  if (row < 0 || row >= m_lines->rowCount() || !Main_MethodsOBJ) {
-    lblKol->clear();
-    lblMoeen->clear();
-    lblTaf1->clear();
-    return;
-  }
+  if (row < 0 || row >= m_lines->rowCount() || !Main_MethodsOBJ) return;
   const TDocLine& l = m_lines->Line(row);
   const QString k = l.Kol.toString(), m = l.Moeen.toString(), t1 = l.FirstTaf.toString(), t2 = l.SecondTaf.toString();
   try {

@@ -659,10 +659,11 @@ TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist)
   } typed[] = {
       {"1404/01/05", &TEditDate::EditDay, "31<07", "1404", "01", "31", half, &TEditDate::EditMah},
       {"1404/01/05", &TEditDate::EditDay, "31<8", "1404", "01", "31", half, &TEditDate::EditMah},
-      {"1404/01/05", &TEditDate::EditDay, "30<12", "", "12", "30", "", &TEditDate::EditDay},  // the year gives way
+      // Esfand 30 typed into a common year: the part just typed is refused, never the year
+      {"1404/01/05", &TEditDate::EditDay, "30<12", "1404", "01", "30", leap, &TEditDate::EditMah},
       {"1404/07/05", &TEditDate::EditMah, "07", "1404", "07", "05", "", &TEditDate::EditDay},
       {"1404/07/05", &TEditDate::EditMah, "0731", "1404", "07", "05", half, &TEditDate::EditDay},
-      {"1404/01/05", &TEditDate::EditMah, "1230", "", "12", "30", "", &TEditDate::EditDay},
+      {"1404/01/05", &TEditDate::EditMah, "1230", "1404", "12", "", leap, &TEditDate::EditDay},
       {"1404/01/05", &TEditDate::EditDay, "32", "1404", "01", "05", dayMsg, &TEditDate::EditDay},
       {"1404/01/05", &TEditDate::EditDay, "3<15", "1404", "01", "03", monthMsg, &TEditDate::EditMah},
       {"1404/01/05", &TEditDate::EditSal, "14031230", "1403", "12", "30", "", &TEditDate::EditDay},

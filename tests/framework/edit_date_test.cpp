@@ -469,6 +469,13 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        {kHalfYearMsg}, day, ""},
       {"a common year's 30th typed on", "1404/01/10", {click(year), keys("14041230")}, "1404", "12", "",
        {commonYear("1404")}, day, ""},
+      // the year the box holds stands: the part just typed is the one refused
+      {"Esfand 30 typed into a common year the box holds", "1405/09/25", {click(month), keys("1230")}, "1405", "12",
+       "", {commonYear("1405")}, day, ""},
+      {"... the day first", "1405/09/25", {click(day), keys("30<12")}, "1405", "09", "30", {commonYear("1405")},
+       month, ""},
+      {"... its 30th typed into the Esfand the box holds", "1405/12/10", {click(day), keys("30")}, "1405", "", "30",
+       {}, day, commonYear("1405")},
       // a refused part keeps its last whole value, never a fragment
       {"a month past 12", "1404/01/05", {click(month), keys("15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
       {"a day of 00", "1404/01/05", {click(day), keys("00")}, "1404", "01", "05", {kDayMsg}, day, ""},

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeView>
 #include <functional>
 
@@ -97,6 +98,28 @@ TEST(FileDialogs, PictureOfASaveDialog) {
     const QString text = first.siblingAtColumn(c).data().toString();
     ASSERT_FALSE(text.isEmpty()) << c;
     EXPECT_GE(tree->header()->sectionSize(c), tree->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+  }
+}
+
+// Every label of a save dialog shows its whole text at the size the dialog
+// opens with (the file name's "نام پرونده:" too), whatever the screen.
+TEST(FileDialogs, ASaveDialogsLabelsShowWhole) {
+  QFileDialog dialog(nullptr, QStringLiteral("ذخیره در اکسل"));
+  FileDialogs::prepare(dialog, QStringLiteral("کاربرگ اکسل (*.xlsx)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  auto pic = testsupport::PictureCheck::AsOpened(&dialog);
+  QTest::qWait(200);
+  pic->Refresh();
+  pic->save(QStringLiteral("file_dialog_save_labels"));
+  for (const char* name : {"fileNameLabel", "fileTypeLabel", "lookInLabel"}) {
+    SCOPED_TRACE(name);
+    auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(pic->NotClipped(label));
+    EXPECT_TRUE(pic->Visible(label));
+    // no letter drawn apart from its word to be underlined
+    EXPECT_FALSE(label->text().contains(QLatin1Char('&'))) << label->text().toStdString();
   }
 }
 

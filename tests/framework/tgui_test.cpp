@@ -250,6 +250,37 @@ TEST_F(AlarmWindow, TheDefaultAnswererShowsTheWindowModally) {
   }
 }
 
+// Characters typed on while an information or a warning is up are no answer of
+// the box: once it is answered they reach the box the window has the focus in.
+// An error's or a question's keys stay theirs (what was typed was refused, or an
+// answer is awaited).
+TEST_F(AlarmWindow, WhatIsTypedOnWhileANoticeStandsReachesTheWindowBelow) {
+  MessageService::setAnswerer(nullptr);
+  const struct Case {
+    TAlarmKind kind;
+    const char* after;  // the box below once the message is answered
+  } cases[] = {{InfoMsg, "1270000"}, {WarrningMsg, "1270000"}, {ErrorMsg, "12"}, {QuestionMsg, "12"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QTest::keyClicks(box, "12");
+    QTimer::singleShot(0, [] {
+      auto* alarm = qobject_cast<TfrmAlarm*>(QApplication::activeModalWidget());
+      ASSERT_NE(alarm, nullptr);
+      QTest::keyClicks(alarm->focusWidget(), "70000");
+      QTest::keyClick(alarm->focusWidget(), Qt::Key_Return);
+    });
+    MessageService::alarm(QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد"), c.kind);
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), c.after);
+  }
+}
+
 TEST(TGUIAlarm, PassesTextKindAndCancelFocusToTheAnswerer) {
   struct Answerer : IMessageAnswerer {
     QList<std::tuple<QString, TAlarmKind, bool>> calls;

@@ -42,9 +42,10 @@ class DateBoxSavesTest : public salestest::InvoiceTest {
   // A new voucher of two balanced lines.
   Saving voucher() {
     const QString lines = TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName);
-    // lines of a new voucher (origin 0), as the window writes them
-    exec("INSERT INTO " + lines + " (kol, moeen, firsttaf, secondtaf, hesabname, bed, bes, comment, SourceSanadID) "
-         "VALUES (101, 1, 0, 0, 'صندوق', 100, 0, 'نقد', 0), (301, 1, 0, 0, 'سرمایه', 0, 100, 'نقد', 0)");
+    // lines of a new voucher, as the window writes them
+    exec("INSERT INTO " + lines + " (kol, moeen, firsttaf, secondtaf, hesabname, bed, bes, comment) "
+         "VALUES (101, 1, 0, 0, 'صندوق', 100, 0, 'نقد'), (301, 1, 0, 0, 'سرمایه', 0, 100, 'نقد')");
+    exec("SELECT FUN_WorkOriginSet(ARRAY[:t], 0, NULL, NULL, '')", {{"t", temp->sTEMPDocumentTABLeName}});
     m_doc = std::make_unique<TDocument>(nullptr, dm.get());
     m_doc->Show_Document_Detail(QStringLiteral("0"), dInsertMode, false);
     TfrmDocument_Detail* f = m_doc->frmDoc_Detail;
@@ -64,6 +65,7 @@ class DateBoxSavesTest : public salestest::InvoiceTest {
   // A new sale of milk to Ali.
   Saving invoice() {
     put({{seeded::kGoodsMilk, "1", "1000"}});
+    asNewInvoice(1);
     open(1);
     TfrmFactor_Detail* f = form();
     f->edHesabCoding->SetKolCode("103");
@@ -88,6 +90,9 @@ class DateBoxSavesTest : public salestest::InvoiceTest {
   Saving receipt() {
     exec("INSERT INTO " + TMakeTempTable::SqlName(temp->sTEMPPayment_CASH) +
          " (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, KarMozd) VALUES (1, 101, 1, 0, 0, 5000, 1, 0)");
+    // a new receipt's line, as the window writes it
+    exec("SELECT FUN_WorkOriginSet(ARRAY[:c, :k, :v], 0, NULL, NULL, '1/0')",
+         {{"c", temp->sTEMPPayment_CASH}, {"k", temp->sTEMPPayment_Check}, {"v", temp->sTEMPPayment_Vagozary}});
     m_pay = std::make_unique<TPayment>(nullptr, dm.get(), temp->sTEMPPayment_CASH, temp->sTEMPPayment_Check,
                                        temp->sTEMPPayment_Vagozary);
     m_pay->PayKind = pkDaryaft;

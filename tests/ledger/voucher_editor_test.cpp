@@ -4,12 +4,14 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "DateInput.h"
 #include "LedgerFixture.h"
 #include "ServerRefusal.h"
 #include "VoucherFixture.h"
 #include "db/QtPrint.h"
+#include "gui/TGUI.h"
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "date/DateClock.h"
@@ -373,6 +375,208 @@ TEST_F(VoucherEditorTest, TypedLinesAreNotDroppedWithoutAQuestion) {
   EXPECT_EQ(doc->Lines()->rowCount(), 3);
   QTest::keyClick(g, Qt::Key_PageUp);
   EXPECT_EQ(answers.last(), "به آخرین سند حسابداری رسیدین!");
+}
+
+// A header typed is input as the lines are: a new voucher's description or
+// date, or a saved voucher's description edited, is not dropped by a way to
+// another voucher (PgUp, PgDn, Ctrl+N, a number typed) without the question.
+// No keeps the voucher and what was typed; browsing with nothing typed asks nothing.
+TEST_F(VoucherEditorTest, AHeaderTypedIsNotDroppedWithoutAQuestion) {
+  const QString drop = "از تکمیل سند انصراف می دهید ؟";
+  const struct Start {
+    const char* name;
+    const char* number;  // "0": a new voucher
+    std::function<void(TfrmDocument_Detail*)> type;
+  } starts[] = {
+      {"a new voucher's description", "0",
+       [this](TfrmDocument_Detail* f) {
+         f->edSanadComment->setFocus();
+         keys(f->edSanadComment, "rent");
+       }},
+      {"a new voucher's date", "0",
+       [](TfrmDocument_Detail* f) {
+         f->edSanadDate->edDay->setFocus(Qt::TabFocusReason);  // the day selected
+         QTest::keyClicks(f->edSanadDate->edDay, "05");
+         ASSERT_EQ(f->edSanadDate->edDay->text(), "05");
+       }},
+      {"a saved voucher's description edited", "1",
+       [this](TfrmDocument_Detail* f) {
+         QTest::keyClick(f->DBGridDoc, Qt::Key_Return, Qt::ControlModifier);
+         f->edSanadComment->setFocus();
+         keys(f->edSanadComment, "x");
+       }},
+      {"a new voucher untouched", "0", nullptr},
+      {"a saved voucher viewed", "1", nullptr},
+  };
+  const struct Way {
+    const char* name;
+    std::function<void(TfrmDocument_Detail*)> go;
+    const char* fromNew;  // the voucher it goes to from a new one; none: no way there
+    const char* from1;    // and from voucher 1, the year's first
+  } ways[] = {
+      {"PgDn", [](TfrmDocument_Detail* f) { QTest::keyClick(f->DBGridDoc, Qt::Key_PageDown); }, "5", nullptr},
+      {"PgUp", [](TfrmDocument_Detail* f) { QTest::keyClick(f->DBGridDoc, Qt::Key_PageUp); }, nullptr, "2"},
+      {"Ctrl+N", [](TfrmDocument_Detail* f) { QTest::keyClick(f->DBGridDoc, Qt::Key_N, Qt::ControlModifier); }, "6",
+       "6"},
+      {"a number typed",
+       [](TfrmDocument_Detail* f) {
+         f->edSanadNum->setFocus();
+         f->edSanadNum->selectAll();
+         QTest::keyClicks(f->edSanadNum, "2");
+         QTest::keyClick(f->edSanadNum, Qt::Key_Return);
+       },
+       "2", nullptr},  // a saved voucher's number box is shut
+  };
+  for (const Start& s : starts)
+    for (const Way& w : ways)
+      for (bool let : {false, true}) {
+        const bool isNew = QString(s.number) == "0";
+        const char* to = isNew ? w.fromNew : w.from1;
+        if (!to || (!s.type && !let)) continue;
+        SCOPED_TRACE(std::string(s.name) + ", " + w.name + (let ? ", let go" : ", kept"));
+        exec("DELETE FROM " + kTempSql);
+        TfrmDocument_Detail* f = open(s.number, isNew ? dInsertMode : dEditMode);
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        if (s.type) s.type(f);
+        const QString number = f->edSanadNum->text(), date = f->edSanadDate->GetDateValue(),
+                      comment = f->edSanadComment->text();
+        answers.entries.clear();
+        answers.answers = {let};
+        w.go(f);
+        QApplication::processEvents();
+        const QStringList said = answers.texts();
+        EXPECT_EQ(said.isEmpty() ? QString() : said.first(), s.type ? drop : QString());
+        if (!let) {
+          EXPECT_EQ(f->edSanadNum->text(), number);
+          EXPECT_EQ(f->edSanadDate->GetDateValue(), date);
+          EXPECT_EQ(f->edSanadComment->text(), comment);
+        } else {
+          EXPECT_EQ(f->edSanadNum->text(), to);
+        }
+        delete doc->frmDoc_Detail.data();
+      }
+}
+
+// A cell clicked is the cell shown selected, and what is typed next goes into
+// it: with an Enter first or not, from a line being entered or not. A debit
+// clicked, then 600000 typed and Enter, is a debit of 600,000 with the line's
+// description as it was (never the description taking the digits).
+TEST_F(VoucherEditorTest, WhatIsTypedAfterAClickGoesIntoTheCellClicked) {
+  QStringList asked;  // the descriptions the comment dialog was opened on
+  hooks.set(TfrmDocument_Detail::CommentDialog, [&asked](TfrmDocument_Detail*, qint64, QString& c) {
+    asked << c;
+    return true;  // confirmed as it stands
+  });
+  const struct Case {
+    const char* name;
+    bool fromEntry;  // a line was being entered when the cell was clicked
+    bool enterFirst;
+    int column;
+    const char* field;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"a debit, typed at once", false, false, TDocLinesModel::cBed, "Bed", "600000", "600000"},
+      {"a debit, Enter first", false, true, TDocLinesModel::cBed, "Bed", "600000", "600000"},
+      {"a debit clicked in a line being entered, Enter first", true, true, TDocLinesModel::cBed, "Bed", "600000",
+       "600000"},
+      {"a credit clicked in a line being entered", true, false, TDocLinesModel::cBes, "Bes", "7000", "7000"},
+      {"a Moeen, Enter first", false, true, TDocLinesModel::cMoeen, "Moeen", "2", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmDocument_Detail* f = open("1", dEditMode);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTableView* g = f->DBGridDoc;
+    QTest::keyClick(g, Qt::Key_Return, Qt::ControlModifier);  // editable
+    ASSERT_EQ(doc->ViewDocMode, vEditableMode);
+    if (c.fromEntry) enter(g);
+    const QString comment = doc->Lines()->Line(0).Comment;
+    asked.clear();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(doc->Lines()->index(0, c.column)).center());
+    // the clicked cell is the one shown selected
+    const QModelIndexList selected = g->selectionModel()->selectedIndexes();
+    EXPECT_TRUE(selected.size() == 1 && selected.first().column() == c.column) << selected.size();
+    if (c.enterFirst) enter(g);
+    keys(g, c.typed);
+    enter(g);
+    EXPECT_EQ(doc->Lines()->Field(0, c.field).toString(), c.stored);
+    EXPECT_EQ(doc->Lines()->Line(0).Comment, comment);
+    delete doc->frmDoc_Detail.data();
+  }
+}
+
+// The balance box beside the lines is the balance of the current line's
+// account as the books hold it, whatever brought the lines there: another
+// voucher by PgDn, an edit saved (while its message is up), the new voucher
+// after the save. With no line current it shows none: never a figure of another
+// voucher's line, nor one from before the save.
+TEST_F(VoucherEditorTest, TheBalanceBoxIsTheCurrentLinesAccountAsTheBooksHoldIt) {
+  struct Said : testsupport::RecordingAnswerer {
+    std::function<void()> atSaved;
+    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+      if (text == QStringLiteral("سند حسابداری با موفقیت ذخیره شد") && atSaved) atSaved();
+      return RecordingAnswerer::alarm(text, kind, cancelFocus);
+    }
+  } said;
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
+  // empty when the box shows the books' balance of the current line's account
+  const auto wrong = [this](TfrmDocument_Detail* f) -> std::string {
+    QString books, type;
+    if (const int row = f->CurrentRow(); row >= 0) {
+      const TDocLine& l = doc->Lines()->Line(row);
+      const Money mande = methods->GET_HesabMande(l.Kol.toString(), l.Moeen.toString(), l.FirstTaf.toString(),
+                                                  l.SecondTaf.toString());
+      books = TGUI::ConvertTextToComma(mande.abs().toString());
+      type = TMainMethods::Get_MandeType(mande);
+    }
+    if (f->edMande->text() == books && f->lblMandeType->text() == type) return {};
+    return (f->edMande->text() + " " + f->lblMandeType->text() + " != " + books + " " + type).toStdString();
+  };
+  const struct Case {
+    const char* name;
+    const char* number;
+    bool save;  // the edit of voucher 1's cash line saved by Ctrl+S; else PgDn to voucher 1
+  } cases[] = {{"another voucher by PgDn", "2", false}, {"an edit saved", "1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TfrmDocument_Detail* f = open(c.number, dEditMode);
+    QApplication::setActiveWindow(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTableView* g = f->DBGridDoc;
+    if (c.save) {
+      QTest::keyClick(g, Qt::Key_Return, Qt::ControlModifier);  // editable
+      ASSERT_EQ(doc->ViewDocMode, vEditableMode);
+      // 600,000 more cash brought in: the cash account's balance moves with the save
+      doc->Lines()->SetField(0, "Bed", "500600000");
+      doc->Lines()->SetField(2, "Bes", "600600000");
+    }
+    g->setCurrentIndex(doc->Lines()->index(0, TDocLinesModel::cKol));
+    ASSERT_EQ(wrong(f), "");
+    ASSERT_FALSE(f->edMande->text().isEmpty());
+    if (c.save) {
+      std::string atSaved = "the save was not said";
+      said.atSaved = [&] { atSaved = wrong(f); };
+      QTest::keyClick(g, Qt::Key_S, Qt::ControlModifier);
+      said.atSaved = nullptr;
+      EXPECT_EQ(atSaved, "") << "while the save is said";
+      EXPECT_EQ(value("SELECT Bed FROM tbl_Document_Detail D JOIN tbl_Document_Header H USING (SanadID) "
+                      "WHERE H.YearCode = 1 AND H.Sanad_Num = 1 ORDER BY D.ID LIMIT 1"),
+                "500600000");
+      EXPECT_EQ(doc->DocMode, dInsertMode);
+      EXPECT_EQ(wrong(f), "") << "the new voucher after the save";
+    } else {
+      QTest::keyClick(g, Qt::Key_PageDown);
+      ASSERT_EQ(f->edSanadNum->text(), "1");
+      EXPECT_EQ(wrong(f), "");
+      // a line of its own made current: its account's balance
+      g->setCurrentIndex(doc->Lines()->index(1, TDocLinesModel::cKol));
+      EXPECT_EQ(wrong(f), "");
+    }
+    delete doc->frmDoc_Detail.data();
+  }
 }
 
 TEST_F(VoucherEditorTest, VouchersOfOtherSubsystemsNeedTheForcedEdit) {

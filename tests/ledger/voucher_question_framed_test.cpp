@@ -1,7 +1,8 @@
-// The questions about a voucher edit left by an abnormal end, as a user's
-// desktop shows them: on a real X server with a window manager that frames
-// the message box, the whole question with its voucher number and year, clear
-// of the title bar and the buttons and cut at neither side.
+// The questions about lines an abnormal end left in a document window's work
+// tables, as a user's desktop shows them: on a real X server with a window
+// manager that frames the message box, the whole question with its document's
+// name, number and year, clear of the title bar and the buttons and cut at
+// neither side.
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "FramedScreen.h"
 #include "MessageBoxShot.h"
 #include "app/ProgramLook.h"
-#include "vouchers/TDocMemory.h"
+#include "forms/WorkMemory.h"
 
 using testsupport::FramedScreen;
 
@@ -24,14 +25,26 @@ TEST(VoucherQuestionFramedChild, ShowsTheWholeQuestions) {
   if (!FramedScreen::InChild()) GTEST_SKIP() << "runs as the child of VoucherQuestionFramed";
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   ProgramLook::InstallFonts();
-  TDocMemory m;
-  m.SanadNum = 1234567;
+  TWorkMemory m;
+  m.DocID = 17;
+  m.DocNum = 1234567;
+  m.YearCode = 1;
   m.YearName = QStringLiteral("1403");
-  EXPECT_TRUE(testsupport::ShowsWholeMessage(m.EditQuestion(), QuestionMsg, QStringLiteral("voucher_edit_question")));
+  const QString voucher = QStringLiteral("سند");
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::EditQuestion(m, voucher), QuestionMsg,
+                                             QStringLiteral("voucher_edit_question")));
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::ElsewhereQuestion(m, voucher, QStringLiteral("2")),
+                                             QuestionMsg, QStringLiteral("voucher_edit_other_year_question")));
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::GoneQuestion(m, voucher), QuestionMsg,
+                                             QStringLiteral("voucher_edit_gone")));
+  // an invoice title's name is the longest a question names
+  const QString title = QStringLiteral("موجودی اول دوره کالـاها");
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::ElsewhereQuestion(m, title, QStringLiteral("1")), QuestionMsg,
+                                             QStringLiteral("invoice_edit_other_title_question")));
   m.ChangedSince = true;
-  EXPECT_TRUE(testsupport::ShowsWholeMessage(m.EditQuestion(), QuestionMsg,
-                                             QStringLiteral("voucher_edit_changed_question")));
-  EXPECT_TRUE(testsupport::ShowsWholeMessage(m.OtherYearQuestion(), QuestionMsg,
-                                             QStringLiteral("voucher_edit_other_year_question")));
-  EXPECT_TRUE(testsupport::ShowsWholeMessage(m.GoneText(), WarrningMsg, QStringLiteral("voucher_edit_gone")));
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::EditQuestion(m, title), QuestionMsg,
+                                             QStringLiteral("invoice_edit_changed_question")));
+  m.DocID = 0;
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::ElsewhereQuestion(m, title, QStringLiteral("1")), QuestionMsg,
+                                             QStringLiteral("invoice_new_other_title_question")));
 }

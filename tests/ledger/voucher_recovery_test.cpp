@@ -1,8 +1,10 @@
 // What an abnormal end (a crash, a power cut) leaves in the voucher scratch
-// table, and what the next new voucher makes of it: a viewed voucher's lines
-// go without a question, an edit of a saved voucher comes back as that edit,
-// a new voucher's lines are offered back as a new voucher; nothing is posted
-// twice.
+// table, and what the next new voucher makes of it, by the kind of voucher and
+// the kind of change: a viewed voucher's lines go without a question, an edit
+// of a saved voucher comes back as that edit, a new voucher's lines are offered
+// back as a new voucher; nothing is posted twice. What happened meanwhile
+// elsewhere, the year and the other windows: tests/treasury/
+// work_tables_recovery_test.cpp.
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -40,10 +42,16 @@ class VoucherRecoveryTest : public VoucherTest {
     doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
   }
   std::string said() const { return answers.texts().join('\n').toStdString(); }
+  // The saved voucher the scratch table's lines are said to come from (0: a
+  // new voucher's), empty when nothing is said.
+  QString origin() {
+    return value("SELECT SourceID FROM \"TEMPTolvaneDB\".tbl_WorkOrigin WHERE WorkTable = 'TESTPCDocDetail'");
+  }
   // Each case from an empty scratch table and no window.
   void fresh() {
     abnormalEnd();
     exec("DELETE FROM " + kTempSql);
+    exec("DELETE FROM \"TEMPTolvaneDB\".tbl_WorkOrigin");
   }
   // What the books hold: vouchers, lines, and the debit total of every account.
   QString books() {
@@ -164,70 +172,6 @@ TEST_F(VoucherRecoveryTest, EveryChangeOfASavedVouchersLinesIsKeptAsItsEdit) {
   }
 }
 
-// What happened to the voucher while its edit waited, and what was answered.
-TEST_F(VoucherRecoveryTest, AnEditLeftBehindMeetsWhatHappenedMeanwhile) {
-  const QString changedQuestion =
-      QStringLiteral("سند شماره 1 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ این سند در این فاصله در جای دیگری "
-                     "نیز تغییر کرده و ذخیره این اصلاحات جای آن تغییر را می گیرد. آیا اصلاح آن را تکمیل می نمایید ؟");
-  const QString otherYear =
-      QStringLiteral("سند شماره 1 سال مالی 1403 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در سال "
-                     "مالی 1403 ممکن است. آیا این اصلاحات کنار گذاشته شود ؟");
-  const QString gone =
-      QStringLiteral("سند شماره 1 که در حال اصلاح بود در این فاصله حذف شده است؛ اصلاحات ذخیره نشده آن کنار گذاشته شد.");
-  const QString change = "UPDATE tbl_Document_Header SET SanadComment = 'دیگری' WHERE YearCode = 1 AND Sanad_Num = :n";
-  const QString removal = "DELETE FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = :n";
-  struct Case {
-    const char* name;
-    int number;           // the voucher opened
-    bool edit;            // its lines were changed (else only viewed)
-    QString meanwhile;    // SQL run by "another computer"
-    QString workingYear;  // the year the program starts in
-    QList<bool> answers;
-    QString said;
-    bool noFirst;   // the question opens on "خیر"
-    bool opens;     // the window opens
-    TDocMod mode;
-    int lines;      // left in the scratch table
-  } cases[] = {
-      {"answered no", 1, true, "", "1", {false}, editQuestion(1), false, true, dInsertMode, 0},
-      {"changed elsewhere", 1, true, change, "1", {true}, changedQuestion, false, true, dEditMode, 5},
-      {"viewed, changed elsewhere", 1, false, change, "1", {}, "", false, true, dInsertMode, 0},
-      {"another year opened, kept", 1, true, "", "2", {false}, otherYear, true, false, dInsertMode, 5},
-      {"another year opened, dropped", 1, true, "", "2", {true}, otherYear, true, true, dInsertMode, 0},
-      {"viewed, another year opened", 1, false, "", "2", {}, "", false, true, dInsertMode, 0},
-      {"viewed, deleted elsewhere", 2, false, removal, "1", {}, "", false, true, dInsertMode, 0},
-      {"deleted elsewhere", 1, true, removal, "1", {}, gone, false, true, dInsertMode, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fresh();
-    dm->sFinancialYear_Code = QStringLiteral("1");
-    TfrmDocument_Detail* f = open(QString::number(c.number), dEditMode);
-    ASSERT_NE(f, nullptr);
-    if (c.edit) {
-      f->EditToggle();
-      doc->Lines()->SetField(0, "Comment", "اصلاح شده");
-    }
-    abnormalEnd();
-    if (!c.meanwhile.isEmpty()) exec(c.meanwhile, {{"n", c.number}});
-    dm->sFinancialYear_Code = c.workingYear;
-    const QString before = books();
-    answers.entries.clear();
-    answers.answers = c.answers;
-    doc->Show_Document_Detail("0", dInsertMode, false);
-    EXPECT_EQ(said(), c.said.toStdString());
-    if (!c.said.isEmpty()) {
-      ASSERT_EQ(answers.entries.size(), 1);
-      EXPECT_EQ(answers.entries[0].noFirst, c.noFirst);
-    }
-    EXPECT_EQ(doc->frmDoc_Detail.isNull(), !c.opens);
-    if (!c.opens) EXPECT_FALSE(methods->bShowingDocumentForm);
-    EXPECT_EQ(doc->DocMode, c.mode);
-    EXPECT_EQ(scratchRows().size(), c.lines);
-    EXPECT_EQ(books(), before);
-  }
-}
-
 // Lines an older version left (their origin was not written): those that
 // equal a saved voucher's go without a question; others are offered as the
 // unsaved new voucher they may be, and once kept they are its lines.
@@ -247,7 +191,7 @@ TEST_F(VoucherRecoveryTest, LinesOfUnknownOriginGoOnlyWhenASavedVoucherHoldsThem
     SCOPED_TRACE(c.name);
     fresh();
     scratch(c.lines);
-    ASSERT_EQ(value("SELECT count(*) FROM " + kTempSql + " WHERE sourcesanadid IS NULL"), QString::number(c.lines.size()));
+    ASSERT_EQ(origin(), "");
     answers.entries.clear();
     answers.answers = {true};
     open("0", dInsertMode);
@@ -255,7 +199,7 @@ TEST_F(VoucherRecoveryTest, LinesOfUnknownOriginGoOnlyWhenASavedVoucherHoldsThem
     EXPECT_EQ(scratchRows().size(), c.asked ? c.lines.size() : 0);
     EXPECT_EQ(doc->DocMode, dInsertMode);
     // kept: a new voucher's lines from now on
-    EXPECT_EQ(value("SELECT count(*) FROM " + kTempSql + " WHERE sourcesanadid IS DISTINCT FROM 0"), "0");
+    EXPECT_EQ(origin(), "0");
   }
 }
 

@@ -55,6 +55,15 @@ class InvoiceTest : public SalesTest {
     return factor.get();
   }
   TfrmFactor_Detail* form() const { return factor->frmFactor; }
+  // The controller's window opened, shown and active, as the user has it.
+  TfrmFactor_Detail* openShown(int title, const QString& number, TFactorDataMode mode) {
+    open(title, number, mode);
+    TfrmFactor_Detail* f = form();
+    f->show();
+    QApplication::setActiveWindow(f);
+    if (!QTest::qWaitForWindowActive(f)) ADD_FAILURE() << "the invoice window did not become active";
+    return f;
+  }
   TFactorRowsModel* model() const { return factor->Rows(); }
 
   // The widget with the focus; after a dialog closed the offscreen platform

@@ -95,15 +95,22 @@ class SalesTest : public ledgertest::LedgerTest {
     }
   }
 
-  // Replaces the work tables' content.
+  // Replaces the work tables' content, as lines an older version left there
+  // (where they came from is not known).
   void put(const QList<Row>& list, const QList<Visitor>& visitors = {}) {
-    exec("DELETE FROM " + factorSql);
-    exec("DELETE FROM " + dealerSql);
+    exec("SELECT FUN_WorkClear(ARRAY[:f, :d])", {{"f", factorTable}, {"d", dealerTable}});
     putRows(dm->MainADOConnection, factorSql, list);
     for (const Visitor& v : visitors)
       exec("INSERT INTO " + dealerSql + " (KolCode, MoeenCode, Taf1Code, Taf2Code, HesabName, PRCT, PRC) "
                "VALUES (:k, :m, :t1, :t2, 'ویزیتور', 1, :p::numeric)",
            {{"k", v.k}, {"m", v.m}, {"t1", v.t1}, {"t2", v.t2}, {"p", v.prc}});
+  }
+
+  // The work tables' rows are a new invoice's of the title, as the window
+  // writes them while the invoice is typed.
+  void asNewInvoice(int title) {
+    exec("SELECT FUN_WorkOriginSet(ARRAY[:f, :d], 0, NULL, NULL, :t)",
+         {{"f", factorTable}, {"d", dealerTable}, {"t", QString::number(title)}});
   }
 
   // SP_SAL_SaveFactor as the invoice window calls it, on a connection.

@@ -26,6 +26,7 @@ class InvoiceDateTypingTest : public InvoiceTest {
   // A new sale of milk to Ali in the shown window, ready for its date.
   void startSale() {
     put({{seeded::kGoodsMilk, "2", "1000", "0", "200"}});
+    asNewInvoice(1);
     open(1);
     form()->edHesabCoding->SetKolCode("103");
     form()->edHesabCoding->SetMoeenCode("1");

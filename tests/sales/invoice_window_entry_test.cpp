@@ -20,6 +20,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "date/TEditDate2.h"
 #include "forms/UnsavedChanges.h"
+#include "gui/TfrmAlarm.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
 #include "print/TfrmPrintFactor.h"
 #include "visitors/TDealer.h"
@@ -368,6 +369,42 @@ TEST_F(InvoiceEntryTest, EnterOpensTheNextCellAndWhatIsNotTypedStays) {
   EXPECT_EQ(workRows().value(0).section('|', 0, 1), QStringLiteral("%1|2.000").arg(seeded::kGoodsYoghurt));
 }
 
+// A price typed right after the quantity's Enter, while the stock warning of
+// policy 1 is on screen (the real message box), is not lost to the box: once the
+// warning is answered the digits are the price cell's, and its Enter stores
+// them; the suggested price never stands in for them.
+TEST_F(InvoiceEntryTest, APriceTypedWhileTheStockWarningStandsIsThePrice) {
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&TAlarmAnswerer::instance()));
+  goodsWithStock("P1", "1");
+  exec("UPDATE tbl_Goods SET Price_1 = 150000 WHERE Code = 'P1'");
+  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+  startEntry();
+  typeKeys("P1");
+  press(Qt::Key_Return);
+  ASSERT_EQ(form()->CurrentColumn(), C::cTedad);
+  typeKeys("3");
+  QString warned;
+  bool shown = false;
+  whenShown<TfrmAlarm>(
+      [&](TfrmAlarm* box) {
+        warned = box->LbMessage->text();
+        // the user types on: the price, then Enter, which the box takes as its answer
+        QTest::keyClicks(QApplication::focusWidget(), "70000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      },
+      &shown);
+  press(Qt::Key_Return);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(warned, "تعداد وارد شده بیشتر از موجودی می باشد");
+  QApplication::processEvents();
+  focused();  // the window under the box active again, as on a desktop
+  EXPECT_EQ(form()->CurrentColumn(), C::cPrice);
+  EXPECT_EQ(editorText(), "70000");
+  press(Qt::Key_Return);
+  EXPECT_EQ(model()->Text(0, ffPrice), "70000.00");
+  EXPECT_EQ(form()->CurrentColumn(), C::cPercentDiscont);
+}
+
 TEST_F(InvoiceEntryTest, ClosingWithRowsAsksAndASavedEditSaysSo) {
   // the window's own close (the title bar's button) asks as Esc does
   open(1);
@@ -412,13 +449,27 @@ TEST_F(InvoiceEntryTest, ASavedInvoiceSettlesWithoutBeingOpenedForEditing) {
   ASSERT_EQ(settled.size(), 1);
   EXPECT_EQ(settled[0].FactorID, factorID(n, 1));
   EXPECT_EQ(settled[0].currMoneyShouldPayRec.toString(), "3300000");
-  // rows changed and not saved are not settled
-  factor->MakeFactor_Editable(true);
-  model()->SetField(0, ffTedad, "4");
-  answers.entries.clear();
-  form()->btnTasvieh->click();
-  EXPECT_EQ(settled.size(), 1);
-  EXPECT_EQ(answers.texts(), QStringList{"بعد از ثبت فاکتور اقدام به تسویه نمایید"});
+  // what was typed and not saved, rows or only the header, is not settled (the
+  // blank invoice after a settlement would drop it)
+  const struct {
+    const char* name;
+    std::function<void()> type;
+  } typed[] = {
+      {"a row", [this] { model()->SetField(0, ffTedad, "4"); }},
+      {"the invoice discount", [this] { form()->edTotalDiscont->setText("1,000"); }},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.name);
+    factor.reset();
+    exec("DELETE FROM " + factorSql);
+    open(1, QString::number(n), fEditMode);
+    factor->MakeFactor_Editable(true);
+    t.type();
+    answers.entries.clear();
+    form()->btnTasvieh->click();
+    EXPECT_EQ(settled.size(), 1);
+    EXPECT_EQ(answers.texts(), QStringList{"بعد از ثبت فاکتور اقدام به تسویه نمایید"});
+  }
 }
 
 TEST_F(InvoiceEntryTest, TheDeleteQuestionNamesTheCancellationOfASentInvoice) {

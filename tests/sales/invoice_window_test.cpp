@@ -317,6 +317,95 @@ TEST_F(InvoiceWindowTest, EditingASavedSaleCountsItsOwnQuantityBack) {
   EXPECT_FALSE(form()->ValidateColumn());
 }
 
+// A save is said over the invoice as the books now hold it: while the message
+// of an edit's save, or the success dialog of a new invoice, is on screen, every
+// figure the window shows is the books' own (the party's balance, the totals,
+// the row's stock, the voucher, the stamps).
+TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
+  struct Said : testsupport::RecordingAnswerer {
+    std::function<void()> atSaved;
+    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
+      if (text == QStringLiteral("فاکتور با موفقیت ذخیره شد") && atSaved) atSaved();
+      return RecordingAnswerer::alarm(text, kind, cancelFocus);
+    }
+  } said;
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
+  // "figure: shown != books" for each figure that is not the books' own
+  const auto wrongFigures = [this] {
+    TfrmFactor_Detail* f = form();
+    const QString id = factor->sFactorID;
+    Money stock;
+    factor->RowStock("1001", "1", stock);
+    const QList<std::pair<QString, std::pair<QString, QString>>> figures = {
+        {"balance", {f->edMande->text(), methods->GET_HesabMande("103", "1", "1", "1").abs().format("#,0")}},
+        {"net", {f->edKhales->text(),
+                 Money::parse(value("SELECT COALESCE(SUM(Tedad * Price - GoodsDiscont + TAXGoods + COALESCE(OtherTAX, 0)), 0) "
+                                    "- (SELECT TotalDiscont FROM tbl_Factor_Header WHERE FactorID = :f) "
+                                    "FROM tbl_Factor_Detail WHERE FactorID = :f",
+                                    {{"f", id.toLongLong()}})).format("#,0")}},
+        {"stock", {f->edMojody->text(), stock.toString()}},
+        {"voucher", {f->edSanad_Num->text(),
+                     value("SELECT Sanad_Num FROM tbl_Document_Header WHERE FactorID = :f", {{"f", id.toLongLong()}})}},
+        {"registered", {f->edDateReg->text(),
+                        value("SELECT Date_REG FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", id.toLongLong()}})}},
+    };
+    QStringList wrong;
+    if (id.isEmpty()) wrong << "no invoice loaded";
+    for (const auto& [name, v] : figures)
+      if (v.first != v.second) wrong << name + ": " + v.first + " != " + v.second;
+    return wrong;
+  };
+  put({{"1001", "2", "100000"}});
+  Header h;
+  h.calcTax = false;
+  const qint64 n = save(h);
+  const struct Case {
+    const char* name;
+    QString number;  // "0": a new invoice
+  } cases[] = {{"an edit of a saved invoice", QString::number(n)}, {"a new invoice", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool isNew = c.number == "0";
+    exec("DELETE FROM " + factorSql);
+    TfrmFactor_Detail* f = openShown(1, c.number, isNew ? fInsertMode : fEditMode);
+    if (isNew) {
+      f->edHesabCoding->edKolCode->setFocus();
+      typeKeys("103.1.1.1");
+      press(Qt::Key_Return);  // on to the rows
+      typeKeys("1001");
+      press(Qt::Key_Return);
+    } else {
+      press(Qt::Key_Return, Qt::ControlModifier);  // editable
+      ASSERT_EQ(factor->FactorViewMode, fEditableMode);
+      f->DBGridFactor->setFocus();
+      press(Qt::Key_Return);  // the row's entry, on its goods code
+      press(Qt::Key_Return);  // on to the quantity
+    }
+    ASSERT_EQ(f->CurrentColumn(), C::cTedad);
+    typeKeys("5");
+    press(Qt::Key_Return);
+    if (isNew) {
+      typeKeys("100000");
+      press(Qt::Key_Return);
+    }
+    QStringList wrong = {"the save was not said"};
+    said.atSaved = [&] { wrong = wrongFigures(); };
+    bool dialog = false;
+    if (isNew)
+      whenShown<TfrmSaveSuccessFullFactor>([&](TfrmSaveSuccessFullFactor* d) {
+        wrong = wrongFigures();
+        d->btnCancel->click();
+      }, &dialog);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialog, isNew);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
+    said.atSaved = nullptr;
+    said.answers = {true};
+    f->close();
+    factor.reset();
+  }
+}
+
 TEST_F(InvoiceWindowTest, SuggestedPriceAndNextColumn) {
   exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1) VALUES ('NP', 'بی قیمت', 1, 1, 1, 0, 0)");
   // NP was sold to Alpha at 700 and to Ali at 650, later
@@ -413,7 +502,7 @@ TEST_F(InvoiceWindowTest, TypedRowsAreNeverLostSilently) {
   model()->AppendRow({{ffGoodsCode, "1001"}, {ffTedad, "1"}, {ffPrice, "5"}});
   answers.answers = {false};
   QTest::keyClick(form()->DBGridFactor, Qt::Key_PageDown);
-  EXPECT_EQ(answers.last(), "از تکمیل فاکتور انصراف می دهید ؟");
+  EXPECT_EQ(answers.last(), "آیا از فاکتور خارج می شوید ؟");
   EXPECT_EQ(form()->edFactor_Num->text(), "2");
   EXPECT_EQ(model()->rowCount(), before + 1);
   // the new-invoice command asks too
@@ -425,6 +514,90 @@ TEST_F(InvoiceWindowTest, TypedRowsAreNeverLostSilently) {
   QTest::keyClick(form()->DBGridFactor, Qt::Key_PageDown);
   EXPECT_EQ(form()->edFactor_Num->text(), "1");
   EXPECT_EQ(model()->rowCount(), 1);
+}
+
+// Every way from one invoice to another (the tool bar's «قبلی» and «بعدی», their
+// keys in the grid and in a header box, a number typed into the number box, the
+// new-invoice command) asks what Esc asks when something was typed: a new
+// invoice's header only (a customer and an invoice discount) or a saved
+// invoice's edited description. No keeps the invoice and what was typed; yes
+// goes on. With nothing typed, browsing asks nothing.
+TEST_F(InvoiceWindowTest, EveryWayToAnotherInvoiceAsksAsEscWhenSomethingWasTyped) {
+  const QString leave = "آیا از فاکتور خارج می شوید ؟";
+  const struct Start {
+    const char* name;
+    const char* number;  // "0": a new invoice
+    bool type;
+  } starts[] = {
+      {"a new invoice's header", "0", true},
+      {"a saved invoice's edited description", "2", true},
+      {"a new invoice untouched", "0", false},
+      {"a saved invoice viewed", "2", false},
+  };
+  const struct Way {
+    const char* name;
+    std::function<void(TfrmFactor_Detail*)> go;
+    const char* fromNew;  // the invoice it goes to from a new one (the last + 1); none: it has no way there
+    const char* from2;    // and from invoice 2
+  } ways[] = {
+      {"«قبلی»", [](TfrmFactor_Detail* f) { f->actPrior->trigger(); }, "3", "1"},
+      {"«بعدی»", [](TfrmFactor_Detail* f) { f->actNext->trigger(); }, nullptr, "3"},
+      {"PgDn in the grid", [](TfrmFactor_Detail* f) { QTest::keyClick(f->DBGridFactor, Qt::Key_PageDown); }, "3", "1"},
+      {"PgUp in the description", [](TfrmFactor_Detail* f) { QTest::keyClick(f->edFactorComment, Qt::Key_PageUp); },
+       nullptr, "3"},
+      {"a number typed",
+       [](TfrmFactor_Detail* f) {
+         f->edFactor_Num->setFocus();
+         f->edFactor_Num->selectAll();
+         QTest::keyClicks(f->edFactor_Num, "1");
+         QTest::keyClick(f->edFactor_Num, Qt::Key_Return);
+       },
+       "1", nullptr},  // a saved invoice's number box is shut
+      {"the new-invoice command", [](TfrmFactor_Detail* f) { f->actNew->trigger(); }, "4", "4"},
+  };
+  for (const Start& s : starts)
+    for (const Way& w : ways)
+      for (bool let : {false, true}) {
+        const bool isNew = QString(s.number) == "0";
+        const char* to = isNew ? w.fromNew : w.from2;
+        if (!to) continue;
+        if (!s.type && !let) continue;
+        SCOPED_TRACE(std::string(s.name) + ", " + w.name + (let ? ", let go" : ", kept"));
+        exec("DELETE FROM " + factorSql);
+        TfrmFactor_Detail* f = openShown(1, s.number, isNew ? fInsertMode : fEditMode);
+        if (s.type && isNew) {
+          f->edHesabCoding->SetKolCode("103");
+          f->edHesabCoding->SetMoeenCode("1");
+          f->edHesabCoding->SetTaf1Code("1");
+          f->edHesabCoding->SetTaf2Code(QString::number(seeded::kPartyAli));
+          f->RefreshHesab();
+          f->edTotalDiscont->setFocus();
+          QTest::keyClicks(f->edTotalDiscont, "5000");
+        } else if (s.type) {
+          QTest::keyClick(f->DBGridFactor, Qt::Key_Return, Qt::ControlModifier);  // editable
+          ASSERT_EQ(factor->FactorViewMode, fEditableMode);
+          f->edFactorComment->setFocus();
+          QTest::keyClicks(f->edFactorComment, "x");
+        }
+        const QString number = f->edFactor_Num->text();
+        const TFactorSaveValues typed = f->HeaderValues();
+        answers.entries.clear();
+        answers.answers = {let};
+        w.go(f);
+        QApplication::processEvents();
+        const QStringList said = answers.texts();
+        EXPECT_EQ(said.isEmpty() ? QString() : said.first(), s.type ? leave : QString());
+        if (!let) {
+          EXPECT_EQ(f->edFactor_Num->text(), number);
+          TFactorSaveValues now = f->HeaderValues();
+          EXPECT_TRUE(now == typed) << now.sFactorComment.toStdString() << " " << now.TotalDiscont.toStdString();
+        } else {
+          EXPECT_EQ(f->edFactor_Num->text(), to);
+        }
+        answers.answers = {true};
+        f->close();
+        factor.reset();
+      }
 }
 
 TEST_F(InvoiceWindowTest, AMissingNumberIsANewInvoiceOfThatNumber) {

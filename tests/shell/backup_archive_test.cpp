@@ -2,6 +2,7 @@
 // that archive that gives back every row.
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -37,12 +38,13 @@ namespace {
 class FakeStorage : public IBackupStorage {
  public:
   QStringList fixed, removable;
-  QString own;  // the user's folder
+  QString own;         // the user's folder
+  QStringList owns;    // or several of them
   qint64 freeInternal = qint64(50) << 30;
   qint64 freeExternal = qint64(50) << 30;
   QStringList FixedDrives() override { return fixed; }
   QStringList RemovableDrives() override { return removable; }
-  QString UserFolder() override { return own; }
+  QStringList UserFolders() override { return owns.isEmpty() && !own.isEmpty() ? QStringList{own} : owns; }
   TDriveSpace Space(const QString& folder) override {
     TDriveSpace s;
     s.ok = true;
@@ -235,6 +237,39 @@ TEST_F(BackupTest, PickingTwiceKeepsTheSecondAndNoFlashDriveAsksFirst) {
   backup.ShowUserBackup();
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(backup.frmUserBack, nullptr);
+}
+
+// The folder lists offer the user's own folders (documents, desktop, home)
+// before the drives, and take a folder typed into them: Enter reads its
+// drive's space and the copy goes there.
+TEST_F(BackupTest, TheFolderListsOfferTheUsersFoldersAndTakeATypedOne) {
+  QTemporaryDir documents, desktop, typed;
+  storage.owns = {documents.path(), desktop.path()};
+  const QString db = dm->MainADOConnection.databaseName();
+  showDialog([&](TUserBackup&, TfrmUserBackup* f) {
+    QComboBox* list = f->ComboInternalPath_Backup;
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    EXPECT_EQ(items, (QStringList{documents.path(), desktop.path(), internal->path()}));
+    ASSERT_TRUE(list->isEditable());
+    ASSERT_TRUE(f->ComboExternalPath_Backup->isEditable());
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    list->setFocus();
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), typed.path());
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(list->currentText(), typed.path());
+    EXPECT_EQ(list->count(), 3);  // a typed folder is taken, not added to the list
+    EXPECT_EQ(f->lblInternal->text(), "درایو disk");
+    f->btnOK->click();
+    EXPECT_FALSE(f->isVisible()) << answers.texts().join(" | ").toStdString();
+  });
+  ASSERT_TRUE(waitForWorker()) << answers.texts().join(" | ").toStdString();
+  EXPECT_EQ(results, QList<bool>{true}) << answers.texts().join(" | ").toStdString();
+  EXPECT_TRUE(QFile::exists(archive(typed.path(), db)));
+  QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("BackupsInfo/LastDir_Internal").toString(), typed.path());
 }
 
 // A new company on a computer without a flash drive: after the notice the

@@ -210,7 +210,10 @@ TEST_F(StartupTest, AnEmptyCompanyListOpensTheFirstCompanyWithoutAskingAndSetsTh
   EXPECT_EQ(updates, 1);
   EXPECT_TRUE(subsystems);
   ASSERT_TRUE(TempTable_OBJ);
-  EXPECT_EQ(companyValue("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'TEMPTolvaneDB'"), "7");
+  // this computer's seven work tables, beside where their lines came from
+  EXPECT_EQ(companyValue("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'TEMPTolvaneDB' AND "
+                         "table_name <> 'tbl_workorigin'"),
+            "7");
   // the footer, and no menu before login
   EXPECT_FALSE(startup->MainWindow->lbServerIP->isHidden());
   EXPECT_EQ(startup->MainWindow->lbServerIP->text(), "127.0.0.1");

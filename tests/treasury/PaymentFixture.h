@@ -54,6 +54,17 @@ class PaymentTest : public salestest::SalesTest {
              ":money::numeric, :due, :tk, :tm, 0, 0)",
          {{"pk", kind}, {"n", number}, {"s", sayad}, {"money", money}, {"due", due}, {"tk", tk}, {"tm", tm}});
   }
+  // The three scratch tables emptied as the window empties them (what they
+  // held forgotten with their lines).
+  void clearScratch() {
+    exec("SELECT FUN_WorkClear(ARRAY[:c, :k, :v])", {{"c", cashTable}, {"k", checkTable}, {"v", spentTable}});
+  }
+  // The scratch tables' lines are a new document's of kind (1 receipt, 2
+  // payment), as the window writes them while it is typed.
+  void asNewDocument(int kind) {
+    exec("SELECT FUN_WorkOriginSet(ARRAY[:c, :k, :v], 0, NULL, NULL, FUN_PM_WorkScope(:pk, NULL))",
+         {{"c", cashTable}, {"k", checkTable}, {"v", spentTable}, {"pk", kind}});
+  }
   // A received check of the register (by its row) chosen for a payment.
   void spend(int checkRow) {
     exec("INSERT INTO " + spentSql + " (CheckGUID, Check_Num, Check_Money) "

@@ -177,6 +177,52 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
   EXPECT_EQ(scratchRows(), 0);
 }
 
+// Every receipt and payment opens on its first tab, the cash lines; a check
+// added and not yet saved (by its dialog, or left in the scratch table by a
+// document not finished) shows its state as a saved one does.
+TEST_F(PaymentWindowTest, ADocumentOpensOnItsFirstTabAndAnAddedCheckShowsItsState) {
+  const struct Case {
+    const char* name;
+    TPayKind kind;
+    bool byDialog;
+    const char* state;
+  } cases[] = {{"a receipt's check added", pkDaryaft, true, "در صندوق"},
+               {"a payment's check left unsaved", pkPardakht, false, "پاس نشده"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearScratch();
+    if (!c.byDialog) {
+      check(2, "88", "1234567890123456", "1000000");
+      asNewDocument(2);
+    }
+    TfrmPayment_Detail* f = open(c.kind);
+    EXPECT_EQ(f->TabSheetMain->currentWidget(), f->TabSheet_Cash);
+    if (c.byDialog) {
+      setParty(103, 1, 1, seeded::kPartyAli);
+      bool added = false;
+      whenShown<TfrmPayCheckDaryaft>([](TfrmPayCheckDaryaft* d) {
+        d->edCheckNum->setText("77");
+        d->edSayad->setText("1234567890123456");
+        d->edMonay->SetValue("1000000");
+        d->edBankName->setText("ملت");
+        key(Qt::Key_F2);
+      }, &added);
+      press(Qt::Key_F3);
+      ASSERT_TRUE(added);
+    }
+    ASSERT_EQ(f->DBGrid_Check->RowCount(), 1);
+    const QAbstractItemModel* m = f->DBGrid_Check->model();
+    int column = -1;
+    for (int i = 0; i < m->columnCount(); ++i)
+      if (m->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString() == "وضعیت چک") column = i;
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(m->index(0, column).data().toString(), c.state);
+    answers.answers = {true, true};
+    f->close();
+    pay.reset();
+  }
+}
+
 TEST_F(PaymentWindowTest, ARefusedSaveShowsTheServersTextAndKeepsTheLines) {
   check(1, "555", "", "3000000", "1403/03/10", 999, 9);
   TfrmPayment_Detail* f = open(pkDaryaft);

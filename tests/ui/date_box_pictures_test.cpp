@@ -10,6 +10,8 @@
 
 #include "PictureCheck.h"
 #include "TestEnv.h"
+#include "date/TEditDate.h"
+#include "date/TfrmDate.h"
 #include "date/TEditDate2.h"
 #include "forms/TfrmBaseDialog.h"
 #include "forms/UnsavedChanges.h"
@@ -61,6 +63,73 @@ TEST(DateBoxPictures, ADateTypedInReadingOrder) {
   EXPECT_LT(date->edMonth->mapTo(&d, QPoint()).x(), date->edDay->mapTo(&d, QPoint()).x());
   EXPECT_TRUE(pic->Visible(date));
   EXPECT_TRUE(pic->NothingClipped());
+}
+
+// The ink columns of a widget's part of a picture of the box: first and last.
+std::pair<int, int> inkSpan(const QImage& img, const QRect& r) {
+  int first = -1, last = -1;
+  for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+      if (qGray(img.pixel(x, y)) < 140) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// Year, separator, month, separator, day: the blank between each number and
+// the separator beside it is the same on both sides of both separators (the
+// box read as "1405 / 09 / 25", never "1405/ 09/25"), and every part is whole.
+TEST(DateBoxPictures, TheSeparatorsStandEvenlyBetweenTheNumbers) {
+  testsupport::HookGuard hooks;
+  testsupport::RecordingAnswerer answers;
+  hooks.install(&MessageService::setAnswerer, &answers);
+  struct Box {
+    const char* name;
+    QWidget* box;
+    QList<QWidget*> parts;  // year, separator, month, separator, day
+  };
+  QWidget window;
+  window.setLayoutDirection(Qt::RightToLeft);
+  auto* two = new TEditDate2(&window);
+  two->move(10, 10);
+  two->SetDateValue("1405/09/25");
+  auto* one = new TEditDate(&window);
+  one->move(10, 60);
+  one->SetValue("1405/09/25");
+  auto* elsewhere = new QLineEdit(&window);  // the focus away from the dates: no part selected
+  elsewhere->move(10, 90);
+  window.resize(300, 120);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  elsewhere->setFocus();
+  const Box boxes[] = {
+      {"the date box", two, {two->edYear, two->lblSpil2, two->edMonth, two->lblSpil1, two->edDay}},
+      {"the older date box", one, {one->EditSal, one->LbSep2, one->EditMah, one->LbSep1, one->EditDay}},
+  };
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    const QImage img = b.box->grab().toImage();
+    QList<std::pair<int, int>> ink;
+    for (QWidget* p : b.parts) {
+      ink << inkSpan(img, p->geometry());
+      ASSERT_GE(ink.last().first, 0) << "no ink in a part";
+      EXPECT_TRUE(b.box->rect().contains(p->geometry())) << "a part outside the box";
+    }
+    QList<int> gaps;
+    for (int i = 0; i + 1 < ink.size(); ++i) gaps << ink[i + 1].first - ink[i].second;
+    const auto [lo, hi] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*hi - *lo, 1) << gaps[0] << " " << gaps[1] << " " << gaps[2] << " " << gaps[3];
+    // the numbers themselves are whole: none runs into the edge of its part
+    for (int i : {0, 2, 4}) {
+      const QRect r = b.parts[i]->geometry();
+      EXPECT_GT(ink[i].first, r.left()) << i;
+      EXPECT_LT(ink[i].second, r.right()) << i;
+    }
+  }
+  auto pic = std::make_unique<PictureCheck>(&window, window.size());
+  pic->save(QStringLiteral("date_box_separators"));
 }
 
 TEST(DateBoxPictures, TheQuestionBeforeTypedDataIsDropped) {

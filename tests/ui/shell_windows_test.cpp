@@ -64,7 +64,7 @@ class OneDrive : public IBackupStorage {
   QString internal, external;
   QStringList FixedDrives() override { return {internal}; }
   QStringList RemovableDrives() override { return {external}; }
-  QString UserFolder() override { return internal; }
+  QStringList UserFolders() override { return {internal}; }
   TDriveSpace Space(const QString&) override {
     TDriveSpace s;
     s.ok = true;
@@ -196,6 +196,8 @@ TEST_F(ShellWindowsTest, BackupDialogShowsItsFoldersSlashFirst) {
     if (!f) return;
     shown = true;
     backup.OpenStorageInfo();
+    // the folders take a typed path: no caret or selection over the texts compared
+    f->btnOK->setFocus();
     auto pic = opened(f);
     pic->save(QStringLiteral("backup"));
     EXPECT_TRUE(pic->Titled());

@@ -111,9 +111,8 @@ SELECT md5(ROW(H.YearCode, H.Sanad_Num, H.Sanad_Date, H.SanadComment, H.SanadKin
 $$;
 
 -- Leaves in the scratch table exactly the lines of voucher SN of the year, in
--- their entry order, with the accounts' full names, each marked with where it
--- came from (the voucher's SanadID, number and fingerprint; unchanged).
--- Returns the fingerprint.
+-- their entry order, with the accounts' full names, as the lines of that
+-- voucher (FUN_WorkOriginSet). Returns its fingerprint.
 DROP FUNCTION IF EXISTS SP_ACC_FillDocument(bigint, bigint, text);
 CREATE FUNCTION SP_ACC_FillDocument(SN bigint, iYearCode bigint, TEMPDocTable text)
 RETURNS text
@@ -128,111 +127,68 @@ BEGIN
   vStamp := FUN_ACC_DocumentStamp(vID);
   EXECUTE format('DELETE FROM %s', t);
   EXECUTE format(
-    'INSERT INTO %s (Kol, Moeen, FirstTaf, SecondTaf, CostCode, HesabName, Comment, Bed, Bes, TIK, CheckGUID,
-                     SourceSanadID, SourceSanadNum, SourceStamp, SourceEdited)
+    'INSERT INTO %s (Kol, Moeen, FirstTaf, SecondTaf, CostCode, HesabName, Comment, Bed, Bes, TIK, CheckGUID)
      SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.CostCode, LEFT(H.HesabName, 255), D.Comment,
-            D.Bed, D.Bes, D.TIK, D.CheckGUID, $1, $2, $3, 0
+            D.Bed, D.Bes, D.TIK, D.CheckGUID
        FROM tbl_Document_Detail AS D
        LEFT JOIN VW_HCodeTotal AS H
               ON H.Kol = D.Kol AND H.Moeen = D.Moeen AND H.FirstTafsili = D.FirstTaf
              AND H.SecondTafsili = D.SecondTaf
       WHERE D.SanadID = $1
       ORDER BY D.ID', t)
-  USING vID, SN, vStamp;
+  USING vID;
+  PERFORM FUN_WorkOriginSet(ARRAY[TEMPDocTable], COALESCE(vID, 0), SN, vStamp, '');
   RETURN vStamp;
 END
 $$;
 
--- What the scratch table holds, for a new voucher opened on it (lines left
--- there by an abnormal end of the program):
---   'empty'    no line;
---   'new'      the lines of a new voucher;
---   'viewed'   the lines of saved voucher SanadID as they were loaded, or lines
---              of unknown origin that equal a saved voucher's exactly;
---   'edited'   the lines of saved voucher SanadID, changed while it was edited;
---              ChangedSince: the voucher was changed elsewhere after the load;
---   'gone'     changed lines of a voucher deleted since (Sanad_Num as loaded);
---   'unknown'  lines an older version left (no origin) that equal no voucher.
--- Sanad_Num, YearCode and YearName say where the voucher stands now; Stamp is
--- its fingerprint as loaded, which lines added to the edit carry on.
-CREATE OR REPLACE FUNCTION FUN_ACC_DocMemory(TEMPDocTable text,
-  OUT Origin text, OUT SanadID bigint, OUT Sanad_Num bigint, OUT YearCode bigint, OUT YearName integer,
-  OUT Stamp text, OUT ChangedSince boolean)
+-- The work tables' rule (modules/305_framework_work_tables.sql) on vouchers:
+-- where voucher SanadID stands now.
+CREATE OR REPLACE FUNCTION FUN_ACC_WorkNow(SanadID bigint,
+  OUT DocNum bigint, OUT YearCode bigint, OUT Scope text, OUT Stamp text)
+LANGUAGE sql STABLE AS
+$$
+SELECT H.Sanad_Num, H.YearCode::bigint, ''::text, FUN_ACC_DocumentStamp(H.SanadID)
+  FROM tbl_Document_Header AS H
+ WHERE H.SanadID = FUN_ACC_WorkNow.SanadID
+$$;
+
+-- The saved voucher whose lines the scratch table holds exactly, as its save
+-- stores them (blank lines left out, no cost centre as 0), looked for among
+-- the vouchers holding the first line; NULL for none.
+CREATE OR REPLACE FUNCTION FUN_ACC_WorkMatch(Tables text[])
+RETURNS bigint
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
-  t text := FUN_QuoteTempTable(TEMPDocTable);
-  vLines bigint;
-  vUnknown bigint;
-  vNew bigint;
-  vSources bigint;
-  vEdited boolean;
   vRows text[];
-  vFirst record;
-  vNow record;
+  vK bigint;
+  vM bigint;
+  vT1 bigint;
+  vT2 bigint;
+  vBed numeric;
+  vBes numeric;
 BEGIN
-  ChangedSince := false;
   EXECUTE format(
-    'SELECT count(*), count(*) FILTER (WHERE SourceSanadID IS NULL), count(*) FILTER (WHERE SourceSanadID = 0),
-            count(DISTINCT SourceSanadID) FILTER (WHERE SourceSanadID > 0), max(SourceSanadID), max(SourceSanadNum),
-            max(SourceStamp), COALESCE(bool_or(SourceEdited = 1), false)
-       FROM %s', t)
-    INTO vLines, vUnknown, vNew, vSources, SanadID, Sanad_Num, Stamp, vEdited;
-  IF vLines = 0 THEN
-    Origin := 'empty';
-    RETURN;
-  END IF;
-  IF vUnknown = 0 AND vSources = 0 THEN
-    Origin := 'new';
-    SanadID := NULL;
-    Sanad_Num := NULL;
-    RETURN;
-  END IF;
-  IF vUnknown > 0 OR vSources > 1 THEN
-    -- whose lines these are is not written: a saved voucher's when they equal
-    -- its lines exactly, looked for among the vouchers holding the first line
-    EXECUTE format(
-      'SELECT array_agg(ROW(COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(FirstTaf, 0), COALESCE(SecondTaf, 0),
-                            COALESCE(CostCode, 0), COALESCE(Comment, ''''), COALESCE(Bed, 0), COALESCE(Bes, 0))::text
-                        ORDER BY ID)
-         FROM %s', t)
-      INTO vRows;
-    EXECUTE format(
-      'SELECT COALESCE(Kol, 0) AS Kol, COALESCE(Moeen, 0) AS Moeen, COALESCE(FirstTaf, 0) AS FirstTaf,
-              COALESCE(SecondTaf, 0) AS SecondTaf, COALESCE(Bed, 0) AS Bed, COALESCE(Bes, 0) AS Bes
-         FROM %s ORDER BY ID LIMIT 1', t)
-      INTO vFirst;
-    SELECT C.SanadID INTO SanadID
-      FROM (SELECT DISTINCT F.SanadID FROM tbl_Document_Detail AS F
-             WHERE F.YearCode IN (SELECT Y.Code FROM tbl_FinancialYears AS Y)
-               AND F.Kol = vFirst.Kol AND F.Moeen = vFirst.Moeen AND F.FirstTaf = vFirst.FirstTaf
-               AND F.SecondTaf = vFirst.SecondTaf AND F.Bed = vFirst.Bed AND F.Bes = vFirst.Bes) AS C
-     WHERE (SELECT array_agg(ROW(D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, COALESCE(D.CostCode, 0),
-                                 COALESCE(D.Comment, ''), D.Bed, D.Bes)::text ORDER BY D.ID)
-              FROM tbl_Document_Detail AS D WHERE D.SanadID = C.SanadID) = vRows
-     LIMIT 1;
-    IF SanadID IS NULL THEN
-      Origin := 'unknown';
-      Sanad_Num := NULL;
-      Stamp := NULL;
-      RETURN;
-    END IF;
-    vEdited := false;
-  END IF;
-  -- a saved voucher's lines that also hold a new voucher's were changed
-  vEdited := vEdited OR vNew > 0;
-  SELECT H.Sanad_Num, H.YearCode, Y.YearName INTO vNow
-    FROM tbl_Document_Header AS H LEFT JOIN tbl_FinancialYears AS Y ON Y.Code = H.YearCode
-   WHERE H.SanadID = FUN_ACC_DocMemory.SanadID;
-  IF NOT FOUND THEN
-    Origin := CASE WHEN vEdited THEN 'gone' ELSE 'viewed' END;
-    RETURN;
-  END IF;
-  Sanad_Num := vNow.Sanad_Num;
-  YearCode := vNow.YearCode;
-  YearName := vNow.YearName;
-  Origin := CASE WHEN vEdited THEN 'edited' ELSE 'viewed' END;
-  ChangedSince := vEdited AND Stamp IS DISTINCT FROM FUN_ACC_DocumentStamp(SanadID);
+    'SELECT array_agg(ROW(Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Bed, Bes)::text ORDER BY ID),
+            (array_agg(Kol ORDER BY ID))[1], (array_agg(Moeen ORDER BY ID))[1], (array_agg(FirstTaf ORDER BY ID))[1],
+            (array_agg(SecondTaf ORDER BY ID))[1], (array_agg(Bed ORDER BY ID))[1], (array_agg(Bes ORDER BY ID))[1]
+       FROM (SELECT ID, COALESCE(Kol, 0) AS Kol, COALESCE(Moeen, 0) AS Moeen, COALESCE(FirstTaf, 0) AS FirstTaf,
+                    COALESCE(SecondTaf, 0) AS SecondTaf, COALESCE(CostCode, 0) AS CostCode,
+                    COALESCE(Comment, '''') AS Comment, COALESCE(Bed, 0) AS Bed, COALESCE(Bes, 0) AS Bes
+               FROM %s) AS L
+      WHERE NOT (Kol = 0 AND Moeen = 0 AND FirstTaf = 0 AND SecondTaf = 0 AND Bed = 0 AND Bes = 0)',
+    FUN_QuoteTempTable(Tables[1]))
+    INTO vRows, vK, vM, vT1, vT2, vBed, vBes;
+  RETURN FUN_WorkMatchLines(
+    vRows,
+    ARRAY(SELECT DISTINCT F.SanadID FROM tbl_Document_Detail AS F
+           WHERE F.YearCode IN (SELECT Y.Code FROM tbl_FinancialYears AS Y)
+             AND F.Kol = vK AND F.Moeen = vM AND F.FirstTaf = vT1 AND F.SecondTaf = vT2 AND F.Bed = vBed
+             AND F.Bes = vBes),
+    'SELECT array_agg(ROW(D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, COALESCE(D.CostCode, 0), COALESCE(D.Comment, ''''),
+                          D.Bed, D.Bes)::text ORDER BY D.ID)
+       FROM tbl_Document_Detail AS D WHERE D.SanadID = $1');
 END
 $$;
 
@@ -250,7 +206,8 @@ $$;
 -- them, blank ones too), and an edit that drops a check link of the voucher.
 -- On an edit the voucher's kind, Editable, FactorID, PayID and registering
 -- stamps stay; lines may keep only check links the voucher already had.
--- SanadTaraz is taken from the lines. Returns the voucher's SanadID and the
+-- SanadTaraz is taken from the lines. The scratch table's lines are then the
+-- saved voucher's (FUN_WorkOriginSet). Returns the voucher's SanadID and the
 -- number it was stored under.
 DROP FUNCTION IF EXISTS SP_ACC_SaveDocument(integer, bigint, bigint, text, text, integer, integer, text, integer,
                                             text, text, text, text);
@@ -368,6 +325,9 @@ BEGIN
                                    Bed, Bes, TIK, RizGardesh, CheckGUID)
   SELECT iYearCode, vID, Kol, Moeen, FirstTaf, SecondTaf, CostCode, Comment, Bed, Bes, TIK, 1, CheckGUID
     FROM tmp_SaveDocLines ORDER BY RowNo;
+  -- with the voucher, its lines in the scratch table are its own: an end of the
+  -- program before the window starts the next voucher offers them nowhere
+  PERFORM FUN_WorkOriginSet(ARRAY[TEMPDocTable], vID, vNum, FUN_ACC_DocumentStamp(vID), '');
   Saved_SanadID := vID;
   Saved_Sanad_Num := vNum;
 END
@@ -398,7 +358,7 @@ BEGIN
   END IF;
   DELETE FROM tbl_Document_Detail WHERE SanadID = vID;
   DELETE FROM tbl_Document_Header WHERE SanadID = vID;
-  EXECUTE format('DELETE FROM %s', t);
+  PERFORM FUN_WorkClear(ARRAY[TEMPDocTable]);
 END
 $$;
 

@@ -341,8 +341,73 @@ $$;
 
 -- ---------------------------------------------------------------- load
 
+-- A fingerprint of a saved invoice as it stands (header, rows, visitors):
+-- equal fingerprints taken at two moments mean nobody changed it in between.
+-- NULL for an invoice that does not exist.
+CREATE OR REPLACE FUNCTION FUN_SAL_FactorStamp(FactorID bigint)
+RETURNS text
+LANGUAGE sql STABLE AS
+$$
+SELECT md5(ROW(H.YearCode, H.TitleCode, H.Factor_Num, H.Factor_Date, H.Number, H.Hesab_K, H.Hesab_M, H.Hesab_T1,
+               H.Hesab_T2, H.Taraf_K, H.Taraf_M, H.Taraf_T1, H.Taraf_T2, H.StoreMaghsad, H.DiscontPercent,
+               H.TotalDiscont, H.FactorComment, H.CalcTAX)::text ||
+           COALESCE((SELECT string_agg(ROW(D.StoreCode, D.CostCode, D.GoodsCode, D.TedadFari, D.Tedad, D.Price,
+                                           D.PercentDiscont, D.GoodsDiscont, D.TAXGoods, D.OtherTAX,
+                                           D.GoodsComment)::text, ';' ORDER BY D.ID)
+                       FROM tbl_Factor_Detail AS D WHERE D.FactorID = H.FactorID), '') || '|' ||
+           COALESCE((SELECT string_agg(ROW(V.KolCode, V.MoeenCode, V.Taf1Code, V.Taf2Code, V.PRCT, V.PRC)::text, ';'
+                                       ORDER BY V.ID)
+                       FROM tbl_Dealer AS V WHERE V.FactorID = H.FactorID), ''))
+  FROM tbl_Factor_Header AS H
+ WHERE H.FactorID = FUN_SAL_FactorStamp.FactorID
+$$;
+
+-- The work tables' rule (modules/305_framework_work_tables.sql) on invoices:
+-- where invoice FactorID stands now; its scope is its title.
+CREATE OR REPLACE FUNCTION FUN_SAL_WorkNow(FactorID bigint,
+  OUT DocNum bigint, OUT YearCode bigint, OUT Scope text, OUT Stamp text)
+LANGUAGE sql STABLE AS
+$$
+SELECT H.Factor_Num, H.YearCode::bigint, H.TitleCode::text, FUN_SAL_FactorStamp(H.FactorID)
+  FROM tbl_Factor_Header AS H
+ WHERE H.FactorID = FUN_SAL_WorkNow.FactorID
+$$;
+
+-- The saved invoice whose goods rows the work table (Tables[1]) holds exactly,
+-- as its save stores them (empty rows left out; goods, quantities, prices,
+-- discounts and descriptions), looked for among the invoices holding the
+-- first row; NULL for none.
+CREATE OR REPLACE FUNCTION FUN_SAL_WorkMatch(Tables text[])
+RETURNS bigint
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vRows text[];
+  vGoods text;
+  vTedad numeric;
+BEGIN
+  EXECUTE format(
+    'SELECT array_agg(ROW(GoodsCode, Tedad, Price, GoodsDiscont, GoodsComment)::text ORDER BY ID),
+            (array_agg(GoodsCode ORDER BY ID))[1], (array_agg(Tedad ORDER BY ID))[1]
+       FROM (SELECT ID, btrim(GoodsCode) AS GoodsCode, trim_scale(COALESCE(Tedad, 0)) AS Tedad,
+                    trim_scale(COALESCE(Price, 0)) AS Price, trim_scale(COALESCE(GoodsDiscont, 0)) AS GoodsDiscont,
+                    COALESCE(GoodsComment, '''') AS GoodsComment, COALESCE(TAXGoods, 0) + COALESCE(OtherTAX, 0) AS Tax
+               FROM %s) AS L
+      WHERE NOT (NULLIF(GoodsCode, '''') IS NULL AND Tedad = 0 AND Price = 0 AND GoodsDiscont = 0 AND Tax = 0)',
+    FUN_QuoteTempTable(Tables[1]))
+    INTO vRows, vGoods, vTedad;
+  RETURN FUN_WorkMatchLines(
+    vRows,
+    ARRAY(SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad),
+    'SELECT array_agg(ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
+                          trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''''))::text ORDER BY D.ID)
+       FROM tbl_Factor_Detail AS D WHERE D.FactorID = $1');
+END
+$$;
+
 -- Leaves in the two work tables exactly the rows and visitors of invoice
--- Factor_NUM of the title and year (nothing when there is no such invoice).
+-- Factor_NUM of the title and year (nothing when there is no such invoice), as
+-- that invoice's (FUN_WorkOriginSet).
 CREATE OR REPLACE FUNCTION SP_SAL_FillFactor(Factor_NUM bigint, TitleCode integer, iYearCode bigint,
                                              TEMPFactorTable text, TEMPDealer text)
 RETURNS void
@@ -353,8 +418,7 @@ DECLARE
   dt text := FUN_QuoteTempTable(TEMPDealer);
   vID bigint;
 BEGIN
-  EXECUTE format('DELETE FROM %s', ft);
-  EXECUTE format('DELETE FROM %s', dt);
+  PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, TEMPDealer]);
   SELECT H.FactorID INTO vID FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_FillFactor.TitleCode
      AND H.Factor_Num = SP_SAL_FillFactor.Factor_NUM;
@@ -381,6 +445,8 @@ BEGIN
      SELECT V.KolCode, V.MoeenCode, V.Taf1Code, V.Taf2Code, V.HesabName, V.PRCT, V.PRC
        FROM tbl_Dealer AS V WHERE V.FactorID = $1 ORDER BY V.ID', dt)
   USING vID;
+  PERFORM FUN_WorkOriginSet(ARRAY[TEMPFactorTable, TEMPDealer], vID, Factor_NUM, FUN_SAL_FactorStamp(vID),
+                            TitleCode::text);
 END
 $$;
 
@@ -576,7 +642,8 @@ $$ SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Cod
 -- header's. The stores the invoice names are held until the commit, so a
 -- storehouse deletion waits for the save (and then refuses) or the save waits
 -- for the deletion (and then refuses). Visitors are kept only on titles that
--- record them; the visitor work table is emptied. The tax submission: an
+-- record them; the visitor work table is emptied and the goods rows left in
+-- theirs are then the saved invoice's (FUN_WorkOriginSet). The tax submission: an
 -- edit is refused while a submission record of the invoice awaits the
 -- authority's answer (FUN_MOVADIAN_AnswerAwaited), and an edit of an invoice
 -- the authority accepted adds its correction record when what its packet
@@ -932,8 +999,12 @@ BEGIN
                              CASE WHEN iNEW_EDIT = 1 THEN Date_Edit ELSE Date_REG END,
                              CASE WHEN iNEW_EDIT = 1 THEN Time_Edit ELSE Time_REG END);
 
-  -- the next invoice starts without this one's visitors
+  -- the next invoice starts without this one's visitors; with the invoice, its
+  -- rows in the work table are its own: an end of the program before the
+  -- window starts the next invoice offers them nowhere
   EXECUTE format('DELETE FROM %s', dt);
+  PERFORM FUN_WorkOriginSet(ARRAY[TEMPFactorTable, TEMPDealer], vID, vNum, FUN_SAL_FactorStamp(vID),
+                            TitleCode::text);
   Return_FactorNumber := vNum;
 END
 $$;
@@ -958,9 +1029,10 @@ CREATE OR REPLACE FUNCTION SP_SAL_DeleteFactor(iYearCode bigint, Factor_Num bigi
 LANGUAGE plpgsql AS
 $$
 DECLARE
+  vDealer text := COALESCE(TEMPDealer,
+                           regexp_replace(replace(replace(TEMPFactorTable, '[', ''), ']', ''), 'Factor$', 'Dealer'));
   ft text := FUN_QuoteTempTable(TEMPFactorTable);
-  dt text := FUN_QuoteTempTable(COALESCE(TEMPDealer,
-               regexp_replace(replace(replace(TEMPFactorTable, '[', ''), ']', ''), 'Factor$', 'Dealer')));
+  dt text := FUN_QuoteTempTable(vDealer);
   vID bigint;
   vMasraf bigint;
   vBefore jsonb;
@@ -1001,8 +1073,7 @@ BEGIN
   END IF;
   DELETE FROM tbl_Factor_Header WHERE FactorID = vID;
   PERFORM FUN_SAL_CheckStock(iYearCode, TitleCode, vBefore, '[]', true);
-  EXECUTE format('DELETE FROM %s', ft);
-  EXECUTE format('DELETE FROM %s', dt);
+  PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, vDealer]);
 END
 $$;
 

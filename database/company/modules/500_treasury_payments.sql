@@ -76,10 +76,95 @@ $$ SELECT LEFT(sAction || ' به شماره ' || COALESCE(btrim(sNumber), '') ||
 
 -- ---------------------------------------------------------------- load
 
+-- A fingerprint of a saved receipt or payment as it stands (header, cash and
+-- card lines, checks, spent checks): equal fingerprints taken at two moments
+-- mean nobody changed it in between. NULL for one that does not exist.
+CREATE OR REPLACE FUNCTION FUN_PM_PaymentStamp(PayID bigint)
+RETURNS text
+LANGUAGE sql STABLE AS
+$$
+SELECT md5(ROW(H.YearCode, H.PayKind, H.FactorID, H.CostCode, H.SanadComment, H.PayDate, H.Discont, H.Kol, H.Moeen,
+               H.Taf1, H.Taf2)::text ||
+           COALESCE((SELECT string_agg(ROW(D.Cash_Kol, D.Cash_Moeen, D.Cash_Taf1, D.Cash_Taf2, D.Cash_Money, D.CashKind,
+                                           D.TarakoneshNum, D.FishNum, D.KarMozd, D.Comment)::text, ';' ORDER BY D.ID)
+                       FROM tbl_Payment_Detail AS D WHERE D.PayID = H.PayID), '') || '|' ||
+           COALESCE((SELECT string_agg(ROW(C.CheckGUID, C.Check_Number, C.Sayad_Number, C.Check_Money, C.SarResid_Date,
+                                           C.Check_Status, C.PayID, C.PayID_Vagozary)::text, ';' ORDER BY C.CheckID)
+                       FROM tbl_Check AS C WHERE C.PayID = H.PayID OR C.PayID_Vagozary = H.PayID), ''))
+  FROM tbl_Payment_Header AS H
+ WHERE H.PayID = FUN_PM_PaymentStamp.PayID
+$$;
+
+-- A receipt's or payment's place among the work tables: its kind and the
+-- invoice it settles ("1/0" a receipt of its own, "2/57" a payment settling
+-- invoice 57).
+CREATE OR REPLACE FUNCTION FUN_PM_WorkScope(PayKind integer, FactorID bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT PayKind || '/' || COALESCE(FactorID, 0) $$;
+
+-- The work tables' rule (modules/305_framework_work_tables.sql) on receipts
+-- and payments: where document PayID stands now (its number is its PayID).
+CREATE OR REPLACE FUNCTION FUN_PM_WorkNow(PayID bigint,
+  OUT DocNum bigint, OUT YearCode bigint, OUT Scope text, OUT Stamp text)
+LANGUAGE sql STABLE AS
+$$
+SELECT H.PayID, H.YearCode::bigint, FUN_PM_WorkScope(H.PayKind, H.FactorID), FUN_PM_PaymentStamp(H.PayID)
+  FROM tbl_Payment_Header AS H
+ WHERE H.PayID = FUN_PM_WorkNow.PayID
+$$;
+
+-- The saved receipt or payment whose cash, card and check lines the work
+-- tables (Tables[1] cash, Tables[2] checks) hold exactly, looked for among the
+-- documents holding the first of them; NULL for none.
+CREATE OR REPLACE FUNCTION FUN_PM_WorkMatch(Tables text[])
+RETURNS bigint
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vCash text[];
+  vChecks text[];
+  vKind integer;
+BEGIN
+  EXECUTE format(
+    'SELECT array_agg(ROW(CashKind, COALESCE(Kol, 0), COALESCE(Moeen, 0), COALESCE(Taf1, 0), COALESCE(Taf2, 0),
+                         COALESCE(CashMoney, 0))::text ORDER BY ID), min(PayKind)
+       FROM %s WHERE CashKind IN (1, 2)', FUN_QuoteTempTable(Tables[1]))
+    INTO vCash, vKind;
+  EXECUTE format(
+    'SELECT array_agg(ROW(btrim(Check_Number), COALESCE(Check_Money, 0), rtrim(SarResid_Date))::text ORDER BY ID),
+            COALESCE($1, min(PayKind))
+       FROM %s', FUN_QuoteTempTable(Tables[2]))
+    INTO vChecks, vKind USING vKind;
+  IF vCash IS NULL AND vChecks IS NULL THEN
+    RETURN NULL;
+  END IF;
+  -- cash and card lines, then the checks
+  RETURN FUN_WorkMatchLines(
+    COALESCE(vCash, '{}') || '|'::text || COALESCE(vChecks, '{}'),
+    ARRAY(SELECT H.PayID FROM tbl_Payment_Header AS H
+           WHERE H.PayKind = vKind
+             AND H.PayID IN (SELECT D.PayID FROM tbl_Payment_Detail AS D
+                              WHERE ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
+                                        COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text = vCash[1]
+                             UNION ALL
+                             SELECT C.PayID FROM tbl_Check AS C
+                              WHERE vCash IS NULL
+                                AND ROW(btrim(C.Check_Number), C.Check_Money, rtrim(C.SarResid_Date))::text = vChecks[1])),
+    'SELECT COALESCE((SELECT array_agg(ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
+                                           COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text
+                                       ORDER BY D.ID)
+                        FROM tbl_Payment_Detail AS D WHERE D.PayID = $1), ''{}'') || ''|''::text ||
+            COALESCE((SELECT array_agg(ROW(btrim(C.Check_Number), C.Check_Money, rtrim(C.SarResid_Date))::text
+                                       ORDER BY C.CheckID)
+                        FROM tbl_Check AS C WHERE C.PayID = $1), ''{}'')');
+END
+$$;
+
 -- Replaces what the three scratch tables hold with saved document PayID: its
 -- cash and card lines, its checks (with GUID, row, current status and history)
--- and the checks it spent (with their status). A missing document leaves them
--- empty.
+-- and the checks it spent (with their status), as that document's
+-- (FUN_WorkOriginSet). A missing document leaves them empty.
 CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text)
 RETURNS void
 LANGUAGE plpgsql AS
@@ -91,9 +176,7 @@ DECLARE
   vt text := FUN_QuoteTempTable(TEMP_Vagozary);
   vPay bigint := SP_PM_FillPayment.PayID;
 BEGIN
-  EXECUTE format('DELETE FROM %s', ct);
-  EXECUTE format('DELETE FROM %s', kt);
-  EXECUTE format('DELETE FROM %s', vt);
+  PERFORM FUN_WorkClear(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary]);
   EXECUTE format(
     'INSERT INTO %s (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, TarakoneshNum, FishNum, KarMozd, Comment)
      SELECT H.PayKind, D.Cash_Kol, D.Cash_Moeen, D.Cash_Taf1, D.Cash_Taf2, D.Cash_Money, D.CashKind,
@@ -118,6 +201,9 @@ BEGIN
      SELECT C.CheckGUID, C.Check_Number, C.SarResid_Date, C.BankName, C.Check_Money, LEFT(C.HesabName, 255),
             C.Check_Status, C.CALCStatus
        FROM FUN_PM_CheckLists() AS C WHERE C.PayID_Vagozary = $1 ORDER BY C.CheckID', vt) USING vPay;
+  PERFORM FUN_WorkOriginSet(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], H.PayID, H.PayID,
+                            FUN_PM_PaymentStamp(H.PayID), FUN_PM_WorkScope(H.PayKind, H.FactorID))
+     FROM tbl_Payment_Header AS H WHERE H.PayID = vPay;
 END
 $$;
 
@@ -510,9 +596,7 @@ BEGIN
          GREATEST(P.Amount, 0), GREATEST(-P.Amount, 0), 0, 1, P.CheckGUID
     FROM tmp_PM_Post AS P ORDER BY P.RowNo;
 
-  EXECUTE format('DELETE FROM %s', ct);
-  EXECUTE format('DELETE FROM %s', kt);
-  EXECUTE format('DELETE FROM %s', vt);
+  PERFORM FUN_WorkClear(ARRAY[TEMP_CASHTable, TEMP_CheckTable, TEMP_VagozaryTable]);
   Return_PayID := vID;
   Return_SanadNum := vDocNum;
 END
@@ -536,7 +620,6 @@ $$
 DECLARE
   vID bigint := COALESCE(SP_PM_DeletePayment.PayID, 0);
   vKind smallint;
-  t text;
 BEGIN
   IF vID <> 0 THEN
     SELECT H.PayKind INTO vKind FROM tbl_Payment_Header AS H
@@ -564,11 +647,7 @@ BEGIN
     VALUES (vID, vKind, iYearCode, SP_PM_DeletePayment.UserID_Delete, SP_PM_DeletePayment.Date_Delete,
             SP_PM_DeletePayment.Time_Delete);
   END IF;
-  FOREACH t IN ARRAY ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary] LOOP
-    IF t IS NOT NULL THEN
-      EXECUTE format('DELETE FROM %s', FUN_QuoteTempTable(t));
-    END IF;
-  END LOOP;
+  PERFORM FUN_WorkClear(array_remove(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], NULL));
 END
 $$;
 

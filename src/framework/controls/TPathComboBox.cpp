@@ -16,11 +16,12 @@ class PathDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TPathComboBox::TPathComboBox(QWidget* parent) : QComboBox(parent) {
-  setEditable(false);
   setItemDelegate(new PathDelegate(this));
 }
 
-void TPathComboBox::paintEvent(QPaintEvent*) {
+void TPathComboBox::paintEvent(QPaintEvent* e) {
+  // one that takes a typed path shows it in its own box
+  if (isEditable()) return QComboBox::paintEvent(e);
   QStylePainter p(this);
   QStyleOptionComboBox opt;
   initStyleOption(&opt);

@@ -205,9 +205,11 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
   if (p == Year && strictYear && !yearMayBe(typed, true)) return {Read::Refused, p, Refusal::BadYear, year};
   if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) {
     // what the user has not typed since coming into the box gives way to what
-    // they type: the fewest parts, the day before the month before the year
+    // they type: the fewest parts, the day before the month. Never the year to
+    // a month or a day: Esfand 30 of a common year is the day's fault, and the
+    // part just typed is the one refused
     QList<int> others;
-    for (int o : {Day, Month, Year})
+    for (int o : {Day, Month})
       if (o != p && !t.typed[o] && !texts[o].isEmpty()) others << o;
     QList<QList<int>> tries;
     for (int o : others) tries << QList<int>{o};

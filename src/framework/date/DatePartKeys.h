@@ -24,8 +24,10 @@ class QWidget;
 //
 // Every way in goes through the rule:
 // - typing (keys, in any order of the parts): a digit that would make a date
-//   that cannot exist only with a part the user has not typed since coming into
-//   the box is taken, and that part gives way: it is emptied, to be typed next.
+//   that cannot exist only with a day or month the user has not typed since
+//   coming into the box is taken, and that part gives way: it is emptied, to be
+//   typed next. The year never gives way to a month or day typed: a digit that
+//   clashes with the year (Esfand 30 of a common year) is refused as below.
 //   When the user leaves the box, or gives a command of the window from it, an
 //   emptied part still empty gets back what it held when that fits again;
 //   otherwise why it cannot is said at once and the user is put on it. What the

@@ -9,6 +9,7 @@
 
 #include "core/Exceptions.h"
 #include "date/DatePartKeys.h"
+#include "date/DatePartsLayout.h"
 #include "date/StoredDateRefusal.h"
 #include "date/TDateShamsi.h"
 #include "date/TfrmDate.h"
@@ -58,6 +59,11 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
   EditMah = makeEdit(55, 26, 2);
   LbSep1 = makeSep(80);
   EditDay = makeEdit(87, 26, 2);
+  // the numbers whole and the separators evenly between them, in these fonts
+  const int width = DatePartsLayout::LayCentred(EditSal, LbSep2, EditMah, LbSep1, EditDay, 115, 2, 17);
+  m_partsSize = QSize(width, 22);
+  setMinimumSize(m_partsSize);
+  resize(m_partsSize);
   // the keyboard walks the parts as the date is read: year, month, day
   for (QLineEdit* e : {EditSal, EditMah, EditDay}) e->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(EditSal);
@@ -75,6 +81,11 @@ TEditDate::TEditDate(QWidget* owner) : QFrame(owner) {
 
   DateShamsi = new TDateShamsi(static_cast<QWidget*>(this));
   DateShamsi->hide();
+}
+
+void TEditDate::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  DatePartsLayout::LayCentred(EditSal, LbSep2, EditMah, LbSep1, EditDay, width(), 2, 17);
 }
 
 void TEditDate::warn(const QString& text) {

@@ -40,8 +40,15 @@ class TEditDate : public QFrame {
   void ShowCalendar();
   TfrmDate* Calendar() const { return m_calendar; }
 
+ public:
+  // As wide as its parts lie (a layout never gives it less).
+  QSize sizeHint() const override { return m_partsSize; }
+  QSize minimumSizeHint() const override { return m_partsSize; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // the parts centred in the width a layout gives the box
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void exitDay();
@@ -54,6 +61,7 @@ class TEditDate : public QFrame {
   void warn(const QString& text);
 
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
+  QSize m_partsSize;
   StoredDateRefusal* m_refusedSet = nullptr;  // what SetValue held that cannot exist
   bool m_setting = false;                     // SetValue is writing the parts
   QPointer<TfrmDate> m_calendar;

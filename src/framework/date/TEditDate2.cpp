@@ -9,6 +9,7 @@
 
 #include "SolarCalendar.h"
 #include "date/DatePartKeys.h"
+#include "date/DatePartsLayout.h"
 #include "date/StoredDateRefusal.h"
 #include "date/TDateCls.h"
 #include "forms/CommandGate.h"
@@ -66,6 +67,11 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   edMonth = makeEdit(46, 20, 2);
   lblSpil1 = makeSep(66);
   edDay = makeEdit(73, 20, 2);
+  // the numbers whole and the separators evenly between them, in this font
+  const int width = DatePartsLayout::LayCentred(edYear, lblSpil2, edMonth, lblSpil1, edDay, 100, 2, 26);
+  m_partsSize = QSize(width, 30);
+  setMinimumSize(m_partsSize);
+  resize(m_partsSize);
   // the keyboard walks the parts as the date is read: year, month, day
   for (QLineEdit* e : {edYear, edMonth, edDay}) e->setFocusPolicy(Qt::StrongFocus);
   setFocusProxy(edYear);
@@ -93,6 +99,11 @@ TEditDate2::TEditDate2(QWidget* owner) : QFrame(owner) {
   FEnabled_ORG = true;
   FCheckDateInExit = false;
   ClearAll();
+}
+
+void TEditDate2::resizeEvent(QResizeEvent* e) {
+  QFrame::resizeEvent(e);
+  DatePartsLayout::LayCentred(edYear, lblSpil2, edMonth, lblSpil1, edDay, width(), 2, 26);
 }
 
 void TEditDate2::error(const QString& text) { GUIMain->Alarm(text, ErrorMsg); }

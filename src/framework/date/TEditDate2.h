@@ -112,8 +112,15 @@ class TEditDate2 : public QFrame {
   // The day's text changed.
   void OnRealChange(QObject* Sender);
 
+ public:
+  // As wide as its parts lie (a layout never gives it less).
+  QSize sizeHint() const override { return m_partsSize; }
+  QSize minimumSizeHint() const override { return m_partsSize; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // the parts centred in the width a layout gives the box
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void error(const QString& text);
@@ -127,5 +134,6 @@ class TEditDate2 : public QFrame {
   void setPartLook(QLineEdit* edit, bool ok);
   void setEnteredColour(bool entered);
   DatePartKeys* m_keys = nullptr;  // typing, Tab, Enter and arrows between the parts
+  QSize m_partsSize;
   StoredDateRefusal* m_refusedSet = nullptr;  // what SetDateValue refused, said once the window is up
 };

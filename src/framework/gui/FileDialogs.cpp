@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QRegularExpression>
@@ -121,6 +122,24 @@ void prepare(QFileDialog& dialog, const QString& filter) {
   if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
     for (int c = 1; c <= 3; ++c) tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   if (!filter.isEmpty()) dialog.setNameFilter(readableFilter(filter));
+  // The labels without an underlined letter (drawn apart, it breaks the
+  // word's joined letters) and tall and wide enough for their whole text.
+  const struct {
+    QFileDialog::DialogLabel which;
+    const char* name;
+    QString text;
+  } labels[] = {
+      {QFileDialog::LookIn, "lookInLabel", QStringLiteral("جستجو در:")},
+      {QFileDialog::FileName, "fileNameLabel", QStringLiteral("نام پرونده:")},
+      {QFileDialog::FileType, "fileTypeLabel", QStringLiteral("پرونده‌هایی از نوع:")},
+  };
+  for (const auto& l : labels) {
+    dialog.setLabelText(l.which, l.text);
+    if (auto* label = dialog.findChild<QLabel*>(QLatin1String(l.name))) {
+      const QFontMetrics fm(label->font());
+      label->setMinimumSize(fm.horizontalAdvance(l.text) + 6, fm.height() + 2);
+    }
+  }
 }
 
 QString openFile(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {

@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -93,8 +95,8 @@ TfrmAlarm::TfrmAlarm(QWidget* parent) : QDialog(parent) {
   LbMessage->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   LbMessage->setTextFormat(Qt::PlainText);
   // a line that fills the width ends at the left edge, and the last letter's
-  // tail (a final ن or ی) reaches past its advance: room for it to show
-  LbMessage->setContentsMargins(3, 0, 0, 0);
+  // tail (a final ن, ی or ل) reaches past its advance: room for it to show
+  LbMessage->setContentsMargins(6, 0, 0, 0);
   QFont mf(QStringLiteral("Benyamin"));
   mf.setPixelSize(15);
   LbMessage->setFont(mf);
@@ -232,6 +234,35 @@ void TfrmAlarm::centreOnMainWindow() {
   move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+void TfrmAlarm::keyPressEvent(QKeyEvent* e) {
+  // Enter, Space and Esc answer the box; a character typed on is the next
+  // box's, once this one is answered (an error or a question keeps its keys:
+  // what was typed was refused, or the answer is awaited)
+  const bool typesOn = (MsgKind == InfoMsg || MsgKind == WarrningMsg) && !e->text().isEmpty() &&
+                       e->text().at(0).isPrint() && !e->text().at(0).isSpace() &&
+                       !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (!typesOn) return QDialog::keyPressEvent(e);
+  TypedAhead << TypedKey{e->key(), e->modifiers(), e->text()};
+  e->accept();
+}
+
+void TfrmAlarm::HandOn(const QList<TypedKey>& keys, QWidget* window) {
+  if (keys.isEmpty()) return;
+  QPointer<QWidget> under(window);
+  QTimer::singleShot(0, qApp, [keys, under] {
+    for (const TypedKey& k : keys) {
+      // asked for each key: one may move the focus on (a full part of a date)
+      QWidget* w = QApplication::focusWidget();
+      if (!w && under) w = under->focusWidget();
+      if (!w) return;
+      QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+      QApplication::sendEvent(w, &press);
+      QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+      QApplication::sendEvent(w, &release);
+    }
+  });
+}
+
 void TfrmAlarm::btnYesClick() {
   bConfrim = true;
   accept();
@@ -271,8 +302,10 @@ bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocu
     // no owner; freed also when showing it raises
     std::unique_ptr<TfrmAlarm> frm(new TfrmAlarm(nullptr));
     frm->SetMessage(text, kind, cancelFocus);
+    QWidget* under = QApplication::activeWindow();
     frm->exec();
     result = frm->bConfrim;
+    TfrmAlarm::HandOn(frm->TypedAhead, under);
   });
   return result;
 }

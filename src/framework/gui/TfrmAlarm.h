@@ -34,8 +34,21 @@ class TfrmAlarm : public QDialog {
 
   static QString CaptionOf(TAlarmKind kind);
 
+  // A key typed while an information or a warning stands that is no answer of
+  // the box (a letter or a digit: the user typing on): kept, not dropped.
+  struct TypedKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+  };
+  QList<TypedKey> TypedAhead;
+  // Hands the kept keys to the box that has the focus once the caller, back from
+  // the box, has moved on (the next cell of a row, say), so nothing typed is lost.
+  static void HandOn(const QList<TypedKey>& keys, QWidget* window);
+
  protected:
   void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void FormShow();

@@ -180,31 +180,6 @@ static QVariant normalised(const QString& field, const QVariant& v) {
   return v;
 }
 
-void TDocLinesModel::MarkEdited() {
-  if (m_source.SanadID == 0) return;
-  // before the change: an end between the two leaves a question, never a lost edit
-  m_ado.ExecuteSQLCmd(QStringLiteral("UPDATE ") + m_table +
-                          QStringLiteral(" SET sourceedited = 1 WHERE sourceedited IS DISTINCT FROM 1"),
-                      m_conn);
-}
-
-void TDocLinesModel::TakeOverLines() {
-  m_ado.ExecuteSQLCmd(QStringLiteral("UPDATE ") + m_table +
-                          QStringLiteral(" SET sourcesanadid = :id, sourcesanadnum = :n, sourcestamp = :s, "
-                                         "sourceedited = :e"),
-                      m_conn, sourceParams());
-}
-
-SqlParams TDocLinesModel::sourceParams() const {
-  const bool saved = m_source.SanadID != 0;
-  SqlParams p;
-  p.add(QStringLiteral("id"), m_source.SanadID);
-  p.add(QStringLiteral("n"), saved ? QVariant(m_source.SanadNum) : QVariant());
-  p.add(QStringLiteral("s"), saved ? QVariant(m_source.Stamp) : QVariant());
-  p.add(QStringLiteral("e"), saved ? 1 : 0);
-  return p;
-}
-
 void TDocLinesModel::SetFields(int row, const QList<QPair<QString, QVariant>>& values) {
   if (row < 0 || row >= m_rows.size() || values.isEmpty()) return;
   QStringList sets;
@@ -222,7 +197,6 @@ void TDocLinesModel::SetFields(int row, const QList<QPair<QString, QVariant>>& v
     p.add(ph, nv.isNull() ? QVariant() : nv);
   }
   p.add(QStringLiteral("id"), m_rows[row].ID);
-  MarkEdited();
   m_ado.ExecuteSQLCmd(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(", ") +
                           QStringLiteral(" WHERE id = :id"),
                       m_conn, p);
@@ -242,9 +216,8 @@ void TDocLinesModel::SetField(int row, const QString& field, const QVariant& val
 int TDocLinesModel::AppendLine() { return AppendLine({}); }
 
 int TDocLinesModel::AppendLine(const QList<QPair<QString, QVariant>>& values) {
-  QStringList cols = {"sourcesanadid", "sourcesanadnum", "sourcestamp", "sourceedited"};
-  QStringList phs = {":id", ":n", ":s", ":e"};
-  SqlParams p = sourceParams();
+  QStringList cols, phs;
+  SqlParams p;
   TDocLine l;
   int i = 0;
   for (const auto& [f, v] : values) {
@@ -258,9 +231,10 @@ int TDocLinesModel::AppendLine(const QList<QPair<QString, QVariant>>& values) {
     else if (field == "Comment") l.Comment = nv.toString();
     else slot(l, field) = nv;
   }
-  const QString sql = QStringLiteral("INSERT INTO ") + m_table + " (" + cols.join(", ") + ") VALUES (" +
-                      phs.join(", ") + ") RETURNING id";
-  MarkEdited();
+  const QString sql = cols.isEmpty()
+                          ? QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" DEFAULT VALUES RETURNING id")
+                          : QStringLiteral("INSERT INTO ") + m_table + " (" + cols.join(", ") + ") VALUES (" +
+                                phs.join(", ") + ") RETURNING id";
   TADOQuery q;
   m_ado.FillADOQuery(q, sql, m_conn, p);
   l.ID = q.Value(0, 0).toLongLong();
@@ -275,7 +249,6 @@ int TDocLinesModel::AppendLine(const QList<QPair<QString, QVariant>>& values) {
 
 void TDocLinesModel::DeleteLine(int row) {
   if (row < 0 || row >= m_rows.size()) return;
-  MarkEdited();
   m_ado.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + m_table + QStringLiteral(" WHERE id = :id"), m_conn,
                       {{QStringLiteral("id"), m_rows[row].ID}});
   beginRemoveRows({}, row, row);

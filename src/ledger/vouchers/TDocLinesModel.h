@@ -4,7 +4,6 @@
 #include <QVariant>
 #include <QVector>
 
-class SqlParams;
 class TADO;
 class TADOConnection;
 
@@ -15,15 +14,6 @@ struct TDocLine {
   QString HesabName, Comment;
   QVariant Bed, Bes;  // exact text of the amounts (numeric)
   QVariant TIK, CheckGUID;
-};
-
-// Where the lines in the scratch table came from; every line carries it, so
-// that what an abnormal end leaves behind is told apart (a new voucher's lines
-// are offered back, a viewed voucher's go, an edit comes back as that edit).
-struct TDocSource {
-  qint64 SanadID = 0;  // 0: a new voucher; else the saved voucher loaded
-  qint64 SanadNum = 0;
-  QString Stamp;       // the voucher's fingerprint as loaded
 };
 
 // The voucher grid's model over this computer's voucher scratch table. Every
@@ -71,27 +61,16 @@ class TDocLinesModel : public QAbstractTableModel {
   // Set by every write; the controller clears it after a load or save.
   bool bChanged = false;
 
-  // The lines' origin, written with every line added from now on.
-  void SetSource(const TDocSource& source) { m_source = source; }
-  // Every line in the table takes the current origin (lines kept for a new
-  // voucher, or rewritten by a join or a sort).
-  void TakeOverLines();
-
  signals:
   // After every change of a line's record (totals follow).
   void linesChanged();
 
  private:
-  // Before a change of a saved voucher's lines: the table says they changed.
-  void MarkEdited();
   static QVariant& slot(TDocLine& l, const QString& field);
   static QVariant value(const TDocLine& l, const QString& field);
   static QString checkedField(const QString& field);
-  // :id, :n, :s, :e: the origin columns' values for the current origin.
-  SqlParams sourceParams() const;
   TADO& m_ado;
   TADOConnection& m_conn;
   QString m_table;
   QVector<TDocLine> m_rows;
-  TDocSource m_source;
 };

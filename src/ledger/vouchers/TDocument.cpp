@@ -18,12 +18,12 @@
 #include "db/Transaction.h"
 #include "forms/WindowStacking.h"
 #include "forms/UnsavedChanges.h"
+#include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
 #include "vouchers/TDocLinesModel.h"
-#include "vouchers/TDocMemory.h"
 #include "vouchers/TfrmDocument_Detail.h"
 #if __has_include("temptables/TMakeTempTable.h")
 #include "temptables/TMakeTempTable.h"
@@ -136,12 +136,21 @@ bool TDocument::NewDocument(bool bResetTemp) {
   if (bResetTemp) {
     Clear_DocMemory();
   } else {
-    switch (takeUpMemory()) {
-      case Memory::Resumed: return true;
-      case Memory::Kept: return false;
-      case Memory::Start: break;
+    TWorkWindow w;
+    w.DocName = [](const QString&) { return QStringLiteral("سند"); };
+    w.YearCode = dm().sFinancialYear_Code;
+    w.NewQuestion = QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
+    w.Clear = [this] { Clear_DocMemory(); };
+    w.Resume = [this](const TWorkMemory& m) { return Resume_Document(m); };
+    switch (WorkMemory::TakeUp(
+        TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("acc"), {m_tempTable}, w.YearCode, w.Scope), w)) {
+      case WorkMemory::TTakeUp::Resumed: return true;
+      case WorkMemory::TTakeUp::Kept: return false;
+      case WorkMemory::TTakeUp::Start: break;
     }
   }
+  // whatever lines stay are the new voucher's
+  TWorkMemory::StartNew(dm().MainADOConnection, {m_tempTable}, QString());
   m_lines->Requery();
   m_lines->bChanged = false;
   CALC_SUM_BedBes();
@@ -149,55 +158,12 @@ bool TDocument::NewDocument(bool bResetTemp) {
   return true;
 }
 
-TDocument::Memory TDocument::takeUpMemory() {
-  const TDocMemory m = TDocMemory::Read(dm().MainADOConnection, m_tempTable);
-  switch (m.Origin) {
-    case TDocMemory::omEmpty:
-      break;
-    case TDocMemory::omViewed:
-      // a voucher only looked at: nothing of the user's is lost
-      Clear_DocMemory();
-      break;
-    case TDocMemory::omNew:
-    case TDocMemory::omUnknown:
-      if (MessageService::alarm(
-              QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟"), QuestionMsg)) {
-        m_lines->SetSource({});
-        m_lines->TakeOverLines();
-      } else {
-        Clear_DocMemory();
-      }
-      break;
-    case TDocMemory::omGone:
-      MessageService::alarm(m.GoneText(), WarrningMsg);
-      Clear_DocMemory();
-      break;
-    case TDocMemory::omEdited:
-      // an edit is only ever taken up as the edit of its own voucher
-      if (QString::number(m.YearCode) != dm().sFinancialYear_Code.trimmed()) {
-        if (!MessageService::askDestructive(m.OtherYearQuestion())) return Memory::Kept;
-        Clear_DocMemory();
-      } else if (!MessageService::alarm(m.EditQuestion(), QuestionMsg)) {
-        Clear_DocMemory();
-      } else if (Resume_Document(m)) {
-        return Memory::Resumed;
-      }
-      break;
-  }
-  return Memory::Start;
-}
-
-bool TDocument::Resume_Document(const TDocMemory& memory) {
+bool TDocument::Resume_Document(const TWorkMemory& memory) {
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT * FROM tbl_Document_Header WHERE SanadID = :id"),
-                               dm().MainADOConnection, {{"id", memory.SanadID}});
-  if (q.IsEmpty()) {
-    MessageService::alarm(memory.GoneText(), WarrningMsg);
-    Clear_DocMemory();
-    return false;
-  }
+                               dm().MainADOConnection, {{"id", memory.DocID}});
+  if (q.IsEmpty()) return false;
   loadHeader(q);
-  m_lines->SetSource({memory.SanadID, memory.SanadNum, memory.Stamp});
   m_lines->Requery();
   m_lines->bChanged = true;  // unsaved: leaving it asks first
   CALC_SUM_BedBes();
@@ -208,7 +174,7 @@ bool TDocument::Resume_Document(const TDocMemory& memory) {
 }
 
 void TDocument::Clear_DocMemory() {
-  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + TempTableSql(), dm().TEMPADOConnection);
+  TWorkMemory::Clear(dm().MainADOConnection, {m_tempTable});
   m_lines->Requery();
   m_lines->bChanged = false;
   CALC_SUM_BedBes();
@@ -217,7 +183,6 @@ void TDocument::Clear_DocMemory() {
 void TDocument::ClearDocumentForm() {
   sSanadID.clear();
   sFactorID.clear();
-  m_lines->SetSource({});
   Header.bNumberEnabled = true;
   DocMode = dInsertMode;
   iSanadKind = 1;
@@ -232,6 +197,8 @@ void TDocument::ClearDocumentForm() {
   Header.sUserEdit.clear();
   Header.sDateReg.clear();
   Header.sDateEdit.clear();
+  m_filledDate = Header.sDate;
+  m_filledComment = Header.sComment;
   emit headerChanged();
 }
 
@@ -253,8 +220,6 @@ void TDocument::Fill_Document(const QString& sSN) {
     call.Arg("SN", sn, "bigint").Arg("iYearCode", dm().sFinancialYear_Code, "bigint").Arg("TEMPDocTable", m_tempTable);
     call.Exec();
     loadHeader(q);
-    // lines added to it carry its origin; the table keeps it for an abnormal end
-    m_lines->SetSource({sSanadID.toLongLong(), sn, call.Scalar().toString()});
     m_lines->Requery();
     m_lines->bChanged = false;
     CALC_SUM_BedBes();
@@ -282,6 +247,8 @@ void TDocument::loadHeader(const TADOQuery& q) {
   Header.sDateReg = q.FieldByName("DateTime_REG").AsString();
   Header.sDateEdit = q.FieldByName("DateTime_Edit").AsString();
   bCAN_Edit_Document = q.FieldByName("Editable").AsInteger() != 0;
+  m_filledDate = Header.sDate;
+  m_filledComment = Header.sComment;
 }
 
 Money TDocument::CALC_SUM_BedBes() {
@@ -327,8 +294,14 @@ bool TDocument::HasUnsavedLines() {
   return false;
 }
 
-bool TDocument::ConfirmDiscard() {
-  if (!HasUnsavedLines()) return true;
+bool TDocument::HasUnsavedInput(bool linesGo) {
+  if (ViewDocMode == vViewMode) return false;
+  return (linesGo && HasUnsavedLines()) || Header.sDate.trimmed() != m_filledDate.trimmed() ||
+         Header.sComment != m_filledComment;
+}
+
+bool TDocument::ConfirmDiscard(bool linesGo) {
+  if (!HasUnsavedInput(linesGo)) return true;
   return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل سند انصراف می دهید ؟"));
 }
 
@@ -485,10 +458,7 @@ void TDocument::SortArticleBedBes() {
 }
 
 void TDocument::rewriteLines(const QString& sql) {
-  TTransaction tr(dm().TEMPADOConnection);
   dm().MainADOFun.ExecuteSQLCmd(sql, dm().TEMPADOConnection);
-  m_lines->TakeOverLines();
-  tr.Commit();
   m_lines->Requery();
   m_lines->bChanged = true;
   CALC_SUM_BedBes();

@@ -10,7 +10,7 @@ class TADOQuery;
 class TDMMain;
 class TDocLinesModel;
 class TfrmDocument_Detail;
-struct TDocMemory;
+struct TWorkMemory;
 
 enum TDocMod { dInsertMode = 0, dEditMode };
 enum TViewDocMode { vViewMode = 0, vEditableMode };
@@ -97,8 +97,11 @@ class TDocument : public QObject {
 
   // True when lines typed since the last load or start would be lost.
   bool HasUnsavedLines();
-  // Asks before unsaved lines are dropped; true to go on.
-  bool ConfirmDiscard();
+  // Lines (linesGo), or a date or description typed since the voucher was
+  // started or loaded (the window writes what was typed into Header first).
+  bool HasUnsavedInput(bool linesGo = true);
+  // Asks before unsaved input is dropped; true to go on.
+  bool ConfirmDiscard(bool linesGo = true);
 
   TDocLinesModel* Lines() const { return m_lines; }
   TDMMain& dm() const;
@@ -123,18 +126,16 @@ class TDocument : public QObject {
   QString userID() const;
   // The header of a saved voucher (a row of tbl_Document_Header) into the controller.
   void loadHeader(const TADOQuery& q);
-  // Offers back the lines left in the scratch table by where they came from:
-  // a new voucher starts, the edit was taken up, or they stay (window shut).
-  enum class Memory { Start, Resumed, Kept };
-  Memory takeUpMemory();
   // Takes up the unsaved edit of a saved voucher that the scratch table kept:
   // that voucher, editable, with those lines. False when it is gone meanwhile.
-  bool Resume_Document(const TDocMemory& memory);
-  // Rewrites the scratch table's lines by one statement (a join, a sort): in
-  // one transaction with their origin, then read again.
+  bool Resume_Document(const TWorkMemory& memory);
+  // Rewrites the scratch table's lines by one statement (a join, a sort), then
+  // reads them again.
   void rewriteLines(const QString& sql);
   // The number the last new voucher was offered.
   QString m_proposedNumber;
+  // The date and description as the voucher was started or loaded.
+  QString m_filledDate, m_filledComment;
   TDMMain* m_dm;
   QString m_tempTable;
   TDocLinesModel* m_lines = nullptr;

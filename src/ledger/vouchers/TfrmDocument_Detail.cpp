@@ -272,6 +272,8 @@ TfrmDocument_Detail::TfrmDocument_Detail(TDocument* owner)
   const auto fitAmounts = [this] { FormStyle::widenColumnsToContents(DBGridDoc, {C::cBed, C::cBes}); };
   connect(m_lines, &QAbstractItemModel::modelReset, this, fitAmounts);
   connect(m_lines, &TDocLinesModel::linesChanged, this, fitAmounts);
+  // the clicked cell takes what is typed next, as in every grid
+  connect(DBGridDoc, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { PickCell(i); });
   connect(DBGridDoc->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& cur, const QModelIndex&) {
             if (cur.column() != m_lastColumn) leaveColumn();
@@ -386,18 +388,57 @@ void TfrmDocument_Detail::ToRowSelection() {
       TDocLinesModel::IsBlank(m_lines->Line(row)) && m_lines->Line(row).Comment.isEmpty())
     m_lines->DeleteLine(row);
   bLineEntry = false;
+  m_cellPicked = false;
   leaveColumn();
   DBGridDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
-void TfrmDocument_Detail::rowChanged() {
-  const int row = CurrentRow();
-  if (row < 0 || row >= m_lines->rowCount() || !Main_MethodsOBJ) {
-    lblKol->clear();
-    lblMoeen->clear();
-    lblTaf1->clear();
+void TfrmDocument_Detail::PickCell(const QModelIndex& index) {
+  if (bLineEntry) ToRowSelection();
+  const bool onLine = index.isValid() && index.row() < m_lines->rowCount();
+  const QString field = onLine ? C::FieldOfColumn(index.column()) : QString();
+  m_cellPicked = onLine && m_doc->ViewDocMode == vEditableMode &&
+                 (C::IsCodeField(field) || C::IsAmountField(field));
+  DBGridDoc->setSelectionBehavior(m_cellPicked ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+  if (!onLine) return;
+  DBGridDoc->setCurrentIndex(index);
+  DBGridDoc->selectionModel()->select(index, m_cellPicked ? QItemSelectionModel::ClearAndSelect
+                                                          : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TfrmDocument_Detail::PickedColumn() const {
+  if (!m_cellPicked || bLineEntry || CurrentRow() < 0) return -1;
+  return CurrentColumn();
+}
+
+void TfrmDocument_Detail::beginLineEntry(int column) {
+  bLineEntry = true;
+  m_cellPicked = false;
+  DBGridDoc->setSelectionBehavior(QAbstractItemView::SelectItems);
+  if (m_lines->rowCount() == 0) {
+    AddLine();
     return;
   }
+  SelectColumn(column);
+  // the cell is typed over from its first key
+  leaveColumn();
+  m_cellFresh = true;
+}
+
+void TfrmDocument_Detail::rowChanged() {
+  // another line by the keys: the line is selected whole again (a click picks its cell after this)
+  if (m_cellPicked && !bLineEntry) {
+    m_cellPicked = false;
+    DBGridDoc->setSelectionBehavior(QAbstractItemView::SelectRows);
+  }
+  // nothing of another line, another voucher or from before a save stays in sight
+  lblKol->clear();
+  lblMoeen->clear();
+  lblTaf1->clear();
+  edMande->clear();
+  lblMandeType->clear();
+  const int row = CurrentRow();
+  if (row < 0 || row >= m_lines->rowCount() || !Main_MethodsOBJ) return;
   const TDocLine& l = m_lines->Line(row);
   const QString k = l.Kol.toString(), m = l.Moeen.toString(), t1 = l.FirstTaf.toString(), t2 = l.SecondTaf.toString();
   try {
@@ -426,7 +467,8 @@ bool TfrmDocument_Detail::eventFilter(QObject* o, QEvent* e) {
     if (commandKey(k)) return true;
     if (o == DBGridDoc && gridKey(k)) return true;
     if (o == edSanadNum && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-      NumberBoxExit();
+      // a number typed is loaded; the voucher's own is not started again
+      if (edSanadNum->isModified()) NumberBoxExit();
       edSanadDate->SetFocus();
       return true;
     }
@@ -496,16 +538,21 @@ bool TfrmDocument_Detail::gridKey(QKeyEvent* k) {
   if (key == Qt::Key_Delete && !bLineEntry) { DeleteLineCommand(); return true; }
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (!bLineEntry) {
-      bLineEntry = true;
-      DBGridDoc->setSelectionBehavior(QAbstractItemView::SelectItems);
-      if (m_lines->rowCount() == 0) AddLine();
-      else SelectColumn(C::cKol);
+      // on a clicked cell the entry begins there, otherwise on the Kol column
+      const int picked = PickedColumn();
+      beginLineEntry(picked >= 0 ? picked : int(C::cKol));
       return true;
     }
     enterStep();
     return true;
   }
-  if (!bLineEntry) return false;
+  if (!bLineEntry) {
+    // typing into a clicked cell begins the line's entry on it with that key
+    const QString t = k->text();
+    const bool typing = (t.size() == 1 && t.at(0).isDigit()) || key == Qt::Key_Backspace;
+    if (PickedColumn() < 0 || !typing) return false;
+    beginLineEntry(PickedColumn());
+  }
   const QString field = C::FieldOfColumn(CurrentColumn());
   if (C::IsAmountField(field)) {
     amountKey(k);
@@ -732,9 +779,14 @@ void TfrmDocument_Detail::SaveCommand() {
     edSanadNum->setModified(true);
 }
 
-void TfrmDocument_Detail::NewCommand() {
+bool TfrmDocument_Detail::confirmLeave(bool linesGo) {
   ToRowSelection();
-  if (!m_doc->ConfirmDiscard()) return;
+  applyWidgetsToHeader();
+  return m_doc->ConfirmDiscard(linesGo);
+}
+
+void TfrmDocument_Detail::NewCommand() {
+  if (!confirmLeave()) return;
   m_doc->NewDocument(true);
 }
 
@@ -782,8 +834,7 @@ void TfrmDocument_Detail::NextDocument() {
     MessageService::alarm(QStringLiteral("به آخرین سند حسابداری رسیدین!"), InfoMsg);
     return;
   }
-  ToRowSelection();
-  if (!m_doc->ConfirmDiscard()) return;
+  if (!confirmLeave()) return;
   edSanadNum->setText(QString::number(n));
   m_doc->Clear_DocMemory();
   m_doc->Fill_Document(QString::number(n));
@@ -797,8 +848,7 @@ void TfrmDocument_Detail::PriorDocument() {
     MessageService::alarm(QStringLiteral("به اولین سند حسابداری رسیدین!"), InfoMsg);
     return;
   }
-  ToRowSelection();
-  if (!m_doc->ConfirmDiscard()) return;
+  if (!confirmLeave()) return;
   edSanadNum->setText(QString::number(n));
   m_doc->Clear_DocMemory();
   m_doc->Fill_Document(QString::number(n));
@@ -809,11 +859,12 @@ void TfrmDocument_Detail::NumberBoxExit() {
   const QString n = edSanadNum->text().trimmed();
   if (n.isEmpty()) return;
   TADOQuery q;
-  // Loading an existing number replaces the lines in the scratch table.
+  // Loading an existing number replaces the lines in the scratch table and the
+  // header; a number without a voucher keeps the lines.
   m_doc->dm().MainADOFun.FillADOQuery(
       q, QStringLiteral("SELECT 1 FROM tbl_Document_Header WHERE Sanad_Num = :n AND YearCode = :y::integer"),
       m_doc->dm().MainADOConnection, {{"n", n.toLongLong()}, {"y", m_doc->dm().sFinancialYear_Code}});
-  if (!q.IsEmpty() && !m_doc->ConfirmDiscard()) {
+  if (!confirmLeave(!q.IsEmpty())) {
     edSanadNum->setText(m_doc->GETMAX_SanadNum());
     applyWidgetsToHeader();
     return;

@@ -9,6 +9,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QTableView;
 class QToolBar;
 class TDocument;
@@ -67,6 +68,13 @@ class TfrmDocument_Detail : public QWidget {
   int CurrentColumn() const;
   // Row selection; cancels a line being typed when it is still blank.
   void ToRowSelection();
+  // A cell the user clicked: the line's entry ends (what it holds stays) and the
+  // cell is the one shown selected; what is typed next, or Enter, begins the
+  // line's entry there. An invalid index, or a column nothing is typed into
+  // (the row number, the account's name), picks none.
+  void PickCell(const QModelIndex& index);
+  // The column of the picked cell; -1 when none is picked.
+  int PickedColumn() const;
 
   // The window's commands.
   void SaveCommand();
@@ -113,8 +121,13 @@ class TfrmDocument_Detail : public QWidget {
   void closeLineStep();
   void amountKey(QKeyEvent* k);
   void leaveColumn();
+  // Line entry begins on the column (Enter in row selection, or typing into a picked cell).
+  void beginLineEntry(int column);
   void rowChanged();
   void setEditableUi(bool editable);
+  // Every way to another voucher: what was typed written into the header, then
+  // asked about when it would go (linesGo: the lines go too). True to go on.
+  bool confirmLeave(bool linesGo = true);
   void applyWidgetsToHeader();
   void writeCode(const QString& field, const QString& text);
 
@@ -131,5 +144,6 @@ class TfrmDocument_Detail : public QWidget {
   int m_lastColumn = -1;
   int m_lastRow = -1;
   bool m_cellFresh = true;
+  bool m_cellPicked = false;
   bool m_updating = false;
 };

@@ -22,7 +22,7 @@
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
 #include "db/Transaction.h"
-#include "forms/UnsavedChanges.h"
+#include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
@@ -118,10 +118,15 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
   SET_FactorVariable();
   PrepareFactor_BeforShowing();
   m_rows->Requery();
-  if (myDataMode == fInsertMode)
-    NewFactor(false);
-  else
+  if (myDataMode == fInsertMode) {
+    // rows kept for another title or year: the window does not open
+    if (!NewFactor(false)) {
+      delete frmFactor.data();
+      return;
+    }
+  } else {
     Fill_Factor(FactorNum);
+  }
   if (!show) return;
   if (bShowmodal) {
     frmFactor->setWindowState(Qt::WindowMaximized);
@@ -306,8 +311,11 @@ void TFactors::Prepare_Factor_For_Store() {
 
 // ---------------------------------------------------------------- blank and loaded invoices
 
+QStringList TFactors::WorkTables() const { return {m_factorTable, m_dealerTable}; }
+
 void TFactors::Clear_FactorMemory() {
-  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + FactorTableSql(), dm().TEMPADOConnection);
+  // a document's visitors go with its rows
+  TWorkMemory::Clear(dm().MainADOConnection, WorkTables());
   m_loading = true;
   m_rows->Requery();
   m_loading = false;
@@ -318,45 +326,64 @@ bool TFactors::HasUnsavedRows() const { return m_dirty && m_rows->rowCount() > 0
 
 void TFactors::MarkSaved() { m_dirty = false; }
 
-bool TFactors::ConfirmDiscard() {
-  if (!HasUnsavedRows()) return true;
-  return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل فاکتور انصراف می دهید ؟"));
-}
-
-void TFactors::NewFactor(bool bResetTemp) {
+bool TFactors::NewFactor(bool bResetTemp) {
   FactorDataMode = fInsertMode;
   sFactorID.clear();
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FUN_GETMAX_FactorNum(:y::bigint, :t::bigint) AS FN"),
                                dm().MainADOConnection, {{"y", dm().sFinancialYear_Code}, {"t", FactorTitleCode}});
   const QString proposed = q.FieldByName("FN").AsString();
-  bool kept = false;
+  const QString scope = QString::number(FactorTitleCode);
   if (bResetTemp) {
     Clear_FactorMemory();
-    // a loaded invoice's visitors do not follow into a new one
-    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + DealerTableSql(), dm().TEMPADOConnection);
   } else {
-    m_loading = true;
-    m_rows->Requery();
-    m_loading = false;
-    if (m_rows->rowCount() > 0) {
-      if (MessageService::alarm(QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟"),
-                                QuestionMsg))
-        kept = true;
-      else
-        Clear_FactorMemory();
+    TWorkWindow w;
+    w.DocName = [this](const QString& title) { return TitleName(title); };
+    w.Scope = scope;
+    w.YearCode = dm().sFinancialYear_Code;
+    w.NewQuestion = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
+    w.Clear = [this] { Clear_FactorMemory(); };
+    w.Resume = [this](const TWorkMemory& m) { return Resume_Factor(m); };
+    switch (WorkMemory::TakeUp(
+        TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("sal"), WorkTables(), w.YearCode, scope), w)) {
+      case WorkMemory::TTakeUp::Resumed: return true;
+      case WorkMemory::TTakeUp::Kept: return false;
+      case WorkMemory::TTakeUp::Start: break;
     }
   }
+  // whatever rows stay are the new invoice's
+  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), scope);
   m_loading = true;
   m_rows->Requery();
   m_loading = false;
-  m_dirty = kept;
+  m_dirty = m_rows->rowCount() > 0;
   CALC_SUM_Factor();
   ClearFactorForm();
   if (frmFactor) {
     frmFactor->edFactor_Num->setText(proposed);
     frmFactor->MarkHeaderFilled();
   }
+  return true;
+}
+
+QString TFactors::TitleName(const QString& titleCode) {
+  if (titleCode == QString::number(FactorTitleCode)) return sFactorName;
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FactorName FROM tbl_FactorKind WHERE Code = :c::integer"),
+                               dm().MainADOConnection, {{"c", titleCode}});
+  return q.IsEmpty() ? QStringLiteral("فاکتور") : q.FieldByName("FactorName").AsString();
+}
+
+bool TFactors::Resume_Factor(const TWorkMemory& memory) {
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Factor_Header WHERE FactorID = :f"),
+                               dm().MainADOConnection, {{"f", memory.DocID}});
+  if (q.IsEmpty()) return false;
+  // the saved invoice's header, its rows and visitors as the edit left them
+  loadFactor(QString::number(memory.DocNum), true);
+  MakeFactor_Editable(true);
+  m_dirty = true;  // unsaved: leaving it asks first
+  return true;
 }
 
 void TFactors::ClearFactorForm() {
@@ -394,7 +421,9 @@ void TFactors::setPartyBoxes(const QString& k, const QString& m, const QString& 
   f->RefreshHesab();
 }
 
-void TFactors::Fill_Factor(const QString& sFC_Num) {
+void TFactors::Fill_Factor(const QString& sFC_Num) { loadFactor(sFC_Num, false); }
+
+void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
   TfrmFactor_Detail* f = frmFactor;
   bool ok = false;
   const qlonglong num = sFC_Num.trimmed().toLongLong(&ok);
@@ -420,7 +449,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num) {
   }
   FactorDataMode = fEditMode;
   sFactorID = h.FieldByName("FactorID").AsString();
-  {
+  if (!bKeepRows) {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
     call.Arg("Factor_NUM", num, "bigint")
         .Arg("TitleCode", FactorTitleCode, "integer")
@@ -703,11 +732,13 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     return false;
   }
   m_dirty = false;
+  // the save is said over the invoice as the books now hold it (its balance,
+  // stock, voucher and stamps), not over the figures from before it
+  Fill_Factor(QString::number(saved));
   if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
   if (isEdit) {
-    // the edit is said to be saved and stays in sight as stored
+    // the edit stays in sight as stored
     MessageService::alarm(QStringLiteral("فاکتور با موفقیت ذخیره شد"), InfoMsg);
-    Fill_Factor(QString::number(saved));
     return true;
   }
   if (int(FactorKind) > int(fkBakBuy)) {
@@ -715,12 +746,8 @@ bool TFactors::Save_Factor(TFactorSaveValues v) {
     NewFactor(true);
     return true;
   }
-  if (ShowSaveSuccess()) {
-    Fill_Factor(QString::number(saved));
-    Daryaft_Pardakht();
-  } else {
-    NewFactor(true);
-  }
+  if (ShowSaveSuccess()) Daryaft_Pardakht();
+  else NewFactor(true);
   return true;
 }
 
@@ -907,8 +934,9 @@ bool TFactors::RowStock(const QString& sGoodsCode, const QString& sStore, Money&
 // ---------------------------------------------------------------- other commands
 
 void TFactors::Daryaft_Pardakht() {
-  // a settlement takes the stored invoice's net: unsaved rows would not be in it
-  if (FactorDataMode == fInsertMode || HasUnsavedRows()) {
+  // a settlement takes the stored invoice's net: what was typed would not be in
+  // it, and the blank invoice that follows the settlement would drop it
+  if (FactorDataMode == fInsertMode || (frmFactor ? frmFactor->HasUnsavedInput() : HasUnsavedRows())) {
     MessageService::alarm(QStringLiteral("بعد از ثبت فاکتور اقدام به تسویه نمایید"), InfoMsg);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -13,6 +14,7 @@ class TADOConnection;
 class TDMMain;
 class TFactorRowsModel;
 struct TFactorRow;
+struct TWorkMemory;
 class TfrmFactor_Detail;
 
 enum TFactorDataMode { fInsertMode = 0, fEditMode };
@@ -100,7 +102,10 @@ class TFactors : public QObject {
   void SET_FactorVariable();
   void PrepareFactor_BeforShowing();
   void Prepare_Factor_For_Store();
-  void NewFactor(bool bResetTemp);
+  // bResetTemp false: the rows found in the work tables are offered back by
+  // where they came from. False when they stay for another title or year and
+  // the window is not to open.
+  bool NewFactor(bool bResetTemp);
   void ClearFactorForm();
   // Loads the invoice of that number, title and year; a missing number leaves
   // a blank new invoice carrying that number.
@@ -168,12 +173,17 @@ class TFactors : public QObject {
   // The save-success dialog; true for "تسویه فاکتور".
   bool ShowSaveSuccess();
 
-  // Empties the goods work table.
+  // Empties the work tables (goods and visitors).
   void Clear_FactorMemory();
+  // Takes up the unsaved edit of a saved invoice that the work tables kept:
+  // that invoice, editable, with those rows. False when it is gone meanwhile.
+  bool Resume_Factor(const TWorkMemory& memory);
+  // The goods and the visitors work tables, bracketed.
+  QStringList WorkTables() const;
+  // A title's name ("فاکتور فروش").
+  QString TitleName(const QString& titleCode);
   // True when rows typed since the last load or blank invoice would be lost.
   bool HasUnsavedRows() const;
-  // Asks before typed rows are dropped; true to go on.
-  bool ConfirmDiscard();
   void MarkSaved();
 
   // True when the loaded invoice was sent to the tax authority and accepted,
@@ -213,6 +223,8 @@ class TFactors : public QObject {
 
  private:
   QString userID() const;
+  // Fill_Factor; bKeepRows: the work tables keep the rows they hold.
+  void loadFactor(const QString& sFC_Num, bool bKeepRows);
   void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
   TDMMain* m_dm;
   QString m_factorTable, m_dealerTable;

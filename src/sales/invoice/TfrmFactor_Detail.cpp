@@ -571,11 +571,17 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
                                     .arg(grid.name(), grid.darker(106).name()));
     // a read-only invoice stays readable: disabled boxes and labels keep dark text
     setStyleSheet(QStringLiteral("#frmFactor_Detail { background: %1; } QLabel:disabled { color: #202020; } "
-                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; }")
+                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; } "
+                                 // a date box is one box: its separators on the parts' colour
+                                 "TEditDate2:disabled { background: #EFEFEF; }")
                       .arg(window.name()));
   });
   connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
     PickCell(QModelIndex());
+    // the rows read again (a load, a save) have a current row, as before: the
+    // keys act on it and the stock box shows its stock as the books hold it now
+    if (!bCellEditing && m_rows->rowCount() > 0 && !DBGridFactor->currentIndex().isValid())
+      DBGridFactor->setCurrentIndex(m_rows->index(0, C::cGoodsCode));
     UpdateWaterMark();
   });
   connect(m_rows, &QAbstractItemModel::rowsInserted, this, [this] { UpdateWaterMark(); });
@@ -627,13 +633,10 @@ void TfrmFactor_Detail::showEvent(QShowEvent* e) {
 }
 
 void TfrmFactor_Detail::closeEvent(QCloseEvent* e) {
-  // closed by the window's button or by the program: asked as Esc asks, after
-  // what is being typed was stored, when rows or a header typed would go
-  if (!m_closed && !m_closeConfirmed) {
-    if (!ToRowSelection() || (HasUnsavedInput() && !UnsavedChanges::AskDrop(kLeaveQuestion))) {
-      e->ignore();
-      return;
-    }
+  // closed by the window's button or by the program: asked as Esc asks
+  if (!m_closed && !m_closeConfirmed && !ConfirmLeave()) {
+    e->ignore();
+    return;
   }
   m_closeConfirmed = false;
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = false;
@@ -1260,8 +1263,7 @@ bool TfrmFactor_Detail::gridKey(QKeyEvent* k) {
 // ---------------------------------------------------------------- commands
 
 void TfrmFactor_Detail::NewCommand() {
-  if (!ToRowSelection()) return;
-  if (!m_factor->ConfirmDiscard()) return;
+  if (!ConfirmLeave()) return;
   m_factor->NewFactor(true);
 }
 
@@ -1298,8 +1300,16 @@ TFactorSaveValues TfrmFactor_Detail::HeaderValues() const {
 
 void TfrmFactor_Detail::MarkHeaderFilled() { m_filledHeader = HeaderValues(); }
 
-bool TfrmFactor_Detail::HasUnsavedInput() const {
-  return m_rows->rowCount() > 0 || HeaderValues() != m_filledHeader;
+bool TfrmFactor_Detail::HasUnsavedInput(bool rowsGo) const {
+  TFactorSaveValues now = HeaderValues();
+  // the number box is the way to another invoice, not this one's input
+  now.sFactor_Number = m_filledHeader.sFactor_Number;
+  return (rowsGo && m_factor->HasUnsavedRows()) || now != m_filledHeader;
+}
+
+bool TfrmFactor_Detail::ConfirmLeave(bool rowsGo) {
+  if (!ToRowSelection()) return false;
+  return !HasUnsavedInput(rowsGo) || UnsavedChanges::AskDrop(kLeaveQuestion);
 }
 
 void TfrmFactor_Detail::EditToggle() {
@@ -1327,8 +1337,7 @@ void TfrmFactor_Detail::NavigateInFactors(bool bNext) {
     MessageService::alarm(QStringLiteral("به اولین فاکتور رسیدین !"), InfoMsg);
     return;
   }
-  if (!ToRowSelection()) return;
-  if (!m_factor->ConfirmDiscard()) return;
+  if (!ConfirmLeave()) return;
   edFactor_Num->setText(QString::number(n));
   m_factor->Clear_FactorMemory();
   m_factor->Fill_Factor(QString::number(n));
@@ -1337,7 +1346,8 @@ void TfrmFactor_Detail::NavigateInFactors(bool bNext) {
 void TfrmFactor_Detail::NumberBoxExit() {
   edFactor_Num->setModified(false);
   const QString n = edFactor_Num->text().trimmed();
-  if (n.isEmpty()) return;
+  // the invoice's own number: nothing to load (a blank would drop its header)
+  if (n.isEmpty() || n == m_filledHeader.sFactor_Number.trimmed()) return;
   TDMMain& dm = m_factor->dm();
   TADOQuery q;
   dm.MainADOFun.FillADOQuery(q,
@@ -1345,8 +1355,11 @@ void TfrmFactor_Detail::NumberBoxExit() {
                                             "AND YearCode = :y::integer"),
                              dm.MainADOConnection,
                              {{"n", n.toLongLong()}, {"t", m_factor->FactorTitleCode}, {"y", dm.sFinancialYear_Code}});
-  // loading replaces the rows in the work table
-  if (!q.IsEmpty() && !m_factor->ConfirmDiscard()) return;
+  // a saved invoice replaces the rows and the header; a number without one keeps the rows
+  if (!ConfirmLeave(!q.IsEmpty())) {
+    edFactor_Num->setText(m_filledHeader.sFactor_Number);
+    return;
+  }
   m_factor->Fill_Factor(n);
 }
 

@@ -199,8 +199,13 @@ class TfrmFactor_Detail : public QDialog {
   // The controller filled the header (a blank, a loaded or a saved invoice):
   // what the user types from now on is unsaved input.
   void MarkHeaderFilled();
-  // Rows, or a header changed since it was filled: closing asks first.
-  bool HasUnsavedInput() const;
+  // Rows typed since the invoice was started or loaded (rowsGo), or a header
+  // changed since it was filled: what a way away from the invoice would drop.
+  bool HasUnsavedInput(bool rowsGo = true) const;
+  // Every way from this invoice to another one, a new one or none (the window
+  // closed): what is being typed stored first, then, when typed input would go,
+  // the question Esc asks. True to go on.
+  bool ConfirmLeave(bool rowsGo = true);
   // Shows the totals of the controller.
   void ShowTotals();
   // The stock of the current row's goods, empty while it has none: the figure

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 #include "gui/FileDialogs.h"
@@ -60,7 +61,15 @@ class RealStorage : public IBackupStorage {
 IBackupStorage* g_storage = nullptr;
 }  // namespace
 
-QString IBackupStorage::UserFolder() { return FileDialogs::userFolder(); }
+QStringList IBackupStorage::UserFolders() {
+  QStringList out;
+  for (const QString& f : {FileDialogs::userFolder(),
+                           QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QDir::homePath()}) {
+    const QString clean = QDir::cleanPath(f);
+    if (!f.isEmpty() && QFileInfo(clean).isDir() && !out.contains(clean)) out << clean;
+  }
+  return out;
+}
 
 namespace BackupStorage {
 IBackupStorage& get() {

@@ -19,10 +19,10 @@ class IBackupStorage {
   virtual QStringList FixedDrives() = 0;
   virtual QStringList RemovableDrives() = 0;
   virtual TDriveSpace Space(const QString& folder) = 0;
-  // The user's own folder, offered first for the copy on this computer (a
+  // The user's own folders, offered first for the copy on this computer (a
   // drive's root is seldom one the user may write to): the documents folder,
-  // else the home folder.
-  virtual QString UserFolder();
+  // the desktop and the home folder, those that exist, each once.
+  virtual QStringList UserFolders();
 };
 
 namespace BackupStorage {

@@ -92,6 +92,9 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
     auto* row = new QHBoxLayout;
     combo = new TPathComboBox(this);
     combo->setObjectName(QString::fromLatin1(comboName));
+    // any folder may be typed in; a typed one is taken as it is, not added to the list
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setLayoutDirection(Qt::LeftToRight);
     combo->setFont(FormStyle::pixelFont(QStringLiteral("BenyaminNum"), 14));
     combo->setMinimumWidth(320);
@@ -103,6 +106,7 @@ TfrmUserBackup::TfrmUserBackup(TUserBackup* owner, QWidget* parent) : TfrmBaseDi
     body->addLayout(row);
     connect(combo, &QComboBox::activated, this, [this, side] { m_owner->CalculateStorage(side); });
     combo->installEventFilter(this);
+    combo->lineEdit()->installEventFilter(this);
     connect(button, &QToolButton::clicked, this, [this, side] { m_owner->FindePath(side); });
   };
   pathRow(QStringLiteral("1. مسیر فایل پشتیبان روی حافظه داخلی:"), ComboInternalPath_Backup,
@@ -166,8 +170,8 @@ bool TfrmUserBackup::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (watched == ComboInternalPath_Backup) m_owner->CalculateStorage(stInternal);
-      if (watched == ComboExternalPath_Backup) m_owner->CalculateStorage(stExternal);
+      for (TStorageType side : {stInternal, stExternal})
+        if (watched == Combo(side) || watched == Combo(side)->lineEdit()) m_owner->CalculateStorage(side);
     }
   }
   return TfrmBaseDialog::eventFilter(watched, e);
@@ -263,8 +267,7 @@ void TUserBackup::DeleteDuplicates(QComboBox* combo) {
 
 void TUserBackup::ListDrives() {
   IBackupStorage& storage = BackupStorage::get();
-  const QString own = storage.UserFolder();
-  if (!own.isEmpty()) frmUserBack->ComboInternalPath_Backup->addItem(own);
+  frmUserBack->ComboInternalPath_Backup->addItems(storage.UserFolders());
   frmUserBack->ComboInternalPath_Backup->addItems(storage.FixedDrives());
   frmUserBack->ComboExternalPath_Backup->addItems(storage.RemovableDrives());
   for (TStorageType t : {stInternal, stExternal}) {

@@ -54,10 +54,7 @@ void TMakeTempTable::make(QString& field, const char* suffix, std::initializer_l
       q,
       QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = :s AND table_name = :t"), conn,
       {{QStringLiteral("s"), kTempDatabaseName}, {QStringLiteral("t"), bare}});
-  if (!q.IsEmpty()) {
-    addLaterColumns(field, bare, columns);
-    return;
-  }
+  if (!q.IsEmpty()) return;
   // Only the program's own names reach this text: the computer name is reduced
   // to letters, digits, "_" and "-", and every name is quoted.
   QStringList defs;
@@ -75,34 +72,6 @@ QString TMakeTempTable::definition(const Column& c) {
          (c.notNull ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL"));
 }
 
-void TMakeTempTable::addLaterColumns(const QString& field, const QString& bare, std::initializer_list<Column> columns) {
-  QStringList later;
-  for (const Column& c : columns)
-    if (c.later) later << QString::fromLatin1(c.name).toLower();
-  if (later.isEmpty()) return;
-  TADOConnection& conn = dm().TEMPADOConnection;
-  TADOQuery q;
-  dm().MainADOFun.FillADOQuery(q,
-                               QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = :s "
-                                              "AND table_name = :t AND column_name = ANY(:c::text[])"),
-                               conn,
-                               {{QStringLiteral("s"), kTempDatabaseName},
-                                {QStringLiteral("t"), bare},
-                                {QStringLiteral("c"), later}});
-  QStringList have;
-  for (q.First(); !q.Eof(); q.Next()) have << q.FieldByName("column_name").AsString();
-  QStringList adds;
-  for (const Column& c : columns) {
-    const QString name = QString::fromLatin1(c.name).toLower();
-    if (c.later && !have.contains(name))
-      adds << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + definition(c);
-  }
-  if (adds.isEmpty()) return;
-  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("ALTER TABLE ") + SqlName(field) + QLatin1Char(' ') +
-                                    adds.join(QStringLiteral(", ")),
-                                conn);
-}
-
 void TMakeTempTable::MakeTEMP_Doc() {
   make(sTEMPDocumentTABLeName, "DocDetail",
        {{"ID", kId64, true},
@@ -116,15 +85,31 @@ void TMakeTempTable::MakeTEMP_Doc() {
         {"Bed", "numeric(25,0)", false},
         {"Bes", "numeric(25,0)", false},
         {"TIK", "smallint", false},
-        {"CheckGUID", "bigint", false},
-        // where the lines came from, so that lines left by an abnormal end are
-        // told apart: 0 a new voucher; a saved voucher's SanadID, its number
-        // and stamp as loaded, and 1 in SourceEdited once they were changed;
-        // empty in rows an older version left
-        {"SourceSanadID", "bigint", false, true},
-        {"SourceSanadNum", "bigint", false, true},
-        {"SourceStamp", "varchar(32)", false, true},
-        {"SourceEdited", "smallint", false, true}});
+        {"CheckGUID", "bigint", false}});
+  takeOverLineOrigins();
+}
+
+void TMakeTempTable::takeOverLineOrigins() {
+  // The version before kept where the voucher lines came from on each line
+  // (SourceSanadID...); lines it left behind keep that origin as their table's.
+  TADOConnection& conn = dm().TEMPADOConnection;
+  const QString bare = RemoveBraket(sTEMPDocumentTABLeName);
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(q,
+                               QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = :s AND "
+                                              "table_name = :t AND column_name = 'sourcesanadid'"),
+                               conn, {{QStringLiteral("s"), kTempDatabaseName}, {QStringLiteral("t"), bare}});
+  if (q.IsEmpty()) return;
+  // an edit (SourceEdited) is taken over with a content stamp no content has
+  dm().MainADOFun.ExecuteSQLCmd(
+      QStringLiteral("INSERT INTO \"TEMPTolvaneDB\".tbl_WorkOrigin (WorkTable, SourceID, SourceNum, SourceStamp, "
+                     "SourceScope, LinesStamp) "
+                     "SELECT :t::text, max(sourcesanadid), max(sourcesanadnum), max(sourcestamp), '', "
+                     "CASE WHEN bool_or(sourceedited = 1) THEN '' ELSE FUN_WorkLinesStamp(:t) END FROM ") +
+          SqlName(sTEMPDocumentTABLeName) +
+          QStringLiteral(" HAVING count(*) > 0 AND count(sourcesanadid) = count(*) AND count(DISTINCT sourcesanadid) = 1 "
+                         "ON CONFLICT (WorkTable) DO NOTHING"),
+      conn, {{QStringLiteral("t"), bare}});
 }
 
 void TMakeTempTable::MakeTEMP_Cash_Peyment() {

@@ -26,8 +26,7 @@ class TMakeTempTable : public QObject {
   QString sTEMPDealer;             // "Dealer": sales agents' shares of an invoice
   QString sTEMPWContractItem;      // "WContractItem": payroll items of a contract
 
-  // Each creates its table when missing; an existing table only gains the
-  // columns added to it since (its rows get them empty).
+  // Each creates its table when missing; an existing table is never altered.
   void MakeTEMP_Doc();
   void MakeTEMP_Cash_Peyment();
   void MakeTEMP_Check_Peyment();
@@ -49,11 +48,11 @@ class TMakeTempTable : public QObject {
     const char* name;
     const char* type;
     bool notNull;
-    bool later = false;  // added after the table's first version: an existing table gains it
   };
   void make(QString& field, const char* suffix, std::initializer_list<Column> columns);
-  // field: the table as "[name]"; bare: its name alone.
-  void addLaterColumns(const QString& field, const QString& bare, std::initializer_list<Column> columns);
+  // Voucher lines left with the per-line origin of the version before: their
+  // table's origin (tbl_WorkOrigin) is taken from them.
+  void takeOverLineOrigins();
   // The column as a table's definition names it: quoted name, type, whether empty.
   static QString definition(const Column& c);
   TDMMain& dm() const;

@@ -23,6 +23,7 @@
 #include "db/Transaction.h"
 #include "forms/CommandGate.h"
 #include "forms/FormStyle.h"
+#include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
@@ -112,7 +113,8 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   f->btnVagozary->setVisible(!receipt);
   f->mnuVagozary->setVisible(!receipt);
   f->mnuVagozary->setEnabled(!receipt);
-  f->TabSheetMain->setCurrentWidget(f->TabSheet_POS);
+  // on the first tab, the cash lines, as the tabs are read
+  f->TabSheetMain->setCurrentWidget(f->TabSheet_Cash);
 
   if (SegmentKind == segFactor) {
     f->lbMande->setText(QStringLiteral("فاکتور : "));
@@ -125,14 +127,30 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
                         QLatin1Char(' ') + methods().GET_FactorNumberandName(FactorID, 0));
   }
 
-  const bool isNew = PayMode == pmInsert || isZero(sPayID);
+  bool isNew = PayMode == pmInsert || isZero(sPayID);
+  QString payID = sPayID.trimmed();
+  bool resumed = false;
+  if (isNew) {
+    switch (takeUpMemory(payID)) {
+      case WorkMemory::TTakeUp::Kept:
+        // the lines stay for their own document: this one does not open
+        delete frmPay.data();
+        return false;
+      case WorkMemory::TTakeUp::Resumed:
+        isNew = false;
+        resumed = true;
+        PayMode = pmEdit;
+        break;
+      case WorkMemory::TTakeUp::Start:
+        break;
+    }
+  }
   if (isNew) {
     f->sPayID = QStringLiteral("0");
     f->edPayDate->SetDateValue(today());
     f->btnEdit->hide();
     f->mnuEditMode->setEnabled(false);
     if (SegmentKind == segFactor) {
-      Clear_Payment();
       f->edCustomer->SetKolCode(orZero(sDefault_K));
       f->edCustomer->SetMoeenCode(orZero(sDefault_M));
       f->edCustomer->SetTaf1Code(orZero(sDefault_T1));
@@ -146,13 +164,13 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
     }
     ChangeForminEditMode(true);
   } else {
-    f->sPayID = sPayID.trimmed();
-    FillPeymant(f->sPayID);
+    f->sPayID = payID;
+    loadPayment(f->sPayID, resumed);
     FormStyle::setBackground(f, QColor(0xD8, 0xD8, 0xD8));
     f->btnEdit->show();
     f->mnuEditMode->setEnabled(true);
     f->popDeleteVagozary->setEnabled(false);
-    ChangeForminEditMode(false);
+    ChangeForminEditMode(resumed);
   }
   SET_ADDOesQuery(StoredKind());
   Show_Tedad_OnTabSheet();
@@ -164,7 +182,48 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   return saved;
 }
 
-void TPayment::FillPeymant(const QString& sPayID) {
+QStringList TPayment::WorkTables() const { return {m_cashTable, m_checkTable, m_vagozaryTable}; }
+
+QString TPayment::WorkScope() const {
+  const QString factor = isZero(FactorID) || SegmentKind != segFactor ? QStringLiteral("0") : FactorID.trimmed();
+  return QString::number(StoredKind()) + QLatin1Char('/') + factor;
+}
+
+QString TPayment::DocName(const QString& scope) const {
+  const QString kind = scope.section(QLatin1Char('/'), 0, 0);
+  const QString factor = scope.section(QLatin1Char('/'), 1, 1);
+  QString name = kind == QLatin1String("1") ? QStringLiteral("رسید دریافت") : QStringLiteral("رسید پرداخت");
+  if (!isZero(factor))
+    name += QLatin1Char(' ') + methods().GET_FactorNumberandName(factor, 1) + QLatin1Char(' ') +
+            methods().GET_FactorNumberandName(factor, 0);
+  return name;
+}
+
+WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID) {
+  TWorkWindow w;
+  w.DocName = [this](const QString& scope) { return DocName(scope); };
+  w.Scope = WorkScope();
+  w.YearCode = dm().sFinancialYear_Code;
+  // the lines of a new document are shown again as they are
+  w.Clear = [this] { Clear_Payment(); };
+  w.Resume = [this, &payID](const TWorkMemory& m) {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Payment_Header WHERE PayID = :id"),
+                                 dm().MainADOConnection, {{QStringLiteral("id"), m.DocID}});
+    if (q.IsEmpty()) return false;
+    payID = QString::number(m.DocID);
+    return true;
+  };
+  const WorkMemory::TTakeUp r = WorkMemory::TakeUp(
+      TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("pm"), WorkTables(), w.YearCode, w.Scope), w);
+  // whatever lines stay are the new document's
+  if (r == WorkMemory::TTakeUp::Start) TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), w.Scope);
+  return r;
+}
+
+void TPayment::FillPeymant(const QString& sPayID) { loadPayment(sPayID, false); }
+
+void TPayment::loadPayment(const QString& sPayID, bool bKeepLines) {
   TfrmPayment_Detail* f = frmPay;
   if (!f) return;
   TADOQuery q;
@@ -188,12 +247,14 @@ void TPayment::FillPeymant(const QString& sPayID) {
     f->edCost->edValue->setText(isZero(cost) ? QString() : methods().GET_CostCenterName(cost));
     f->edDiscont_Total->SetValue(Money::parse(orZero(field(q, "Discont"))).toString());
   }
-  TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
-  call.Arg(QStringLiteral("PayID"), code(sPayID), QStringLiteral("bigint"))
-      .Arg(QStringLiteral("TEMP_Cash"), m_cashTable, QStringLiteral("text"))
-      .Arg(QStringLiteral("TEMP_Check"), m_checkTable, QStringLiteral("text"))
-      .Arg(QStringLiteral("TEMP_Vagozary"), m_vagozaryTable, QStringLiteral("text"));
-  call.Exec();
+  if (!bKeepLines) {
+    TServerCall call(dm().MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
+    call.Arg(QStringLiteral("PayID"), code(sPayID), QStringLiteral("bigint"))
+        .Arg(QStringLiteral("TEMP_Cash"), m_cashTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Check"), m_checkTable, QStringLiteral("text"))
+        .Arg(QStringLiteral("TEMP_Vagozary"), m_vagozaryTable, QStringLiteral("text"));
+    call.Exec();
+  }
   ChangeForminEditMode(false);
 }
 
@@ -207,8 +268,13 @@ void TPayment::SET_ADDOesQuery(int iPayKind) {
       "AND H.FirstTafsili = C.Taf1 AND H.SecondTafsili = C.Taf2 LIMIT 1) AS HesabName FROM ");
   dm().MainADOFun.FillADOQuery(ADOQCash, named + CashTableSql() + QStringLiteral(" AS C WHERE CashKind = 1 AND PayKind = :k ORDER BY C.ID"), conn, k);
   dm().MainADOFun.FillADOQuery(ADOQPOS, named + CashTableSql() + QStringLiteral(" AS C WHERE CashKind = 2 AND PayKind = :k ORDER BY C.ID"), conn, k);
-  dm().MainADOFun.FillADOQuery(ADOQCheck, QStringLiteral("SELECT * FROM ") + CheckTableSql() +
-                                              QStringLiteral(" WHERE PayKind = :k ORDER BY ID"), conn, k);
+  // a check not yet saved has no history: its state is what its status says
+  dm().MainADOFun.FillADOQuery(ADOQCheck,
+                               QStringLiteral("SELECT C.*, COALESCE(NULLIF(btrim(C.CheckHistory), ''), "
+                                              "FUN_PM_CheckStatusText(C.Check_Kind, C.Check_Status)) AS CheckState "
+                                              "FROM ") +
+                                   CheckTableSql() + QStringLiteral(" AS C WHERE PayKind = :k ORDER BY C.ID"),
+                               conn, k);
   // a receipt takes no spent checks, also none an unsaved payment left behind
   dm().MainADOFun.FillADOQuery(ADOQVagozary, QStringLiteral("SELECT * FROM ") + VagozaryTableSql() +
                                                  QStringLiteral(" WHERE :k = 2 ORDER BY ID"), conn, k);
@@ -714,10 +780,7 @@ bool TPayment::Delete_Payment_Manulay(const QString& sPAYID) {
   return true;
 }
 
-void TPayment::Clear_Payment() {
-  for (const QString& t : {CashTableSql(), CheckTableSql(), VagozaryTableSql()})
-    dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + t, dm().TEMPADOConnection);
-}
+void TPayment::Clear_Payment() { TWorkMemory::Clear(dm().MainADOConnection, WorkTables()); }
 
 void TPayment::FormClosing() {
   // an existing document leaves nothing behind; an unsaved new one stays for the next window

@@ -2,10 +2,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/Money.h"
 #include "db/TADOQuery.h"
+#include "forms/WorkMemory.h"
 #include "payment/PaymentTypes.h"
 
 class TDMMain;
@@ -63,7 +65,15 @@ class TPayment : public QObject {
   // True only when the server removed the document (or discarded a new one).
   bool Delete_Payment_Manulay(const QString& sPAYID);
   void PrintPreview_Resid(const QString& sPAYID, bool bPreview);
+  // Empties the three scratch tables.
   void Clear_Payment();
+  // The three scratch tables, bracketed: cash, checks, spent checks.
+  QStringList WorkTables() const;
+  // The place of the document among the scratch tables: its kind and the
+  // invoice it settles ("1/0", "2/57").
+  QString WorkScope() const;
+  // A document's name in a place: "رسید دریافت", with the invoice it settles.
+  QString DocName(const QString& scope) const;
   bool ISExist_CHKNUM_Main(const QString& sCHKNUM);
   bool ISExist_CHKNUM_Temp(const QString& sCHKNUM);
   bool IsExist_CheckWithOdatInResid(const QString& sPAYID);
@@ -117,6 +127,11 @@ class TPayment : public QObject {
   // The dialog's boxes from a check row of q (the register or the scratch table).
   void fillCheckDialog(TfrmPayCheckDaryaft& d, const TADOQuery& q);
   void writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d);
+  // What a new document makes of the lines left in the scratch tables; payID
+  // takes the document whose edit is taken up.
+  WorkMemory::TTakeUp takeUpMemory(QString& payID);
+  // FillPeymant; bKeepLines: the scratch tables keep the lines they hold.
+  void loadPayment(const QString& sPayID, bool bKeepLines);
 
   TDMMain* m_dm;
   QString m_cashTable, m_checkTable, m_vagozaryTable;

@@ -160,7 +160,7 @@ TfrmPayment_Detail::TfrmPayment_Detail(TPayment* controller, QWidget* parent) : 
                             {QStringLiteral("Check_Money"), QStringLiteral("مبلغ چک"), 150},
                             {QStringLiteral("BankName"), QStringLiteral("بانک"), 200},
                             {QStringLiteral("Sayad_Number"), QStringLiteral("صیادی"), 170},
-                            {QStringLiteral("CheckHistory"), QStringLiteral("وضعیت چک"), 160},
+                            {QStringLiteral("CheckState"), QStringLiteral("وضعیت چک"), 160},
                             {QStringLiteral("AccountNumber"), QStringLiteral("شماره حساب"), 120},
                             {QStringLiteral("Comment"), QStringLiteral("شرح چک"), 240}});
   DBGrid_CheckVagozary->SetColumns({{QStringLiteral("Check_Num"), QStringLiteral("شماره چک"), 120},

@@ -1,0 +1,196 @@
+-- The one rule of every document window that keeps a document's lines in
+-- per-computer work tables of "TEMPTolvaneDB" (the voucher's lines, the
+-- invoice's goods and visitors, the receipt's cash, check and spent-check
+-- lines): each table knows where its lines came from ("TEMPTolvaneDB".
+-- tbl_WorkOrigin) and whether they changed since; what an abnormal end of the
+-- program leaves behind is read by FUN_WorkMemory when the next new document
+-- opens. A document kind K ('acc' vouchers, 'sal' invoices, 'pm' receipts and
+-- payments) gives two functions of its own:
+--   FUN_K_WorkNow(DocID)        where its saved document stands now (DocNum,
+--                               YearCode, Scope, Stamp); a row of NULLs when
+--                               it is gone;
+--   FUN_K_WorkMatch(Tables)     the saved document whose lines the tables hold
+--                               exactly (as its save would store them), for
+--                               lines an older version left without origin.
+
+-- A work table's row in tbl_WorkOrigin: its name without brackets.
+CREATE OR REPLACE FUNCTION FUN_WorkTableKey(WorkTable text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT replace(replace(COALESCE(WorkTable, ''), '[', ''), ']', '') $$;
+
+-- The content of a work table (its lines in order, without their ids): equal
+-- stamps taken at two moments mean the lines did not change in between.
+CREATE OR REPLACE FUNCTION FUN_WorkLinesStamp(WorkTable text)
+RETURNS text
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vStamp text;
+BEGIN
+  EXECUTE format('SELECT md5(COALESCE(string_agg((to_jsonb(W) - ''id'')::text, '';'' ORDER BY W.id), '''')) FROM %s AS W',
+                 FUN_QuoteTempTable(WorkTable))
+    INTO vStamp;
+  RETURN vStamp;
+END
+$$;
+
+-- The tables hold (from now on) the lines of one document: a new one of Scope
+-- (SourceID 0), or saved document SourceID, number SourceNum, fingerprint
+-- SourceStamp, as they stand now.
+CREATE OR REPLACE FUNCTION FUN_WorkOriginSet(Tables text[], SourceID bigint, SourceNum bigint, SourceStamp text,
+                                             Scope text)
+RETURNS void
+LANGUAGE sql AS
+$$
+INSERT INTO "TEMPTolvaneDB".tbl_WorkOrigin AS W (WorkTable, SourceID, SourceNum, SourceStamp, SourceScope, LinesStamp)
+SELECT FUN_WorkTableKey(t), COALESCE(FUN_WorkOriginSet.SourceID, 0), NULLIF(FUN_WorkOriginSet.SourceNum, 0),
+       FUN_WorkOriginSet.SourceStamp, COALESCE(Scope, ''), FUN_WorkLinesStamp(t)
+  FROM unnest(Tables) AS t
+ON CONFLICT (WorkTable) DO UPDATE
+   SET SourceID = EXCLUDED.SourceID, SourceNum = EXCLUDED.SourceNum, SourceStamp = EXCLUDED.SourceStamp,
+       SourceScope = EXCLUDED.SourceScope, LinesStamp = EXCLUDED.LinesStamp
+$$;
+
+-- Empties the tables; what they held is forgotten with their lines.
+CREATE OR REPLACE FUNCTION FUN_WorkClear(Tables text[])
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY Tables LOOP
+    EXECUTE format('DELETE FROM %s', FUN_QuoteTempTable(t));
+  END LOOP;
+  DELETE FROM "TEMPTolvaneDB".tbl_WorkOrigin AS W
+   WHERE W.WorkTable IN (SELECT FUN_WorkTableKey(x) FROM unnest(Tables) AS x);
+END
+$$;
+
+-- For lines of unknown origin: the document among Candidates whose saved
+-- lines (SavedLines, a query of one document's lines as its kind writes them
+-- into a text array, $1 its id) are exactly Lines; NULL for none.
+CREATE OR REPLACE FUNCTION FUN_WorkMatchLines(Lines text[], Candidates bigint[], SavedLines text)
+RETURNS bigint
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vID bigint;
+  vSaved text[];
+BEGIN
+  IF Lines IS NULL THEN
+    RETURN NULL;
+  END IF;
+  FOREACH vID IN ARRAY COALESCE(Candidates, '{}') LOOP
+    EXECUTE SavedLines INTO vSaved USING vID;
+    IF vSaved = Lines THEN
+      RETURN vID;
+    END IF;
+  END LOOP;
+  RETURN NULL;
+END
+$$;
+
+-- What the work tables of a document window hold, for a new document of Scope
+-- opened on them in year iYearCode (lines an abnormal end left there):
+--   'empty'      no line;
+--   'new'        a new document's lines, of this Scope;
+--   'viewed'     a saved document's lines as loaded or saved (also when it is
+--                gone or changed elsewhere since), or lines of unknown origin
+--                that equal a saved document's exactly: nothing of the user's;
+--   'edited'     saved document DocID's lines, changed while it was edited;
+--                ChangedSince: the document was changed elsewhere after that;
+--   'gone'       changed lines of a document deleted since (DocNum as loaded):
+--                nothing of it stands any more, so they may become a new one;
+--   'elsewhere'  lines that belong to another place: a new document's or a
+--                deleted one's of another DocScope, or an edit of a document
+--                of another year (YearCode, YearName) or scope;
+--   'unknown'    lines an older version left (no origin) that equal no
+--                saved document.
+-- DocNum, YearCode, YearName and DocScope say where the document stands.
+CREATE OR REPLACE FUNCTION FUN_WorkMemory(Kind text, Tables text[], iYearCode bigint, Scope text,
+  OUT Origin text, OUT DocID bigint, OUT DocNum bigint, OUT YearCode bigint, OUT YearName integer,
+  OUT DocScope text, OUT ChangedSince boolean)
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  t text;
+  n bigint;
+  vLines bigint := 0;
+  vUnknown boolean := false;
+  vIDs bigint[] := '{}';
+  vEdited boolean := false;
+  vChanged boolean;
+  vNum bigint;
+  vStamp text;
+  vScope text;
+  o record;
+  vNow record;
+BEGIN
+  IF Kind IS NULL OR Kind !~ '^[a-z]+$' THEN
+    RAISE EXCEPTION 'نوع سند «%» نامعتبر است', Kind USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  ChangedSince := false;
+  Scope := COALESCE(Scope, '');
+  FOREACH t IN ARRAY Tables LOOP
+    EXECUTE format('SELECT count(*) FROM %s', FUN_QuoteTempTable(t)) INTO n;
+    vLines := vLines + n;
+    SELECT W.* INTO o FROM "TEMPTolvaneDB".tbl_WorkOrigin AS W WHERE W.WorkTable = FUN_WorkTableKey(t);
+    IF NOT FOUND THEN
+      vUnknown := vUnknown OR n > 0;
+      CONTINUE;
+    END IF;
+    vChanged := o.SourceID > 0 AND o.LinesStamp IS DISTINCT FROM FUN_WorkLinesStamp(t);
+    -- a table whose lines all went in an edit still tells of that edit
+    IF n > 0 OR vChanged THEN
+      IF NOT o.SourceID = ANY (vIDs) THEN
+        vIDs := vIDs || o.SourceID;
+      END IF;
+      vEdited := vEdited OR vChanged;
+      vNum := o.SourceNum;
+      vStamp := o.SourceStamp;
+      vScope := o.SourceScope;
+    END IF;
+  END LOOP;
+  IF vLines = 0 THEN
+    Origin := 'empty';
+    RETURN;
+  END IF;
+
+  IF vUnknown OR cardinality(vIDs) <> 1 THEN
+    -- whose lines these are is not written: a saved document's when they
+    -- equal its lines exactly
+    EXECUTE format('SELECT %I($1)', 'fun_' || Kind || '_workmatch') INTO DocID USING Tables;
+    Origin := CASE WHEN DocID IS NULL THEN 'unknown' ELSE 'viewed' END;
+    RETURN;
+  END IF;
+
+  DocID := vIDs[1];
+  DocScope := vScope;
+  IF DocID = 0 THEN
+    Origin := CASE WHEN DocScope = Scope THEN 'new' ELSE 'elsewhere' END;
+    RETURN;
+  END IF;
+  IF NOT vEdited THEN
+    Origin := 'viewed';
+    RETURN;
+  END IF;
+
+  EXECUTE format('SELECT * FROM %I($1)', 'fun_' || Kind || '_worknow') INTO vNow USING DocID;
+  IF vNow.DocNum IS NULL THEN
+    DocNum := vNum;
+    Origin := CASE WHEN DocScope = Scope THEN 'gone' ELSE 'elsewhere' END;
+    RETURN;
+  END IF;
+  DocNum := vNow.DocNum;
+  YearCode := vNow.YearCode;
+  SELECT Y.YearName INTO YearName FROM tbl_FinancialYears AS Y WHERE Y.Code = vNow.YearCode;
+  IF vNow.YearCode IS DISTINCT FROM iYearCode OR DocScope <> Scope THEN
+    Origin := 'elsewhere';
+    RETURN;
+  END IF;
+  Origin := 'edited';
+  ChangedSince := vStamp IS DISTINCT FROM vNow.Stamp;
+END
+$$;

@@ -1,0 +1,118 @@
+#include "forms/WorkMemory.h"
+
+#include "db/ServerCall.h"
+#include "gui/MessageService.h"
+
+TWorkMemory TWorkMemory::Read(TADOConnection& conn, const QString& kind, const QStringList& tables,
+                              const QString& yearCode, const QString& scope) {
+  TServerCall call(conn, QStringLiteral("FUN_WorkMemory"));
+  call.Arg("Kind", kind, "text")
+      .Arg("Tables", tables, "text[]")
+      .Arg("iYearCode", yearCode.trimmed().toLongLong(), "bigint")
+      .Arg("Scope", scope, "text");
+  call.Exec();
+  static const QStringList origins = {"empty", "new", "viewed", "edited", "gone", "elsewhere", "unknown"};
+  TWorkMemory m;
+  m.Origin = TOrigin(qMax(0, int(origins.indexOf(call.Out(QStringLiteral("Origin")).AsString()))));
+  m.DocID = call.Out(QStringLiteral("DocID")).AsInteger();
+  m.DocNum = call.Out(QStringLiteral("DocNum")).AsInteger();
+  m.YearCode = call.Out(QStringLiteral("YearCode")).AsInteger();
+  m.YearName = call.Out(QStringLiteral("YearName")).AsString();
+  m.DocScope = call.Out(QStringLiteral("DocScope")).AsString();
+  m.ChangedSince = call.Out(QStringLiteral("ChangedSince")).AsBoolean();
+  return m;
+}
+
+void TWorkMemory::StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope) {
+  TServerCall call(conn, QStringLiteral("FUN_WorkOriginSet"));
+  call.Arg("Tables", tables, "text[]")
+      .Arg("SourceID", 0, "bigint")
+      .ArgNull("SourceNum", "bigint")
+      .ArgNull("SourceStamp", "text")
+      .Arg("Scope", scope, "text");
+  call.Exec();
+}
+
+void TWorkMemory::Clear(TADOConnection& conn, const QStringList& tables) {
+  TServerCall call(conn, QStringLiteral("FUN_WorkClear"));
+  call.Arg("Tables", tables, "text[]");
+  call.Exec();
+}
+
+namespace WorkMemory {
+
+QString EditQuestion(const TWorkMemory& m, const QString& docName) {
+  if (m.ChangedSince)
+    return QStringLiteral("%1 شماره %2 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ این %1 در این فاصله در جای "
+                          "دیگری نیز تغییر کرده و ذخیره این اصلاحات جای آن تغییر را می گیرد. آیا اصلاح آن را تکمیل "
+                          "می نمایید ؟")
+        .arg(docName)
+        .arg(m.DocNum);
+  return QStringLiteral("%1 شماره %2 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است، آیا اصلاح آن را تکمیل می نمایید ؟")
+      .arg(docName)
+      .arg(m.DocNum);
+}
+
+QString GoneQuestion(const TWorkMemory& m, const QString& docName) {
+  return QStringLiteral("%1 شماره %2 که در حال اصلاح بود در این فاصله حذف شده است؛ آیا اصلاحات ذخیره نشده آن را "
+                        "به عنوان %1 جدید تکمیل می نمایید ؟")
+      .arg(docName)
+      .arg(m.DocNum);
+}
+
+QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QString& workingYear) {
+  if (m.DocID > 0 && m.YearCode != 0 && QString::number(m.YearCode) != workingYear.trimmed())
+    return QStringLiteral("%1 شماره %2 سال مالی %3 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در "
+                          "سال مالی %3 ممکن است. آیا این اصلاحات کنار گذاشته شود ؟")
+        .arg(docName)
+        .arg(m.DocNum)
+        .arg(m.YearName);
+  if (m.DocID > 0)
+    return QStringLiteral("%1 شماره %2 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در پنجره %1 "
+                          "ممکن است. آیا این اصلاحات کنار گذاشته شود ؟")
+        .arg(docName)
+        .arg(m.DocNum);
+  return QStringLiteral("یک %1 ذخیره نشده در حافظه است؛ تکمیل آن تنها در پنجره %1 ممکن است. آیا آن کنار گذاشته "
+                        "شود ؟")
+      .arg(docName);
+}
+
+TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w) {
+  const QString name = w.DocName(m.DocScope.isEmpty() ? w.Scope : m.DocScope);
+  switch (m.Origin) {
+    case TWorkMemory::omEmpty:
+      break;
+    case TWorkMemory::omViewed:
+      // a saved document only looked at, or just saved: nothing of the user's
+      w.Clear();
+      break;
+    case TWorkMemory::omNew:
+    case TWorkMemory::omUnknown:
+      if (!w.NewQuestion.isEmpty() && !MessageService::alarm(w.NewQuestion, QuestionMsg)) w.Clear();
+      break;
+    case TWorkMemory::omGone:
+      // nothing of the document stands any more: its lines may become a new one
+      if (!MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) w.Clear();
+      break;
+    case TWorkMemory::omEdited:
+      // an edit is only ever taken up as the edit of its own document
+      if (!MessageService::alarm(EditQuestion(m, name), QuestionMsg)) {
+        w.Clear();
+      } else if (w.Resume(m)) {
+        return TTakeUp::Resumed;
+      } else {
+        TWorkMemory gone = m;
+        gone.Origin = TWorkMemory::omGone;
+        return TakeUp(gone, w);
+      }
+      break;
+    case TWorkMemory::omElsewhere:
+      // completed only where they belong: kept unless the user drops them
+      if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TTakeUp::Kept;
+      w.Clear();
+      break;
+  }
+  return TTakeUp::Start;
+}
+
+}  // namespace WorkMemory

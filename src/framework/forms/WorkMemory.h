@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TADOConnection;
+
+// The one rule of every document window that keeps a document's lines in
+// this computer's work tables (the voucher's lines, the invoice's goods and
+// visitors, the receipt's cash, check and spent-check lines): each table knows
+// where its lines came from and whether they changed since (the server's
+// FUN_WorkMemory). When a new document opens on lines an abnormal end left
+// behind, a saved document's untouched lines go without a question, an edit
+// comes back only as that document's edit, only a new document's lines are
+// offered as new, lines of another place stay for it, and every question opens
+// on the answer that loses nothing and posts nothing twice.
+struct TWorkMemory {
+  enum TOrigin {
+    omEmpty,      // no line
+    omNew,        // a new document's lines, of this window's place
+    omViewed,     // a saved document's lines as loaded or saved: nothing of the user's
+    omEdited,     // a saved document's lines changed while it was edited
+    omGone,       // an edit of a document deleted since
+    omElsewhere,  // lines of another place: another title or kind, an edit of another year
+    omUnknown,    // lines an older version left, equal to no saved document
+  };
+  TOrigin Origin = omEmpty;
+  qint64 DocID = 0;     // the saved document (0: a new one)
+  qint64 DocNum = 0;    // its number now (as loaded when it is gone)
+  qint64 YearCode = 0;  // its year, for an edit; 0 otherwise
+  QString YearName;
+  QString DocScope;     // the place the lines belong to (a title, a receipt's kind)
+  bool ChangedSince = false;  // changed elsewhere after it was loaded
+
+  // kind: the prefix of the document kind's server functions ("acc", "sal",
+  // "pm"); tables: the window's work tables, bracketed; scope: the place of
+  // the new document the window opens.
+  static TWorkMemory Read(TADOConnection& conn, const QString& kind, const QStringList& tables,
+                          const QString& yearCode, const QString& scope);
+  // From now on the tables hold a new document of scope (its lines, if any).
+  static void StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope);
+  // Empties the tables and forgets what they held.
+  static void Clear(TADOConnection& conn, const QStringList& tables);
+};
+
+// How one window speaks of its documents and takes an edit up again.
+struct TWorkWindow {
+  // The document's name in a place: "سند", an invoice title's name, "رسید دریافت".
+  std::function<QString(const QString& scope)> DocName;
+  QString Scope;         // the place of the new document being opened
+  QString YearCode;      // the working year
+  QString NewQuestion;   // asked for a new document's lines; empty: kept without a question
+  std::function<void()> Clear;
+  // Opens the edit of the saved document with the lines as they are; false
+  // when the document is gone meanwhile.
+  std::function<bool(const TWorkMemory&)> Resume;
+};
+
+namespace WorkMemory {
+enum class TTakeUp {
+  Start,    // a new document starts (on the lines kept, or on empty tables)
+  Resumed,  // the edit of a saved document was taken up
+  Kept,     // the lines stay for their place; the window does not open
+};
+// Asks what the lines call for and does what the answer says.
+TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w);
+
+// The questions, by what the lines are.
+QString EditQuestion(const TWorkMemory& m, const QString& docName);
+QString GoneQuestion(const TWorkMemory& m, const QString& docName);
+QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QString& workingYear);
+}  // namespace WorkMemory

@@ -322,13 +322,7 @@ TEST_F(InvoiceWindowTest, EditingASavedSaleCountsItsOwnQuantityBack) {
 // figure the window shows is the books' own (the party's balance, the totals,
 // the row's stock, the voucher, the stamps).
 TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
-  struct Said : testsupport::RecordingAnswerer {
-    std::function<void()> atSaved;
-    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
-      if (text == QStringLiteral("فاکتور با موفقیت ذخیره شد") && atSaved) atSaved();
-      return RecordingAnswerer::alarm(text, kind, cancelFocus);
-    }
-  } said;
+  testsupport::WhileSaidAnswerer said(QStringLiteral("فاکتور با موفقیت ذخیره شد"));
   hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
   // "figure: shown != books" for each figure that is not the books' own
   const auto wrongFigures = [this] {
@@ -389,7 +383,7 @@ TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
       press(Qt::Key_Return);
     }
     QStringList wrong = {"the save was not said"};
-    said.atSaved = [&] { wrong = wrongFigures(); };
+    said.whileSaid = [&] { wrong = wrongFigures(); };
     bool dialog = false;
     if (isNew)
       whenShown<TfrmSaveSuccessFullFactor>([&](TfrmSaveSuccessFullFactor* d) {
@@ -399,7 +393,7 @@ TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialog, isNew);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
-    said.atSaved = nullptr;
+    said.whileSaid = nullptr;
     said.answers = {true};
     f->close();
     factor.reset();

@@ -190,6 +190,25 @@ TEST_F(InvoiceWindowTest, TheVoucherNumbersLabelGoesWithItsBox) {
   }
 }
 
+// A read-only invoice's date box reads as one box: its separators stand on the
+// colour of the numbers beside them, not on the window's.
+TEST_F(InvoiceWindowTest, AReadOnlyInvoicesDateBoxIsOneBox) {
+  open(1, "2", fEditMode);
+  TfrmFactor_Detail* f = form();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  TEditDate2* date = f->edFactor_Date;
+  ASSERT_FALSE(date->isEnabled());
+  const QImage img = date->grab().toImage();
+  // the colour along the top of a part, above its glyphs
+  const auto ground = [&img](QWidget* part) {
+    return img.pixelColor(part->geometry().center().x(), part->geometry().top() + 2).name().toStdString();
+  };
+  EXPECT_EQ(ground(date->lblSpil2), ground(date->edYear));
+  EXPECT_EQ(ground(date->lblSpil1), ground(date->edDay));
+  f->close();
+}
+
 TEST_F(InvoiceWindowTest, TotalsFollowTheRowsAndTheDiscountBoxes) {
   struct Case {
     const char* name;

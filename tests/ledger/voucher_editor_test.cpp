@@ -514,13 +514,7 @@ TEST_F(VoucherEditorTest, WhatIsTypedAfterAClickGoesIntoTheCellClicked) {
 // after the save. With no line current it shows none: never a figure of another
 // voucher's line, nor one from before the save.
 TEST_F(VoucherEditorTest, TheBalanceBoxIsTheCurrentLinesAccountAsTheBooksHoldIt) {
-  struct Said : testsupport::RecordingAnswerer {
-    std::function<void()> atSaved;
-    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
-      if (text == QStringLiteral("سند حسابداری با موفقیت ذخیره شد") && atSaved) atSaved();
-      return RecordingAnswerer::alarm(text, kind, cancelFocus);
-    }
-  } said;
+  testsupport::WhileSaidAnswerer said(QStringLiteral("سند حسابداری با موفقیت ذخیره شد"));
   hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
   // empty when the box shows the books' balance of the current line's account
   const auto wrong = [this](TfrmDocument_Detail* f) -> std::string {
@@ -558,9 +552,9 @@ TEST_F(VoucherEditorTest, TheBalanceBoxIsTheCurrentLinesAccountAsTheBooksHoldIt)
     ASSERT_FALSE(f->edMande->text().isEmpty());
     if (c.save) {
       std::string atSaved = "the save was not said";
-      said.atSaved = [&] { atSaved = wrong(f); };
+      said.whileSaid = [&] { atSaved = wrong(f); };
       QTest::keyClick(g, Qt::Key_S, Qt::ControlModifier);
-      said.atSaved = nullptr;
+      said.whileSaid = nullptr;
       EXPECT_EQ(atSaved, "") << "while the save is said";
       EXPECT_EQ(value("SELECT Bed FROM tbl_Document_Detail D JOIN tbl_Document_Header H USING (SanadID) "
                       "WHERE H.YearCode = 1 AND H.Sanad_Num = 1 ORDER BY D.ID LIMIT 1"),

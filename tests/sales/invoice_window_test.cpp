@@ -190,6 +190,25 @@ TEST_F(InvoiceWindowTest, TheVoucherNumbersLabelGoesWithItsBox) {
   }
 }
 
+// A read-only invoice's date box reads as one box: its separators stand on the
+// colour of the numbers beside them, not on the window's.
+TEST_F(InvoiceWindowTest, AReadOnlyInvoicesDateBoxIsOneBox) {
+  open(1, "2", fEditMode);
+  TfrmFactor_Detail* f = form();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  TEditDate2* date = f->edFactor_Date;
+  ASSERT_FALSE(date->isEnabled());
+  const QImage img = date->grab().toImage();
+  // the colour along the top of a part, above its glyphs
+  const auto ground = [&img](QWidget* part) {
+    return img.pixelColor(part->geometry().center().x(), part->geometry().top() + 2).name().toStdString();
+  };
+  EXPECT_EQ(ground(date->lblSpil2), ground(date->edYear));
+  EXPECT_EQ(ground(date->lblSpil1), ground(date->edDay));
+  f->close();
+}
+
 TEST_F(InvoiceWindowTest, TotalsFollowTheRowsAndTheDiscountBoxes) {
   struct Case {
     const char* name;
@@ -322,13 +341,7 @@ TEST_F(InvoiceWindowTest, EditingASavedSaleCountsItsOwnQuantityBack) {
 // figure the window shows is the books' own (the party's balance, the totals,
 // the row's stock, the voucher, the stamps).
 TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
-  struct Said : testsupport::RecordingAnswerer {
-    std::function<void()> atSaved;
-    bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override {
-      if (text == QStringLiteral("فاکتور با موفقیت ذخیره شد") && atSaved) atSaved();
-      return RecordingAnswerer::alarm(text, kind, cancelFocus);
-    }
-  } said;
+  testsupport::WhileSaidAnswerer said(QStringLiteral("فاکتور با موفقیت ذخیره شد"));
   hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
   // "figure: shown != books" for each figure that is not the books' own
   const auto wrongFigures = [this] {
@@ -389,7 +402,7 @@ TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
       press(Qt::Key_Return);
     }
     QStringList wrong = {"the save was not said"};
-    said.atSaved = [&] { wrong = wrongFigures(); };
+    said.whileSaid = [&] { wrong = wrongFigures(); };
     bool dialog = false;
     if (isNew)
       whenShown<TfrmSaveSuccessFullFactor>([&](TfrmSaveSuccessFullFactor* d) {
@@ -399,7 +412,7 @@ TEST_F(InvoiceWindowTest, EveryFigureShownWhenASaveIsSaidIsTheBooks) {
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(dialog, isNew);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join("; ").toStdString();
-    said.atSaved = nullptr;
+    said.whileSaid = nullptr;
     said.answers = {true};
     f->close();
     factor.reset();

@@ -117,6 +117,11 @@ bool RecordingAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelF
 
 void RecordingAnswerer::plainMessage(const QString& text) { entries.append({text, -1}); }
 
+bool WhileSaidAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
+  if (text == m_text && whileSaid) whileSaid();
+  return RecordingAnswerer::alarm(text, kind, cancelFocus);
+}
+
 bool FocusTakingAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
   QWidget box;
   box.setFocusPolicy(Qt::StrongFocus);

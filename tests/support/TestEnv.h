@@ -70,6 +70,19 @@ class RecordingAnswerer : public IMessageAnswerer {
   QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }
 };
 
+// Records as RecordingAnswerer does and, while the message `text` is up (before
+// it is answered), runs `whileSaid`: what a window shows then is what the user
+// reads beside the message.
+class WhileSaidAnswerer : public RecordingAnswerer {
+ public:
+  explicit WhileSaidAnswerer(const QString& text) : m_text(text) {}
+  std::function<void()> whileSaid;
+  bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override;
+
+ private:
+  QString m_text;
+};
+
 // As a real message box does: while a message is up a window of its own has
 // the activation and the focus; once it is answered the activation goes back
 // to `backTo` (the window under the message), when one is given. What is said

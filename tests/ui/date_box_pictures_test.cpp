@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ std::pair<int, int> inkSpan(const QImage& img, const QRect& r) {
 
 // Year, separator, month, separator, day: the blank between each number and
 // the separator beside it is the same on both sides of both separators (the
-// box read as "1405 / 09 / 25", never "1405/ 09/25"), and every part is whole.
+// box read as "1405 / 09 / 25", never "1405/ 09/25"), every part is whole, and
+// the date stands in the middle of its box, also of one a layout made wider.
 TEST(DateBoxPictures, TheSeparatorsStandEvenlyBetweenTheNumbers) {
   testsupport::HookGuard hooks;
   testsupport::RecordingAnswerer answers;
@@ -98,15 +100,26 @@ TEST(DateBoxPictures, TheSeparatorsStandEvenlyBetweenTheNumbers) {
   auto* one = new TEditDate(&window);
   one->move(10, 60);
   one->SetValue("1405/09/25");
+  // as wide as a form's column makes them
+  auto* twoWide = new TEditDate2(&window);
+  twoWide->setGeometry(10, 120, 260, twoWide->height());
+  twoWide->SetDateValue("1405/09/25");
+  auto* oneWide = new TEditDate(&window);
+  oneWide->setGeometry(10, 170, 260, oneWide->height());
+  oneWide->SetValue("1405/09/25");
   auto* elsewhere = new QLineEdit(&window);  // the focus away from the dates: no part selected
   elsewhere->move(10, 90);
-  window.resize(300, 120);
+  window.resize(300, 210);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   elsewhere->setFocus();
   const Box boxes[] = {
       {"the date box", two, {two->edYear, two->lblSpil2, two->edMonth, two->lblSpil1, two->edDay}},
       {"the older date box", one, {one->EditSal, one->LbSep2, one->EditMah, one->LbSep1, one->EditDay}},
+      {"the date box, wider", twoWide,
+       {twoWide->edYear, twoWide->lblSpil2, twoWide->edMonth, twoWide->lblSpil1, twoWide->edDay}},
+      {"the older date box, wider", oneWide,
+       {oneWide->EditSal, oneWide->LbSep2, oneWide->EditMah, oneWide->LbSep1, oneWide->EditDay}},
   };
   for (const Box& b : boxes) {
     SCOPED_TRACE(b.name);
@@ -127,6 +140,9 @@ TEST(DateBoxPictures, TheSeparatorsStandEvenlyBetweenTheNumbers) {
       EXPECT_GT(ink[i].first, r.left()) << i;
       EXPECT_LT(ink[i].second, r.right()) << i;
     }
+    // as much blank before the year as after the day
+    const int before = ink.first().first, after = b.box->width() - 1 - ink.last().second;
+    EXPECT_LE(std::abs(before - after), 2) << before << " " << after;
   }
   auto pic = std::make_unique<PictureCheck>(&window, window.size());
   pic->save(QStringLiteral("date_box_separators"));

@@ -27,15 +27,20 @@ class LostPacketsTest : public PacketsTest {
   }
   QDateTime now = QDateTime(QDate(2024, 6, 10), QTime(10, 0));
 
-  // A sale sent, lost by the authority, let go and deleted: its packet is
-  // asked about with no record waiting on it. Its uid.
-  QString lostPacket(TMovadian_ListFactors& c) {
-    const Sale s = sale();
+  // Sale s sent and lost by the authority: its main record.
+  QString sentAndLost(TMovadian_ListFactors& c, const Sale& s) {
     fake->LoseNextPacket();
     collect(c);
     const QString id = record(s.f);
     c.TIK_Factor(id.toLongLong(), true);
     c.SEND_SORATHESAB();
+    return id;
+  }
+  // A sale sent, lost by the authority, let go and deleted: its packet is
+  // asked about with no record waiting on it. Its uid.
+  QString lostPacket(TMovadian_ListFactors& c) {
+    const Sale s = sale();
+    const QString id = sentAndLost(c, s);
     const QString uid = field(id, "UID");
     letGo(c, id, true);
     deleteInvoice(s.n);
@@ -165,11 +170,7 @@ TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
 TEST_F(LostPacketsTest, ALostPacketSettledByTheSameSendIsNotSaidUnanswered) {
   TMovadian_ListFactors c(nullptr, dm.get());
   const Sale s = sale();
-  fake->LoseNextPacket();
-  collect(c);
-  const QString id = record(s.f);
-  c.TIK_Factor(id.toLongLong(), true);
-  c.SEND_SORATHESAB();
+  const QString id = sentAndLost(c, s);
   letGo(c, id, false);
   ASSERT_EQ(field(id, "Status"), "FAILED");
   c.TIK_Factor(id.toLongLong(), true);

@@ -5,7 +5,8 @@
 -- tbl_WorkOrigin) and whether they changed since; what an abnormal end of the
 -- program leaves behind is read by FUN_WorkMemory when the next new document
 -- opens. A document kind K ('acc' vouchers, 'sal' invoices, 'pm' receipts and
--- payments) gives two functions of its own:
+-- payments) gives two functions of its own, reached through FUN_WorkNow and
+-- FUN_WorkMatch (no name is built from a text handed in):
 --   FUN_K_WorkNow(DocID)        where its saved document stands now (DocNum,
 --                               YearCode, Scope, Stamp); a row of NULLs when
 --                               it is gone;
@@ -68,27 +69,48 @@ BEGIN
 END
 $$;
 
--- For lines of unknown origin: the document among Candidates whose saved
--- lines (SavedLines, a query of one document's lines as its kind writes them
--- into a text array, $1 its id) are exactly Lines; NULL for none.
-CREATE OR REPLACE FUNCTION FUN_WorkMatchLines(Lines text[], Candidates bigint[], SavedLines text)
+-- The matching went to each kind's own statement: nothing runs a text it is handed.
+DROP FUNCTION IF EXISTS FUN_WorkMatchLines(text[], bigint[], text);
+
+-- The kinds of document that keep lines in work tables.
+CREATE OR REPLACE FUNCTION FUN_WorkKindCheck(Kind text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS
+$$
+BEGIN
+  IF Kind IS NULL OR Kind NOT IN ('acc', 'sal', 'pm') THEN
+    RAISE EXCEPTION 'نوع سند «%» نامعتبر است', Kind USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+END
+$$;
+
+-- Where saved document DocID of a kind stands now (FUN_K_WorkNow).
+CREATE OR REPLACE FUNCTION FUN_WorkNow(Kind text, DocID bigint,
+  OUT DocNum bigint, OUT YearCode bigint, OUT Scope text, OUT Stamp text)
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  PERFORM FUN_WorkKindCheck(Kind);
+  CASE Kind
+    WHEN 'acc' THEN SELECT * INTO DocNum, YearCode, Scope, Stamp FROM FUN_ACC_WorkNow(DocID);
+    WHEN 'sal' THEN SELECT * INTO DocNum, YearCode, Scope, Stamp FROM FUN_SAL_WorkNow(DocID);
+    WHEN 'pm' THEN SELECT * INTO DocNum, YearCode, Scope, Stamp FROM FUN_PM_WorkNow(DocID);
+  END CASE;
+END
+$$;
+
+-- The saved document of a kind whose lines the tables hold exactly (FUN_K_WorkMatch).
+CREATE OR REPLACE FUNCTION FUN_WorkMatch(Kind text, Tables text[])
 RETURNS bigint
 LANGUAGE plpgsql STABLE AS
 $$
-DECLARE
-  vID bigint;
-  vSaved text[];
 BEGIN
-  IF Lines IS NULL THEN
-    RETURN NULL;
-  END IF;
-  FOREACH vID IN ARRAY COALESCE(Candidates, '{}') LOOP
-    EXECUTE SavedLines INTO vSaved USING vID;
-    IF vSaved = Lines THEN
-      RETURN vID;
-    END IF;
-  END LOOP;
-  RETURN NULL;
+  PERFORM FUN_WorkKindCheck(Kind);
+  CASE Kind
+    WHEN 'acc' THEN RETURN FUN_ACC_WorkMatch(Tables);
+    WHEN 'sal' THEN RETURN FUN_SAL_WorkMatch(Tables);
+    WHEN 'pm' THEN RETURN FUN_PM_WorkMatch(Tables);
+  END CASE;
 END
 $$;
 
@@ -128,9 +150,7 @@ DECLARE
   o record;
   vNow record;
 BEGIN
-  IF Kind IS NULL OR Kind !~ '^[a-z]+$' THEN
-    RAISE EXCEPTION 'نوع سند «%» نامعتبر است', Kind USING ERRCODE = 'invalid_parameter_value';
-  END IF;
+  PERFORM FUN_WorkKindCheck(Kind);
   ChangedSince := false;
   Scope := COALESCE(Scope, '');
   FOREACH t IN ARRAY Tables LOOP
@@ -161,7 +181,7 @@ BEGIN
   IF vUnknown OR cardinality(vIDs) <> 1 THEN
     -- whose lines these are is not written: a saved document's when they
     -- equal its lines exactly
-    EXECUTE format('SELECT %I($1)', 'fun_' || Kind || '_workmatch') INTO DocID USING Tables;
+    DocID := FUN_WorkMatch(Kind, Tables);
     Origin := CASE WHEN DocID IS NULL THEN 'unknown' ELSE 'viewed' END;
     RETURN;
   END IF;
@@ -177,7 +197,7 @@ BEGIN
     RETURN;
   END IF;
 
-  EXECUTE format('SELECT * FROM %I($1)', 'fun_' || Kind || '_worknow') INTO vNow USING DocID;
+  SELECT * INTO vNow FROM FUN_WorkNow(Kind, DocID);
   IF vNow.DocNum IS NULL THEN
     DocNum := vNum;
     Origin := CASE WHEN DocScope = Scope THEN 'gone' ELSE 'elsewhere' END;

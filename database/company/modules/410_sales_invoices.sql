@@ -396,12 +396,17 @@ BEGIN
       WHERE NOT (NULLIF(GoodsCode, '''') IS NULL AND Tedad = 0 AND Price = 0 AND GoodsDiscont = 0 AND Tax = 0)',
     FUN_QuoteTempTable(Tables[1]))
     INTO vRows, vGoods, vTedad;
-  RETURN FUN_WorkMatchLines(
-    vRows,
-    ARRAY(SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad),
-    'SELECT array_agg(ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
-                          trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''''))::text ORDER BY D.ID)
-       FROM tbl_Factor_Detail AS D WHERE D.FactorID = $1');
+  IF vRows IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN (SELECT C.FactorID
+            FROM (SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F
+                   WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad) AS C
+           WHERE ARRAY(SELECT ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
+                                  trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''))::text
+                         FROM tbl_Factor_Detail AS D WHERE D.FactorID = C.FactorID ORDER BY D.ID) = vRows
+           ORDER BY C.FactorID
+           LIMIT 1);
 END
 $$;
 

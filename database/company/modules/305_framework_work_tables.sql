@@ -37,20 +37,24 @@ END
 $$;
 
 -- The tables hold (from now on) the lines of one document: a new one of Scope
--- (SourceID 0), or saved document SourceID, number SourceNum, fingerprint
--- SourceStamp, as they stand now.
-CREATE OR REPLACE FUNCTION FUN_WorkOriginSet(Tables text[], SourceID bigint, SourceNum bigint, SourceStamp text,
-                                             Scope text)
+-- typed in financial year YearCode (SourceID 0), or saved document SourceID,
+-- number SourceNum, fingerprint SourceStamp, as they stand now.
+DROP FUNCTION IF EXISTS FUN_WorkOriginSet(text[], bigint, bigint, text, text);
+CREATE OR REPLACE FUNCTION FUN_WorkOriginSet(Tables text[], SourceID bigint, SourceNum bigint, SourceStamp text, Scope text,
+                                  YearCode bigint DEFAULT NULL)
 RETURNS void
 LANGUAGE sql AS
 $$
-INSERT INTO "TEMPTolvaneDB".tbl_WorkOrigin AS W (WorkTable, SourceID, SourceNum, SourceStamp, SourceScope, LinesStamp)
+INSERT INTO "TEMPTolvaneDB".tbl_WorkOrigin AS W (WorkTable, SourceID, SourceNum, SourceStamp, SourceScope, LinesStamp,
+                                                 SourceYear, SourceHeader, SourceGone)
 SELECT FUN_WorkTableKey(t), COALESCE(FUN_WorkOriginSet.SourceID, 0), NULLIF(FUN_WorkOriginSet.SourceNum, 0),
-       FUN_WorkOriginSet.SourceStamp, COALESCE(Scope, ''), FUN_WorkLinesStamp(t)
+       FUN_WorkOriginSet.SourceStamp, COALESCE(Scope, ''), FUN_WorkLinesStamp(t), FUN_WorkOriginSet.YearCode, NULL,
+       false
   FROM unnest(Tables) AS t
 ON CONFLICT (WorkTable) DO UPDATE
    SET SourceID = EXCLUDED.SourceID, SourceNum = EXCLUDED.SourceNum, SourceStamp = EXCLUDED.SourceStamp,
-       SourceScope = EXCLUDED.SourceScope, LinesStamp = EXCLUDED.LinesStamp
+       SourceScope = EXCLUDED.SourceScope, LinesStamp = EXCLUDED.LinesStamp, SourceYear = EXCLUDED.SourceYear,
+       SourceHeader = NULL, SourceGone = false
 $$;
 
 -- Empties the tables; what they held is forgotten with their lines.
@@ -126,8 +130,9 @@ $$;
 --   'gone'       changed lines of a document deleted since (DocNum as loaded):
 --                nothing of it stands any more, so they may become a new one;
 --   'elsewhere'  lines that belong to another place: a new document's or a
---                deleted one's of another DocScope, or an edit of a document
---                of another year (YearCode, YearName) or scope;
+--                deleted one's of another DocScope, a new document's typed in
+--                another year (YearCode, YearName; DocID 0), or an edit of a
+--                document of another year or scope;
 --   'unknown'    lines an older version left (no origin) that equal no
 --                saved document.
 -- DocNum, YearCode, YearName and DocScope say where the document stands.
@@ -147,6 +152,7 @@ DECLARE
   vNum bigint;
   vStamp text;
   vScope text;
+  vYear bigint;
   o record;
   vNow record;
 BEGIN
@@ -171,6 +177,7 @@ BEGIN
       vNum := o.SourceNum;
       vStamp := o.SourceStamp;
       vScope := o.SourceScope;
+      vYear := o.SourceYear;
     END IF;
   END LOOP;
   IF vLines = 0 THEN
@@ -189,7 +196,12 @@ BEGIN
   DocID := vIDs[1];
   DocScope := vScope;
   IF DocID = 0 THEN
-    Origin := CASE WHEN DocScope = Scope THEN 'new' ELSE 'elsewhere' END;
+    -- a new document's lines are offered only in the year they were typed in
+    IF vYear IS DISTINCT FROM iYearCode AND vYear IS NOT NULL THEN
+      YearCode := vYear;
+      SELECT Y.YearName INTO YearName FROM tbl_FinancialYears AS Y WHERE Y.Code = vYear;
+    END IF;
+    Origin := CASE WHEN DocScope = Scope AND YearCode IS NULL THEN 'new' ELSE 'elsewhere' END;
     RETURN;
   END IF;
   IF NOT vEdited THEN

@@ -23,13 +23,15 @@ TWorkMemory TWorkMemory::Read(TADOConnection& conn, const QString& kind, const Q
   return m;
 }
 
-void TWorkMemory::StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope) {
+void TWorkMemory::StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope,
+                           const QString& yearCode) {
   TServerCall call(conn, QStringLiteral("FUN_WorkOriginSet"));
   call.Arg("Tables", tables, "text[]")
       .Arg("SourceID", 0, "bigint")
       .ArgNull("SourceNum", "bigint")
       .ArgNull("SourceStamp", "text")
-      .Arg("Scope", scope, "text");
+      .Arg("Scope", scope, "text")
+      .Arg("YearCode", yearCode.trimmed().toLongLong(), "bigint");
   call.Exec();
 }
 
@@ -67,6 +69,10 @@ QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QS
         .arg(docName)
         .arg(m.DocNum)
         .arg(m.YearName);
+  if (m.DocID == 0 && m.YearCode != 0)
+    return QStringLiteral("یک %1 ذخیره نشده سال مالی %2 در حافظه است؛ تکمیل آن تنها در سال مالی %2 ممکن است. آیا آن "
+                          "کنار گذاشته شود ؟")
+        .arg(docName, m.YearName);
   if (m.DocID > 0)
     return QStringLiteral("%1 شماره %2 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در پنجره %1 "
                           "ممکن است. آیا این اصلاحات کنار گذاشته شود ؟")

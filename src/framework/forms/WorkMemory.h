@@ -27,7 +27,7 @@ struct TWorkMemory {
   TOrigin Origin = omEmpty;
   qint64 DocID = 0;     // the saved document (0: a new one)
   qint64 DocNum = 0;    // its number now (as loaded when it is gone)
-  qint64 YearCode = 0;  // its year, for an edit; 0 otherwise
+  qint64 YearCode = 0;  // its year, for an edit; a new document's of another year; 0 otherwise
   QString YearName;
   QString DocScope;     // the place the lines belong to (a title, a receipt's kind)
   bool ChangedSince = false;  // changed elsewhere after it was loaded
@@ -37,8 +37,10 @@ struct TWorkMemory {
   // the new document the window opens.
   static TWorkMemory Read(TADOConnection& conn, const QString& kind, const QStringList& tables,
                           const QString& yearCode, const QString& scope);
-  // From now on the tables hold a new document of scope (its lines, if any).
-  static void StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope);
+  // From now on the tables hold a new document of scope typed in the year
+  // (its lines, if any): they are offered only there.
+  static void StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope,
+                       const QString& yearCode);
   // Empties the tables and forgets what they held.
   static void Clear(TADOConnection& conn, const QStringList& tables);
 };

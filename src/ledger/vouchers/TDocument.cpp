@@ -150,7 +150,7 @@ bool TDocument::NewDocument(bool bResetTemp) {
     }
   }
   // whatever lines stay are the new voucher's
-  TWorkMemory::StartNew(dm().MainADOConnection, {m_tempTable}, QString());
+  TWorkMemory::StartNew(dm().MainADOConnection, {m_tempTable}, QString(), dm().sFinancialYear_Code);
   m_lines->Requery();
   m_lines->bChanged = false;
   CALC_SUM_BedBes();

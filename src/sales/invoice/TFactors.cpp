@@ -352,7 +352,7 @@ bool TFactors::NewFactor(bool bResetTemp) {
     }
   }
   // whatever rows stay are the new invoice's
-  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), scope);
+  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), scope, dm().sFinancialYear_Code);
   m_loading = true;
   m_rows->Requery();
   m_loading = false;

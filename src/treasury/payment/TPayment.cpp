@@ -217,7 +217,8 @@ WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID) {
   const WorkMemory::TTakeUp r = WorkMemory::TakeUp(
       TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("pm"), WorkTables(), w.YearCode, w.Scope), w);
   // whatever lines stay are the new document's
-  if (r == WorkMemory::TTakeUp::Start) TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), w.Scope);
+  if (r == WorkMemory::TTakeUp::Start)
+    TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), w.Scope, dm().sFinancialYear_Code);
   return r;
 }
 

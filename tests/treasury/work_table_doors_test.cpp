@@ -6,11 +6,14 @@
 #include <functional>
 
 #include "PaymentFixture.h"
+#include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
+#include "date/TEditDate2.h"
 #include "invoice/TFactorRowsModel.h"
 #include "invoice/TFactors.h"
 #include "invoice/TfrmFactor_Detail.h"
 #include "lookups/TMainMethods.h"
+#include "payment/TfrmPayCheckDaryaft.h"
 #include "payment/TfrmPayment_Detail.h"
 #include "vouchers/TDocLinesModel.h"
 #include "vouchers/TDocument.h"
@@ -160,5 +163,84 @@ TEST_P(NewLinesYearTest, ANewDocumentsLinesAreOfferedOnlyInTheYearTheyWereTypedI
 
 INSTANTIATE_TEST_SUITE_P(Windows, NewLinesYearTest, ::testing::Values(kVoucher, kInvoice, kPayment),
                          [](const ::testing::TestParamInfo<Window>& i) { return std::string(windowName(i.param)); });
+
+// ---------------------------------------------------------------- the receipt's lines
+
+class ReceiptTakeUpTest : public WorkWindowsTest {
+ protected:
+  // A check typed on the new receipt through its own dialog.
+  void typeCheck(const QString& number, const QString& money) {
+    bool shown = false;
+    whenShown<TfrmPayCheckDaryaft>(
+        [&](TfrmPayCheckDaryaft* d) {
+          d->edCheckNum->setText(number);
+          d->edMonay->SetValue(money);
+          d->edDate->SetDateValue("1403/03/10");
+          d->btnOK->click();
+        },
+        &shown);
+    pay->Check(opInsert);
+    ASSERT_TRUE(shown);
+  }
+  void setParty(qint64 t2) {
+    TTolvaneCoding* c = pay->frmPay->edCustomer;
+    c->SetKolCode("103");
+    c->SetMoeenCode("1");
+    c->SetTaf1Code("1");
+    c->SetTaf2Code(QString::number(t2));
+    pay->PartyCodeEdited();
+  }
+  QString tabOnTop() const {
+    TfrmPayment_Detail* f = pay->frmPay;
+    return f->TabSheetMain->tabText(f->TabSheetMain->currentIndex());
+  }
+};
+
+const QString kNewReceipt = QStringLiteral("یک رسید دریافت ذخیره نشده در حافظه است ، آن را تکمیل می کنید ؟");
+
+// A check typed on a receipt for Ali and not saved when the program ended: the
+// next new receipt asks for it as the invoice and the voucher ask (opening on
+// the answer that keeps it) and shows it on its tab with the party it was
+// typed for, so it is saved for Ali; answered "No", the next receipt, typed
+// for another party, carries nothing of it.
+TEST_F(ReceiptTakeUpTest, ALostReceiptsLinesAreAskedForAndComeBackOnTheirTabWithTheirParty) {
+  ASSERT_TRUE(openNew(kPayment));
+  setParty(seeded::kPartyAli);
+  typeCheck("00777", "500000");
+  ASSERT_EQ(lines(kPayment), 1);
+  abnormalEnd();
+
+  enter.entries.clear();
+  ASSERT_TRUE(openNew(kPayment));
+  ASSERT_EQ(enter.texts().join("\n").toStdString(), kNewReceipt.toStdString());
+  EXPECT_FALSE(enter.entries[0].noFirst);
+  TfrmPayment_Detail* f = pay->frmPay;
+  EXPECT_EQ(tabOnTop(), "چک ها (1)");
+  EXPECT_EQ(f->edCustomer->GetCodeing(), "103-1-1-1");
+  EXPECT_EQ(f->edHesbName->text(), methods->GetHesab_Name("103", "1", "1", "1"));
+  EXPECT_EQ(f->edSUM_Check->text(), "500,000");
+  ASSERT_TRUE(pay->Save_Payment(f->sPayID)) << enter.texts().join("\n").toStdString();
+  EXPECT_EQ(rows("SELECT H.Kol || '-' || H.Moeen || '-' || H.Taf1 || '-' || H.Taf2 || '|' || C.Check_Money "
+                 "FROM tbl_Payment_Header AS H JOIN tbl_Check AS C ON C.PayID = H.PayID WHERE C.Check_Number = '00777'"),
+            QStringList{"103-1-1-1|500000"});
+  abnormalEnd();
+
+  // typed again, ended again, and this time dropped
+  ASSERT_TRUE(openNew(kPayment));
+  setParty(seeded::kPartyAli);
+  typeCheck("00778", "500000");
+  abnormalEnd();
+  enter.entries.clear();
+  enter.answers = {false};
+  ASSERT_TRUE(openNew(kPayment));
+  EXPECT_EQ(enter.texts().join("\n").toStdString(), kNewReceipt.toStdString());
+  EXPECT_EQ(lines(kPayment), 0);
+  EXPECT_EQ(tabOnTop(), "نقدی");
+  setParty(seeded::kPartyAlpha);
+  cash(1, 1, 101, 1, 0, 0, "40000");
+  pay->SET_ADDOesQuery(pay->StoredKind());
+  ASSERT_TRUE(pay->Save_Payment(pay->frmPay->sPayID));
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Number = '00778'"), "0");
+}
 
 }  // namespace

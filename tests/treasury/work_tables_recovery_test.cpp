@@ -79,6 +79,7 @@ QString otherPlaceQuestion(const QString& name) {
 }
 const QString kNewVoucher = QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
 const QString kNewInvoice = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
+const QString kNewReceipt = QStringLiteral("یک رسید دریافت ذخیره نشده در حافظه است ، آن را تکمیل می کنید ؟");
 const QString kVoucherName = QStringLiteral("سند");
 const QString kSaleName = QStringLiteral("فاکتور فروش");
 const QString kReceiptName = QStringLiteral("رسید دریافت");
@@ -148,7 +149,7 @@ const Case kCases[] = {
     {"ReceiptViewedInAPayment", kPayment, kViewed, 2, 1, kNothing, 1, 2, {}, "", false, true, false, 0, 0},
     {"ReceiptNewInAPayment", kPayment, kTyped, 0, 1, kNothing, 1, 2, {}, otherPlaceQuestion(kReceiptName), true, false,
      false, 1, 0},
-    {"ReceiptNew", kPayment, kTyped, 0, 1, kNothing, 1, 1, {}, "", false, true, false, 1, 1},
+    {"ReceiptNew", kPayment, kTyped, 0, 1, kNothing, 1, 1, {}, kNewReceipt, false, true, false, 1, 1},
     {"ReceiptOlderVersionsSaved", kPayment, kOlder, 2, 1, kNothing, 1, 1, {}, "", false, true, false, 0, 0},
 };
 

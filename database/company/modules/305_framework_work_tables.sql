@@ -57,6 +57,18 @@ ON CONFLICT (WorkTable) DO UPDATE
        SourceHeader = NULL, SourceGone = false
 $$;
 
+-- What the header of the new document the tables hold says now (a receipt's
+-- party), so its lines come back with it; nothing for a saved document's lines.
+CREATE OR REPLACE FUNCTION FUN_WorkNoteHeader(Tables text[], Header jsonb)
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE "TEMPTolvaneDB".tbl_WorkOrigin AS W
+   SET SourceHeader = FUN_WorkNoteHeader.Header
+ WHERE W.WorkTable IN (SELECT FUN_WorkTableKey(t) FROM unnest(Tables) AS t)
+   AND W.SourceID = 0
+$$;
+
 -- Empties the tables; what they held is forgotten with their lines.
 CREATE OR REPLACE FUNCTION FUN_WorkClear(Tables text[])
 RETURNS void
@@ -135,10 +147,12 @@ $$;
 --                document of another year or scope;
 --   'unknown'    lines an older version left (no origin) that equal no
 --                saved document.
--- DocNum, YearCode, YearName and DocScope say where the document stands.
+-- DocNum, YearCode, YearName and DocScope say where the document stands;
+-- DocHeader what a new document's header held (FUN_WorkNoteHeader).
+DROP FUNCTION IF EXISTS FUN_WorkMemory(text, text[], bigint, text);
 CREATE OR REPLACE FUNCTION FUN_WorkMemory(Kind text, Tables text[], iYearCode bigint, Scope text,
   OUT Origin text, OUT DocID bigint, OUT DocNum bigint, OUT YearCode bigint, OUT YearName integer,
-  OUT DocScope text, OUT ChangedSince boolean)
+  OUT DocScope text, OUT ChangedSince boolean, OUT DocHeader jsonb)
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
@@ -178,6 +192,7 @@ BEGIN
       vStamp := o.SourceStamp;
       vScope := o.SourceScope;
       vYear := o.SourceYear;
+      DocHeader := COALESCE(o.SourceHeader, DocHeader);
     END IF;
   END LOOP;
   IF vLines = 0 THEN

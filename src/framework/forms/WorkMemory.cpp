@@ -20,6 +20,7 @@ TWorkMemory TWorkMemory::Read(TADOConnection& conn, const QString& kind, const Q
   m.YearName = call.Out(QStringLiteral("YearName")).AsString();
   m.DocScope = call.Out(QStringLiteral("DocScope")).AsString();
   m.ChangedSince = call.Out(QStringLiteral("ChangedSince")).AsBoolean();
+  m.Header = call.Out(QStringLiteral("DocHeader")).AsString();
   return m;
 }
 
@@ -32,6 +33,12 @@ void TWorkMemory::StartNew(TADOConnection& conn, const QStringList& tables, cons
       .ArgNull("SourceStamp", "text")
       .Arg("Scope", scope, "text")
       .Arg("YearCode", yearCode.trimmed().toLongLong(), "bigint");
+  call.Exec();
+}
+
+void TWorkMemory::NoteHeader(TADOConnection& conn, const QStringList& tables, const QString& header) {
+  TServerCall call(conn, QStringLiteral("FUN_WorkNoteHeader"));
+  call.Arg("Tables", tables, "text[]").Arg("Header", header, "jsonb");
   call.Exec();
 }
 

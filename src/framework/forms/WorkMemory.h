@@ -31,6 +31,7 @@ struct TWorkMemory {
   QString YearName;
   QString DocScope;     // the place the lines belong to (a title, a receipt's kind)
   bool ChangedSince = false;  // changed elsewhere after it was loaded
+  QString Header;             // what a new document's header held (JSON), as noted
 
   // kind: the prefix of the document kind's server functions ("acc", "sal",
   // "pm"); tables: the window's work tables, bracketed; scope: the place of
@@ -41,6 +42,9 @@ struct TWorkMemory {
   // (its lines, if any): they are offered only there.
   static void StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope,
                        const QString& yearCode);
+  // What the header of the new document the tables hold says now (JSON: a
+  // receipt's party), so its lines come back with it after an abnormal end.
+  static void NoteHeader(TADOConnection& conn, const QStringList& tables, const QString& header);
   // Empties the tables and forgets what they held.
   static void Clear(TADOConnection& conn, const QStringList& tables);
 };

@@ -6,6 +6,26 @@
 #include <functional>
 
 #include "PaymentFixture.h"
+#include "ReportFakes.h"
+#include "TreasuryLauncher.h"
+#include "accountcard/TAccountCard.h"
+#include "accountcard/TfrmAccountCard.h"
+#include "doclist/TDocumentList.h"
+#include "doclist/TDocumentSearch.h"
+#include "excel/TExcelOprations_Thread.h"
+#include "factorlist/TFactoreList.h"
+#include "factorlist/TfrmFactorr_List.h"
+#include "filter/TMainFilter.h"
+#include "forms/TPagedListModel.h"
+#include "invoice/InvoiceEntries.h"
+#include "kardex/TKardexGoodsPerson.h"
+#include "kardex/TfrmKardexGoodsPerson.h"
+#include "opening/TAvalDore.h"
+#include "payment/TfrmFilterPaymentList.h"
+#include "payment/TfrmPayment_List.h"
+#include "report/ReportUi.h"
+#include "turnover/TRizGardeshHesab.h"
+#include "turnover/TfrmRizGardeshHesab.h"
 #include "controls/TEditBox.h"
 #include "controls/TTolvaneCoding.h"
 #include "date/TEditDate2.h"
@@ -242,5 +262,533 @@ TEST_F(ReceiptTakeUpTest, ALostReceiptsLinesAreAskedForAndComeBackOnTheirTabWith
   ASSERT_TRUE(pay->Save_Payment(pay->frmPay->sPayID));
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Number = '00778'"), "0");
 }
+
+// ---------------------------------------------------------------- the doors
+
+// The ways into a window that fill its work tables. kOtherDocument: the
+// invoice's voucher (F2), the voucher's invoice (F2), the invoice's settlement.
+enum Door { kNewDocument, kList, kSearch, kCard, kReportRow, kOtherDocument, kPrior, kNext, kTypedNumber };
+// What the work tables held when the program ended: a new document's lines,
+// or an unsaved edit of a saved one (voucher 1, sale 2, receipt 3).
+enum Before { kTyped, kEdited };
+// What the window then shows.
+enum Opens {
+  kNone,         // it does not open: the lines stay for their own place
+  kTheNewLines,  // a new document on the lines kept
+  kTheEdit,      // the edit of the saved document, taken up
+  kTheAsked,     // the saved document the door asked for
+};
+
+struct DoorCase {
+  const char* id;
+  Window window;
+  Door door;
+  Before before;
+  QList<bool> answers;  // empty: Enter on every question
+  QString said;         // the questions, one a line
+  bool noFirst;         // the first opens on "خیر"
+  Opens opens;
+  const char* number;   // the document the window shows
+  int lines;            // lines in the work tables then
+};
+
+std::ostream& operator<<(std::ostream& o, const DoorCase& c) { return o << c.id; }
+
+QString editQuestion(const QString& name, int n) {
+  return name + QStringLiteral(" شماره %1 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است، آیا اصلاح آن را تکمیل می "
+                               "نمایید ؟")
+                    .arg(n);
+}
+QString lines2(const QString& a, const QString& b) { return a + "\n" + b; }
+const QString kNewVoucherQ = QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
+const QString kNewInvoiceQ = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
+const QString kLeaveVoucher = QStringLiteral("از تکمیل سند انصراف می دهید ؟");
+const QString kLeaveInvoice = QStringLiteral("آیا از فاکتور خارج می شوید ؟");
+const QString kVoucherEdit = editQuestion(QStringLiteral("سند"), 1);
+const QString kSaleEdit = editQuestion(QStringLiteral("فاکتور فروش"), 2);
+const QString kReceiptEdit = editQuestion(QStringLiteral("رسید دریافت"), 3);
+const QString kReceiptElsewhere = QStringLiteral(
+    "یک رسید دریافت ذخیره نشده در حافظه است؛ تکمیل آن تنها در پنجره رسید دریافت ممکن است. آیا آن کنار گذاشته شود ؟");
+const QString kReceiptEditElsewhere = QStringLiteral(
+    "رسید دریافت شماره 3 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در پنجره رسید دریافت ممکن است. "
+    "آیا این اصلاحات کنار گذاشته شود ؟");
+
+// The voucher: a new one is number 6; voucher 1 (5 lines) edited; the doors
+// ask for voucher 3 (sale 1's, 2 lines). The invoice: a new sale is number 4;
+// sale 2 edited; the doors ask for sale 1. The receipt: receipt 3 (a cash line)
+// edited; the doors ask for receipt 2 (a check); the settlement of sale 1 is
+// receipt 1, of another place (an invoice's settlement).
+const DoorCase kDoorCases[] = {
+    {"VoucherNewTyped", kVoucher, kNewDocument, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
+    {"VoucherNewEdited", kVoucher, kNewDocument, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
+    {"VoucherListTyped", kVoucher, kList, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
+    {"VoucherListTypedDropped", kVoucher, kList, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherListEdited", kVoucher, kList, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
+    {"VoucherListEditDropped", kVoucher, kList, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherSearchTyped", kVoucher, kSearch, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
+    {"VoucherSearchTypedDropped", kVoucher, kSearch, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherSearchEdited", kVoucher, kSearch, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
+    {"VoucherSearchEditDropped", kVoucher, kSearch, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherCardTyped", kVoucher, kCard, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
+    {"VoucherCardTypedDropped", kVoucher, kCard, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherCardEdited", kVoucher, kCard, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
+    {"VoucherCardEditDropped", kVoucher, kCard, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherReportRowTyped", kVoucher, kReportRow, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
+    {"VoucherReportRowTypedDropped", kVoucher, kReportRow, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherReportRowEdited", kVoucher, kReportRow, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
+    {"VoucherReportRowEditDropped", kVoucher, kReportRow, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherOfTheInvoiceTyped", kVoucher, kOtherDocument, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
+    {"VoucherOfTheInvoiceTypedDropped", kVoucher, kOtherDocument, kTyped, {false}, kNewVoucherQ, false, kTheAsked,
+     "3", 2},
+    {"VoucherOfTheInvoiceEdited", kVoucher, kOtherDocument, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
+    {"VoucherOfTheInvoiceEditDropped", kVoucher, kOtherDocument, kEdited, {false}, kVoucherEdit, false, kTheAsked,
+     "3", 2},
+    {"VoucherPriorTyped", kVoucher, kPrior, kTyped, {}, lines2(kNewVoucherQ, kLeaveVoucher), false, kTheNewLines,
+     "6", 2},
+    {"VoucherPriorTypedDropped", kVoucher, kPrior, kTyped, {true, true}, lines2(kNewVoucherQ, kLeaveVoucher), false,
+     kTheAsked, "5", 3},
+    {"VoucherNextEdited", kVoucher, kNext, kEdited, {}, lines2(kVoucherEdit, kLeaveVoucher), false, kTheEdit, "1", 5},
+    {"VoucherNextEditDropped", kVoucher, kNext, kEdited, {true, true}, lines2(kVoucherEdit, kLeaveVoucher), false,
+     kTheAsked, "2", 2},
+    {"VoucherTypedNumberTyped", kVoucher, kTypedNumber, kTyped, {}, lines2(kNewVoucherQ, kLeaveVoucher), false,
+     kTheNewLines, "6", 2},
+    {"VoucherTypedNumberTypedDropped", kVoucher, kTypedNumber, kTyped, {true, true},
+     lines2(kNewVoucherQ, kLeaveVoucher), false, kTheAsked, "3", 2},
+
+    {"InvoiceNewTyped", kInvoice, kNewDocument, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
+    {"InvoiceNewEdited", kInvoice, kNewDocument, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
+    {"InvoiceListTyped", kInvoice, kList, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
+    {"InvoiceListTypedDropped", kInvoice, kList, kTyped, {false}, kNewInvoiceQ, false, kTheAsked, "1", 1},
+    {"InvoiceListEdited", kInvoice, kList, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
+    {"InvoiceListEditDropped", kInvoice, kList, kEdited, {false}, kSaleEdit, false, kTheAsked, "1", 1},
+    {"InvoiceGoodsCardTyped", kInvoice, kCard, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
+    {"InvoiceGoodsCardTypedDropped", kInvoice, kCard, kTyped, {false}, kNewInvoiceQ, false, kTheAsked, "1", 1},
+    {"InvoiceGoodsCardEdited", kInvoice, kCard, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
+    {"InvoiceGoodsCardEditDropped", kInvoice, kCard, kEdited, {false}, kSaleEdit, false, kTheAsked, "1", 1},
+    {"InvoiceReportRowTyped", kInvoice, kReportRow, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
+    {"InvoiceReportRowTypedDropped", kInvoice, kReportRow, kTyped, {false}, kNewInvoiceQ, false, kTheAsked, "1", 1},
+    {"InvoiceReportRowEdited", kInvoice, kReportRow, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
+    {"InvoiceReportRowEditDropped", kInvoice, kReportRow, kEdited, {false}, kSaleEdit, false, kTheAsked, "1", 1},
+    {"InvoiceOfTheVoucherTyped", kInvoice, kOtherDocument, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
+    {"InvoiceOfTheVoucherTypedDropped", kInvoice, kOtherDocument, kTyped, {false}, kNewInvoiceQ, false, kTheAsked,
+     "1", 1},
+    {"InvoiceOfTheVoucherEdited", kInvoice, kOtherDocument, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
+    {"InvoiceOfTheVoucherEditDropped", kInvoice, kOtherDocument, kEdited, {false}, kSaleEdit, false, kTheAsked, "1",
+     1},
+    {"InvoicePriorTyped", kInvoice, kPrior, kTyped, {}, lines2(kNewInvoiceQ, kLeaveInvoice), false, kTheNewLines,
+     "4", 1},
+    {"InvoicePriorTypedDropped", kInvoice, kPrior, kTyped, {true, true}, lines2(kNewInvoiceQ, kLeaveInvoice), false,
+     kTheAsked, "3", 1},
+    {"InvoicePriorEdited", kInvoice, kPrior, kEdited, {}, lines2(kSaleEdit, kLeaveInvoice), false, kTheEdit, "2", 1},
+    {"InvoiceNextEditDropped", kInvoice, kNext, kEdited, {true, true}, lines2(kSaleEdit, kLeaveInvoice), false,
+     kTheAsked, "3", 1},
+    {"InvoiceTypedNumberTyped", kInvoice, kTypedNumber, kTyped, {}, lines2(kNewInvoiceQ, kLeaveInvoice), false,
+     kTheNewLines, "4", 1},
+    {"InvoiceTypedNumberTypedDropped", kInvoice, kTypedNumber, kTyped, {true, true},
+     lines2(kNewInvoiceQ, kLeaveInvoice), false, kTheAsked, "1", 1},
+
+    {"ReceiptNewTyped", kPayment, kNewDocument, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
+    {"ReceiptNewEdited", kPayment, kNewDocument, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
+    {"ReceiptListTyped", kPayment, kList, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
+    {"ReceiptListTypedDropped", kPayment, kList, kTyped, {false}, kNewReceipt, false, kTheAsked, "2", 1},
+    {"ReceiptListEdited", kPayment, kList, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
+    {"ReceiptListEditDropped", kPayment, kList, kEdited, {false}, kReceiptEdit, false, kTheAsked, "2", 1},
+    {"ReceiptCardTyped", kPayment, kCard, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
+    {"ReceiptCardTypedDropped", kPayment, kCard, kTyped, {false}, kNewReceipt, false, kTheAsked, "2", 1},
+    {"ReceiptCardEdited", kPayment, kCard, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
+    {"ReceiptCardEditDropped", kPayment, kCard, kEdited, {false}, kReceiptEdit, false, kTheAsked, "2", 1},
+    {"ReceiptReportRowTyped", kPayment, kReportRow, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
+    {"ReceiptReportRowTypedDropped", kPayment, kReportRow, kTyped, {false}, kNewReceipt, false, kTheAsked, "2", 1},
+    {"ReceiptReportRowEdited", kPayment, kReportRow, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
+    {"ReceiptReportRowEditDropped", kPayment, kReportRow, kEdited, {false}, kReceiptEdit, false, kTheAsked, "2", 1},
+    {"ReceiptSettlementTyped", kPayment, kOtherDocument, kTyped, {}, kReceiptElsewhere, true, kNone, "", 1},
+    {"ReceiptSettlementTypedDropped", kPayment, kOtherDocument, kTyped, {true}, kReceiptElsewhere, true, kTheAsked,
+     "1", 0},
+    {"ReceiptSettlementEdited", kPayment, kOtherDocument, kEdited, {}, kReceiptEditElsewhere, true, kNone, "", 1},
+    {"ReceiptSettlementEditDropped", kPayment, kOtherDocument, kEdited, {true}, kReceiptEditElsewhere, true,
+     kTheAsked, "1", 0},
+};
+
+// What a window showed once its door opened it.
+struct Seen {
+  bool opened = false;
+  bool isNew = false;
+  bool editable = false;
+  QString number;
+  int lines = -1;
+};
+
+class WorkTableDoorsTest : public WorkWindowsTest, public ::testing::WithParamInterface<DoorCase> {
+ protected:
+  void SetUp() override {
+    WorkWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    hooks.install(&ReportUi::setPresenter, &presenter);
+    hooks.install(&ExcelExportUi::setUi, &excelUi);
+    hooks.install(&TMainFilter::SetZoomSource, [] { return 1.0; });
+    hooks.install(&TMainFilter::SetMainWindowSource, [] { return QRect(0, 0, 1600, 1000); });
+    hooks.set(TAccountCard::bShowWindows, false);
+    // the start-up's entries: the invoice and the receipt open from the ledger's windows
+    hooks.set(TDocument::ShowFactorHook, TDocument::ShowFactorHook);
+    hooks.set(TAvalDore::OpeningStockHook, TAvalDore::OpeningStockHook);
+    hooks.set(TFactors::SettlementHook, TFactors::SettlementHook);
+    hooks.set(TDocumentList::ShowPaymentHook, TDocumentList::ShowPaymentHook);
+    hooks.set(TAccountCard::ShowPaymentHook, TAccountCard::ShowPaymentHook);
+    hooks.set(TRizGardeshHesab::ShowPaymentHook, TRizGardeshHesab::ShowPaymentHook);
+    useLauncher();
+    InvoiceEntries::Register(*launcher);
+    TreasuryLauncher::RegisterPaymentEntries(*launcher);
+  }
+
+  // The program ends while the window holds a new document's lines or an
+  // unsaved edit of voucher 1, sale 2 or receipt 3.
+  void before(Window w, Before b) {
+    if (b == kTyped) {
+      ASSERT_TRUE(openNew(w));
+      typeLines(w);
+    } else {
+      switch (w) {
+        case kVoucher:
+          doc = std::make_unique<TDocument>(nullptr, dm.get(), temp->sTEMPDocumentTABLeName);
+          doc->Show_Document_Detail("1", dEditMode, false);
+          doc->frmDoc_Detail->EditToggle();
+          ASSERT_EQ(doc->ViewDocMode, vEditableMode);
+          doc->Lines()->SetField(0, "Comment", "اصلاح شده");
+          break;
+        case kInvoice:
+          factor = std::make_unique<TFactors>(nullptr, dm.get(), factorTable, dealerTable);
+          factor->FactorTitleCode = 1;
+          factor->Show_Factor_Detail("2", fEditMode, false, false);
+          factor->MakeFactor_Editable(true);
+          factor->Rows()->SetField(0, ffGoodsComment, "اصلاح شده");
+          break;
+        case kPayment:
+          // receipt 3: a cash line from Ali
+          cash(1, 1, 101, 1, 0, 0, "300000");
+          ASSERT_EQ(save(0, 0, 1), "3|6");
+          pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+          pay->PayKind = pkDaryaft;
+          pay->PayMode = pmEdit;
+          pay->ShowPayment_Detail_Form("3", false);
+          pay->ChangeForminEditMode(true);
+          exec("UPDATE " + cashSql + " SET Comment = 'اصلاح شده'");
+          break;
+      }
+    }
+    abnormalEnd();
+  }
+
+  Seen seeVoucher(TDocument* v) {
+    Seen s;
+    if (!v || !v->frmDoc_Detail) return s;
+    s.opened = true;
+    s.isNew = v->DocMode == dInsertMode;
+    s.editable = v->ViewDocMode == vEditableMode;
+    s.number = v->Header.sNumber;
+    s.lines = lines(kVoucher);
+    return s;
+  }
+  Seen seeInvoice(TFactors* f) {
+    Seen s;
+    if (!f || !f->frmFactor) return s;
+    s.opened = true;
+    s.isNew = f->FactorDataMode == fInsertMode;
+    s.editable = f->FactorViewMode == fEditableMode;
+    s.number = f->frmFactor->edFactor_Num->text();
+    s.lines = lines(kInvoice);
+    return s;
+  }
+  Seen seeReceipt(TfrmPayment_Detail* f) {
+    Seen s;
+    if (!f) return s;
+    s.opened = true;
+    s.number = f->sPayID.trimmed().isEmpty() ? QStringLiteral("0") : f->sPayID.trimmed();
+    s.isNew = s.number == "0";
+    s.editable = f->mnuSave->isEnabled();
+    s.lines = lines(kPayment);
+    return s;
+  }
+  // The voucher window a door left open (modeless), read and closed.
+  Seen openVoucherWindow() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TfrmDocument_Detail*>(t)) {
+        const Seen s = seeVoucher(f->Doc());
+        delete f;
+        return s;
+      }
+    return Seen();
+  }
+  // A modal invoice or receipt window, read and closed once it shows.
+  QPointer<QTimer> watchModal(Window w, Seen& s) {
+    if (w == kInvoice)
+      return whenShown<TfrmFactor_Detail>([this, &s](TfrmFactor_Detail* f) {
+        s = seeInvoice(f->Factor());
+        f->done(QDialog::Rejected);
+      });
+    return whenShown<TfrmPayment_Detail>([this, &s](TfrmPayment_Detail* f) {
+      s = seeReceipt(f);
+      f->done(QDialog::Rejected);
+    });
+  }
+  static TData account(const QString& k, const QString& m, const QString& t1, const QString& t2) {
+    TData d;
+    for (int i = 0; i < kDataKindCount; ++i) d[TDataKind(i)] = TData::EmptyValue(TDataKind(i));
+    d[dkAccKCode] = k, d[dkAccMCode] = m, d[dkAccT1Code] = t1, d[dkAccT2Code] = t2, d[dkAccountName] = "حساب";
+    return d;
+  }
+  // The detailed turnover of an account, the row with `field` = `value`
+  // opened as its menu opens it.
+  void turnoverRow(const QString& t2, const QString& field, const QString& value, bool onlyDocument,
+                   const std::function<void()>& then = {}) {
+    TRizGardeshHesab riz(nullptr, dm.get());
+    riz.SetValues(account("103", "1", "1", t2));
+    bool ran = false;
+    whenShown<TfrmRizGardeshHesab>(
+        [&](TfrmRizGardeshHesab* f) {
+          ASSERT_TRUE(f->DBGridList->Locate(field, value));
+          riz.Pop_OpenOtherForms(onlyDocument);
+          if (then) then();
+          f->close();
+        },
+        &ran);
+    riz.ShowRizGardeshHesab(false);
+    EXPECT_TRUE(ran);
+  }
+  // The account card of an account, its row with `field` = `value`.
+  TfrmAccountCard* cardRow(TAccountCard& card, const QString& t2, const QString& field, const QString& value) {
+    card.Show_AccountCard_ByParams(accSimple, "1", "103", "1", "1", t2, "0", "حساب", "1403/01/01", "1403/12/30");
+    TfrmAccountCard* w = card.frmAccCard;
+    EXPECT_TRUE(w && w->DBGridList->Locate(field, value));
+    return w;
+  }
+
+  Seen voucherDoor(Door d) {
+    switch (d) {
+      case kNewDocument:
+        openNew(kVoucher);
+        return seeVoucher(doc.get());
+      case kList: {
+        TDocumentList list(nullptr, dm.get());
+        list.FData[dkYearCode] = "1";
+        list.FData[dkSDocNum] = "0";
+        list.FData[dkEDocNum] = "0";
+        list.ReadDocumentList();
+        list.FForm_DocumentList->GotoRow(list.FForm_DocumentList->Model->FindLocate("3"));
+        list.ShowDocument();
+        return openVoucherWindow();
+      }
+      case kSearch: {
+        TDocumentSearch search(nullptr, dm.get());
+        search.FData[dkYearCode] = "1";
+        search.CreateForm();
+        search.ReadArticles(false);
+        TfrmDocumentSearch* f = search.Form_DocumentSearch;
+        for (int r = 0; r < f->Model->rowCount(); ++r)
+          if (f->Model->Field(r, "Sanad_Num").toString() == "3") {
+            f->GotoRow(r);
+            break;
+          }
+        search.ShowDocument();
+        return openVoucherWindow();
+      }
+      case kCard: {
+        TAccountCard card(nullptr, dm.get());
+        TfrmAccountCard* w = cardRow(card, "1", "Sanad_Num", "3");
+        card.View_Sanad(w);
+        return seeVoucher(card.findChild<TDocument*>());
+      }
+      case kReportRow: {
+        Seen s;
+        turnoverRow("1", "Sanad_Num", "3", true, [&] { s = openVoucherWindow(); });
+        return s;
+      }
+      case kOtherDocument: {
+        TFactors sale(nullptr, dm.get(), factorTable, dealerTable);
+        sale.FactorTitleCode = 1;
+        sale.Show_Factor_Detail("1", fEditMode, false, false);
+        sale.Show_Document(sale.frmFactor->edSanad_Num->text());
+        return seeVoucher(sale.findChild<TDocument*>());
+      }
+      case kPrior:
+      case kNext:
+      case kTypedNumber:
+        if (!openNew(kVoucher)) return Seen();
+        if (d == kPrior) doc->frmDoc_Detail->PriorDocument();
+        if (d == kNext) doc->frmDoc_Detail->NextDocument();
+        if (d == kTypedNumber) {
+          doc->frmDoc_Detail->edSanadNum->setText("3");
+          doc->frmDoc_Detail->NumberBoxExit();
+        }
+        return seeVoucher(doc.get());
+    }
+    return Seen();
+  }
+
+  Seen invoiceDoor(Door d) {
+    Seen s;
+    QPointer<QTimer> wait;
+    switch (d) {
+      case kNewDocument:
+        openNew(kInvoice);
+        return seeInvoice(factor.get());
+      case kList: {
+        TData v;
+        v[dkYearCode] = "1";
+        v[dkTitleCode] = "1";
+        v[dkTitleName] = "فاکتور فروش";
+        v[dkSFactDate] = "1403/01/01";
+        v[dkEFactDate] = "1403/12/30";
+        v[dkSFactNum] = "0";
+        v[dkEFactNum] = "0";
+        TFactoreList list(nullptr, dm.get());
+        list.SetValues(v);
+        EXPECT_TRUE(list.OpenList(false));
+        list.FData = v;
+        list.FillADOQuery();
+        list.FForm_FactoreList->GotoRow(list.FForm_FactoreList->Model->FindLocate("1"));
+        wait = watchModal(kInvoice, s);
+        list.ShowFactor();
+        break;
+      }
+      case kCard: {
+        TData v;
+        v[dkYearCode] = "1";
+        v[dkGoodsCode] = "1001";
+        v[dkGoodsName] = "شیر پاستوریزه";
+        v[dkStoreCode] = "0";
+        v[dkSFactDate] = "1403/01/01";
+        v[dkEFactDate] = "1403/12/30";
+        TKardexGoodsPerson card(nullptr, dm.get());
+        card.kkKind = kkGoods;
+        card.OrgenizeFields_Filter();
+        card.FFilter_OBJ->SetCheckBox("0", 0);
+        card.FFilter_OBJ->SetCheckBox("0", 1);
+        EXPECT_TRUE(card.OpenKardex(kkGoods, &v));
+        const TPagedListModel* m = card.frmKardex->Model;
+        for (int r = 0; r < m->rowCount(); ++r)
+          if (m->Field(r, "TitleCode").toString() == "1" && m->Field(r, "Factor_Num").toString() == "1")
+            card.frmKardex->GotoRow(r);
+        wait = watchModal(kInvoice, s);
+        card.ShowFactor();
+        break;
+      }
+      case kReportRow:
+        // the reports' «نمایش جزئیات فاکتور»
+        wait = watchModal(kInvoice, s);
+        launcher->Entries.Show_FactorByNumber(1, "1");
+        break;
+      case kOtherDocument: {
+        TDocument voucher(nullptr, dm.get());
+        voucher.Show_Document_Detail("3", dEditMode, false);
+        wait = watchModal(kInvoice, s);
+        voucher.Show_Factor();
+        break;
+      }
+      case kSearch:
+        break;
+      case kPrior:
+      case kNext:
+      case kTypedNumber:
+        if (!openNew(kInvoice)) return Seen();
+        if (d == kTypedNumber) {
+          factor->frmFactor->edFactor_Num->setText("1");
+          factor->frmFactor->NumberBoxExit();
+        } else {
+          factor->frmFactor->NavigateInFactors(d == kNext);
+        }
+        return seeInvoice(factor.get());
+    }
+    if (!s.opened) cancel(wait);
+    return s;
+  }
+
+  Seen receiptDoor(Door d) {
+    Seen s;
+    QPointer<QTimer> wait;
+    switch (d) {
+      case kNewDocument:
+        openNew(kPayment);
+        return seeReceipt(pay->frmPay);
+      case kList: {
+        wait = watchModal(kPayment, s);
+        whenShown<TfrmFilterPaymentList>([](TfrmFilterPaymentList*) { key(Qt::Key_F2); });
+        whenShown<TfrmPayment_List>([](TfrmPayment_List* l) {
+          ASSERT_TRUE(l->DBGridList->Locate("PayID", "2"));
+          l->btnViewDoc->click();
+          l->close();
+        });
+        TPayment list(nullptr, dm.get());
+        list.Show_Payment_List(1);
+        break;
+      }
+      case kCard: {
+        TAccountCard card(nullptr, dm.get());
+        TfrmAccountCard* w = cardRow(card, "2", "PayID", "2");
+        wait = watchModal(kPayment, s);
+        card.View_Resid("2", w);
+        break;
+      }
+      case kReportRow:
+        wait = watchModal(kPayment, s);
+        turnoverRow("2", "PayID", "2", false);
+        break;
+      case kOtherDocument: {
+        // sale 1 settled by receipt 1: «تسویه فاکتور» opens it
+        TFactors sale(nullptr, dm.get(), factorTable, dealerTable);
+        sale.FactorTitleCode = 1;
+        sale.Show_Factor_Detail("1", fEditMode, false, false);
+        wait = watchModal(kPayment, s);
+        sale.Daryaft_Pardakht();
+        break;
+      }
+      case kSearch:
+      case kPrior:
+      case kNext:
+      case kTypedNumber:
+        break;
+    }
+    if (!s.opened) cancel(wait);
+    return s;
+  }
+
+  Seen through(Window w, Door d) {
+    switch (w) {
+      case kVoucher: return voucherDoor(d);
+      case kInvoice: return invoiceDoor(d);
+      case kPayment: return receiptDoor(d);
+    }
+    return Seen();
+  }
+
+  testsupport::RecordingPresenter presenter;
+  testsupport::FakeExcelUi excelUi;
+};
+
+// Whichever way the window is opened, lines the user typed and did not save
+// are asked about first, in the words a new document asks in and opening on
+// the answer that loses nothing; the document the door asked for is loaded
+// only once the user drops them.
+TEST_P(WorkTableDoorsTest, AWayInAsksBeforeItFillsTheWorkTables) {
+  const DoorCase& c = GetParam();
+  before(c.window, c.before);
+  if (HasFatalFailure()) return;
+  enter.entries.clear();
+  enter.answers = c.answers;
+  const Seen s = through(c.window, c.door);
+  ASSERT_EQ(enter.texts().join("\n").toStdString(), c.said.toStdString());
+  if (!c.said.isEmpty()) EXPECT_EQ(enter.entries[0].noFirst, c.noFirst);
+  ASSERT_EQ(s.opened, c.opens != kNone);
+  if (s.opened) {
+    EXPECT_EQ(s.number.toStdString(), c.number);
+    EXPECT_EQ(s.isNew, c.opens == kTheNewLines);
+    EXPECT_EQ(s.editable, c.opens != kTheAsked);
+    EXPECT_EQ(s.lines, c.lines);
+  } else {
+    EXPECT_EQ(lines(c.window), c.lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, WorkTableDoorsTest, ::testing::ValuesIn(kDoorCases),
+                         [](const ::testing::TestParamInfo<DoorCase>& i) { return std::string(i.param.id); });
 
 }  // namespace

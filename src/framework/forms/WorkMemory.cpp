@@ -90,42 +90,76 @@ QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QS
       .arg(docName);
 }
 
-TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w) {
+namespace {
+
+enum class TAnswer {
+  Nothing,  // the tables hold no line
+  Keep,     // the lines stay, for the new document the window starts on them
+  Dropped,  // the lines went (nothing of the user's, or the user said so)
+  Resumed,  // the edit of a saved document was taken up
+  Kept,     // the lines stay for their place; the window does not open
+};
+
+// The question the lines call for, in the same words at every way in, and
+// what the answer does to them.
+TAnswer ask(const TWorkMemory& m, const TWorkWindow& w) {
   const QString name = w.DocName(m.DocScope.isEmpty() ? w.Scope : m.DocScope);
   switch (m.Origin) {
     case TWorkMemory::omEmpty:
-      break;
+      return TAnswer::Nothing;
     case TWorkMemory::omViewed:
       // a saved document only looked at, or just saved: nothing of the user's
       w.Clear();
-      break;
+      return TAnswer::Dropped;
     case TWorkMemory::omNew:
     case TWorkMemory::omUnknown:
-      if (!w.NewQuestion.isEmpty() && !MessageService::alarm(w.NewQuestion, QuestionMsg)) w.Clear();
+      if (w.NewQuestion.isEmpty() || MessageService::alarm(w.NewQuestion, QuestionMsg)) return TAnswer::Keep;
       break;
     case TWorkMemory::omGone:
       // nothing of the document stands any more: its lines may become a new one
-      if (!MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) w.Clear();
+      if (MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) return TAnswer::Keep;
       break;
     case TWorkMemory::omEdited:
       // an edit is only ever taken up as the edit of its own document
-      if (!MessageService::alarm(EditQuestion(m, name), QuestionMsg)) {
-        w.Clear();
-      } else if (w.Resume(m)) {
-        return TTakeUp::Resumed;
-      } else {
+      if (MessageService::alarm(EditQuestion(m, name), QuestionMsg)) {
+        if (w.Resume(m)) return TAnswer::Resumed;
         TWorkMemory gone = m;
         gone.Origin = TWorkMemory::omGone;
-        return TakeUp(gone, w);
+        return ask(gone, w);
       }
       break;
     case TWorkMemory::omElsewhere:
       // completed only where they belong: kept unless the user drops them
-      if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TTakeUp::Kept;
-      w.Clear();
+      if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TAnswer::Kept;
       break;
   }
+  w.Clear();
+  return TAnswer::Dropped;
+}
+
+}  // namespace
+
+TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w) {
+  switch (ask(m, w)) {
+    case TAnswer::Resumed: return TTakeUp::Resumed;
+    case TAnswer::Kept: return TTakeUp::Kept;
+    case TAnswer::Nothing:
+    case TAnswer::Keep:
+    case TAnswer::Dropped: break;
+  }
   return TTakeUp::Start;
+}
+
+TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w) {
+  switch (ask(m, w)) {
+    case TAnswer::Resumed: return TTakeUp::Resumed;
+    case TAnswer::Kept: return TTakeUp::Kept;
+    // completing them is what the user chose: the window opens on them
+    case TAnswer::Keep: return TTakeUp::Start;
+    case TAnswer::Nothing:
+    case TAnswer::Dropped: break;
+  }
+  return TTakeUp::Load;
 }
 
 }  // namespace WorkMemory

@@ -67,9 +67,18 @@ enum class TTakeUp {
   Start,    // a new document starts (on the lines kept, or on empty tables)
   Resumed,  // the edit of a saved document was taken up
   Kept,     // the lines stay for their place; the window does not open
+  Load,     // the saved document asked for is loaded: nothing of the user's is left in the tables
 };
-// Asks what the lines call for and does what the answer says.
+// A new document opens: asks what the lines call for and does what the answer
+// says (Start, Resumed or Kept).
 TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w);
+// Any other way into the window (a list, a search, a card, a report's row,
+// another document's voucher or invoice) is about to load a saved document
+// into the tables: the same questions in the same words first, opening on the
+// answer that loses nothing. Load once the tables hold nothing of the user's;
+// Start when the user completes a new document's lines (the window opens on
+// them, not on the document asked for); Resumed, Kept as at a new document.
+TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w);
 
 // The questions, by what the lines are.
 QString EditQuestion(const TWorkMemory& m, const QString& docName);

@@ -15,6 +15,7 @@ class TDMMain;
 class TFactorRowsModel;
 struct TFactorRow;
 struct TWorkMemory;
+struct TWorkWindow;
 class TfrmFactor_Detail;
 
 enum TFactorDataMode { fInsertMode = 0, fEditMode };
@@ -175,6 +176,11 @@ class TFactors : public QObject {
 
   // Empties the work tables (goods and visitors).
   void Clear_FactorMemory();
+  // A new invoice on what the work tables hold (kept or empty), with the title's next number.
+  void startNew();
+  // What the work tables hold, and how this window asks about it.
+  TWorkMemory readMemory();
+  TWorkWindow workWindow();
   // Takes up the unsaved edit of a saved invoice that the work tables kept:
   // that invoice, editable, with those rows. False when it is gone meanwhile.
   bool Resume_Factor(const TWorkMemory& memory);

@@ -134,20 +134,25 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   bool resumed = false;
   bool kept = false;   // lines left in the tables are taken up as this new document's
   QString keptHeader;  // the header they were typed with
-  if (isNew) {
-    switch (takeUpMemory(payID, kept, keptHeader)) {
-      case WorkMemory::TTakeUp::Kept:
-        // the lines stay for their own document: this one does not open
-        delete frmPay.data();
-        return false;
-      case WorkMemory::TTakeUp::Resumed:
-        isNew = false;
-        resumed = true;
-        PayMode = pmEdit;
-        break;
-      case WorkMemory::TTakeUp::Start:
-        break;
-    }
+  // a saved document opened from a list, a card, a report's row or an invoice
+  // is asked about first, as a new one is
+  switch (takeUpMemory(payID, !isNew, kept, keptHeader)) {
+    case WorkMemory::TTakeUp::Kept:
+      // the lines stay for their own document: this one does not open
+      delete frmPay.data();
+      return false;
+    case WorkMemory::TTakeUp::Resumed:
+      isNew = false;
+      resumed = true;
+      PayMode = pmEdit;
+      break;
+    case WorkMemory::TTakeUp::Start:
+      // the user completes the new document's lines instead
+      isNew = true;
+      PayMode = pmInsert;
+      break;
+    case WorkMemory::TTakeUp::Load:
+      break;
   }
   if (isNew) {
     f->sPayID = QStringLiteral("0");
@@ -165,9 +170,10 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
       f->edStatus->hide();
       f->edDiscont_Total->hide();
       f->lbDiscont->hide();
-    } else if (kept) {
-      takeUpParty(keptHeader);
     }
+    // kept lines come back with the party they were typed for (a settlement
+    // opened as a saved one has no preset party)
+    if (kept && (SegmentKind != segFactor || isZero(sDefault_K))) takeUpParty(keptHeader);
     ChangeForminEditMode(true);
   } else {
     f->sPayID = payID;
@@ -207,7 +213,7 @@ QString TPayment::DocName(const QString& scope) const {
   return name;
 }
 
-WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID, bool& kept, QString& keptHeader) {
+WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID, bool beforeLoad, bool& kept, QString& keptHeader) {
   TWorkWindow w;
   w.DocName = [this](const QString& scope) { return DocName(scope); };
   w.Scope = WorkScope();
@@ -229,7 +235,7 @@ WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID, bool& kept, QString& 
   };
   const TWorkMemory memory =
       TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("pm"), WorkTables(), w.YearCode, w.Scope);
-  const WorkMemory::TTakeUp r = WorkMemory::TakeUp(memory, w);
+  const WorkMemory::TTakeUp r = beforeLoad ? WorkMemory::TakeUpBeforeLoad(memory, w) : WorkMemory::TakeUp(memory, w);
   if (r == WorkMemory::TTakeUp::Start) {
     // lines kept: the header they were typed with comes back with them
     kept = !cleared && memory.Origin != TWorkMemory::omEmpty;
@@ -255,7 +261,7 @@ void TPayment::takeUpParty(const QString& header) {
 
 void TPayment::noteNewHeader() {
   TfrmPayment_Detail* f = frmPay;
-  if (!f || !isZero(f->sPayID) || SegmentKind == segFactor) return;
+  if (!f || !isZero(f->sPayID)) return;
   const TTolvaneCoding* c = f->edCustomer;
   const QJsonObject party{{QStringLiteral("Kol"), orZero(c->KolCode())},
                           {QStringLiteral("Moeen"), orZero(c->MoeenCode())},

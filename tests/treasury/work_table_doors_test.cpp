@@ -418,7 +418,8 @@ struct Seen {
   int lines = -1;
 };
 
-class WorkTableDoorsTest : public WorkWindowsTest, public ::testing::WithParamInterface<DoorCase> {
+// The windows' doors and the start-up's entries they open windows through.
+class DoorsFixture : public WorkWindowsTest {
  protected:
   void SetUp() override {
     WorkWindowsTest::SetUp();
@@ -764,6 +765,8 @@ class WorkTableDoorsTest : public WorkWindowsTest, public ::testing::WithParamIn
   testsupport::FakeExcelUi excelUi;
 };
 
+class WorkTableDoorsTest : public DoorsFixture, public ::testing::WithParamInterface<DoorCase> {};
+
 // Whichever way the window is opened, lines the user typed and did not save
 // are asked about first, in the words a new document asks in and opening on
 // the answer that loses nothing; the document the door asked for is loaded
@@ -790,5 +793,146 @@ TEST_P(WorkTableDoorsTest, AWayInAsksBeforeItFillsTheWorkTables) {
 
 INSTANTIATE_TEST_SUITE_P(Doors, WorkTableDoorsTest, ::testing::ValuesIn(kDoorCases),
                          [](const ::testing::TestParamInfo<DoorCase>& i) { return std::string(i.param.id); });
+
+// ---------------------------------------------------------------- the loads
+
+// What the work tables hold when a load is called on them.
+enum Held {
+  kHeldNothing,
+  kHeldNewLines,   // a new document's lines
+  kHeldEdit,       // an unsaved edit of a saved document
+  kHeldViewed,     // a saved document's lines as loaded
+  kHeldOlderLines, // lines an older version left, of no saved document
+};
+
+struct LoadCase {
+  const char* id;
+  Window window;
+  Held held;
+  bool drop;     // the caller says the user dropped what they hold
+  bool refused;  // the load refuses and changes nothing
+};
+
+std::ostream& operator<<(std::ostream& o, const LoadCase& c) { return o << c.id; }
+
+const LoadCase kLoadCases[] = {
+    {"VoucherOverNothing", kVoucher, kHeldNothing, false, false},
+    {"VoucherOverNewLines", kVoucher, kHeldNewLines, false, true},
+    {"VoucherOverNewLinesDropped", kVoucher, kHeldNewLines, true, false},
+    {"VoucherOverAnEdit", kVoucher, kHeldEdit, false, true},
+    {"VoucherOverAnEditDropped", kVoucher, kHeldEdit, true, false},
+    {"VoucherOverAViewedOne", kVoucher, kHeldViewed, false, false},
+    {"VoucherOverOlderLines", kVoucher, kHeldOlderLines, false, true},
+    {"InvoiceOverNothing", kInvoice, kHeldNothing, false, false},
+    {"InvoiceOverNewLines", kInvoice, kHeldNewLines, false, true},
+    {"InvoiceOverNewLinesDropped", kInvoice, kHeldNewLines, true, false},
+    {"InvoiceOverAnEdit", kInvoice, kHeldEdit, false, true},
+    {"InvoiceOverAnEditDropped", kInvoice, kHeldEdit, true, false},
+    {"InvoiceOverAViewedOne", kInvoice, kHeldViewed, false, false},
+    {"InvoiceOverOlderLines", kInvoice, kHeldOlderLines, false, true},
+    {"ReceiptOverNothing", kPayment, kHeldNothing, false, false},
+    {"ReceiptOverNewLines", kPayment, kHeldNewLines, false, true},
+    {"ReceiptOverNewLinesDropped", kPayment, kHeldNewLines, true, false},
+    {"ReceiptOverAnEdit", kPayment, kHeldEdit, false, true},
+    {"ReceiptOverAnEditDropped", kPayment, kHeldEdit, true, false},
+    {"ReceiptOverAViewedOne", kPayment, kHeldViewed, false, false},
+    {"ReceiptOverOlderLines", kPayment, kHeldOlderLines, false, true},
+};
+
+class WorkTableLoadsTest : public DoorsFixture, public ::testing::WithParamInterface<LoadCase> {
+ protected:
+  // The window's work tables, their lines in order.
+  QStringList content(Window w) {
+    QStringList tables;
+    switch (w) {
+      case kVoucher: tables = {TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName)}; break;
+      case kInvoice: tables = {factorSql, dealerSql}; break;
+      case kPayment: tables = {cashSql, checkSql, spentSql}; break;
+    }
+    QStringList out;
+    for (const QString& t : tables) out << rows("SELECT (to_jsonb(W) - 'id')::text FROM " + t + " AS W ORDER BY W.id");
+    return out;
+  }
+  // The load as the window calls it: voucher 3, sale 1, receipt 2.
+  void load(Window w, bool drop) {
+    std::unique_ptr<TServerCall> call;
+    switch (w) {
+      case kVoucher:
+        call = std::make_unique<TServerCall>(dm->MainADOConnection, QStringLiteral("SP_ACC_FillDocument"));
+        call->Arg("SN", 3, "bigint").Arg("iYearCode", 1, "bigint").Arg("TEMPDocTable", temp->sTEMPDocumentTABLeName);
+        break;
+      case kInvoice:
+        call = std::make_unique<TServerCall>(dm->MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
+        call->Arg("Factor_NUM", 1, "bigint").Arg("TitleCode", 1, "integer").Arg("iYearCode", 1, "bigint")
+            .Arg("TEMPFactorTable", factorTable, "text").Arg("TEMPDealer", dealerTable, "text");
+        break;
+      case kPayment:
+        call = std::make_unique<TServerCall>(dm->MainADOConnection, QStringLiteral("SP_PM_FillPayment"));
+        call->Arg("PayID", 2, "bigint").Arg("TEMP_Cash", cashTable, "text").Arg("TEMP_Check", checkTable, "text")
+            .Arg("TEMP_Vagozary", spentTable, "text");
+        break;
+    }
+    if (drop) call->Arg("bDropUnsaved", true, "boolean");
+    call->Exec();
+  }
+  // Lines an older version left: one no saved document holds, no origin.
+  void olderLines(Window w) {
+    switch (w) {
+      case kVoucher:
+        exec("SELECT FUN_WorkClear(ARRAY[:t])", {{"t", temp->sTEMPDocumentTABLeName}});
+        exec("INSERT INTO " + TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName) +
+             " (Kol, Moeen, FirstTaf, SecondTaf, Bed, Bes) VALUES (601, 1, 0, 0, 123000, 0)");
+        break;
+      case kInvoice:
+        put({{"1002", "7", "99000"}});
+        break;
+      case kPayment:
+        clearScratch();
+        cash(1, 1, 101, 1, 0, 0, "77000");
+        break;
+    }
+  }
+};
+
+// A load never empties lines the user typed and did not save by itself: called
+// on them without the caller saying the user dropped them, it refuses in
+// Persian and changes nothing; a saved document's untouched lines go.
+TEST_P(WorkTableLoadsTest, ALoadRefusesToEmptyUnsavedLinesByItself) {
+  const LoadCase& c = GetParam();
+  switch (c.held) {
+    case kHeldNothing: break;
+    case kHeldNewLines: before(c.window, kTyped); break;
+    case kHeldEdit: before(c.window, kEdited); break;
+    case kHeldViewed:
+      // the document itself, only looked at
+      load(c.window, false);
+      break;
+    case kHeldOlderLines: olderLines(c.window); break;
+  }
+  if (HasFatalFailure()) return;
+  const QStringList held = content(c.window);
+  if (c.held != kHeldNothing) ASSERT_FALSE(held.isEmpty());
+  try {
+    load(c.window, c.drop);
+    EXPECT_FALSE(c.refused) << "loaded over what was typed";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(c.refused) << e.message().toStdString();
+    EXPECT_EQ(e.sqlState(), "55006");
+    EXPECT_EQ(e.message().toStdString(),
+              "یک سند ذخیره نشده در حافظه است؛ باز کردن سند دیگری آن را پاک می کند. ابتدا آن را ذخیره کنید یا کنار "
+              "بگذارید");
+  }
+  if (c.refused) {
+    EXPECT_EQ(content(c.window), held);
+  } else {
+    // exactly the document asked for
+    const int expected = c.window == kVoucher ? 2 : 1;
+    EXPECT_EQ(lines(c.window), expected);
+    if (c.held != kHeldNothing && c.held != kHeldViewed) EXPECT_NE(content(c.window), held);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, WorkTableLoadsTest, ::testing::ValuesIn(kLoadCases),
+                         [](const ::testing::TestParamInfo<LoadCase>& i) { return std::string(i.param.id); });
 
 }  // namespace

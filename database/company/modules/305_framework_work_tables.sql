@@ -241,3 +241,26 @@ BEGIN
   ChangedSince := vStamp IS DISTINCT FROM vNow.Stamp;
 END
 $$;
+
+-- The loads (SP_ACC_FillDocument, SP_SAL_FillFactor, SP_PM_FillPayment) never
+-- empty lines the user typed and did not save by themselves: a new document's
+-- lines, an edit, lines of unknown origin. Only a caller that says the user
+-- chose to drop them (bDropUnsaved) loads over them; otherwise the load is
+-- refused and nothing changes. A saved document's untouched lines go.
+CREATE OR REPLACE FUNCTION FUN_WorkLoadGuard(Kind text, Tables text[], bDropUnsaved boolean)
+RETURNS void
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vOrigin text;
+BEGIN
+  IF COALESCE(bDropUnsaved, false) THEN
+    RETURN;
+  END IF;
+  SELECT M.Origin INTO vOrigin FROM FUN_WorkMemory(Kind, Tables, NULL, NULL) AS M;
+  IF vOrigin NOT IN ('empty', 'viewed') THEN
+    RAISE EXCEPTION 'یک سند ذخیره نشده در حافظه است؛ باز کردن سند دیگری آن را پاک می کند. ابتدا آن را ذخیره کنید یا کنار بگذارید'
+      USING ERRCODE = 'object_in_use';
+  END IF;
+END
+$$;

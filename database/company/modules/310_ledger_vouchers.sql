@@ -112,9 +112,12 @@ $$;
 
 -- Leaves in the scratch table exactly the lines of voucher SN of the year, in
 -- their entry order, with the accounts' full names, as the lines of that
--- voucher (FUN_WorkOriginSet). Returns its fingerprint.
+-- voucher (FUN_WorkOriginSet). Returns its fingerprint. Lines the user typed
+-- and did not save go only when bDropUnsaved says the user dropped them
+-- (FUN_WorkLoadGuard); otherwise the load is refused.
 DROP FUNCTION IF EXISTS SP_ACC_FillDocument(bigint, bigint, text);
-CREATE FUNCTION SP_ACC_FillDocument(SN bigint, iYearCode bigint, TEMPDocTable text)
+CREATE OR REPLACE FUNCTION SP_ACC_FillDocument(SN bigint, iYearCode bigint, TEMPDocTable text,
+                                               bDropUnsaved boolean DEFAULT false)
 RETURNS text
 LANGUAGE plpgsql AS
 $$
@@ -123,6 +126,7 @@ DECLARE
   vID bigint;
   vStamp text;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('acc', ARRAY[TEMPDocTable], bDropUnsaved);
   SELECT H.SanadID INTO vID FROM tbl_Document_Header AS H WHERE H.YearCode = iYearCode AND H.Sanad_Num = SN;
   vStamp := FUN_ACC_DocumentStamp(vID);
   EXECUTE format('DELETE FROM %s', t);

@@ -412,9 +412,13 @@ $$;
 
 -- Leaves in the two work tables exactly the rows and visitors of invoice
 -- Factor_NUM of the title and year (nothing when there is no such invoice), as
--- that invoice's (FUN_WorkOriginSet).
+-- that invoice's (FUN_WorkOriginSet). Rows the user typed and did not save go
+-- only when bDropUnsaved says the user dropped them (FUN_WorkLoadGuard);
+-- otherwise the load is refused.
+DROP FUNCTION IF EXISTS SP_SAL_FillFactor(bigint, integer, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_SAL_FillFactor(Factor_NUM bigint, TitleCode integer, iYearCode bigint,
-                                             TEMPFactorTable text, TEMPDealer text)
+                                             TEMPFactorTable text, TEMPDealer text,
+                                             bDropUnsaved boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -423,6 +427,7 @@ DECLARE
   dt text := FUN_QuoteTempTable(TEMPDealer);
   vID bigint;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('sal', ARRAY[TEMPFactorTable, TEMPDealer], bDropUnsaved);
   PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, TEMPDealer]);
   SELECT H.FactorID INTO vID FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_FillFactor.TitleCode

@@ -165,8 +165,12 @@ $$;
 -- Replaces what the three scratch tables hold with saved document PayID: its
 -- cash and card lines, its checks (with GUID, row, current status and history)
 -- and the checks it spent (with their status), as that document's
--- (FUN_WorkOriginSet). A missing document leaves them empty.
-CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text)
+-- (FUN_WorkOriginSet). A missing document leaves them empty. Lines the user
+-- typed and did not save go only when bDropUnsaved says the user dropped them
+-- (FUN_WorkLoadGuard); otherwise the load is refused.
+DROP FUNCTION IF EXISTS SP_PM_FillPayment(bigint, text, text, text);
+CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text,
+                                             bDropUnsaved boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -177,6 +181,7 @@ DECLARE
   vt text := FUN_QuoteTempTable(TEMP_Vagozary);
   vPay bigint := SP_PM_FillPayment.PayID;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('pm', ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], bDropUnsaved);
   PERFORM FUN_WorkClear(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary]);
   EXECUTE format(
     'INSERT INTO %s (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, TarakoneshNum, FishNum, KarMozd, Comment)

@@ -237,7 +237,7 @@ void TDocument::MakeDocument_Editable(bool bEditable) {
   emit editableChanged(bEditable);
 }
 
-void TDocument::Fill_Document(const QString& sSN) {
+void TDocument::Fill_Document(const QString& sSN, bool bDropUnsaved) {
   TADOQuery q;
   bool ok = false;
   const qlonglong sn = sSN.trimmed().toLongLong(&ok);
@@ -248,6 +248,7 @@ void TDocument::Fill_Document(const QString& sSN) {
   if (ok && !q.IsEmpty()) {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_ACC_FillDocument"));
     call.Arg("SN", sn, "bigint").Arg("iYearCode", dm().sFinancialYear_Code, "bigint").Arg("TEMPDocTable", m_tempTable);
+    if (bDropUnsaved) call.Arg("bDropUnsaved", true, "boolean");
     call.Exec();
     loadHeader(q);
     m_lines->Requery();

@@ -65,7 +65,10 @@ class TDocument : public QObject {
   void Clear_DocMemory();
   void ClearDocumentForm();
   void MakeDocument_Editable(bool bEditable);
-  void Fill_Document(const QString& sSN);
+  // Loads voucher sSN of the working year (a number without one: a new voucher
+  // carrying it, on the lines kept). The server refuses to load over lines the
+  // user typed and did not save unless bDropUnsaved says the user dropped them.
+  void Fill_Document(const QString& sSN, bool bDropUnsaved = false);
   // True only when the server stored the voucher. A new voucher saved under the
   // number the program proposed takes the year's next number when another
   // computer took that one meanwhile (the message names it); a number the user

@@ -450,9 +450,9 @@ void TFactors::setPartyBoxes(const QString& k, const QString& m, const QString& 
   f->RefreshHesab();
 }
 
-void TFactors::Fill_Factor(const QString& sFC_Num) { loadFactor(sFC_Num, false); }
+void TFactors::Fill_Factor(const QString& sFC_Num, bool bDropUnsaved) { loadFactor(sFC_Num, false, bDropUnsaved); }
 
-void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
+void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved) {
   TfrmFactor_Detail* f = frmFactor;
   bool ok = false;
   const qlonglong num = sFC_Num.trimmed().toLongLong(&ok);
@@ -487,6 +487,7 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
         .Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
         .Arg("TEMPFactorTable", m_factorTable, "text")
         .Arg("TEMPDealer", m_dealerTable, "text");
+    if (bDropUnsaved) call.Arg("bDropUnsaved", true, "boolean");
     call.Exec();
   }
   m_loading = true;

@@ -61,6 +61,9 @@ QString changedQuestion(const QString& name, int n) {
                     .arg(n)
                     .arg(name);
 }
+QString dropEditQuestion(const QString& name, int n) {
+  return QStringLiteral("آیا اصلاحات ذخیره نشده %1 شماره %2 کنار گذاشته شود ؟").arg(name).arg(n);
+}
 QString goneQuestion(const QString& name, int n) {
   return name + QStringLiteral(" شماره %1 که در حال اصلاح بود در این فاصله حذف شده است؛ آیا اصلاحات ذخیره نشده آن را "
                                "به عنوان %2 جدید تکمیل می نمایید ؟")
@@ -113,8 +116,14 @@ const Case kCases[] = {
     {"VoucherJustSaved", kVoucher, kSaved, 0, 0, kNothing, 1, 0, {}, "", false, true, false, 0, 0},
     {"VoucherDeletedElsewhere", kVoucher, kEdited, 1, 0, kDeleted, 1, 0, {}, goneQuestion(kVoucherName, 1), false, true,
      false, 5, 1},
-    {"VoucherChangedElsewhere", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {}, changedQuestion(kVoucherName, 1), false,
-     true, true, 5, 0},
+    // completing an edit of a voucher changed elsewhere replaces that change, dropping it loses the edit: Enter
+    // on both questions does neither, and the window does not open
+    {"VoucherChangedElsewhere", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {},
+     changedQuestion(kVoucherName, 1) + "\n" + dropEditQuestion(kVoucherName, 1), true, false, false, 5, 0},
+    {"VoucherChangedElsewhereTakenUp", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {true},
+     changedQuestion(kVoucherName, 1), true, true, true, 5, 0},
+    {"VoucherChangedElsewhereDropped", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {false, true},
+     changedQuestion(kVoucherName, 1) + "\n" + dropEditQuestion(kVoucherName, 1), true, true, false, 0, 0},
     {"VoucherViewedChangedElsewhere", kVoucher, kViewed, 1, 0, kChanged, 1, 0, {}, "", false, true, false, 0, 0},
     {"VoucherViewedDeletedElsewhere", kVoucher, kViewed, 2, 0, kDeleted, 1, 0, {}, "", false, true, false, 0, 0},
     {"VoucherOtherYearKept", kVoucher, kEdited, 1, 0, kNothing, 2, 0, {}, otherYearQuestion(kVoucherName, 1), true,

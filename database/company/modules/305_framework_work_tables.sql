@@ -69,6 +69,18 @@ UPDATE "TEMPTolvaneDB".tbl_WorkOrigin AS W
    AND W.SourceID = 0
 $$;
 
+-- The saved documents every work table's lines came from are gone for good
+-- and their ids may come again (the legacy import restarts them, and calls this
+-- in its transaction): an edit left for one of them is read as a deleted
+-- document's, never as an edit of the document that takes its id later. The
+-- caller holds the documents' tables first; tbl_WorkOrigin comes after them.
+CREATE OR REPLACE FUNCTION FUN_WorkSourcesGone()
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE "TEMPTolvaneDB".tbl_WorkOrigin AS W SET SourceGone = true WHERE W.SourceID > 0 AND NOT W.SourceGone
+$$;
+
 -- Empties the tables; what they held is forgotten with their lines.
 CREATE OR REPLACE FUNCTION FUN_WorkClear(Tables text[])
 RETURNS void
@@ -139,7 +151,8 @@ $$;
 --                that equal a saved document's exactly: nothing of the user's;
 --   'edited'     saved document DocID's lines, changed while it was edited;
 --                ChangedSince: the document was changed elsewhere after that;
---   'gone'       changed lines of a document deleted since (DocNum as loaded):
+--   'gone'       changed lines of a document deleted since, or gone for good
+--                (FUN_WorkSourcesGone), DocNum as loaded:
 --                nothing of it stands any more, so they may become a new one;
 --   'elsewhere'  lines that belong to another place: a new document's or a
 --                deleted one's of another DocScope, a new document's typed in
@@ -167,6 +180,7 @@ DECLARE
   vStamp text;
   vScope text;
   vYear bigint;
+  vGone boolean := false;
   o record;
   vNow record;
 BEGIN
@@ -192,6 +206,7 @@ BEGIN
       vStamp := o.SourceStamp;
       vScope := o.SourceScope;
       vYear := o.SourceYear;
+      vGone := vGone OR o.SourceGone;
       DocHeader := COALESCE(o.SourceHeader, DocHeader);
     END IF;
   END LOOP;
@@ -225,7 +240,8 @@ BEGIN
   END IF;
 
   SELECT * INTO vNow FROM FUN_WorkNow(Kind, DocID);
-  IF vNow.DocNum IS NULL THEN
+  -- a document gone for good is never the one now holding its id
+  IF vNow.DocNum IS NULL OR vGone THEN
     DocNum := vNum;
     Origin := CASE WHEN DocScope = Scope THEN 'gone' ELSE 'elsewhere' END;
     RETURN;

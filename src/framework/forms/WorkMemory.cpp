@@ -62,6 +62,10 @@ QString EditQuestion(const TWorkMemory& m, const QString& docName) {
       .arg(m.DocNum);
 }
 
+QString DropEditQuestion(const TWorkMemory& m, const QString& docName) {
+  return QStringLiteral("آیا اصلاحات ذخیره نشده %1 شماره %2 کنار گذاشته شود ؟").arg(docName).arg(m.DocNum);
+}
+
 QString GoneQuestion(const TWorkMemory& m, const QString& docName) {
   return QStringLiteral("%1 شماره %2 که در حال اصلاح بود در این فاصله حذف شده است؛ آیا اصلاحات ذخیره نشده آن را "
                         "به عنوان %1 جدید تکمیل می نمایید ؟")
@@ -119,15 +123,21 @@ TAnswer ask(const TWorkMemory& m, const TWorkWindow& w) {
       // nothing of the document stands any more: its lines may become a new one
       if (MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) return TAnswer::Keep;
       break;
-    case TWorkMemory::omEdited:
-      // an edit is only ever taken up as the edit of its own document
-      if (MessageService::alarm(EditQuestion(m, name), QuestionMsg)) {
+    case TWorkMemory::omEdited: {
+      // an edit is only ever taken up as the edit of its own document; one
+      // whose document was changed elsewhere since would replace that change,
+      // so neither that nor dropping the edit is what a hurried Enter does
+      const bool takeUp = m.ChangedSince ? MessageService::askDestructive(EditQuestion(m, name))
+                                         : MessageService::alarm(EditQuestion(m, name), QuestionMsg);
+      if (takeUp) {
         if (w.Resume(m)) return TAnswer::Resumed;
         TWorkMemory gone = m;
         gone.Origin = TWorkMemory::omGone;
         return ask(gone, w);
       }
+      if (m.ChangedSince && !MessageService::askDestructive(DropEditQuestion(m, name))) return TAnswer::Kept;
       break;
+    }
     case TWorkMemory::omElsewhere:
       // completed only where they belong: kept unless the user drops them
       if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TAnswer::Kept;

@@ -82,6 +82,9 @@ TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w);
 
 // The questions, by what the lines are.
 QString EditQuestion(const TWorkMemory& m, const QString& docName);
+// Asked when the edit of a document changed elsewhere is not taken up: "No"
+// keeps it (the window does not open).
+QString DropEditQuestion(const TWorkMemory& m, const QString& docName);
 QString GoneQuestion(const TWorkMemory& m, const QString& docName);
 QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QString& workingYear);
 }  // namespace WorkMemory

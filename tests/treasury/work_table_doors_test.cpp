@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PaymentFixture.h"
+#include "PictureCheck.h"
 #include "ReportFakes.h"
 #include "TreasuryLauncher.h"
 #include "accountcard/TAccountCard.h"
@@ -239,6 +240,12 @@ TEST_F(ReceiptTakeUpTest, ALostReceiptsLinesAreAskedForAndComeBackOnTheirTabWith
   EXPECT_EQ(f->edCustomer->GetCodeing(), "103-1-1-1");
   EXPECT_EQ(f->edHesbName->text(), methods->GetHesab_Name("103", "1", "1", "1"));
   EXPECT_EQ(f->edSUM_Check->text(), "500,000");
+  {
+    testsupport::PictureCheck pic(f, QSize(1600, 1000));
+    pic.save(QStringLiteral("receipt_lost_check_taken_up"));
+    EXPECT_TRUE(pic.Visible(f->edHesbName));
+    EXPECT_TRUE(pic.Visible(f->DBGrid_Check));
+  }
   ASSERT_TRUE(pay->Save_Payment(f->sPayID)) << enter.texts().join("\n").toStdString();
   EXPECT_EQ(rows("SELECT H.Kol || '-' || H.Moeen || '-' || H.Taf1 || '-' || H.Taf2 || '|' || C.Check_Money "
                  "FROM tbl_Payment_Header AS H JOIN tbl_Check AS C ON C.PayID = H.PayID WHERE C.Check_Number = '00777'"),

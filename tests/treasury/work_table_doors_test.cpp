@@ -801,6 +801,23 @@ TEST_P(WorkTableDoorsTest, AWayInAsksBeforeItFillsTheWorkTables) {
 INSTANTIATE_TEST_SUITE_P(Doors, WorkTableDoorsTest, ::testing::ValuesIn(kDoorCases),
                          [](const ::testing::TestParamInfo<DoorCase>& i) { return std::string(i.param.id); });
 
+// An edit that took every row of a sale out is an unsaved edit too: «قبلی»
+// asks before it loads the sale before, and Enter keeps the edit.
+TEST_F(DoorsFixture, AnEditThatTookEveryRowOutIsAskedAboutAtPrior) {
+  factor = std::make_unique<TFactors>(nullptr, dm.get(), factorTable, dealerTable);
+  factor->FactorTitleCode = 1;
+  factor->Show_Factor_Detail("2", fEditMode, false, false);
+  factor->MakeFactor_Editable(true);
+  factor->Rows()->DeleteRow(0);
+  ASSERT_EQ(lines(kInvoice), 0);
+  enter.entries.clear();
+  factor->frmFactor->NavigateInFactors(false);
+  EXPECT_EQ(enter.texts().join("\n").toStdString(), kLeaveInvoice.toStdString());
+  EXPECT_EQ(factor->frmFactor->edFactor_Num->text(), "2");
+  EXPECT_EQ(factor->FactorViewMode, fEditableMode);
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", seeded::kFactorSale2}}), "1");
+}
+
 // ---------------------------------------------------------------- the loads
 
 // What the work tables hold when a load is called on them.

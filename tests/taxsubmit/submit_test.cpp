@@ -741,6 +741,8 @@ TEST_F(TaxSubmitFlowTest, AnInvoiceWhoseSendAwaitsItsAnswerIsNotChangedUntilItIs
     EXPECT_THROW(remove(n, 1), EDatabaseError);
     EXPECT_EQ(value(stored, {{"f", f.toLongLong()}}), "4");
     EXPECT_EQ(records(f), QStringList{"1|" + QString(status)});
+    // the rows put for the server dropped, as the window drops them, before the window opens again
+    exec("SELECT FUN_WorkClear(ARRAY[:f, :d])", {{"f", factorTable}, {"d", dealerTable}});
   }
 
   // asked about: the authority accepted the first packet

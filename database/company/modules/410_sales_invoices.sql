@@ -396,20 +396,29 @@ BEGIN
       WHERE NOT (NULLIF(GoodsCode, '''') IS NULL AND Tedad = 0 AND Price = 0 AND GoodsDiscont = 0 AND Tax = 0)',
     FUN_QuoteTempTable(Tables[1]))
     INTO vRows, vGoods, vTedad;
-  RETURN FUN_WorkMatchLines(
-    vRows,
-    ARRAY(SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad),
-    'SELECT array_agg(ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
-                          trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''''))::text ORDER BY D.ID)
-       FROM tbl_Factor_Detail AS D WHERE D.FactorID = $1');
+  IF vRows IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN (SELECT C.FactorID
+            FROM (SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F
+                   WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad) AS C
+           WHERE ARRAY(SELECT ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
+                                  trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''))::text
+                         FROM tbl_Factor_Detail AS D WHERE D.FactorID = C.FactorID ORDER BY D.ID) = vRows
+           ORDER BY C.FactorID
+           LIMIT 1);
 END
 $$;
 
 -- Leaves in the two work tables exactly the rows and visitors of invoice
 -- Factor_NUM of the title and year (nothing when there is no such invoice), as
--- that invoice's (FUN_WorkOriginSet).
+-- that invoice's (FUN_WorkOriginSet). Rows the user typed and did not save go
+-- only when bDropUnsaved says the user dropped them (FUN_WorkLoadGuard);
+-- otherwise the load is refused.
+DROP FUNCTION IF EXISTS SP_SAL_FillFactor(bigint, integer, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_SAL_FillFactor(Factor_NUM bigint, TitleCode integer, iYearCode bigint,
-                                             TEMPFactorTable text, TEMPDealer text)
+                                             TEMPFactorTable text, TEMPDealer text,
+                                             bDropUnsaved boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -418,6 +427,7 @@ DECLARE
   dt text := FUN_QuoteTempTable(TEMPDealer);
   vID bigint;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('sal', ARRAY[TEMPFactorTable, TEMPDealer], bDropUnsaved);
   PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, TEMPDealer]);
   SELECT H.FactorID INTO vID FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_FillFactor.TitleCode

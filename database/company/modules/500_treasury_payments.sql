@@ -140,32 +140,37 @@ BEGIN
     RETURN NULL;
   END IF;
   -- cash and card lines, then the checks
-  RETURN FUN_WorkMatchLines(
-    COALESCE(vCash, '{}') || '|'::text || COALESCE(vChecks, '{}'),
-    ARRAY(SELECT H.PayID FROM tbl_Payment_Header AS H
-           WHERE H.PayKind = vKind
-             AND H.PayID IN (SELECT D.PayID FROM tbl_Payment_Detail AS D
-                              WHERE ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
-                                        COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text = vCash[1]
-                             UNION ALL
-                             SELECT C.PayID FROM tbl_Check AS C
-                              WHERE vCash IS NULL
-                                AND ROW(btrim(C.Check_Number), C.Check_Money, rtrim(C.SarResid_Date))::text = vChecks[1])),
-    'SELECT COALESCE((SELECT array_agg(ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
-                                           COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text
-                                       ORDER BY D.ID)
-                        FROM tbl_Payment_Detail AS D WHERE D.PayID = $1), ''{}'') || ''|''::text ||
-            COALESCE((SELECT array_agg(ROW(btrim(C.Check_Number), C.Check_Money, rtrim(C.SarResid_Date))::text
-                                       ORDER BY C.CheckID)
-                        FROM tbl_Check AS C WHERE C.PayID = $1), ''{}'')');
+  RETURN (SELECT C.PayID
+            FROM (SELECT H.PayID FROM tbl_Payment_Header AS H
+                   WHERE H.PayKind = vKind
+                     AND H.PayID IN (SELECT D.PayID FROM tbl_Payment_Detail AS D
+                                      WHERE ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
+                                                COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0),
+                                                D.Cash_Money)::text = vCash[1]
+                                     UNION ALL
+                                     SELECT K.PayID FROM tbl_Check AS K
+                                      WHERE vCash IS NULL
+                                        AND ROW(btrim(K.Check_Number), K.Check_Money,
+                                                rtrim(K.SarResid_Date))::text = vChecks[1])) AS C
+           WHERE ARRAY(SELECT ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
+                                  COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text
+                         FROM tbl_Payment_Detail AS D WHERE D.PayID = C.PayID ORDER BY D.ID) = COALESCE(vCash, '{}')
+             AND ARRAY(SELECT ROW(btrim(K.Check_Number), K.Check_Money, rtrim(K.SarResid_Date))::text
+                         FROM tbl_Check AS K WHERE K.PayID = C.PayID ORDER BY K.CheckID) = COALESCE(vChecks, '{}')
+           ORDER BY C.PayID
+           LIMIT 1);
 END
 $$;
 
 -- Replaces what the three scratch tables hold with saved document PayID: its
 -- cash and card lines, its checks (with GUID, row, current status and history)
 -- and the checks it spent (with their status), as that document's
--- (FUN_WorkOriginSet). A missing document leaves them empty.
-CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text)
+-- (FUN_WorkOriginSet). A missing document leaves them empty. Lines the user
+-- typed and did not save go only when bDropUnsaved says the user dropped them
+-- (FUN_WorkLoadGuard); otherwise the load is refused.
+DROP FUNCTION IF EXISTS SP_PM_FillPayment(bigint, text, text, text);
+CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text,
+                                             bDropUnsaved boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -176,6 +181,7 @@ DECLARE
   vt text := FUN_QuoteTempTable(TEMP_Vagozary);
   vPay bigint := SP_PM_FillPayment.PayID;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('pm', ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], bDropUnsaved);
   PERFORM FUN_WorkClear(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary]);
   EXECUTE format(
     'INSERT INTO %s (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, TarakoneshNum, FishNum, KarMozd, Comment)

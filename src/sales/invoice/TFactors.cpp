@@ -125,7 +125,20 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
       return;
     }
   } else {
-    Fill_Factor(FactorNum);
+    // a list, a card, a report's row or a voucher: asked first, as a new invoice asks
+    switch (WorkMemory::TakeUpBeforeLoad(readMemory(), workWindow())) {
+      case WorkMemory::TTakeUp::Kept:
+        delete frmFactor.data();
+        return;
+      case WorkMemory::TTakeUp::Resumed:
+        break;
+      case WorkMemory::TTakeUp::Start:
+        startNew();
+        break;
+      case WorkMemory::TTakeUp::Load:
+        Fill_Factor(FactorNum);
+        break;
+    }
   }
   if (!show) return;
   if (bShowmodal) {
@@ -322,37 +335,38 @@ void TFactors::Clear_FactorMemory() {
   m_dirty = false;
 }
 
-bool TFactors::HasUnsavedRows() const { return m_dirty && m_rows->rowCount() > 0; }
+bool TFactors::HasUnsavedRows() const {
+  // an edit that took every row out is unsaved too
+  return m_dirty && (FactorDataMode == fEditMode || m_rows->rowCount() > 0);
+}
 
 void TFactors::MarkSaved() { m_dirty = false; }
 
 bool TFactors::NewFactor(bool bResetTemp) {
+  if (bResetTemp) {
+    Clear_FactorMemory();
+  } else {
+    switch (WorkMemory::TakeUp(readMemory(), workWindow())) {
+      case WorkMemory::TTakeUp::Resumed: return true;
+      case WorkMemory::TTakeUp::Kept: return false;
+      case WorkMemory::TTakeUp::Start:
+      case WorkMemory::TTakeUp::Load: break;
+    }
+  }
+  startNew();
+  return true;
+}
+
+void TFactors::startNew() {
   FactorDataMode = fInsertMode;
   sFactorID.clear();
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FUN_GETMAX_FactorNum(:y::bigint, :t::bigint) AS FN"),
                                dm().MainADOConnection, {{"y", dm().sFinancialYear_Code}, {"t", FactorTitleCode}});
   const QString proposed = q.FieldByName("FN").AsString();
-  const QString scope = QString::number(FactorTitleCode);
-  if (bResetTemp) {
-    Clear_FactorMemory();
-  } else {
-    TWorkWindow w;
-    w.DocName = [this](const QString& title) { return TitleName(title); };
-    w.Scope = scope;
-    w.YearCode = dm().sFinancialYear_Code;
-    w.NewQuestion = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
-    w.Clear = [this] { Clear_FactorMemory(); };
-    w.Resume = [this](const TWorkMemory& m) { return Resume_Factor(m); };
-    switch (WorkMemory::TakeUp(
-        TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("sal"), WorkTables(), w.YearCode, scope), w)) {
-      case WorkMemory::TTakeUp::Resumed: return true;
-      case WorkMemory::TTakeUp::Kept: return false;
-      case WorkMemory::TTakeUp::Start: break;
-    }
-  }
   // whatever rows stay are the new invoice's
-  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), scope);
+  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), QString::number(FactorTitleCode),
+                        dm().sFinancialYear_Code);
   m_loading = true;
   m_rows->Requery();
   m_loading = false;
@@ -363,7 +377,22 @@ bool TFactors::NewFactor(bool bResetTemp) {
     frmFactor->edFactor_Num->setText(proposed);
     frmFactor->MarkHeaderFilled();
   }
-  return true;
+}
+
+TWorkMemory TFactors::readMemory() {
+  return TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("sal"), WorkTables(), dm().sFinancialYear_Code,
+                           QString::number(FactorTitleCode));
+}
+
+TWorkWindow TFactors::workWindow() {
+  TWorkWindow w;
+  w.DocName = [this](const QString& title) { return TitleName(title); };
+  w.Scope = QString::number(FactorTitleCode);
+  w.YearCode = dm().sFinancialYear_Code;
+  w.NewQuestion = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
+  w.Clear = [this] { Clear_FactorMemory(); };
+  w.Resume = [this](const TWorkMemory& m) { return Resume_Factor(m); };
+  return w;
 }
 
 QString TFactors::TitleName(const QString& titleCode) {
@@ -421,9 +450,9 @@ void TFactors::setPartyBoxes(const QString& k, const QString& m, const QString& 
   f->RefreshHesab();
 }
 
-void TFactors::Fill_Factor(const QString& sFC_Num) { loadFactor(sFC_Num, false); }
+void TFactors::Fill_Factor(const QString& sFC_Num, bool bDropUnsaved) { loadFactor(sFC_Num, false, bDropUnsaved); }
 
-void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
+void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved) {
   TfrmFactor_Detail* f = frmFactor;
   bool ok = false;
   const qlonglong num = sFC_Num.trimmed().toLongLong(&ok);
@@ -435,9 +464,11 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
                                  dm().MainADOConnection,
                                  {{"n", num}, {"t", FactorTitleCode}, {"y", dm().sFinancialYear_Code}});
   if (!ok || h.IsEmpty()) {
-    // a number that does not exist: a new invoice that will carry it
+    // a number that does not exist: a new invoice that will carry it, with the rows kept
     FactorDataMode = fInsertMode;
     sFactorID.clear();
+    TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), QString::number(FactorTitleCode),
+                          dm().sFinancialYear_Code);
     ClearFactorForm();
     if (f) {
       f->edFactor_Num->setText(sFC_Num.trimmed());
@@ -456,6 +487,7 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
         .Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
         .Arg("TEMPFactorTable", m_factorTable, "text")
         .Arg("TEMPDealer", m_dealerTable, "text");
+    if (bDropUnsaved) call.Arg("bDropUnsaved", true, "boolean");
     call.Exec();
   }
   m_loading = true;

@@ -1360,7 +1360,8 @@ void TfrmFactor_Detail::NumberBoxExit() {
     edFactor_Num->setText(m_filledHeader.sFactor_Number);
     return;
   }
-  m_factor->Fill_Factor(n);
+  // asked above: what the rows held goes only as the user said
+  m_factor->Fill_Factor(n, true);
 }
 
 void TfrmFactor_Detail::AddRow() {

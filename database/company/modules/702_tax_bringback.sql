@@ -233,9 +233,12 @@ BEGIN
 END
 $$;
 
--- The corrections of invoice iFactorID (numbered iNum) that may be sent and
--- never were are withdrawn: the authority holds the books, which is all they
--- would carry. Rows of what was done.
+-- The corrections of invoice iFactorID (numbered iNum) that may be sent are
+-- withdrawn: the authority holds the books, which is all they would carry.
+-- So whatever became of their packets: one refused would go again carrying
+-- what the authority holds, and one let go by hand that the authority takes
+-- after all is brought back to the books when that is learnt. Rows of what
+-- was done.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WithdrawCorrections(iFactorID bigint, iNum bigint)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
@@ -245,7 +248,6 @@ DECLARE
 BEGIN
   FOR vID IN DELETE FROM tbl_Movadian AS M
               WHERE M.FactorID = iFactorID AND M.Mozo = 2 AND FUN_MOVADIAN_Sendable(M.Status)
-                AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID)
              RETURNING M.ID LOOP
     Kind := 'withdrawn';
     Line := format('صورت حساب اصلاحی فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی همان مبالغ دفاتر را '
@@ -308,7 +310,7 @@ $$;
 -- cancelled; then what the authority holds for the kept packet against the
 -- books (FUN_MOVADIAN_Differs; where the books know nothing of it and
 -- bSaved, the save changed what the packet carries: sPrintBefore, the print
--- before it): holding the books, a correction never sent is withdrawn;
+-- before it): holding the books, a correction that may be sent is withdrawn;
 -- differing, a correction is written. Rows of what was done. The caller
 -- holds the invoice and its records (FUN_MOVADIAN_LockConcerned), or the
 -- invoice for update (its save).

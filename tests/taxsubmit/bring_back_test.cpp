@@ -101,4 +101,45 @@ TEST_F(BringBackTest, ACorrectionNotTakenIsWithdrawnOnceTheBooksAreBackToWhatThe
   }
 }
 
+// A correction the authority accepted that the books were told otherwise of
+// by hand (refused, or let go before its acceptance was learnt), its invoice
+// edited meanwhile: when the record takes its accepted packet back, at the
+// next send or decision, the invoice is looked at again, and the edit owes a
+// correction of its own.
+TEST_F(BringBackTest, TheInvoiceIsLookedAtAgainOnceARecordTookItsAcceptedPacketBack) {
+  struct Case {
+    const char* what;
+    bool learntFirst;  // the books knew of the acceptance before the hand
+  };
+  const QList<Case> cases = {
+      {"set refused by hand after it was accepted", true},
+      {"let go by hand before its acceptance was learnt", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    sentAndAccepted(c, s);
+    edit(s, "4");
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    if (k.learntFirst) {
+      send(c, corr, 1);
+      ASSERT_EQ(field(corr, "Status"), "SUCCESS");
+      setStatusByHand(*fixture, corr.toLongLong(), "SUCCESS", "FAILED");
+    } else {
+      fake->QueueInvoices("PENDING");
+      send(c, corr, 1);
+      letGo(c, corr, false);
+      fake->DecideAll("SUCCESS");
+      fake->DecideAtOnce();
+    }
+    edit(s, "8");
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
 }  // namespace

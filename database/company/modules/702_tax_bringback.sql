@@ -307,13 +307,15 @@ $$;
 -- sent, when it is saved, and when one of its records is removed by hand.
 -- In turn: the main packet the invoice keeps (FUN_MOVADIAN_KeptMain), taken
 -- by its main record where it may; every other main packet accepted
--- cancelled; then what the authority holds for the kept packet against the
--- books (FUN_MOVADIAN_Differs; where the books know nothing of it and
--- bSaved, the save changed what the packet carries: sPrintBefore, the print
--- before it): holding the books, a correction that may be sent is withdrawn;
--- differing, a correction is written. Rows of what was done. The caller
--- holds the invoice and its records (FUN_MOVADIAN_LockConcerned), or the
--- invoice for update (its save).
+-- cancelled; each of its follow-ups that may be sent takes its own packet
+-- the authority accepted (FUN_MOVADIAN_TakeOwnPackets); then what the
+-- authority holds for the kept packet against the books
+-- (FUN_MOVADIAN_Differs; where the books know nothing of it and bSaved, the
+-- save changed what the packet carries: sPrintBefore, the print before it):
+-- holding the books, a correction that may be sent is withdrawn; differing,
+-- a correction is written. Rows of what was done. The caller holds the
+-- invoice and its records (FUN_MOVADIAN_LockConcerned), or the invoice for
+-- update (its save).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackInvoice(iFactorID bigint, iYearCode integer DEFAULT NULL,
                                                          bSaved boolean DEFAULT false, sPrintBefore text DEFAULT NULL)
@@ -346,6 +348,11 @@ BEGIN
   END IF;
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_CancelOtherMains(iFactorID, vKept.TaxID,
                                                            COALESCE(iYearCode, vHead.YearCode), vHead.Factor_Num);
+  -- a follow-up of the invoice taking back its own packet the authority
+  -- accepted changes what the authority is known to hold: that comes first,
+  -- and the books are weighed against what it holds after it
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(SELECT M.ID FROM tbl_Movadian AS M
+                                                               WHERE M.FactorID = iFactorID AND M.Mozo IN (2, 3)));
   vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
   vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, vPrint);
   IF vDiffers IS NULL THEN

@@ -142,4 +142,44 @@ TEST_F(BringBackTest, TheInvoiceIsLookedAtAgainOnceARecordTookItsAcceptedPacketB
   }
 }
 
+// A main the books set accepted by hand whose packet was retired, a
+// correction of it accepted, and then the retired packet found accepted: at
+// the authority the main came before its correction, which carried the
+// books, so nothing is owed, though the books learnt the main's acceptance
+// last.
+TEST_F(BringBackTest, WhatTheAuthorityHoldsIsReadMainFirstWhateverOrderTheDecisionsWereLearnt) {
+  const size_t before = fake->Objections().size();
+  const Sale s = sale();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->QueueInvoices("NOT_FOUND");
+  collect(c);
+  const QString main = record(s.f);
+  c.TIK_Factor(main.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+  const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}})
+                            .toLongLong();
+  // the bookkeeper found it accepted on the authority's site and said so by hand
+  fake->DecideAll("SUCCESS");
+  fake->DecideAtOnce();
+  setStatusByHand(*fixture, main.toLongLong(), "NOT_FOUND", "SUCCESS");
+  answers.entries.clear();
+  answers.answers = {true};
+  ASSERT_TRUE(c.RetirePacket(packet));
+  edit(s, "4");
+  const QString corr = record(s.f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  send(c, corr, 1);
+  ASSERT_EQ(field(corr, "Status"), "SUCCESS") << field(corr, "Error").toStdString();
+  // the retired packet asked by hand: the authority accepted it, before the correction
+  c.AskPacket(packet);
+  ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "S");
+  EXPECT_EQ(corrections(s), 1) << "a second correction of what the authority holds";
+  fake->ClearLog();
+  ASSERT_NO_FATAL_FAILURE(settle(c));
+  EXPECT_EQ(correctionsSent(), 0);
+  EXPECT_EQ(objections(before), "");
+  expectHeldAsBooks(s);
+}
+
 }  // namespace

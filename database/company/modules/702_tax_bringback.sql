@@ -124,10 +124,13 @@ $$;
 -- Whether what the authority holds for the main packet with tax id sKept (of
 -- the packet and its corrections it accepted, the one it took last) differs
 -- from the books' print sPrint: true when one it accepted carried other than
--- the books and no packet carrying the books was sent after that one was
--- decided (one held on the way may reach the authority after a later one);
--- false when it holds the books; NULL when the books know nothing of what
--- it holds (its packets went before their prints were kept).
+-- the books and no packet carrying the books is known to have come after it
+-- at the authority; false when it holds the books; NULL when the books know
+-- nothing of what it holds (its packets went before their prints were
+-- kept). What came after what is the authority's order, never the order the
+-- books learnt the decisions: a main before every correction of it, and a
+-- packet sent after another was decided after that one (one held on the way
+-- may reach the authority after a later one).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text)
 RETURNS boolean
 LANGUAGE sql STABLE AS
@@ -140,7 +143,9 @@ SELECT CASE
          WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
          ELSE EXISTS (SELECT 1 FROM Held AS S
                        WHERE S.Carried IS DISTINCT FROM sPrint
-                         AND NOT EXISTS (SELECT 1 FROM Held AS Q WHERE Q.Carried = sPrint AND Q.SentSeq > S.DecidedSeq))
+                         AND NOT EXISTS (SELECT 1 FROM Held AS Q
+                                          WHERE Q.Carried = sPrint
+                                            AND ((S.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > S.DecidedSeq)))
        END
 $$;
 

@@ -1,16 +1,30 @@
 -- Tax submission: what a sale's packets say of the catalogue and the buyer,
--- kept as the sale was saved and sent (tbl_MovadianSaleRow,
--- tbl_MovadianSaleParty), so that a goods item renamed, its tax id or VAT
--- rate changed, a unit's tax code or the buyer's codes edited afterwards
--- change no packet of it. FUN_SAL_MovadianFactor reads it in place of the
--- catalogue's and the party's.
+-- kept per goods item and per buyer of the invoice (tbl_MovadianSaleGoods,
+-- tbl_MovadianSaleBuyer): what stays the same across the invoice's saves,
+-- though each writes its rows anew, so a row that leaves the sale for one
+-- save and comes back finds what was kept for it. A goods item's VAT rate is
+-- the one its rows' VAT was reckoned with, read once by the save that
+-- reckoned it; its name, tax id and unit's tax code, and the buyer's tax
+-- data, are kept as its packets carry them once they are fixed
+-- (FUN_MOVADIAN_SaleFixed), and from then on the save keeps what is kept: a
+-- catalogue or party edit changes no packet of it. FUN_SAL_MovadianFactor (loaded after this module) reads them
+-- in place of the catalogue's and the party's.
+--
+-- Locks: none of its own. Everything here writes under the lock its caller
+-- holds on the invoice: the save's (the header for update), the mark's of a
+-- packet (header and rows shared, the invoice's records for update). The
+-- catalogue and the parties are only read, never locked: a rate changed by
+-- another computer during a save reaches that save whole or not at all,
+-- since the save reads each rate once and reckons and keeps with what it
+-- read.
 
--- ---------------------------------------------------------------- accepted
+-- ---------------------------------------------------------------- fixed
 
--- Whether the authority accepted a main packet of invoice iFactorID (a main
--- record accepted, or a main packet): from then on its packets carry the
--- catalogue and the buyer as the sale was last saved or sent.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleAccepted(iFactorID bigint)
+-- Whether what the packets of sale iFactorID say of the catalogue and the
+-- buyer is fixed: once the authority accepted a main packet of it (a main
+-- record accepted, or a main packet). From then on its packets carry the
+-- catalogue and the buyer as kept.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleFixed(iFactorID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
@@ -19,169 +33,117 @@ SELECT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.FactorID = iFactorI
                 WHERE M.FactorID = iFactorID AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status))
 $$;
 
--- ---------------------------------------------------------------- a sale as saved
+-- ---------------------------------------------------------------- kept
 
--- Keeps what a sale's tax invoice says of the catalogue and the buyer as its
--- rows are written (every save writes them anew): the goods' names, tax ids,
--- VAT rates (those its VAT was reckoned with) and unit codes, and the buyer's
--- tax data. Other titles keep nothing.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSale()
-RETURNS trigger
+-- The buyer invoice iFactorID names now (its second detail account, 0 for
+-- none) kept with the party's tax data as they stand: in place of every
+-- other buyer kept (bOnly), or beside them when it has none kept yet.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepBuyer(iFactorID bigint, bOnly boolean)
+RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  INSERT INTO tbl_MovadianSaleRow (RowID, GoodsName, ShenaseTAX, Tax, UnitTAXCode)
-  SELECT N.ID, G.CName, G.ShenaseTAX, COALESCE(G.Tax, 0), NULLIF(U.CodeTax, 0)
-    FROM NewRows AS N
-    LEFT JOIN tbl_Goods AS G ON G.Code = N.GoodsCode
-    LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
-   WHERE N.Factor_Kind = 1;
-  INSERT INTO tbl_MovadianSaleParty AS P (FactorID, TAXPersonType, TAXCodeMeli, TAXShenaseMeli, TAXCodePosti,
-                                          TAXCodeShobe)
-  SELECT H.FactorID, ST.TAXPersonType, ST.TAXCodeMeli, ST.TAXShenaseMeli, ST.TAXCodePosti, ST.TAXCodeShobe
+  IF bOnly THEN
+    DELETE FROM tbl_MovadianSaleBuyer AS B WHERE B.FactorID = iFactorID;
+  END IF;
+  INSERT INTO tbl_MovadianSaleBuyer (FactorID, PartyCode, TAXPersonType, TAXCodeMeli, TAXShenaseMeli, TAXCodePosti,
+                                     TAXCodeShobe)
+  SELECT H.FactorID, COALESCE(H.Hesab_T2, 0), ST.TAXPersonType, ST.TAXCodeMeli, ST.TAXShenaseMeli, ST.TAXCodePosti,
+         ST.TAXCodeShobe
     FROM tbl_Factor_Header AS H
     LEFT JOIN tbl_Second_Tafsili AS ST ON ST.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
-   WHERE H.FactorID IN (SELECT N.FactorID FROM NewRows AS N WHERE N.Factor_Kind = 1)
-  ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleParty DO UPDATE
-     SET TAXPersonType = EXCLUDED.TAXPersonType, TAXCodeMeli = EXCLUDED.TAXCodeMeli,
-         TAXShenaseMeli = EXCLUDED.TAXShenaseMeli, TAXCodePosti = EXCLUDED.TAXCodePosti,
-         TAXCodeShobe = EXCLUDED.TAXCodeShobe;
-  RETURN NULL;
+   WHERE H.FactorID = iFactorID
+  ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleBuyer DO NOTHING;
 END
 $$;
 
-CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_KeepSale
-  AFTER INSERT ON tbl_Factor_Detail REFERENCING NEW TABLE AS NewRows
-  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_KeepSale();
-
--- What was kept of rows and invoices deleted goes with them.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_ForgetSaleRows()
-RETURNS trigger
+-- Sale iFactorID was just saved holding goods items sGoods, each row's VAT
+-- reckoned at nRates (in step with sGoods, one per row): kept as the sale's.
+-- Before its print is fixed (FUN_MOVADIAN_SaleFixed), its rates are what the
+-- save reckoned and nothing else is kept (what it says of names and codes is
+-- the catalogue's until then); goods items it no longer holds are let go.
+-- Once fixed, what is kept stays, for goods items it no longer holds too:
+-- only a goods item new to it is kept (the rate its rows were reckoned at,
+-- its name and codes as the catalogue has them now), and a buyer new to it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSale(iFactorID bigint, sGoods text[], nRates numeric[])
+RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  IF TG_OP = 'TRUNCATE' THEN
-    TRUNCATE tbl_MovadianSaleRow;
-  ELSE
-    DELETE FROM tbl_MovadianSaleRow AS R WHERE R.RowID IN (SELECT O.ID FROM OldRows AS O);
+  IF FUN_MOVADIAN_SaleFixed(iFactorID) THEN
+    INSERT INTO tbl_MovadianSaleGoods (FactorID, GoodsCode, Tax, Named, GoodsName, ShenaseTAX, UnitTAXCode)
+    SELECT iFactorID, X.Code, X.Rate, true, G.CName, G.ShenaseTAX, NULLIF(U.CodeTax, 0)
+      FROM (SELECT DISTINCT ON (C.Code) C.Code, COALESCE(C.Rate, 0) AS Rate
+              FROM unnest(sGoods, nRates) AS C (Code, Rate) ORDER BY C.Code) AS X
+      LEFT JOIN tbl_Goods AS G ON G.Code = X.Code
+      LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+    ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleGoods DO NOTHING;
+    PERFORM FUN_MOVADIAN_KeepBuyer(iFactorID, false);
+    RETURN;
   END IF;
-  RETURN NULL;
+  DELETE FROM tbl_MovadianSaleGoods AS K WHERE K.FactorID = iFactorID AND K.GoodsCode <> ALL (sGoods);
+  INSERT INTO tbl_MovadianSaleGoods AS K (FactorID, GoodsCode, Tax)
+  SELECT DISTINCT ON (C.Code) iFactorID, C.Code, COALESCE(C.Rate, 0)
+    FROM unnest(sGoods, nRates) AS C (Code, Rate) ORDER BY C.Code
+  ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleGoods DO UPDATE SET Tax = EXCLUDED.Tax, Named = false
+   WHERE (K.Tax, K.Named) IS DISTINCT FROM (EXCLUDED.Tax, false);
 END
 $$;
 
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_ForgetSaleParty()
-RETURNS trigger
-LANGUAGE plpgsql AS
-$$
-BEGIN
-  IF TG_OP = 'TRUNCATE' THEN
-    TRUNCATE tbl_MovadianSaleParty;
-  ELSE
-    DELETE FROM tbl_MovadianSaleParty AS P WHERE P.FactorID IN (SELECT O.FactorID FROM OldHeaders AS O);
-  END IF;
-  RETURN NULL;
-END
-$$;
-
-CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_ForgetSale
-  AFTER DELETE ON tbl_Factor_Detail REFERENCING OLD TABLE AS OldRows
-  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSaleRows();
-CREATE OR REPLACE TRIGGER TR_tbl_Factor_Detail_ForgetSaleAll
-  AFTER TRUNCATE ON tbl_Factor_Detail
-  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSaleRows();
-CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_ForgetSale
-  AFTER DELETE ON tbl_Factor_Header REFERENCING OLD TABLE AS OldHeaders
-  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSaleParty();
-CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_ForgetSaleAll
-  AFTER TRUNCATE ON tbl_Factor_Header
-  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSaleParty();
-
--- A main packet of invoice iFactorID marked sent while the authority has
--- accepted none: what it carries of the catalogue and the buyer is kept as
--- the sale's (the VAT rates stay those of its save), so the packet the
--- authority accepts is the books, whatever the catalogue says by then.
+-- A main packet of invoice iFactorID marked sent while its print is not
+-- fixed: what it carries of the catalogue and the buyer is kept as the
+-- sale's, so the packet the authority accepts is the books whatever the
+-- catalogue says by then: each goods item's name and codes as the catalogue
+-- has them, its rate the one its VAT was reckoned with (the catalogue's
+-- where none was kept, as the packet carries it), and the buyer's data.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSaleSent(iFactorID bigint)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  IF iFactorID IS NULL OR FUN_MOVADIAN_SaleAccepted(iFactorID) THEN
+  IF iFactorID IS NULL OR FUN_MOVADIAN_SaleFixed(iFactorID) THEN
     RETURN;
   END IF;
-  UPDATE tbl_MovadianSaleRow AS R SET GoodsName = G.CName, ShenaseTAX = G.ShenaseTAX, UnitTAXCode = NULLIF(U.CodeTax, 0)
+  DELETE FROM tbl_MovadianSaleGoods AS K
+   WHERE K.FactorID = iFactorID
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = iFactorID AND D.GoodsCode = K.GoodsCode);
+  INSERT INTO tbl_MovadianSaleGoods (FactorID, GoodsCode, Tax, Named, GoodsName, ShenaseTAX, UnitTAXCode)
+  SELECT DISTINCT ON (D.GoodsCode) iFactorID, D.GoodsCode, COALESCE(G.Tax, 0), true, G.CName, G.ShenaseTAX,
+         NULLIF(U.CodeTax, 0)
     FROM tbl_Factor_Detail AS D
     LEFT JOIN tbl_Goods AS G ON G.Code = D.GoodsCode
     LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
-   WHERE D.FactorID = iFactorID AND R.RowID = D.ID;
-  UPDATE tbl_MovadianSaleParty AS P
-     SET TAXPersonType = ST.TAXPersonType, TAXCodeMeli = ST.TAXCodeMeli, TAXShenaseMeli = ST.TAXShenaseMeli,
-         TAXCodePosti = ST.TAXCodePosti, TAXCodeShobe = ST.TAXCodeShobe
-    FROM tbl_Factor_Header AS H
-    LEFT JOIN tbl_Second_Tafsili AS ST ON ST.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
-   WHERE H.FactorID = iFactorID AND P.FactorID = H.FactorID;
+   WHERE D.FactorID = iFactorID AND D.GoodsCode IS NOT NULL
+   ORDER BY D.GoodsCode, D.ID
+  ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleGoods DO UPDATE
+     SET Named = true, GoodsName = EXCLUDED.GoodsName, ShenaseTAX = EXCLUDED.ShenaseTAX,
+         UnitTAXCode = EXCLUDED.UnitTAXCode;
+  PERFORM FUN_MOVADIAN_KeepBuyer(iFactorID, true);
 END
 $$;
 
--- What an accepted sale said of the catalogue and the buyer when it was last
--- saved, for its next save to say again (NULL for any other invoice): each
--- goods item's kept name, tax id, VAT rate and unit code (its first row's),
--- and the buyer's codes with the party they were kept for. A save rewrites
--- the rows, so without this a catalogue or party edit after the sale would
--- reach the sent invoice through a save that changed nothing of it.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleAsSent(iFactorID bigint)
-RETURNS jsonb
-LANGUAGE sql STABLE AS
-$$
-SELECT CASE WHEN FUN_MOVADIAN_SaleAccepted(iFactorID) THEN
-  jsonb_build_object(
-    'rows', COALESCE((SELECT jsonb_object_agg(K.GoodsCode, to_jsonb(K) - 'goodscode')
-                        FROM (SELECT DISTINCT ON (D.GoodsCode) D.GoodsCode, SR.GoodsName, SR.ShenaseTAX, SR.Tax,
-                                     SR.UnitTAXCode
-                                FROM tbl_Factor_Detail AS D
-                                JOIN tbl_MovadianSaleRow AS SR ON SR.RowID = D.ID
-                               WHERE D.FactorID = iFactorID AND D.GoodsCode IS NOT NULL
-                               ORDER BY D.GoodsCode, D.ID) AS K), '{}'::jsonb),
-    'party', (SELECT to_jsonb(SP) || jsonb_build_object('hesab_t2', H.Hesab_T2)
-                FROM tbl_Factor_Header AS H
-                JOIN tbl_MovadianSaleParty AS SP ON SP.FactorID = H.FactorID
-               WHERE H.FactorID = iFactorID))
-END
-$$;
+-- ---------------------------------------------------------------- let go
 
--- The VAT rate goods item sGoodsCode was sent with in vAsSent
--- (FUN_MOVADIAN_SaleAsSent), else the catalogue's nCatalogue.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RateAsSent(vAsSent jsonb, sGoodsCode text, nCatalogue numeric)
-RETURNS numeric
-LANGUAGE sql IMMUTABLE AS
-$$
-SELECT COALESCE((vAsSent -> 'rows' -> sGoodsCode ->> 'tax')::numeric, nCatalogue)
-$$;
-
--- After accepted sale iFactorID's rows were written again: what it said
--- before (vAsSent) is kept again for the goods items it still has, and the
--- buyer's codes when the buyer is the same party.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSaleAsSent(iFactorID bigint, vAsSent jsonb)
-RETURNS void
+-- What was kept of invoices deleted goes with them (no key refers to the
+-- invoice tables, which are emptied at once by whole years).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_ForgetSale()
+RETURNS trigger
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  IF vAsSent IS NULL THEN
-    RETURN;
+  IF TG_OP = 'TRUNCATE' THEN
+    TRUNCATE tbl_MovadianSaleGoods, tbl_MovadianSaleBuyer;
+  ELSE
+    DELETE FROM tbl_MovadianSaleGoods AS K WHERE K.FactorID IN (SELECT O.FactorID FROM OldHeaders AS O);
+    DELETE FROM tbl_MovadianSaleBuyer AS B WHERE B.FactorID IN (SELECT O.FactorID FROM OldHeaders AS O);
   END IF;
-  UPDATE tbl_MovadianSaleRow AS SR
-     SET GoodsName = K.GoodsName, ShenaseTAX = K.ShenaseTAX, Tax = K.Tax, UnitTAXCode = K.UnitTAXCode
-    FROM tbl_Factor_Detail AS D,
-         jsonb_each(vAsSent -> 'rows') AS E,
-         jsonb_to_record(E.value) AS K (GoodsName varchar(255), ShenaseTAX varchar(255), Tax numeric(5, 2),
-                                        UnitTAXCode integer)
-   WHERE D.FactorID = iFactorID AND SR.RowID = D.ID AND E.key = D.GoodsCode;
-  UPDATE tbl_MovadianSaleParty AS SP
-     SET TAXPersonType = K.TAXPersonType, TAXCodeMeli = K.TAXCodeMeli, TAXShenaseMeli = K.TAXShenaseMeli,
-         TAXCodePosti = K.TAXCodePosti, TAXCodeShobe = K.TAXCodeShobe
-    FROM tbl_Factor_Header AS H,
-         jsonb_to_record(vAsSent -> 'party') AS K (TAXPersonType smallint, TAXCodeMeli varchar(50),
-                                                   TAXShenaseMeli varchar(50), TAXCodePosti varchar(50),
-                                                   TAXCodeShobe varchar(50), Hesab_T2 bigint)
-   WHERE SP.FactorID = iFactorID AND H.FactorID = iFactorID AND H.Hesab_T2 IS NOT DISTINCT FROM K.Hesab_T2;
+  RETURN NULL;
 END
 $$;
+
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_ForgetSale
+  AFTER DELETE ON tbl_Factor_Header REFERENCING OLD TABLE AS OldHeaders
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSale();
+CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_ForgetSaleAll
+  AFTER TRUNCATE ON tbl_Factor_Header
+  FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSale();

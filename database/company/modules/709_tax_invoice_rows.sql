@@ -14,12 +14,13 @@
 -- The wage, profit, commission and the wage's VAT are the gold editor's
 -- figures for each row; they never change what the invoice comes to. The
 -- VAT rates are those the rows' VAT was reckoned with when the sale was saved
--- (tbl_MovadianSaleRow); the goods' names, tax ids and unit codes and the
--- buyer's tax data are the catalogue's and the party's until the authority
--- has accepted the sale, and from then on those it was last saved or sent
--- with (tbl_MovadianSaleRow, tbl_MovadianSaleParty): the catalogue and the
--- parties edited afterwards change no packet of it. Where nothing was kept,
--- the catalogue's and the party's.
+-- (tbl_MovadianSaleGoods); the goods' names, tax ids and unit codes and the
+-- buyer's tax data are the catalogue's and the party's until they are fixed
+-- for the sale's packets (FUN_MOVADIAN_SaleFixed), and from then on those
+-- kept for each goods item and the buyer (tbl_MovadianSaleGoods,
+-- tbl_MovadianSaleBuyer): the catalogue and the parties edited afterwards
+-- change no packet of it. Where nothing was
+-- kept, the catalogue's and the party's.
 DROP FUNCTION IF EXISTS FUN_SAL_MovadianFactor(bigint);
 CREATE OR REPLACE FUNCTION FUN_SAL_MovadianFactor(iFactorID bigint)
 RETURNS TABLE (
@@ -61,20 +62,20 @@ WITH R AS (
 )
 SELECT H.FactorID, H.YearCode, X.ID, H.Factor_Num, H.Factor_Date, H.TitleCode,
        COALESCE(ST.CName, FT.CName, MO.CName)::varchar, K.FactorName, H.Number, H.FactorComment,
-       X.GoodsCode, CASE WHEN SR.RowID IS NULL OR NOT A.Sent THEN G.ShenaseTAX ELSE SR.ShenaseTAX END,
-       CASE WHEN SR.RowID IS NULL THEN COALESCE(G.Tax, 0) ELSE SR.Tax END,
-       (CASE WHEN SR.RowID IS NULL OR NOT A.Sent THEN NULLIF(U.CodeTax, 0) ELSE SR.UnitTAXCode END)::varchar,
-       CASE WHEN SR.RowID IS NULL OR NOT A.Sent THEN G.CName ELSE SR.GoodsName END,
+       X.GoodsCode, CASE WHEN A.Fixed AND KG.Named THEN KG.ShenaseTAX ELSE G.ShenaseTAX END,
+       CASE WHEN KG.FactorID IS NULL THEN COALESCE(G.Tax, 0) ELSE KG.Tax END,
+       (CASE WHEN A.Fixed AND KG.Named THEN KG.UnitTAXCode ELSE NULLIF(U.CodeTax, 0) END)::varchar,
+       CASE WHEN A.Fixed AND KG.Named THEN KG.GoodsName ELSE G.CName END,
        X.Tedad, X.Price, X.Disc, X.Gross, X.AfterDis,
        COALESCE(X.TAXGoods, 0), COALESCE(X.OtherTAX, 0), X.RowTotal, X.RowTotal, X.GoodsComment,
        X.SADERAT_Arz, X.SADERAT_ArzeshArzi, X.SADERAT_ArzeshRiali, X.SADERAT_ArzKind,
        X.SADERAT_ArzRate, X.SADERAT_Vazn,
        X.GOLD_Amalkary, X.GOLD_Ojrat, X.GOLD_Sod, X.GOLD_Sum, X.GOLD_TAXOjrat,
-       CASE WHEN SP.FactorID IS NULL OR NOT A.Sent THEN ST.TAXCodeMeli ELSE SP.TAXCodeMeli END,
-       CASE WHEN SP.FactorID IS NULL OR NOT A.Sent THEN ST.TAXShenaseMeli ELSE SP.TAXShenaseMeli END,
-       CASE WHEN SP.FactorID IS NULL OR NOT A.Sent THEN ST.TAXCodePosti ELSE SP.TAXCodePosti END,
-       CASE WHEN SP.FactorID IS NULL OR NOT A.Sent THEN ST.TAXCodeShobe ELSE SP.TAXCodeShobe END,
-       (CASE WHEN SP.FactorID IS NULL OR NOT A.Sent THEN ST.TAXPersonType ELSE SP.TAXPersonType END)::varchar,
+       CASE WHEN A.Fixed AND KB.FactorID IS NOT NULL THEN KB.TAXCodeMeli ELSE ST.TAXCodeMeli END,
+       CASE WHEN A.Fixed AND KB.FactorID IS NOT NULL THEN KB.TAXShenaseMeli ELSE ST.TAXShenaseMeli END,
+       CASE WHEN A.Fixed AND KB.FactorID IS NOT NULL THEN KB.TAXCodePosti ELSE ST.TAXCodePosti END,
+       CASE WHEN A.Fixed AND KB.FactorID IS NOT NULL THEN KB.TAXCodeShobe ELSE ST.TAXCodeShobe END,
+       (CASE WHEN A.Fixed AND KB.FactorID IS NOT NULL THEN KB.TAXPersonType ELSE ST.TAXPersonType END)::varchar,
        sum(X.Gross) OVER (), sum(X.Disc) OVER (), sum(X.AfterDis) OVER (),
        sum(COALESCE(X.TAXGoods, 0)) OVER (), sum(COALESCE(X.OtherTAX, 0)) OVER (), sum(X.RowTotal) OVER (),
        sum(COALESCE(X.SADERAT_Vazn, 0)) OVER (), sum(COALESCE(X.SADERAT_ArzeshArzi, 0)) OVER (),
@@ -86,9 +87,9 @@ SELECT H.FactorID, H.YearCode, X.ID, H.Factor_Num, H.Factor_Date, H.TitleCode,
   LEFT JOIN tbl_Goods AS G ON G.Code = X.GoodsCode
   LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
   LEFT JOIN tbl_Second_Tafsili AS ST ON ST.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
-  LEFT JOIN tbl_MovadianSaleRow AS SR ON SR.RowID = X.ID
-  LEFT JOIN tbl_MovadianSaleParty AS SP ON SP.FactorID = H.FactorID
-  CROSS JOIN (SELECT FUN_MOVADIAN_SaleAccepted(iFactorID) AS Sent) AS A
+  LEFT JOIN tbl_MovadianSaleGoods AS KG ON KG.FactorID = H.FactorID AND KG.GoodsCode = X.GoodsCode
+  LEFT JOIN tbl_MovadianSaleBuyer AS KB ON KB.FactorID = H.FactorID AND KB.PartyCode = COALESCE(H.Hesab_T2, 0)
+  CROSS JOIN (SELECT FUN_MOVADIAN_SaleFixed(iFactorID) AS Fixed) AS A
   LEFT JOIN tbl_First_Tafsili AS FT ON FT.KolCode = H.Hesab_K AND FT.MoeenCode = H.Hesab_M AND FT.Code = H.Hesab_T1
   LEFT JOIN tbl_Moeen AS MO ON MO.KolCode = H.Hesab_K AND MO.Code = H.Hesab_M
  ORDER BY X.ID

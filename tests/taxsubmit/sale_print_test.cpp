@@ -87,7 +87,9 @@ TEST_F(SalePrintTest, ARateChangedWhileASaleIsSavedIsTheRateItsVatWasReckonedWit
     const auto saveSale = [&, s, edit](TADOConnection& conn) {
       saved = saveOn(conn, s, edit ? 1 : 0, "[PC7Factor]", "[PC7Dealer]");
     };
-    if (landing == Before) ASSERT_NO_FATAL_FAILURE(saveRate(goods, rate));
+    if (landing == Before) {
+      ASSERT_NO_FATAL_FAILURE(saveRate(goods, rate));
+    }
     if (landing == Before || landing == After) {
       const OtherComputer other = anotherComputer(saveSale, [] {});
       ASSERT_EQ(other.error, QString());
@@ -104,7 +106,9 @@ TEST_F(SalePrintTest, ARateChangedWhileASaleIsSavedIsTheRateItsVatWasReckonedWit
       ASSERT_EQ(other.error, QString());
       EXPECT_FALSE(other.finishedBeforeRelease) << "the save did not wait";
     }
-    if (landing == After) ASSERT_NO_FATAL_FAILURE(saveRate(goods, rate));
+    if (landing == After) {
+      ASSERT_NO_FATAL_FAILURE(saveRate(goods, rate));
+    }
     const QString f = factorID(saved, 1);
     ASSERT_FALSE(f.isEmpty());
     EXPECT_EQ(vatAgainstRate(f).toStdString(), "");
@@ -168,6 +172,63 @@ TEST_F(SalePrintTest, WhatWasKeptOfAGoodsItemStaysWithAnAcceptedSaleAcrossItsSav
         EXPECT_EQ(row.at("vam").get<double>(), 18000.0);
       }
       EXPECT_TRUE(found) << "the authority holds no row of the item under its name as sent: " << fake->HoldingsText();
+    }
+  }
+}
+
+// A main sent and left without an answer, let go by hand (set refused, or
+// removed and collected again), the catalogue or the buyer edited, the sale
+// sent again (under the same tax id), and then the first packet accepted: a
+// resend keeps nothing again, so the books are what the authority took and
+// no correction is written.
+TEST_F(SalePrintTest, AResendUnderTheSameTaxIdKeepsNothingAgain) {
+  struct Case {
+    const char* what;
+    const char* sql;  // the edit, :g the sale's goods item
+  };
+  const QList<Case> edits = {
+      {"the goods item renamed", "UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g"},
+      {"its tax id changed", "UPDATE tbl_Goods SET ShenaseTAX = '2710000138631' WHERE Code = :g"},
+      {"its VAT rate from 10 to 9", "UPDATE tbl_Goods SET Tax = 9 WHERE Code = :g"},
+      {"the buyer's postal code changed",
+       "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL"},
+  };
+  for (const bool removed : {false, true}) {
+    for (const Case& k : edits) {
+      SCOPED_TRACE(std::string(k.what) + (removed ? ", removed and collected again" : ", let go by F10"));
+      exec("UPDATE tbl_Second_Tafsili SET TAXCodePosti = '1234567891' WHERE Code = 1");
+      const size_t before = fake->Objections().size();
+      const Sale s = sale();
+      TMovadian_ListFactors c(nullptr, dm.get());
+      fake->QueueInvoices("NOT_FOUND");
+      collect(c);
+      QString main = record(s.f);
+      c.TIK_Factor(main.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+      const QString taxid = field(main, "TAXID");
+      letGo(c, main, removed);
+      exec(k.sql, {{"g", s.goods}});
+      collect(c);
+      main = record(s.f);
+      c.TIK_Factor(main.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(main, "TAXID"), taxid) << "sent again under another tax id";
+      // the first packet accepted, the second refused as its duplicate
+      fake->DecideAll("SUCCESS");
+      fake->DecideAtOnce();
+      fake->ClearLog();
+      ASSERT_NO_FATAL_FAILURE(settle(c));
+      EXPECT_EQ(field(main, "Status"), "SUCCESS");
+      EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}}),
+                "0")
+          << "a correction nobody asked for";
+      const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
+      EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                              [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; }),
+                0);
+      EXPECT_EQ(fake->Objections().size(), before) << fake->Objections().back();
+      expectHeldAsBooks(s);
     }
   }
 }

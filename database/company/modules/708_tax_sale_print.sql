@@ -21,16 +21,22 @@
 -- ---------------------------------------------------------------- fixed
 
 -- Whether what the packets of sale iFactorID say of the catalogue and the
--- buyer is fixed: once the authority accepted a main packet of it (a main
--- record accepted, or a main packet). From then on its packets carry the
--- catalogue and the buyer as kept.
+-- buyer is fixed: from the mark of its first main packet while the authority
+-- holds one or may yet take one (a main packet accepted or undecided, let go
+-- or retired by hand too; a main record accepted, or awaiting its answer).
+-- From then on its packets carry the catalogue and the buyer as kept, and a
+-- main sent again carries what the first one did, whichever the authority
+-- takes. Only when every main packet of it was refused does the next mark
+-- take the catalogue again.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleFixed(iFactorID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S')
+SELECT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision IS DISTINCT FROM 'F')
     OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.FactorID = iFactorID AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status))
+                WHERE M.FactorID = iFactorID AND M.Mozo = 1
+                  AND (FUN_MOVADIAN_Accepted(M.Status) OR FUN_MOVADIAN_AwaitsAnswer(M.Status)))
 $$;
 
 -- ---------------------------------------------------------------- kept
@@ -90,12 +96,14 @@ BEGIN
 END
 $$;
 
--- A main packet of invoice iFactorID marked sent while its print is not
--- fixed: what it carries of the catalogue and the buyer is kept as the
--- sale's, so the packet the authority accepts is the books whatever the
--- catalogue says by then: each goods item's name and codes as the catalogue
--- has them, its rate the one its VAT was reckoned with (the catalogue's
--- where none was kept, as the packet carries it), and the buyer's data.
+-- The first main packet of invoice iFactorID marked sent (or the first since
+-- every one before was refused): what it carries of the catalogue and the
+-- buyer is kept as the sale's, so the packet the authority accepts is the
+-- books whatever the catalogue says by then. A main sent again while one
+-- may still be taken keeps nothing again: it carries what is kept. Kept:
+-- each goods item's name and codes as the catalogue has them, its rate the
+-- one its VAT was reckoned with (the catalogue's where none was kept, as the
+-- packet carries it), and the buyer's data.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSaleSent(iFactorID bigint)
 RETURNS void
 LANGUAGE plpgsql AS

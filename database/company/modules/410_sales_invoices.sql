@@ -407,7 +407,8 @@ $$;
 
 -- Leaves in the two work tables exactly the rows and visitors of invoice
 -- Factor_NUM of the title and year (nothing when there is no such invoice), as
--- that invoice's (FUN_WorkOriginSet).
+-- that invoice's (FUN_WorkOriginSet). A goods row of a sale whose packets'
+-- print is fixed is named as its packets name it (FUN_MOVADIAN_SaleGoodsKept).
 CREATE OR REPLACE FUNCTION SP_SAL_FillFactor(Factor_NUM bigint, TitleCode integer, iYearCode bigint,
                                              TEMPFactorTable text, TEMPDealer text)
 RETURNS void
@@ -430,13 +431,15 @@ BEGIN
                      GoodsDiscont, TAXGoods, OtherTAX, GoodsComment, Width, Length, Thickness, Area,
                      SADERAT_Vazn, SADERAT_Arz, SADERAT_ArzKind, SADERAT_ArzRate, SADERAT_ArzeshRiali,
                      SADERAT_ArzeshArzi, GOLD_Ojrat, GOLD_Sod, GOLD_Amalkary, GOLD_Sum, GOLD_TAXOjrat)
-     SELECT D.StoreCode, D.CostCode, D.GoodsCode, G.CName, U.CName, D.TedadFari, D.Tedad, D.Price, D.PercentDiscont,
+     SELECT D.StoreCode, D.CostCode, D.GoodsCode, COALESCE(K.GoodsName, G.CName), U.CName, D.TedadFari, D.Tedad, D.Price,
+            D.PercentDiscont,
             D.GoodsDiscont, D.TAXGoods, D.OtherTAX, D.GoodsComment, D.Width, D.Length, D.Thickness, D.Area,
             D.SADERAT_Vazn, D.SADERAT_Arz, D.SADERAT_ArzKind, D.SADERAT_ArzRate, D.SADERAT_ArzeshRiali,
             D.SADERAT_ArzeshArzi, D.GOLD_Ojrat, D.GOLD_Sod, D.GOLD_Amalkary, D.GOLD_Sum, D.GOLD_TAXOjrat
        FROM tbl_Factor_Detail AS D
        LEFT JOIN tbl_Goods AS G ON G.Code = D.GoodsCode
        LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+       LEFT JOIN FUN_MOVADIAN_SaleGoodsKept($1) AS K ON K.GoodsCode = D.GoodsCode
       WHERE D.FactorID = $1
       ORDER BY D.ID', ft)
   USING vID;

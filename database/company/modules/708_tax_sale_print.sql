@@ -155,3 +155,77 @@ CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_ForgetSale
 CREATE OR REPLACE TRIGGER TR_tbl_Factor_Header_ForgetSaleAll
   AFTER TRUNCATE ON tbl_Factor_Header
   FOR EACH STATEMENT EXECUTE FUNCTION FUN_MOVADIAN_ForgetSale();
+
+-- ---------------------------------------------------------------- what the invoice window shows
+
+-- What the invoice window reckons and names the goods rows of sale iFactorID
+-- with, as its save and its packets do once its print is fixed: each goods
+-- item kept, with the VAT rate its rows are reckoned at and the name its
+-- packets carry (NULL where only the rate is kept). No row while the print
+-- is not fixed: the catalogue's, as the save's.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleGoodsKept(iFactorID bigint)
+RETURNS TABLE (GoodsCode text, Tax numeric, GoodsName text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT K.GoodsCode, K.Tax, CASE WHEN K.Named THEN K.GoodsName END
+  FROM (SELECT FUN_MOVADIAN_SaleFixed(iFactorID) AS Fixed) AS A
+  JOIN tbl_MovadianSaleGoods AS K ON K.FactorID = iFactorID
+ WHERE A.Fixed
+$$;
+
+-- What the invoice window tells of sale iFactorID once its print is fixed,
+-- when the catalogue or the party book changed since in something it keeps:
+-- that the invoice and its corrections carry what was sent, then what
+-- changed, goods item by goods item (its row's name first; three, then how
+-- many more) and the buyer. NULL when nothing it holds differs.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SalePrintNotice(iFactorID bigint)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+WITH Goods AS (
+  SELECT format('«%s»: %s', COALESCE(CASE WHEN K.Named THEN K.GoodsName END, G.CName, K.GoodsCode),
+                concat_ws('، ',
+                  CASE WHEN K.Named AND K.GoodsName IS DISTINCT FROM G.CName
+                       THEN format('در فهرست کالاها اکنون «%s» نام دارد', G.CName) END,
+                  CASE WHEN K.Named AND K.ShenaseTAX IS DISTINCT FROM G.ShenaseTAX
+                       THEN format('شناسه مالیاتی آن اکنون %s است (در این فاکتور %s)', COALESCE(G.ShenaseTAX, '-'),
+                                   COALESCE(K.ShenaseTAX, '-')) END,
+                  CASE WHEN K.Tax IS DISTINCT FROM COALESCE(G.Tax, 0)
+                       THEN format('نرخ مالیات ارزش افزوده آن اکنون %s است (در این فاکتور %s)',
+                                   trim_scale(COALESCE(G.Tax, 0)), trim_scale(K.Tax)) END,
+                  CASE WHEN K.Named AND K.UnitTAXCode IS DISTINCT FROM NULLIF(U.CodeTax, 0)
+                       THEN format('کد مالیاتی واحد آن اکنون %s است (در این فاکتور %s)', COALESCE(NULLIF(U.CodeTax, 0)::text, '-'),
+                                   COALESCE(K.UnitTAXCode::text, '-')) END)) AS Line,
+         row_number() OVER (ORDER BY min(D.ID)) AS N
+    FROM tbl_MovadianSaleGoods AS K
+    JOIN tbl_Factor_Detail AS D ON D.FactorID = K.FactorID AND D.GoodsCode = K.GoodsCode
+    LEFT JOIN tbl_Goods AS G ON G.Code = K.GoodsCode
+    LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+   WHERE K.FactorID = iFactorID
+     AND ((K.Named AND (K.GoodsName IS DISTINCT FROM G.CName OR K.ShenaseTAX IS DISTINCT FROM G.ShenaseTAX
+                        OR K.UnitTAXCode IS DISTINCT FROM NULLIF(U.CodeTax, 0)))
+          OR K.Tax IS DISTINCT FROM COALESCE(G.Tax, 0))
+   GROUP BY K.GoodsCode, K.GoodsName, K.Named, K.ShenaseTAX, K.Tax, K.UnitTAXCode, G.CName, G.ShenaseTAX, G.Tax,
+            U.CodeTax
+), Buyer AS (
+  SELECT 'اطلاعات مالیاتی خریدار (نوع شخص، کد ملی، شناسه ملی، کد پستی یا کد شعبه) در دفتر اشخاص تغییر کرده است'::text
+           AS Line
+    FROM tbl_Factor_Header AS H
+    JOIN tbl_MovadianSaleBuyer AS B ON B.FactorID = H.FactorID AND B.PartyCode = COALESCE(H.Hesab_T2, 0)
+    LEFT JOIN tbl_Second_Tafsili AS ST ON ST.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
+   WHERE H.FactorID = iFactorID
+     AND (B.TAXPersonType, B.TAXCodeMeli, B.TAXShenaseMeli, B.TAXCodePosti, B.TAXCodeShobe)
+         IS DISTINCT FROM (ST.TAXPersonType, ST.TAXCodeMeli, ST.TAXShenaseMeli, ST.TAXCodePosti, ST.TAXCodeShobe)
+), Said AS (
+  SELECT string_agg(G.Line, '؛ ' ORDER BY G.N) FILTER (WHERE G.N <= 3)
+         || CASE WHEN count(*) > 3 THEN format('؛ و %s کالای دیگر', count(*) - 3) ELSE '' END AS Line, 1 AS Ord
+    FROM Goods AS G HAVING count(*) > 0
+  UNION ALL SELECT B.Line, 2 FROM Buyer AS B
+)
+SELECT 'این فاکتور به سامانه مودیان فرستاده شده است؛ کالاها و خریدار در آن و در صورت حساب اصلاحی آن همان می مانند '
+       'که فرستاده شد و تغییرهای بعدی فهرست کالاها و دفتر اشخاص در آن نمی آید. '
+       || string_agg(S.Line, '؛ ' ORDER BY S.Ord)
+  FROM Said AS S
+ WHERE FUN_MOVADIAN_SaleFixed(iFactorID)
+HAVING count(*) > 0
+$$;

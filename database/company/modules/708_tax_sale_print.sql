@@ -83,8 +83,18 @@ BEGIN
               FROM unnest(sGoods, nRates) AS C (Code, Rate) ORDER BY C.Code) AS X
       LEFT JOIN tbl_Goods AS G ON G.Code = X.Code
       LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+     WHERE NOT EXISTS (SELECT 1 FROM tbl_MovadianSaleGoods AS K WHERE K.FactorID = iFactorID AND K.GoodsCode = X.Code)
     ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleGoods DO NOTHING;
     PERFORM FUN_MOVADIAN_KeepBuyer(iFactorID, false);
+    RETURN;
+  END IF;
+  -- a save that changes no goods item nor rate (a description, a quantity) writes nothing
+  IF NOT EXISTS (
+       SELECT 1 FROM (SELECT DISTINCT ON (C.Code) C.Code, COALESCE(C.Rate, 0) AS Rate
+                        FROM unnest(sGoods, nRates) AS C (Code, Rate) ORDER BY C.Code) AS X
+       FULL JOIN (SELECT K.GoodsCode, K.Tax, K.Named FROM tbl_MovadianSaleGoods AS K WHERE K.FactorID = iFactorID) AS K
+         ON K.GoodsCode = X.Code
+      WHERE X.Code IS NULL OR K.GoodsCode IS NULL OR K.Tax <> X.Rate OR K.Named) THEN
     RETURN;
   END IF;
   DELETE FROM tbl_MovadianSaleGoods AS K WHERE K.FactorID = iFactorID AND K.GoodsCode <> ALL (sGoods);

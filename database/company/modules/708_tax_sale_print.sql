@@ -7,8 +7,9 @@
 -- reckoned it; its name, tax id and unit's tax code, and the buyer's tax
 -- data, are kept as its packets carry them once they are fixed
 -- (FUN_MOVADIAN_SaleFixed), and from then on the save keeps what is kept: a
--- catalogue or party edit changes no packet of it. FUN_SAL_MovadianFactor (loaded after this module) reads them
--- in place of the catalogue's and the party's.
+-- catalogue or party edit changes no packet of it. FUN_SAL_MovadianFactor
+-- (loaded after this module) reads them in place of the catalogue's and the
+-- party's.
 --
 -- Locks: none of its own. Everything here writes under the lock its caller
 -- holds on the invoice: the save's (the header for update), the mark's of a

@@ -435,6 +435,9 @@ void TFactors::ClearFactorForm() {
   f->edMoavdian->setText(QStringLiteral("آماده ارسال"));
   f->edMoavdian->setStyleSheet(QStringLiteral("color: #0080C0;"));
   f->lblTasvieh->clear();
+  m_kept.clear();
+  f->lblTaxPrint->clear();
+  f->lblTaxPrint->hide();
   f->actPasteRow->setEnabled(false);
   f->lstClipboard.clear();
   CALC_SUM_Factor();
@@ -480,6 +483,7 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsa
   }
   FactorDataMode = fEditMode;
   sFactorID = h.FieldByName("FactorID").AsString();
+  loadKeptPrint();
   if (!bKeepRows) {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
     call.Arg("Factor_NUM", num, "bigint")
@@ -599,6 +603,28 @@ void TFactors::CALC_SUM_Factor() {
   if (f) f->ShowTotals();
 }
 
+void TFactors::loadKeptPrint() {
+  m_kept.clear();
+  QString notice;
+  if (FactorKind == fkSale && !sFactorID.isEmpty()) {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(
+        q, QStringLiteral("SELECT GoodsCode, Tax, GoodsName FROM FUN_MOVADIAN_SaleGoodsKept(:f::bigint)"),
+        dm().MainADOConnection, {{"f", sFactorID.toLongLong()}});
+    for (q.First(); !q.Eof(); q.Next())
+      m_kept.insert(q.FieldByName("GoodsCode").AsString(),
+                    {Money::fromVariant(q.FieldByName("Tax").Value()), q.FieldByName("GoodsName").AsString()});
+    if (!m_kept.isEmpty()) {
+      dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FUN_MOVADIAN_SalePrintNotice(:f::bigint) AS N"),
+                                   dm().MainADOConnection, {{"f", sFactorID.toLongLong()}});
+      notice = q.FieldByName("N").AsString();
+    }
+  }
+  if (!frmFactor) return;
+  frmFactor->lblTaxPrint->setText(notice);
+  frmFactor->lblTaxPrint->setVisible(!notice.isEmpty());
+}
+
 void TFactors::Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, const Money& cDiscont,
                              const Money& cTedad, Money& cTAX, Money& cOtherTAX) {
   cTAX = Money();
@@ -610,7 +636,9 @@ void TFactors::Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, con
                                dm().MainADOConnection, {{"c", sGoodsCode}});
   if (q.IsEmpty()) return;
   const Money after = (cPrice * cTedad).truncated() - cDiscont;
-  const Money tax = Money::fromVariant(q.FieldByName("TAX").Value());
+  // a sent sale's rows at the rate kept for the goods item, as its save reckons them
+  const auto kept = m_kept.constFind(sGoodsCode);
+  const Money tax = kept != m_kept.cend() ? kept->Rate : Money::fromVariant(q.FieldByName("TAX").Value());
   const Money levy = Money::fromVariant(q.FieldByName("Avarez").Value());
   cTAX = Money::mulDiv(tax, after, Money(100)).rounded(4);
   const Money cLevy = Money::mulDiv(levy, after, Money(100)).rounded(4);
@@ -640,6 +668,9 @@ void TFactors::Calc_Row(TFactorRow& r, unsigned changed) {
     // ("0" asks for the goods lookup)
     if (!found && Main_MethodsOBJ && !goods.isEmpty() && goods != QLatin1String("0"))
       throw EConvertError(QStringLiteral("کد کالا یافت نشد!"));
+    // a sent sale names an item as its packets do
+    const auto kept = m_kept.constFind(goods);
+    if (found && kept != m_kept.cend() && !kept->Name.isEmpty()) name = kept->Name;
     r.v[ffGoodsName] = found ? QVariant(name) : QVariant();
     r.v[ffGoodsUnit] = found ? QVariant(unit) : QVariant();
   }
@@ -731,6 +762,7 @@ bool TFactors::Validate_Factor_BeforSaving(const QString& sFactorDate) {
 bool TFactors::Save_Factor(TFactorSaveValues v) {
   m_rows->Requery();  // the checks and totals see what the table holds
   // every row's taxes as the title's rule gives them now, as the server works them out
+  loadKeptPrint();
   RecalcAllRowsTAX();
   CALC_SUM_Factor();
   if (!Validate_Factor_BeforSaving(v.sFactorDate)) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -234,6 +235,16 @@ class TFactors : public QObject {
   // Fill_Factor; bKeepRows: the work tables keep the rows they hold.
   void loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved = false);
   void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
+  // What a sale sent to the tax authority keeps of each goods item, read
+  // once per load and save (FUN_MOVADIAN_SaleGoodsKept): the rows are
+  // reckoned and named with it, as the save and the packets do, and the
+  // window says what the catalogue changed since (FUN_MOVADIAN_SalePrintNotice).
+  struct TKeptGoods {
+    Money Rate;
+    QString Name;  // empty: only the rate is kept
+  };
+  void loadKeptPrint();
+  QHash<QString, TKeptGoods> m_kept;
   TDMMain* m_dm;
   QString m_factorTable, m_dealerTable;
   TFactorRowsModel* m_rows = nullptr;

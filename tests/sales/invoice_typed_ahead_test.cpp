@@ -65,6 +65,8 @@ class TypedAheadTest : public InvoiceTest {
                : QStringLiteral("<no cell open>");
   }
 
+  QStringList workRows() { return rows("SELECT GoodsCode, Tedad FROM " + factorSql + " ORDER BY ID"); }
+
   int pickerOpened = 0;
 };
 
@@ -111,6 +113,30 @@ TEST_F(TypedAheadTest, APriceTypedOnAfterTheQuantityIsThePriceWhereverTheStockWa
     stockAnswersIn(0);
     form()->CancelRowEdit();
   }
+}
+
+// The invoice window says a save and starts the next invoice: what the user
+// typed on while the message stood lands nowhere in the new one.
+TEST_F(TypedAheadTest, KeysTypedWhileASaveIsSaidNeverReachTheNextInvoice) {
+  put({});
+  open(6);  // additions: said by a message, then the next invoice
+  form()->show();
+  ASSERT_TRUE(FocusTo(form()));
+  // a row as typed
+  put({{"1001", "2", "100000"}});
+  model()->Requery();
+  factor->CALC_SUM_Factor();
+  const QString number = form()->edFactor_Num->text();
+  form()->edFactorComment->setFocus();
+  const QStringList said = TypeAtScreen([](DisplayTypist& keys) {
+    keys.press(Qt::Key_S, Qt::ControlModifier);
+    keys.type(QStringLiteral("qz7"), 60, 60);
+  });
+  EXPECT_EQ(said, QStringList{QStringLiteral("فاکتور با موفقیت ذخیره شد")});
+  EXPECT_EQ(form()->edFactor_Num->text(), QString::number(number.toInt() + 1));
+  EXPECT_EQ(workRows(), QStringList());
+  for (QLineEdit* e : form()->findChildren<QLineEdit*>())
+    EXPECT_FALSE(e->text().contains(QStringLiteral("qz"))) << e->objectName().toStdString();
 }
 
 }  // namespace

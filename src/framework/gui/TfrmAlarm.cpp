@@ -361,6 +361,8 @@ class BelowKeeper : public QObject {
   QMetaObject::Connection m_focus;
 };
 
+const char* const kDocumentProperty = "kelvaroTypedDocument";
+
 }  // namespace
 
 int TfrmAlarm::exec() {
@@ -371,16 +373,27 @@ int TfrmAlarm::exec() {
   return QDialog::exec();
 }
 
-void TfrmAlarm::HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window) {
+void TfrmAlarm::DocumentStarts(QWidget* window) {
+  if (!window) return;
+  QWidget* top = window->window();
+  top->setProperty(kDocumentProperty, top->property(kDocumentProperty).toULongLong() + 1);
+}
+
+quint64 TfrmAlarm::DocumentOf(const QWidget* window) {
+  return window ? window->window()->property(kDocumentProperty).toULongLong() : 0;
+}
+
+void TfrmAlarm::HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window, quint64 document) {
   const bool notice = kind == InfoMsg || kind == WarrningMsg;
   QList<TypedKey> go;
   for (const TypedKey& k : keys)
     if (notice || k.afterAnswer) go << k;
   if (go.isEmpty() || !window) return;
   QPointer<QWidget> under(window->window());
-  QTimer::singleShot(0, qApp, [go, under] {
-    // the window went: the keys were typed for no box there
-    if (!under || !under->isVisible()) return;
+  QTimer::singleShot(0, qApp, [go, under, document] {
+    // the window went, or holds another document now: the keys were typed for
+    // no box there
+    if (!under || !under->isVisible() || DocumentOf(under) != document) return;
     for (const TypedKey& k : go) {
       // asked for each key: one may move the focus on (a full part of a date)
       QWidget* w = QApplication::focusWidget();
@@ -436,9 +449,10 @@ bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocu
     frm->SetMessage(text, kind, cancelFocus);
     QPointer<QWidget> under = QApplication::activeWindow();
     if (!under && QApplication::focusWidget()) under = QApplication::focusWidget()->window();
+    const quint64 document = TfrmAlarm::DocumentOf(under);
     frm->exec();
     result = frm->bConfrim;
-    TfrmAlarm::HandOn(frm->TypedAhead, kind, under);
+    TfrmAlarm::HandOn(frm->TypedAhead, kind, under, document);
   });
   return result;
 }

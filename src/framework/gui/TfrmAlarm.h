@@ -48,9 +48,16 @@ class TfrmAlarm : public QDialog {
   QList<TypedKey> TypedAhead;
   // Hands the kept keys on once the caller, back from the box, has moved on
   // (the next cell of a row, say): to the box that has the focus in `window`,
-  // the window the box stood over. What was typed before or at an error or a
-  // question goes nowhere: it was refused, or the answer was awaited.
-  static void HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window);
+  // the window the box stood over, while it holds the same document. What was
+  // typed before or at an error or a question goes nowhere: it was refused, or
+  // the answer was awaited.
+  static void HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window, quint64 document);
+
+  // A window that shows one document after another says when it starts
+  // another one (a new one, or one loaded): keys typed in one document never
+  // reach the next.
+  static void DocumentStarts(QWidget* window);
+  static quint64 DocumentOf(const QWidget* window);
 
   // Shown modally; the windows below are kept from acting while the box
   // stands (see exec in the source) and their keys kept.

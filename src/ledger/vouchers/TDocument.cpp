@@ -21,6 +21,7 @@
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+#include "gui/TfrmAlarm.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
 #include "vouchers/TDocLinesModel.h"
@@ -181,6 +182,8 @@ void TDocument::Clear_DocMemory() {
 }
 
 void TDocument::ClearDocumentForm() {
+  // keys typed at a message over the voucher before never reach this one
+  TfrmAlarm::DocumentStarts(frmDoc_Detail);
   sSanadID.clear();
   sFactorID.clear();
   Header.bNumberEnabled = true;
@@ -233,6 +236,7 @@ void TDocument::Fill_Document(const QString& sSN) {
 }
 
 void TDocument::loadHeader(const TADOQuery& q) {
+  TfrmAlarm::DocumentStarts(frmDoc_Detail);
   DocMode = dEditMode;
   sSanadID = q.FieldByName("SanadID").AsString();
   sFactorID = q.FieldByName("FactorID").AsString();

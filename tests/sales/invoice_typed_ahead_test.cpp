@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "DisplayTypist.h"
+#include "FramedScreen.h"
 #include "InvoiceFixture.h"
 #include "gui/TfrmAlarm.h"
 
@@ -65,54 +66,76 @@ class TypedAheadTest : public InvoiceTest {
                : QStringLiteral("<no cell open>");
   }
 
+  // The quantity's Enter and the price with its Enter typed on without a
+  // pause; the stock read (and with it the warning) comes before the first
+  // price key, among them, or after the last. The digits are the price
+  // whichever: not the suggested price, not the keys that came after the box
+  // had the focus, and no stray key opens the five prices.
+  void aPriceTypedOnIsThePrice() {
+    goodsWithStock("P1", "1");
+    exec("UPDATE tbl_Goods SET Price_1 = 80000 WHERE Code = 'P1'");
+    exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
+    struct Case {
+      const char* name;
+      int stockMs;  // how long the stock read takes after the quantity's Enter
+      int everyMs;  // one key each
+    };
+    const Case cases[] = {
+        {"the warning before the price", 0, 60},
+        {"the warning among the price's digits", 150, 60},
+        {"the warning after the price's Enter", 600, 60},
+        {"a faster typist, the warning among the digits", 100, 30},
+        {"a faster typist, the warning after the Enter", 400, 30},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      stockAnswersIn(0);
+      quantityOverStock();
+      if (HasFatalFailure()) return;
+      stockAnswersIn(c.stockMs);
+      pickerOpened = 0;
+      const QStringList shown = TypeAtScreen(
+          [&](DisplayTypist& keys) { keys.type(QStringLiteral("\r91000\r"), c.everyMs); }, c.stockMs + 300);
+      ASSERT_TRUE(FocusTo(form()));
+      // the price waits in its cell for the Enter the box took as its answer
+      if (form()->CurrentColumn() == C::cPrice) {
+        EXPECT_EQ(openCell(), "91000");
+        TypeAtScreen([](DisplayTypist& keys) { keys.type(QStringLiteral("\r"), 0); }, c.stockMs + 300);
+      }
+      EXPECT_EQ(shown, QStringList{QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد")});
+      EXPECT_EQ(model()->Text(0, ffPrice), "91000.00");
+      EXPECT_EQ(form()->CurrentColumn(), C::cPercentDiscont);
+      EXPECT_EQ(pickerOpened, 0);
+      stockAnswersIn(0);
+      form()->CancelRowEdit();
+    }
+  }
+
   QStringList workRows() { return rows("SELECT GoodsCode, Tedad FROM " + factorSql + " ORDER BY ID"); }
 
   int pickerOpened = 0;
 };
 
-// The quantity's Enter and the price with its Enter typed on without a pause;
-// the stock read (and with it the warning) comes before the first price key,
-// among them, or after the last. The digits are the price whichever: not the
-// suggested price, not the keys that came after the box had the focus, and no
-// stray key opens the five prices.
 TEST_F(TypedAheadTest, APriceTypedOnAfterTheQuantityIsThePriceWhereverTheStockWarningComes) {
-  goodsWithStock("P1", "1");
-  exec("UPDATE tbl_Goods SET Price_1 = 80000 WHERE Code = 'P1'");
-  exec("UPDATE tbl_FactorKind SET AlarmMojody = 1 WHERE Code = 1");
-  struct Case {
-    const char* name;
-    int stockMs;  // how long the stock read takes after the quantity's Enter
-    int everyMs;  // one key each
-  };
-  const Case cases[] = {
-      {"the warning before the price", 0, 60},
-      {"the warning among the price's digits", 150, 60},
-      {"the warning after the price's Enter", 600, 60},
-      {"a faster typist, the warning among the digits", 100, 30},
-      {"a faster typist, the warning after the Enter", 400, 30},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    stockAnswersIn(0);
-    quantityOverStock();
-    if (HasFatalFailure()) return;
-    stockAnswersIn(c.stockMs);
-    pickerOpened = 0;
-    const QStringList shown = TypeAtScreen(
-        [&](DisplayTypist& keys) { keys.type(QStringLiteral("\r91000\r"), c.everyMs); }, c.stockMs + 300);
-    ASSERT_TRUE(FocusTo(form()));
-    // the price waits in its cell for the Enter the box took as its answer
-    if (form()->CurrentColumn() == C::cPrice) {
-      EXPECT_EQ(openCell(), "91000");
-      TypeAtScreen([](DisplayTypist& keys) { keys.type(QStringLiteral("\r"), 0); }, c.stockMs + 300);
-    }
-    EXPECT_EQ(shown, QStringList{QStringLiteral("تعداد وارد شده بیشتر از موجودی می باشد")});
-    EXPECT_EQ(model()->Text(0, ffPrice), "91000.00");
-    EXPECT_EQ(form()->CurrentColumn(), C::cPercentDiscont);
-    EXPECT_EQ(pickerOpened, 0);
-    stockAnswersIn(0);
-    form()->CancelRowEdit();
-  }
+  aPriceTypedOnIsThePrice();
+}
+
+// The same on a real X server with a window manager, the keys typed by the
+// server's test keyboard: the box gets the focus when the window manager gives
+// it, and until then the keys are the invoice window's.
+TEST(TypedAheadFramed, APriceTypedOnAfterTheQuantityIsThePriceWhereverTheStockWarningComes) {
+  if (testsupport::FramedScreen::InChild()) GTEST_SKIP() << "the child's own run";
+  testsupport::FramedScreen screen;
+  ASSERT_TRUE(screen.Started());
+  EXPECT_TRUE(screen.RunChild(QStringLiteral("TypedAheadFramedChild.*")));
+}
+
+class TypedAheadFramedChild : public TypedAheadTest {};
+
+TEST_F(TypedAheadFramedChild, APriceTypedOnAfterTheQuantityIsThePriceWhereverTheStockWarningComes) {
+  if (!testsupport::FramedScreen::InChild()) GTEST_SKIP() << "runs as the child of TypedAheadFramed";
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  aPriceTypedOnIsThePrice();
 }
 
 // The invoice window says a save and starts the next invoice: what the user

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +20,27 @@ struct DisplayTypist::State {
   int typed = 0;
   int taken = 0;
 };
+
+namespace {
+
+bool realDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The X key name of a key.
+QString keysym(int key, const QString& text) {
+  switch (key) {
+    case Qt::Key_Return: return QStringLiteral("Return");
+    case Qt::Key_Enter: return QStringLiteral("KP_Enter");
+    case Qt::Key_PageUp: return QStringLiteral("Prior");
+    case Qt::Key_PageDown: return QStringLiteral("Next");
+    case Qt::Key_Escape: return QStringLiteral("Escape");
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+  if (!text.isEmpty()) return text.toLower();
+  return QKeySequence(key).toString().toLower();
+}
+
+}  // namespace
 
 DisplayTypist::DisplayTypist() : m(std::make_shared<State>()) {}
 
@@ -37,7 +60,34 @@ void DisplayTypist::at(int ms, int key, Qt::KeyboardModifiers modifiers, const Q
   });
 }
 
+void DisplayTypist::xdotool(int ms, const QStringList& keys, int everyMs) {
+  // the X server's test keyboard types them, at its own pace, to the window
+  // the window manager gave the focus
+  auto* p = new QProcess(&m->context);
+  ++m->typed;
+  std::weak_ptr<State> state = m;
+  QObject::connect(p, &QProcess::finished, &m->context, [state, p](int code) {
+    if (code != 0) ADD_FAILURE() << "xdotool: " << p->readAllStandardError().toStdString();
+    if (auto s = state.lock()) ++s->taken;
+  });
+  QObject::connect(p, &QProcess::errorOccurred, &m->context, [state](QProcess::ProcessError e) {
+    if (e != QProcess::FailedToStart) return;
+    ADD_FAILURE() << "xdotool did not start";
+    if (auto s = state.lock()) ++s->taken;
+  });
+  QTimer::singleShot(ms, Qt::PreciseTimer, &m->context, [p, keys, everyMs] {
+    p->start(QStringLiteral("xdotool"),
+             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(everyMs)} + keys);
+  });
+}
+
 void DisplayTypist::type(const QString& keys, int everyMs, int startMs) {
+  if (realDisplay()) {
+    QStringList names;
+    for (const QChar c : keys) names << (c == QLatin1Char('\r') ? QStringLiteral("Return") : QString(c).toLower());
+    xdotool(startMs, names, everyMs);
+    return;
+  }
   for (int i = 0; i < keys.size(); ++i) {
     const QChar c = keys.at(i);
     int key = c.isDigit() ? int(Qt::Key_0) + c.digitValue() : int(c.toUpper().unicode());
@@ -47,6 +97,14 @@ void DisplayTypist::type(const QString& keys, int everyMs, int startMs) {
 }
 
 void DisplayTypist::press(int key, Qt::KeyboardModifiers modifiers, int atMs) {
+  if (realDisplay()) {
+    QString name = keysym(key, QString());
+    if (modifiers & Qt::ControlModifier) name = QStringLiteral("ctrl+") + name;
+    if (modifiers & Qt::ShiftModifier) name = QStringLiteral("shift+") + name;
+    if (modifiers & Qt::AltModifier) name = QStringLiteral("alt+") + name;
+    xdotool(atMs, {name}, 0);
+    return;
+  }
   // a command key carries no text, as the keyboard gives it with Ctrl held
   at(atMs, key, modifiers, QString());
 }

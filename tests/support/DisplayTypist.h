@@ -3,7 +3,9 @@
 // taken by the program when it next gets to its events (a key typed while it
 // is busy waits, as in the display's queue), and given to the window that has
 // the focus at that moment. A window a modal box blocks gets nothing, as
-// under a real display; the box gets the keys once it has the focus.
+// under a real display; the box gets the keys once it has the focus. On a
+// real X server (a FramedScreen child) the server's test keyboard types them
+// (xdotool), to the window its window manager gave the focus.
 #include <QString>
 #include <QStringList>
 #include <Qt>
@@ -30,6 +32,7 @@ class DisplayTypist {
 
  private:
   void at(int ms, int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  void xdotool(int ms, const QStringList& keys, int everyMs);
   struct State;
   std::shared_ptr<State> m;
 };

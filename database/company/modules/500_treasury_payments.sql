@@ -30,6 +30,36 @@ SELECT COALESCE((SELECT NULLIF(btrim(H.RealName), '') FROM VW_HCodeTotal AS H
                 concat_ws('-', K, COALESCE(M, 0), COALESCE(T1, 0), COALESCE(T2, 0)))::varchar
 $$;
 
+-- The balance a receipt or payment window shows against its party: Mande, the
+-- balance as the books hold it (FUN_GETHesabMande of the year), and Due, the
+-- balance without what the document itself posted (its voucher's lines on the
+-- party), which is what its lines are taken off. A new document (PayID 0) has
+-- posted nothing. The endorsement a payment keeps for a spent check that came
+-- back is posted again by every save: it stays in Due.
+CREATE OR REPLACE FUNCTION FUN_PM_PartyBalance(iYearCode bigint, K bigint, M bigint, T1 bigint, T2 bigint,
+                                               iPayID bigint, OUT Mande numeric, OUT Due numeric)
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  own numeric := 0;
+BEGIN
+  Mande := FUN_GETHesabMande(iYearCode, K, M, T1, T2);
+  IF COALESCE(iPayID, 0) <> 0 THEN
+    SELECT COALESCE(SUM(COALESCE(D.Bed, 0) - COALESCE(D.Bes, 0)), 0)
+      INTO own
+      FROM tbl_Document_Header AS H
+      JOIN tbl_Document_Detail AS D ON D.SanadID = H.SanadID
+     WHERE H.PayID = iPayID
+       AND (iYearCode = 0 OR D.YearCode = iYearCode)
+       AND (K = 0 OR D.Kol = K) AND (M = 0 OR D.Moeen = M)
+       AND (T1 = 0 OR D.FirstTaf = T1) AND (T2 = 0 OR D.SecondTaf = T2)
+       AND NOT EXISTS (SELECT 1 FROM tbl_Payment_SpentReturned AS R
+                        WHERE R.PayID = iPayID AND R.CheckGUID = D.CheckGUID);
+  END IF;
+  Due := Mande - own;
+END;
+$$;
+
 -- What a check of the register must hold, as the check dialog gives it: a
 -- number (its emptiness is the caller's message), an amount above zero that
 -- fits, a whole Solar due date of any year, texts that fit their columns.

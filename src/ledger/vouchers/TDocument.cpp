@@ -21,6 +21,7 @@
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+#include "gui/TfrmAlarm.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
 #include "vouchers/TDocLinesModel.h"
@@ -211,6 +212,8 @@ void TDocument::Clear_DocMemory() {
 }
 
 void TDocument::ClearDocumentForm() {
+  // keys typed at a message over the voucher before never reach this one
+  TfrmAlarm::DocumentStarts(frmDoc_Detail);
   sSanadID.clear();
   sFactorID.clear();
   Header.bNumberEnabled = true;
@@ -266,6 +269,7 @@ void TDocument::Fill_Document(const QString& sSN, bool bDropUnsaved) {
 }
 
 void TDocument::loadHeader(const TADOQuery& q) {
+  TfrmAlarm::DocumentStarts(frmDoc_Detail);
   DocMode = dEditMode;
   sSanadID = q.FieldByName("SanadID").AsString();
   sFactorID = q.FieldByName("FactorID").AsString();

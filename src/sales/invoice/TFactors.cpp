@@ -25,6 +25,7 @@
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+#include "gui/TfrmAlarm.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "invoice/TfrmPriceHistoInFactors.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
@@ -420,6 +421,8 @@ void TFactors::ClearFactorForm() {
   sPAYID.clear();
   TfrmFactor_Detail* f = frmFactor;
   if (!f) return;
+  // keys typed at a message over the invoice before never reach this one
+  TfrmAlarm::DocumentStarts(f);
   f->edFactor_Num->setEnabled(true);
   // today, or the working year's nearest day when the year is another one: a date the save accepts
   f->edFactor_Date->SetDateValue(DocumentDate::Nearest(today(), DocumentDate::Bounds(dm())));
@@ -457,6 +460,7 @@ void TFactors::Fill_Factor(const QString& sFC_Num, bool bDropUnsaved) { loadFact
 
 void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved) {
   TfrmFactor_Detail* f = frmFactor;
+  TfrmAlarm::DocumentStarts(f);
   bool ok = false;
   const qlonglong num = sFC_Num.trimmed().toLongLong(&ok);
   TADOQuery h;

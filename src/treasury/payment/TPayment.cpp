@@ -684,16 +684,41 @@ void TPayment::Calc_Sum_AND_Mande() {
   f->edSUM_POS->setText(pos.format(kAmount));
   f->edSUM_Check->setText((checks + spent).format(kAmount));
   const Money discount = Money::parse(orZero(f->edDiscont_Total->Value()));
-  if (SegmentKind == segAlone)
-    currMoneyShouldPayRec = methods().GET_HesabMande(f->edCustomer->KolCode(), f->edCustomer->MoeenCode(),
-                                                     f->edCustomer->Taf1Code(), f->edCustomer->Taf2Code());
-  f->edStatus->setText(TMainMethods::Get_MandeType(currMoneyShouldPayRec));
-  FormStyle::setTextColor(f->edStatus, TMainMethods::Get_MandeColor(currMoneyShouldPayRec));
-  f->edMandeHesab->setText(currMoneyShouldPayRec.abs().format(kAmount));
+  Money books = currMoneyShouldPayRec;
+  // a saved document is in the party's balance already: its lines are taken
+  // off the balance without it, so the remaining is what the books will hold
+  if (SegmentKind == segAlone) PartyBalance(books, currMoneyShouldPayRec);
+  ShowBalance(books);
   if (PayKind == pkPardakht) currMoneyShouldPayRec = currMoneyShouldPayRec.abs();
   const Money total = cash + pos + checks + spent;
   f->edSUM_Daryaft->setText(total.format(kAmount));
   f->edFinalMande->setText((currMoneyShouldPayRec - total - discount).format(kAmount));
+}
+
+void TPayment::PartyBalance(Money& books, Money& due) {
+  TfrmPayment_Detail* f = frmPay;
+  TTolvaneCoding* c = f->edCustomer;
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(
+      q,
+      QStringLiteral("SELECT Mande, Due FROM FUN_PM_PartyBalance(:y::bigint, :k::bigint, :m::bigint, :t1::bigint, "
+                     ":t2::bigint, :p::bigint)"),
+      dm().MainADOConnection,
+      {{QStringLiteral("y"), dm().sFinancialYear_Code},
+       {QStringLiteral("k"), code(c->KolCode())},
+       {QStringLiteral("m"), code(c->MoeenCode())},
+       {QStringLiteral("t1"), code(c->Taf1Code())},
+       {QStringLiteral("t2"), code(c->Taf2Code())},
+       {QStringLiteral("p"), code(f->sPayID)}});
+  books = Money::parse(orZero(q.FieldByName(QStringLiteral("Mande")).AsString()));
+  due = Money::parse(orZero(q.FieldByName(QStringLiteral("Due")).AsString()));
+}
+
+void TPayment::ShowBalance(const Money& books) {
+  TfrmPayment_Detail* f = frmPay;
+  f->edStatus->setText(TMainMethods::Get_MandeType(books));
+  FormStyle::setTextColor(f->edStatus, TMainMethods::Get_MandeColor(books));
+  f->edMandeHesab->setText(books.abs().format(kAmount));
 }
 
 void TPayment::Show_Tedad_OnTabSheet() {
@@ -796,6 +821,13 @@ bool TPayment::Save_Payment(const QString& sPayID) {
     return false;
   }
   f->bResult = true;
+  // said over the balance the books hold now; the sums and the remaining stay
+  // those of the document as saved (its lines have left the work tables)
+  if (SegmentKind == segAlone) {
+    Money books, due;
+    PartyBalance(books, due);
+    ShowBalance(books);
+  }
   MessageService::alarm(QStringLiteral("با موفقیت ثبت شد"), InfoMsg);
   f->accept();
   return true;

@@ -118,6 +118,11 @@ class TPayment : public QObject {
   QString userID() const;
   QString partyName() const;
   void requeryAll();
+  // The party's balance as the books hold it, and without what this document
+  // posted (one server call).
+  void PartyBalance(Money& books, Money& due);
+  // The balance box and its status box.
+  void ShowBalance(const Money& books);
   void requery(TADOQuery& q, const QString& keepID);
   void lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran);
   // What every use of the check dialog asks of this controller.

@@ -1,20 +1,24 @@
--- Tax submission: submission records and the packets sent for them, the
--- submission serial, what each state means, sending and storing what the
--- authority answered, bringing the authority back to the books, the edits,
--- the settings, collecting the year's sale invoices into main records, and
--- the rows of one invoice as the tax invoice builder reads them.
+-- Tax submission on the server, one concern a module: the keys and states
+-- here (700), the serial and the one lock order (701), bringing the
+-- authority back to the books (702), storing what the authority answered
+-- (703), the steps of a send before its request leaves (704), the record's
+-- editors (705), the settings (706), the collection of sale invoices (707),
+-- an invoice's rows as the tax invoice reads them (708), and the packets
+-- asked about and retired (709). This module: how statuses and ids are
+-- compared, what each state of a record means, and the sentences the user
+-- reads of a record.
 --
 -- What holds whatever order events come in: a packet is decided only by the
 -- authority's own answer for that packet (accepted, or refused with its
 -- errors); until then it stays in tbl_MovadianPacket, whatever the user does,
--- and is asked about at every send and group inquiry; whenever one is
--- decided, the authority is brought back to the books in the same
--- transaction (FUN_MOVADIAN_Reconcile).
+-- and is asked about at a send or group inquiry when due (709); whenever one
+-- is decided, the authority is brought back to the books in the same
+-- transaction (FUN_MOVADIAN_BringBack, 702).
 --
--- Every function here takes its locks in one order, so that none waits for
--- another in a circle: the send lock of a record (only ever tried), the
--- invoice (its header row), the invoice's records (in ID order), the packets,
--- the serial lock.
+-- Every function takes its locks in the one order of 701
+-- (FUN_MOVADIAN_LockConcerned), so that none waits for another in a circle:
+-- the send lock of a record (only ever tried), the invoices concerned (their
+-- header rows), their records (in ID order), the packets, the serial lock.
 
 -- ---------------------------------------------------------------- keys
 

@@ -1,58 +1,9 @@
--- Tax submission: the packets asked about at a send or group inquiry, what
--- the authority's answer decides of a packet, and an answer stored for the
--- packet asked about and for its record. Each function that may bring the
+-- Tax submission: what the authority's answer decides of a packet, and an
+-- answer stored for the packet asked about and for its record. Each function that may bring the
 -- authority back to the books returns what it did as Done: a JSON array of
 -- {kind, line} (the rows of FUN_MOVADIAN_BringBack), tallied by the program.
 
--- ---------------------------------------------------------------- what is asked about
-
--- Whether a packet is asked about at a send or group inquiry at tNow (NULL:
--- whenever): at every one while the authority may still be deciding it (it
--- went less than a day ago, or the authority said it knows it), and once a
--- day after that while the authority does not find it, so that packets lost
--- on their way cost a send no more as they pile up. tSent and tAsked when it
--- went and was last asked (NULL: not known, not asked), sAnswer the last
--- answer the authority gave about it.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskDue(tSent timestamp, tAsked timestamp, sAnswer text, tNow timestamp)
-RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$
-SELECT tNow IS NULL OR tAsked IS NULL OR tAsked <= tNow - interval '1 day'
-    OR COALESCE(tSent, '-infinity') > tNow - interval '1 day'
-    OR COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(sAnswer) AS S), false)
-$$;
-
--- Whether the record a packet was sent for still awaits that packet's answer
--- (it is asked about as the record's own, not as a loose packet): not let go,
--- waiting, and naming the packet by its uid or reference number.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordAwaits(iMovadianID bigint, iLetGo smallint, sUID text, sRefID text)
-RETURNS boolean
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT iLetGo = 0
-   AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.ID = iMovadianID AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
-                  AND ((sUID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = sUID)
-                       OR (sRefID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = sRefID)))
-$$;
-
--- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), not retired, that are due
--- to be asked about at tNow (FUN_MOVADIAN_AskDue), with the fiscal id each
--- went under. Asked about at a send or group inquiry
--- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
--- (FUN_MOVADIAN_AwaitingRecords).
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets(tNow timestamp DEFAULT NULL)
-RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow)
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
- ORDER BY P.ID
-$$;
+-- ---------------------------------------------------------------- the packet asked about
 
 -- The packet a record awaits the answer for: the one its uid or reference
 -- number names (the last one sent so).
@@ -64,24 +15,6 @@ SELECT P.ID FROM tbl_MovadianPacket AS P
  WHERE (FUN_MOVADIAN_IdKey(sUID) IS NOT NULL AND P.UID = FUN_MOVADIAN_IdKey(sUID))
     OR (FUN_MOVADIAN_IdKey(sRefID) IS NOT NULL AND P.REFID = FUN_MOVADIAN_IdKey(sRefID))
  ORDER BY P.ID DESC LIMIT 1
-$$;
-
--- The records that await their answer and can be asked about (a reference
--- number or a uid), of every subject and year, oldest first, that are due to
--- be asked about at tNow by their packet (FUN_MOVADIAN_AskDue; one whose
--- packet the books did not keep, always), with the fiscal id it went under.
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_AwaitingRecords();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitingRecords(tNow timestamp DEFAULT NULL)
-RETURNS TABLE (ID bigint, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT M.ID, P.Yekta FROM tbl_Movadian AS M
-  LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
-  JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
-  LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID)
- WHERE S.Awaits AND FUN_MOVADIAN_Askable(M.UID, M.REFID)
-   AND (P.ID IS NULL OR FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow))
- ORDER BY M.ID
 $$;
 
 -- ---------------------------------------------------------------- what an answer decides

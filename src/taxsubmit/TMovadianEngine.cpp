@@ -1,12 +1,9 @@
 #include "TMovadianEngine.h"
 
-#include <QScopeGuard>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -254,29 +251,6 @@ QStringList TMovadianEngine::SplitCommaText(const QString& text) {
   return out;
 }
 
-QString TMovadianEngine::NoAnswerText() {
-  return QStringLiteral("پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ "
-                        "دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
-}
-
-QString TMovadianEngine::NotKnownYetText() {
-  return QStringLiteral("سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ "
-                        "دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم "
-                        "شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید");
-}
-
-QString TMovadianEngine::HeldBackText() {
-  return QStringLiteral("این صورت حساب فرستاده نشد، چون بسته دیگری از همین فاکتور هنوز منتظر پاسخ سازمان امور "
-                        "مالیاتی است و تا پاسخ آن نرسد بسته تازه ای ساخته نمی شود؛ انتخاب آن باقی است و در ارسال بعدی "
-                        "دوباره بررسی می شود");
-}
-
-QString TMovadianEngine::LostAnswerText(const QString& serial) {
-  return QStringLiteral("ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %1 ثبت نشد.\n"
-                        "این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.")
-      .arg(serial);
-}
-
 bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode,
                                QString& json, QStringList& errors) {
   TMakeFactorJSON builder(conn);
@@ -307,28 +281,19 @@ void TMovadianEngine::inTransaction(const std::function<void()>& work) {
   }
 }
 
-QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets(qint64 ofRecord, const QString& taxid) {
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& function, const QVariant& arg) {
   QList<TLoosePacket> out;
   TADOQuery q;
-  if (ofRecord == 0 && taxid.isEmpty()) {
-    q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)"),
-           {{"t", nowStamp()}});
-  } else {
-    // those of a record's invoice (or of the record), or under one tax id;
-    // within a round those of a record only when due, the round having asked
-    // every packet due before its records
-    const QVariant due = m_inRound && ofRecord != 0 ? QVariant(nowStamp()) : QVariant();
-    q.Open(m_conn,
-           QStringLiteral("SELECT L.ID, L.UID, L.REFID, L.Yekta FROM FUN_MOVADIAN_LoosePackets(:due::timestamp) AS L "
-                          "JOIN tbl_MovadianPacket AS P ON P.ID = L.ID "
-                          "WHERE P.MovadianID = :r OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M "
-                          "WHERE M.ID = :r) OR P.TAXID = FUN_MOVADIAN_IdKey(:t) ORDER BY L.ID"),
-           {{"r", ofRecord}, {"t", taxid}, {"due", due}});
-  }
+  // which packets are asked, and when, is the server's (709_tax_packets.sql)
+  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1(:a)").arg(function), {{"a", arg}});
   for (q.First(); !q.Eof(); q.Next())
     out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
                         q.FieldByName("REFID").AsString(), q.FieldByName("Yekta").AsString()};
   return out;
+}
+
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {
+  return packets(QStringLiteral("FUN_MOVADIAN_LoosePackets"), QVariant(nowStamp()));
 }
 
 QList<qint64> TMovadianEngine::AwaitingRecords() {
@@ -364,8 +329,6 @@ bool TMovadianEngine::AnythingAwaits() {
 
 void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll,
                             const TTaxCredentials& c, TMovadianResult& r) {
-  m_inRound = true;
-  const auto roundEnds = qScopeGuard([this] { m_inRound = false; });
   const QList<TLoosePacket> loose = loosePackets();
   // the records awaiting an answer: those given first, then every other
   QList<qint64> waiting;
@@ -394,7 +357,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   }
   for (qint64 id : waiting) {
     next();
-    const TMovadianInquiry one = InquireRecord(id, c);
+    const TMovadianInquiry one = inquire(id, c, false);
     addTo(r, one);
     // a send lists every record it looked at, an inquiry those it asked about
     if (one.Asked || listAll) Handled << id;
@@ -554,6 +517,13 @@ bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, const TTaxCre
 
 // ---------------------------------------------------------------- sending
 
+void TMovadianEngine::notBuilt(qint64 id, const QStringList& errors, const QString& badDate) {
+  TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_NotBuilt"));
+  call.Arg("iID", id, "bigint").Arg("sErrors", errors, "text[]")
+      .Arg("sBadDate", badDate.isNull() ? QVariant() : QVariant(badDate), "text");
+  call.Exec();
+}
+
 bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r) {
   TSendLock lock(m_conn, id);
   if (!lock.Take()) {
@@ -591,17 +561,14 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     if (held == HoldOutcome::Waits) {
       // still ticked: tried again at the next send
       r.HeldBack = true;
-      r.Reason = HeldBackText();
-      TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 0 WHERE ID = :id"),
-                           m_conn, {{"e", CommaText({r.Reason})}, {"id", id}});
+      // the hold said so in its errors
+      r.Reason = m_states.HeldBackText();
       return;
     }
     QStringList problems;
     if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems)) {
       // the program's own messages; the record stays ticked and nothing is sent
-      TADO().ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), m_conn,
-          {{"e", CommaText(problems)}, {"s", kFailed}, {"id", id}});
+      notBuilt(id, problems, QString());
       r.After = kFailed;
       return;
     }
@@ -628,10 +595,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
                     : earlierTime.toLongLong();
       madeTaxID = QString::fromStdString(tax::make_taxid(yekta.toStdString(), serialNo, issueMs));
     } catch (const std::exception&) {
-      TADO().ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), m_conn,
-          {{"e", CommaText({QStringLiteral("تاریخ %1 صورت حساب تاریخ درستی نیست").arg(date)})}, {"s", kFailed},
-           {"id", id}});
+      notBuilt(id, {}, date);
       r.After = kFailed;
       json.clear();
       return;
@@ -669,7 +633,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       break;
     case TaxSendOutcome::NoAnswer:
       status = kNoAnswer;
-      stored = CommaText({NoAnswerText()});
+      stored = CommaText({m_states.NoAnswerText()});
       break;
     case TaxSendOutcome::NotSent:
       status = kFailed;
@@ -690,20 +654,22 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   try {
     storeAnswer(id, a, r);
   } catch (const EConnectionLost&) {
-    LostText = LostAnswerText(serial);
+    LostText = m_states.LostAnswerText(serial);
     throw;
   }
   describe(r);
   step(Step::Stored, id);
   // refused while an earlier packet under the same tax id is undecided: the
   // authority may be keeping that one (it takes a tax id once), asked now
-  if (r.Refused) askLoose(loosePackets(0, madeTaxID), c, r);
+  if (r.Refused) askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), madeTaxID), c, r);
   return true;
 }
 
 // ---------------------------------------------------------------- records awaiting an answer
 
-TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
+TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) { return inquire(id, c, true); }
+
+TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, bool byHand) {
   TMovadianInquiry r;
   TADOQuery rec;
   rec.Open(m_conn,
@@ -726,8 +692,9 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!m_states.Of(r.Before).Awaits) return r;
-  // the packets of its invoice no record waits on first: what they come to may settle it
-  if (askLoose(loosePackets(id, QString()), c, r)) {
+  // asked by hand: the packets of its invoice no record waits on first, what
+  // they come to may settle it (a round asked those due before any record)
+  if (byHand && askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsOfRecord"), id), c, r)) {
     rec.Requery();
     r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
     describe(r);
@@ -736,7 +703,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
   const QString uid = rec.FieldByName("UID").AsString().trimmed();
   if (refid.isEmpty() && uid.isEmpty()) {
-    r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
+    r.Reason = m_states.NotAskableText();
     r.Advice = m_states.Of(r.Before).Advice;
     return r;
   }
@@ -761,7 +728,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
     a.status = status;
     a.error = errors.trimmed();
   } else {
-    r.Reason = ran && notKnown                ? NotKnownYetText()
+    r.Reason = ran && notKnown                ? m_states.NotKnownYetText()
                : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
                                             : errors.trimmed();
     // the authority does not know it: what to do if it never will
@@ -826,9 +793,7 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
     qWarning("tax authority's answer of record %lld not stored (%s): status %s, tax id %s, reference %s, uid %s",
              static_cast<long long>(id), qPrintable(e.message()), qPrintable(a.status),
              qPrintable(a.taxid.toString()), qPrintable(a.refid.toString()), qPrintable(a.uid.toString()));
-    r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
-                              "شد و صورت حساب منتظر پاسخ می ماند")
-                   .arg(e.message());
+    r.Reason = m_states.AnswerNotStoredText(e.message());
     a.nothingLearnt(r.Reason);
     outcome = store(a);
   }

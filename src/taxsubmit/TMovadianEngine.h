@@ -129,16 +129,6 @@ class TMovadianEngine {
   // The records awaiting their answer that can be asked about, every subject and year.
   QList<qint64> AwaitingRecords();
 
-  // What a record whose send got no answer says of itself; what an inquiry
-  // says when the authority does not know such a record yet; what a record
-  // held back says.
-  static QString NoAnswerText();
-  static QString NotKnownYetText();
-  static QString HeldBackText();
-  // The text said when the database connection was lost after a packet of
-  // the record with this serial left, before its answer was stored.
-  static QString LostAnswerText(const QString& serial);
-
   // The JSON of record id of the year with the seller's economic code, as a
   // send and the preview both build it; false with the builder's messages.
   static bool MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode, QString& json,
@@ -158,9 +148,11 @@ class TMovadianEngine {
     QString uid, refid;
     QString yekta;  // the fiscal id it went under
   };
-  // Every packet no record waits on; or those of record ofRecord's invoice
-  // (or of the record), or under tax id taxid.
-  QList<TLoosePacket> loosePackets(qint64 ofRecord = 0, const QString& taxid = QString());
+  // The packets a server function of 709_tax_packets.sql lists, given arg:
+  // which are asked, and when, is decided there.
+  QList<TLoosePacket> packets(const QString& function, const QVariant& arg);
+  // Those a round asks by itself: every packet no record waits on that is due.
+  QList<TLoosePacket> loosePackets();
   // One round: the loose packets, the records awaiting (first those given),
   // then the records to send; counted into r. listAll: Handled takes every
   // record awaiting, asked or not (a send's list), else the ones asked.
@@ -168,13 +160,17 @@ class TMovadianEngine {
              TMovadianResult& r);
   void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
   void settleUndecided(const QList<TLoosePacket>& asked, TMovadianResult& r);
-  bool m_inRound = false;  // a send or group inquiry goes on
   // Asks about the packets given, adding what they brought into r; true when
   // any was decided.
   bool askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r);
   // The credentials a packet that went under fiscal id yekta is asked with:
   // the settings' when it is theirs (or not known), else the key kept for it.
   TTaxCredentials credentialsFor(const QString& yekta, const TTaxCredentials& current);
+  // One record asked about: by hand (the user's own F3), or by a round.
+  TMovadianInquiry inquire(qint64 id, const TTaxCredentials& c, bool byHand);
+  // Record id refused by the program's own checks (errors), or for a date
+  // that makes no issue time (badDate, when not null): nothing is sent.
+  void notBuilt(qint64 id, const QStringList& errors, const QString& badDate);
   // Sends one record; false when nothing was handed to the library.
   bool sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r);
   // Stores an answer and fills r.After, r.Removed and what was queued.

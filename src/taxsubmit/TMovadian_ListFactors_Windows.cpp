@@ -153,14 +153,15 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   const TMovadianState& state = States().Of(rec.FieldByName("Status").AsString());
   if (state.Kind == QLatin1Char('F')) {
     TfrmMovadianErrors dlg(frmMovad);
-    dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
+    dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0,
+                  States().HeldBackText());
     dlg.exec();
     return;
   }
   // any other state: what is stored of it, beside what the state means and,
   // while it waits, the way out
   QStringList said;
-  if (state.Kind == QLatin1Char('N')) said << TMovadianEngine::NoAnswerText();
+  if (state.Kind == QLatin1Char('N')) said << States().NoAnswerText();
   for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
     if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
   // a record waiting with nothing stored still has its way out

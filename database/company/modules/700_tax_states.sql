@@ -225,3 +225,107 @@ SELECT CASE WHEN iMozo = 1
                         'این صورت حساب همین بسته است و دوباره فرستاده نمی شود',
                         CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
 $$;
+
+-- The texts of a comma list, as the program's error lists are kept: a text
+-- with a blank, a comma or a double quote (or none) enclosed in double
+-- quotes, inner ones doubled.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CommaList(sTexts text[])
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT string_agg(CASE WHEN T = '' OR T ~ '[ ,"]' THEN '"' || replace(T, '"', '""') || '"' ELSE T END, ','
+                  ORDER BY N)
+  FROM unnest(sTexts) WITH ORDINALITY AS X(T, N)
+ WHERE T IS NOT NULL
+$$;
+
+-- What a record whose send got no answer says of itself.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NoAnswerText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ '
+       'دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود'::text
+$$;
+
+-- What an inquiry says when the authority does not know a record yet.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotKnownYetText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ '
+       'دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم '
+       'شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید'::text
+$$;
+
+-- What a record held back says: another packet of its invoice awaits the
+-- authority's answer.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HeldBackText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'این صورت حساب فرستاده نشد، چون بسته دیگری از همین فاکتور هنوز منتظر پاسخ سازمان امور '
+       'مالیاتی است و تا پاسخ آن نرسد بسته تازه ای ساخته نمی شود؛ انتخاب آن باقی است و در ارسال بعدی '
+       'دوباره بررسی می شود'::text
+$$;
+
+-- What an inquiry says of a waiting record with nothing to be asked by.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotAskableText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT 'این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود'::text $$;
+
+-- What the user reads when the database connection was lost after a packet
+-- of the record with serial sSerial left, before its answer was stored.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LostAnswerText(sSerial text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format(E'ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %s ثبت نشد.\n'
+              'این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.',
+              sSerial)
+$$;
+
+-- What a record says when the authority's answer about it could not be
+-- stored, for sWhy (the refusal of the text too long).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerNotStoredText(sWhy text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('پاسخ سازمان امور مالیاتی ثبت نشد، چون %s؛ متن کامل پاسخ در گزارش برنامه نگه داشته شد و صورت '
+              'حساب منتظر پاسخ می ماند', sWhy)
+$$;
+
+-- What a record says when the date it goes with makes no issue time.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BadDateText(sDate text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT format('تاریخ %s صورت حساب تاریخ درستی نیست', sDate) $$;
+
+-- ---------------------------------------------------------------- what the program writes of a record
+
+-- Record iID is not sent: the program's own checks refused it before any
+-- packet was built (sErrors, the builder's messages), or the date it would
+-- go with (sBadDate, when given) makes no issue time. It is refused
+-- ("FAILED") with them as the program's errors, and stays ticked to be put
+-- right.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotBuilt(iID bigint, sErrors text[], sBadDate text DEFAULT NULL)
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE tbl_Movadian AS M
+   SET Status = 'FAILED', IsServerError = 0,
+       Error = FUN_MOVADIAN_CommaList(CASE WHEN sBadDate IS NOT NULL THEN ARRAY[FUN_MOVADIAN_BadDateText(sBadDate)]
+                                           ELSE sErrors END)
+ WHERE M.ID = iID
+$$;
+
+-- Record iID is held back: another packet of its invoice awaits the
+-- authority's answer. It says so, and keeps its state and its tick.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldBack(iID bigint)
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE tbl_Movadian AS M SET Error = FUN_MOVADIAN_OneError(FUN_MOVADIAN_HeldBackText()), IsServerError = 0
+ WHERE M.ID = iID
+$$;

@@ -10,7 +10,8 @@
 -- withdrawn), and says whether it may be sent now. Outcome 'go'; 'gone' (no
 -- longer there, or no longer sendable); 'waits': another packet of its
 -- invoice, or of what it cancels, awaits the authority's answer and no hand
--- let it go, so no second packet is built meanwhile. A main record not sent
+-- let it go, so no second packet is built meanwhile (the record says so,
+-- FUN_MOVADIAN_HoldBack, and stays ticked). A main record not sent
 -- yet follows its invoice's date and number. Done as in
 -- FUN_MOVADIAN_PacketAnswer.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_HoldForSend(bigint, integer);
@@ -35,6 +36,7 @@ BEGIN
               WHERE P.Decision IS NULL AND P.LetGo = 0
                 AND ((vFactor IS NOT NULL AND P.FactorID = vFactor) OR P.MovadianID = iID
                      OR (vRec.Mozo = 3 AND P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(vRec.Marja_TAXID)))) THEN
+    PERFORM FUN_MOVADIAN_HoldBack(iID);
     Outcome := 'waits';
     RETURN;
   END IF;

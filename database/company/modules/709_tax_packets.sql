@@ -53,6 +53,35 @@ SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  ORDER BY P.ID
 $$;
 
+-- The packets of record iID's invoice, or of the record, undecided and not
+-- retired, that no record waits on as its own: asked about before the record
+-- when the user asks about it by hand (what they come to may settle it). A
+-- round asks them only when due (FUN_MOVADIAN_LoosePackets), before any record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsOfRecord(iID bigint)
+RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+   AND (P.MovadianID = iID OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID))
+ ORDER BY P.ID
+$$;
+
+-- The packets undecided under tax id sTaxID, not retired, that no record
+-- waits on as its own: asked about once a packet sent under it was refused
+-- (the authority takes a tax id once: it may hold one of them).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsUnder(sTaxID text)
+RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+   AND P.TAXID = FUN_MOVADIAN_IdKey(sTaxID)
+ ORDER BY P.ID
+$$;
+
 -- The records that await their answer and can be asked about (a reference
 -- number or a uid), of every subject and year, oldest first, that are due to
 -- be asked about at tNow by their packet (FUN_MOVADIAN_AskDue; one whose

@@ -89,29 +89,115 @@ BEGIN
 END
 $$;
 
--- Stores what a send or an inquiry learnt of record iID at tNow: its status
--- and error list, and the tax id, reference number and uid where given (NULL
--- keeps them); only while the record still has the status sBefore (NULL:
--- whatever it has) and the reference number sAskedRefID or the uid sAskedUID
--- that was asked about (NULL: any; compared by their keys): an answer counts
--- for the packet it was asked about, never for a later send of the record.
--- The packet asked about takes the answer whatever became of its record
--- meanwhile (FUN_MOVADIAN_Decide); bLeft false says nothing of it left (the
--- library stopped before the request), and it is no packet. An answer with a
--- text longer than the record holds is refused whole, naming the text. The
--- day and time the packet was sent (sDate, sTime: the send's own; NULL:
--- nothing learnt of it) are written for a status that may not be sent again
--- (the packet may be with the authority): by a send always, by an inquiry
--- only where none is kept, so an answer that comes later keeps the send's
--- time. A record refused after its invoice was deleted goes as the delete
--- would have removed it (it could never be sent without its invoice). Once
--- the record's state is stored, the authority is brought back to the books
--- for it (FUN_MOVADIAN_BringBack). Outcome 'changed' (the record changed
--- meanwhile and took nothing), 'stored' or 'removed'; Done as in
--- FUN_MOVADIAN_PacketAnswer. sAnswer: what the authority said of the packet
--- when the record keeps a state of its own (it did not know the packet:
--- 'NOT_FOUND'; '' nothing came back), so the packet never takes the record's
--- state for the authority's answer; NULL: sStatus is the authority's.
+-- The texts of an answer, each checked against the column it goes to: one
+-- longer than the record holds is refused whole, naming the text.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckAnswer(sStatus text, sTaxID text, sRefID text, sUID text, sDate text,
+                                                    sTime text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
+  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
+  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
+  PERFORM FUN_CheckText(sDate, 'تاریخ ارسال', 10);
+  PERFORM FUN_CheckText(sTime, 'زمان ارسال', 10);
+END
+$$;
+
+-- Record iID takes what a send or an inquiry learnt of it: its status and
+-- error list, and the tax id, reference number and uid where given (NULL
+-- keeps them); only while it still has the status sBefore (NULL: whatever
+-- it has) and the reference number sAskedRefID or the uid sAskedUID that was
+-- asked about (NULL: any; compared by their keys): an answer counts for the
+-- packet it was asked about, never for a later send of the record. The day
+-- and time the packet was sent (sDate, sTime; NULL: nothing learnt of it)
+-- are written for a status that may not be sent again (the packet may be
+-- with the authority): by a send (bSend) always, by an inquiry only where
+-- none is kept, so an answer that comes later keeps the send's time. Stored
+-- false when the record changed meanwhile (or is gone) and took nothing;
+-- its subject and invoice.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordLearnt(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                     sStatus text, sError text, sTaxID text, sRefID text, sUID text,
+                                                     sDate text, sTime text, bSend boolean, OUT Stored boolean,
+                                                     OUT Mozo integer, OUT FactorID bigint)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
+BEGIN
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
+         TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
+         REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
+         UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,
+         Ersal_Date = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sDate
+                           ELSE M.Ersal_Date END,
+         Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
+                           ELSE M.Ersal_Time END
+   WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = FUN_MOVADIAN_Key(sBefore))
+     AND (sAskedRefID IS NULL OR FUN_MOVADIAN_Key(M.REFID) = FUN_MOVADIAN_Key(sAskedRefID))
+     AND (sAskedUID IS NULL OR FUN_MOVADIAN_Key(M.UID) = FUN_MOVADIAN_Key(sAskedUID))
+  RETURNING M.Mozo, M.FactorID INTO Mozo, FactorID;
+  Stored := FOUND;
+END
+$$;
+
+-- What an answer taught of packet iPacketID, asked at tNow: bLeft false,
+-- nothing of it left (the library stopped before the request), and it is no
+-- packet: removed; else it keeps the tax id, reference number and uid the
+-- answer gives (NULL keeps them) and when it was asked.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketLearnt(iPacketID bigint, bLeft boolean, sTaxID text, sRefID text,
+                                                     sUID text, tNow timestamp)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF NOT bLeft THEN
+    DELETE FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID;
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P
+     SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
+         UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID), AskedAt = COALESCE(tNow, P.AskedAt)
+   WHERE P.ID = iPacketID;
+END
+$$;
+
+-- Record iID of subject iMozo and invoice iFactorID, now in state sStatus,
+-- goes as its invoice's delete would have removed it when that invoice is
+-- gone and the state is one the delete removes (refused: it could never be
+-- sent without its invoice). True when removed.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RemoveOrphan(iID bigint, iMozo integer, iFactorID bigint, sStatus text)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF iFactorID IS NULL OR NOT FUN_MOVADIAN_GoesWithInvoice(iMozo, sStatus)
+     OR EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID) THEN
+    RETURN false;
+  END IF;
+  DELETE FROM tbl_Movadian WHERE ID = iID;
+  RETURN true;
+END
+$$;
+
+-- Stores what a send or an inquiry learnt of record iID at tNow
+-- (FUN_MOVADIAN_RecordLearnt), after checking its texts
+-- (FUN_MOVADIAN_CheckAnswer). The packet asked about (FUN_MOVADIAN_PacketOf)
+-- takes the answer whatever became of its record meanwhile
+-- (FUN_MOVADIAN_PacketLearnt, FUN_MOVADIAN_Decide); bLeft false says nothing
+-- of it left, and it is no packet. A record refused after its invoice was
+-- deleted goes as the delete would have removed it
+-- (FUN_MOVADIAN_RemoveOrphan). Once the record's state is stored, the
+-- authority is brought back to the books for it (FUN_MOVADIAN_BringBack).
+-- Outcome 'changed' (the record changed meanwhile and took nothing),
+-- 'stored' or 'removed'; Done as in FUN_MOVADIAN_PacketAnswer. sAnswer: what
+-- the authority said of the packet when the record keeps a state of its own
+-- (it did not know the packet: 'NOT_FOUND'; '' nothing came back), so the
+-- packet never takes the record's state for the authority's answer; NULL:
+-- sStatus is the authority's.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
                                                  boolean, boolean, integer);
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
@@ -125,41 +211,18 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   vPacket bigint;
-  vFactor bigint;
-  vMozo integer;
-  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
+  vRec record;
 BEGIN
-  PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
-  PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
-  PERFORM FUN_CheckText(sRefID, 'شماره پیگیری پاسخ', 255);
-  PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
-  PERFORM FUN_CheckText(sDate, 'تاریخ ارسال', 10);
-  PERFORM FUN_CheckText(sTime, 'زمان ارسال', 10);
+  PERFORM FUN_MOVADIAN_CheckAnswer(sStatus, sTaxID, sRefID, sUID, sDate, sTime);
   Done := '[]';
   vPacket := FUN_MOVADIAN_PacketOf(sAskedUID, sAskedRefID);
   PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], ARRAY[vPacket]);
-  UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
-         TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
-         REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
-         UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,
-         Ersal_Date = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sDate
-                           ELSE M.Ersal_Date END,
-         Ersal_Time = CASE WHEN vSent AND (bSend OR COALESCE(btrim(M.Ersal_Date), '') = '') THEN sTime
-                           ELSE M.Ersal_Time END
-   WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = FUN_MOVADIAN_Key(sBefore))
-     AND (sAskedRefID IS NULL OR FUN_MOVADIAN_Key(M.REFID) = FUN_MOVADIAN_Key(sAskedRefID))
-     AND (sAskedUID IS NULL OR FUN_MOVADIAN_Key(M.UID) = FUN_MOVADIAN_Key(sAskedUID))
-  RETURNING M.Mozo, M.FactorID INTO vMozo, vFactor;
-  Outcome := CASE WHEN FOUND THEN 'stored' ELSE 'changed' END;
-  IF vPacket IS NOT NULL AND NOT bLeft THEN
-    DELETE FROM tbl_MovadianPacket AS P WHERE P.ID = vPacket;
-  ELSIF vPacket IS NOT NULL THEN
-    UPDATE tbl_MovadianPacket AS P
-       SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
-           UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID), AskedAt = COALESCE(tNow, P.AskedAt)
-     WHERE P.ID = vPacket;
-    IF FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
+  SELECT * INTO vRec FROM FUN_MOVADIAN_RecordLearnt(iID, sBefore, sAskedRefID, sAskedUID, sStatus, sError, sTaxID,
+                                                    sRefID, sUID, sDate, sTime, bSend);
+  Outcome := CASE WHEN vRec.Stored THEN 'stored' ELSE 'changed' END;
+  IF vPacket IS NOT NULL THEN
+    PERFORM FUN_MOVADIAN_PacketLearnt(vPacket, bLeft, sTaxID, sRefID, sUID, tNow);
+    IF bLeft AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
       Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode) AS D),
                        '[]');
     END IF;
@@ -167,15 +230,14 @@ BEGIN
   IF Outcome = 'changed' THEN
     RETURN;
   END IF;
-  IF vFactor IS NOT NULL AND FUN_MOVADIAN_GoesWithInvoice(vMozo, sStatus)
-     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
-    DELETE FROM tbl_Movadian WHERE ID = iID;
+  IF FUN_MOVADIAN_RemoveOrphan(iID, vRec.Mozo, vRec.FactorID, sStatus) THEN
     Outcome := 'removed';
     RETURN;
   END IF;
   -- the record's new state may settle what its invoice is owed (a record
   -- refused may take a packet of its invoice the authority accepted)
-  Done := Done || COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_BringBack(ARRAY[vFactor], FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]),
+  Done := Done || COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_BringBack(ARRAY[vRec.FactorID],
+                                                                            FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]),
                                                                             iYearCode) AS D), '[]');
 END
 $$;

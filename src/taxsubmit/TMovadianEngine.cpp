@@ -151,10 +151,9 @@ class TRound {
   const TMovadianEngine& m_e;
 };
 
+// The time of day a user reads on a record; what decides asking is the
+// server's clock alone (FUN_MOVADIAN_Now).
 QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
-
-// The program's clock as the server keeps it (when a packet went and was asked about).
-QString nowStamp() { return DateClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
 
 // The user reads a Persian sentence; the library's own detail goes to the log,
 // without a token an error body might echo.
@@ -285,7 +284,8 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& fun
   QList<TLoosePacket> out;
   TADOQuery q;
   // which packets are asked, and when, is the server's (709_tax_packets.sql)
-  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1(:a)").arg(function), {{"a", arg}});
+  if (arg.isValid()) q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1(:a)").arg(function), {{"a", arg}});
+  else q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1()").arg(function));
   for (q.First(); !q.Eof(); q.Next())
     out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
                         q.FieldByName("REFID").AsString(), q.FieldByName("Yekta").AsString()};
@@ -293,13 +293,13 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& fun
 }
 
 QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {
-  return packets(QStringLiteral("FUN_MOVADIAN_LoosePackets"), QVariant(nowStamp()));
+  return packets(QStringLiteral("FUN_MOVADIAN_LoosePackets"), QVariant());
 }
 
 QList<qint64> TMovadianEngine::AwaitingRecords() {
   QList<qint64> ids;
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords(:t::timestamp)"), {{"t", nowStamp()}});
+  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords()"));
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
 }
@@ -321,9 +321,8 @@ TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredential
 bool TMovadianEngine::AnythingAwaits() {
   TADOQuery q;
   q.Open(m_conn,
-         QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)) "
-                        "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords(:t::timestamp)) AS A"),
-         {{"t", nowStamp()}});
+         QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets()) "
+                        "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords()) AS A"));
   return q.FieldByName("A").AsBoolean();
 }
 
@@ -472,8 +471,7 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c,
   try {
     inTransaction([&] {
       TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
-      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer")
-          .Arg("tNow", nowStamp(), "timestamp");
+      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer");
       call.Exec();
       outcome = packetOutcome(call.Out(QStringLiteral("Outcome")).AsString());
       queued = TQueued::of(call);
@@ -606,7 +604,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     TServerCall mark(m_conn, QStringLiteral("FUN_MOVADIAN_MarkSending"));
     mark.Arg("iID", id, "bigint").Arg("sUID", uid, "text").Arg("sDay", a.day, "text").Arg("sTime", a.time, "text")
         .Arg("iSerial", serialNo, "bigint").Arg("sDate", date, "text").Arg("iIssueMs", issueMs, "bigint")
-        .Arg("sTaxID", madeTaxID, "text").Arg("sYekta", yekta, "text").Arg("tNow", nowStamp(), "timestamp");
+        .Arg("sTaxID", madeTaxID, "text").Arg("sYekta", yekta, "text");
     mark.Exec();
   });
   describe(r);
@@ -774,7 +772,6 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
           .Arg("bSend", s.send, "boolean")
           .Arg("bLeft", s.left, "boolean")
           .Arg("iYearCode", m_year, "integer")
-          .Arg("tNow", nowStamp(), "timestamp")
           .Arg("sAnswer", s.answer, "text");
       call.Exec();
       outcome = storeOutcome(call.Out(QStringLiteral("Outcome")).AsString());

@@ -25,7 +25,6 @@
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
-#include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
@@ -586,8 +585,7 @@ bool TMovadian_ListFactors::RetirePacket(qint64 packetID) {
   if (!MessageService::askDestructive(RetireQuestion())) return false;
   return writeDialog(conn(), DbWork::Record, [&] {
            TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_RetirePacket"));
-           call.Arg("iPacketID", packetID, "bigint")
-               .Arg("tNow", DateClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), "timestamp");
+           call.Arg("iPacketID", packetID, "bigint");
            call.Exec();
          }) != TDialogWrite::Again;
 }

@@ -8,6 +8,7 @@
 
 #include "PacketsFixture.h"
 #include "PictureCheck.h"
+#include "ServerClock.h"
 #include "TfrmMovadianPackets.h"
 #include "date/DateClock.h"
 #include "db/ServerCall.h"
@@ -24,8 +25,16 @@ class LostPacketsTest : public PacketsTest {
     PacketsTest::SetUp();
     if (HasFatalFailure()) return;
     hooks.install(&DateClock::setNow, [this] { return now; });
+    at(now);
+  }
+  // The time is t now: on the server's clock, which decides the asks, and on
+  // this computer's.
+  void at(const QDateTime& t) {
+    now = t;
+    clock.SetTo(t, {&dm->MainADOConnection, fixture.get()});
   }
   QDateTime now = QDateTime(QDate(2024, 6, 10), QTime(10, 0));
+  ServerClock clock;
 
   // Sale s sent and lost by the authority: its main record.
   QString sentAndLost(TMovadian_ListFactors& c, const Sale& s) {
@@ -79,11 +88,11 @@ TEST_F(LostPacketsTest, ALostPacketIsAskedAboutAtEveryRoundForADayThenOnceADay) 
   const QDateTime sent = now;
   for (const Step& k : steps) {
     SCOPED_TRACE(QStringLiteral("%1 minutes after").arg(k.minutes).toStdString());
-    now = sent.addSecs(k.minutes * 60);
+    at(sent.addSecs(k.minutes * 60));
     EXPECT_EQ(asksOf(c, uids), QList<int>(3, k.asked ? 1 : 0));
   }
   // a send asks them no more than a group inquiry does
-  now = now.addSecs(3600);
+  at(now.addSecs(3600));
   fake->ClearLog();
   collect(c);
   c.SEND_SORATHESAB();
@@ -102,7 +111,7 @@ TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
       .Arg("TasviehDefault", 1, "integer").Arg("NewKey", QString::fromStdString(other.privatePem), "text")
       .Arg("CSR", "", "text").Arg("CodeECO", kSellerCode, "text");
   save.Exec();
-  now = now.addSecs(3600);
+  at(now.addSecs(3600));
   fake->ClearLog();
   c.ESTELAM_List();
   const auto log = fake->Log(FakeTaxAuthority::kByUid);
@@ -118,7 +127,7 @@ TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
 TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
   TMovadian_ListFactors c(nullptr, dm.get());
   const QString uid = lostPacket(c);
-  now = now.addSecs(3600);
+  at(now.addSecs(3600));
   c.ESTELAM_List();
   const QList<TUnansweredPacket> seen = c.UnansweredPackets();
   ASSERT_EQ(seen.size(), 1);
@@ -148,7 +157,7 @@ TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
     EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", uid}}), yes ? "1" : "0");
   }
   // retired: not asked at the rounds, nor holding anything back; still seen and asked by hand
-  now = now.addSecs(7 * 24 * 3600);
+  at(now.addSecs(7 * 24 * 3600));
   EXPECT_EQ(asksOf(c, {uid}), QList<int>{0});
   const QList<TUnansweredPacket> still = c.UnansweredPackets();
   ASSERT_EQ(still.size(), 1);

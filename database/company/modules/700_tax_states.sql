@@ -58,6 +58,23 @@ RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT FUN_MOVADIAN_Key(sUID) <> '' OR FUN_MOVADIAN_Key(sRefID) <> '' $$;
 
+-- ---------------------------------------------------------------- the one clock
+
+-- The time every decision about asking the authority is taken by: when a
+-- packet went, when it was last asked, whether it is due, when it was
+-- retired. The database server's own clock, never a computer's (one a year
+-- ahead or days behind would ask for every other computer), shifted by the
+-- session's setting kelvaro.clock_shift when it holds an interval ('3 days
+-- 02:00', '-1 year'): only tests set it, to move the server's clock without
+-- waiting; empty or missing shifts nothing.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Now()
+RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT localtimestamp + COALESCE(NULLIF(btrim(current_setting('kelvaro.clock_shift', true)), '')::interval,
+                                 interval '0')
+$$;
+
 -- ---------------------------------------------------------------- what a state means
 
 -- What the user does about a record that waits for its answer: wait for the

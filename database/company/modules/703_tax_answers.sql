@@ -57,13 +57,15 @@ $$;
 -- ---------------------------------------------------------------- storing an answer
 
 -- What the authority said of packet iPacketID, one no record waits on as its
--- own (FUN_MOVADIAN_LoosePackets), asked at tNow. Outcome 'accepted',
--- 'refused' or 'undecided' (kept, asked again when due; an empty status:
--- nothing came back), or 'settled' when another computer stored its decision
--- meanwhile; Done what was written to bring the authority back to the books.
+-- own (FUN_MOVADIAN_LoosePackets). Outcome 'accepted', 'refused' or
+-- 'undecided' (kept, asked again when due; an empty status: nothing came
+-- back, which is no ask and leaves when it was last asked as it was), or
+-- 'settled' when another computer stored its decision meanwhile; Done what
+-- was written to bring the authority back to the books.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer, timestamp);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketAnswer(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
-                                                     tNow timestamp DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
+                                                     OUT Outcome text, OUT Done jsonb)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -72,7 +74,6 @@ BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
   Done := '[]';
   IF FUN_MOVADIAN_Key(sStatus) = '' THEN
-    UPDATE tbl_MovadianPacket AS P SET AskedAt = COALESCE(tNow, P.AskedAt) WHERE P.ID = iPacketID;
     Outcome := 'undecided';
     RETURN;
   END IF;
@@ -82,7 +83,7 @@ BEGIN
     Outcome := 'settled';
     RETURN;
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET AskedAt = COALESCE(tNow, P.AskedAt) WHERE P.ID = iPacketID;
+  UPDATE tbl_MovadianPacket AS P SET AskedAt = FUN_MOVADIAN_Now() WHERE P.ID = iPacketID;
   Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode) AS D), '[]');
   Outcome := CASE FUN_MOVADIAN_Decision(sStatus) WHEN 'S' THEN 'accepted' WHEN 'F' THEN 'refused'
                   ELSE 'undecided' END;
@@ -144,12 +145,14 @@ BEGIN
 END
 $$;
 
--- What an answer taught of packet iPacketID, asked at tNow: bLeft false,
--- nothing of it left (the library stopped before the request), and it is no
--- packet: removed; else it keeps the tax id, reference number and uid the
--- answer gives (NULL keeps them) and when it was asked.
+-- What an answer taught of packet iPacketID: bLeft false, nothing of it
+-- left (the library stopped before the request), and it is no packet:
+-- removed; else it keeps the tax id, reference number and uid the answer
+-- gives (NULL keeps them), and, when the authority answered about it
+-- (bAnswered: a state of the authority's own, not one of the program's for a
+-- send or inquiry that reached nobody), that it was asked now.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketLearnt(iPacketID bigint, bLeft boolean, sTaxID text, sRefID text,
-                                                     sUID text, tNow timestamp)
+                                                     sUID text, bAnswered boolean)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -160,7 +163,8 @@ BEGIN
   END IF;
   UPDATE tbl_MovadianPacket AS P
      SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
-         UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID), AskedAt = COALESCE(tNow, P.AskedAt)
+         UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID),
+         AskedAt = CASE WHEN bAnswered THEN FUN_MOVADIAN_Now() ELSE P.AskedAt END
    WHERE P.ID = iPacketID;
 END
 $$;
@@ -183,7 +187,7 @@ BEGIN
 END
 $$;
 
--- Stores what a send or an inquiry learnt of record iID at tNow
+-- Stores what a send or an inquiry learnt of record iID
 -- (FUN_MOVADIAN_RecordLearnt), after checking its texts
 -- (FUN_MOVADIAN_CheckAnswer). The packet asked about (FUN_MOVADIAN_PacketOf)
 -- takes the answer whatever became of its record meanwhile
@@ -202,11 +206,13 @@ DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text,
                                                  boolean, boolean, integer);
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
                                                  boolean, boolean, integer, timestamp);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean, boolean, integer, timestamp, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
                                                     sStatus text, sError text, sTaxID text, sRefID text, sUID text,
                                                     sDate text, sTime text, bSend boolean, bLeft boolean DEFAULT true,
-                                                    iYearCode integer DEFAULT NULL, tNow timestamp DEFAULT NULL,
-                                                    sAnswer text DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
+                                                    iYearCode integer DEFAULT NULL, sAnswer text DEFAULT NULL,
+                                                    OUT Outcome text, OUT Done jsonb)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -221,7 +227,10 @@ BEGIN
                                                     sRefID, sUID, sDate, sTime, bSend);
   Outcome := CASE WHEN vRec.Stored THEN 'stored' ELSE 'changed' END;
   IF vPacket IS NOT NULL THEN
-    PERFORM FUN_MOVADIAN_PacketLearnt(vPacket, bLeft, sTaxID, sRefID, sUID, tNow);
+    -- a round that reached nobody is no ask
+    PERFORM FUN_MOVADIAN_PacketLearnt(vPacket, bLeft, sTaxID, sRefID, sUID,
+                                      (SELECT S.Found IS NOT NULL FROM FUN_MOVADIAN_StateOf(COALESCE(sAnswer, sStatus)) AS S)
+                                      AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '');
     IF bLeft AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
       Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode) AS D),
                        '[]');

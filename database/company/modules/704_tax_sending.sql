@@ -93,13 +93,14 @@ $$;
 -- (tbl_MovadianPacket) whole: its uid sUID, serial iSerial, date sDate and
 -- issue time iIssueMs, the tax id sTaxID they make under the fiscal id sYekta
 -- (the record shows it from now on), what it carries of the books, sent on
--- day sDay at sTime (tNow on the program's clock). Committed before the request: whatever becomes of the
--- answer, the packet is known by its tax id and asked about from now on, and
--- the record is never sent a second time meanwhile.
+-- day sDay at sTime (as the user reads it; when it went on the server's
+-- clock, FUN_MOVADIAN_Now, decides its asks). Committed before the request:
+-- whatever becomes of the answer, the packet is known by its tax id and asked
+-- about from now on, and the record is never sent a second time meanwhile.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_MarkSending(bigint, text, text, text);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_MarkSending(bigint, text, text, text, bigint, text, bigint, text, text, timestamp);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MarkSending(iID bigint, sUID text, sDay text, sTime text, iSerial bigint,
-                                                    sDate text, iIssueMs bigint, sTaxID text, sYekta text,
-                                                    tNow timestamp DEFAULT NULL)
+                                                    sDate text, iIssueMs bigint, sTaxID text, sYekta text)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -117,7 +118,7 @@ BEGIN
          vRec.KindSorat, vRec.Olgo, COALESCE(vRec.Mozo, 1), iSerial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID),
          FUN_MOVADIAN_IdKey(sTaxID), FUN_MOVADIAN_IdKey(sUID), sDay, sTime,
          CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2) THEN FUN_MOVADIAN_BooksPrint(H.FactorID) END,
-         nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, tNow
+         nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, FUN_MOVADIAN_Now()
     FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
   UPDATE tbl_Movadian AS M
      SET Status = 'SENDING', UID = FUN_MOVADIAN_Key(sUID), REFID = NULL, TAXID = FUN_MOVADIAN_Key(sTaxID),

@@ -5,19 +5,20 @@
 
 -- ---------------------------------------------------------------- what is asked about, and when
 
--- Whether a packet is asked about at a send or group inquiry at tNow (NULL:
--- whenever): at every one while the authority may still be deciding it (it
--- went less than a day ago, or the authority said it knows it), and once a
--- day after that while the authority does not find it, so that packets lost
--- on their way cost a send no more as they pile up. tSent and tAsked when it
--- went and was last asked (NULL: not known, not asked), sAnswer the last
--- answer the authority gave about it.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskDue(tSent timestamp, tAsked timestamp, sAnswer text, tNow timestamp)
+-- Whether a packet is due to be asked about by a send or group inquiry now
+-- (FUN_MOVADIAN_Now, the server's clock): at every one while the authority
+-- may still be deciding it (it went less than a day ago, or the authority
+-- said it knows it), and once a day after that while the authority does not
+-- find it, so that packets lost on their way cost a send no more as they
+-- pile up. tSent and tAsked when it went and when the authority last
+-- answered about it (NULL: not known, never), sAnswer that last answer.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_AskDue(timestamp, timestamp, text, timestamp);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskDue(tSent timestamp, tAsked timestamp, sAnswer text)
 RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT tNow IS NULL OR tAsked IS NULL OR tAsked <= tNow - interval '1 day'
-    OR COALESCE(tSent, '-infinity') > tNow - interval '1 day'
+SELECT tAsked IS NULL OR tAsked <= FUN_MOVADIAN_Now() - interval '1 day'
+    OR COALESCE(tSent, '-infinity') > FUN_MOVADIAN_Now() - interval '1 day'
     OR COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(sAnswer) AS S), false)
 $$;
 
@@ -37,18 +38,17 @@ $$;
 
 -- The packets still undecided that no record waits on as its own (let go by
 -- hand, of records removed, of invoices deleted), not retired, that are due
--- to be asked about at tNow (FUN_MOVADIAN_AskDue), with the fiscal id each
--- went under. Asked about at a send or group inquiry
--- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
--- (FUN_MOVADIAN_AwaitingRecords).
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets(tNow timestamp DEFAULT NULL)
+-- to be asked about now (FUN_MOVADIAN_AskDue), with the fiscal id each went
+-- under. Asked about at a send or group inquiry (FUN_MOVADIAN_PacketAnswer);
+-- a record that waits is asked about itself (FUN_MOVADIAN_AwaitingRecords).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets(timestamp);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets()
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow)
+   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
  ORDER BY P.ID
 $$;
@@ -84,10 +84,10 @@ $$;
 
 -- The records that await their answer and can be asked about (a reference
 -- number or a uid), of every subject and year, oldest first, that are due to
--- be asked about at tNow by their packet (FUN_MOVADIAN_AskDue; one whose
--- packet the books did not keep, always), with the fiscal id it went under.
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_AwaitingRecords();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitingRecords(tNow timestamp DEFAULT NULL)
+-- be asked about now by their packet (FUN_MOVADIAN_AskDue; one whose packet
+-- the books did not keep, always), with the fiscal id it went under.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_AwaitingRecords(timestamp);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitingRecords()
 RETURNS TABLE (ID bigint, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
@@ -96,7 +96,7 @@ SELECT M.ID, P.Yekta FROM tbl_Movadian AS M
   JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
   LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID)
  WHERE S.Awaits AND FUN_MOVADIAN_Askable(M.UID, M.REFID)
-   AND (P.ID IS NULL OR FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow))
+   AND (P.ID IS NULL OR FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer))
  ORDER BY M.ID
 $$;
 
@@ -121,12 +121,13 @@ SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.RE
  ORDER BY P.ID
 $$;
 
--- Retires packet iPacketID at tNow, as the user asked: one undecided that no
+-- Retires packet iPacketID now (FUN_MOVADIAN_Now), as the user asked: one undecided that no
 -- record waits on is no longer asked about at a send or group inquiry and
 -- holds nothing back; it stays recorded, and is still decided by the
 -- authority's answer when the user asks about it by hand. Refused, saying
 -- why, for one decided, one a record waits on, or one retired already.
-CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint, tNow timestamp)
+DROP FUNCTION IF EXISTS SP_MOVADIAN_RetirePacket(bigint, timestamp);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -146,6 +147,6 @@ BEGIN
     RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
       USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = tNow, LetGo = 1 WHERE P.ID = iPacketID;
+  UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = FUN_MOVADIAN_Now(), LetGo = 1 WHERE P.ID = iPacketID;
 END
 $$;

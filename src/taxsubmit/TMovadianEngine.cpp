@@ -305,6 +305,7 @@ QList<qint64> TMovadianEngine::AwaitingRecords() {
 }
 
 TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredentials& c) {
+  Asks.clear();
   TMovadianResult r;
   TADOQuery q;
   q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM tbl_MovadianPacket WHERE ID = :id"),
@@ -314,7 +315,7 @@ TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredential
   if (Progress) Progress(1, 1);
   askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
                          q.FieldByName("Yekta").AsString()},
-            c, r);
+            TAskWhy::ByHand, c, r);
   return r;
 }
 
@@ -329,10 +330,12 @@ bool TMovadianEngine::AnythingAwaits() {
 void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll,
                             const TTaxCredentials& c, TMovadianResult& r) {
   const QList<TLoosePacket> loose = loosePackets();
-  // the records awaiting an answer: those given first, then every other
+  // the records awaiting an answer: those given first (the list's, asked by
+  // hand whether due or not), then every other that is due
   QList<qint64> waiting;
   for (qint64 id : first)
     if (!waiting.contains(id)) waiting << id;
+  const QSet<qint64> byHand(first.cbegin(), first.cend());
   for (qint64 id : AwaitingRecords())
     if (!waiting.contains(id)) waiting << id;
   QList<qint64> sending;
@@ -352,11 +355,11 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   // packets no record waits on first: what they come to may settle a record
   for (const TLoosePacket& p : loose) {
     next();
-    askPacket(p, c, r);
+    askPacket(p, TAskWhy::Due, c, r);
   }
   for (qint64 id : waiting) {
     next();
-    const TMovadianInquiry one = inquire(id, c, false);
+    const TMovadianInquiry one = inquire(id, c, byHand.contains(id) ? TAskWhy::ByHand : TAskWhy::Due, false);
     addTo(r, one);
     // a send lists every record it looked at, an inquiry those it asked about
     if (one.Asked || listAll) Handled << id;
@@ -402,6 +405,7 @@ void TMovadianEngine::settleUndecided(const QList<TLoosePacket>& asked, TMovadia
 
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
   Handled.clear();
+  Asks.clear();
   SentIDs.clear();
   TMovadianResult r;
   round({}, ticked, true, c, r);
@@ -412,6 +416,7 @@ TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCre
 
 TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTaxCredentials& c) {
   Handled.clear();
+  Asks.clear();
   TMovadianResult r;
   // only a record awaiting its answer has something to ask about: the others
   // are left out at once, not read back one by one
@@ -457,7 +462,14 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
 
 // ---------------------------------------------------------------- packets no record waits on
 
-void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r) {
+void TMovadianEngine::asking(bool packet, qint64 id, TAskWhy why) {
+  const TMovadianAsk ask{packet, id, why};
+  Asks << ask;
+  if (Asking) Asking(ask);
+}
+
+void TMovadianEngine::askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCredentials& c, TMovadianResult& r) {
+  asking(true, p.id, why);
   QString status, errors, error;
   const bool ran = askAuthority(p.uid.trimmed(), p.refid.trimmed(), credentialsFor(p.yekta, c), status, errors, error);
   logLibraryDetail("inquiry of packet", p.id, error);
@@ -502,9 +514,10 @@ TTaxCredentials TMovadianEngine::credentialsFor(const QString& yekta, const TTax
   return c;
 }
 
-bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r) {
+bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, TAskWhy why, const TTaxCredentials& c,
+                               TMovadianInquiry& r) {
   TMovadianResult asked;
-  for (const TLoosePacket& p : packets) askPacket(p, c, asked);
+  for (const TLoosePacket& p : packets) askPacket(p, why, c, asked);
   r.Queued << asked.Queued;
   r.Corrections += asked.Corrected;
   r.Cancellations += asked.Cancelled;
@@ -659,15 +672,18 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   step(Step::Stored, id);
   // refused while an earlier packet under the same tax id is undecided: the
   // authority may be keeping that one (it takes a tax id once), asked now
-  if (r.Refused) askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), madeTaxID), c, r);
+  if (r.Refused) askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), madeTaxID), TAskWhy::Refusal, c, r);
   return true;
 }
 
 // ---------------------------------------------------------------- records awaiting an answer
 
-TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) { return inquire(id, c, true); }
+TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
+  Asks.clear();
+  return inquire(id, c, TAskWhy::ByHand, true);
+}
 
-TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, bool byHand) {
+TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, TAskWhy why, bool packetsFirst) {
   TMovadianInquiry r;
   TADOQuery rec;
   rec.Open(m_conn,
@@ -692,7 +708,7 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, b
   if (!m_states.Of(r.Before).Awaits) return r;
   // asked by hand: the packets of its invoice no record waits on first, what
   // they come to may settle it (a round asked those due before any record)
-  if (byHand && askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsOfRecord"), id), c, r)) {
+  if (packetsFirst && askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsOfRecord"), id), why, c, r)) {
     rec.Requery();
     r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
     describe(r);
@@ -707,6 +723,7 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, b
   }
   QString status, errors, error;
   const bool byUid = refid.isEmpty();
+  asking(false, id, why);
   const bool ran = askAuthority(byUid ? uid : QString(), refid, credentialsFor(rec.FieldByName("Yekta").AsString(), c),
                                 status, errors, error);
   r.Asked = true;

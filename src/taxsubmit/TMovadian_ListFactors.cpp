@@ -1,5 +1,7 @@
 #include "TMovadian_ListFactors.h"
 
+#include <QScopeGuard>
+
 #include "TMoavdianSEND.h"
 #include "core/Exceptions.h"
 #include "db/ServerCall.h"
@@ -299,6 +301,7 @@ std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
     if (Pause) Pause(ms);
   };
   e->Between = Between;
+  e->Asking = Asking;
   // the list shows a record's new state at once, not when the round ends;
   // showing it never stops the round (the list is read whole at its end)
   e->RecordChanged = [this](qint64 id) {
@@ -319,6 +322,7 @@ QList<qint64> TMovadian_ListFactors::listedIDs() const {
 }
 
 TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
+  LastAsks.clear();
   if (!ValidateBeforSEND()) return {};
   const TTaxCredentials c = credentials();
   // from now on the list shows the ticked records only
@@ -330,6 +334,8 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   const QList<qint64> ticked = listedIDs();
   auto e = engine();
   TMovadianResult r;
+  // whatever ends the send, what it asked is known
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
   try {
     r = e->Send(ticked, c);
   } catch (const EConnectionLost&) {
@@ -349,14 +355,18 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
 }
 
 TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
+  LastAsks.clear();
   auto e = engine();
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
   return e->InquireRecord(movadianID, credentials());
 }
 
 TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   const QList<qint64> ids = listedIDs();
   auto e = engine();
+  LastAsks.clear();
   if (ids.isEmpty() && !e->AnythingAwaits()) return {};
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
   const TMovadianResult r = e->Inquire(ids, credentials());
   // the list keeps the records it showed, with their new states; an empty
   // list shows those it asked about

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include "TMovadian_ListFactors.h"
@@ -560,7 +561,11 @@ QList<TUnansweredPacket> TMovadian_ListFactors::UnansweredPackets() {
   return out;
 }
 
-TMovadianResult TMovadian_ListFactors::AskPacket(qint64 packetID) { return engine()->AskPacket(packetID, credentials()); }
+TMovadianResult TMovadian_ListFactors::AskPacket(qint64 packetID) {
+  auto e = engine();
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
+  return e->AskPacket(packetID, credentials());
+}
 
 QString TMovadian_ListFactors::PacketAnswerText(const TMovadianResult& r) {
   QStringList lines;

@@ -542,6 +542,10 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     r.Reason = m_states.BusyText();
     return false;
   }
+  // its retired packets first: the authority may hold one, and the record
+  // then takes it rather than going again, maybe under another tax id
+  TMovadianInquiry before;
+  askLoose(packets(QStringLiteral("FUN_MOVADIAN_RetiredOfRecord"), id), TAskWhy::BeforeSend, c, before);
   QString json, serial, date;
   qint64 issueMs = -1;
   QString madeTaxID;
@@ -620,6 +624,12 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
         .Arg("sTaxID", madeTaxID, "text").Arg("sYekta", yekta, "text");
     mark.Exec();
   });
+  // what the asks before it brought comes first
+  r.Queued = before.Queued + r.Queued;
+  r.Corrections += before.Corrections;
+  r.Cancellations += before.Cancellations;
+  r.Takings += before.Takings;
+  r.Cancelled = r.Cancelled || before.Cancelled;
   describe(r);
   if (RecordChanged) RecordChanged(id);
   if (json.isEmpty()) return false;
@@ -687,7 +697,7 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, T
   TMovadianInquiry r;
   TADOQuery rec;
   rec.Open(m_conn,
-           QStringLiteral("SELECT M.Status, M.REFID, M.UID, P.Yekta FROM tbl_Movadian AS M "
+           QStringLiteral("SELECT M.Status, M.REFID, M.UID, M.TAXID, P.Yekta FROM tbl_Movadian AS M "
                           "LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID) "
                           "WHERE M.ID = :id"),
            {{"id", id}});
@@ -755,6 +765,11 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, T
   storeAnswer(id, a, r);
   describe(r);
   step(Step::Stored, id);
+  // refused: the authority takes a tax id once, so it may hold another
+  // packet under this one, retired or not, which the record then takes
+  if (r.Refused && !a.status.isEmpty())
+    askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), rec.FieldByName("TAXID").AsString()), TAskWhy::Refusal,
+             c, r);
   return r;
 }
 

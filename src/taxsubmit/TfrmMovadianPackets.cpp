@@ -25,8 +25,9 @@ QStringList TUnansweredPacketsModel::Titles() {
 QVariant TUnansweredPacketsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Rows.size()) return {};
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-  if (role != Qt::DisplayRole) return {};
   const TUnansweredPacket& p = Rows[index.row()];
+  if (role == Qt::ToolTipRole && index.column() == 7 && !p.Why.isEmpty()) return p.Why;
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case 0: return p.FactorNum;
     case 1: return p.Subject;

@@ -45,14 +45,15 @@ class LostPacketsTest : public PacketsTest {
     c.SEND_SORATHESAB();
     return id;
   }
-  // A sale sent, lost by the authority, let go and deleted: its packet is
-  // asked about with no record waiting on it. Its uid.
-  QString lostPacket(TMovadian_ListFactors& c) {
+  // A sale sent, lost by the authority, its record removed by hand and the
+  // sale deleted (or kept): its packet is asked about with no record waiting
+  // on it. Its uid.
+  QString lostPacket(TMovadian_ListFactors& c, bool deleted = true) {
     const Sale s = sale();
     const QString id = sentAndLost(c, s);
     const QString uid = field(id, "UID");
     letGo(c, id, true);
-    deleteInvoice(s.n);
+    if (deleted) deleteInvoice(s.n);
     return uid;
   }
   // How many times the authority was asked about each uid by a group inquiry now.
@@ -121,46 +122,59 @@ TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
   EXPECT_EQ(fake->AllProblems(), "");
 }
 
-// The user sees the packet, and retires it after a question that says what
-// it risks: it is no longer asked about at a round, stays recorded, and may
-// still be asked about by hand; "no" retires nothing.
+// The user sees the packets, and retires one after a question that says what
+// retiring does: it is no longer asked about at a round, stays recorded, and
+// may still be asked about by hand; "no" retires nothing. A packet of a sale
+// deleted since is not retired: should the authority hold it, its
+// cancellation is owed, and the refusal says so.
 TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
   TMovadian_ListFactors c(nullptr, dm.get());
-  const QString uid = lostPacket(c);
+  const QString uid = lostPacket(c, false), ofDeleted = lostPacket(c, true);
   at(now.addSecs(3600));
   c.ESTELAM_List();
   const QList<TUnansweredPacket> seen = c.UnansweredPackets();
-  ASSERT_EQ(seen.size(), 1);
-  EXPECT_FALSE(seen[0].TaxID.isEmpty());
-  EXPECT_EQ(seen[0].Said, QStringLiteral("پیدا نشد"));
-  EXPECT_FALSE(seen[0].Asked.isEmpty());
-  EXPECT_TRUE(seen[0].Subject.contains(QStringLiteral("فاکتور حذف شده")));
+  ASSERT_EQ(seen.size(), 2);
+  for (const TUnansweredPacket& p : seen) {
+    EXPECT_FALSE(p.TaxID.isEmpty());
+    EXPECT_EQ(p.Said, QStringLiteral("پیدا نشد"));
+    EXPECT_FALSE(p.Asked.isEmpty());
+  }
+  EXPECT_FALSE(seen[0].Subject.contains(QStringLiteral("فاکتور حذف شده")));
+  EXPECT_TRUE(seen[1].Subject.contains(QStringLiteral("فاکتور حذف شده")));
   {
-    // the window shows every column of it whole
+    // the window shows every column of them whole
     TfrmMovadianPackets w;
     w.Read = [&] { return c.UnansweredPackets(); };
     w.Reload();
     PictureCheck pic(&w, QSize(1600, 1000));
     pic.save("tax_unanswered_packets");
     const QTableView* g = w.grdPackets;
-    for (int col = 0; col < w.Model->columnCount(); ++col) {
-      const QString text = w.Model->index(0, col).data().toString();
-      EXPECT_LE(g->fontMetrics().horizontalAdvance(text), g->columnWidth(col)) << text.toStdString();
-    }
+    for (int row = 0; row < w.Model->rowCount(); ++row)
+      for (int col = 0; col < w.Model->columnCount(); ++col) {
+        const QString text = w.Model->index(row, col).data().toString();
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(text), g->columnWidth(col)) << text.toStdString();
+      }
   }
   for (const bool yes : {false, true}) {
     answers.entries.clear();
     answers.answers = {yes};
     c.RetirePacket(seen[0].ID);
     ASSERT_EQ(answers.entries.size(), 1);
-    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است فاکتور دو بار نزد سازمان بماند")));
+    EXPECT_EQ(answers.texts()[0], TMovadian_ListFactors::RetireQuestion());
     EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", uid}}), yes ? "1" : "0");
   }
+  // the deleted sale's packet: refused in words, and still asked about
+  answers.entries.clear();
+  answers.answers = {true};
+  c.RetirePacket(seen[1].ID);
+  EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("فاکتور این بسته حذف شده است")))
+      << answers.texts().join('|').toStdString();
+  EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", ofDeleted}}), "0");
   // retired: not asked at the rounds, nor holding anything back; still seen and asked by hand
   at(now.addSecs(7 * 24 * 3600));
-  EXPECT_EQ(asksOf(c, {uid}), QList<int>{0});
+  EXPECT_EQ(asksOf(c, {uid, ofDeleted}), (QList<int>{0, 1}));
   const QList<TUnansweredPacket> still = c.UnansweredPackets();
-  ASSERT_EQ(still.size(), 1);
+  ASSERT_EQ(still.size(), 2);
   EXPECT_TRUE(still[0].State.startsWith(QStringLiteral("کنار گذاشته در ")));
   fake->ClearLog();
   c.AskPacket(still[0].ID);

@@ -36,10 +36,55 @@ SELECT iLetGo = 0
                        OR (sRefID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = sRefID)))
 $$;
 
+-- Why retired packet iPacketID is still asked about by itself: what the books
+-- would owe the authority should it hold the packet, which nothing else
+-- would find. A main packet of a sale deleted since (its cancellation); of a
+-- sale another main of which went under another tax id and may be held,
+-- sent and undecided or accepted (a cancellation of one of the two); a
+-- correction of a sale another correction of which went under another tax
+-- id after it and may be held (the authority keeps the one it took last).
+-- NULL: retiring it holds (nothing else of the sale went under another tax
+-- id; sent again under its own, a refusal as a duplicate asks it).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StillNeeded(iPacketID bigint)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT CASE
+         WHEN P.Decision IS NOT NULL THEN NULL
+         WHEN P.Mozo = 1 AND P.FactorID IS NULL
+         THEN 'فاکتور این بسته حذف شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب ابطالی آن لازم '
+              'است، پس تا پاسخ آن معلوم نشود پرسیده می شود'
+         WHEN P.Mozo = 1
+              AND (EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
+                            WHERE O.FactorID = P.FactorID AND O.Mozo = 1 AND O.ID <> P.ID
+                              AND O.TAXID IS DISTINCT FROM P.TAXID AND O.Decision IS DISTINCT FROM 'F')
+                   OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                               WHERE M.FactorID = P.FactorID AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status)
+                                 AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID))
+         THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
+              'بپذیرد صورت حساب ابطالی یکی از آنها لازم است، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
+         WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL
+              AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
+                           WHERE O.FactorID = P.FactorID AND O.Mozo = 2 AND O.ID <> P.ID
+                             AND O.TAXID IS DISTINCT FROM P.TAXID AND O.Decision IS DISTINCT FROM 'F'
+                             AND O.SentSeq > P.SentSeq)
+         THEN 'صورت حساب اصلاحی دیگری از همین فاکتور پس از این بسته فرستاده شده است؛ سازمان امور مالیاتی آخرین '
+              'اصلاحی را که بپذیرد نگه می دارد، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
+       END
+  FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
+$$;
+
+-- Whether packet iPacketID, undecided, is asked about by itself: not retired,
+-- or retired but still needed (FUN_MOVADIAN_StillNeeded).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedByItself(iPacketID bigint, iRetired smallint)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT iRetired = 0 OR FUN_MOVADIAN_StillNeeded(iPacketID) IS NOT NULL $$;
+
 -- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), not retired, that are due
--- to be asked about now (FUN_MOVADIAN_AskDue), with the fiscal id each went
--- under. Asked about at a send or group inquiry (FUN_MOVADIAN_PacketAnswer);
+-- hand, of records removed, of invoices deleted), not retired or retired but
+-- still needed (FUN_MOVADIAN_AskedByItself), that are due to be asked about
+-- now (FUN_MOVADIAN_AskDue), with the fiscal id each went under. Asked about at a send or group inquiry (FUN_MOVADIAN_PacketAnswer);
 -- a record that waits is asked about itself (FUN_MOVADIAN_AwaitingRecords).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets(timestamp);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets()
@@ -47,38 +92,60 @@ RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+ WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
    AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
+   AND FUN_MOVADIAN_AskedByItself(P.ID, P.Retired)
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
  ORDER BY P.ID
 $$;
 
--- The packets of record iID's invoice, or of the record, undecided and not
--- retired, that no record waits on as its own: asked about before the record
--- when the user asks about it by hand (what they come to may settle it). A
--- round asks them only when due (FUN_MOVADIAN_LoosePackets), before any record.
+-- The packets of record iID's invoice, or of the record, undecided (retired
+-- ones too), that no record waits on as its own: asked about before the
+-- record when the user asks about it by hand (what they come to may settle
+-- it). A round asks them only when due (FUN_MOVADIAN_LoosePackets), before
+-- any record.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsOfRecord(iID bigint)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+ WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
    AND (P.MovadianID = iID OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID))
  ORDER BY P.ID
 $$;
 
--- The packets undecided under tax id sTaxID, not retired, that no record
--- waits on as its own: asked about once a packet sent under it was refused
--- (the authority takes a tax id once: it may hold one of them).
+-- The packets undecided under tax id sTaxID, retired ones too, that no
+-- record waits on as its own: asked about once a packet sent under it was
+-- refused (the authority takes a tax id once: it may hold one of them, and
+-- the books then take it).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsUnder(sTaxID text)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+ WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
    AND P.TAXID = FUN_MOVADIAN_IdKey(sTaxID)
+ ORDER BY P.ID
+$$;
+
+-- The retired packets, undecided, of record iID, or of its invoice and its
+-- subject (a main record's earlier mains, a correction's earlier
+-- corrections), that no record waits on as its own: asked about before the
+-- record is sent, since it may go under another tax id (the invoice dated
+-- again, another fiscal id) and the authority may hold one of them; the
+-- record then takes it instead of going again.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RetiredOfRecord(iID bigint)
+RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
+ WHERE P.Decision IS NULL AND P.Retired = 1 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+   AND (P.MovadianID = iID
+        OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                    WHERE M.ID = iID AND M.FactorID = P.FactorID AND COALESCE(M.Mozo, 1) = P.Mozo AND P.Mozo IN (1, 2)))
  ORDER BY P.ID
 $$;
 
@@ -105,27 +172,34 @@ $$;
 -- The packets still undecided that no record waits on as its own (let go by
 -- hand, of records removed, of invoices deleted), retired ones too, for the
 -- user to see: what each went as, when it went and was last asked about,
--- the authority's last answer, and whether it is retired.
+-- the authority's last answer, whether it is retired, and why it is still
+-- asked about by itself (FUN_MOVADIAN_StillNeeded).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_UnansweredPackets();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
 RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
                UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
-               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean)
+               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean, Needed text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
        P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt,
-       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID)
+       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID),
+       FUN_MOVADIAN_StillNeeded(P.ID)
   FROM tbl_MovadianPacket AS P
  WHERE P.Decision IS NULL
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
  ORDER BY P.ID
 $$;
 
--- Retires packet iPacketID now (FUN_MOVADIAN_Now), as the user asked: one undecided that no
--- record waits on is no longer asked about at a send or group inquiry and
--- holds nothing back; it stays recorded, and is still decided by the
--- authority's answer when the user asks about it by hand. Refused, saying
--- why, for one decided, one a record waits on, or one retired already.
+-- Retires packet iPacketID now (FUN_MOVADIAN_Now), as the user asked: one
+-- undecided that no record waits on is no longer asked about by itself at a
+-- send or group inquiry and holds nothing back; it stays recorded and every
+-- answer about it still decides it: one asked by hand, one asked before its
+-- sale is sent again (FUN_MOVADIAN_RetiredOfRecord), one asked when a packet
+-- under its tax id is refused (FUN_MOVADIAN_PacketsUnder); and it is asked
+-- by itself again once its acceptance would matter
+-- (FUN_MOVADIAN_StillNeeded). Refused, saying why, for one decided, one a
+-- record waits on, one retired already, or one still needed.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_RetirePacket(bigint, timestamp);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint)
 RETURNS void
@@ -145,6 +219,10 @@ BEGIN
   END IF;
   IF NOT EXISTS (SELECT 1 FROM FUN_MOVADIAN_UnansweredPackets() AS U WHERE U.ID = iPacketID) THEN
     RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
+      USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  IF FUN_MOVADIAN_StillNeeded(iPacketID) IS NOT NULL THEN
+    RAISE EXCEPTION 'این بسته کنار گذاشته نشد: %', FUN_MOVADIAN_StillNeeded(iPacketID)
       USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
   UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = FUN_MOVADIAN_Now(), LetGo = 1 WHERE P.ID = iPacketID;

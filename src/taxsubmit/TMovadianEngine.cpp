@@ -283,7 +283,7 @@ void TMovadianEngine::inTransaction(const std::function<void()>& work) {
 QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& function, const QVariant& arg) {
   QList<TLoosePacket> out;
   TADOQuery q;
-  // which packets are asked, and when, is the server's (709_tax_packets.sql)
+  // which packets are asked, and when, is the server's (710_tax_packets.sql)
   if (arg.isValid()) q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1(:a)").arg(function), {{"a", arg}});
   else q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1()").arg(function));
   for (q.First(); !q.Eof(); q.Next())

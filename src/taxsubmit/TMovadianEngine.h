@@ -178,7 +178,7 @@ class TMovadianEngine {
     QString uid, refid;
     QString yekta;  // the fiscal id it went under
   };
-  // The packets a server function of 709_tax_packets.sql lists, given arg:
+  // The packets a server function of 710_tax_packets.sql lists, given arg:
   // which are asked, and when, is decided there.
   QList<TLoosePacket> packets(const QString& function, const QVariant& arg);
   // Those a round asks by itself: every packet no record waits on that is due.

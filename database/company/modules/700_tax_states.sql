@@ -3,15 +3,16 @@
 -- authority back to the books (702), storing what the authority answered
 -- (703), the steps of a send before its request leaves (704), the record's
 -- editors (705), the settings (706), the collection of sale invoices (707),
--- an invoice's rows as the tax invoice reads them (708), and the packets
--- asked about and retired (709). This module: how statuses and ids are
--- compared, what each state of a record means, and the sentences the user
--- reads of a record.
+-- an invoice's rows as the tax invoice reads them and what a sale's packets
+-- keep of the catalogue (708 on), and the packets asked about and retired
+-- (710). This module: how statuses and ids are compared, the one clock,
+-- what each state of a record means, the sentences a record says of itself
+-- and what the program writes of a record it does not send.
 --
 -- What holds whatever order events come in: a packet is decided only by the
 -- authority's own answer for that packet (accepted, or refused with its
 -- errors); until then it stays in tbl_MovadianPacket, whatever the user does,
--- and is asked about at a send or group inquiry when due (709); whenever one
+-- and is asked about at a send or group inquiry when due (710); whenever one
 -- is decided, the authority is brought back to the books in the same
 -- transaction (FUN_MOVADIAN_BringBack, 702).
 --

@@ -483,7 +483,8 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCr
   try {
     inTransaction([&] {
       TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
-      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer");
+      call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer")
+          .Arg("sError", errors.trimmed(), "text");
       call.Exec();
       outcome = packetOutcome(call.Out(QStringLiteral("Outcome")).AsString());
       queued = TQueued::of(call);
@@ -604,6 +605,9 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     identity.Exec();
     const qint64 serialNo = identity.Out(QStringLiteral("Serial")).AsInteger();
     const QVariant earlierTime = identity.Out(QStringLiteral("IssueMs")).Value();
+    // a new serial for a tax id the authority held already: the summary says so
+    const QString said = identity.Out(QStringLiteral("Said")).AsString();
+    if (!said.isEmpty()) r.Queued << said;
     try {
       issueMs = earlierTime.isNull()
                     ? tax::issue_time_ms(date.toStdString(), DateClock::now().time().msecsSinceStartOfDay())

@@ -320,6 +320,35 @@ RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT format('تاریخ %s صورت حساب تاریخ درستی نیست', sDate) $$;
 
+-- Whether the authority's error list sError refuses a packet because it
+-- holds its tax id already (its own code for that, or its words).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaysTaxIdTaken(sError text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE(sError ~* '(^|[,"[:space:]])DUPLICATE_TAXID:' OR sError LIKE '%شماره منحصر به فرد مالیاتی%پیش از این ثبت شده%',
+                false)
+$$;
+
+-- What a record refused so says, after the authority's words: the way out.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdTakenText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'سازمان امور مالیاتی شماره مالیاتی این صورت حساب را پیش از این از بسته دیگری ثبت کرده است که در دفاتر '
+       'نیست؛ صورت حساب را دوباره انتخاب و ارسال کنید تا با سریال تازه ای فرستاده شود'::text
+$$;
+
+-- What a send's summary says of a record of invoice number iNum that went
+-- with serial iSerial in place of sOld, whose tax id the authority held.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NewSerialText(iNum bigint, iSerial bigint, iOld bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('صورت حساب فاکتور شماره %s با سریال تازه %s فرستاده شد، چون سازمان امور مالیاتی شماره مالیاتی '
+              'سریال پیشین آن (%s) را پیش از این از بسته دیگری ثبت کرده بود', iNum, iSerial, iOld)
+$$;
+
 -- ---------------------------------------------------------------- what the program writes of a record
 
 -- Record iID is not sent: the program's own checks refused it before any

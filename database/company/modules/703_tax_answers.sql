@@ -19,15 +19,19 @@ $$;
 
 -- ---------------------------------------------------------------- what an answer decides
 
--- Stores what the authority's answer sStatus decides of packet iPacketID
--- (FUN_MOVADIAN_Decision): accepted or refused, once; any other answer is
--- kept as its last and decides nothing. Once it is accepted, every other
+-- Stores what the authority's answer sStatus, with its error list sError,
+-- decides of packet iPacketID (FUN_MOVADIAN_Decision): accepted or refused,
+-- once (refused as holding its tax id already, FUN_MOVADIAN_SaysTaxIdTaken,
+-- it is marked so: its record goes again with a new serial); any other
+-- answer is kept as its last and decides nothing. Once it is accepted, every other
 -- packet undecided under its tax id (the same packet sent again) is refused
 -- by the authority's own rule, which takes a tax id once. Once decided, the
 -- authority is brought back to the books for what it concerns
 -- (FUN_MOVADIAN_BringBack): rows of what was done. The caller holds what
 -- FUN_MOVADIAN_LockConcerned takes.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decide(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL)
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Decide(bigint, text, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decide(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
+                                               sError text DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
 $$
@@ -43,7 +47,9 @@ BEGIN
   IF vDecision IS NULL OR vP.Decision IS NOT NULL THEN
     RETURN;
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent')
+  UPDATE tbl_MovadianPacket AS P
+     SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent'),
+         TaxIdTaken = CASE WHEN vDecision = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError) THEN 1 ELSE 0 END
    WHERE P.ID = iPacketID;
   IF vDecision = 'S' AND vP.TAXID IS NOT NULL THEN
     UPDATE tbl_MovadianPacket AS P SET Decision = 'F', DecidedSeq = nextval('seq_MovadianEvent')
@@ -57,15 +63,16 @@ $$;
 -- ---------------------------------------------------------------- storing an answer
 
 -- What the authority said of packet iPacketID, one no record waits on as its
--- own (FUN_MOVADIAN_LoosePackets). Outcome 'accepted', 'refused' or
+-- own (FUN_MOVADIAN_LoosePackets), with its error list sError. Outcome 'accepted', 'refused' or
 -- 'undecided' (kept, asked again when due; an empty status: nothing came
 -- back, which is no ask and leaves when it was last asked as it was), or
 -- 'settled' when another computer stored its decision meanwhile; Done what
 -- was written to bring the authority back to the books.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer);
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer, timestamp);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketAnswer(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
-                                                     OUT Outcome text, OUT Done jsonb)
+                                                     sError text DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -84,7 +91,7 @@ BEGIN
     RETURN;
   END IF;
   UPDATE tbl_MovadianPacket AS P SET AskedAt = FUN_MOVADIAN_Now() WHERE P.ID = iPacketID;
-  Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode) AS D), '[]');
+  Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode, sError) AS D), '[]');
   Outcome := CASE FUN_MOVADIAN_Decision(sStatus) WHEN 'S' THEN 'accepted' WHEN 'F' THEN 'refused'
                   ELSE 'undecided' END;
 END
@@ -112,7 +119,9 @@ $$;
 -- keeps them); only while it still has the status sBefore (NULL: whatever
 -- it has) and the reference number sAskedRefID or the uid sAskedUID that was
 -- asked about (NULL: any; compared by their keys): an answer counts for the
--- packet it was asked about, never for a later send of the record. The day
+-- packet it was asked about, never for a later send of the record (a refusal
+-- for a tax id the authority holds already says its way out after the
+-- authority's words, FUN_MOVADIAN_TaxIdTakenText). The day
 -- and time the packet was sent (sDate, sTime; NULL: nothing learnt of it)
 -- are written for a status that may not be sent again (the packet may be
 -- with the authority): by a send (bSend) always, by an inquiry only where
@@ -129,7 +138,9 @@ DECLARE
   vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
 BEGIN
   UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
+     SET Status = sStatus, IsServerError = 1, TIK = 0,
+         Error = CASE WHEN FUN_MOVADIAN_Decision(sStatus) = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError)
+                      THEN sError || ',' || FUN_MOVADIAN_OneError(FUN_MOVADIAN_TaxIdTakenText()) ELSE sError END,
          TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
          REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
          UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,
@@ -232,8 +243,8 @@ BEGIN
                                       (SELECT S.Found IS NOT NULL FROM FUN_MOVADIAN_StateOf(COALESCE(sAnswer, sStatus)) AS S)
                                       AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '');
     IF bLeft AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
-      Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode) AS D),
-                       '[]');
+      Done := COALESCE((SELECT jsonb_agg(D)
+                          FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode, sError) AS D), '[]');
     END IF;
   END IF;
   IF Outcome = 'changed' THEN

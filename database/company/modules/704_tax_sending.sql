@@ -60,9 +60,13 @@ $$;
 -- same serial and issue time, and so the same tax id, which the authority
 -- takes once, so it never holds both. Otherwise the record's own serial,
 -- unless another record or a packet that may be at the authority (undecided
--- or accepted) has it: then the next.
+-- or accepted) has it, or the authority refused it under the same fiscal id
+-- and date for holding its tax id already (from a packet none of the books'
+-- is): then the next, the latter said (Said: the sentence the send's summary
+-- shows; NULL otherwise).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketIdentity(bigint, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketIdentity(iID bigint, sDate text, sYekta text, OUT Serial bigint,
-                                                       OUT IssueMs bigint)
+                                                       OUT IssueMs bigint, OUT Said text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -80,11 +84,16 @@ BEGIN
     RETURN;
   END IF;
   Serial := vRec.Serial;
+  IssueMs := NULL;
   IF Serial IS NULL OR FUN_MOVADIAN_SerialTaken(Serial, iID)
      OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Serial = vRec.Serial AND P.Decision IS DISTINCT FROM 'F') THEN
     Serial := FUN_MOVADIAN_LastSerial() + 1;
+  ELSIF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                 WHERE P.Serial = vRec.Serial AND P.TaxIdTaken = 1 AND P.Yekta = FUN_MOVADIAN_IdKey(sYekta)
+                   AND P.IssueDate = sDate) THEN
+    Serial := FUN_MOVADIAN_LastSerial() + 1;
+    Said := FUN_MOVADIAN_NewSerialText(vRec.Factor_Num, Serial, vRec.Serial);
   END IF;
-  IssueMs := NULL;
 END
 $$;
 

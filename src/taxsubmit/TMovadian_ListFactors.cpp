@@ -257,6 +257,16 @@ bool TMovadian_ListFactors::Check_Multiple_ROW() {
   return !q.IsEmpty();
 }
 
+QString TMovadian_ListFactors::MultipleRowsWayOut() {
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT string_agg(N::text, '، ' ORDER BY N) AS Nums FROM ("
+                                "SELECT max(Factor_Num) AS N FROM tbl_Movadian WHERE Mozo = 1 AND FactorID IS NOT NULL "
+                                "GROUP BY FactorID HAVING count(*) > 1) AS T"));
+  return QStringLiteral("فاکتور شماره %1 بیش از یک صورت حساب اصلی دارد؛ صورت حساب زیادی را در «ویرایش پیشرفته صورت "
+                        "حساب» (F10) با «حــــــذف سابقه صورت حساب از سامانه» بردارید و سپس دوباره ارسال کنید")
+      .arg(q.FieldByName("Nums").AsString());
+}
+
 bool TMovadian_ListFactors::ValidateBeforSEND() {
   // a packet or record awaiting the authority's answer is asked about
   // whatever the list shows: work enough for a send
@@ -272,7 +282,8 @@ bool TMovadian_ListFactors::ValidateBeforSEND() {
     return false;
   }
   if (Check_Multiple_ROW()) {
-    MessageService::alarm(QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!"), ErrorMsg);
+    // which invoices, and the way out
+    MessageService::alarm(QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!\n") + MultipleRowsWayOut(), ErrorMsg);
     return false;
   }
   return true;

@@ -126,6 +126,8 @@ class TMovadian_ListFactors : public QObject {
   bool Check_Rows_Tiked();
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
+  // Which invoices have more than one main record, and what to do about it.
+  QString MultipleRowsWayOut();
   bool ValidateBeforSEND();
   // The records that await their answer and can be asked about (a
   // reference number or a uid), every subject and year: asked at every send.

@@ -58,7 +58,9 @@ $$;
 -- record an earlier main packet of its invoice, that is undecided and went
 -- under the same fiscal id with the same date is sent again as itself: the
 -- same serial and issue time, and so the same tax id, which the authority
--- takes once, so it never holds both. Otherwise the record's own serial,
+-- takes once, so it never holds both; but never with a serial another
+-- record has (a second main record of one invoice, as an import leaves one,
+-- goes with its own, the other's packet still asked about). Otherwise the record's own serial,
 -- unless another record or a packet that may be at the authority (undecided
 -- or accepted) has it, or the authority refused it under the same fiscal id
 -- and date for holding its tax id already (from a packet none of the books'
@@ -79,6 +81,7 @@ BEGIN
      AND P.Yekta = FUN_MOVADIAN_IdKey(sYekta) AND P.IssueDate = sDate
      AND (P.MovadianID = iID
           OR (COALESCE(vRec.Mozo, 1) = 1 AND P.Mozo = 1 AND vRec.FactorID IS NOT NULL AND P.FactorID = vRec.FactorID))
+     AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = P.Serial AND O.ID <> iID)
    ORDER BY P.SentSeq DESC, P.ID DESC LIMIT 1;
   IF FOUND THEN
     RETURN;

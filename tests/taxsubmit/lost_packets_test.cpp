@@ -11,7 +11,6 @@
 #include "ServerClock.h"
 #include "TfrmMovadianPackets.h"
 #include "date/DateClock.h"
-#include "db/ServerCall.h"
 
 namespace {
 
@@ -100,18 +99,16 @@ TEST_F(LostPacketsTest, ALostPacketIsAskedAboutAtEveryRoundForADayThenOnceADay) 
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 0u);
 }
 
-// The settings take another fiscal id and key: a packet that went under the
-// first is asked about under the first, with its key.
+// The settings hold another fiscal id and key (an older program let the
+// fiscal id change once set): a packet that went under the first is asked
+// about under the first, with the key kept for it.
 TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
   TMovadian_ListFactors c(nullptr, dm.get());
   const QString uid = lostPacket(c);
   const taxtest::RsaKeyPair other = taxtest::MakeRsaKeyPair();
   fake->RegisterTaxpayer("B22317", other.publicPem);
-  TServerCall save(*fixture, QStringLiteral("SP_MOVADIAN_SaveSetting"));
-  save.Arg("Yekta", "B22317", "text").Arg("VerKind", 1, "integer").Arg("OlgoDefault", 1, "integer")
-      .Arg("TasviehDefault", 1, "integer").Arg("NewKey", QString::fromStdString(other.privatePem), "text")
-      .Arg("CSR", "", "text").Arg("CodeECO", kSellerCode, "text");
-  save.Exec();
+  exec("SELECT FUN_MOVADIAN_KeepFiscalKey()");
+  exec("UPDATE tbl_MovadianSetting SET Yekta = 'B22317', PrivateKey = :k", {{"k", QString::fromStdString(other.privatePem)}});
   at(now.addSecs(3600));
   fake->ClearLog();
   c.ESTELAM_List();

@@ -529,6 +529,10 @@ QString TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_LockInvoiceForUpdate"));
   lock.Arg("iFactorID", id, "bigint");
   lock.Exec();
+  // refused, as the invoice's save and delete are, while what it owes cannot be written
+  TServerCall refuse(conn(), QStringLiteral("FUN_MOVADIAN_RefuseChange"));
+  refuse.Arg("iFactorIDs", QVariantList{id}, "bigint[]").Arg("bDelete", mozo == 3, "boolean");
+  refuse.Exec();
   const QVariant year =
       dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt());
   TServerCall call(conn(), mozo == 2 ? QStringLiteral("FUN_MOVADIAN_InvoiceSaved")

@@ -414,7 +414,7 @@ void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
 void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
   r.Open(conn(),
-         QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
+         QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, Mozo, TAXID, FUN_MOVADIAN_Busy(ID) AS Busy, "
                         "FUN_MOVADIAN_Askable(UID, REFID) AS Sent "
                         "FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
@@ -432,6 +432,9 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   dlg.SetStatus(was);
   dlg.edSerial->setText(r.FieldByName("Serial").AsString());
   dlg.ShowMarja(MozoType != mAsli);
+  const bool main = r.FieldByName("Mozo").IsNull() || r.FieldByName("Mozo").AsInteger() == 1;
+  const QString taxid = r.FieldByName("TAXID").AsString().trimmed();
+  dlg.ShowTaxID(main, taxid);
   dlg.edMarja_TAXID->setText(r.FieldByName("Marja_TAXID").AsString().trimmed());
   dlg.edEslahEbtal_Date->SetValue(r.FieldByName("EslahEbtal_Date").AsString().trimmed());
   dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
@@ -471,7 +474,9 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
           .Arg("sStatus", status, "text")
           .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
           .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
-          .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
+          .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text")
+          // a main record's tax id, typed when it had none
+          .Arg("sTaxID", main && taxid.isEmpty() && !remove ? QVariant(dlg.edTAXID->text().trimmed()) : QVariant(), "text");
       call.Exec();
       notice = call.Scalar().toString();
     });

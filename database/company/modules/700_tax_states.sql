@@ -204,20 +204,63 @@ SELECT format('ارسال این فاکتور به سامانه مودیان ه�
               sWhat, sAgain, FUN_MOVADIAN_WayOut())
 $$;
 
+-- Why an edit (bDelete false) or a delete of the invoices given cannot owe
+-- the authority its correction or cancellation now: a main record of one
+-- was accepted without the tax id a follow-up names (set so by hand before
+-- the hand had to give it, or brought by an import), and no main packet of
+-- it was accepted with one. NULL when every accepted one is known by its
+-- tax id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdMissing(iFactorIDs bigint[], bDelete boolean)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT format('این فاکتور نزد سازمان امور مالیاتی پذیرفته شده است اما شماره مالیاتی آن در دفاتر نیست و صورت حساب '
+              '%s آن بدون شماره مالیاتی نوشته نمی شود، پس %s. شماره مالیاتی 22 کاراکتری آن را از کارپوشه خود در '
+              'سایت سازمان امور مالیاتی در «ویرایش پیشرفته صورت حساب» (F10) وارد کنید و %s',
+              CASE WHEN bDelete THEN 'ابطالی' ELSE 'اصلاحی' END,
+              CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+              CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
+ WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.FactorID = ANY (iFactorIDs) AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status)
+                  AND FUN_MOVADIAN_IdKey(M.TAXID) IS NULL
+                  AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                                   WHERE P.FactorID = M.FactorID AND P.Mozo = 1 AND P.Decision = 'S'
+                                     AND P.TAXID IS NOT NULL))
+$$;
+
 -- The refusal of an edit (bDelete false) or a delete of the invoices given
 -- (an invoice and its consumption invoice) while a submission record of one
 -- awaits the authority's answer: the authority may yet accept what it holds,
 -- and a change made meanwhile would reach it neither as a correction nor as
--- a cancellation. NULL when none awaits. The invoice save and delete refuse
--- with it holding the invoice; the invoice window asks first.
+-- a cancellation; or while the change could not owe its correction or
+-- cancellation (FUN_MOVADIAN_TaxIdMissing). NULL when none. The invoice save
+-- and delete refuse with it holding the invoice; the invoice window asks
+-- first.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerAwaited(iFactorIDs bigint[], bDelete boolean)
 RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
-                                CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
- WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
+SELECT COALESCE(
+  (SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+                                   CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
+    WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                   WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))),
+  FUN_MOVADIAN_TaxIdMissing(iFactorIDs, bDelete))
+$$;
+
+-- Raises the refusal above for a correction or cancellation asked for the
+-- invoices given, as their save and delete raise it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RefuseChange(iFactorIDs bigint[], bDelete boolean)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRefusal text := FUN_MOVADIAN_AnswerAwaited(iFactorIDs, bDelete);
+BEGIN
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+END
 $$;
 
 -- ---------------------------------------------------------------- texts

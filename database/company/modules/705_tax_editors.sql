@@ -168,9 +168,13 @@ $$;
 
 -- Refuses what the hand may not set on record vRec: a status the advanced
 -- edit does not offer (but none and the record's own), a waiting status on a
--- record with neither a reference number nor a uid to be asked by, a
--- reference tax id too long, a date that is none.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text)
+-- record with neither a reference number nor a uid to be asked by, a main
+-- record accepted without its tax id (its correction and cancellation name
+-- it: the hand gives it, sTaxID, 22 characters), a reference tax id too
+-- long, a date that is none.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
+                                                      sTaxID text)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -185,6 +189,17 @@ BEGIN
   IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
     RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
       COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
+  END IF;
+  IF COALESCE(vRec.Mozo, 1) = 1 AND FUN_MOVADIAN_IdKey(vRec.TAXID) IS NULL THEN
+    IF vNew.Kind = 'S' AND FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status)
+       AND FUN_MOVADIAN_IdKey(sTaxID) IS NULL THEN
+      RAISE EXCEPTION 'صورت حساب اصلی بدون شماره مالیاتی «%» نمی شود، چون صورت حساب اصلاحی و ابطالی آن شماره '
+                      'مالیاتی آن را لازم دارند؛ شماره مالیاتی 22 کاراکتری آن را از کارپوشه خود در سایت سازمان امور '
+                      'مالیاتی در کادر «شماره مالیاتی» وارد کنید', vNew.Caption USING ERRCODE = 'check_violation';
+    END IF;
+    IF FUN_MOVADIAN_IdKey(sTaxID) IS NOT NULL AND length(FUN_MOVADIAN_IdKey(sTaxID)) <> 22 THEN
+      RAISE EXCEPTION 'طول شماره مالیاتی باید 22 کاراکتر باشد' USING ERRCODE = 'check_violation';
+    END IF;
   END IF;
   PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
   IF COALESCE(btrim(sDate), '') <> '' THEN
@@ -274,13 +289,14 @@ END
 $$;
 
 -- Record vRec set by hand to status sStatus, with serial iSerial (NULL keeps
--- it), the reference tax id sMarja and the correction date sDate; unticked
--- in a state that may not be sent. Once its status changed, what it said of
+-- it), the reference tax id sMarja and the correction date sDate, and the
+-- tax id sTaxID when it has none; unticked in a state that may not be sent. Once its status changed, what it said of
 -- its state before (that it is never sent again, the authority's errors) no
 -- longer holds: its errors say what the hand did (bLeft: and that a packet
 -- it sent is still asked about).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_SetByHand(tbl_Movadian, text, bigint, text, text, boolean);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SetByHand(vRec tbl_Movadian, sStatus text, iSerial bigint, sMarja text,
-                                                  sDate text, bLeft boolean)
+                                                  sDate text, sTaxID text, bLeft boolean)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -290,6 +306,7 @@ BEGIN
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = FUN_MOVADIAN_Key(sMarja),
+         TAXID = COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID),
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = vRec.ID;
   IF FUN_MOVADIAN_StateKey(sStatus) = FUN_MOVADIAN_StateKey(vRec.Status) THEN
@@ -308,7 +325,8 @@ $$;
 
 -- The advanced edit of record iID as the user confirmed it: the status,
 -- serial (NULL keeps it), reference tax id and correction date set by hand,
--- or the record removed (bRemove). sSeen is the status the dialog showed
+-- the tax id of a main record that has none (sTaxID; a main record is never
+-- accepted by hand without it), or the record removed (bRemove). sSeen is the status the dialog showed
 -- (FUN_MOVADIAN_HoldForHand); what the hand may not set is refused
 -- (FUN_MOVADIAN_CheckHandEdit, FUN_MOVADIAN_CheckTypedSerial). A status
 -- changed by hand, or the record removed, lets its packets still awaiting
@@ -323,7 +341,7 @@ $$;
 -- Returns what the user is told; NULL when nothing.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
-                                                   iSerial bigint, sMarja text, sDate text)
+                                                   iSerial bigint, sMarja text, sDate text, sTaxID text DEFAULT NULL)
 RETURNS text
 LANGUAGE plpgsql AS
 $$
@@ -337,7 +355,7 @@ BEGIN
     PERFORM FUN_MOVADIAN_LetPacketsGo(iID);
     RETURN FUN_MOVADIAN_RemoveByHand(iID);
   END IF;
-  PERFORM FUN_MOVADIAN_CheckHandEdit(vRec, sStatus, sMarja, sDate);
+  PERFORM FUN_MOVADIAN_CheckHandEdit(vRec, sStatus, sMarja, sDate, sTaxID);
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   IF vChanged AND NOT vNew.Awaits THEN
     vLeft := FUN_MOVADIAN_LetPacketsGo(iID);
@@ -356,7 +374,7 @@ BEGIN
                         'پرسیده می شود و اگر پذیرفته شده باشد صورت حساب ابطالی آن صادر می شود'
                    ELSE '' END;
   END IF;
-  PERFORM FUN_MOVADIAN_SetByHand(vRec, sStatus, iSerial, sMarja, sDate, vLeft);
+  PERFORM FUN_MOVADIAN_SetByHand(vRec, sStatus, iSerial, sMarja, sDate, sTaxID, vLeft);
   RETURN NULL;
 END
 $$;

@@ -308,14 +308,27 @@ TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredential
   Asks.clear();
   TMovadianResult r;
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM tbl_MovadianPacket WHERE ID = :id"),
+  q.Open(m_conn,
+         QStringLiteral("SELECT ID, UID, REFID, Yekta, CASE WHEN FUN_MOVADIAN_RecordAwaits(MovadianID, LetGo, UID, REFID) "
+                        "THEN MovadianID END AS WaitedBy FROM tbl_MovadianPacket WHERE ID = :id"),
          {{"id", packetID}});
   if (q.IsEmpty()) return r;
   TRound work(*this, 1);
   if (Progress) Progress(1, 1);
-  askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
-                         q.FieldByName("Yekta").AsString()},
-            TAskWhy::ByHand, c, r);
+  if (q.FieldByName("WaitedBy").IsNull()) {
+    askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
+                           q.FieldByName("Yekta").AsString()},
+              TAskWhy::ByHand, c, r);
+    return r;
+  }
+  // a record waits on it: the record is asked, and takes the answer
+  const TMovadianInquiry one = inquire(q.FieldByName("WaitedBy").AsInteger(), c, TAskWhy::ByHand, false);
+  addTo(r, one);
+  ++r.Packets;
+  const QChar kind = m_states.Of(one.After).Kind;
+  if (one.Removed || kind == QLatin1Char('F')) ++r.PacketsRefused;
+  else if (kind == QLatin1Char('S')) ++r.PacketsAccepted;
+  else ++r.PacketsUndecided;
   return r;
 }
 

@@ -149,9 +149,9 @@ class TMovadianEngine {
   // not knowing it ("NOT_FOUND") is none, since the packet may still be in
   // its queue, so the record keeps waiting and is never sent again.
   TMovadianInquiry InquireRecord(qint64 id, const TTaxCredentials& c);
-  // Asks about one packet no record waits on (FUN_MOVADIAN_UnansweredPackets),
-  // retired or not, as the user asks it by hand: what its answer decided and
-  // what was written of it.
+  // Asks about one packet of FUN_MOVADIAN_UnansweredPackets, retired or not,
+  // as the user asks it by hand (one a record waits on, by asking the
+  // record): what its answer decided and what was written of it.
   TMovadianResult AskPacket(qint64 packetID, const TTaxCredentials& c);
   // Whether there is anything to ask about: a packet no record waits on, or
   // a record awaiting its answer with something to be asked by.

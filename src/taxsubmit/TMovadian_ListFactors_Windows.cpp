@@ -561,6 +561,10 @@ QList<TUnansweredPacket> TMovadian_ListFactors::UnansweredPackets() {
     p.State = q.FieldByName("Retired").AsBoolean()
                   ? QStringLiteral("کنار گذاشته در ") + solar(q.FieldByName("RetiredAt").Value())
                   : QStringLiteral("در انتظار تصمیم سازمان");
+    // a record still waits on it: which, and in what state
+    if (!q.FieldByName("WaitedBy").IsNull())
+      p.State = QStringLiteral("صورت حساب سریال %1 منتظر آن است (%2)")
+                    .arg(q.FieldByName("WaitedBySerial").AsString(), States().Caption(q.FieldByName("WaitedByStatus").AsString()));
     // retired, yet asked by itself again: why
     p.Why = q.FieldByName("Needed").AsString();
     if (q.FieldByName("Retired").AsBoolean() && !p.Why.isEmpty())

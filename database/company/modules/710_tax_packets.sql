@@ -169,25 +169,31 @@ $$;
 
 -- ---------------------------------------------------------------- packets nobody waits on
 
--- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), retired ones too, for the
--- user to see: what each went as, when it went and was last asked about,
--- the authority's last answer, whether it is retired, and why it is still
--- asked about by itself (FUN_MOVADIAN_StillNeeded).
+-- The packets the authority has not decided, for the user to see: every one
+-- no record waits on as its own (let go by hand, of records removed, of
+-- invoices deleted), retired ones too, and every one a record still waits on
+-- that the authority has not found (it never answered about it, or said it
+-- does not know it), with that record (WaitedBy, its serial and status):
+-- what each went as, when it went and was last asked about, the authority's
+-- last answer, whether it is retired, and why it is still asked about by
+-- itself (FUN_MOVADIAN_StillNeeded).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_UnansweredPackets();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
 RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
                UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
-               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean, Needed text)
+               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean, Needed text,
+               WaitedBy bigint, WaitedBySerial bigint, WaitedByStatus text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
        P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt,
        P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID),
-       FUN_MOVADIAN_StillNeeded(P.ID)
+       FUN_MOVADIAN_StillNeeded(P.ID), W.ID, W.Serial, W.Status
   FROM tbl_MovadianPacket AS P
+  LEFT JOIN tbl_Movadian AS W
+    ON W.ID = P.MovadianID AND FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
  WHERE P.Decision IS NULL
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+   AND (W.ID IS NULL OR NOT COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(P.Answer) AS S), false))
  ORDER BY P.ID
 $$;
 
@@ -217,7 +223,7 @@ BEGIN
   IF vP.Retired = 1 THEN
     RAISE EXCEPTION 'این بسته پیش تر کنار گذاشته شده است' USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
-  IF NOT EXISTS (SELECT 1 FROM FUN_MOVADIAN_UnansweredPackets() AS U WHERE U.ID = iPacketID) THEN
+  IF FUN_MOVADIAN_RecordAwaits(vP.MovadianID, vP.LetGo, vP.UID, vP.REFID) THEN
     RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
       USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;

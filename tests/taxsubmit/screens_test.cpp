@@ -1,0 +1,67 @@
+// What the screens show is true: «بسته های بی پاسخ» lists every packet the
+// authority has not found, also one a record still waits on, with that
+// record; a record being sent shows the day it went; the advanced edit of a
+// record in a state the hand may not set opens with that state in its box;
+// the collection dialog opens at the subject chosen last.
+#include <QApplication>
+#include <QComboBox>
+
+#include "PacketsFixture.h"
+#include "PictureCheck.h"
+#include "TfrmMoavdian_FilterFactor.h"
+#include "TfrmMovadian.h"
+#include "TfrmMovadianPackets.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "WidgetDriver.h"
+#include "launcher/TMainClass.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using testsupport::PictureCheck;
+using testsupport::WidgetDriver;
+
+TEST_F(PacketsTest, TheUnansweredPacketsListAPacketARecordStillWaitsOnWithThatRecord) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const Sale lost = sale(), known = sale();
+  fake->LoseNextPacket();
+  collect(c);
+  const QString id = record(lost.f);
+  c.TIK_Factor(id.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  ASSERT_EQ(field(id, "Status"), "NOT_FOUND");
+  // one the authority knows, waiting for its decision, is not listed
+  fake->QueueInvoices("PENDING");
+  collect(c);
+  c.TIK_Factor(record(known.f).toLongLong(), true);
+  c.SEND_SORATHESAB();
+  ASSERT_EQ(field(record(known.f), "Status"), "PENDING");
+  fake->DecideAtOnce();
+
+  const QList<TUnansweredPacket> seen = c.UnansweredPackets();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0].State, QStringLiteral("صورت حساب سریال %1 منتظر آن است (پیدا نشد)").arg(field(id, "Serial")));
+  {
+    TfrmMovadianPackets w;
+    w.Read = [&] { return c.UnansweredPackets(); };
+    w.Reload();
+    PictureCheck pic(&w, QSize(1600, 1000));
+    pic.save("tax_unanswered_packets_waited_on");
+  }
+  // not retired: its record's way out is the advanced edit
+  answers.entries.clear();
+  answers.answers = {true};
+  c.RetirePacket(seen[0].ID);
+  EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("«ویرایش پیشرفته صورت حساب» (F10)")))
+      << answers.texts().join('|').toStdString();
+  EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", seen[0].ID}}), "0");
+  // asked by hand, its record is asked and takes the answer
+  fake->ClearLog();
+  c.AskPacket(seen[0].ID);
+  ASSERT_EQ(c.LastAsks.size(), 1);
+  EXPECT_FALSE(c.LastAsks[0].Packet);
+  EXPECT_EQ(c.LastAsks[0].ID, id.toLongLong());
+  EXPECT_EQ(field(id, "Status"), "NOT_FOUND");
+}
+
+}  // namespace

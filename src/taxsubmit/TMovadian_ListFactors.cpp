@@ -16,16 +16,21 @@ std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSE
 namespace {
 
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
-// every tax, Sum_OtherTax the other-tax part of it) and the record's state.
+// every tax, Sum_OtherTax the other-tax part of it), the record's state, and
+// while it awaits its answer the packet it awaits (when that went).
 const QString kListFrom =
-    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + TMovadianStates::Join();
+    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") +
+    TMovadianStates::Join() +
+    QStringLiteral(" LEFT JOIN LATERAL (SELECT P.Ersal_Date, P.Ersal_Time FROM tbl_MovadianPacket AS P"
+                   " WHERE S.Awaits AND P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID)) AS SP ON true");
 
 // What the list shows of a record. The invoice's number is the record's own
 // copy: a deleted invoice's records keep it.
 const QString kListColumns =
     QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
                    "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, F.RealName, "
-                   "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour");
+                   "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour, "
+                   "SP.Ersal_Date AS PacketSentDate, SP.Ersal_Time AS PacketSentTime");
 
 }  // namespace
 

@@ -64,4 +64,28 @@ TEST_F(PacketsTest, TheUnansweredPacketsListAPacketARecordStillWaitsOnWithThatRe
   EXPECT_EQ(field(id, "Status"), "NOT_FOUND");
 }
 
+TEST_F(PacketsTest, ARecordBeingSentShowsTheDayItWent) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const Sale s = sale();
+  collect(c);
+  const QString id = record(s.f);
+  c.TIK_Factor(id.toLongLong(), true);
+  TMovadianListModel m;
+  QString status, day, time;
+  c.Between = [&](TMovadianEngine::Step step, qint64 at) {
+    if (step != TMovadianEngine::Step::Marked || at != id.toLongLong()) return;
+    m.setDataSet(&c.ADOQMovadian);
+    for (int r = 0; r < m.rowCount(); ++r)
+      if (m.RecordID(r) == at) {
+        status = m.Text(r, TMovadianListModel::ColumnOf(QStringLiteral("CALC_Status")));
+        day = m.Text(r, TMovadianListModel::ColumnOf(QStringLiteral("Ersal_Date")));
+        time = m.Text(r, TMovadianListModel::ColumnOf(QStringLiteral("Ersal_Time")));
+      }
+  };
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(status, QStringLiteral("در حال ارسال"));
+  EXPECT_EQ(day, QStringLiteral("1403/03/21"));
+  EXPECT_FALSE(time.isEmpty());
+}
+
 }  // namespace

@@ -97,7 +97,10 @@ void TfrmMovadian_AdvancEdit::SetStates(const QStringList& states) {
 }
 
 void TfrmMovadian_AdvancEdit::SetStatus(const QString& status) {
-  cmbStatus->setCurrentIndex(cmbStatus->findText(status.trimmed()));
+  // a state the hand may not set, which the record holds, shows as it is
+  const QString s = status.trimmed();
+  if (!s.isEmpty() && cmbStatus->findText(s) < 0) cmbStatus->addItem(s);
+  cmbStatus->setCurrentIndex(cmbStatus->findText(s));
 }
 
 void TfrmMovadian_AdvancEdit::btnOKClick() {

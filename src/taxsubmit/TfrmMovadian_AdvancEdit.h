@@ -39,7 +39,8 @@ class TfrmMovadian_AdvancEdit : public TfrmBaseDialog {
 
   // The states the list offers.
   void SetStates(const QStringList& states);
-  // Presets the status list; no selection for a status not in it.
+  // Presets the status list; a status the list does not offer is shown as
+  // the record holds it; none, no selection.
   void SetStatus(const QString& status);
   // Shows the tax id box of a main record with its tax id, which may be
   // typed only when it has none.

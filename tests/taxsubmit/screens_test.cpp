@@ -88,4 +88,24 @@ TEST_F(PacketsTest, ARecordBeingSentShowsTheDayItWent) {
   EXPECT_FALSE(time.isEmpty());
 }
 
+TEST_F(PacketsTest, TheAdvancedEditOpensWithTheRecordsTrueState) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  for (const char* status : {"SENDING", "NOT_FOUND", "IN_PROGRESS"}) {
+    SCOPED_TRACE(status);
+    const Sale s = sale();
+    collect(c);
+    const QString id = record(s.f);
+    exec("UPDATE tbl_Movadian SET Status = :s, UID = :u WHERE ID = :id",
+         {{"s", QString::fromLatin1(status)}, {"u", QStringLiteral("u-") + id}, {"id", id.toLongLong()}});
+    QString shown;
+    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      shown = d->cmbStatus->currentText();
+      WidgetDriver::key(Qt::Key_Escape);
+    });
+    c.Movadian_AdvanceEdit(id.toLongLong());
+    EXPECT_EQ(shown, QString::fromLatin1(status));
+    EXPECT_EQ(field(id, "Status"), QString::fromLatin1(status));
+  }
+}
+
 }  // namespace

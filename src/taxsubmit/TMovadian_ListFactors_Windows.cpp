@@ -85,6 +85,8 @@ void TMovadian_ListFactors::Show_MoavdianForm() {
     TfrmMoavdian_FilterFactor dlg(frmMovad);
     // the year's records too: a deleted invoice's cancellation keeps its date
     dlg.DateRange = [this](QString& first, QString& last) { GET_MIN_MAX_Dates(first, last); };
+    // the subject, status and order chosen last
+    dlg.SetFilter(f);
     dlg.exec();
     if (!dlg.bResult) return false;
     dlg.GetFilter(f);

@@ -108,4 +108,27 @@ TEST_F(PacketsTest, TheAdvancedEditOpensWithTheRecordsTrueState) {
   }
 }
 
+TEST_F(PacketsTest, TheCollectionDialogOpensAtTheSubjectChosenLast) {
+  TMainClass launcher(nullptr, dm.get());
+  TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
+  pointLibraryAtFake();
+  QList<int> opened;
+  bool shown = false;
+  WidgetDriver::whenShown<TfrmMovadian>([&](TfrmMovadian* w) {
+    for (int subject : {2, -1}) {
+      WidgetDriver::whenShown<TfrmMoavdian_FilterFactor>([&](TfrmMoavdian_FilterFactor* d) {
+        opened << d->cmbMozo->currentIndex();
+        if (subject >= 0) d->cmbMozo->setCurrentIndex(subject);
+        WidgetDriver::key(Qt::Key_F2);
+      });
+      w->btnJamAvary->click();
+    }
+    shown = true;
+    w->reject();
+  });
+  launcher.ShowMoavdian();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(opened, (QList<int>{0, 2}));
+}
+
 }  // namespace

@@ -132,16 +132,19 @@ $$;
 
 -- The retired packets, undecided, of record iID, or of its invoice and its
 -- subject (a main record's earlier mains, a correction's earlier
--- corrections), that no record waits on as its own: asked about before the
--- record is sent, since it may go under another tax id (the invoice dated
--- again, another fiscal id) and the authority may hold one of them; the
--- record then takes it instead of going again.
+-- corrections), that no record waits on as its own and are due
+-- (FUN_MOVADIAN_AskDue): asked about before the record is sent, since it may
+-- go under another tax id (the invoice dated again) and the authority may
+-- hold one of them; the record then takes it instead of going again. One
+-- not due is asked by itself once the record went under another tax id
+-- (FUN_MOVADIAN_StillNeeded).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RetiredOfRecord(iID bigint)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  WHERE P.Decision IS NULL AND P.Retired = 1 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
    AND (P.MovadianID = iID
         OR EXISTS (SELECT 1 FROM tbl_Movadian AS M

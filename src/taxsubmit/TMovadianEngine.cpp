@@ -102,28 +102,29 @@ void addTo(TMovadianResult& r, const TMovadianInquiry& one) {
   r.Taken += one.Takings;
 }
 
-// Keeps a record to this session while it is sent or asked about, so another
-// computer's send leaves it alone; let go however the work ends (a lost
-// session lets go by itself).
-class TSendLock {
+// A lock of this session on a record or a packet, taken by a server
+// function (only ever tried) and let go by another however the work ends (a
+// lost session lets go by itself).
+class TSessionLock {
  public:
-  TSendLock(TADOConnection& conn, qint64 id) : m_conn(conn), m_id(id) {}
-  ~TSendLock() {
+  TSessionLock(TADOConnection& conn, const char* take, const char* unlock, const char* arg, qint64 id)
+      : m_conn(conn), m_take(take), m_unlock(unlock), m_arg(arg), m_id(id) {}
+  ~TSessionLock() {
     if (!m_held) return;
     try {
-      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_SendUnlock"));
-      call.Arg("iID", m_id, "bigint");
+      TServerCall call(m_conn, QString::fromLatin1(m_unlock));
+      call.Arg(QString::fromLatin1(m_arg), m_id, "bigint");
       call.Exec();
     } catch (...) {
     }
   }
-  TSendLock(const TSendLock&) = delete;
-  TSendLock& operator=(const TSendLock&) = delete;
+  TSessionLock(const TSessionLock&) = delete;
+  TSessionLock& operator=(const TSessionLock&) = delete;
   // True when this session holds it (taken now or before).
   bool Take() {
     if (m_held) return true;
-    TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
-    call.Arg("iID", m_id, "bigint");
+    TServerCall call(m_conn, QString::fromLatin1(m_take));
+    call.Arg(QString::fromLatin1(m_arg), m_id, "bigint");
     call.Exec();
     m_held = call.Scalar().toBool();
     return m_held;
@@ -131,8 +132,27 @@ class TSendLock {
 
  private:
   TADOConnection& m_conn;
+  const char* m_take;
+  const char* m_unlock;
+  const char* m_arg;
   qint64 m_id;
   bool m_held = false;
+};
+
+// Keeps a record to this session while it is sent or asked about, so another
+// computer's send leaves it alone.
+class TSendLock : public TSessionLock {
+ public:
+  TSendLock(TADOConnection& conn, qint64 id)
+      : TSessionLock(conn, "FUN_MOVADIAN_TrySendLock", "FUN_MOVADIAN_SendUnlock", "iID", id) {}
+};
+
+// Keeps a packet to this session while a round asks it by itself, so
+// another computer's round leaves it alone; taken only while it is still due.
+class TAskLock : public TSessionLock {
+ public:
+  TAskLock(TADOConnection& conn, qint64 packetID)
+      : TSessionLock(conn, "FUN_MOVADIAN_TakeForAsk", "FUN_MOVADIAN_AskUnlock", "iPacketID", packetID) {}
 };
 
 // Begin now, End however the round ends.
@@ -365,10 +385,12 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
     sent = false;
     if (Progress) Progress(++done, count);
   };
-  // packets no record waits on first: what they come to may settle a record
+  // packets no record waits on first: what they come to may settle a record;
+  // one another computer asks now, or asked since they were listed, is left
   for (const TLoosePacket& p : loose) {
     next();
-    askPacket(p, TAskWhy::Due, c, r);
+    TAskLock held(m_conn, p.id);
+    if (held.Take()) askPacket(p, TAskWhy::Due, c, r);
   }
   for (qint64 id : waiting) {
     next();

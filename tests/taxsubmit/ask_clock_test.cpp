@@ -99,4 +99,41 @@ TEST_F(AskClockTest, WhenAPacketIsDueIsTheServersTimeWhateverTheComputersClock) 
   }
 }
 
+// Two computers' rounds at the same moment: a packet one of them is asking
+// is left by the other, which would otherwise ask it again before the
+// first stored the answer; once it is stored, the packet is not due again
+// that day.
+TEST_F(AskClockTest, TwoComputersRoundsAskAPacketOnceAtATime) {
+  const Sale s = sale();
+  TMovadian_ListFactors a(nullptr, dm.get());
+  fake->LoseNextPacket();
+  collect(a);
+  const QString id = record(s.f);
+  a.TIK_Factor(id.toLongLong(), true);
+  a.SEND_SORATHESAB();
+  const QString uid = field(id, "UID"), ref = field(id, "REFID");
+  setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
+  const std::unique_ptr<TDMMain> second = secondComputer();
+  ASSERT_TRUE(second);
+  moveServerClock(25 * 3600);
+  clock.Apply(second->MainADOConnection);
+  TMovadian_ListFactors b(nullptr, second.get());
+  collect(b);
+  fake->ClearLog();
+  bool beside = false;
+  a.Between = [&](TMovadianEngine::Step step, qint64) {
+    if (step != TMovadianEngine::Step::PacketAnswered || beside) return;
+    beside = true;
+    b.SEND_SORATHESAB();
+  };
+  collect(a);
+  a.SEND_SORATHESAB();
+  a.Between = nullptr;
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(asksOf(uid, ref), 1);
+  fake->ClearLog();
+  b.SEND_SORATHESAB();
+  EXPECT_EQ(asksOf(uid, ref), 0);
+}
+
 }  // namespace

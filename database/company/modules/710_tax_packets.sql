@@ -99,6 +99,43 @@ SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  ORDER BY P.ID
 $$;
 
+-- The ask lock of packet iPacketID: a round asking a packet by itself holds
+-- it from before the ask until the answer is stored, so that another
+-- computer's round, meanwhile, leaves it alone (it is being asked). A lost
+-- session lets go by itself. Its key is made here only.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskLockKey(iPacketID bigint)
+RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT (hashtext('Kelvaro.MovadianAsk')::bigint << 32) + (iPacketID % 2147483647) $$;
+
+-- Takes packet iPacketID for a round's own ask: true when its ask lock was
+-- taken (only ever tried) and it is still one the round asks
+-- (FUN_MOVADIAN_LoosePackets: another computer may have asked it since the
+-- round listed it); else nothing is held.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakeForAsk(iPacketID bigint)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF NOT pg_try_advisory_lock(FUN_MOVADIAN_AskLockKey(iPacketID)) THEN
+    RETURN false;
+  END IF;
+  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+              WHERE P.ID = iPacketID AND P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+                AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer) AND FUN_MOVADIAN_AskedByItself(P.ID, P.Retired)
+                AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)) THEN
+    RETURN true;
+  END IF;
+  PERFORM pg_advisory_unlock(FUN_MOVADIAN_AskLockKey(iPacketID));
+  RETURN false;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskUnlock(iPacketID bigint)
+RETURNS boolean
+LANGUAGE sql AS
+$$ SELECT pg_advisory_unlock(FUN_MOVADIAN_AskLockKey(iPacketID)) $$;
+
 -- The packets of record iID's invoice, or of the record, undecided (retired
 -- ones too), that no record waits on as its own: asked about before the
 -- record when the user asks about it by hand (what they come to may settle

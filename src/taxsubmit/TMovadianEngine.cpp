@@ -755,6 +755,8 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, T
   r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!m_states.Of(r.Before).Awaits) return r;
+  // a round's own ask: another computer may have asked it since the round listed it
+  if (why == TAskWhy::Due && !recordDue(id)) return r;
   // asked by hand: the packets of its invoice no record waits on first, what
   // they come to may settle it (a round asked those due before any record)
   if (packetsFirst && askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsOfRecord"), id), why, c, r)) {
@@ -810,6 +812,12 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, T
     askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), rec.FieldByName("TAXID").AsString()), TAskWhy::Refusal,
              c, r);
   return r;
+}
+
+bool TMovadianEngine::recordDue(qint64 id) {
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT FUN_MOVADIAN_RecordDue(:id) AS D"), {{"id", id}});
+  return q.FieldByName("D").AsBoolean();
 }
 
 void TMovadianEngine::describe(TMovadianInquiry& r) {

@@ -201,6 +201,9 @@ class TMovadianEngine {
   // packets of its invoice no record waits on are asked before it (F3 alone:
   // a round asked those due before any record).
   TMovadianInquiry inquire(qint64 id, const TTaxCredentials& c, TAskWhy why, bool packetsFirst);
+  // Whether record id awaiting its answer is due to be asked by a round now
+  // (FUN_MOVADIAN_RecordDue).
+  bool recordDue(qint64 id);
   // Record id refused by the program's own checks (errors), or for a date
   // that makes no issue time (badDate, when not null): nothing is sent.
   void notBuilt(qint64 id, const QStringList& errors, const QString& badDate);

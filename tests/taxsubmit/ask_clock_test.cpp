@@ -136,4 +136,40 @@ TEST_F(AskClockTest, TwoComputersRoundsAskAPacketOnceAtATime) {
   EXPECT_EQ(asksOf(uid, ref), 0);
 }
 
+// The same for a record awaiting its answer: a round that listed it leaves
+// it once another computer's round has asked it meanwhile.
+TEST_F(AskClockTest, TwoComputersRoundsAskAWaitingRecordOnceADay) {
+  TMovadian_ListFactors a(nullptr, dm.get());
+  const Sale waiting = sale(), loose = sale();
+  QStringList ids;
+  for (const Sale* s : {&waiting, &loose}) {
+    fake->LoseNextPacket();
+    collect(a);
+    const QString id = record(s->f);
+    a.TIK_Factor(id.toLongLong(), true);
+    a.SEND_SORATHESAB();
+    ids << id;
+  }
+  setStatusByHand(*fixture, ids[1].toLongLong(), "NOT_FOUND", "FAILED");
+  const QString uid = field(ids[0], "UID"), ref = field(ids[0], "REFID");
+  const std::unique_ptr<TDMMain> second = secondComputer();
+  ASSERT_TRUE(second);
+  moveServerClock(25 * 3600);
+  clock.Apply(second->MainADOConnection);
+  TMovadian_ListFactors b(nullptr, second.get());
+  collect(b);
+  collect(a);
+  fake->ClearLog();
+  bool beside = false;
+  b.Between = [&](TMovadianEngine::Step step, qint64) {
+    if (step != TMovadianEngine::Step::PacketAnswered || beside) return;
+    beside = true;
+    a.SEND_SORATHESAB();
+  };
+  b.SEND_SORATHESAB();
+  b.Between = nullptr;
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(asksOf(uid, ref), 1);
+}
+
 }  // namespace

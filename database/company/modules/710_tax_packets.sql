@@ -207,6 +207,14 @@ SELECT M.ID, P.Yekta FROM tbl_Movadian AS M
  ORDER BY M.ID
 $$;
 
+-- Whether record iID, awaiting its answer, is due to be asked by a round now
+-- (FUN_MOVADIAN_AwaitingRecords): checked again once its send lock is held,
+-- since another computer may have asked it since the round listed it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordDue(iID bigint)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$ SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords() AS A WHERE A.ID = iID) $$;
+
 -- ---------------------------------------------------------------- packets nobody waits on
 
 -- The packets the authority has not decided, for the user to see: every one

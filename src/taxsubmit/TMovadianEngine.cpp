@@ -588,9 +588,6 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   HoldOutcome held = HoldOutcome::Gone;
   const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
   TStoredAnswer a;
-  // the send's own time, kept whenever its answer comes
-  a.day = TDateCls().GetTodayShamsiDate();
-  a.time = nowTime();
   inTransaction([&] {
     json.clear();
     // its invoice and the invoice's records held, what it owes the books
@@ -604,10 +601,17 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     addTo(r, TQueued::of(hold));
     TADOQuery rec;
     rec.Open(m_conn,
-             QStringLiteral("SELECT YearCode, Mozo, Status, Factor_Date, Ersal_Date, EslahEbtal_Date FROM tbl_Movadian "
-                            "WHERE ID = :id"),
+             QStringLiteral("SELECT YearCode, Mozo, Status, Factor_Date, Ersal_Date, EslahEbtal_Date, "
+                            "to_char(FUN_MOVADIAN_Now(), 'YYYY-MM-DD') AS ServerDay, "
+                            "to_char(FUN_MOVADIAN_Now(), 'HH24:MI:SS') AS ServerTime FROM tbl_Movadian WHERE ID = :id"),
              {{"id", id}});
     r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
+    // the send's own day and time, kept whenever its answer comes: the
+    // server's, as every computer reads them, never this computer's clock
+    const QString today =
+        TDateCls().GetShamsiDate(QDate::fromString(rec.FieldByName("ServerDay").AsString(), Qt::ISODate));
+    a.day = today;
+    a.time = rec.FieldByName("ServerTime").AsString();
     if (held == HoldOutcome::Gone) return;
     if (held == HoldOutcome::Waits) {
       // still ticked: tried again at the next send
@@ -628,7 +632,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       // a correction or cancellation goes with the date the user gave it, else today
       date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
       if (date.isEmpty()) date = rec.FieldByName("Ersal_Date").AsString().trimmed();
-      if (date.isEmpty()) date = TDateCls().GetTodayShamsiDate();
+      if (date.isEmpty()) date = today;
     } else {
       date = rec.FieldByName("Factor_Date").AsString().trimmed();
     }

@@ -3,8 +3,8 @@
 // asking the authority (when a packet went, when it was last asked, whether
 // it is due, when it was retired) is the server's (FUN_MOVADIAN_Now), which a
 // session moves by its setting kelvaro.clock_shift: a test sets it on every
-// connection it uses. A computer's own clock (DateClock) only stamps what the
-// user reads.
+// connection it uses, and so does the day and time a packet went as the list
+// shows it. A computer's own clock (DateClock) is the computer's alone.
 #include <QDateTime>
 #include <initializer_list>
 

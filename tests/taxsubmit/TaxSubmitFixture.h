@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "FakeTaxAuthority.h"
+#include "ServerClock.h"
 #include "TaxSubmitEntries.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "WidgetDriver.h"
@@ -76,6 +77,12 @@ class TaxSubmitTest : public salestest::InvoiceTest {
     exec("UPDATE tbl_MovadianSetting SET Yekta = :y, PrivateKey = :k, CodeECO = :c",
          {{"y", kFiscalId}, {"k", QString::fromStdString(keys->privatePem)}, {"c", kSellerCode}});
     exec("UPDATE tbl_Goods SET ShenaseTAX = :t", {{"t", kGoodsTaxId}});
+  }
+  // The database server's clock, on this computer's connections, reads the
+  // day the computer's reads here (1403/03/21, at time of day `at`): the day
+  // a packet went is the server's, and a test expects the fixture's day.
+  void serverOnTheComputersDay(const QTime& at = QTime::currentTime()) {
+    serverClock.SetTo(QDateTime(DateClock::today(), at), {&dm->MainADOConnection, fixture.get()});
   }
   void pointLibraryAtFake() {
     ASSERT_TRUE(TMoavdianSEND::SetOption("base_url", QString::fromStdString(fake->baseUrl())));
@@ -172,6 +179,7 @@ class TaxSubmitTest : public salestest::InvoiceTest {
       return nullptr;
     }
     second->sFinancialYear_Code = dm->sFinancialYear_Code;
+    serverClock.Apply(second->MainADOConnection);
     return second;
   }
   // Lets record id go by hand in the advanced edit, removed or set to FAILED,
@@ -214,6 +222,7 @@ class TaxSubmitTest : public salestest::InvoiceTest {
   static inline taxtest::FakeTaxAuthority* fake = nullptr;
   static inline taxtest::RsaKeyPair* keys = nullptr;
   static inline bool running = true;
+  ServerClock serverClock;
 };
 
 }  // namespace taxsubmittest

@@ -2,7 +2,10 @@
 // advanced edit asks for it. And an accepted sale's edit or delete always
 // owes its follow-up: while a main record accepted without its tax id (as an
 // import leaves one) gives it nothing to name, the edit and the delete are
-// refused, saying how to give it; once given, they owe their follow-up.
+// refused, saying how to give it; once given, they owe their follow-up. Nor
+// is a record whose packet the books know the authority decided made to
+// wait for an answer again: the hand is refused, and no second packet goes
+// under that packet's tax id to hold back the sale's next correction.
 #include "PacketsFixture.h"
 #include "db/ServerCall.h"
 
@@ -101,6 +104,68 @@ TEST_F(AcceptedByHandTest, AnAcceptedSalesEditOrDeleteAlwaysOwesItsFollowUp) {
     const QString followUp = record(s.f, k.mozo);
     ASSERT_FALSE(followUp.isEmpty());
     EXPECT_EQ(field(followUp, "Marja_TAXID"), taxid);
+  }
+}
+
+TEST_F(AcceptedByHandTest, ARecordWhosePacketTheAuthorityDecidedIsNeverMadeToWaitAgain) {
+  struct Case {
+    const char* what;
+    bool failedByHandFirst;  // set refused by hand once accepted, before the wait asked for
+    QString status;
+  };
+  const QList<Case> cases = {
+      {"accepted, set to no answer", false, QStringLiteral("NO_ANSWER")},
+      {"accepted, set to pending", false, QStringLiteral("PENDING")},
+      {"accepted, set refused by hand, then to no answer", true, QStringLiteral("NO_ANSWER")},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const QString date = QStringLiteral("1403/03/1%1").arg(day++);
+    const Sale s = sale(date);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString main = record(s.f);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(main, "Status"), "SUCCESS");
+    edit(s, "4", date);
+    const QString corr = record(s.f, 2);
+    collect(c, 1);
+    c.TIK_Factor(corr.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(corr, "Status"), "SUCCESS") << field(corr, "Error").toStdString();
+    // the sale edited again: its next correction waits to be sent
+    edit(s, "8", date);
+    const QString next = record(s.f, 2);
+    ASSERT_NE(next, corr);
+    QString seen = QStringLiteral("SUCCESS");
+    if (k.failedByHandFirst) {
+      advanced(corr, seen, "FAILED", QVariant());
+      seen = QStringLiteral("FAILED");
+    }
+    const QString said = refusal([&] { advanced(corr, seen, k.status, QVariant()); });
+    EXPECT_TRUE(said.startsWith("23514 ") && said.contains(QStringLiteral("پذیرفته است"))) << said.toStdString();
+    EXPECT_EQ(field(corr, "Status"), seen);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL AND TAXID = :t",
+                    {{"t", field(corr, "TAXID")}}),
+              "0")
+        << "a second packet under the accepted one's tax id";
+    // nothing holds the next correction back
+    collect(c, 1);
+    c.TIK_Factor(next.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(next, "Status"), "SUCCESS") << field(next, "Error").toStdString();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND NOT FUN_MOVADIAN_Accepted(Status)",
+                    {{"f", s.f.toLongLong()}}),
+              "0");
+    std::string objected;
+    const auto o = fake->Objections();
+    for (size_t i = before; i < o.size(); ++i) objected += o[i] + "\n";
+    EXPECT_EQ(objected, "");
+    expectHeldAsBooks(s);
   }
 }
 

@@ -1,10 +1,12 @@
 // One clock decides asking: when a packet went, when it was last asked and
 // whether it is due are the database server's times, never a computer's, so a
 // computer whose clock is a year ahead or days behind asks no differently from
-// the others; and a round that reached nobody is no ask.
+// the others; and a round that reached nobody is no ask. The day and time a
+// packet went, as the list shows them, are the server's too.
 #include "PacketsFixture.h"
 #include "ServerClock.h"
 #include "date/DateClock.h"
+#include "date/TDateCls.h"
 
 namespace {
 
@@ -96,6 +98,58 @@ TEST_F(AskClockTest, WhenAPacketIsDueIsTheServersTimeWhateverTheComputersClock) 
     // what is left behind is not this case's
     if (k.recordWaits) setStatusByHand(*fixture, id.toLongLong(), field(id, "Status"), "FAILED");
     exec("UPDATE tbl_MovadianPacket SET Decision = 'F' WHERE UID = :u", {{"u", uid}});
+  }
+}
+
+// The day and time a packet went («تاریخ ارسال»), and the date a follow-up
+// without one of its own goes with, are the server's: a computer a year
+// ahead or days behind shows the others nothing of its own clock.
+TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
+  struct Case {
+    const char* what;
+    int senderSkew;     // the sending computer's clock, in days off
+    bool cancellation;  // the sale accepted and deleted: its cancellation sent
+  };
+  const QList<Case> cases = {
+      {"a computer a year ahead sends a main", 365, false},
+      {"a computer two days behind sends a main", -2, false},
+      {"a computer a year ahead sends a cancellation", 365, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    skewDays = 0;
+    QString id;
+    if (k.cancellation) {
+      collect(c);
+      const QString main = record(s.f);
+      c.TIK_Factor(main.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(main, "Status"), "SUCCESS");
+      remove(s.n, 1);
+      collect(c, 2);
+      id = record(s.f, 3);
+    } else {
+      collect(c);
+      id = record(s.f);
+    }
+    ASSERT_FALSE(id.isEmpty());
+    skewDays = k.senderSkew;
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    skewDays = 0;
+    ASSERT_EQ(field(id, "Status"), "SUCCESS") << field(id, "Error").toStdString();
+    const QDateTime server = clock.Now();
+    const QString day = TDateCls().GetShamsiDate(server.date());
+    EXPECT_EQ(field(id, "Ersal_Date"), day);
+    const QTime shown = QTime::fromString(field(id, "Ersal_Time"), QStringLiteral("HH:mm:ss"));
+    ASSERT_TRUE(shown.isValid()) << field(id, "Ersal_Time").toStdString();
+    EXPECT_LT(std::abs(shown.secsTo(server.time())), 120) << shown.toString().toStdString();
+    EXPECT_EQ(value("SELECT Ersal_Date FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}), day);
+    if (k.cancellation)
+      EXPECT_EQ(value("SELECT IssueDate FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}),
+                day);
   }
 }
 

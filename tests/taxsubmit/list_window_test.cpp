@@ -66,6 +66,11 @@ void ExpectMonospaced(const QFont& font) {
 
 class ListWindowTest : public TaxSubmitTest {
  protected:
+  void SetUp() override {
+    TaxSubmitTest::SetUp();
+    if (HasFatalFailure()) return;
+    serverOnTheComputersDay();
+  }
   void TearDown() override {
     form.reset();
     list.reset();

@@ -65,6 +65,7 @@ TEST_F(PacketsTest, TheUnansweredPacketsListAPacketARecordStillWaitsOnWithThatRe
 }
 
 TEST_F(PacketsTest, ARecordBeingSentShowsTheDayItWent) {
+  serverOnTheComputersDay();
   TMovadian_ListFactors c(nullptr, dm.get());
   const Sale s = sale();
   collect(c);

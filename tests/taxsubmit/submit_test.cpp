@@ -29,6 +29,11 @@ using testsupport::WidgetDriver;
 
 class TaxSubmitFlowTest : public TaxSubmitTest {
  protected:
+  void SetUp() override {
+    TaxSubmitTest::SetUp();
+    if (HasFatalFailure()) return;
+    serverOnTheComputersDay();
+  }
   // Collects, ticks and sends the main record of invoice f; its record id.
   QString sendMain(const QString& f) {
     TMovadian_ListFactors c(nullptr, dm.get());
@@ -1878,17 +1883,21 @@ TEST_F(TaxSubmitFlowTest, TheInvoicesTaxBoxFollowsARefusalForAnAwaitedAnswer) {
 TEST_F(TaxSubmitFlowTest, ARecordAnsweredLaterKeepsTheTimeItWasSent) {
   const QString f = factorID(saleTo(seeded::kPartyAli), 1);
   TMovadian_ListFactors c(nullptr, dm.get());
+  // the day and time are the server's: its clock set as the computer's
   DateClock::setNow([] { return QDateTime(QDate(2024, 6, 10), QTime(10, 0, 0)); });
+  serverOnTheComputersDay(QTime(10, 0, 0));
   const QString id = sendUnanswered(c, f);
   EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
-  EXPECT_EQ(field(id, "Ersal_Time"), "10:00:00");
+  EXPECT_EQ(field(id, "Ersal_Time").left(5), "10:00");
+  const QString sentAt = field(id, "Ersal_Time");
   ASSERT_NO_FATAL_FAILURE(admit("SUCCESS", ordered_json::array()));
   DateClock::setNow([] { return QDateTime(QDate(2024, 6, 11), QTime(15, 30, 0)); });
+  serverOnTheComputersDay(QTime(15, 30, 0));
   c.ESTELAM_SORATHESAB(id.toLongLong());
   DateClock::setToday(QDate(2024, 6, 10));
   EXPECT_EQ(field(id, "Status"), "SUCCESS");
   EXPECT_EQ(field(id, "Ersal_Date"), "1403/03/21");
-  EXPECT_EQ(field(id, "Ersal_Time"), "10:00:00");
+  EXPECT_EQ(field(id, "Ersal_Time"), sentAt);
 }
 
 }  // namespace

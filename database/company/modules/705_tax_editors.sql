@@ -168,7 +168,10 @@ $$;
 
 -- Refuses what the hand may not set on record vRec: a status the advanced
 -- edit does not offer (but none and the record's own), a waiting status on a
--- record with neither a reference number nor a uid to be asked by, a main
+-- record with neither a reference number nor a uid to be asked by, or on one
+-- whose packet the authority decided (asked again it answers the same, and
+-- meanwhile a second packet under that tax id would hold back the invoice's
+-- next one), a main
 -- record accepted without its tax id (its correction and cancellation name
 -- it: the hand gives it, sTaxID, 22 characters), a reference tax id too
 -- long, a date that is none.
@@ -181,6 +184,7 @@ $$
 DECLARE
   vNew record;
   vChanged boolean := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
+  vDecided text;
 BEGIN
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
@@ -189,6 +193,16 @@ BEGIN
   IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
     RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
       COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
+  END IF;
+  IF vNew.Awaits AND vChanged THEN
+    SELECT P.Decision INTO vDecided FROM tbl_MovadianPacket AS P
+     WHERE P.ID = FUN_MOVADIAN_PacketOf(vRec.UID, vRec.REFID);
+    IF vDecided IS NOT NULL THEN
+      RAISE EXCEPTION 'سازمان امور مالیاتی بسته این صورت حساب را % است و پرسیدن دوباره همان پاسخ را می دهد؛ '
+                      'وضعیت «%» را نمی گیرد و چیزی ثبت نشد',
+        CASE WHEN vDecided = 'S' THEN 'پذیرفته' ELSE 'رد کرده' END, COALESCE(vNew.Caption, sStatus)
+        USING ERRCODE = 'check_violation';
+    END IF;
   END IF;
   IF COALESCE(vRec.Mozo, 1) = 1 AND FUN_MOVADIAN_IdKey(vRec.TAXID) IS NULL THEN
     IF vNew.Kind = 'S' AND FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status)

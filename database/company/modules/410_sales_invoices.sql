@@ -764,8 +764,21 @@ BEGIN
     FROM tbl_Goods AS G
    WHERE G.Code = R.GoodsCode;
 
-  -- each row, in the grid's order, named by the grid's column titles
-  FOR vRow IN SELECT R.*, trunc(R.Tedad * R.Price) AS Amount FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo LOOP
+  -- each row, in the grid's order, named by the grid's column titles. One
+  -- statement finds the rows that may break a rule below (each check's own
+  -- bounds), and only they are checked box by box: eight statements a row made
+  -- a 500-row save run 4,000 of them
+  FOR vRow IN SELECT R.* FROM (SELECT R.*, trunc(R.Tedad * R.Price) AS Amount FROM tmp_SaveFactorRows AS R) AS R
+               WHERE R.Tedad <= 0 OR round(R.Tedad, 3) >= 10::numeric ^ 15
+                  OR R.TedadFari < 0 OR round(R.TedadFari, 3) >= 10::numeric ^ 15
+                  OR R.Price < 0 OR round(R.Price, 2) >= 10::numeric ^ 23
+                  OR R.PercentDiscont < 0 OR R.PercentDiscont > 100
+                  OR R.GoodsDiscont < 0 OR round(R.GoodsDiscont) >= 10::numeric ^ 25
+                  OR R.Amount < 0 OR R.Amount >= 10::numeric ^ 25 OR R.GoodsDiscont > R.Amount
+                  OR R.TAXGoods < 0 OR round(R.TAXGoods) >= 10::numeric ^ 25
+                  OR R.OtherTAX < 0 OR round(R.OtherTAX) >= 10::numeric ^ 25
+                  OR char_length(R.GoodsComment) > 255
+               ORDER BY R.RowNo LOOP
     PERFORM FUN_CheckNumber(vRow.Tedad, 'تعداد', 18, 3, false, vRow.RowNo::integer);
     PERFORM FUN_CheckNumber(vRow.TedadFari, 'تعداد فرعی', 18, 3, true, vRow.RowNo::integer);
     PERFORM FUN_CheckNumber(vRow.Price, 'قیمت', 25, 2, true, vRow.RowNo::integer);

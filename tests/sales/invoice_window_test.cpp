@@ -272,6 +272,15 @@ TEST_F(InvoiceWindowTest, RowTaxesFollowTheGoodsAndTheSwitch) {
   EXPECT_EQ(model()->Text(0, ffTAXGoods), "0");
   EXPECT_EQ(factor->Totals.Net.toString(), "4000");
   EXPECT_TRUE(form()->DBGridFactor->isColumnHidden(C::cTAXGoods));
+  // on again, every row is worked out by its own goods
+  model()->AppendRow({{ffGoodsCode, "T2"}, {ffTedad, "4"}, {ffPrice, "1000"}});
+  model()->AppendRow({{ffGoodsCode, "1001"}, {ffTedad, "3"}, {ffPrice, "1000.5"}, {ffGoodsDiscont, "1"}});
+  form()->tglTAX->setChecked(true);
+  const QStringList taxes[] = {{"360", "2000"}, {"360", "40"}, {"300", "0"}};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(model()->Text(r, ffTAXGoods), taxes[r][0]) << r;
+    EXPECT_EQ(model()->Text(r, ffOtherTAX), taxes[r][1]) << r;
+  }
 }
 
 TEST_F(InvoiceWindowTest, TheQuantityCheckFollowsTheStockPolicy) {

@@ -1,11 +1,13 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "core/Money.h"
 #include "titles/TFactorBaseKind.h"
@@ -226,6 +228,15 @@ class TFactors : public QObject {
   // Fill_Factor; bKeepRows: the work tables keep the rows they hold.
   void loadFactor(const QString& sFC_Num, bool bKeepRows);
   void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
+  // A goods item's VAT and levy percents and its other tax per unit, as the
+  // catalogue holds them.
+  struct TGoodsTax {
+    QVariant Tax, Avarez, OtherTAXMoney;
+  };
+  // While every row's taxes are worked out again: the rates of the rows'
+  // goods, read in one statement (a goods code not in it is not in the
+  // catalogue).
+  std::optional<QHash<QString, TGoodsTax>> m_goodsTax;
   TDMMain* m_dm;
   QString m_factorTable, m_dealerTable;
   TFactorRowsModel* m_rows = nullptr;

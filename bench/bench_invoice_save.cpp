@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
   // by the window), the header's boxes filled; Save_Factor timed, the
   // success dialog closed as soon as it is up.
   QuietAnswerer said;
+  // the statements one save sends, on both of the window's connections
+  quint64 trips = 0;
+  QList<QPair<QString, quint64>> windowTrips;
+  const auto sent = [&] { return dm.MainADOConnection.roundTrips() + dm.TEMPADOConnection.roundTrips(); };
   const auto windowSave = [&](TFactors& f, const Account& counter) {
     TfrmFactor_Detail* w = f.frmFactor;
     setCoding(w->edHesabCoding, party);
@@ -196,10 +200,12 @@ int main(int argc, char** argv) {
       for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top->inherits("TfrmSaveSuccessFullFactor")) top->close();
     });
+    const quint64 before = sent();
     QElapsedTimer t;
     t.start();
     const bool ok = f.Save_Factor(v);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    trips = sent() - before;
     MessageService::setAnswerer(nullptr);
     if (!ok) {
       std::fprintf(stderr, "the window's save failed: %s\n", qPrintable(said.last));
@@ -222,10 +228,12 @@ int main(int argc, char** argv) {
   };
   const auto windowSaves = [&](bench::FigureTable& figures, const QString& suffix) {
     int bought = 0;
+    windowTrips.clear();
     figures.measureOwnPart(QStringLiteral("invoice window: 500-row purchase") + suffix, [&] {
       bought = round++;
       return windowNew(2, bought, 1000, buys).second;
     }, 500);
+    windowTrips.append({QStringLiteral("a purchase"), trips});
     QString number;
     figures.measureOwnPart(QStringLiteral("invoice window: 500-row sale, stock policy 3") + suffix, [&] {
       auto [f, ms] = windowNew(1, bought, 2, sales);
@@ -235,6 +243,7 @@ int main(int argc, char** argv) {
       number = n.FieldByName("n").AsString();
       return ms;
     }, 500);
+    windowTrips.append({QStringLiteral("a sale"), trips});
     figures.measureOwnPart(QStringLiteral("invoice window: that sale saved again as an edit") + suffix, [&] {
       // the window opened afresh on the list's invoice (an edit saved leaves its rows)
       ado.ExecuteSQLCmd("DELETE FROM " + workTable, conn);
@@ -243,6 +252,7 @@ int main(int argc, char** argv) {
       f->MakeFactor_Editable(true);
       return windowSave(*f, sales);
     }, 500);
+    windowTrips.append({QStringLiteral("an edit"), trips});
   };
 
   // A purchase of new goods, then those goods sold again under stock policy 3
@@ -274,6 +284,9 @@ int main(int argc, char** argv) {
     std::printf("\n%s; load average %s before, %s after (1, 5, 15 min)\n", qPrintable(rows), qPrintable(loadBefore),
                 qPrintable(bench::LoadAverage()));
     figures.print();
+    QStringList counts;
+    for (const auto& [what, n] : windowTrips) counts << QStringLiteral("%1 %2").arg(what).arg(n);
+    std::printf("\nStatements one save through the window sends: %s.\n", qPrintable(counts.join(", ")));
   };
   part(QStringLiteral("No invoices in the year but the saves' own"));
   if (opt.invoices > 0) {

@@ -209,6 +209,35 @@ TEST_F(InvoiceWindowTest, AReadOnlyInvoicesDateBoxIsOneBox) {
   f->close();
 }
 
+// A saved invoice reads grey while read-only and in its title's colour while
+// edited, however often the mode changes.
+TEST_F(InvoiceWindowTest, TheReadOnlyLookFollowsTheMode) {
+  open(1, "2", fEditMode);
+  TfrmFactor_Detail* f = form();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  // the window's ground at the corner of a label, and the grid's below its rows
+  const auto looks = [f] {
+    const QImage window = f->grab().toImage();
+    const QImage grid = f->DBGridFactor->viewport()->grab().toImage();
+    const QPoint at = f->lblHesabCode->mapTo(f, QPoint(1, 1));
+    return std::make_pair(window.pixelColor(at).name().toStdString(),
+                          grid.pixelColor(grid.width() - 2, grid.height() - 2).name().toStdString());
+  };
+  const auto readOnly = looks();
+  EXPECT_EQ(readOnly.first, "#c0c0c0");
+  factor->MakeFactor_Editable(true);
+  const auto editable = looks();
+  EXPECT_EQ(editable.first, factor->formColor.name().toStdString());
+  EXPECT_EQ(editable.second, "#ece9d8");
+  EXPECT_NE(readOnly.second, editable.second);
+  factor->MakeFactor_Editable(false);
+  EXPECT_EQ(looks(), readOnly);
+  factor->MakeFactor_Editable(true);
+  EXPECT_EQ(looks(), editable);
+  f->close();
+}
+
 TEST_F(InvoiceWindowTest, TotalsFollowTheRowsAndTheDiscountBoxes) {
   struct Case {
     const char* name;

@@ -1117,15 +1117,20 @@ $$;
 -- stock of the year in the store (0: every store), without what the invoice
 -- being edited (iFactorID, 0 for a new one) moved there, so that its own saved
 -- quantity does not count against it. NULL for a service or a code the catalog
--- lacks: there is no stock to hold to. One call per check.
+-- lacks: there is no stock to hold to. One call per check. The invoice's own
+-- moves are read for the goods item alone, per store as FUN_SAL_StockMoves
+-- sums them: all of a 500-row invoice's moves cost each call about 9 ms.
 CREATE OR REPLACE FUNCTION FUN_SAL_RowStock(iYearCode bigint, iStoreCode bigint, sGoodsCode text, iFactorID bigint)
 RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT S.Mojody + COALESCE((SELECT SUM(M.o - M.i)
-                              FROM jsonb_to_recordset(FUN_SAL_StockMoves(iFactorID))
-                                   AS M (g text, s integer, i numeric, o numeric)
-                             WHERE M.g = sGoodsCode AND (iStoreCode = 0 OR M.s = iStoreCode)), 0)
+                              FROM (SELECT SUM(CASE WHEN V.IO = 1 THEN V.Tedad ELSE 0 END) AS i,
+                                           SUM(CASE WHEN V.IO = 2 THEN V.Tedad ELSE 0 END) AS o
+                                      FROM VW_INV_StockMove AS V
+                                     WHERE V.FactorID = iFactorID AND V.IO IN (1, 2) AND V.GoodsCode = sGoodsCode
+                                       AND (iStoreCode = 0 OR COALESCE(V.StoreCode, 0) = iStoreCode)
+                                     GROUP BY COALESCE(V.StoreCode, 0)) AS M), 0)
   FROM FUN_INV_MojodyGoodsInStore(iYearCode, iStoreCode, 0, 0, 0) AS S
  WHERE S.GoodsCode = sGoodsCode
 $$;

@@ -2,11 +2,14 @@
 // The connection file bench/run writes for a benchmark ("host=", "port=",
 // "user=", "password=", one per line), read into the data layer's parameters.
 #include <QFile>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/AppPaths.h"
 #include "db/TADOConnection.h"
 #include "db/TDMMain.h"
 #include "gui/MessageService.h"
@@ -55,6 +58,34 @@ inline int OpenCompany(const QString& file, const QString& database, TDMMain& dm
   }
   if (!dm.MainADOConnection.open(p)) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
+    return 1;
+  }
+  return 0;
+}
+
+// Opens the company as the program does (its settings in `folder`, both the
+// main and the scratch connection), for a benchmark that drives a window's
+// controller; 0, or the exit code as OpenCompany gives it.
+inline int OpenCompanyAsProgram(const QString& file, const QString& database, const QTemporaryDir& folder,
+                                TDMMain& dm) {
+  static NoMessageBox noMessageBox;
+  MessageService::setDefaultAnswerer(&noMessageBox);
+  TADOConnection::Params p;
+  if (!ReadConnectionFile(file, database, &p)) {
+    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(file));
+    return 2;
+  }
+  AppPaths::setProgramDir(folder.path());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + "/registry");
+  {
+    QSettings ini(AppPaths::settingsIniPath(), QSettings::IniFormat);
+    ini.setValue("Connection/SERVERNAME", p.host);
+    ini.setValue("Connection/PORT", p.port);
+    ini.setValue("Connection/LOGIN", p.user);
+  }
+  dm.MainADOFun.SQLSYSTEMADMIN = p.password;
+  if (!dm.ConnectCompany(database)) {
+    std::fprintf(stderr, "cannot open the company %s\n", qPrintable(database));
     return 1;
   }
   return 0;

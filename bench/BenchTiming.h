@@ -33,6 +33,20 @@ inline Timing Time(const std::function<long()>& body, int repeat) {
   return t;
 }
 
+// As Time, for a body that makes ready each run itself and times only the
+// part the figure is of: it returns that part's milliseconds.
+inline Timing TimeOwnPart(const std::function<double()>& body, int repeat, long rows) {
+  body();
+  std::vector<double> ms;
+  for (int i = 0; i < std::max(1, repeat); ++i) ms.push_back(body());
+  std::sort(ms.begin(), ms.end());
+  Timing t;
+  t.best = ms.front();
+  t.median = ms[ms.size() / 2];
+  t.rows = rows;
+  return t;
+}
+
 // The machine's load (1, 5 and 15 minutes), printed beside the figures.
 inline QString LoadAverage() {
   QFile f(QStringLiteral("/proc/loadavg"));
@@ -56,6 +70,12 @@ class FigureTable {
   explicit FigureTable(int repeat) : m_repeat(repeat) {}
   void measure(const QString& name, const std::function<long()>& body) {
     const Timing t = Time(body, m_repeat);
+    m_rows.push_back({name, t});
+    std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
+  }
+  // A figure whose body times its own part (TimeOwnPart).
+  void measureOwnPart(const QString& name, const std::function<double()>& body, long rows) {
+    const Timing t = TimeOwnPart(body, m_repeat, rows);
     m_rows.push_back({name, t});
     std::fprintf(stderr, "  %-58s %9.1f ms (median %.1f, %ld rows)\n", qPrintable(name), t.best, t.median, t.rows);
   }

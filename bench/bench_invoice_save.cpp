@@ -6,12 +6,21 @@
 // (no invoices yet), then, on the same connection (a till open all day), over
 // N invoices of R rows each (default 50,000 and 20: a million invoice rows, a
 // third purchases, over the year; 0: not at all), timed. Each part is a table
-// of its own, its purchase the reference.
+// of its own, its purchase the reference. While the year is kept, the same
+// invoices are also saved through the invoice window's controller (TFactors,
+// offscreen) as a user saves them: a new purchase, a new sale under stock
+// policy 3 (the success dialog closed, the window's next blank invoice), and
+// that sale saved again as an edit; the rows stand in this computer's work
+// table as typing leaves them, and only Save_Factor is timed.
 //   bench_invoice_save --conn DIR/conn.env --database NAME [--invoices N] [--rows R] [--repeat 3]
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "BenchArgs.h"
 #include "BenchConnection.h"
@@ -21,6 +30,13 @@
 #include "db/TADO.h"
 #include "db/TADOQuery.h"
 #include "db/TDMMain.h"
+#include "controls/TTolvaneCoding.h"
+#include "invoice/TFactorRowsModel.h"
+#include "invoice/TFactors.h"
+#include "invoice/TfrmFactor_Detail.h"
+#include "lookups/TMainMethods.h"
+#include "security/TSecurity.h"
+#include "temptables/TMakeTempTable.h"
 
 namespace {
 
@@ -52,16 +68,58 @@ void saveInvoice(TADOConnection& conn, int title, const Account& party, const Ac
   call.Exec();
 }
 
+// What the window says while a timed save runs: kept to be printed when the
+// save fails; every question answered "no".
+struct QuietAnswerer : IMessageAnswerer {
+  QString last;
+  bool alarm(const QString& text, TAlarmKind, bool) override {
+    last = text;
+    return false;
+  }
+  void plainMessage(const QString& text) override { last = text; }
+};
+
+void setCoding(TTolvaneCoding* c, const Account& a) {
+  c->SetKolCode(a.k);
+  c->SetMoeenCode(a.m);
+  c->SetTaf1Code(a.t1);
+  c->SetTaf2Code(a.t2);
+}
+
+// The invoice window on a title, its blank new invoice made (not shown).
+std::unique_ptr<TFactors> openWindow(TDMMain& dm, const TMakeTempTable& temp, int title) {
+  auto f = std::make_unique<TFactors>(nullptr, &dm, temp.sTEMPFactorTableName, temp.sTEMPDealer);
+  f->FactorTitleCode = title;
+  f->Show_Factor_Detail("0", fInsertMode, false, false);
+  return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   bench::InvoiceArgs opt;
   if (!bench::ReadInvoiceArgsOrUsage(app.arguments(), "bench_invoice_save", &opt)) return 2;
+  QTemporaryDir programDir;
   TDMMain dm;
-  if (const int rc = bench::OpenCompany(opt.connFile, opt.database, dm)) return rc;
+  if (const int rc = bench::OpenCompanyAsProgram(opt.connFile, opt.database, programDir, dm)) return rc;
   TADO& ado = dm.MainADOFun;
   TADOConnection& conn = dm.MainADOConnection;
+  {
+    TADOQuery y;
+    ado.FillADOQuery(y, "SELECT Code, YearName, StartDate, EndDate FROM tbl_FinancialYears WHERE Code = 1", conn);
+    dm.sFinancialYear_Code = y.FieldByName("Code").AsString();
+    dm.sFinancialYear_Name = y.FieldByName("YearName").AsString();
+    dm.sFinancailYear_StartDATE = y.FieldByName("StartDate").AsString().trimmed();
+    dm.sFinancailYear_EndDATE = y.FieldByName("EndDate").AsString().trimmed();
+  }
+  // what the program has made by the time an invoice window opens
+  TMainMethods methods;
+  TSecurity security(&dm);
+  security.sUSER_ID = "1";
+  TMakeTempTable temp(&dm);
+  const QString workTable = TMakeTempTable::SqlName(temp.sTEMPFactorTableName);
   // The program before this one has just removed its million invoice rows.
   // The server's autovacuum empties the invoice tables before the saves below
   // in some runs and after them in others; the run takes the first case
@@ -97,6 +155,11 @@ int main(int argc, char** argv) {
     ado.ExecuteSQLCmd("UPDATE tbl_AccSetting SET KolCode = :k, MoeenCode = :m, FirstTafasiliCode = :t1 "
                       "WHERE KindCode = :c",
                       conn, {{"k", vat.k}, {"m", vat.m}, {"t1", vat.t1}, {"c", kind}});
+  // the titles' own counter accounts, which the window posts to
+  for (const auto& [kind, a] : {std::pair{"Sale", sales}, std::pair{"Buy", buys}})
+    ado.ExecuteSQLCmd("UPDATE tbl_AccSetting SET KolCode = :k, MoeenCode = :m, FirstTafasiliCode = :t1 "
+                      "WHERE KindCode = :c",
+                      conn, {{"k", a.k}, {"m", a.m}, {"t1", a.t1}, {"c", kind}});
   ado.ExecuteSQLCmd("UPDATE tbl_FactorKind SET AlarmMojody = 3 WHERE Code = 1", conn);
   // 500 rows over 500 goods items, each with a discount and a tax; a
   // purchase brings more than the year's invoices took out, a sale takes 2
@@ -108,11 +171,94 @@ int main(int argc, char** argv) {
         conn, {{"r", round}, {"q", quantity}});
   };
 
+  int round = 0, sale = 0;
+  // The same through the window: the rows of round r as typing leaves them
+  // in the work table (names from the catalogue, each row's taxes worked out
+  // by the window), the header's boxes filled; Save_Factor timed, the
+  // success dialog closed as soon as it is up.
+  QuietAnswerer said;
+  // the statements one save sends, on both of the window's connections
+  quint64 trips = 0;
+  QList<QPair<QString, quint64>> windowTrips;
+  const auto sent = [&] { return dm.MainADOConnection.roundTrips() + dm.TEMPADOConnection.roundTrips(); };
+  const auto windowSave = [&](TFactors& f, const Account& counter) {
+    TfrmFactor_Detail* w = f.frmFactor;
+    setCoding(w->edHesabCoding, party);
+    setCoding(w->edTarafHesabCoding, counter);
+    TFactorSaveValues v;
+    v.sFactor_Number = w->edFactor_Num->text();
+    v.sFactorDate = "1405/06/01";
+    v.sFactorComment = "bench";
+    v.Hesab_K = party.k, v.Hesab_M = party.m, v.Hesab_T1 = party.t1, v.Hesab_T2 = party.t2;
+    v.Taraf_K = counter.k, v.Taraf_M = counter.m, v.Taraf_T1 = counter.t1, v.Taraf_T2 = counter.t2;
+    v.Anbar = "1";
+    v.TotalDiscont = "10000";
+    v.bCalcTAX = true;
+    MessageService::setAnswerer(&said);
+    said.last.clear();
+    QTimer::singleShot(0, [] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->inherits("TfrmSaveSuccessFullFactor")) top->close();
+    });
+    const quint64 before = sent();
+    QElapsedTimer t;
+    t.start();
+    const bool ok = f.Save_Factor(v);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    trips = sent() - before;
+    MessageService::setAnswerer(nullptr);
+    if (!ok) {
+      std::fprintf(stderr, "the window's save failed: %s\n", qPrintable(said.last));
+      std::exit(1);
+    }
+    return ms;
+  };
+  const auto windowNew = [&](int title, int r, int quantity, const Account& counter) {
+    ado.ExecuteSQLCmd("DELETE FROM " + workTable, conn);
+    std::unique_ptr<TFactors> f = openWindow(dm, temp, title);
+    ado.ExecuteSQLCmd("INSERT INTO " + workTable +
+                          " (GoodsCode, GoodsName, Tedad, Price, GoodsDiscont, TAXGoods, OtherTAX) "
+                          "SELECT G.Code, G.CName, :q, 125000, 1000, 0, 0 FROM generate_series(1, 500) AS n "
+                          "JOIN tbl_Goods AS G ON G.Code = 'G' || lpad((n + :r * 500)::text, 6, '0') ORDER BY n",
+                      conn, {{"r", r}, {"q", quantity}});
+    f->Rows()->Requery();
+    f->RecalcAllRowsTAX();
+    const double ms = windowSave(*f, counter);
+    return std::make_pair(std::move(f), ms);
+  };
+  const auto windowSaves = [&](bench::FigureTable& figures, const QString& suffix) {
+    int bought = 0;
+    windowTrips.clear();
+    figures.measureOwnPart(QStringLiteral("invoice window: 500-row purchase") + suffix, [&] {
+      bought = round++;
+      return windowNew(2, bought, 1000, buys).second;
+    }, 500);
+    windowTrips.append({QStringLiteral("a purchase"), trips});
+    QString number;
+    figures.measureOwnPart(QStringLiteral("invoice window: 500-row sale, stock policy 3") + suffix, [&] {
+      auto [f, ms] = windowNew(1, bought, 2, sales);
+      TADOQuery n;
+      ado.FillADOQuery(n, "SELECT max(Factor_Num) AS n FROM tbl_Factor_Header WHERE YearCode = 1 AND TitleCode = 1 "
+                          "AND FactorComment = 'bench'", conn);
+      number = n.FieldByName("n").AsString();
+      return ms;
+    }, 500);
+    windowTrips.append({QStringLiteral("a sale"), trips});
+    figures.measureOwnPart(QStringLiteral("invoice window: that sale saved again as an edit") + suffix, [&] {
+      // the window opened afresh on the list's invoice (an edit saved leaves its rows)
+      ado.ExecuteSQLCmd("DELETE FROM " + workTable, conn);
+      std::unique_ptr<TFactors> f = openWindow(dm, temp, 1);
+      f->Fill_Factor(number);
+      f->MakeFactor_Editable(true);
+      return windowSave(*f, sales);
+    }, 500);
+    windowTrips.append({QStringLiteral("an edit"), trips});
+  };
+
   // A purchase of new goods, then those goods sold again under stock policy 3
   // (a stock lock and check per goods item); the same two once the year's
   // perpetual averages are kept (the rows' statement brings the states of its
   // goods up to date). The year is left not kept.
-  int round = 0, sale = 0;
   const auto part = [&](const QString& rows) {
     bench::FigureTable figures(opt.repeat);
     figures.target("sale under stock policy 3 with the perpetual averages kept within 3× of the purchase",
@@ -133,10 +279,14 @@ int main(int argc, char** argv) {
     saves(QStringLiteral(", with its voucher"));
     ado.ExecuteSQLCmd("SELECT FUN_INV_AvgKeepYear(1)", conn);
     saves(QStringLiteral(", perpetual averages kept"));
+    windowSaves(figures, QStringLiteral(", perpetual averages kept"));
     ado.ExecuteSQLCmd("DELETE FROM tbl_INV_AvgKeptYear WHERE YearCode = 1", conn);
     std::printf("\n%s; load average %s before, %s after (1, 5, 15 min)\n", qPrintable(rows), qPrintable(loadBefore),
                 qPrintable(bench::LoadAverage()));
     figures.print();
+    QStringList counts;
+    for (const auto& [what, n] : windowTrips) counts << QStringLiteral("%1 %2").arg(what).arg(n);
+    std::printf("\nStatements one save through the window sends: %s.\n", qPrintable(counts.join(", ")));
   };
   part(QStringLiteral("No invoices in the year but the saves' own"));
   if (opt.invoices > 0) {

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
       t.restart();
       const bool ok = f.Save_Factor(v);
       const qint64 save = t.elapsed();
-      if (!ok || f.Rows()->rowCount() != 0) {
+      // an edit saved stays in sight, its rows read back as stored
+      if (!ok || f.Rows()->rowCount() != kRows) {
         std::printf(" re-save failed: %s\n", qPrintable(b.answers.last()));
         rc = 1;
         break;

@@ -172,6 +172,43 @@ TEST_F(VoucherRecoveryTest, EveryChangeOfASavedVouchersLinesIsKeptAsItsEdit) {
   }
 }
 
+// A saved voucher's lines left by a version that stamped the lines otherwise
+// (their content made into json, without the mark stamps carry now): after the
+// upgrade they are read as they were stamped, untouched lines as viewed and a
+// change as the voucher's edit, not every such table taken for an edit.
+TEST_F(VoucherRecoveryTest, LinesStampedByTheVersionBeforeAreReadAsTheyWereStamped) {
+  struct Case {
+    const char* name;
+    bool changed;  // a line's description changed after the load
+    QString question;
+    int lines;     // in the scratch table once the new voucher opens
+  } cases[] = {
+      {"untouched", false, QString(), 0},
+      {"a line's description changed", true, editQuestion(1), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    TfrmDocument_Detail* f = open("1", dEditMode);
+    ASSERT_NE(f, nullptr);
+    // the stamp as the version before wrote it at the load
+    exec("UPDATE \"TEMPTolvaneDB\".tbl_WorkOrigin SET LinesStamp = (SELECT md5(COALESCE(string_agg((to_jsonb(W) - "
+         "'id')::text, ';' ORDER BY W.id), '')) FROM " + kTempSql + " AS W) WHERE WorkTable = 'TESTPCDocDetail'");
+    if (c.changed) {
+      f->EditToggle();
+      answers.entries.clear();
+      doc->Lines()->SetField(0, "Comment", "اصلاح شده");
+    }
+    abnormalEnd();
+    answers.entries.clear();
+    f = open("0", dInsertMode);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(said(), c.question.toStdString());
+    EXPECT_EQ(doc->DocMode, c.changed ? dEditMode : dInsertMode);
+    EXPECT_EQ(scratchRows().size(), c.lines);
+  }
+}
+
 // Lines an older version left (their origin was not written): those that
 // equal a saved voucher's go without a question; others are offered as the
 // unsaved new voucher they may be, and once kept they are its lines.

@@ -209,6 +209,35 @@ TEST_F(InvoiceWindowTest, AReadOnlyInvoicesDateBoxIsOneBox) {
   f->close();
 }
 
+// A saved invoice reads grey while read-only and in its title's colour while
+// edited, however often the mode changes.
+TEST_F(InvoiceWindowTest, TheReadOnlyLookFollowsTheMode) {
+  open(1, "2", fEditMode);
+  TfrmFactor_Detail* f = form();
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  // the window's ground at the corner of a label, and the grid's below its rows
+  const auto looks = [f] {
+    const QImage window = f->grab().toImage();
+    const QImage grid = f->DBGridFactor->viewport()->grab().toImage();
+    const QPoint at = f->lblHesabCode->mapTo(f, QPoint(1, 1));
+    return std::make_pair(window.pixelColor(at).name().toStdString(),
+                          grid.pixelColor(grid.width() - 2, grid.height() - 2).name().toStdString());
+  };
+  const auto readOnly = looks();
+  EXPECT_EQ(readOnly.first, "#c0c0c0");
+  factor->MakeFactor_Editable(true);
+  const auto editable = looks();
+  EXPECT_EQ(editable.first, factor->formColor.name().toStdString());
+  EXPECT_EQ(editable.second, "#ece9d8");
+  EXPECT_NE(readOnly.second, editable.second);
+  factor->MakeFactor_Editable(false);
+  EXPECT_EQ(looks(), readOnly);
+  factor->MakeFactor_Editable(true);
+  EXPECT_EQ(looks(), editable);
+  f->close();
+}
+
 TEST_F(InvoiceWindowTest, TotalsFollowTheRowsAndTheDiscountBoxes) {
   struct Case {
     const char* name;
@@ -272,6 +301,15 @@ TEST_F(InvoiceWindowTest, RowTaxesFollowTheGoodsAndTheSwitch) {
   EXPECT_EQ(model()->Text(0, ffTAXGoods), "0");
   EXPECT_EQ(factor->Totals.Net.toString(), "4000");
   EXPECT_TRUE(form()->DBGridFactor->isColumnHidden(C::cTAXGoods));
+  // on again, every row is worked out by its own goods
+  model()->AppendRow({{ffGoodsCode, "T2"}, {ffTedad, "4"}, {ffPrice, "1000"}});
+  model()->AppendRow({{ffGoodsCode, "1001"}, {ffTedad, "3"}, {ffPrice, "1000.5"}, {ffGoodsDiscont, "1"}});
+  form()->tglTAX->setChecked(true);
+  const QStringList taxes[] = {{"360", "2000"}, {"360", "40"}, {"300", "0"}};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(model()->Text(r, ffTAXGoods), taxes[r][0]) << r;
+    EXPECT_EQ(model()->Text(r, ffOtherTAX), taxes[r][1]) << r;
+  }
 }
 
 TEST_F(InvoiceWindowTest, TheQuantityCheckFollowsTheStockPolicy) {

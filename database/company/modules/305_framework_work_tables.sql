@@ -21,18 +21,48 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT replace(replace(COALESCE(WorkTable, ''), '[', ''), ']', '') $$;
 
 -- The content of a work table (its lines in order, without their ids): equal
--- stamps taken at two moments mean the lines did not change in between.
+-- stamps taken at two moments mean the lines did not change in between. Each
+-- line is read as a row of its columns but the id, marked 'r:' (the column
+-- holds 32 letters): a line made into json first cost eight times as much,
+-- and a 500-row save with the reload that shows it takes three stamps.
 CREATE OR REPLACE FUNCTION FUN_WorkLinesStamp(WorkTable text)
 RETURNS text
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
+  vTable regclass := FUN_QuoteTempTable(WorkTable)::regclass;
+  vCols text;
   vStamp text;
 BEGIN
+  SELECT string_agg(format('W.%I', A.attname), ', ' ORDER BY A.attnum) INTO vCols
+    FROM pg_attribute AS A
+   WHERE A.attrelid = vTable AND A.attnum > 0 AND NOT A.attisdropped AND A.attname <> 'id';
+  EXECUTE format('SELECT ''r:'' || left(md5(COALESCE(string_agg(ROW(%s)::text, '';'' ORDER BY W.id), '''')), 30) '
+                 'FROM %s AS W', COALESCE(vCols, ''), vTable)
+    INTO vStamp;
+  RETURN vStamp;
+END
+$$;
+
+-- Whether a work table still holds the lines Stamp was taken of. A stamp
+-- written before the 'r:' mark (the lines made into json) is read as it was
+-- taken, so lines left before an upgrade are not taken for an edit.
+CREATE OR REPLACE FUNCTION FUN_WorkLinesSame(WorkTable text, Stamp text)
+RETURNS boolean
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vStamp text;
+BEGIN
+  IF Stamp IS NULL THEN
+    RETURN false;
+  ELSIF Stamp LIKE 'r:%' THEN
+    RETURN Stamp = FUN_WorkLinesStamp(WorkTable);
+  END IF;
   EXECUTE format('SELECT md5(COALESCE(string_agg((to_jsonb(W) - ''id'')::text, '';'' ORDER BY W.id), '''')) FROM %s AS W',
                  FUN_QuoteTempTable(WorkTable))
     INTO vStamp;
-  RETURN vStamp;
+  RETURN Stamp = vStamp;
 END
 $$;
 
@@ -195,7 +225,7 @@ BEGIN
       vUnknown := vUnknown OR n > 0;
       CONTINUE;
     END IF;
-    vChanged := o.SourceID > 0 AND o.LinesStamp IS DISTINCT FROM FUN_WorkLinesStamp(t);
+    vChanged := o.SourceID > 0 AND NOT FUN_WorkLinesSame(t, o.LinesStamp);
     -- a table whose lines all went in an edit still tells of that edit
     IF n > 0 OR vChanged THEN
       IF NOT o.SourceID = ANY (vIDs) THEN

@@ -782,8 +782,21 @@ BEGIN
     FROM tbl_Goods AS G
    WHERE G.Code = R.GoodsCode;
 
-  -- each row, in the grid's order, named by the grid's column titles
-  FOR vRow IN SELECT R.*, trunc(R.Tedad * R.Price) AS Amount FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo LOOP
+  -- each row, in the grid's order, named by the grid's column titles. One
+  -- statement finds the rows that may break a rule below (each check's own
+  -- bounds), and only they are checked box by box: eight statements a row made
+  -- a 500-row save run 4,000 of them
+  FOR vRow IN SELECT R.* FROM (SELECT R.*, trunc(R.Tedad * R.Price) AS Amount FROM tmp_SaveFactorRows AS R) AS R
+               WHERE R.Tedad <= 0 OR round(R.Tedad, 3) >= 10::numeric ^ 15
+                  OR R.TedadFari < 0 OR round(R.TedadFari, 3) >= 10::numeric ^ 15
+                  OR R.Price < 0 OR round(R.Price, 2) >= 10::numeric ^ 23
+                  OR R.PercentDiscont < 0 OR R.PercentDiscont > 100
+                  OR R.GoodsDiscont < 0 OR round(R.GoodsDiscont) >= 10::numeric ^ 25
+                  OR R.Amount < 0 OR R.Amount >= 10::numeric ^ 25 OR R.GoodsDiscont > R.Amount
+                  OR R.TAXGoods < 0 OR round(R.TAXGoods) >= 10::numeric ^ 25
+                  OR R.OtherTAX < 0 OR round(R.OtherTAX) >= 10::numeric ^ 25
+                  OR char_length(R.GoodsComment) > 255
+               ORDER BY R.RowNo LOOP
     PERFORM FUN_CheckNumber(vRow.Tedad, 'تعداد', 18, 3, false, vRow.RowNo::integer);
     PERFORM FUN_CheckNumber(vRow.TedadFari, 'تعداد فرعی', 18, 3, true, vRow.RowNo::integer);
     PERFORM FUN_CheckNumber(vRow.Price, 'قیمت', 25, 2, true, vRow.RowNo::integer);
@@ -1104,15 +1117,20 @@ $$;
 -- stock of the year in the store (0: every store), without what the invoice
 -- being edited (iFactorID, 0 for a new one) moved there, so that its own saved
 -- quantity does not count against it. NULL for a service or a code the catalog
--- lacks: there is no stock to hold to. One call per check.
+-- lacks: there is no stock to hold to. One call per check. The invoice's own
+-- moves are read for the goods item alone, per store as FUN_SAL_StockMoves
+-- sums them: all of a 500-row invoice's moves cost each call about 9 ms.
 CREATE OR REPLACE FUNCTION FUN_SAL_RowStock(iYearCode bigint, iStoreCode bigint, sGoodsCode text, iFactorID bigint)
 RETURNS numeric
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT S.Mojody + COALESCE((SELECT SUM(M.o - M.i)
-                              FROM jsonb_to_recordset(FUN_SAL_StockMoves(iFactorID))
-                                   AS M (g text, s integer, i numeric, o numeric)
-                             WHERE M.g = sGoodsCode AND (iStoreCode = 0 OR M.s = iStoreCode)), 0)
+                              FROM (SELECT SUM(CASE WHEN V.IO = 1 THEN V.Tedad ELSE 0 END) AS i,
+                                           SUM(CASE WHEN V.IO = 2 THEN V.Tedad ELSE 0 END) AS o
+                                      FROM VW_INV_StockMove AS V
+                                     WHERE V.FactorID = iFactorID AND V.IO IN (1, 2) AND V.GoodsCode = sGoodsCode
+                                       AND (iStoreCode = 0 OR COALESCE(V.StoreCode, 0) = iStoreCode)
+                                     GROUP BY COALESCE(V.StoreCode, 0)) AS M), 0)
   FROM FUN_INV_MojodyGoodsInStore(iYearCode, iStoreCode, 0, 0, 0) AS S
  WHERE S.GoodsCode = sGoodsCode
 $$;

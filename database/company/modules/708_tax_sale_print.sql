@@ -89,6 +89,14 @@ BEGIN
     PERFORM FUN_MOVADIAN_KeepBuyer(iFactorID, false);
     RETURN;
   END IF;
+  -- nothing kept yet (a new sale): its rates go in as they are, with nothing
+  -- to weigh them against or let go
+  IF NOT EXISTS (SELECT 1 FROM tbl_MovadianSaleGoods AS K WHERE K.FactorID = iFactorID) THEN
+    INSERT INTO tbl_MovadianSaleGoods (FactorID, GoodsCode, Tax)
+    SELECT DISTINCT ON (C.Code) iFactorID, C.Code, COALESCE(C.Rate, 0)
+      FROM unnest(sGoods, nRates) AS C (Code, Rate) ORDER BY C.Code;
+    RETURN;
+  END IF;
   -- a save that changes no goods item nor rate (a description, a quantity) writes nothing
   IF NOT EXISTS (
        SELECT 1 FROM (SELECT DISTINCT ON (C.Code) C.Code, COALESCE(C.Rate, 0) AS Rate

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTime>
 
@@ -627,18 +628,26 @@ void TFactors::Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, con
   cOtherTAX = Money();
   const bool on = frmFactor ? frmFactor->tglTAX->isChecked() : bCalc_TAX_FactorKIND;
   if (!on) return;
-  TADOQuery q;
-  dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT TAX, Avarez, OtherTAXMoney FROM tbl_Goods WHERE Code = :c"),
-                               dm().MainADOConnection, {{"c", sGoodsCode}});
-  if (q.IsEmpty()) return;
+  TGoodsTax g;
+  if (m_goodsTax) {
+    const auto it = m_goodsTax->constFind(sGoodsCode);
+    if (it == m_goodsTax->constEnd()) return;
+    g = *it;
+  } else {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT TAX, Avarez, OtherTAXMoney FROM tbl_Goods WHERE Code = :c"),
+                                 dm().MainADOConnection, {{"c", sGoodsCode}});
+    if (q.IsEmpty()) return;
+    g = {q.FieldByName("TAX").Value(), q.FieldByName("Avarez").Value(), q.FieldByName("OtherTAXMoney").Value()};
+  }
   const Money after = (cPrice * cTedad).truncated() - cDiscont;
   // a sent sale's rows at the rate kept for the goods item, as its save reckons them
   const auto kept = m_kept.constFind(sGoodsCode);
-  const Money tax = kept != m_kept.cend() ? kept->Rate : Money::fromVariant(q.FieldByName("TAX").Value());
-  const Money levy = Money::fromVariant(q.FieldByName("Avarez").Value());
+  const Money tax = kept != m_kept.cend() ? kept->Rate : Money::fromVariant(g.Tax);
+  const Money levy = Money::fromVariant(g.Avarez);
   cTAX = Money::mulDiv(tax, after, Money(100)).rounded(4);
   const Money cLevy = Money::mulDiv(levy, after, Money(100)).rounded(4);
-  cOtherTAX = cLevy > Money() ? cLevy : Money::fromVariant(q.FieldByName("OtherTAXMoney").Value()) * cTedad;
+  cOtherTAX = cLevy > Money() ? cLevy : Money::fromVariant(g.OtherTAXMoney) * cTedad;
 }
 
 Money TFactors::Calc_Tedad_From_Fari(const QString& sGoodsCode, const Money& cTedadFari) {
@@ -697,6 +706,25 @@ void TFactors::Calc_Row(TFactorRow& r, unsigned changed) {
 }
 
 void TFactors::RecalcAllRowsTAX() {
+  // the rates of every row's goods in one statement: one per row made a
+  // 500-row save wait for 500 round trips
+  QStringList codes;
+  for (const TFactorRow& r : m_rows->Rows()) {
+    const QString code = r.v[ffGoodsCode].toString().trimmed();
+    if (!code.isEmpty()) codes << code;
+  }
+  m_goodsTax.emplace();
+  const auto done = qScopeGuard([this] { m_goodsTax.reset(); });
+  if (!codes.isEmpty()) {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(
+        q, QStringLiteral("SELECT Code, TAX, Avarez, OtherTAXMoney FROM tbl_Goods WHERE Code = ANY(:c::text[])"),
+        dm().MainADOConnection, {{"c", codes}});
+    for (q.First(); !q.Eof(); q.Next())
+      m_goodsTax->insert(q.FieldByName("Code").AsString(),
+                         {q.FieldByName("TAX").Value(), q.FieldByName("Avarez").Value(),
+                          q.FieldByName("OtherTAXMoney").Value()});
+  }
   for (int r = 0; r < m_rows->rowCount(); ++r) m_rows->Recalc(r, TFactorRowsModel::Bit(ffTAXGoods));
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "core/Money.h"
 #include "titles/TFactorBaseKind.h"
@@ -235,6 +236,15 @@ class TFactors : public QObject {
   // Fill_Factor; bKeepRows: the work tables keep the rows they hold.
   void loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved = false);
   void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
+  // A goods item's VAT and levy percents and its other tax per unit, as the
+  // catalogue holds them.
+  struct TGoodsTax {
+    QVariant Tax, Avarez, OtherTAXMoney;
+  };
+  // While every row's taxes are worked out again: the rates of the rows'
+  // goods, read in one statement (a goods code not in it is not in the
+  // catalogue).
+  std::optional<QHash<QString, TGoodsTax>> m_goodsTax;
   // What a sale sent to the tax authority keeps of each goods item, read
   // once per load and save (FUN_MOVADIAN_SaleGoodsKept): the rows are
   // reckoned and named with it, as the save and the packets do, and the

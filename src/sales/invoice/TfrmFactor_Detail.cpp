@@ -570,16 +570,26 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
     // the settlement of a saved invoice needs no editing first (its own checks say when it cannot)
     btnTasvieh->setEnabled(true);
     actPasteRow->setEnabled(editable && !lstClipboard.isEmpty());
-    const QColor grid = editable ? QColor(0xEC, 0xE9, 0xD8) : palette().color(QPalette::Button);
-    const QColor window = editable ? m_factor->formColor : QColor(0xC0, 0xC0, 0xC0);
-    DBGridFactor->setStyleSheet(QStringLiteral("QTableView { background: %1; alternate-background-color: %2; }")
-                                    .arg(grid.name(), grid.darker(106).name()));
-    // a read-only invoice stays readable: disabled boxes and labels keep dark text
-    setStyleSheet(QStringLiteral("#frmFactor_Detail { background: %1; } QLabel:disabled { color: #202020; } "
-                                 "QLineEdit:disabled { color: #202020; background: #EFEFEF; } QToolButton:disabled { color: #707070; } "
-                                 // a date box is one box: its separators on the parts' colour
-                                 "TEditDate2:disabled { background: #EFEFEF; }")
-                      .arg(window.name()));
+    // read-only rows on the program's button face, not on the window's
+    // palette, which its sheet has coloured by then
+    const QColor grid = editable ? QColor(0xEC, 0xE9, 0xD8) : QApplication::palette().color(QPalette::Button);
+    const QString gridSheet = QStringLiteral("QTableView { background: %1; alternate-background-color: %2; }")
+                                  .arg(grid.name(), grid.darker(106).name());
+    if (DBGridFactor->styleSheet() != gridSheet) DBGridFactor->setStyleSheet(gridSheet);
+    // a read-only invoice stays readable: disabled boxes and labels keep dark
+    // text. The window's sheet names both its looks, the read-only one by a
+    // property, so a change of mode restyles the window alone: a sheet set
+    // anew restyles every box in it (20-40 ms at each load and save).
+    SetLook(this,
+            QStringLiteral("#frmFactor_Detail { background: %1; } "
+                           "#frmFactor_Detail[readOnlyLook=\"true\"] { background: #C0C0C0; } "
+                           "QLabel:disabled { color: #202020; } "
+                           "QLineEdit:disabled { color: #202020; background: #EFEFEF; } "
+                           "QToolButton:disabled { color: #707070; } "
+                           // a date box is one box: its separators on the parts' colour
+                           "TEditDate2:disabled { background: #EFEFEF; }")
+                .arg(m_factor->formColor.name()),
+            !editable);
   });
   connect(m_rows, &QAbstractItemModel::modelReset, this, [this] {
     PickCell(QModelIndex());
@@ -614,6 +624,19 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   // and from the window itself, when no box has the focus
   installEventFilter(this);
+}
+
+void TfrmFactor_Detail::SetLook(QWidget* w, const QString& sheet, bool readOnly) {
+  if (w->styleSheet() != sheet) {
+    w->setProperty("readOnlyLook", readOnly);
+    w->setStyleSheet(sheet);
+    return;
+  }
+  if (w->property("readOnlyLook").toBool() == readOnly) return;
+  w->setProperty("readOnlyLook", readOnly);
+  w->style()->unpolish(w);
+  w->style()->polish(w);
+  w->update();
 }
 
 void TfrmFactor_Detail::FocusAfterLoad() {

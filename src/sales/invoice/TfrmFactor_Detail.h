@@ -238,6 +238,10 @@ class TfrmFactor_Detail : public QDialog {
   void changeEvent(QEvent* e) override;
 
  private:
+  // w's style sheet (when it differs, every box below w is restyled) and its
+  // read-only look: the sheet's rules for [readOnlyLook="true"], w alone
+  // restyled.
+  static void SetLook(QWidget* w, const QString& sheet, bool readOnly);
   bool commandKey(QKeyEvent* k);
   bool gridKey(QKeyEvent* k);
   void readCodes();

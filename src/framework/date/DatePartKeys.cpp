@@ -153,7 +153,7 @@ struct DatePartKeys::Typing {
   int selStart = 0, selLength = 0, caret = 0;  // in `at`; the selection is typed over
   int movedTo = -1;                            // a Tab, Enter or separator here next is the move made
   bool typed[3] = {false, false, false};       // by the user since coming into the box
-  bool emptied[3] = {false, false, false};     // gave way to what was typed
+  bool emptied[3] = {false, false, false};     // emptied for a whole date read again from the year
   bool canFocus[3] = {true, true, true};
 
   void arrive(int p) {
@@ -204,31 +204,9 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
   texts[p] = typed;
   const QString year = texts[Year];
   if (p == Year && strictYear && !yearMayBe(typed, true)) return {Read::Refused, p, Refusal::BadYear, year};
-  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) {
-    // what the user has not typed since coming into the box gives way to what
-    // they type: the fewest parts, the day before the month. Never the year to
-    // a month or a day: Esfand 30 of a common year is the day's fault, and the
-    // part just typed is the one refused
-    QList<int> others;
-    for (int o : {Day, Month})
-      if (o != p && !t.typed[o] && !texts[o].isEmpty()) others << o;
-    QList<QList<int>> tries;
-    for (int o : others) tries << QList<int>{o};
-    if (others.size() == 2) tries << others;
-    bool gaveWay = false;
-    for (const QList<int>& emptied : tries) {
-      QString left[3] = {texts[0], texts[1], texts[2]};
-      for (int o : emptied) left[o].clear();
-      if (refusal(left[Year], left[Month], left[Day], Part(p))) continue;
-      for (int o : emptied) {
-        t.text[o].clear();
-        t.emptied[o] = true;
-      }
-      gaveWay = true;
-      break;
-    }
-    if (!gaveWay) return {Read::Refused, p, *why, year};
-  }
+  // a digit that makes no date with what the other parts hold is refused,
+  // whoever put that there: no part changes but the one typed into
+  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) return {Read::Refused, p, *why, year};
   // one digit fills a month above 1 or a day above 3; a smaller one may begin two
   // digits and waits for them (a 30th a common year refuses is said when its 0 is
   // typed, never turned into the 3rd)

@@ -24,20 +24,18 @@ class QWidget;
 //
 // Every way in goes through the rule:
 // - typing (keys, in any order of the parts): a digit that would make a date
-//   that cannot exist only with a day or month the user has not typed since
-//   coming into the box is taken, and that part gives way: it is emptied, to be
-//   typed next. The year never gives way to a month or day typed: a digit that
-//   clashes with the year (Esfand 30 of a common year) is refused as below.
-//   When the user leaves the box, or gives a command of the window from it, an
-//   emptied part still empty gets back what it held when that fits again;
-//   otherwise why it cannot is said at once and the user is put on it. What the
-//   user typed since coming into the box never gives way: a digit that clashes
-//   with it, or that no part may hold, is refused at once, said, and its part
-//   goes back to its last whole value when that gives back the date the parts
-//   held before the typing (the date the user had, which then stands as any
-//   date does); otherwise the part is left empty, selected (the value it held
-//   beside what was typed would show a date nobody typed), and is not left by
-//   Tab, Enter or a command until it is typed into again;
+//   that cannot exist with what the other parts hold (whether the user typed
+//   it, or the window put it there), or that no part may hold, is refused at
+//   once, said, and no other part changes: a 31st typed into a month of 30
+//   days, or a month of 30 days typed after a 31st, leaves the month and the
+//   day as they were. The refused part goes back to its last whole value when
+//   that gives back the date the parts held before the typing (the date the
+//   user had, which then stands as any date does); otherwise the part is left
+//   empty, selected (the value it held beside what was typed would show a date
+//   nobody typed), and is not left by Tab, Enter or a command until it is
+//   typed into again. Parts emptied for a whole date read again from the year
+//   (below) that the user leaves unfinished get back what they held when that
+//   fits, else why it cannot is said and the user is put on it;
 // - digits are read as a date is written from where the typing began: from the
 //   year on (year, month, day); from a clicked month on to the day; from a
 //   clicked day on to the month and then the year (22 09 1405 from the day is

@@ -133,7 +133,6 @@ TEST_F(DatePartRefusalsTest, APartThatMakesNoDateIsRefusedAtOnceAndTheOtherParts
       {"30 as the day of Esfand in a common year", "1404/12/10", Day, "30", "1404/12/10", 'C', "1404"},
       {"a month of 30 days typed after a 31st", "1403/06/31", Month, "07", "1403/06/31", 'H'},
       {"the last month typed after a 30th in a common year", "1404/01/30", Month, "12", "1404/01/30", 'C', "1404"},
-      {"a common year typed after Esfand 30", "1403/12/30", Year, "1404", "1403/12/30", 'C', "1404"},
       // what makes a date is taken as it comes
       {"30 as the day of Azar", "1403/09/15", Day, "30", "1403/09/30", 0},
       {"30 as the day of Esfand in a leap year", "1403/12/10", Day, "30", "1403/12/30", 0},

@@ -153,7 +153,7 @@ struct DatePartKeys::Typing {
   int selStart = 0, selLength = 0, caret = 0;  // in `at`; the selection is typed over
   int movedTo = -1;                            // a Tab, Enter or separator here next is the move made
   bool typed[3] = {false, false, false};       // by the user since coming into the box
-  bool emptied[3] = {false, false, false};     // emptied for a whole date read again from the year
+  bool emptied[3] = {false, false, false};     // gave way to a whole date typed from the year
   bool canFocus[3] = {true, true, true};
 
   void arrive(int p) {
@@ -204,9 +204,35 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
   texts[p] = typed;
   const QString year = texts[Year];
   if (p == Year && strictYear && !yearMayBe(typed, true)) return {Read::Refused, p, Refusal::BadYear, year};
-  // a digit that makes no date with what the other parts hold is refused,
-  // whoever put that there: no part changes but the one typed into
-  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) return {Read::Refused, p, *why, year};
+  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) {
+    // a date written whole from the year on (each part before the one typed
+    // typed in this visit): the parts still ahead of it, not typed yet, are the ones about to be typed and
+    // give way (given back if the box is left before they are). Nothing before
+    // the part typed, and nothing in typing begun at the month or the day,
+    // changes for a digit: it is refused
+    bool whole = order == Year;
+    for (int o = Year; o < p; ++o) whole = whole && t.typed[o];
+    QList<int> ahead;
+    if (whole)
+      for (int o : {Day, Month})
+        if (o > p && !t.typed[o] && !texts[o].isEmpty()) ahead << o;
+    QList<QList<int>> tries;
+    for (int o : ahead) tries << QList<int>{o};
+    if (ahead.size() == 2) tries << ahead;
+    bool gaveWay = false;
+    for (const QList<int>& emptied : tries) {
+      QString left[3] = {texts[0], texts[1], texts[2]};
+      for (int o : emptied) left[o].clear();
+      if (refusal(left[Year], left[Month], left[Day], Part(p))) continue;
+      for (int o : emptied) {
+        t.text[o].clear();
+        t.emptied[o] = true;
+      }
+      gaveWay = true;
+      break;
+    }
+    if (!gaveWay) return {Read::Refused, p, *why, year};
+  }
   // one digit fills a month above 1 or a day above 3; a smaller one may begin two
   // digits and waits for them (a 30th a common year refuses is said when its 0 is
   // typed, never turned into the 3rd)

@@ -28,14 +28,19 @@ class QWidget;
 //   it, or the window put it there), or that no part may hold, is refused at
 //   once, said, and no other part changes: a 31st typed into a month of 30
 //   days, or a month of 30 days typed after a 31st, leaves the month and the
-//   day as they were. The refused part goes back to its last whole value when
+//   day as they were. One way only lets a part give way: a date typed whole
+//   from the year on (1404 07 05 over 1404/06/31), where the parts after the
+//   one typed that the user has not typed since coming into the box are the
+//   ones about to be typed: they are emptied, to be typed next, and the year
+//   never gives way. When the user leaves the box, or gives a command of the
+//   window from it, a part that gave way and is still empty gets back what it
+//   held when that fits again; otherwise why it cannot is said at once and the
+//   user is put on it. The refused part goes back to its last whole value when
 //   that gives back the date the parts held before the typing (the date the
 //   user had, which then stands as any date does); otherwise the part is left
 //   empty, selected (the value it held beside what was typed would show a date
 //   nobody typed), and is not left by Tab, Enter or a command until it is
-//   typed into again. Parts emptied for a whole date read again from the year
-//   (below) that the user leaves unfinished get back what they held when that
-//   fits, else why it cannot is said and the user is put on it;
+//   typed into again;
 // - digits are read as a date is written from where the typing began: from the
 //   year on (year, month, day); from a clicked month on to the day; from a
 //   clicked day on to the month and then the year (22 09 1405 from the day is

@@ -172,4 +172,15 @@ TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w) {
   return TTakeUp::Load;
 }
 
+bool OpenAtSaved(const TWorkMemory& m, const TWorkWindow& w, const std::function<void()>& startNew,
+                 const std::function<void()>& load) {
+  switch (TakeUpBeforeLoad(m, w)) {
+    case TTakeUp::Kept: return false;
+    case TTakeUp::Resumed: break;
+    case TTakeUp::Start: startNew(); break;
+    case TTakeUp::Load: load(); break;
+  }
+  return true;
+}
+
 }  // namespace WorkMemory

@@ -79,6 +79,12 @@ TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w);
 // Start when the user completes a new document's lines (the window opens on
 // them, not on the document asked for); Resumed, Kept as at a new document.
 TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w);
+// A window opening at a saved document does what TakeUpBeforeLoad answers:
+// starts a new document on the lines kept, loads the document, or leaves the
+// taken-up edit. False when the lines stay for their place and the window
+// does not open.
+bool OpenAtSaved(const TWorkMemory& m, const TWorkWindow& w, const std::function<void()>& startNew,
+                 const std::function<void()>& load);
 
 // The questions, by what the lines are.
 QString EditQuestion(const TWorkMemory& m, const QString& docName);

@@ -97,19 +97,13 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
     }
   } else {
     // a list, a search, a card, a report's row or an invoice: asked first, as a new voucher asks
-    switch (WorkMemory::TakeUpBeforeLoad(readMemory(), workWindow())) {
-      case WorkMemory::TTakeUp::Kept:
-        delete frmDoc_Detail.data();
-        return;
-      case WorkMemory::TTakeUp::Resumed:
-        break;
-      case WorkMemory::TTakeUp::Start:
-        startNew();
-        break;
-      case WorkMemory::TTakeUp::Load:
-        Fill_Document(DocNum);
-        selectArticle();
-        break;
+    if (!WorkMemory::OpenAtSaved(readMemory(), workWindow(), [this] { startNew(); },
+                                 [this, &DocNum] {
+                                   Fill_Document(DocNum);
+                                   selectArticle();
+                                 })) {
+      delete frmDoc_Detail.data();
+      return;
     }
   }
   frmDoc_Detail->HeaderToWidgets();

@@ -127,18 +127,10 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
     }
   } else {
     // a list, a card, a report's row or a voucher: asked first, as a new invoice asks
-    switch (WorkMemory::TakeUpBeforeLoad(readMemory(), workWindow())) {
-      case WorkMemory::TTakeUp::Kept:
-        delete frmFactor.data();
-        return;
-      case WorkMemory::TTakeUp::Resumed:
-        break;
-      case WorkMemory::TTakeUp::Start:
-        startNew();
-        break;
-      case WorkMemory::TTakeUp::Load:
-        Fill_Factor(FactorNum);
-        break;
+    if (!WorkMemory::OpenAtSaved(readMemory(), workWindow(), [this] { startNew(); },
+                                 [this, &FactorNum] { Fill_Factor(FactorNum); })) {
+      delete frmFactor.data();
+      return;
     }
   }
   if (!show) return;

@@ -521,10 +521,8 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
     if (!answers.entries.isEmpty()) { EXPECT_EQ(answers.entries[0].kind, WarrningMsg); }
     EXPECT_EQ(f.box->EditDay->text(), "");
   }
-  // a second-half month after day 31: refused at once after a day typed in the
-  // box; in front of a day the box was given, the day gives way (emptied, to be
-  // typed next), and when the box is left without it the 31 cannot come back:
-  // said, and the user put on the day
+  // a second-half month after day 31: refused at once, whether the day was
+  // typed in the box or the box was given it; the day stays
   const QString half = QStringLiteral("شش ماه دوم سال 31 روزه نیست");
   BoxForm f;
   answers.entries.clear();
@@ -546,14 +544,10 @@ TEST_F(DateShamsiTest, EditDateWarnsOnDay30OfACommonEsfand) {
   settle();
   answers.entries.clear();
   QTest::keyClick(g.box->EditMah, Qt::Key_8);
-  EXPECT_TRUE(answers.entries.isEmpty());
-  EXPECT_EQ(g.box->EditMah->text(), "08");
-  EXPECT_EQ(g.box->EditDay->text(), "");
-  g.after->setFocus();
-  settle();
   EXPECT_EQ(answers.texts(), QStringList{half});
-  EXPECT_EQ(g.box->EditMah->text(), "08");
-  EXPECT_TRUE(g.box->EditDay->hasFocus());
+  EXPECT_EQ(g.box->EditMah->text(), "");
+  EXPECT_EQ(g.box->EditDay->text(), "31");
+  EXPECT_TRUE(g.box->EditMah->hasFocus());
 }
 
 TEST_F(DateShamsiTest, EditDateRefusesByEveryWayInAndGivesNoDateThatCannotExist) {

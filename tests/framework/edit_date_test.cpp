@@ -428,13 +428,13 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
     const char* leftAs = nullptr;  // the date once left, when it changes then
   } cases[] = {
       // typed over a part of a date the box holds
-      {"a second-half month typed over Shahrivar 31", "1405/06/31", {click(month), keys("07")}, "1405", "07", "", {},
-       day, kHalfYearMsg},
-      {"... and the box left", "1405/06/31", {click(month), keys("07"), leaveBox}, "1405", "07", "", {kHalfYearMsg},
-       day, ""},
-      {"... and its 30th typed on", "1405/06/31", {click(month), keys("0730")}, "1405", "07", "30", {}, day, ""},
+      // a month typed alone never empties the day the box holds: refused at once
+      {"a second-half month typed over Shahrivar 31", "1405/06/31", {click(month), keys("07")}, "1405", "06", "31",
+       {kHalfYearMsg}, month, ""},
+      {"... then a month that fits and its 30th", "1405/06/31", {click(month), keys("07"), keys("0430")}, "1405", "04",
+       "30", {kHalfYearMsg}, day, ""},
       {"... then a click into the day and its 30th", "1403/06/31", {click(month), keys("07"), click(day), keys("30")},
-       "1403", "07", "30", {}, day, ""},
+       "1403", "06", "30", {kHalfYearMsg}, day, ""},
       {"a common year typed over Esfand 30", "1403/12/30", {click(year), keys("1404")}, "1404", "12", "", {}, month,
        commonYear("1404")},
       {"... and the box left", "1403/12/30", {click(year), keys("1404"), leaveBox}, "1404", "12", "",
@@ -447,8 +447,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        {commonYear("1404")}, day, ""},
       {"... then the leap year typed back", "1403/12/30", {click(year), keys("1404"), click(year), keys("1403")},
        "1403", "12", "", {}, month, "", "1403/12/30"},
-      {"the last month typed after its 30th in a common year", "1404/01/30", {click(month), keys("12<")}, "1404", "12",
-       "", {}, month, commonYear("1404")},
+      {"the last month typed after its 30th in a common year", "1404/01/30", {click(month), keys("12<")}, "1404", "01",
+       "30", {commonYear("1404")}, year, ""},
       {"a whole new date typed over Esfand 30", "1403/12/30", {click(year), keys("14040105")}, "1404", "01", "05", {},
        day, ""},
       {"a whole new date typed over a 31st", "1404/06/31", {click(year), keys("14040705")}, "1404", "07", "05", {}, day,
@@ -456,10 +456,9 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
       {"... part by part", "1404/06/31", {click(year), keys("1404\t7\t5")}, "1404", "07", "05", {}, day, ""},
       {"... with its separators", "1404/06/31", {click(year), keys("1404/7/5")}, "1404", "07", "05", {}, day, ""},
       {"a leap year's Esfand 30", "1404/01/30", {click(year), keys("140312")}, "1403", "12", "30", {}, day, ""},
-      {"a day typed first gives way to nothing it clashes with", "1405/07/05", {click(day), keys("31")}, "1405", "",
-       "31", {}, day, kHalfYearMsg},
-      {"... and its month typed on, day first", "1405/07/05", {click(day), keys("3106")}, "1405", "06", "31", {}, year,
-       ""},
+      // a day typed never empties the month the box holds
+      {"a 31st typed into a second-half month the box holds", "1405/07/05", {click(day), keys("31")}, "1405", "07",
+       "05", {kHalfYearMsg}, day, ""},
       // what was typed since coming into the box stands
       {"a second-half month after a 31st typed", "1404/01/05", {click(day), keys("31<07")}, "1404", "01", "31",
        {kHalfYearMsg}, month, ""},
@@ -474,8 +473,8 @@ TEST_F(EditDate2Test, NoPathLeavesADateThatCannotExist) {
        "", {commonYear("1405")}, day, ""},
       {"... the day first", "1405/09/25", {click(day), keys("30<12")}, "1405", "09", "30", {commonYear("1405")},
        month, ""},
-      {"... its 30th typed into the Esfand the box holds", "1405/12/10", {click(day), keys("30")}, "1405", "", "30",
-       {}, day, commonYear("1405")},
+      {"... its 30th typed into the Esfand the box holds", "1405/12/10", {click(day), keys("30")}, "1405", "12", "10",
+       {commonYear("1405")}, day, ""},
       // a refused part keeps its last whole value, never a fragment
       {"a month past 12", "1404/01/05", {click(month), keys("15")}, "1404", "01", "05", {kMonthMsg}, month, ""},
       {"a day of 00", "1404/01/05", {click(day), keys("00")}, "1404", "01", "05", {kDayMsg}, day, ""},
@@ -654,7 +653,7 @@ TEST_F(EditDate2Test, EveryWayToSaveAsksTheBoxFirst) {
   // tool-bar button that takes no focus, by a button that takes the focus, or
   // called by the window itself (a close question that saves). A date on screen
   // that the user had, or typed whole, is taken; a part left empty by a refused
-  // digit, a part that gave way and cannot come back, a part left short: said in
+  // digit, a part that gave way to a whole date typed and cannot come back, a part left short: said in
   // the box's words, the user put on it, the save waiting until it is typed.
   QStringList saved;
   const auto save = [&] {
@@ -710,8 +709,8 @@ TEST_F(EditDate2Test, EveryWayToSaveAsksTheBoxFirst) {
        "1405/06/31"},
       {"a day refused after a month typed", "1404/01/10", "14041230", "1404/12/", {kCommonYearMsg}, kCommonYearMsg,
        &TEditDate2::edDay, "29", "1404/12/29"},
-      {"a day that gave way to a month typed", "1405/06/31", "M07", "1405/07/", {}, kHalfYearMsg, &TEditDate2::edDay,
-       "30", "1405/07/30"},
+      {"a day that gave way to a whole date typed from the year", "1405/06/31", "Y140507", "1405/07/", {}, kHalfYearMsg,
+       &TEditDate2::edDay, "30", "1405/07/30"},
       {"a year left short", "1404/01/10", "Y1", "1/01/10", {}, kYearMsg, &TEditDate2::edYear, "1403", "1403/01/10"},
   };
   for (const Way& w : ways)

@@ -52,8 +52,8 @@ TEST_F(CommentSearchFramedChild, TheSearchLeavesTheDescriptionDialogsButtonsInSi
     TfrmARCComment d(nullptr, &voucher);
     d.edComment->setText(QString());
     d.show();
-    if (c.top >= 0) d.move(d.x(), c.top);
     ASSERT_TRUE(FramedScreen::WaitFramed(&d));
+    if (c.top >= 0) ASSERT_TRUE(FramedScreen::MoveFramed(&d, QPoint(FramedScreen::Frame(&d).x(), c.top)));
     bool shown = false;
     testsupport::WidgetDriver::whenShown<TfrmSearchComment>(
         [&](TfrmSearchComment* s) {

@@ -680,17 +680,16 @@ TEST_F(VoucherEditorTest, ASaveRefusesADateForItsTrueReasonAndKeepsTheLines) {
     EXPECT_EQ(doc->Lines()->rowCount(), 2);
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "0");
   }
-  // typed in the box: Shahrivar 31 with the month typed over as 07 and Ctrl+S at
-  // once; the box says why the 31st cannot stay, and the voucher waits for the day
+  // typed in the box: Shahrivar 31 with the month typed over as 07: the box
+  // says why at once, the day is not emptied for it and the date stays
   f->edSanadDate->SetDateValue("1403/06/31");
   QTest::mouseClick(f->edSanadDate->edMonth, Qt::LeftButton);
   QApplication::processEvents();
-  QTest::keyClicks(f->edSanadDate->edMonth, "07");
   answers.entries.clear();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClicks(f->edSanadDate->edMonth, "07");
   EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.")});
-  EXPECT_TRUE(f->edSanadDate->edDay->hasFocus());
-  EXPECT_EQ(f->edSanadDate->GetDateValue(), "1403/07/");
+  EXPECT_TRUE(f->edSanadDate->edMonth->hasFocus());
+  EXPECT_EQ(f->edSanadDate->GetDateValue(), "1403/06/31");
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE YearCode = 1 AND Sanad_Num = 6"), "0");
 
   // the same lines with a good date are saved

@@ -104,31 +104,22 @@ TEST_F(InvoiceDateTypingTest, ARefusedDigitIsSaidAndNoOtherDateIsSaved) {
   EXPECT_EQ(saved(), "1404/12/29,1404/01/10") << answers.texts().join("\n").toStdString();
 }
 
-TEST_F(InvoiceDateTypingTest, AMonthTypedOverA31stIsSaidBeforeTheSave) {
-  // Shahrivar 31 proposed, the month clicked and typed 07: the day gives way
-  // (no 31st of Mehr is ever shown); saved at once, by its key or the tool bar's
-  // button, the box says why the 31st cannot stay and the invoice waits for the day
+TEST_F(InvoiceDateTypingTest, AMonthTypedOverA31stIsRefusedAsItIsTyped) {
+  // Shahrivar 31 proposed, the month clicked and typed 07: refused at once and
+  // said (no 31st of Mehr is ever shown, and the day is not emptied for it); the
+  // date stays the proposed one and nothing is written
   useCommonYear();
   startSale();
   TEditDate2* date = form()->edFactor_Date;
   const QString written = footprint();
   const QString half = QStringLiteral("روزها  در شش ماه دوم سال ۳۱ روزه نیست.");
-  QWidget* saveButton = form()->ToolBar->widgetForAction(form()->actSave);
-  ASSERT_NE(saveButton, nullptr);
-  const std::function<void()> saves[] = {[&] { press(Qt::Key_S, Qt::ControlModifier); },
-                                         [&] { QTest::mouseClick(saveButton, Qt::LeftButton); }};
-  for (const auto& save : saves) {
-    date->SetDateValue("1404/06/31");
-    QTest::mouseClick(date->edMonth, Qt::LeftButton);
-    QApplication::processEvents();
-    typeKeys("07");
-    EXPECT_EQ(date->GetDateValue(), "1404/07/");
-    answers.entries.clear();
-    save();
-    QApplication::processEvents();
-    EXPECT_EQ(answers.texts(), QStringList{half});
-    EXPECT_TRUE(date->edDay->hasFocus());
-    EXPECT_EQ(date->GetDateValue(), "1404/07/");
-    EXPECT_EQ(footprint(), written);
-  }
+  date->SetDateValue("1404/06/31");
+  QTest::mouseClick(date->edMonth, Qt::LeftButton);
+  QApplication::processEvents();
+  answers.entries.clear();
+  typeKeys("07");
+  EXPECT_EQ(answers.texts(), QStringList{half});
+  EXPECT_EQ(date->GetDateValue(), "1404/06/31");
+  EXPECT_TRUE(date->edMonth->hasFocus());
+  EXPECT_EQ(footprint(), written);
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <iostream>
+#include <optional>
 
 #include "PictureCheck.h"
 
@@ -145,15 +146,58 @@ QRect FramedScreen::Frame(const QWidget* window) {
   return w ? w->frameGeometry() : window->frameGeometry();
 }
 
+namespace {
+
+// Where the X server has the window's client area, as the window manager left
+// it; the window's own idea of its place runs ahead of that after a move and
+// behind it until the window manager's answer is read.
+std::optional<QPoint> serverPlace(const QWidget* window) {
+  QProcess xwininfo;
+  xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+  if (!xwininfo.waitForFinished(2000) || xwininfo.exitCode() != 0) return std::nullopt;
+  int x = 0, y = 0, found = 0;
+  for (QString line : QString::fromLatin1(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    line = line.trimmed();
+    if (line.startsWith(QLatin1String("Absolute upper-left X:"))) x = line.section(QLatin1Char(':'), 1).toInt(), ++found;
+    if (line.startsWith(QLatin1String("Absolute upper-left Y:"))) y = line.section(QLatin1Char(':'), 1).toInt(), ++found;
+  }
+  if (found != 2) return std::nullopt;
+  return QPoint(x, y);
+}
+
+// Shown, framed, mapped, and standing where the window believes it stands.
+bool settled(QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  if (!window->isVisible() || !handle || !handle->isExposed() || FramedScreen::Frame(window) == window->geometry()) return false;
+  return serverPlace(window) == window->geometry().topLeft();
+}
+
+}  // namespace
+
 AssertionResult FramedScreen::WaitFramed(QWidget* window, const std::function<bool()>& also, int timeoutMs) {
-  auto framed = [window] { return window->isVisible() && Frame(window) != window->geometry(); };
-  const bool ok = QTest::qWaitFor([&] { return framed() && (!also || also()); }, timeoutMs);
+  const bool ok = QTest::qWaitFor([&] { return settled(window) && (!also || also()); }, timeoutMs);
   if (ok) return AssertionSuccess();
   const QRect f = Frame(window), g = window->geometry();
-  return AssertionFailure() << (framed() ? "the condition did not come true" : "the window manager did not frame the window")
+  const QPoint s = serverPlace(window).value_or(QPoint(-1, -1));
+  return AssertionFailure() << (settled(window) ? "the condition did not come true"
+                                                : "the window manager did not place and frame the window")
                             << " in " << timeoutMs << " ms; frame " << f.x() << "," << f.y() << " " << f.width() << "x"
                             << f.height() << ", client " << g.x() << "," << g.y() << " " << g.width() << "x"
-                            << g.height();
+                            << g.height() << ", on the server " << s.x() << "," << s.y();
+}
+
+AssertionResult FramedScreen::MoveFramed(QWidget* window, const QPoint& to, int timeoutMs) {
+  if (AssertionResult framed = WaitFramed(window, {}, timeoutMs); !framed) return framed;
+  // the frame's own place: the widget's idea of its frame may still be the
+  // unframed window's
+  window->windowHandle()->setFramePosition(to);
+  const bool there = QTest::qWaitFor([&] { return Frame(window).topLeft() == to && settled(window); }, timeoutMs);
+  if (there) return AssertionSuccess();
+  const QRect f = Frame(window);
+  const QPoint s = serverPlace(window).value_or(QPoint(-1, -1));
+  return AssertionFailure() << "the window manager did not move the window in " << timeoutMs << " ms; asked "
+                            << to.x() << "," << to.y() << ", frame " << f.x() << "," << f.y() << ", client on the server "
+                            << s.x() << "," << s.y();
 }
 
 QImage FramedScreen::GrabScreen() {

@@ -22,6 +22,7 @@
 // kelvaro_tests). Every wait is bounded; the server and the window manager
 // are stopped when the object goes.
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -58,10 +59,15 @@ class FramedScreen {
   // The window's frame as the window manager drew it (title bar and borders
   // included), in screen coordinates.
   static QRect Frame(const QWidget* window);
-  // Waits until the window manager has framed the shown window (its frame
-  // lies outside its client area) and the condition holds, if one is given.
+  // Waits until the window manager has placed, framed and mapped the shown
+  // window (its frame lies outside its client area, and the X server has it
+  // where the window believes it is) and the condition holds, if one is given.
   static ::testing::AssertionResult WaitFramed(QWidget* window, const std::function<bool()>& also = {},
                                                int timeoutMs = 5000);
+  // Moves the framed window so its frame's top left corner stands at `to`, and
+  // waits until the window manager has moved it there: until then the window's
+  // place is only what was asked, and whatever is placed from it lands wrong.
+  static ::testing::AssertionResult MoveFramed(QWidget* window, const QPoint& to, int timeoutMs = 5000);
   // The whole screen as the user sees it: every window with the frame and
   // title bar the window manager drew.
   static QImage GrabScreen();

@@ -415,10 +415,9 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
   };
 
   // a cancellation typed in: a pasted or dropped part that makes no date is
-  // refused at once in the older box's words; a day of 31 typed into a date of
-  // the seventh month empties the month (the day typed last stands); F2 then
-  // says why its 07 cannot come back and keeps the dialog and what was typed,
-  // the user on the month
+  // refused at once in the older box's words; so is a day of 31 typed into a
+  // date of the seventh month: the month is not emptied for it, the day stays
+  // as it was and the user is on it, the dialog and what was typed kept
   const QString reference = QStringLiteral("A11216053F200000000208");
   const QString records = value("SELECT count(*) FROM tbl_Movadian");
   QStringList said;
@@ -434,16 +433,13 @@ TEST_F(RecordDialogTest, ADateThatCannotExistNeverReachesARecord) {
     EXPECT_EQ(d->edDate->GetValue(), "1404/07/05");
     QTest::mouseClick(d->edDate->EditDay, Qt::LeftButton);
     testsupport::settleEvents();
-    typeKeys("31");
-    EXPECT_EQ(answers.texts().size(), 3);
-    EXPECT_EQ(d->edDate->EditMah->text(), "");
     answers.entries.clear();
-    WidgetDriver::key(Qt::Key_F2);
+    typeKeys("31");
     stayed = d->isVisible();
     EXPECT_EQ(answers.texts(), QStringList{half});
-    EXPECT_TRUE(d->edDate->EditMah->hasFocus());
+    EXPECT_EQ(d->edDate->GetValue(), "1404/07/05");
+    EXPECT_TRUE(d->edDate->EditDay->hasFocus());
     EXPECT_EQ(d->edMarja_TAXID->text(), reference);
-    EXPECT_EQ(d->edDate->EditDay->text(), "31");
     testsupport::saveWithMessage(d, half, WarrningMsg, QStringLiteral("tax_cancellation_date_refusal"));
     answers.entries.clear();
     WidgetDriver::key(Qt::Key_Escape);

@@ -169,18 +169,16 @@ TEST_F(RasWindowsTest, ADateThatCannotExistIsNeitherTheBaseDateNorARowsDate) {
         testsupport::dropOnto(in->edSarResid->edYear, "1404/12/30");
         EXPECT_EQ(answers.texts(), (QStringList{half, QStringLiteral("سال 1404 کبیسه نیست و 12/29 معتبر است")}));
         EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/02/31");
-        // a month typed over it and confirmed at once: the day it emptied cannot
-        // take its 31 back, said, and the day is to be typed
+        // a month typed over it: refused at once and said; the day is not emptied
+        // for it, and the date stays the one the row had
         QTest::mouseClick(in->edSarResid->edMonth, Qt::LeftButton);
         testsupport::settleEvents();
-        typeKeys("07");
-        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/07/");
         answers.entries.clear();
-        in->btnOK->click();
+        typeKeys("07");
         EXPECT_EQ(answers.texts(), QStringList{half});
+        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/02/31");
+        EXPECT_TRUE(in->edSarResid->edMonth->hasFocus());
         EXPECT_TRUE(in->isVisible());
-        EXPECT_EQ(in->edSarResid->GetDateValue(), "1403/07/");
-        EXPECT_TRUE(in->edSarResid->edDay->hasFocus());
         EXPECT_EQ(gridRows(*w), QStringList{});
         in->close();
       },

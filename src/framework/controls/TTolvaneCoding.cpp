@@ -1,5 +1,6 @@
 #include "controls/TTolvaneCoding.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,6 +12,16 @@
 
 namespace {
 
+// The colour of the box the keys go to, as every box of the program shows it
+// while it is entered; the parts' own shades tell them apart otherwise.
+const QColor kEntered(0xFF, 0xFF, 0xDD);
+
+void setBase(QLineEdit* e, const QColor& background) {
+  QPalette p = e->palette();
+  for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, QPalette::Base, background);
+  e->setPalette(p);
+}
+
 QLineEdit* makePart(QWidget* parent, const char* name, int width, const QColor& background) {
   auto* e = new QLineEdit(QStringLiteral("0"), parent);
   e->setObjectName(QLatin1String(name));
@@ -20,9 +31,8 @@ QLineEdit* makePart(QWidget* parent, const char* name, int width, const QColor& 
   QFont f(QStringLiteral("BenyaminNum"));
   f.setPointSize(10);
   e->setFont(f);
-  QPalette p = e->palette();
-  for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, QPalette::Base, background);
-  e->setPalette(p);
+  setBase(e, background);
+  e->setProperty("kelvaroShade", background);
   e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
   return e;
 }
@@ -64,7 +74,8 @@ TTolvaneCoding::TTolvaneCoding(QWidget* parent) : QFrame(parent) {
   edKolCode = makePart(this, "edKolCode", 30, QColor(Qt::white));
   edMoeenCode = makePart(this, "edMoeenCode", 30, QColor(0xFF, 0xFB, 0xF0));
   edTaf1 = makePart(this, "edTaf1", 50, QColor(0xFF, 0xFB, 0xE6));
-  edTaf2 = makePart(this, "edTaf2", 50, QColor(0xFF, 0xFF, 0xDD));
+  // not the entered colour: a box left is never shown as one the keys go to
+  edTaf2 = makePart(this, "edTaf2", 50, QColor(0xFF, 0xFB, 0xF0));
   for (QLineEdit* e : {edMoeenCode, edTaf1, edTaf2}) e->setFocusPolicy(Qt::ClickFocus);  // one tab stop
 
   auto* layout = new QHBoxLayout(this);
@@ -78,6 +89,13 @@ TTolvaneCoding::TTolvaneCoding(QWidget* parent) : QFrame(parent) {
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFocusProxy(edKolCode);
+  // entered, the parts show the colour every entered box shows; left, their shades
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    const bool wasIn = old && isAncestorOf(old), isIn = now && isAncestorOf(now);
+    if (wasIn == isIn) return;
+    for (QLineEdit* e : {edKolCode, edMoeenCode, edTaf1, edTaf2})
+      setBase(e, isIn ? kEntered : e->property("kelvaroShade").value<QColor>());
+  });
   connect(btnSearch, &QPushButton::clicked, this, &TTolvaneCoding::OnClickSearchBtn);
 }
 

@@ -7,7 +7,9 @@ class QPushButton;
 
 // The four-part account-code box (general, subsidiary, first and second detail
 // account) with a search button. It does not query anything by itself: the
-// hosting form answers OnClickSearchBtn with the account lookup.
+// hosting form answers OnClickSearchBtn with the account lookup. While the focus
+// is in one of its parts they show the colour of an entered box, as the date
+// boxes and edit boxes do; otherwise each part its own pale shade.
 class TTolvaneCoding : public QFrame {
   Q_OBJECT
  public:

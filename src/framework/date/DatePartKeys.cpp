@@ -153,7 +153,7 @@ struct DatePartKeys::Typing {
   int selStart = 0, selLength = 0, caret = 0;  // in `at`; the selection is typed over
   int movedTo = -1;                            // a Tab, Enter or separator here next is the move made
   bool typed[3] = {false, false, false};       // by the user since coming into the box
-  bool emptied[3] = {false, false, false};     // gave way to what was typed
+  bool emptied[3] = {false, false, false};     // gave way to a whole date typed from the year
   bool canFocus[3] = {true, true, true};
 
   void arrive(int p) {
@@ -205,16 +205,20 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
   const QString year = texts[Year];
   if (p == Year && strictYear && !yearMayBe(typed, true)) return {Read::Refused, p, Refusal::BadYear, year};
   if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) {
-    // what the user has not typed since coming into the box gives way to what
-    // they type: the fewest parts, the day before the month. Never the year to
-    // a month or a day: Esfand 30 of a common year is the day's fault, and the
-    // part just typed is the one refused
-    QList<int> others;
-    for (int o : {Day, Month})
-      if (o != p && !t.typed[o] && !texts[o].isEmpty()) others << o;
+    // a date written whole from the year on (each part before the one typed
+    // typed in this visit): the parts still ahead of it, not typed yet, are the ones about to be typed and
+    // give way (given back if the box is left before they are). Nothing before
+    // the part typed, and nothing in typing begun at the month or the day,
+    // changes for a digit: it is refused
+    bool whole = order == Year;
+    for (int o = Year; o < p; ++o) whole = whole && t.typed[o];
+    QList<int> ahead;
+    if (whole)
+      for (int o : {Day, Month})
+        if (o > p && !t.typed[o] && !texts[o].isEmpty()) ahead << o;
     QList<QList<int>> tries;
-    for (int o : others) tries << QList<int>{o};
-    if (others.size() == 2) tries << others;
+    for (int o : ahead) tries << QList<int>{o};
+    if (ahead.size() == 2) tries << ahead;
     bool gaveWay = false;
     for (const QList<int>& emptied : tries) {
       QString left[3] = {texts[0], texts[1], texts[2]};

@@ -24,20 +24,23 @@ class QWidget;
 //
 // Every way in goes through the rule:
 // - typing (keys, in any order of the parts): a digit that would make a date
-//   that cannot exist only with a day or month the user has not typed since
-//   coming into the box is taken, and that part gives way: it is emptied, to be
-//   typed next. The year never gives way to a month or day typed: a digit that
-//   clashes with the year (Esfand 30 of a common year) is refused as below.
-//   When the user leaves the box, or gives a command of the window from it, an
-//   emptied part still empty gets back what it held when that fits again;
-//   otherwise why it cannot is said at once and the user is put on it. What the
-//   user typed since coming into the box never gives way: a digit that clashes
-//   with it, or that no part may hold, is refused at once, said, and its part
-//   goes back to its last whole value when that gives back the date the parts
-//   held before the typing (the date the user had, which then stands as any
-//   date does); otherwise the part is left empty, selected (the value it held
-//   beside what was typed would show a date nobody typed), and is not left by
-//   Tab, Enter or a command until it is typed into again;
+//   that cannot exist with what the other parts hold (whether the user typed
+//   it, or the window put it there), or that no part may hold, is refused at
+//   once, said, and no other part changes: a 31st typed into a month of 30
+//   days, or a month of 30 days typed after a 31st, leaves the month and the
+//   day as they were. One way only lets a part give way: a date typed whole
+//   from the year on (1404 07 05 over 1404/06/31), where the parts after the
+//   one typed that the user has not typed since coming into the box are the
+//   ones about to be typed: they are emptied, to be typed next, and the year
+//   never gives way. When the user leaves the box, or gives a command of the
+//   window from it, a part that gave way and is still empty gets back what it
+//   held when that fits again; otherwise why it cannot is said at once and the
+//   user is put on it. The refused part goes back to its last whole value when
+//   that gives back the date the parts held before the typing (the date the
+//   user had, which then stands as any date does); otherwise the part is left
+//   empty, selected (the value it held beside what was typed would show a date
+//   nobody typed), and is not left by Tab, Enter or a command until it is
+//   typed into again;
 // - digits are read as a date is written from where the typing began: from the
 //   year on (year, month, day); from a clicked month on to the day; from a
 //   clicked day on to the month and then the year (22 09 1405 from the day is

@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QWindow>
 
 #include "common/LedgerDb.h"
 #include "common/LedgerUi.h"
@@ -74,4 +78,31 @@ void TfrmSearchComment::edSearchChange() {
   if (!isVisible()) return;
   const auto c = TextSearch::contains(QStringLiteral("Comment"), edSearch->Value());
   OpenList(QStringLiteral("SELECT * FROM tbl_Comment WHERE ") + c.sql + QStringLiteral(" ORDER BY ID"), c.params);
+}
+
+QPoint TfrmSearchComment::Place(const QRect& dialogFrame, const QRect& box, const QSize& search, const QRect& screen) {
+  const int w = search.width(), h = search.height();
+  const int right = qBound(screen.left(), box.right() + 1 - w, qMax(screen.left(), screen.right() + 1 - w));
+  if (dialogFrame.bottom() + h <= screen.bottom()) return {right, dialogFrame.bottom() + 1};
+  if (dialogFrame.top() - h >= screen.top()) return {right, dialogFrame.top() - h};
+  const int top = qBound(screen.top(), box.top(), qMax(screen.top(), screen.bottom() + 1 - h));
+  if (dialogFrame.left() - w >= screen.left()) return {dialogFrame.left() - w, top};
+  if (dialogFrame.right() + w <= screen.right()) return {dialogFrame.right() + 1, top};
+  // a screen too small to leave the dialog clear: under the box, as every lookup opens
+  return {right, box.bottom() + 1};
+}
+
+bool TfrmSearchComment::PickInto(QWidget* dialog, QLineEdit* box) {
+  TfrmSearchComment search(dialog);
+  // the lookup is a box without a frame: its size is all it covers
+  QScreen* scr = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+  const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+  // the frame as the window system has it: the widget's own idea of its frame
+  // may be the one from before the window manager framed it
+  QWidget* top = dialog->window();
+  const QRect frame = top->windowHandle() ? top->windowHandle()->frameGeometry() : top->frameGeometry();
+  search.move(Place(frame, QRect(box->mapToGlobal(QPoint(0, 0)), box->size()), search.size(), area));
+  search.exec();
+  if (search.bResult) box->setText(search.ADOQList.FieldByName(QStringLiteral("Comment")).AsString());
+  return search.bResult;
 }

@@ -27,7 +27,6 @@
 #include "forms/FormStyle.h"
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
-#include "gui/TGUI.h"
 #include "lookups/TMainMethods.h"
 #include "payment/PaymentText.h"
 #include "payment/TfrmPayCashDaryaft.h"
@@ -389,11 +388,7 @@ void TPayment::lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran) {
     d.ShowAccountName();
     return true;
   };
-  d.PickComment = [&d] {
-    TfrmSearchComment search(&d);
-    TGUI::ShowSearchForm(&search, d.edComment);
-    if (search.bResult) d.edComment->setText(search.ADOQList.FieldByName(QStringLiteral("Comment")).AsString());
-  };
+  d.PickComment = [&d] { TfrmSearchComment::PickInto(&d, d.edComment); };
 }
 
 void TPayment::checkDialogHooks(TfrmPayCheckDaryaft& d) {

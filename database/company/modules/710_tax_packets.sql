@@ -81,6 +81,26 @@ RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT iRetired = 0 OR FUN_MOVADIAN_StillNeeded(iPacketID) IS NOT NULL $$;
 
+-- Whether packet P is undecided, can be asked about and no record waits on
+-- it as its own: the packets the books ask about apart from their records.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Loose(P tbl_MovadianPacket)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+$$;
+
+-- Whether loose packet P is one a round asks about by itself now: due, and
+-- not retired unless still needed.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RoundAsks(P tbl_MovadianPacket)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
+   AND FUN_MOVADIAN_AskedByItself(P.ID, P.Retired)
+$$;
+
 -- The packets still undecided that no record waits on as its own (let go by
 -- hand, of records removed, of invoices deleted), not retired or retired but
 -- still needed (FUN_MOVADIAN_AskedByItself), that are due to be asked about
@@ -92,10 +112,7 @@ RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
-   AND FUN_MOVADIAN_AskedByItself(P.ID, P.Retired)
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+ WHERE FUN_MOVADIAN_RoundAsks(P)
  ORDER BY P.ID
 $$;
 
@@ -120,10 +137,7 @@ BEGIN
   IF NOT pg_try_advisory_lock(FUN_MOVADIAN_AskLockKey(iPacketID)) THEN
     RETURN false;
   END IF;
-  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-              WHERE P.ID = iPacketID AND P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-                AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer) AND FUN_MOVADIAN_AskedByItself(P.ID, P.Retired)
-                AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)) THEN
+  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID AND FUN_MOVADIAN_RoundAsks(P)) THEN
     RETURN true;
   END IF;
   PERFORM pg_advisory_unlock(FUN_MOVADIAN_AskLockKey(iPacketID));
@@ -146,8 +160,7 @@ RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+ WHERE FUN_MOVADIAN_Loose(P)
    AND (P.MovadianID = iID OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = iID))
  ORDER BY P.ID
 $$;
@@ -161,9 +174,7 @@ RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
-   AND P.TAXID = FUN_MOVADIAN_IdKey(sTaxID)
+ WHERE FUN_MOVADIAN_Loose(P) AND P.TAXID = FUN_MOVADIAN_IdKey(sTaxID)
  ORDER BY P.ID
 $$;
 
@@ -180,9 +191,7 @@ RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND P.Retired = 1 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+ WHERE P.Retired = 1 AND FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
    AND (P.MovadianID = iID
         OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
                     WHERE M.ID = iID AND M.FactorID = P.FactorID AND COALESCE(M.Mozo, 1) = P.Mozo AND P.Mozo IN (1, 2)))

@@ -422,8 +422,8 @@ class EventOrdersFixture : public TaxSubmitTest {
     m_enqueuedRead = false;
     noteAcceptances();
     const QStringList packets =
-        rows("SELECT ID, COALESCE(UID, '') AS U, Mozo, COALESCE(FactorID, 0) AS F FROM tbl_MovadianPacket "
-             "WHERE ID > :l ORDER BY ID",
+        rows("SELECT ID, COALESCE(UID, '') AS U, Mozo, COALESCE(FactorID, 0) AS F, COALESCE(MovadianID, 0) AS R "
+             "FROM tbl_MovadianPacket WHERE ID > :l ORDER BY ID",
              {{"l", m_lastPacket}});
     for (const QString& p : packets) {
       m_lastPacket = p.section('|', 0, 0).toLongLong();
@@ -431,6 +431,7 @@ class EventOrdersFixture : public TaxSubmitTest {
       const QString sale = p.section('|', 3, 3);
       const int mozo = p.section('|', 2, 2).toInt();
       if (uid.empty()) continue;
+      if (!m_uidRecord.count(uid)) m_uidRecord[uid] = p.section('|', 4, 4).toLongLong();
       if (!m_seen.count(uid)) m_seen[uid] = serverNow();
       if (sale != QLatin1String("0") && !m_uidSale.count(uid)) m_uidSale[uid] = sale;
       if ((mozo == 1 || mozo == 2) && sale != QLatin1String("0") && !m_carried.count(uid)) {
@@ -655,7 +656,10 @@ class EventOrdersFixture : public TaxSubmitTest {
   // its goods items and its buyer are said to be from then on: every packet
   // of it afterwards says the same (an item first added later, as it was
   // then). Only an edit of the invoice that changes its buyer could change
-  // that, and none does here.
+  // that, and none does here. And a record sent again goes under the tax id
+  // of its packet still undecided, which the authority takes once: it never
+  // accepts two main packets of one record of the same day under one fiscal
+  // id (one retired by the user aside).
   void noteAcceptances() {
     readEnqueued();
     for (const taxtest::PacketRecord& p : m_enqueued) {
@@ -665,8 +669,24 @@ class EventOrdersFixture : public TaxSubmitTest {
       if (sale == m_uidSale.end() || carried == m_carried.end()) continue;
       m_accepted.insert(p.uid);
       m_saleCarries.try_emplace(sale->second, carried->second);
+      const auto record = m_uidRecord.find(p.uid);
+      const long long day = p.invoice.value("header", taxtest::ordered_json::object()).value("indatim", 0LL) / 86400000LL;
+      if (record == m_uidRecord.end() || record->second == 0) continue;
+      for (const AcceptedMain& q : m_acceptedMains)
+        if (q.record == record->second && q.fiscal == p.fiscalId && q.day == day &&
+            value("SELECT count(*) FROM tbl_MovadianPacket WHERE UID IN (:a, :b) AND Retired = 1",
+                  {{"a", QString::fromStdString(p.uid)}, {"b", QString::fromStdString(q.uid)}}) == QLatin1String("0"))
+          fault("accepted twice", QStringLiteral("record %1 of %2: the authority accepted its packets %3 and %4, of one day")
+                                      .arg(record->second).arg(saleName(sale->second))
+                                      .arg(QString::fromStdString(q.uid), QString::fromStdString(p.uid)));
+      m_acceptedMains.push_back({p.uid, p.fiscalId, day, record->second});
     }
   }
+  struct AcceptedMain {
+    std::string uid, fiscal;
+    long long day;
+    qint64 record;
+  };
   // Whether what `what` of sale f carries (c) is what its accepted main fixed.
   void checkCarried(const QString& f, const Carried& c, const QString& what) {
     const auto fixed = m_saleCarries.find(f);
@@ -727,7 +747,7 @@ class EventOrdersFixture : public TaxSubmitTest {
                            .toInt();
     if (!notice.isEmpty()) note(QStringLiteral("said: ") + notice);
     if (queued > 0 && after == before.print)
-      fault("needless correction",
+      fault("correction at save",
             QStringLiteral("sale %1: a save that changed nothing its packet carries queued a correction").arg(b.n));
     const bool saidQueued = notice.contains(QStringLiteral("صورت حساب اصلاحی")) && notice.contains(QStringLiteral("صادر شد"));
     if (queued > 0 && !saidQueued)
@@ -979,6 +999,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   std::map<std::string, Carried> m_carried;           // a packet's uid: what it carried
   std::map<QString, Carried> m_saleCarries;           // an invoice: what its first accepted main fixed
   std::set<std::string> m_accepted;                   // main packets seen accepted
+  std::vector<AcceptedMain> m_acceptedMains;          // with their records, fiscal ids and days
+  std::map<std::string, qint64> m_uidRecord;          // a packet's uid: the record it was marked for
   std::set<QString> m_carriedFaults;
   std::vector<Machine::Ask> m_inFlight;               // asks not yet handed to the computer that made them
   bool m_tokenRefused = false;                        // the authority refused credentials since the last step

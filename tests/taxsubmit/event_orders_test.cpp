@@ -92,9 +92,11 @@ std::vector<OrdersRun> fixedRuns() {
       {113, 20, "", 2},
       // the program stops after the request: its packet is accepted, found by an inquiry, without its tax id
       {2003, 37, "37", 1},
-      // stopped after the request, the waiting record removed by hand and sent again: two main packets held
+      // stopped after the request, the waiting record removed by hand and sent again: unless the first packet's tax
+      // id is written when it is marked, the sale is sent under another and held twice
       {2011, 11, "4,11", 1},
-      // the connection cut after the mark (the request still left), let go to ready, sent again: two held
+      // the connection cut after the mark (the request still left), let go to ready and sent again: unless the first
+      // packet's tax id is written when it is marked, the sale is sent under another and held twice
       {2102, 15, "2,15", 1},
       // accepted without its tax id, then edited: the correction names no tax id and is refused for ever
       {3193, 18, "2,3,18", 1},
@@ -108,7 +110,8 @@ std::vector<OrdersRun> fixedRuns() {
       {2019, 15, "15", 1},
       // a buyer's postal code edited after the sale queues a correction of unchanged amounts
       {2063, 17, "4,14,16,17", 1},
-      // a packet the authority lost is asked at every send, not once a day
+      // a packet the authority lost: a day later, not in the cartable, its record is let go and the packet retired,
+      // as the screens say, and the sale sent again is held once
       {2004, 6, "2,6", 1},
       // packets asked under another fiscal id than they went under are never found; let go and sent again: two held
       {2009, 22, "7,22", 1},
@@ -191,6 +194,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"advanced edit: SUCCESS", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Success); }},
         {"advanced edit: remove", 2, 2, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Remove); }},
         {"advanced edit: a typed serial", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Serial); }},
+        // a user who does not wait for the authority lets a waiting record go to send it again
+        {"let a waiting record go", 2, 1, kUser, kRows, [](T& t, Machine& m) { t.letWaitingGo(m); }},
         {"gold editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, true); }},
         {"export editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, false); }},
         // the window of the packets no record waits on: a user asks about one,
@@ -458,13 +463,15 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   enum class Hand { Ready, Failed, Pending, NoAnswer, Success, Remove, Serial };
   // The advanced edit as the dialog confirms it: the status it showed, and
   // the reference tax id and date as shown. SUCCESS is given only to a record
-  // whose packet the authority accepted (the user saw it in the portal).
+  // whose packet the authority accepted (the user saw it in the portal), in
+  // the newer tables also to a main record of a sale whose main the portal
+  // shows accepted under another packet.
   void advancedEdit(Machine& m, Hand hand) {
     const qint64 id = anyRecord();
     if (!id) return note(QStringLiteral("no record"));
     const QStringList r = rows("SELECT COALESCE(Status, '') AS S, COALESCE(Marja_TAXID, '') AS M, "
-                               "COALESCE(btrim(EslahEbtal_Date), '') AS D, COALESCE(UID, '') AS U FROM tbl_Movadian "
-                               "WHERE ID = :id",
+                               "COALESCE(btrim(EslahEbtal_Date), '') AS D, COALESCE(UID, '') AS U, Mozo, "
+                               "COALESCE(FactorID, 0) AS F FROM tbl_Movadian WHERE ID = :id",
                                {{"id", id}})[0].split('|');
     const QString seen = TMovadianStates::Key(r[0]);
     QString status = seen;
@@ -476,8 +483,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       case Hand::NoAnswer: status = QStringLiteral("NO_ANSWER"); break;
       case Hand::Success: {
         bool there = false;
-        for (const taxtest::PacketRecord& p : fake->Enqueued())
-          there = there || (!r[3].isEmpty() && p.uid == r[3].toStdString() && p.state == taxtest::PacketState::Accepted);
+        for (const taxtest::PacketRecord& p : fake->Enqueued()) {
+          if (p.state != taxtest::PacketState::Accepted) continue;
+          there = there || (!r[3].isEmpty() && p.uid == r[3].toStdString());
+          const auto sale = m_uidSale.find(p.uid);
+          there = there || (m_table >= 3 && r[4] == QLatin1String("1") && p.subject == 1 && sale != m_uidSale.end() &&
+                            sale->second == r[5]);
+        }
         if (!there) return note(QStringLiteral("record %1: the authority does not hold it; not set").arg(id));
         status = QStringLiteral("SUCCESS");
         break;
@@ -496,6 +508,19 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                                                        ? QStringLiteral("serial ") + serial.toString()
                                                                        : QStringLiteral("to '%1'").arg(status)));
     advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2]);
+  }
+  void letWaitingGo(Machine& m) {
+    const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");
+    if (ids.isEmpty()) return note(QStringLiteral("no record waits"));
+    const qint64 id = ids[pick(int(ids.size()))].toLongLong();
+    const QStringList r = rows("SELECT COALESCE(Status, '') AS S, COALESCE(Marja_TAXID, '') AS M, "
+                               "COALESCE(btrim(EslahEbtal_Date), '') AS D FROM tbl_Movadian WHERE ID = :id",
+                               {{"id", id}})[0].split('|');
+    note(QStringLiteral("record %1 (%2) to 'FAILED', and sent again").arg(id).arg(r[0]));
+    advancedEditCall(m, id, TMovadianStates::Key(r[0]), false, QStringLiteral("FAILED"), QVariant(), r[1], r[2]);
+    collectSubject(m, value("SELECT Mozo - 1 FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toInt());
+    m.list->TIK_Factor(id, true);
+    send(m);
   }
   void advancedEditCall(Machine& m, qint64 id, const QString& seen, bool remove, const QString& status,
                         const QVariant& serial, const QString& marja, const QString& date) {
@@ -1074,7 +1099,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
 
   // ------------------------------------------------------------ a sequence
 
-  // The newer tables' shared goods, and the computer whose clock is wrong.
+  // The newer tables' shared goods, the computer whose clock is wrong, and
+  // an authority that queues what comes, as the real one does, and decides
+  // it as the sequence goes on.
   void newerWorld() {
     for (size_t i = 0; i < std::size(kPool); ++i)
       exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode, Tax, Price_1, ShenaseTAX) "
@@ -1091,6 +1118,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       wrong.clockOff = 0;
       note(QStringLiteral("(set right)"));
     }
+    queue();
   }
 
   // Steps 1..steps of seed (those in `only` when it is not empty).

@@ -147,6 +147,9 @@ void TEnteghalData::prepareCompany() {
   // are put back after the invoice step.
   exec(QStringLiteral("CREATE TEMP TABLE kept_FactorPrint ON COMMIT DROP AS SELECT * FROM tbl_FactorPrint"));
   for (const char* t : kClearedTables) exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+  // The ids start again below: what the work tables keep of the documents just
+  // gone stays theirs, never the imported ones' that take the same ids.
+  exec(QStringLiteral("SELECT FUN_WorkSourcesGone()"));
   // The system accounts pointed into the chart just emptied; those the older
   // settings do not bring stay unset rather than name an account of the older
   // chart that means something else (or none).

@@ -1,12 +1,9 @@
 #include "TMovadianEngine.h"
 
-#include <QScopeGuard>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -105,28 +102,29 @@ void addTo(TMovadianResult& r, const TMovadianInquiry& one) {
   r.Taken += one.Takings;
 }
 
-// Keeps a record to this session while it is sent or asked about, so another
-// computer's send leaves it alone; let go however the work ends (a lost
-// session lets go by itself).
-class TSendLock {
+// A lock of this session on a record or a packet, taken by a server
+// function (only ever tried) and let go by another however the work ends (a
+// lost session lets go by itself).
+class TSessionLock {
  public:
-  TSendLock(TADOConnection& conn, qint64 id) : m_conn(conn), m_id(id) {}
-  ~TSendLock() {
+  TSessionLock(TADOConnection& conn, const char* take, const char* unlock, const char* arg, qint64 id)
+      : m_conn(conn), m_take(take), m_unlock(unlock), m_arg(arg), m_id(id) {}
+  ~TSessionLock() {
     if (!m_held) return;
     try {
-      TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_SendUnlock"));
-      call.Arg("iID", m_id, "bigint");
+      TServerCall call(m_conn, QString::fromLatin1(m_unlock));
+      call.Arg(QString::fromLatin1(m_arg), m_id, "bigint");
       call.Exec();
     } catch (...) {
     }
   }
-  TSendLock(const TSendLock&) = delete;
-  TSendLock& operator=(const TSendLock&) = delete;
+  TSessionLock(const TSessionLock&) = delete;
+  TSessionLock& operator=(const TSessionLock&) = delete;
   // True when this session holds it (taken now or before).
   bool Take() {
     if (m_held) return true;
-    TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_TrySendLock"));
-    call.Arg("iID", m_id, "bigint");
+    TServerCall call(m_conn, QString::fromLatin1(m_take));
+    call.Arg(QString::fromLatin1(m_arg), m_id, "bigint");
     call.Exec();
     m_held = call.Scalar().toBool();
     return m_held;
@@ -134,8 +132,27 @@ class TSendLock {
 
  private:
   TADOConnection& m_conn;
+  const char* m_take;
+  const char* m_unlock;
+  const char* m_arg;
   qint64 m_id;
   bool m_held = false;
+};
+
+// Keeps a record to this session while it is sent or asked about, so another
+// computer's send leaves it alone.
+class TSendLock : public TSessionLock {
+ public:
+  TSendLock(TADOConnection& conn, qint64 id)
+      : TSessionLock(conn, "FUN_MOVADIAN_TrySendLock", "FUN_MOVADIAN_SendUnlock", "iID", id) {}
+};
+
+// Keeps a packet to this session while a round asks it by itself, so
+// another computer's round leaves it alone; taken only while it is still due.
+class TAskLock : public TSessionLock {
+ public:
+  TAskLock(TADOConnection& conn, qint64 packetID)
+      : TSessionLock(conn, "FUN_MOVADIAN_TakeForAsk", "FUN_MOVADIAN_AskUnlock", "iPacketID", packetID) {}
 };
 
 // Begin now, End however the round ends.
@@ -154,10 +171,9 @@ class TRound {
   const TMovadianEngine& m_e;
 };
 
+// The time of day a user reads on a record; what decides asking is the
+// server's clock alone (FUN_MOVADIAN_Now).
 QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
-
-// The program's clock as the server keeps it (when a packet went and was asked about).
-QString nowStamp() { return DateClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
 
 // The user reads a Persian sentence; the library's own detail goes to the log,
 // without a token an error body might echo.
@@ -254,29 +270,6 @@ QStringList TMovadianEngine::SplitCommaText(const QString& text) {
   return out;
 }
 
-QString TMovadianEngine::NoAnswerText() {
-  return QStringLiteral("پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ "
-                        "دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود");
-}
-
-QString TMovadianEngine::NotKnownYetText() {
-  return QStringLiteral("سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ "
-                        "دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم "
-                        "شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید");
-}
-
-QString TMovadianEngine::HeldBackText() {
-  return QStringLiteral("این صورت حساب فرستاده نشد، چون بسته دیگری از همین فاکتور هنوز منتظر پاسخ سازمان امور "
-                        "مالیاتی است و تا پاسخ آن نرسد بسته تازه ای ساخته نمی شود؛ انتخاب آن باقی است و در ارسال بعدی "
-                        "دوباره بررسی می شود");
-}
-
-QString TMovadianEngine::LostAnswerText(const QString& serial) {
-  return QStringLiteral("ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %1 ثبت نشد.\n"
-                        "این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.")
-      .arg(serial);
-}
-
 bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode,
                                QString& json, QStringList& errors) {
   TMakeFactorJSON builder(conn);
@@ -307,70 +300,75 @@ void TMovadianEngine::inTransaction(const std::function<void()>& work) {
   }
 }
 
-QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets(qint64 ofRecord, const QString& taxid) {
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& function, const QVariant& arg) {
   QList<TLoosePacket> out;
   TADOQuery q;
-  if (ofRecord == 0 && taxid.isEmpty()) {
-    q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)"),
-           {{"t", nowStamp()}});
-  } else {
-    // those of a record's invoice (or of the record), or under one tax id;
-    // within a round those of a record only when due, the round having asked
-    // every packet due before its records
-    const QVariant due = m_inRound && ofRecord != 0 ? QVariant(nowStamp()) : QVariant();
-    q.Open(m_conn,
-           QStringLiteral("SELECT L.ID, L.UID, L.REFID, L.Yekta FROM FUN_MOVADIAN_LoosePackets(:due::timestamp) AS L "
-                          "JOIN tbl_MovadianPacket AS P ON P.ID = L.ID "
-                          "WHERE P.MovadianID = :r OR P.FactorID = (SELECT M.FactorID FROM tbl_Movadian AS M "
-                          "WHERE M.ID = :r) OR P.TAXID = FUN_MOVADIAN_IdKey(:t) ORDER BY L.ID"),
-           {{"r", ofRecord}, {"t", taxid}, {"due", due}});
-  }
+  // which packets are asked, and when, is the server's (710_tax_packets.sql)
+  if (arg.isValid()) q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1(:a)").arg(function), {{"a", arg}});
+  else q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1()").arg(function));
   for (q.First(); !q.Eof(); q.Next())
     out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
                         q.FieldByName("REFID").AsString(), q.FieldByName("Yekta").AsString()};
   return out;
 }
 
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {
+  return packets(QStringLiteral("FUN_MOVADIAN_LoosePackets"), QVariant());
+}
+
 QList<qint64> TMovadianEngine::AwaitingRecords() {
   QList<qint64> ids;
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords(:t::timestamp)"), {{"t", nowStamp()}});
+  q.Open(m_conn, QStringLiteral("SELECT ID FROM FUN_MOVADIAN_AwaitingRecords()"));
   for (int r = 0; r < q.RecordCount(); ++r) ids << q.Value(r, 0).toLongLong();
   return ids;
 }
 
 TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredentials& c) {
+  Asks.clear();
   TMovadianResult r;
   TADOQuery q;
-  q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM tbl_MovadianPacket WHERE ID = :id"),
+  q.Open(m_conn,
+         QStringLiteral("SELECT ID, UID, REFID, Yekta, CASE WHEN FUN_MOVADIAN_RecordAwaits(MovadianID, LetGo, UID, REFID) "
+                        "THEN MovadianID END AS WaitedBy FROM tbl_MovadianPacket WHERE ID = :id"),
          {{"id", packetID}});
   if (q.IsEmpty()) return r;
   TRound work(*this, 1);
   if (Progress) Progress(1, 1);
-  askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
-                         q.FieldByName("Yekta").AsString()},
-            c, r);
+  if (q.FieldByName("WaitedBy").IsNull()) {
+    askPacket(TLoosePacket{packetID, q.FieldByName("UID").AsString(), q.FieldByName("REFID").AsString(),
+                           q.FieldByName("Yekta").AsString()},
+              TAskWhy::ByHand, c, r);
+    return r;
+  }
+  // a record waits on it: the record is asked, and takes the answer
+  const TMovadianInquiry one = inquire(q.FieldByName("WaitedBy").AsInteger(), c, TAskWhy::ByHand, false);
+  addTo(r, one);
+  ++r.Packets;
+  const QChar kind = m_states.Of(one.After).Kind;
+  if (one.Removed || kind == QLatin1Char('F')) ++r.PacketsRefused;
+  else if (kind == QLatin1Char('S')) ++r.PacketsAccepted;
+  else ++r.PacketsUndecided;
   return r;
 }
 
 bool TMovadianEngine::AnythingAwaits() {
   TADOQuery q;
   q.Open(m_conn,
-         QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets(:t::timestamp)) "
-                        "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords(:t::timestamp)) AS A"),
-         {{"t", nowStamp()}});
+         QStringLiteral("SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_LoosePackets()) "
+                        "OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords()) AS A"));
   return q.FieldByName("A").AsBoolean();
 }
 
 void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll,
                             const TTaxCredentials& c, TMovadianResult& r) {
-  m_inRound = true;
-  const auto roundEnds = qScopeGuard([this] { m_inRound = false; });
   const QList<TLoosePacket> loose = loosePackets();
-  // the records awaiting an answer: those given first, then every other
+  // the records awaiting an answer: those given first (the list's, asked by
+  // hand whether due or not), then every other that is due
   QList<qint64> waiting;
   for (qint64 id : first)
     if (!waiting.contains(id)) waiting << id;
+  const QSet<qint64> byHand(first.cbegin(), first.cend());
   for (qint64 id : AwaitingRecords())
     if (!waiting.contains(id)) waiting << id;
   QList<qint64> sending;
@@ -387,14 +385,16 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
     sent = false;
     if (Progress) Progress(++done, count);
   };
-  // packets no record waits on first: what they come to may settle a record
+  // packets no record waits on first: what they come to may settle a record;
+  // one another computer asks now, or asked since they were listed, is left
   for (const TLoosePacket& p : loose) {
     next();
-    askPacket(p, c, r);
+    TAskLock held(m_conn, p.id);
+    if (held.Take()) askPacket(p, TAskWhy::Due, c, r);
   }
   for (qint64 id : waiting) {
     next();
-    const TMovadianInquiry one = InquireRecord(id, c);
+    const TMovadianInquiry one = inquire(id, c, byHand.contains(id) ? TAskWhy::ByHand : TAskWhy::Due, false);
     addTo(r, one);
     // a send lists every record it looked at, an inquiry those it asked about
     if (one.Asked || listAll) Handled << id;
@@ -440,6 +440,7 @@ void TMovadianEngine::settleUndecided(const QList<TLoosePacket>& asked, TMovadia
 
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
   Handled.clear();
+  Asks.clear();
   SentIDs.clear();
   TMovadianResult r;
   round({}, ticked, true, c, r);
@@ -450,6 +451,7 @@ TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCre
 
 TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTaxCredentials& c) {
   Handled.clear();
+  Asks.clear();
   TMovadianResult r;
   // only a record awaiting its answer has something to ask about: the others
   // are left out at once, not read back one by one
@@ -495,7 +497,14 @@ void TMovadianEngine::countStates(const QVariantList& ids, TMovadianResult& r) {
 
 // ---------------------------------------------------------------- packets no record waits on
 
-void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r) {
+void TMovadianEngine::asking(bool packet, qint64 id, TAskWhy why) {
+  const TMovadianAsk ask{packet, id, why};
+  Asks << ask;
+  if (Asking) Asking(ask);
+}
+
+void TMovadianEngine::askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCredentials& c, TMovadianResult& r) {
+  asking(true, p.id, why);
   QString status, errors, error;
   const bool ran = askAuthority(p.uid.trimmed(), p.refid.trimmed(), credentialsFor(p.yekta, c), status, errors, error);
   logLibraryDetail("inquiry of packet", p.id, error);
@@ -510,7 +519,7 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, const TTaxCredentials& c,
     inTransaction([&] {
       TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_PacketAnswer"));
       call.Arg("iPacketID", p.id, "bigint").Arg("sStatus", status, "text").Arg("iYearCode", m_year, "integer")
-          .Arg("tNow", nowStamp(), "timestamp");
+          .Arg("sError", errors.trimmed(), "text");
       call.Exec();
       outcome = packetOutcome(call.Out(QStringLiteral("Outcome")).AsString());
       queued = TQueued::of(call);
@@ -541,9 +550,10 @@ TTaxCredentials TMovadianEngine::credentialsFor(const QString& yekta, const TTax
   return c;
 }
 
-bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r) {
+bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, TAskWhy why, const TTaxCredentials& c,
+                               TMovadianInquiry& r) {
   TMovadianResult asked;
-  for (const TLoosePacket& p : packets) askPacket(p, c, asked);
+  for (const TLoosePacket& p : packets) askPacket(p, why, c, asked);
   r.Queued << asked.Queued;
   r.Corrections += asked.Corrected;
   r.Cancellations += asked.Cancelled;
@@ -554,6 +564,13 @@ bool TMovadianEngine::askLoose(const QList<TLoosePacket>& packets, const TTaxCre
 
 // ---------------------------------------------------------------- sending
 
+void TMovadianEngine::notBuilt(qint64 id, const QStringList& errors, const QString& badDate) {
+  TServerCall call(m_conn, QStringLiteral("FUN_MOVADIAN_NotBuilt"));
+  call.Arg("iID", id, "bigint").Arg("sErrors", errors, "text[]")
+      .Arg("sBadDate", badDate.isNull() ? QVariant() : QVariant(badDate), "text");
+  call.Exec();
+}
+
 bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r) {
   TSendLock lock(m_conn, id);
   if (!lock.Take()) {
@@ -561,6 +578,10 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     r.Reason = m_states.BusyText();
     return false;
   }
+  // its retired packets first: the authority may hold one, and the record
+  // then takes it rather than going again, maybe under another tax id
+  TMovadianInquiry before;
+  askLoose(packets(QStringLiteral("FUN_MOVADIAN_RetiredOfRecord"), id), TAskWhy::BeforeSend, c, before);
   QString json, serial, date;
   qint64 issueMs = -1;
   QString madeTaxID;
@@ -591,17 +612,14 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     if (held == HoldOutcome::Waits) {
       // still ticked: tried again at the next send
       r.HeldBack = true;
-      r.Reason = HeldBackText();
-      TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Movadian SET Error = :e, IsServerError = 0 WHERE ID = :id"),
-                           m_conn, {{"e", CommaText({r.Reason})}, {"id", id}});
+      // the hold said so in its errors
+      r.Reason = m_states.HeldBackText();
       return;
     }
     QStringList problems;
     if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems)) {
       // the program's own messages; the record stays ticked and nothing is sent
-      TADO().ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), m_conn,
-          {{"e", CommaText(problems)}, {"s", kFailed}, {"id", id}});
+      notBuilt(id, problems, QString());
       r.After = kFailed;
       return;
     }
@@ -622,16 +640,16 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     identity.Exec();
     const qint64 serialNo = identity.Out(QStringLiteral("Serial")).AsInteger();
     const QVariant earlierTime = identity.Out(QStringLiteral("IssueMs")).Value();
+    // a new serial for a tax id the authority held already: the summary says so
+    const QString said = identity.Out(QStringLiteral("Said")).AsString();
+    if (!said.isEmpty()) r.Queued << said;
     try {
       issueMs = earlierTime.isNull()
                     ? tax::issue_time_ms(date.toStdString(), DateClock::now().time().msecsSinceStartOfDay())
                     : earlierTime.toLongLong();
       madeTaxID = QString::fromStdString(tax::make_taxid(yekta.toStdString(), serialNo, issueMs));
     } catch (const std::exception&) {
-      TADO().ExecuteSQLCmd(
-          QStringLiteral("UPDATE tbl_Movadian SET IsServerError = 0, Error = :e, Status = :s WHERE ID = :id"), m_conn,
-          {{"e", CommaText({QStringLiteral("تاریخ %1 صورت حساب تاریخ درستی نیست").arg(date)})}, {"s", kFailed},
-           {"id", id}});
+      notBuilt(id, {}, date);
       r.After = kFailed;
       json.clear();
       return;
@@ -642,9 +660,15 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     TServerCall mark(m_conn, QStringLiteral("FUN_MOVADIAN_MarkSending"));
     mark.Arg("iID", id, "bigint").Arg("sUID", uid, "text").Arg("sDay", a.day, "text").Arg("sTime", a.time, "text")
         .Arg("iSerial", serialNo, "bigint").Arg("sDate", date, "text").Arg("iIssueMs", issueMs, "bigint")
-        .Arg("sTaxID", madeTaxID, "text").Arg("sYekta", yekta, "text").Arg("tNow", nowStamp(), "timestamp");
+        .Arg("sTaxID", madeTaxID, "text").Arg("sYekta", yekta, "text");
     mark.Exec();
   });
+  // what the asks before it brought comes first
+  r.Queued = before.Queued + r.Queued;
+  r.Corrections += before.Corrections;
+  r.Cancellations += before.Cancellations;
+  r.Takings += before.Takings;
+  r.Cancelled = r.Cancelled || before.Cancelled;
   describe(r);
   if (RecordChanged) RecordChanged(id);
   if (json.isEmpty()) return false;
@@ -669,7 +693,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       break;
     case TaxSendOutcome::NoAnswer:
       status = kNoAnswer;
-      stored = CommaText({NoAnswerText()});
+      stored = CommaText({m_states.NoAnswerText()});
       break;
     case TaxSendOutcome::NotSent:
       status = kFailed;
@@ -690,24 +714,29 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   try {
     storeAnswer(id, a, r);
   } catch (const EConnectionLost&) {
-    LostText = LostAnswerText(serial);
+    LostText = m_states.LostAnswerText(serial);
     throw;
   }
   describe(r);
   step(Step::Stored, id);
   // refused while an earlier packet under the same tax id is undecided: the
   // authority may be keeping that one (it takes a tax id once), asked now
-  if (r.Refused) askLoose(loosePackets(0, madeTaxID), c, r);
+  if (r.Refused) askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), madeTaxID), TAskWhy::Refusal, c, r);
   return true;
 }
 
 // ---------------------------------------------------------------- records awaiting an answer
 
 TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
+  Asks.clear();
+  return inquire(id, c, TAskWhy::ByHand, true);
+}
+
+TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, TAskWhy why, bool packetsFirst) {
   TMovadianInquiry r;
   TADOQuery rec;
   rec.Open(m_conn,
-           QStringLiteral("SELECT M.Status, M.REFID, M.UID, P.Yekta FROM tbl_Movadian AS M "
+           QStringLiteral("SELECT M.Status, M.REFID, M.UID, M.TAXID, P.Yekta FROM tbl_Movadian AS M "
                           "LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID) "
                           "WHERE M.ID = :id"),
            {{"id", id}});
@@ -726,8 +755,11 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
   describe(r);
   if (!m_states.Of(r.Before).Awaits) return r;
-  // the packets of its invoice no record waits on first: what they come to may settle it
-  if (askLoose(loosePackets(id, QString()), c, r)) {
+  // a round's own ask: another computer may have asked it since the round listed it
+  if (why == TAskWhy::Due && !recordDue(id)) return r;
+  // asked by hand: the packets of its invoice no record waits on first, what
+  // they come to may settle it (a round asked those due before any record)
+  if (packetsFirst && askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsOfRecord"), id), why, c, r)) {
     rec.Requery();
     r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
     describe(r);
@@ -736,12 +768,13 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   const QString refid = rec.FieldByName("REFID").AsString().trimmed();
   const QString uid = rec.FieldByName("UID").AsString().trimmed();
   if (refid.isEmpty() && uid.isEmpty()) {
-    r.Reason = QStringLiteral("این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود");
+    r.Reason = m_states.NotAskableText();
     r.Advice = m_states.Of(r.Before).Advice;
     return r;
   }
   QString status, errors, error;
   const bool byUid = refid.isEmpty();
+  asking(false, id, why);
   const bool ran = askAuthority(byUid ? uid : QString(), refid, credentialsFor(rec.FieldByName("Yekta").AsString(), c),
                                 status, errors, error);
   r.Asked = true;
@@ -761,7 +794,7 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
     a.status = status;
     a.error = errors.trimmed();
   } else {
-    r.Reason = ran && notKnown                ? NotKnownYetText()
+    r.Reason = ran && notKnown                ? m_states.NotKnownYetText()
                : errors.trimmed().isEmpty() ? TaxErrorText::Describe(error)
                                             : errors.trimmed();
     // the authority does not know it: what to do if it never will
@@ -773,7 +806,18 @@ TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials
   storeAnswer(id, a, r);
   describe(r);
   step(Step::Stored, id);
+  // refused: the authority takes a tax id once, so it may hold another
+  // packet under this one, retired or not, which the record then takes
+  if (r.Refused && !a.status.isEmpty())
+    askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), rec.FieldByName("TAXID").AsString()), TAskWhy::Refusal,
+             c, r);
   return r;
+}
+
+bool TMovadianEngine::recordDue(qint64 id) {
+  TADOQuery q;
+  q.Open(m_conn, QStringLiteral("SELECT FUN_MOVADIAN_RecordDue(:id) AS D"), {{"id", id}});
+  return q.FieldByName("D").AsBoolean();
 }
 
 void TMovadianEngine::describe(TMovadianInquiry& r) {
@@ -807,7 +851,6 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
           .Arg("bSend", s.send, "boolean")
           .Arg("bLeft", s.left, "boolean")
           .Arg("iYearCode", m_year, "integer")
-          .Arg("tNow", nowStamp(), "timestamp")
           .Arg("sAnswer", s.answer, "text");
       call.Exec();
       outcome = storeOutcome(call.Out(QStringLiteral("Outcome")).AsString());
@@ -826,9 +869,7 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
     qWarning("tax authority's answer of record %lld not stored (%s): status %s, tax id %s, reference %s, uid %s",
              static_cast<long long>(id), qPrintable(e.message()), qPrintable(a.status),
              qPrintable(a.taxid.toString()), qPrintable(a.refid.toString()), qPrintable(a.uid.toString()));
-    r.Reason = QStringLiteral("پاسخ سازمان امور مالیاتی ثبت نشد، چون %1؛ متن کامل پاسخ در گزارش برنامه نگه داشته "
-                              "شد و صورت حساب منتظر پاسخ می ماند")
-                   .arg(e.message());
+    r.Reason = m_states.AnswerNotStoredText(e.message());
     a.nothingLearnt(r.Reason);
     outcome = store(a);
   }

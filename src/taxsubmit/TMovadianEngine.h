@@ -65,6 +65,32 @@ struct TMovadianInquiry {
   QString Reason;
 };
 
+// Why the authority was asked about a record or a packet.
+enum class TAskWhy {
+  // the user's own choice: F3 on a record (and, before it, the packets of its
+  // invoice no record waits on), a record the group inquiry's list shows
+  // (Ctrl+F3 asks every one, due or not), a packet asked in its window
+  ByHand,
+  // a round's own (a send or a group inquiry): a packet no record waits on,
+  // or a record awaiting its answer the list does not show, only when due
+  // (FUN_MOVADIAN_AskDue, on the server's clock)
+  Due,
+  // a packet under the tax id of one just refused, retired or not: the
+  // authority takes a tax id once, so it may hold one of them
+  Refusal,
+  // a retired packet of a record about to be sent: it may be held, and the
+  // record would then take it instead of going again
+  BeforeSend,
+};
+
+// One ask of the authority: about a packet no record waits on (ID the
+// packet's), or about a record (ID the record's), and why.
+struct TMovadianAsk {
+  bool Packet = false;
+  qint64 ID = 0;
+  TAskWhy Why = TAskWhy::Due;
+};
+
 // What the program hands the tax library with every call: the fiscal id,
 // the private key and the seller's economic code of the settings.
 struct TTaxCredentials {
@@ -107,6 +133,10 @@ class TMovadianEngine {
   // What the user reads when the database connection was lost after a
   // packet left, before its answer was stored (set before that error goes on).
   QString LostText;
+  // Each ask of the authority, just before it is made; and those of the last
+  // send, inquiry or ask, in order.
+  std::function<void(const TMovadianAsk& ask)> Asking;
+  QList<TMovadianAsk> Asks;
 
   // Asks about every packet no record waits on and every record awaiting its
   // answer, then sends the records given (ticked), one by one.
@@ -119,25 +149,15 @@ class TMovadianEngine {
   // not knowing it ("NOT_FOUND") is none, since the packet may still be in
   // its queue, so the record keeps waiting and is never sent again.
   TMovadianInquiry InquireRecord(qint64 id, const TTaxCredentials& c);
-  // Asks about one packet no record waits on (FUN_MOVADIAN_UnansweredPackets),
-  // retired or not, as the user asks it by hand: what its answer decided and
-  // what was written of it.
+  // Asks about one packet of FUN_MOVADIAN_UnansweredPackets, retired or not,
+  // as the user asks it by hand (one a record waits on, by asking the
+  // record): what its answer decided and what was written of it.
   TMovadianResult AskPacket(qint64 packetID, const TTaxCredentials& c);
   // Whether there is anything to ask about: a packet no record waits on, or
   // a record awaiting its answer with something to be asked by.
   bool AnythingAwaits();
   // The records awaiting their answer that can be asked about, every subject and year.
   QList<qint64> AwaitingRecords();
-
-  // What a record whose send got no answer says of itself; what an inquiry
-  // says when the authority does not know such a record yet; what a record
-  // held back says.
-  static QString NoAnswerText();
-  static QString NotKnownYetText();
-  static QString HeldBackText();
-  // The text said when the database connection was lost after a packet of
-  // the record with this serial left, before its answer was stored.
-  static QString LostAnswerText(const QString& serial);
 
   // The JSON of record id of the year with the seller's economic code, as a
   // send and the preview both build it; false with the builder's messages.
@@ -158,23 +178,35 @@ class TMovadianEngine {
     QString uid, refid;
     QString yekta;  // the fiscal id it went under
   };
-  // Every packet no record waits on; or those of record ofRecord's invoice
-  // (or of the record), or under tax id taxid.
-  QList<TLoosePacket> loosePackets(qint64 ofRecord = 0, const QString& taxid = QString());
+  // The packets a server function of 710_tax_packets.sql lists, given arg:
+  // which are asked, and when, is decided there.
+  QList<TLoosePacket> packets(const QString& function, const QVariant& arg);
+  // Those a round asks by itself: every packet no record waits on that is due.
+  QList<TLoosePacket> loosePackets();
   // One round: the loose packets, the records awaiting (first those given),
   // then the records to send; counted into r. listAll: Handled takes every
   // record awaiting, asked or not (a send's list), else the ones asked.
   void round(const QList<qint64>& first, const QList<qint64>& toSend, bool listAll, const TTaxCredentials& c,
              TMovadianResult& r);
-  void askPacket(const TLoosePacket& p, const TTaxCredentials& c, TMovadianResult& r);
+  void askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCredentials& c, TMovadianResult& r);
+  void asking(bool packet, qint64 id, TAskWhy why);
   void settleUndecided(const QList<TLoosePacket>& asked, TMovadianResult& r);
-  bool m_inRound = false;  // a send or group inquiry goes on
   // Asks about the packets given, adding what they brought into r; true when
   // any was decided.
-  bool askLoose(const QList<TLoosePacket>& packets, const TTaxCredentials& c, TMovadianInquiry& r);
+  bool askLoose(const QList<TLoosePacket>& packets, TAskWhy why, const TTaxCredentials& c, TMovadianInquiry& r);
   // The credentials a packet that went under fiscal id yekta is asked with:
   // the settings' when it is theirs (or not known), else the key kept for it.
   TTaxCredentials credentialsFor(const QString& yekta, const TTaxCredentials& current);
+  // One record asked about, why: by hand, or by a round. packetsFirst: the
+  // packets of its invoice no record waits on are asked before it (F3 alone:
+  // a round asked those due before any record).
+  TMovadianInquiry inquire(qint64 id, const TTaxCredentials& c, TAskWhy why, bool packetsFirst);
+  // Whether record id awaiting its answer is due to be asked by a round now
+  // (FUN_MOVADIAN_RecordDue).
+  bool recordDue(qint64 id);
+  // Record id refused by the program's own checks (errors), or for a date
+  // that makes no issue time (badDate, when not null): nothing is sent.
+  void notBuilt(qint64 id, const QStringList& errors, const QString& badDate);
   // Sends one record; false when nothing was handed to the library.
   bool sendOne(qint64 id, const TTaxCredentials& c, TMovadianInquiry& r);
   // Stores an answer and fills r.After, r.Removed and what was queued.

@@ -14,8 +14,20 @@ TMovadianStates::TMovadianStates(TADOConnection& conn) {
   TADOQuery q;
   q.Open(conn, QStringLiteral("SELECT Status, Caption, Kind, Sendable, Awaits, ByHand, Advice, "
                               "(Found IS NOT NULL AND NOT Found) AS NotFound, "
-                              "FUN_MOVADIAN_BusyText() AS BusyText FROM FUN_MOVADIAN_States() ORDER BY Ord"));
+                              "FUN_MOVADIAN_BusyText() AS BusyText, FUN_MOVADIAN_NoAnswerText() AS NoAnswer, "
+                              "FUN_MOVADIAN_NotKnownYetText() AS NotKnownYet, FUN_MOVADIAN_HeldBackText() AS HeldBack, "
+                              "FUN_MOVADIAN_NotAskableText() AS NotAskable, "
+                              "FUN_MOVADIAN_AnswerNotStoredText('%1') AS NotStored, "
+                              "FUN_MOVADIAN_LostAnswerText('%1') AS LostAnswer "
+                              "FROM FUN_MOVADIAN_States() ORDER BY Ord"));
   m_busy = q.FieldByName("BusyText").AsString();
+  m_noAnswer = q.FieldByName("NoAnswer").AsString();
+  m_notKnownYet = q.FieldByName("NotKnownYet").AsString();
+  m_heldBack = q.FieldByName("HeldBack").AsString();
+  m_notAskable = q.FieldByName("NotAskable").AsString();
+  // read once with a place for what each is given
+  m_notStored = q.FieldByName("NotStored").AsString();
+  m_lostAnswer = q.FieldByName("LostAnswer").AsString();
   for (q.First(); !q.Eof(); q.Next()) {
     TMovadianState s;
     s.Other = q.FieldByName("Status").IsNull();

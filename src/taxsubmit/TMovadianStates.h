@@ -42,8 +42,19 @@ class TMovadianStates {
   // What the user reads when another computer's send or inquiry holds a
   // record (FUN_MOVADIAN_BusyText, as the server's refusals say it).
   const QString& BusyText() const { return m_busy; }
+  // What a record says of itself, as the server writes it: its send got no
+  // answer; the authority does not know it yet; held back by another packet
+  // of its invoice; waiting with nothing to be asked by; the authority's
+  // answer could not be stored, for why; and what the user reads when the
+  // connection was lost after a packet of the record with this serial left.
+  const QString& NoAnswerText() const { return m_noAnswer; }
+  const QString& NotKnownYetText() const { return m_notKnownYet; }
+  const QString& HeldBackText() const { return m_heldBack; }
+  const QString& NotAskableText() const { return m_notAskable; }
+  QString AnswerNotStoredText(const QString& why) const { return QString(m_notStored).arg(why); }
+  QString LostAnswerText(const QString& serial) const { return QString(m_lostAnswer).arg(serial); }
 
  private:
   QList<TMovadianState> m_states;
-  QString m_busy;
+  QString m_busy, m_noAnswer, m_notKnownYet, m_heldBack, m_notAskable, m_notStored, m_lostAnswer;
 };

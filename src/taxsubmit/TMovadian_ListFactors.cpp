@@ -1,5 +1,7 @@
 #include "TMovadian_ListFactors.h"
 
+#include <QScopeGuard>
+
 #include "TMoavdianSEND.h"
 #include "core/Exceptions.h"
 #include "db/ServerCall.h"
@@ -14,16 +16,21 @@ std::function<void(int)> TMovadian_ListFactors::Pause = [](int ms) { TMoavdianSE
 namespace {
 
 // The list's join: the invoice's row of the invoice list (its Sum_Tax holds
-// every tax, Sum_OtherTax the other-tax part of it) and the record's state.
+// every tax, Sum_OtherTax the other-tax part of it), the record's state, and
+// while it awaits its answer the packet it awaits (when that went).
 const QString kListFrom =
-    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") + TMovadianStates::Join();
+    QStringLiteral(" FROM tbl_Movadian AS M LEFT JOIN VW_FactorList AS F ON F.FactorID = M.FactorID") +
+    TMovadianStates::Join() +
+    QStringLiteral(" LEFT JOIN LATERAL (SELECT P.Ersal_Date, P.Ersal_Time FROM tbl_MovadianPacket AS P"
+                   " WHERE S.Awaits AND P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID)) AS SP ON true");
 
 // What the list shows of a record. The invoice's number is the record's own
 // copy: a deleted invoice's records keep it.
 const QString kListColumns =
     QStringLiteral("SELECT M.*, F.sum_AfterDis, (F.Sum_Tax - F.Sum_OtherTax) AS sum_Tax, "
                    "F.Sum_OtherTax AS sum_OtherTax, F.HesabName, F.RealName, "
-                   "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour");
+                   "COALESCE(S.Caption, FUN_MOVADIAN_StateKey(M.Status)) AS StateCaption, S.Colour AS StateColour, "
+                   "SP.Ersal_Date AS PacketSentDate, SP.Ersal_Time AS PacketSentTime");
 
 }  // namespace
 
@@ -255,6 +262,16 @@ bool TMovadian_ListFactors::Check_Multiple_ROW() {
   return !q.IsEmpty();
 }
 
+QString TMovadian_ListFactors::MultipleRowsWayOut() {
+  TADOQuery q;
+  q.Open(conn(), QStringLiteral("SELECT string_agg(N::text, '، ' ORDER BY N) AS Nums FROM ("
+                                "SELECT max(Factor_Num) AS N FROM tbl_Movadian WHERE Mozo = 1 AND FactorID IS NOT NULL "
+                                "GROUP BY FactorID HAVING count(*) > 1) AS T"));
+  return QStringLiteral("فاکتور شماره %1 بیش از یک صورت حساب اصلی دارد؛ صورت حساب زیادی را در «ویرایش پیشرفته صورت "
+                        "حساب» (F10) با «حــــــذف سابقه صورت حساب از سامانه» بردارید و سپس دوباره ارسال کنید")
+      .arg(q.FieldByName("Nums").AsString());
+}
+
 bool TMovadian_ListFactors::ValidateBeforSEND() {
   // a packet or record awaiting the authority's answer is asked about
   // whatever the list shows: work enough for a send
@@ -270,7 +287,8 @@ bool TMovadian_ListFactors::ValidateBeforSEND() {
     return false;
   }
   if (Check_Multiple_ROW()) {
-    MessageService::alarm(QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!"), ErrorMsg);
+    // which invoices, and the way out
+    MessageService::alarm(QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!\n") + MultipleRowsWayOut(), ErrorMsg);
     return false;
   }
   return true;
@@ -299,6 +317,7 @@ std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
     if (Pause) Pause(ms);
   };
   e->Between = Between;
+  e->Asking = Asking;
   // the list shows a record's new state at once, not when the round ends;
   // showing it never stops the round (the list is read whole at its end)
   e->RecordChanged = [this](qint64 id) {
@@ -319,6 +338,7 @@ QList<qint64> TMovadian_ListFactors::listedIDs() const {
 }
 
 TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
+  LastAsks.clear();
   if (!ValidateBeforSEND()) return {};
   const TTaxCredentials c = credentials();
   // from now on the list shows the ticked records only
@@ -330,6 +350,8 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
   const QList<qint64> ticked = listedIDs();
   auto e = engine();
   TMovadianResult r;
+  // whatever ends the send, what it asked is known
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
   try {
     r = e->Send(ticked, c);
   } catch (const EConnectionLost&) {
@@ -349,14 +371,18 @@ TMovadianResult TMovadian_ListFactors::SEND_SORATHESAB() {
 }
 
 TMovadianInquiry TMovadian_ListFactors::ESTELAM_SORATHESAB(qint64 movadianID) {
+  LastAsks.clear();
   auto e = engine();
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
   return e->InquireRecord(movadianID, credentials());
 }
 
 TMovadianResult TMovadian_ListFactors::ESTELAM_List() {
   const QList<qint64> ids = listedIDs();
   auto e = engine();
+  LastAsks.clear();
   if (ids.isEmpty() && !e->AnythingAwaits()) return {};
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
   const TMovadianResult r = e->Inquire(ids, credentials());
   // the list keeps the records it showed, with their new states; an empty
   // list shows those it asked about
@@ -508,6 +534,10 @@ QString TMovadian_ListFactors::addFollowUp(const QString& factorID, int mozo) {
   TServerCall lock(conn(), QStringLiteral("FUN_MOVADIAN_LockInvoiceForUpdate"));
   lock.Arg("iFactorID", id, "bigint");
   lock.Exec();
+  // refused, as the invoice's save and delete are, while what it owes cannot be written
+  TServerCall refuse(conn(), QStringLiteral("FUN_MOVADIAN_RefuseChange"));
+  refuse.Arg("iFactorIDs", QVariantList{id}, "bigint[]").Arg("bDelete", mozo == 3, "boolean");
+  refuse.Exec();
   const QVariant year =
       dm().sFinancialYear_Code.trimmed().isEmpty() ? QVariant() : QVariant(dm().sFinancialYear_Code.toInt());
   TServerCall call(conn(), mozo == 2 ? QStringLiteral("FUN_MOVADIAN_InvoiceSaved")

@@ -66,6 +66,11 @@ class TMovadian_ListFactors : public QObject {
   static std::function<void(int ms)> Pause;
   // Handed to every engine this list makes (TMovadianEngine::Between).
   std::function<void(TMovadianEngine::Step step, qint64 id)> Between;
+  // Handed to every engine this list makes (TMovadianEngine::Asking): each ask
+  // of the authority and why (by hand, due, after a refusal, before a send).
+  std::function<void(const TMovadianAsk& ask)> Asking;
+  // The asks of the last send, group inquiry, inquiry or packet asked, in order.
+  QList<TMovadianAsk> LastAsks;
 
   // What each state of a record means (the server's classification, read once).
   const TMovadianStates& States();
@@ -121,6 +126,8 @@ class TMovadian_ListFactors : public QObject {
   bool Check_Rows_Tiked();
   // True when an invoice has two main records.
   bool Check_Multiple_ROW();
+  // Which invoices have more than one main record, and what to do about it.
+  QString MultipleRowsWayOut();
   bool ValidateBeforSEND();
   // The records that await their answer and can be asked about (a
   // reference number or a uid), every subject and year: asked at every send.

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include "TMovadian_ListFactors.h"
@@ -25,7 +26,6 @@
 #include "controls/TDBGrid.h"
 #include "core/Exceptions.h"
 #include "core/Money.h"
-#include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate.h"
 #include "date/TfrmDate.h"
@@ -85,6 +85,8 @@ void TMovadian_ListFactors::Show_MoavdianForm() {
     TfrmMoavdian_FilterFactor dlg(frmMovad);
     // the year's records too: a deleted invoice's cancellation keeps its date
     dlg.DateRange = [this](QString& first, QString& last) { GET_MIN_MAX_Dates(first, last); };
+    // the subject, status and order chosen last
+    dlg.SetFilter(f);
     dlg.exec();
     if (!dlg.bResult) return false;
     dlg.GetFilter(f);
@@ -153,14 +155,15 @@ void TMovadian_ListFactors::ShowError(qint64 movadianID) {
   const TMovadianState& state = States().Of(rec.FieldByName("Status").AsString());
   if (state.Kind == QLatin1Char('F')) {
     TfrmMovadianErrors dlg(frmMovad);
-    dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0);
+    dlg.SetErrors(rec.FieldByName("Error").AsString(), rec.FieldByName("IsServerError").AsInteger() != 0,
+                  States().HeldBackText());
     dlg.exec();
     return;
   }
   // any other state: what is stored of it, beside what the state means and,
   // while it waits, the way out
   QStringList said;
-  if (state.Kind == QLatin1Char('N')) said << TMovadianEngine::NoAnswerText();
+  if (state.Kind == QLatin1Char('N')) said << States().NoAnswerText();
   for (const QString& line : SplitCommaText(rec.FieldByName("Error").AsString()))
     if (!line.trimmed().isEmpty() && !said.contains(line.trimmed())) said << line.trimmed();
   // a record waiting with nothing stored still has its way out
@@ -413,7 +416,7 @@ void TMovadian_ListFactors::Movadian_Edit(qint64 movadianID) {
 void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   TADOQuery r;
   r.Open(conn(),
-         QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, FUN_MOVADIAN_Busy(ID) AS Busy, "
+         QStringLiteral("SELECT Status, Serial, Marja_TAXID, EslahEbtal_Date, Mozo, TAXID, FUN_MOVADIAN_Busy(ID) AS Busy, "
                         "FUN_MOVADIAN_Askable(UID, REFID) AS Sent "
                         "FROM tbl_Movadian WHERE ID = :id"),
          {{"id", movadianID}});
@@ -431,6 +434,9 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
   dlg.SetStatus(was);
   dlg.edSerial->setText(r.FieldByName("Serial").AsString());
   dlg.ShowMarja(MozoType != mAsli);
+  const bool main = r.FieldByName("Mozo").IsNull() || r.FieldByName("Mozo").AsInteger() == 1;
+  const QString taxid = r.FieldByName("TAXID").AsString().trimmed();
+  dlg.ShowTaxID(main, taxid);
   dlg.edMarja_TAXID->setText(r.FieldByName("Marja_TAXID").AsString().trimmed());
   dlg.edEslahEbtal_Date->SetValue(r.FieldByName("EslahEbtal_Date").AsString().trimmed());
   dlg.NextSerial = [this] { return GET_MAX_Serial_SoratHesab(); };
@@ -470,7 +476,9 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
           .Arg("sStatus", status, "text")
           .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
           .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
-          .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text");
+          .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text")
+          // a main record's tax id, typed when it had none
+          .Arg("sTaxID", main && taxid.isEmpty() && !remove ? QVariant(dlg.edTAXID->text().trimmed()) : QVariant(), "text");
       call.Exec();
       notice = call.Scalar().toString();
     });
@@ -555,12 +563,24 @@ QList<TUnansweredPacket> TMovadian_ListFactors::UnansweredPackets() {
     p.State = q.FieldByName("Retired").AsBoolean()
                   ? QStringLiteral("کنار گذاشته در ") + solar(q.FieldByName("RetiredAt").Value())
                   : QStringLiteral("در انتظار تصمیم سازمان");
+    // a record still waits on it: which, and in what state
+    if (!q.FieldByName("WaitedBy").IsNull())
+      p.State = QStringLiteral("صورت حساب سریال %1 منتظر آن است (%2)")
+                    .arg(q.FieldByName("WaitedBySerial").AsString(), States().Caption(q.FieldByName("WaitedByStatus").AsString()));
+    // retired, yet asked by itself again: why
+    p.Why = q.FieldByName("Needed").AsString();
+    if (q.FieldByName("Retired").AsBoolean() && !p.Why.isEmpty())
+      p.State += QStringLiteral("، دوباره پرسیده می شود");
     out << p;
   }
   return out;
 }
 
-TMovadianResult TMovadian_ListFactors::AskPacket(qint64 packetID) { return engine()->AskPacket(packetID, credentials()); }
+TMovadianResult TMovadian_ListFactors::AskPacket(qint64 packetID) {
+  auto e = engine();
+  const auto asked = qScopeGuard([&] { LastAsks = e->Asks; });
+  return e->AskPacket(packetID, credentials());
+}
 
 QString TMovadian_ListFactors::PacketAnswerText(const TMovadianResult& r) {
   QStringList lines;
@@ -573,11 +593,13 @@ QString TMovadian_ListFactors::PacketAnswerText(const TMovadianResult& r) {
 
 QString TMovadian_ListFactors::RetireQuestion() {
   return QStringLiteral(
-      "این بسته دیگر در ارسال ها و استعلام های گروهی از سازمان امور مالیاتی پرسیده نمی شود و جلوی ارسال دوباره "
-      "فاکتور آن را نمی گیرد.\n"
-      "اگر سازمان این بسته را پذیرفته باشد و آن را کنار بگذارید، ممکن است فاکتور دو بار نزد سازمان بماند؛ پیش از کنار "
-      "گذاشتن، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید.\n"
-      "سابقه این بسته نگه داشته می شود و هر زمان بخواهید می توانید آن را از همین فهرست استعلام کنید (F3).\n"
+      "این بسته دیگر در ارسال ها و استعلام های گروهی خود به خود از سازمان امور مالیاتی پرسیده نمی شود.\n"
+      "سابقه آن نگه داشته می شود و هر پاسخی که از سازمان درباره آن برسد به حساب می آید: پیش از آنکه فاکتور آن "
+      "دوباره فرستاده شود، و هر گاه سازمان بسته دیگری با همان شماره مالیاتی را تکراری بداند، این بسته از سازمان "
+      "پرسیده می شود؛ و اگر فاکتور آن حذف شود یا بسته دیگری از آن با شماره مالیاتی دیگری برود، دوباره در ارسال ها و "
+      "استعلام های گروهی پرسیده می شود تا سازمان فاکتور را دو بار، یا فاکتور حذف شده را، نگه ندارد. هر زمان بخواهید "
+      "می توانید آن را از همین فهرست استعلام کنید (F3).\n"
+      "بسته ای را کنار بگذارید که در کارپوشه خود در سایت سازمان امور مالیاتی نمی بینید.\n"
       "بسته کنار گذاشته شود ؟");
 }
 
@@ -585,8 +607,7 @@ bool TMovadian_ListFactors::RetirePacket(qint64 packetID) {
   if (!MessageService::askDestructive(RetireQuestion())) return false;
   return writeDialog(conn(), DbWork::Record, [&] {
            TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_RetirePacket"));
-           call.Arg("iPacketID", packetID, "bigint")
-               .Arg("tNow", DateClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), "timestamp");
+           call.Arg("iPacketID", packetID, "bigint");
            call.Exec();
          }) != TDialogWrite::Again;
 }

@@ -7,7 +7,7 @@
 
 namespace TaxErrorSource {
 
-Kind Of(const QString& error, bool isServerError) {
+Kind Of(const QString& error, bool isServerError, const QString& heldBack) {
   const QString first = TMovadianEngine::SplitCommaText(error).value(0);
   // what a send that never reached the authority says (and said before this
   // version), what a record held back says, and what the advanced edit
@@ -15,9 +15,8 @@ Kind Of(const QString& error, bool isServerError) {
   static const QStringList notes = {
       TaxSendOutcome::NotSentText(),
       QStringLiteral("این صورت حساب به سازمان امور مالیاتی نرسیده است؛ می توانید آن را دوباره انتخاب و ارسال کنید"),
-      TMovadianEngine::HeldBackText(),
   };
-  if (notes.contains(first) || first.startsWith(QStringLiteral("وضعیت این صورت حساب به دست «"))) return Notes;
+  if (notes.contains(first) || (!heldBack.isEmpty() && first == heldBack) || first.startsWith(QStringLiteral("وضعیت این صورت حساب به دست «"))) return Notes;
   return isServerError ? Authority : Checks;
 }
 

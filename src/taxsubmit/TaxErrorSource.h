@@ -15,8 +15,9 @@ enum Kind {
   Notes,      // the program's notes on the send: not sent, held back, refused by hand
 };
 
-// error: the stored list; isServerError: the stored flag.
-Kind Of(const QString& error, bool isServerError);
+// error: the stored list; isServerError: the stored flag; heldBack: what a
+// record held back says (the server's FUN_MOVADIAN_HeldBackText).
+Kind Of(const QString& error, bool isServerError, const QString& heldBack);
 // The list's title and background.
 QString Title(Kind kind);
 QColor Background(Kind kind);

@@ -79,6 +79,12 @@ void TfrmMoavdian_FilterFactor::btnOKClick() {
   TfrmBaseDialog::btnOKClick();
 }
 
+void TfrmMoavdian_FilterFactor::SetFilter(const TMovadianFilter& f) {
+  cmbMozo->setCurrentIndex(qBound(0, f.MozoIndex, cmbMozo->count() - 1));
+  cmbStatus->setCurrentIndex(qBound(0, f.StatusIndex, cmbStatus->count() - 1));
+  cmbOrder->setCurrentIndex(qBound(0, f.OrderIndex, cmbOrder->count() - 1));
+}
+
 void TfrmMoavdian_FilterFactor::GetFilter(TMovadianFilter& f) {
   f.MozoIndex = cmbMozo->currentIndex();
   f.StatusIndex = cmbStatus->currentIndex();

@@ -21,6 +21,9 @@ class TfrmMoavdian_FilterFactor : public TfrmBaseDialog {
 
   // The dialog's choice.
   void GetFilter(TMovadianFilter& f);
+  // Starts at the subject, status and order chosen last (the dates start at
+  // the range's, DateRange).
+  void SetFilter(const TMovadianFilter& f);
 
   // The first and last date the boxes start at; without it the first and last
   // invoice date of the working year.

@@ -195,6 +195,13 @@ QString TMovadianListModel::Text(int row, int column) const {
     return k.format(QStringLiteral("#,0"));
   }
   if (f == QLatin1String("TIK")) return QString();
+  // a record being sent, or sent without an answer, shows when its packet went
+  if (f == QLatin1String("Ersal_Date") || f == QLatin1String("Ersal_Time")) {
+    const QString own = Field(row, f).trimmed();
+    if (!own.isEmpty()) return own;
+    return Field(row, f == QLatin1String("Ersal_Date") ? QStringLiteral("PacketSentDate") : QStringLiteral("PacketSentTime"))
+        .trimmed();
+  }
   if (isMoney(f)) {
     if (Field(row, f).isEmpty()) return QString();
     return moneyOf(*m_q, row, f).format(QStringLiteral("#,0"));

@@ -59,8 +59,8 @@ QIcon TfrmMovadianErrors::ErrorMark() {
   return icon;
 }
 
-void TfrmMovadianErrors::SetErrors(const QString& error, bool isServerError) {
-  const TaxErrorSource::Kind kind = TaxErrorSource::Of(error, isServerError);
+void TfrmMovadianErrors::SetErrors(const QString& error, bool isServerError, const QString& heldBack) {
+  const TaxErrorSource::Kind kind = TaxErrorSource::Of(error, isServerError, heldBack);
   const QColor back = TaxErrorSource::Background(kind);
   lblHeader->setText(TaxErrorSource::Title(kind));
   lstErrors->clear();

@@ -15,8 +15,9 @@ class TfrmMovadianErrors : public TfrmBaseDialog {
   QLabel* lblHeader;
   QListWidget* lstErrors;
 
-  // Fills the list from the stored error text and its IsServerError.
-  void SetErrors(const QString& error, bool isServerError);
+  // Fills the list from the stored error text and its IsServerError (heldBack:
+  // what a record held back says, a note of the program).
+  void SetErrors(const QString& error, bool isServerError, const QString& heldBack);
   // The lines shown for an error text: each piece (numbered as an error
   // unless not numbered), an empty line after it.
   static QStringList Lines(const QString& error, bool numbered = true);

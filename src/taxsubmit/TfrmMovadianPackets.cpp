@@ -25,8 +25,9 @@ QStringList TUnansweredPacketsModel::Titles() {
 QVariant TUnansweredPacketsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Rows.size()) return {};
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-  if (role != Qt::DisplayRole) return {};
   const TUnansweredPacket& p = Rows[index.row()];
+  if (role == Qt::ToolTipRole && index.column() == 7 && !p.Why.isEmpty()) return p.Why;
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case 0: return p.FactorNum;
     case 1: return p.Subject;
@@ -53,10 +54,11 @@ TfrmMovadianPackets::TfrmMovadianPackets(QWidget* parent) : TfrmBaseDialog(paren
   lblHeader->setObjectName(QStringLiteral("lblHeader"));
   lblHeader->setWordWrap(true);
   lblHeader->setText(QStringLiteral(
-      "بسته هایی که به سازمان امور مالیاتی رفته اند و سازمان هنوز درباره آنها تصمیم نگرفته است، اما صورت حسابی "
-      "منتظر پاسخ آنها نیست. هر بسته تا یک روز پس از ارسال در هر ارسال و استعلام گروهی پرسیده می شود و پس از آن، "
-      "اگر سازمان آن را پیدا نکند، روزی یک بار. با F3 همین حالا از سازمان بپرسید؛ بسته ای را که در کارپوشه خود در "
-      "سایت سازمان امور مالیاتی نمی بینید می توانید کنار بگذارید (F8)."));
+      "بسته هایی که به سازمان امور مالیاتی رفته اند و سازمان هنوز درباره آنها تصمیم نگرفته است: آنها که صورت حسابی "
+      "منتظر پاسخشان نیست، و آنها که صورت حسابی منتظرشان است و سازمان هنوز پیدایشان نکرده است. هر بسته تا یک روز "
+      "پس از ارسال در هر ارسال و استعلام گروهی پرسیده می شود و پس از آن، اگر سازمان آن را پیدا نکند، روزی یک بار. با "
+      "F3 همین حالا از سازمان بپرسید؛ بسته ای را که صورت حسابی منتظرش نیست و در کارپوشه خود در سایت سازمان امور "
+      "مالیاتی نمی بینید می توانید کنار بگذارید (F8)."));
   Body()->addWidget(lblHeader);
   grdPackets = new QTableView(pnlMain);
   grdPackets->setObjectName(QStringLiteral("grdPackets"));

@@ -12,6 +12,7 @@ class QTableView;
 struct TUnansweredPacket {
   qint64 ID = 0;
   QString FactorNum, Subject, Serial, TaxID, Sent, Asked, Said, State;
+  QString Why;  // why it is asked by itself though retired (the state's tip); empty: nothing needs it
 };
 
 class TUnansweredPacketsModel : public QAbstractTableModel {

@@ -37,6 +37,18 @@ TfrmMovadian_AdvancEdit::TfrmMovadian_AdvancEdit(QWidget* parent) : TfrmBaseDial
   grid->addWidget(serialNote, 2, 0, 1, 2);
   Body()->addLayout(grid);
 
+  pnlTaxID = new QWidget(pnlMain);
+  pnlTaxID->setObjectName(QStringLiteral("pnlTaxID"));
+  auto* tg = new QGridLayout(pnlTaxID);
+  tg->setContentsMargins(0, 0, 0, 0);
+  edTAXID = new QLineEdit(pnlTaxID);
+  edTAXID->setObjectName(QStringLiteral("edTAXID"));
+  edTAXID->setLayoutDirection(Qt::LeftToRight);
+  edTAXID->setMinimumWidth(260);
+  edTAXID->setMaxLength(22);
+  FormControls::Row(tg, 0, QStringLiteral("شماره مالیاتی :"), edTAXID);
+  Body()->addWidget(pnlTaxID);
+
   pnlMarja = new QWidget(pnlMain);
   pnlMarja->setObjectName(QStringLiteral("pnlMarja"));
   auto* mg = new QGridLayout(pnlMarja);
@@ -85,7 +97,10 @@ void TfrmMovadian_AdvancEdit::SetStates(const QStringList& states) {
 }
 
 void TfrmMovadian_AdvancEdit::SetStatus(const QString& status) {
-  cmbStatus->setCurrentIndex(cmbStatus->findText(status.trimmed()));
+  // a state the hand may not set, which the record holds, shows as it is
+  const QString s = status.trimmed();
+  if (!s.isEmpty() && cmbStatus->findText(s) < 0) cmbStatus->addItem(s);
+  cmbStatus->setCurrentIndex(cmbStatus->findText(s));
 }
 
 void TfrmMovadian_AdvancEdit::btnOKClick() {
@@ -103,8 +118,15 @@ void TfrmMovadian_AdvancEdit::btnOKClick() {
 
 void TfrmMovadian_AdvancEdit::ShowMarja(bool show) { pnlMarja->setVisible(show); }
 
+void TfrmMovadian_AdvancEdit::ShowTaxID(bool show, const QString& taxid) {
+  pnlTaxID->setVisible(show);
+  edTAXID->setText(taxid.trimmed());
+  edTAXID->setReadOnly(!taxid.trimmed().isEmpty());
+}
+
 void TfrmMovadian_AdvancEdit::deleteToggled(bool on) {
-  for (QWidget* w : {static_cast<QWidget*>(cmbStatus), static_cast<QWidget*>(edSerial), pnlMarja}) w->setEnabled(!on);
+  for (QWidget* w : {static_cast<QWidget*>(cmbStatus), static_cast<QWidget*>(edSerial), pnlMarja, pnlTaxID})
+    w->setEnabled(!on);
   // the dialog shows that confirming now removes the record
   if (on) FormStyle::setBackground(this, QColor(0xFF, 0xD0, 0xD0));
   else {

@@ -21,6 +21,10 @@ class TfrmMovadian_AdvancEdit : public TfrmBaseDialog {
 
   QComboBox* cmbStatus;
   QLineEdit* edSerial;
+  // A main record's tax id: shown as it is, and typed when it has none (a
+  // main record is never accepted by hand without it).
+  QWidget* pnlTaxID;
+  QLineEdit* edTAXID;
   QWidget* pnlMarja;
   QLineEdit* edMarja_TAXID;
   TEditDate* edEslahEbtal_Date;
@@ -35,8 +39,12 @@ class TfrmMovadian_AdvancEdit : public TfrmBaseDialog {
 
   // The states the list offers.
   void SetStates(const QStringList& states);
-  // Presets the status list; no selection for a status not in it.
+  // Presets the status list; a status the list does not offer is shown as
+  // the record holds it; none, no selection.
   void SetStatus(const QString& status);
+  // Shows the tax id box of a main record with its tax id, which may be
+  // typed only when it has none.
+  void ShowTaxID(bool show, const QString& taxid);
   // Shows the reference boxes (correction, cancellation and return lists).
   void ShowMarja(bool show);
 

@@ -150,7 +150,7 @@ TEST_F(VoucherControllerTest, RightsGuardSaveAndDelete) {
   scratch({"101,1,0,0,100,0", "301,1,0,0,0,100"});
   EXPECT_FALSE(doc->Save_Document("6", "1403/02/01", "x"));
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 6"), "0");
-  doc->Fill_Document("1");
+  doc->Fill_Document("1", true);  // the refused voucher's lines dropped
   EXPECT_FALSE(doc->Delete_Document_Manulay("1"));
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Document_Header WHERE Sanad_Num = 1"), "1");
 }
@@ -504,6 +504,8 @@ TEST_F(VoucherEditorTest, WhatIsTypedAfterAClickGoesIntoTheCellClicked) {
     enter(g);
     EXPECT_EQ(doc->Lines()->Field(0, c.field).toString(), c.stored);
     EXPECT_EQ(doc->Lines()->Line(0).Comment, comment);
+    // closed: the edit goes with the window, the next case loads the voucher as saved
+    doc->frmDoc_Detail->close();
     delete doc->frmDoc_Detail.data();
   }
 }

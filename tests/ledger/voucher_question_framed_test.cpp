@@ -44,7 +44,16 @@ TEST(VoucherQuestionFramedChild, ShowsTheWholeQuestions) {
   m.ChangedSince = true;
   EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::EditQuestion(m, title), QuestionMsg,
                                              QStringLiteral("invoice_edit_changed_question")));
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::DropEditQuestion(m, title), QuestionMsg,
+                                             QStringLiteral("invoice_edit_changed_drop_question")));
   m.DocID = 0;
   EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::ElsewhereQuestion(m, title, QStringLiteral("1")), QuestionMsg,
+                                             QStringLiteral("invoice_new_other_year_question")));
+  m.YearCode = 0;
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(WorkMemory::ElsewhereQuestion(m, title, QStringLiteral("1")), QuestionMsg,
                                              QStringLiteral("invoice_new_other_title_question")));
+  // the receipt asks for a lost receipt's lines as the invoice and the voucher do
+  EXPECT_TRUE(testsupport::ShowsWholeMessage(
+      QStringLiteral("یک رسید دریافت فاکتور فروش 1 ذخیره نشده در حافظه است ، آن را تکمیل می کنید ؟"), QuestionMsg,
+      QStringLiteral("receipt_new_question")));
 }

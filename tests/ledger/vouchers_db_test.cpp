@@ -22,10 +22,11 @@ TEST_F(VoucherServerTest, SaveReloadEditAndDeleteThroughTheScratchTable) {
             QStringList{"1403/02/01|شرح|1|1|1|1|1403/02/01|09:00|09:05"});
   EXPECT_EQ(savedLines(6), (QStringList{"101|1|0|0|250000|0|نقد", "103|1|1|1|0|250000|علی"}));
 
-  // Reload: exactly this voucher's lines with the account names, old content gone.
+  // Reload: exactly this voucher's lines with the account names, old content
+  // gone (the user dropped it: a load never drops it by itself).
   exec("DELETE FROM " + kTempSql);
   scratch({"601,2,1,0,5,0"});
-  exec("SELECT SP_ACC_FillDocument(6, 1, :t)", {{"t", kTemp}});
+  exec("SELECT SP_ACC_FillDocument(6, 1, :t, true)", {{"t", kTemp}});
   EXPECT_EQ(rows("SELECT kol, moeen, firsttaf, secondtaf, bed, bes, comment, hesabname <> '' FROM " + kTempSql +
                  " ORDER BY id"),
             (QStringList{"101|1|0|0|250000|0|نقد|true", "103|1|1|1|0|250000|علی|true"}));
@@ -377,8 +378,9 @@ TEST_F(PostingTest, VoucherDatesMustBeSolarDatesOfTheYear) {
     EXPECT_THROW(header(1, d), EDatabaseError);
     EXPECT_EQ(value(counts), before);
   }
-  // an edit moving a voucher out of its year is refused as well
-  exec("SELECT SP_ACC_FillDocument(1, 1, :t)", {{"t", kTemp}});
+  // an edit moving a voucher out of its year is refused as well (the lines of
+  // the refused new vouchers dropped)
+  exec("SELECT SP_ACC_FillDocument(1, 1, :t, true)", {{"t", kTemp}});
   EXPECT_THROW(
       {
         TServerCall call(dm->MainADOConnection, QStringLiteral("SP_ACC_SaveDocument"));

@@ -142,11 +142,14 @@ class SalesTest : public ledgertest::LedgerTest {
   }
   qint64 save(const Header& h, int newEdit = 0) { return saveOn(dm->MainADOConnection, h, newEdit, factorTable, dealerTable); }
 
-  void fill(qint64 number, int title) {
+  // dropped: the user chose to drop rows typed and not saved (without it the
+  // server refuses to load over them).
+  void fill(qint64 number, int title, bool dropped = false) {
     TServerCall call(dm->MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
     call.Arg("Factor_NUM", QString::number(number), "bigint").Arg("TitleCode", title, "integer")
         .Arg("iYearCode", QString::number(seeded::kYear), "bigint").Arg("TEMPFactorTable", factorTable, "text")
         .Arg("TEMPDealer", dealerTable, "text");
+    if (dropped) call.Arg("bDropUnsaved", true, "boolean");
     call.Exec();
   }
 

@@ -440,6 +440,8 @@ TEST_F(InvoiceLocksTest, ARefusalForAConflictOrAFullLockTableKeepsWhatWasTyped) 
     // and nothing written
     EXPECT_EQ(footprint(), before);
     EXPECT_EQ(value(stored, {{"f", id}}), QString(seeded::kGoodsMilk) + "x3");
+    // closed (leaving it confirmed): the edit goes with the window
+    form()->close();
     factor.reset();
   }
   // the refusal gone, the same save goes through

@@ -990,6 +990,8 @@ TEST_F(InvoiceEntryTest, AClickedCellOfARowTakesWhatIsTyped) {
     // the row's entry goes on from there, as after a quantity typed in turn
     EXPECT_EQ(form()->CurrentRow(), k.row);
     EXPECT_EQ(form()->CurrentColumn(), C::cPrice);
+    // closed (leaving it confirmed): the edit goes with the window
+    form()->close();
     factor.reset();
   }
 

@@ -45,9 +45,9 @@ TEST_F(InvoiceServerTest, SaveFillEditAndDeleteThroughTheWorkTables) {
                           "FROM tbl_Document_Header WHERE FactorID = :f";
   EXPECT_EQ(value(voucher, {{"f", id}}), "6|2|0|1");
 
-  // Refill with other rows and visitors: exactly this sale's come back.
+  // Refill over other rows and visitors (dropped): exactly this sale's come back.
   put({{"S01", "9", "1"}}, {{201, 1, 1, 2, "1"}, {201, 1, 1, 1, "2"}});
-  fill(4, 1);
+  fill(4, 1, true);
   EXPECT_EQ(workRows(), (QStringList{"1001|شیر پاستوریزه|کارتن|2|600000", "1002|ماست|عدد|3|220000"}));
   EXPECT_EQ(workVisitors(), QStringList{"103|1|1|2|15000"});
 
@@ -80,9 +80,10 @@ TEST_F(InvoiceServerTest, SaveFillEditAndDeleteThroughTheWorkTables) {
   EXPECT_TRUE(workRows().isEmpty());
   EXPECT_TRUE(workVisitors().isEmpty());
 
-  // A missing invoice fills nothing: the work tables are left empty.
+  // A missing invoice fills nothing: the work tables are left empty (what
+  // they held dropped).
   put({{"1001", "1", "1"}}, {{103, 1, 1, 2, "1"}});
-  fill(4, 1);
+  fill(4, 1, true);
   EXPECT_TRUE(workRows().isEmpty());
   EXPECT_TRUE(workVisitors().isEmpty());
 }

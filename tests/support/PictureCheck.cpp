@@ -228,6 +228,31 @@ double PictureCheck::MaxContrast(const QImage& img, const QRect& r) {
   return best;
 }
 
+double PictureCheck::ShareOf(const QImage& img, const QRect& r, const QColor& colour) {
+  const QRect box = r.intersected(img.rect());
+  int hits = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) < 30)
+        ++hits;
+    }
+  return box.isEmpty() ? 0.0 : double(hits) / (box.width() * box.height());
+}
+
+QStringList PictureCheck::ShownSelected(const QImage& img, const QWidget* window, const QList<QLineEdit*>& boxes) {
+  QStringList l;
+  for (const QLineEdit* b : boxes) {
+    const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+    // a box shown selected: its text on the selection's colour
+    if (ShareOf(img, r, b->palette().color(QPalette::Active, QPalette::Highlight)) > 0.15 ||
+        ShareOf(img, r, b->palette().color(QPalette::Inactive, QPalette::Highlight)) > 0.15)
+      l << b->objectName();
+  }
+  return l;
+}
+
 // ---------------------------------------------------------------- checks
 
 AssertionResult PictureCheck::Titled() const {

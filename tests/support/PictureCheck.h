@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 class QAbstractItemView;
+class QLineEdit;
 class QMenu;
 class QTableView;
 
@@ -87,6 +88,11 @@ class PictureCheck {
   // The largest contrast ratio (1..21) between a pixel of the rectangle and its background.
   static double MaxContrast(const QImage& img, const QRect& r);
   static double Contrast(const QColor& a, const QColor& b);
+  // The share (0..1) of the rectangle's pixels in about that colour.
+  static double ShareOf(const QImage& img, const QRect& r, const QColor& colour);
+  // The object names of the boxes shown selected in a picture of the window
+  // (their text on the selection's colour).
+  static QStringList ShownSelected(const QImage& img, const QWidget* window, const QList<QLineEdit*>& boxes);
 
  private:
   // The rectangle of a widget in the window's picture.

@@ -1251,7 +1251,7 @@ TEST_F(ListWindowTest, F1TitlesTheErrorsByWhoWroteThem) {
          send(id);
          exec("DELETE FROM tbl_MovadianPacket WHERE FactorID = :f AND MovadianID IS NULL", {{"f", factor.toLongLong()}});
        },
-       notes, TMovadianEngine::HeldBackText()},
+       notes, list->States().HeldBackText()},
   };
   int day = 1;
   for (const Case& k : cases) {

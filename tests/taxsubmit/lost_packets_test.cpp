@@ -8,9 +8,9 @@
 
 #include "PacketsFixture.h"
 #include "PictureCheck.h"
+#include "ServerClock.h"
 #include "TfrmMovadianPackets.h"
 #include "date/DateClock.h"
-#include "db/ServerCall.h"
 
 namespace {
 
@@ -24,8 +24,16 @@ class LostPacketsTest : public PacketsTest {
     PacketsTest::SetUp();
     if (HasFatalFailure()) return;
     hooks.install(&DateClock::setNow, [this] { return now; });
+    at(now);
+  }
+  // The time is t now: on the server's clock, which decides the asks, and on
+  // this computer's.
+  void at(const QDateTime& t) {
+    now = t;
+    clock.SetTo(t, {&dm->MainADOConnection, fixture.get()});
   }
   QDateTime now = QDateTime(QDate(2024, 6, 10), QTime(10, 0));
+  ServerClock clock;
 
   // Sale s sent and lost by the authority: its main record.
   QString sentAndLost(TMovadian_ListFactors& c, const Sale& s) {
@@ -36,14 +44,15 @@ class LostPacketsTest : public PacketsTest {
     c.SEND_SORATHESAB();
     return id;
   }
-  // A sale sent, lost by the authority, let go and deleted: its packet is
-  // asked about with no record waiting on it. Its uid.
-  QString lostPacket(TMovadian_ListFactors& c) {
+  // A sale sent, lost by the authority, its record removed by hand and the
+  // sale deleted (or kept): its packet is asked about with no record waiting
+  // on it. Its uid.
+  QString lostPacket(TMovadian_ListFactors& c, bool deleted = true) {
     const Sale s = sale();
     const QString id = sentAndLost(c, s);
     const QString uid = field(id, "UID");
     letGo(c, id, true);
-    deleteInvoice(s.n);
+    if (deleted) deleteInvoice(s.n);
     return uid;
   }
   // How many times the authority was asked about each uid by a group inquiry now.
@@ -79,30 +88,28 @@ TEST_F(LostPacketsTest, ALostPacketIsAskedAboutAtEveryRoundForADayThenOnceADay) 
   const QDateTime sent = now;
   for (const Step& k : steps) {
     SCOPED_TRACE(QStringLiteral("%1 minutes after").arg(k.minutes).toStdString());
-    now = sent.addSecs(k.minutes * 60);
+    at(sent.addSecs(k.minutes * 60));
     EXPECT_EQ(asksOf(c, uids), QList<int>(3, k.asked ? 1 : 0));
   }
   // a send asks them no more than a group inquiry does
-  now = now.addSecs(3600);
+  at(now.addSecs(3600));
   fake->ClearLog();
   collect(c);
   c.SEND_SORATHESAB();
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 0u);
 }
 
-// The settings take another fiscal id and key: a packet that went under the
-// first is asked about under the first, with its key.
+// The settings hold another fiscal id and key (an older program let the
+// fiscal id change once set): a packet that went under the first is asked
+// about under the first, with the key kept for it.
 TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
   TMovadian_ListFactors c(nullptr, dm.get());
   const QString uid = lostPacket(c);
   const taxtest::RsaKeyPair other = taxtest::MakeRsaKeyPair();
   fake->RegisterTaxpayer("B22317", other.publicPem);
-  TServerCall save(*fixture, QStringLiteral("SP_MOVADIAN_SaveSetting"));
-  save.Arg("Yekta", "B22317", "text").Arg("VerKind", 1, "integer").Arg("OlgoDefault", 1, "integer")
-      .Arg("TasviehDefault", 1, "integer").Arg("NewKey", QString::fromStdString(other.privatePem), "text")
-      .Arg("CSR", "", "text").Arg("CodeECO", kSellerCode, "text");
-  save.Exec();
-  now = now.addSecs(3600);
+  exec("SELECT FUN_MOVADIAN_KeepFiscalKey()");
+  exec("UPDATE tbl_MovadianSetting SET Yekta = 'B22317', PrivateKey = :k", {{"k", QString::fromStdString(other.privatePem)}});
+  at(now.addSecs(3600));
   fake->ClearLog();
   c.ESTELAM_List();
   const auto log = fake->Log(FakeTaxAuthority::kByUid);
@@ -112,46 +119,59 @@ TEST_F(LostPacketsTest, APacketIsAskedAboutUnderTheFiscalIdItWentUnder) {
   EXPECT_EQ(fake->AllProblems(), "");
 }
 
-// The user sees the packet, and retires it after a question that says what
-// it risks: it is no longer asked about at a round, stays recorded, and may
-// still be asked about by hand; "no" retires nothing.
+// The user sees the packets, and retires one after a question that says what
+// retiring does: it is no longer asked about at a round, stays recorded, and
+// may still be asked about by hand; "no" retires nothing. A packet of a sale
+// deleted since is not retired: should the authority hold it, its
+// cancellation is owed, and the refusal says so.
 TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
   TMovadian_ListFactors c(nullptr, dm.get());
-  const QString uid = lostPacket(c);
-  now = now.addSecs(3600);
+  const QString uid = lostPacket(c, false), ofDeleted = lostPacket(c, true);
+  at(now.addSecs(3600));
   c.ESTELAM_List();
   const QList<TUnansweredPacket> seen = c.UnansweredPackets();
-  ASSERT_EQ(seen.size(), 1);
-  EXPECT_FALSE(seen[0].TaxID.isEmpty());
-  EXPECT_EQ(seen[0].Said, QStringLiteral("پیدا نشد"));
-  EXPECT_FALSE(seen[0].Asked.isEmpty());
-  EXPECT_TRUE(seen[0].Subject.contains(QStringLiteral("فاکتور حذف شده")));
+  ASSERT_EQ(seen.size(), 2);
+  for (const TUnansweredPacket& p : seen) {
+    EXPECT_FALSE(p.TaxID.isEmpty());
+    EXPECT_EQ(p.Said, QStringLiteral("پیدا نشد"));
+    EXPECT_FALSE(p.Asked.isEmpty());
+  }
+  EXPECT_FALSE(seen[0].Subject.contains(QStringLiteral("فاکتور حذف شده")));
+  EXPECT_TRUE(seen[1].Subject.contains(QStringLiteral("فاکتور حذف شده")));
   {
-    // the window shows every column of it whole
+    // the window shows every column of them whole
     TfrmMovadianPackets w;
     w.Read = [&] { return c.UnansweredPackets(); };
     w.Reload();
     PictureCheck pic(&w, QSize(1600, 1000));
     pic.save("tax_unanswered_packets");
     const QTableView* g = w.grdPackets;
-    for (int col = 0; col < w.Model->columnCount(); ++col) {
-      const QString text = w.Model->index(0, col).data().toString();
-      EXPECT_LE(g->fontMetrics().horizontalAdvance(text), g->columnWidth(col)) << text.toStdString();
-    }
+    for (int row = 0; row < w.Model->rowCount(); ++row)
+      for (int col = 0; col < w.Model->columnCount(); ++col) {
+        const QString text = w.Model->index(row, col).data().toString();
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(text), g->columnWidth(col)) << text.toStdString();
+      }
   }
   for (const bool yes : {false, true}) {
     answers.entries.clear();
     answers.answers = {yes};
     c.RetirePacket(seen[0].ID);
     ASSERT_EQ(answers.entries.size(), 1);
-    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("ممکن است فاکتور دو بار نزد سازمان بماند")));
+    EXPECT_EQ(answers.texts()[0], TMovadian_ListFactors::RetireQuestion());
     EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", uid}}), yes ? "1" : "0");
   }
+  // the deleted sale's packet: refused in words, and still asked about
+  answers.entries.clear();
+  answers.answers = {true};
+  c.RetirePacket(seen[1].ID);
+  EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("فاکتور این بسته حذف شده است")))
+      << answers.texts().join('|').toStdString();
+  EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", ofDeleted}}), "0");
   // retired: not asked at the rounds, nor holding anything back; still seen and asked by hand
-  now = now.addSecs(7 * 24 * 3600);
-  EXPECT_EQ(asksOf(c, {uid}), QList<int>{0});
+  at(now.addSecs(7 * 24 * 3600));
+  EXPECT_EQ(asksOf(c, {uid, ofDeleted}), (QList<int>{0, 1}));
   const QList<TUnansweredPacket> still = c.UnansweredPackets();
-  ASSERT_EQ(still.size(), 1);
+  ASSERT_EQ(still.size(), 2);
   EXPECT_TRUE(still[0].State.startsWith(QStringLiteral("کنار گذاشته در ")));
   fake->ClearLog();
   c.AskPacket(still[0].ID);

@@ -334,7 +334,12 @@ TEST_F(PacketsTest, AHandsSuccessDoesNotStopAnEarlierPacketBeingAskedAbout) {
   ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
   collect(c);
   const QString again = record(s.f);
-  setStatusByHand(*fixture, again.toLongLong(), "", "SUCCESS");
+  // with the tax id the hand gives it
+  TServerCall hand(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+  hand.Arg("iID", again.toLongLong(), "bigint").Arg("sSeen", "", "text").Arg("bRemove", false, "boolean")
+      .Arg("sStatus", "SUCCESS", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+      .Arg("sDate", "", "text").Arg("sTaxID", "A11216049D2000000000D1", "text");
+  hand.Exec();
   fake->ClearLog();
   c.OpenList(c.Filter);
   c.ESTELAM_List();

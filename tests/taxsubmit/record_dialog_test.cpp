@@ -272,10 +272,14 @@ TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextS
   EXPECT_EQ(field(id, "Serial"), next);
   EXPECT_EQ(tick(*c, id), "1");  // not a success: the tick stays
 
-  // a status chosen as SUCCESS unticks; a correction list shows the reference
+  // a status chosen as SUCCESS unticks; a correction list shows the
+  // reference; a main record accepted by hand takes its tax id
   c->MozoType = mEslahi;
   WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
     EXPECT_TRUE(d->pnlMarja->isVisible());
+    EXPECT_TRUE(d->pnlTaxID->isVisible());
+    EXPECT_FALSE(d->edTAXID->isReadOnly());
+    d->edTAXID->setText("A11216049D2000000000C1");
     d->cmbStatus->setCurrentIndex(0);
     d->edMarja_TAXID->setText("A1B2C3D4E5F6G7H8I9J0KL");
     d->edEslahEbtal_Date->SetValue("1403/03/01");
@@ -286,6 +290,7 @@ TEST_F(RecordDialogTest, AdvancedEditStoresAnEmptyStatusForNoneChosenAndTheNextS
   EXPECT_EQ(tick(*c, id), "0");
   EXPECT_EQ(field(id, "Marja_TAXID"), "A1B2C3D4E5F6G7H8I9J0KL");
   EXPECT_EQ(field(id, "EslahEbtal_Date"), "1403/03/01");
+  EXPECT_EQ(field(id, "TAXID"), "A11216049D2000000000C1");
 }
 
 TEST_F(RecordDialogTest, AnEmptiedSerialBoxKeepsTheSerialAndOneThatCannotBeTakenKeepsTheDialogOpen) {

@@ -105,6 +105,9 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
       s.Exec();
       tr.Commit();
     };
+    // the fiscal id box checked as the first fiscal id: once set, it never changes
+    const bool fiscal = QString::fromUtf8(k.box) == QStringLiteral("شناسه یکتای حافظه مالیاتی");
+    if (fiscal) exec("UPDATE tbl_MovadianSetting SET Yekta = NULL");
     const QString before = written();
     try {
       run(k.letters + 1);
@@ -117,6 +120,7 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
     EXPECT_NO_THROW(run(k.letters));
     // the record waits again for the next case
     exec("UPDATE tbl_Movadian SET Status = NULL, UID = 'u-1', REFID = NULL WHERE ID = :id", {{"id", id}});
+    if (fiscal) exec("UPDATE tbl_MovadianSetting SET Yekta = :y", {{"y", kFiscalId}});
   }
 }
 

@@ -119,6 +119,8 @@ TEST_F(RefusedTaxWritesTest, EachSaysItsWorkAndWritesNothing) {
              WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
                d->cmbStatus->setCurrentIndex(0);
                d->edMarja_TAXID->setText("typed");
+               // accepted by hand with its tax id
+               d->edTAXID->setText("A11216049D2000000000E1");
                WidgetDriver::key(Qt::Key_F2);
                again = WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* shown) {
                  back = "back with " + shown->cmbStatus->currentText() + "|" + shown->edMarja_TAXID->text();

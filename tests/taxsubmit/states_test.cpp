@@ -77,8 +77,10 @@ TEST_F(StatesTest, EveryStateMeansTheSameToEveryReader) {
   collect(c);
   for (int i = 0; i < cases.size(); ++i) {
     ids << record(invoices[i]);
-    exec("UPDATE tbl_Movadian SET Status = :s, REFID = :r, UID = :u, TIK = 0 WHERE ID = :id",
+    // each with the tax id it went under: an accepted one's follow-ups name it
+    exec("UPDATE tbl_Movadian SET Status = :s, REFID = :r, UID = :u, TAXID = :t, TIK = 0 WHERE ID = :id",
          {{"s", cases[i].status ? QVariant(QString::fromUtf8(cases[i].status)) : QVariant(QMetaType(QMetaType::QString))},
+          {"t", QStringLiteral("A11216049D20000000%1").arg(i, 4, 10, QLatin1Char('0'))},
           {"r", QStringLiteral("ref-unknown-%1").arg(i)},
           {"u", QUuid::createUuid().toString(QUuid::WithoutBraces)},
           {"id", ids[i].toLongLong()}});

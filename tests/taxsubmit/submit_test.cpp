@@ -741,6 +741,8 @@ TEST_F(TaxSubmitFlowTest, AnInvoiceWhoseSendAwaitsItsAnswerIsNotChangedUntilItIs
     EXPECT_THROW(remove(n, 1), EDatabaseError);
     EXPECT_EQ(value(stored, {{"f", f.toLongLong()}}), "4");
     EXPECT_EQ(records(f), QStringList{"1|" + QString(status)});
+    // the rows put for the server dropped, as the window drops them, before the window opens again
+    exec("SELECT FUN_WorkClear(ARRAY[:f, :d])", {{"f", factorTable}, {"d", dealerTable}});
   }
 
   // asked about: the authority accepted the first packet
@@ -1213,7 +1215,10 @@ TEST_F(TaxSubmitFlowTest, TheChecksBeforeSending) {
   c.TIK_Factor(record(QString::number(seeded::kFactorSale2)).toLongLong(), true);
   answers.entries.clear();
   c.SEND_SORATHESAB();
-  EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!")});
+  // with the invoice it names and the way out
+  ASSERT_EQ(answers.texts().size(), 1);
+  EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!\n")));
+  EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("«ویرایش پیشرفته صورت حساب» (F10)")));
   EXPECT_TRUE(fake->Log().empty());
 }
 

@@ -177,9 +177,10 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
   EXPECT_EQ(scratchRows(), 0);
 }
 
-// Every receipt and payment opens on its first tab, the cash lines; a check
-// added and not yet saved (by its dialog, or left in the scratch table by a
-// document not finished) shows its state as a saved one does.
+// A new receipt or payment opens on its first tab, the cash lines, and one
+// that takes up lines a document not finished left opens on the tab that
+// holds them; a check added and not yet saved (by its dialog, or left in the
+// scratch table) shows its state as a saved one does.
 TEST_F(PaymentWindowTest, ADocumentOpensOnItsFirstTabAndAnAddedCheckShowsItsState) {
   const struct Case {
     const char* name;
@@ -196,7 +197,7 @@ TEST_F(PaymentWindowTest, ADocumentOpensOnItsFirstTabAndAnAddedCheckShowsItsStat
       asNewDocument(2);
     }
     TfrmPayment_Detail* f = open(c.kind);
-    EXPECT_EQ(f->TabSheetMain->currentWidget(), f->TabSheet_Cash);
+    EXPECT_EQ(f->TabSheetMain->currentWidget(), c.byDialog ? f->TabSheet_Cash : f->TabSheet_Check);
     if (c.byDialog) {
       setParty(103, 1, 1, seeded::kPartyAli);
       bool added = false;

@@ -61,6 +61,9 @@ QString changedQuestion(const QString& name, int n) {
                     .arg(n)
                     .arg(name);
 }
+QString dropEditQuestion(const QString& name, int n) {
+  return QStringLiteral("آیا اصلاحات ذخیره نشده %1 شماره %2 کنار گذاشته شود ؟").arg(name).arg(n);
+}
 QString goneQuestion(const QString& name, int n) {
   return name + QStringLiteral(" شماره %1 که در حال اصلاح بود در این فاصله حذف شده است؛ آیا اصلاحات ذخیره نشده آن را "
                                "به عنوان %2 جدید تکمیل می نمایید ؟")
@@ -79,6 +82,7 @@ QString otherPlaceQuestion(const QString& name) {
 }
 const QString kNewVoucher = QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
 const QString kNewInvoice = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
+const QString kNewReceipt = QStringLiteral("یک رسید دریافت ذخیره نشده در حافظه است ، آن را تکمیل می کنید ؟");
 const QString kVoucherName = QStringLiteral("سند");
 const QString kSaleName = QStringLiteral("فاکتور فروش");
 const QString kReceiptName = QStringLiteral("رسید دریافت");
@@ -112,8 +116,14 @@ const Case kCases[] = {
     {"VoucherJustSaved", kVoucher, kSaved, 0, 0, kNothing, 1, 0, {}, "", false, true, false, 0, 0},
     {"VoucherDeletedElsewhere", kVoucher, kEdited, 1, 0, kDeleted, 1, 0, {}, goneQuestion(kVoucherName, 1), false, true,
      false, 5, 1},
-    {"VoucherChangedElsewhere", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {}, changedQuestion(kVoucherName, 1), false,
-     true, true, 5, 0},
+    // completing an edit of a voucher changed elsewhere replaces that change, dropping it loses the edit: Enter
+    // on both questions does neither, and the window does not open
+    {"VoucherChangedElsewhere", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {},
+     changedQuestion(kVoucherName, 1) + "\n" + dropEditQuestion(kVoucherName, 1), true, false, false, 5, 0},
+    {"VoucherChangedElsewhereTakenUp", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {true},
+     changedQuestion(kVoucherName, 1), true, true, true, 5, 0},
+    {"VoucherChangedElsewhereDropped", kVoucher, kEdited, 1, 0, kChanged, 1, 0, {false, true},
+     changedQuestion(kVoucherName, 1) + "\n" + dropEditQuestion(kVoucherName, 1), true, true, false, 0, 0},
     {"VoucherViewedChangedElsewhere", kVoucher, kViewed, 1, 0, kChanged, 1, 0, {}, "", false, true, false, 0, 0},
     {"VoucherViewedDeletedElsewhere", kVoucher, kViewed, 2, 0, kDeleted, 1, 0, {}, "", false, true, false, 0, 0},
     {"VoucherOtherYearKept", kVoucher, kEdited, 1, 0, kNothing, 2, 0, {}, otherYearQuestion(kVoucherName, 1), true,
@@ -148,7 +158,7 @@ const Case kCases[] = {
     {"ReceiptViewedInAPayment", kPayment, kViewed, 2, 1, kNothing, 1, 2, {}, "", false, true, false, 0, 0},
     {"ReceiptNewInAPayment", kPayment, kTyped, 0, 1, kNothing, 1, 2, {}, otherPlaceQuestion(kReceiptName), true, false,
      false, 1, 0},
-    {"ReceiptNew", kPayment, kTyped, 0, 1, kNothing, 1, 1, {}, "", false, true, false, 1, 1},
+    {"ReceiptNew", kPayment, kTyped, 0, 1, kNothing, 1, 1, {}, kNewReceipt, false, true, false, 1, 1},
     {"ReceiptOlderVersionsSaved", kPayment, kOlder, 2, 1, kNothing, 1, 1, {}, "", false, true, false, 0, 0},
 };
 

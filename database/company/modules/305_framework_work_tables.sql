@@ -5,7 +5,8 @@
 -- tbl_WorkOrigin) and whether they changed since; what an abnormal end of the
 -- program leaves behind is read by FUN_WorkMemory when the next new document
 -- opens. A document kind K ('acc' vouchers, 'sal' invoices, 'pm' receipts and
--- payments) gives two functions of its own:
+-- payments) gives two functions of its own, reached through FUN_WorkNow and
+-- FUN_WorkMatch (no name is built from a text handed in):
 --   FUN_K_WorkNow(DocID)        where its saved document stands now (DocNum,
 --                               YearCode, Scope, Stamp); a row of NULLs when
 --                               it is gone;
@@ -36,20 +37,48 @@ END
 $$;
 
 -- The tables hold (from now on) the lines of one document: a new one of Scope
--- (SourceID 0), or saved document SourceID, number SourceNum, fingerprint
--- SourceStamp, as they stand now.
-CREATE OR REPLACE FUNCTION FUN_WorkOriginSet(Tables text[], SourceID bigint, SourceNum bigint, SourceStamp text,
-                                             Scope text)
+-- typed in financial year YearCode (SourceID 0), or saved document SourceID,
+-- number SourceNum, fingerprint SourceStamp, as they stand now.
+DROP FUNCTION IF EXISTS FUN_WorkOriginSet(text[], bigint, bigint, text, text);
+CREATE OR REPLACE FUNCTION FUN_WorkOriginSet(Tables text[], SourceID bigint, SourceNum bigint, SourceStamp text, Scope text,
+                                  YearCode bigint DEFAULT NULL)
 RETURNS void
 LANGUAGE sql AS
 $$
-INSERT INTO "TEMPTolvaneDB".tbl_WorkOrigin AS W (WorkTable, SourceID, SourceNum, SourceStamp, SourceScope, LinesStamp)
+INSERT INTO "TEMPTolvaneDB".tbl_WorkOrigin AS W (WorkTable, SourceID, SourceNum, SourceStamp, SourceScope, LinesStamp,
+                                                 SourceYear, SourceHeader, SourceGone)
 SELECT FUN_WorkTableKey(t), COALESCE(FUN_WorkOriginSet.SourceID, 0), NULLIF(FUN_WorkOriginSet.SourceNum, 0),
-       FUN_WorkOriginSet.SourceStamp, COALESCE(Scope, ''), FUN_WorkLinesStamp(t)
+       FUN_WorkOriginSet.SourceStamp, COALESCE(Scope, ''), FUN_WorkLinesStamp(t), FUN_WorkOriginSet.YearCode, NULL,
+       false
   FROM unnest(Tables) AS t
 ON CONFLICT (WorkTable) DO UPDATE
    SET SourceID = EXCLUDED.SourceID, SourceNum = EXCLUDED.SourceNum, SourceStamp = EXCLUDED.SourceStamp,
-       SourceScope = EXCLUDED.SourceScope, LinesStamp = EXCLUDED.LinesStamp
+       SourceScope = EXCLUDED.SourceScope, LinesStamp = EXCLUDED.LinesStamp, SourceYear = EXCLUDED.SourceYear,
+       SourceHeader = NULL, SourceGone = false
+$$;
+
+-- What the header of the new document the tables hold says now (a receipt's
+-- party), so its lines come back with it; nothing for a saved document's lines.
+CREATE OR REPLACE FUNCTION FUN_WorkNoteHeader(Tables text[], Header jsonb)
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE "TEMPTolvaneDB".tbl_WorkOrigin AS W
+   SET SourceHeader = FUN_WorkNoteHeader.Header
+ WHERE W.WorkTable IN (SELECT FUN_WorkTableKey(t) FROM unnest(Tables) AS t)
+   AND W.SourceID = 0
+$$;
+
+-- The saved documents every work table's lines came from are gone for good
+-- and their ids may come again (the legacy import restarts them, and calls this
+-- in its transaction): an edit left for one of them is read as a deleted
+-- document's, never as an edit of the document that takes its id later. The
+-- caller holds the documents' tables first; tbl_WorkOrigin comes after them.
+CREATE OR REPLACE FUNCTION FUN_WorkSourcesGone()
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE "TEMPTolvaneDB".tbl_WorkOrigin AS W SET SourceGone = true WHERE W.SourceID > 0 AND NOT W.SourceGone
 $$;
 
 -- Empties the tables; what they held is forgotten with their lines.
@@ -68,27 +97,48 @@ BEGIN
 END
 $$;
 
--- For lines of unknown origin: the document among Candidates whose saved
--- lines (SavedLines, a query of one document's lines as its kind writes them
--- into a text array, $1 its id) are exactly Lines; NULL for none.
-CREATE OR REPLACE FUNCTION FUN_WorkMatchLines(Lines text[], Candidates bigint[], SavedLines text)
+-- The matching went to each kind's own statement: nothing runs a text it is handed.
+DROP FUNCTION IF EXISTS FUN_WorkMatchLines(text[], bigint[], text);
+
+-- The kinds of document that keep lines in work tables.
+CREATE OR REPLACE FUNCTION FUN_WorkKindCheck(Kind text)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE AS
+$$
+BEGIN
+  IF Kind IS NULL OR Kind NOT IN ('acc', 'sal', 'pm') THEN
+    RAISE EXCEPTION 'نوع سند «%» نامعتبر است', Kind USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+END
+$$;
+
+-- Where saved document DocID of a kind stands now (FUN_K_WorkNow).
+CREATE OR REPLACE FUNCTION FUN_WorkNow(Kind text, DocID bigint,
+  OUT DocNum bigint, OUT YearCode bigint, OUT Scope text, OUT Stamp text)
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  PERFORM FUN_WorkKindCheck(Kind);
+  CASE Kind
+    WHEN 'acc' THEN SELECT * INTO DocNum, YearCode, Scope, Stamp FROM FUN_ACC_WorkNow(DocID);
+    WHEN 'sal' THEN SELECT * INTO DocNum, YearCode, Scope, Stamp FROM FUN_SAL_WorkNow(DocID);
+    WHEN 'pm' THEN SELECT * INTO DocNum, YearCode, Scope, Stamp FROM FUN_PM_WorkNow(DocID);
+  END CASE;
+END
+$$;
+
+-- The saved document of a kind whose lines the tables hold exactly (FUN_K_WorkMatch).
+CREATE OR REPLACE FUNCTION FUN_WorkMatch(Kind text, Tables text[])
 RETURNS bigint
 LANGUAGE plpgsql STABLE AS
 $$
-DECLARE
-  vID bigint;
-  vSaved text[];
 BEGIN
-  IF Lines IS NULL THEN
-    RETURN NULL;
-  END IF;
-  FOREACH vID IN ARRAY COALESCE(Candidates, '{}') LOOP
-    EXECUTE SavedLines INTO vSaved USING vID;
-    IF vSaved = Lines THEN
-      RETURN vID;
-    END IF;
-  END LOOP;
-  RETURN NULL;
+  PERFORM FUN_WorkKindCheck(Kind);
+  CASE Kind
+    WHEN 'acc' THEN RETURN FUN_ACC_WorkMatch(Tables);
+    WHEN 'sal' THEN RETURN FUN_SAL_WorkMatch(Tables);
+    WHEN 'pm' THEN RETURN FUN_PM_WorkMatch(Tables);
+  END CASE;
 END
 $$;
 
@@ -101,17 +151,21 @@ $$;
 --                that equal a saved document's exactly: nothing of the user's;
 --   'edited'     saved document DocID's lines, changed while it was edited;
 --                ChangedSince: the document was changed elsewhere after that;
---   'gone'       changed lines of a document deleted since (DocNum as loaded):
+--   'gone'       changed lines of a document deleted since, or gone for good
+--                (FUN_WorkSourcesGone), DocNum as loaded:
 --                nothing of it stands any more, so they may become a new one;
 --   'elsewhere'  lines that belong to another place: a new document's or a
---                deleted one's of another DocScope, or an edit of a document
---                of another year (YearCode, YearName) or scope;
+--                deleted one's of another DocScope, a new document's typed in
+--                another year (YearCode, YearName; DocID 0), or an edit of a
+--                document of another year or scope;
 --   'unknown'    lines an older version left (no origin) that equal no
 --                saved document.
--- DocNum, YearCode, YearName and DocScope say where the document stands.
+-- DocNum, YearCode, YearName and DocScope say where the document stands;
+-- DocHeader what a new document's header held (FUN_WorkNoteHeader).
+DROP FUNCTION IF EXISTS FUN_WorkMemory(text, text[], bigint, text);
 CREATE OR REPLACE FUNCTION FUN_WorkMemory(Kind text, Tables text[], iYearCode bigint, Scope text,
   OUT Origin text, OUT DocID bigint, OUT DocNum bigint, OUT YearCode bigint, OUT YearName integer,
-  OUT DocScope text, OUT ChangedSince boolean)
+  OUT DocScope text, OUT ChangedSince boolean, OUT DocHeader jsonb)
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
@@ -125,12 +179,12 @@ DECLARE
   vNum bigint;
   vStamp text;
   vScope text;
+  vYear bigint;
+  vGone boolean := false;
   o record;
   vNow record;
 BEGIN
-  IF Kind IS NULL OR Kind !~ '^[a-z]+$' THEN
-    RAISE EXCEPTION 'نوع سند «%» نامعتبر است', Kind USING ERRCODE = 'invalid_parameter_value';
-  END IF;
+  PERFORM FUN_WorkKindCheck(Kind);
   ChangedSince := false;
   Scope := COALESCE(Scope, '');
   FOREACH t IN ARRAY Tables LOOP
@@ -151,6 +205,9 @@ BEGIN
       vNum := o.SourceNum;
       vStamp := o.SourceStamp;
       vScope := o.SourceScope;
+      vYear := o.SourceYear;
+      vGone := vGone OR o.SourceGone;
+      DocHeader := COALESCE(o.SourceHeader, DocHeader);
     END IF;
   END LOOP;
   IF vLines = 0 THEN
@@ -161,7 +218,7 @@ BEGIN
   IF vUnknown OR cardinality(vIDs) <> 1 THEN
     -- whose lines these are is not written: a saved document's when they
     -- equal its lines exactly
-    EXECUTE format('SELECT %I($1)', 'fun_' || Kind || '_workmatch') INTO DocID USING Tables;
+    DocID := FUN_WorkMatch(Kind, Tables);
     Origin := CASE WHEN DocID IS NULL THEN 'unknown' ELSE 'viewed' END;
     RETURN;
   END IF;
@@ -169,7 +226,12 @@ BEGIN
   DocID := vIDs[1];
   DocScope := vScope;
   IF DocID = 0 THEN
-    Origin := CASE WHEN DocScope = Scope THEN 'new' ELSE 'elsewhere' END;
+    -- a new document's lines are offered only in the year they were typed in
+    IF vYear IS DISTINCT FROM iYearCode AND vYear IS NOT NULL THEN
+      YearCode := vYear;
+      SELECT Y.YearName INTO YearName FROM tbl_FinancialYears AS Y WHERE Y.Code = vYear;
+    END IF;
+    Origin := CASE WHEN DocScope = Scope AND YearCode IS NULL THEN 'new' ELSE 'elsewhere' END;
     RETURN;
   END IF;
   IF NOT vEdited THEN
@@ -177,8 +239,9 @@ BEGIN
     RETURN;
   END IF;
 
-  EXECUTE format('SELECT * FROM %I($1)', 'fun_' || Kind || '_worknow') INTO vNow USING DocID;
-  IF vNow.DocNum IS NULL THEN
+  SELECT * INTO vNow FROM FUN_WorkNow(Kind, DocID);
+  -- a document gone for good is never the one now holding its id
+  IF vNow.DocNum IS NULL OR vGone THEN
     DocNum := vNum;
     Origin := CASE WHEN DocScope = Scope THEN 'gone' ELSE 'elsewhere' END;
     RETURN;
@@ -192,5 +255,28 @@ BEGIN
   END IF;
   Origin := 'edited';
   ChangedSince := vStamp IS DISTINCT FROM vNow.Stamp;
+END
+$$;
+
+-- The loads (SP_ACC_FillDocument, SP_SAL_FillFactor, SP_PM_FillPayment) never
+-- empty lines the user typed and did not save by themselves: a new document's
+-- lines, an edit, lines of unknown origin. Only a caller that says the user
+-- chose to drop them (bDropUnsaved) loads over them; otherwise the load is
+-- refused and nothing changes. A saved document's untouched lines go.
+CREATE OR REPLACE FUNCTION FUN_WorkLoadGuard(Kind text, Tables text[], bDropUnsaved boolean)
+RETURNS void
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vOrigin text;
+BEGIN
+  IF COALESCE(bDropUnsaved, false) THEN
+    RETURN;
+  END IF;
+  SELECT M.Origin INTO vOrigin FROM FUN_WorkMemory(Kind, Tables, NULL, NULL) AS M;
+  IF vOrigin NOT IN ('empty', 'viewed') THEN
+    RAISE EXCEPTION 'یک سند ذخیره نشده در حافظه است؛ باز کردن سند دیگری آن را پاک می کند. ابتدا آن را ذخیره کنید یا کنار بگذارید'
+      USING ERRCODE = 'object_in_use';
+  END IF;
 END
 $$;

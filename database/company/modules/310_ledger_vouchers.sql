@@ -112,9 +112,12 @@ $$;
 
 -- Leaves in the scratch table exactly the lines of voucher SN of the year, in
 -- their entry order, with the accounts' full names, as the lines of that
--- voucher (FUN_WorkOriginSet). Returns its fingerprint.
+-- voucher (FUN_WorkOriginSet). Returns its fingerprint. Lines the user typed
+-- and did not save go only when bDropUnsaved says the user dropped them
+-- (FUN_WorkLoadGuard); otherwise the load is refused.
 DROP FUNCTION IF EXISTS SP_ACC_FillDocument(bigint, bigint, text);
-CREATE FUNCTION SP_ACC_FillDocument(SN bigint, iYearCode bigint, TEMPDocTable text)
+CREATE OR REPLACE FUNCTION SP_ACC_FillDocument(SN bigint, iYearCode bigint, TEMPDocTable text,
+                                               bDropUnsaved boolean DEFAULT false)
 RETURNS text
 LANGUAGE plpgsql AS
 $$
@@ -123,6 +126,7 @@ DECLARE
   vID bigint;
   vStamp text;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('acc', ARRAY[TEMPDocTable], bDropUnsaved);
   SELECT H.SanadID INTO vID FROM tbl_Document_Header AS H WHERE H.YearCode = iYearCode AND H.Sanad_Num = SN;
   vStamp := FUN_ACC_DocumentStamp(vID);
   EXECUTE format('DELETE FROM %s', t);
@@ -180,15 +184,19 @@ BEGIN
       WHERE NOT (Kol = 0 AND Moeen = 0 AND FirstTaf = 0 AND SecondTaf = 0 AND Bed = 0 AND Bes = 0)',
     FUN_QuoteTempTable(Tables[1]))
     INTO vRows, vK, vM, vT1, vT2, vBed, vBes;
-  RETURN FUN_WorkMatchLines(
-    vRows,
-    ARRAY(SELECT DISTINCT F.SanadID FROM tbl_Document_Detail AS F
-           WHERE F.YearCode IN (SELECT Y.Code FROM tbl_FinancialYears AS Y)
-             AND F.Kol = vK AND F.Moeen = vM AND F.FirstTaf = vT1 AND F.SecondTaf = vT2 AND F.Bed = vBed
-             AND F.Bes = vBes),
-    'SELECT array_agg(ROW(D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, COALESCE(D.CostCode, 0), COALESCE(D.Comment, ''''),
-                          D.Bed, D.Bes)::text ORDER BY D.ID)
-       FROM tbl_Document_Detail AS D WHERE D.SanadID = $1');
+  IF vRows IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN (SELECT C.SanadID
+            FROM (SELECT DISTINCT F.SanadID FROM tbl_Document_Detail AS F
+                   WHERE F.YearCode IN (SELECT Y.Code FROM tbl_FinancialYears AS Y)
+                     AND F.Kol = vK AND F.Moeen = vM AND F.FirstTaf = vT1 AND F.SecondTaf = vT2 AND F.Bed = vBed
+                     AND F.Bes = vBes) AS C
+           WHERE ARRAY(SELECT ROW(D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, COALESCE(D.CostCode, 0),
+                                  COALESCE(D.Comment, ''), D.Bed, D.Bes)::text
+                         FROM tbl_Document_Detail AS D WHERE D.SanadID = C.SanadID ORDER BY D.ID) = vRows
+           ORDER BY C.SanadID
+           LIMIT 1);
 END
 $$;
 

@@ -396,20 +396,30 @@ BEGIN
       WHERE NOT (NULLIF(GoodsCode, '''') IS NULL AND Tedad = 0 AND Price = 0 AND GoodsDiscont = 0 AND Tax = 0)',
     FUN_QuoteTempTable(Tables[1]))
     INTO vRows, vGoods, vTedad;
-  RETURN FUN_WorkMatchLines(
-    vRows,
-    ARRAY(SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad),
-    'SELECT array_agg(ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
-                          trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''''))::text ORDER BY D.ID)
-       FROM tbl_Factor_Detail AS D WHERE D.FactorID = $1');
+  IF vRows IS NULL THEN
+    RETURN NULL;
+  END IF;
+  RETURN (SELECT C.FactorID
+            FROM (SELECT DISTINCT F.FactorID FROM tbl_Factor_Detail AS F
+                   WHERE F.GoodsCode = vGoods AND F.Tedad = vTedad) AS C
+           WHERE ARRAY(SELECT ROW(D.GoodsCode, trim_scale(D.Tedad), trim_scale(COALESCE(D.Price, 0)),
+                                  trim_scale(COALESCE(D.GoodsDiscont, 0)), COALESCE(D.GoodsComment, ''))::text
+                         FROM tbl_Factor_Detail AS D WHERE D.FactorID = C.FactorID ORDER BY D.ID) = vRows
+           ORDER BY C.FactorID
+           LIMIT 1);
 END
 $$;
 
 -- Leaves in the two work tables exactly the rows and visitors of invoice
 -- Factor_NUM of the title and year (nothing when there is no such invoice), as
--- that invoice's (FUN_WorkOriginSet).
+-- that invoice's (FUN_WorkOriginSet). Rows the user typed and did not save go
+-- only when bDropUnsaved says the user dropped them (FUN_WorkLoadGuard);
+-- otherwise the load is refused. A goods row of a sale whose packets' print is
+-- fixed is named as its packets name it (FUN_MOVADIAN_SaleGoodsKept).
+DROP FUNCTION IF EXISTS SP_SAL_FillFactor(bigint, integer, bigint, text, text);
 CREATE OR REPLACE FUNCTION SP_SAL_FillFactor(Factor_NUM bigint, TitleCode integer, iYearCode bigint,
-                                             TEMPFactorTable text, TEMPDealer text)
+                                             TEMPFactorTable text, TEMPDealer text,
+                                             bDropUnsaved boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -418,6 +428,7 @@ DECLARE
   dt text := FUN_QuoteTempTable(TEMPDealer);
   vID bigint;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('sal', ARRAY[TEMPFactorTable, TEMPDealer], bDropUnsaved);
   PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, TEMPDealer]);
   SELECT H.FactorID INTO vID FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_FillFactor.TitleCode
@@ -430,13 +441,15 @@ BEGIN
                      GoodsDiscont, TAXGoods, OtherTAX, GoodsComment, Width, Length, Thickness, Area,
                      SADERAT_Vazn, SADERAT_Arz, SADERAT_ArzKind, SADERAT_ArzRate, SADERAT_ArzeshRiali,
                      SADERAT_ArzeshArzi, GOLD_Ojrat, GOLD_Sod, GOLD_Amalkary, GOLD_Sum, GOLD_TAXOjrat)
-     SELECT D.StoreCode, D.CostCode, D.GoodsCode, G.CName, U.CName, D.TedadFari, D.Tedad, D.Price, D.PercentDiscont,
+     SELECT D.StoreCode, D.CostCode, D.GoodsCode, COALESCE(K.GoodsName, G.CName), U.CName, D.TedadFari, D.Tedad, D.Price,
+            D.PercentDiscont,
             D.GoodsDiscont, D.TAXGoods, D.OtherTAX, D.GoodsComment, D.Width, D.Length, D.Thickness, D.Area,
             D.SADERAT_Vazn, D.SADERAT_Arz, D.SADERAT_ArzKind, D.SADERAT_ArzRate, D.SADERAT_ArzeshRiali,
             D.SADERAT_ArzeshArzi, D.GOLD_Ojrat, D.GOLD_Sod, D.GOLD_Amalkary, D.GOLD_Sum, D.GOLD_TAXOjrat
        FROM tbl_Factor_Detail AS D
        LEFT JOIN tbl_Goods AS G ON G.Code = D.GoodsCode
        LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode
+       LEFT JOIN FUN_MOVADIAN_SaleGoodsKept($1) AS K ON K.GoodsCode = D.GoodsCode
       WHERE D.FactorID = $1
       ORDER BY D.ID', ft)
   USING vID;
@@ -625,8 +638,11 @@ $$ SELECT K.Code FROM tbl_FactorKind AS K WHERE K.FactorKind = 11 ORDER BY K.Cod
 -- stock policy, whether tax is charged, whether visitors are kept and what
 -- posts; the @IO argument is not read. Each row's tax is worked out again here
 -- (FUN_SAL_RowTax), whatever the work table holds: at the catalogue's rate, or
--- for a sale the tax authority accepted, at the rate the goods item was sent
--- with (FUN_MOVADIAN_SaleAsSent). A new invoice keeps the
+-- for a sale whose packets' print is fixed (FUN_MOVADIAN_SaleFixed), at the
+-- rate kept for the goods item (tbl_MovadianSaleGoods). Each rate is read once, and a sale keeps the rate
+-- its rows were reckoned at (FUN_MOVADIAN_KeepSale): a rate changed meanwhile
+-- by another computer's goods save reaches the save whole or not at all
+-- (the catalogue is not locked). A new invoice keeps the
 -- number sent when it is free, else takes the first free one above it; the
 -- final number comes back in Return_FactorNumber. Refused, with nothing
 -- written and a Persian message naming the box and the row as the grid counts
@@ -683,7 +699,6 @@ DECLARE
   vMasrafNum bigint;
   vRefusal text;
   vPrintBefore text;
-  vAsSent jsonb;
 BEGIN
   -- the year's stock lock shared, then the title (and a production's
   -- consumption title) shared before it is read: the save writes rows that
@@ -724,7 +739,8 @@ BEGIN
     GoodsComment text, Width numeric, Length numeric, Thickness numeric, Area numeric,
     SADERAT_Vazn numeric, SADERAT_Arz numeric, SADERAT_ArzKind text, SADERAT_ArzRate numeric,
     SADERAT_ArzeshRiali numeric, SADERAT_ArzeshArzi numeric, GOLD_Ojrat numeric, GOLD_Sod numeric,
-    GOLD_Amalkary numeric, GOLD_Sum numeric, GOLD_TAXOjrat numeric
+    GOLD_Amalkary numeric, GOLD_Sum numeric, GOLD_TAXOjrat numeric,
+    Rate numeric  -- the VAT rate the row's VAT is reckoned at
   ) ON COMMIT DROP;
   TRUNCATE tmp_SaveFactorRows;
   EXECUTE format(
@@ -756,11 +772,13 @@ BEGIN
     RAISE EXCEPTION 'کالایی با کد «%» وجود ندارد', vBad.GoodsCode USING ERRCODE = 'foreign_key_violation';
   END IF;
 
-  -- each row's tax by the title's rule, whatever the window sent
+  -- each row's tax by the title's rule, whatever the window sent, at the
+  -- catalogue's rate read once: the rate kept is the one reckoned with
   UPDATE tmp_SaveFactorRows AS R
-     SET (TAXGoods, OtherTAX) = (SELECT T.TAXGoods, T.OtherTAX
-                                   FROM FUN_SAL_RowTax(vTaxOn, G.Tax, G.Avarez, G.OtherTAXMoney, R.Tedad, R.Price,
-                                                       R.GoodsDiscont) AS T)
+     SET Rate = COALESCE(G.Tax, 0),
+         (TAXGoods, OtherTAX) = (SELECT T.TAXGoods, T.OtherTAX
+                                   FROM FUN_SAL_RowTax(vTaxOn, COALESCE(G.Tax, 0), G.Avarez, G.OtherTAXMoney, R.Tedad,
+                                                       R.Price, R.GoodsDiscont) AS T)
     FROM tbl_Goods AS G
    WHERE G.Code = R.GoodsCode;
 
@@ -825,17 +843,17 @@ BEGIN
     IF vRefusal IS NOT NULL THEN
       RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
     END IF;
-    -- an accepted sale keeps the VAT rates it was sent with: a catalogue rate
-    -- changed after the sale changes no sent invoice
-    vAsSent := FUN_MOVADIAN_SaleAsSent(vID);
-    IF vAsSent IS NOT NULL THEN
+    -- a sale whose print is fixed (FUN_MOVADIAN_SaleFixed) keeps the VAT
+    -- rate kept for each goods item it holds or held (a row that left it and
+    -- came back too): a catalogue rate changed after it changes none of it
+    IF vTitle.FactorKind = 1 AND FUN_MOVADIAN_SaleFixed(vID) THEN
       UPDATE tmp_SaveFactorRows AS R
-         SET (TAXGoods, OtherTAX) = (SELECT T.TAXGoods, T.OtherTAX
-                                       FROM FUN_SAL_RowTax(vTaxOn, FUN_MOVADIAN_RateAsSent(vAsSent, R.GoodsCode, G.Tax),
-                                                           G.Avarez, G.OtherTAXMoney, R.Tedad, R.Price,
+         SET Rate = K.Tax,
+             (TAXGoods, OtherTAX) = (SELECT T.TAXGoods, T.OtherTAX
+                                       FROM FUN_SAL_RowTax(vTaxOn, K.Tax, G.Avarez, G.OtherTAXMoney, R.Tedad, R.Price,
                                                            R.GoodsDiscont) AS T)
-        FROM tbl_Goods AS G
-       WHERE G.Code = R.GoodsCode;
+        FROM tbl_MovadianSaleGoods AS K, tbl_Goods AS G
+       WHERE K.FactorID = vID AND K.GoodsCode = R.GoodsCode AND G.Code = R.GoodsCode;
       SELECT SUM(R.TAXGoods + R.OtherTAX) INTO vSum.Tax FROM tmp_SaveFactorRows AS R;
       PERFORM FUN_CheckAmount(vSum.Gross - vSum.RowDisc - vDisc + vSum.Tax, 'خالص فاکتور');
     END IF;
@@ -926,8 +944,11 @@ BEGIN
          R.SADERAT_ArzeshRiali, R.SADERAT_ArzeshArzi, R.GOLD_Ojrat, R.GOLD_Sod, R.GOLD_Amalkary, R.GOLD_Sum,
          R.GOLD_TAXOjrat
     FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo;
+  IF vTitle.FactorKind = 1 THEN
+    PERFORM FUN_MOVADIAN_KeepSale(vID, ARRAY(SELECT R.GoodsCode FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo),
+                                  ARRAY(SELECT R.Rate FROM tmp_SaveFactorRows AS R ORDER BY R.RowNo));
+  END IF;
   IF iNEW_EDIT = 1 THEN
-    PERFORM FUN_MOVADIAN_KeepSaleAsSent(vID, vAsSent);
     Return_TaxNotice := FUN_MOVADIAN_InvoiceSaved(vID, vPrintBefore, iYearCode::integer);
   END IF;
 

@@ -30,6 +30,36 @@ SELECT COALESCE((SELECT NULLIF(btrim(H.RealName), '') FROM VW_HCodeTotal AS H
                 concat_ws('-', K, COALESCE(M, 0), COALESCE(T1, 0), COALESCE(T2, 0)))::varchar
 $$;
 
+-- The balance a receipt or payment window shows against its party: Mande, the
+-- balance as the books hold it (FUN_GETHesabMande of the year), and Due, the
+-- balance without what the document itself posted (its voucher's lines on the
+-- party), which is what its lines are taken off. A new document (PayID 0) has
+-- posted nothing. The endorsement a payment keeps for a spent check that came
+-- back is posted again by every save: it stays in Due.
+CREATE OR REPLACE FUNCTION FUN_PM_PartyBalance(iYearCode bigint, K bigint, M bigint, T1 bigint, T2 bigint,
+                                               iPayID bigint, OUT Mande numeric, OUT Due numeric)
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  own numeric := 0;
+BEGIN
+  Mande := FUN_GETHesabMande(iYearCode, K, M, T1, T2);
+  IF COALESCE(iPayID, 0) <> 0 THEN
+    SELECT COALESCE(SUM(COALESCE(D.Bed, 0) - COALESCE(D.Bes, 0)), 0)
+      INTO own
+      FROM tbl_Document_Header AS H
+      JOIN tbl_Document_Detail AS D ON D.SanadID = H.SanadID
+     WHERE H.PayID = iPayID
+       AND (iYearCode = 0 OR D.YearCode = iYearCode)
+       AND (K = 0 OR D.Kol = K) AND (M = 0 OR D.Moeen = M)
+       AND (T1 = 0 OR D.FirstTaf = T1) AND (T2 = 0 OR D.SecondTaf = T2)
+       AND NOT EXISTS (SELECT 1 FROM tbl_Payment_SpentReturned AS R
+                        WHERE R.PayID = iPayID AND R.CheckGUID = D.CheckGUID);
+  END IF;
+  Due := Mande - own;
+END;
+$$;
+
 -- What a check of the register must hold, as the check dialog gives it: a
 -- number (its emptiness is the caller's message), an amount above zero that
 -- fits, a whole Solar due date of any year, texts that fit their columns.
@@ -140,32 +170,37 @@ BEGIN
     RETURN NULL;
   END IF;
   -- cash and card lines, then the checks
-  RETURN FUN_WorkMatchLines(
-    COALESCE(vCash, '{}') || '|'::text || COALESCE(vChecks, '{}'),
-    ARRAY(SELECT H.PayID FROM tbl_Payment_Header AS H
-           WHERE H.PayKind = vKind
-             AND H.PayID IN (SELECT D.PayID FROM tbl_Payment_Detail AS D
-                              WHERE ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
-                                        COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text = vCash[1]
-                             UNION ALL
-                             SELECT C.PayID FROM tbl_Check AS C
-                              WHERE vCash IS NULL
-                                AND ROW(btrim(C.Check_Number), C.Check_Money, rtrim(C.SarResid_Date))::text = vChecks[1])),
-    'SELECT COALESCE((SELECT array_agg(ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
-                                           COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text
-                                       ORDER BY D.ID)
-                        FROM tbl_Payment_Detail AS D WHERE D.PayID = $1), ''{}'') || ''|''::text ||
-            COALESCE((SELECT array_agg(ROW(btrim(C.Check_Number), C.Check_Money, rtrim(C.SarResid_Date))::text
-                                       ORDER BY C.CheckID)
-                        FROM tbl_Check AS C WHERE C.PayID = $1), ''{}'')');
+  RETURN (SELECT C.PayID
+            FROM (SELECT H.PayID FROM tbl_Payment_Header AS H
+                   WHERE H.PayKind = vKind
+                     AND H.PayID IN (SELECT D.PayID FROM tbl_Payment_Detail AS D
+                                      WHERE ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
+                                                COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0),
+                                                D.Cash_Money)::text = vCash[1]
+                                     UNION ALL
+                                     SELECT K.PayID FROM tbl_Check AS K
+                                      WHERE vCash IS NULL
+                                        AND ROW(btrim(K.Check_Number), K.Check_Money,
+                                                rtrim(K.SarResid_Date))::text = vChecks[1])) AS C
+           WHERE ARRAY(SELECT ROW(D.CashKind, COALESCE(D.Cash_Kol, 0), COALESCE(D.Cash_Moeen, 0),
+                                  COALESCE(D.Cash_Taf1, 0), COALESCE(D.Cash_Taf2, 0), D.Cash_Money)::text
+                         FROM tbl_Payment_Detail AS D WHERE D.PayID = C.PayID ORDER BY D.ID) = COALESCE(vCash, '{}')
+             AND ARRAY(SELECT ROW(btrim(K.Check_Number), K.Check_Money, rtrim(K.SarResid_Date))::text
+                         FROM tbl_Check AS K WHERE K.PayID = C.PayID ORDER BY K.CheckID) = COALESCE(vChecks, '{}')
+           ORDER BY C.PayID
+           LIMIT 1);
 END
 $$;
 
 -- Replaces what the three scratch tables hold with saved document PayID: its
 -- cash and card lines, its checks (with GUID, row, current status and history)
 -- and the checks it spent (with their status), as that document's
--- (FUN_WorkOriginSet). A missing document leaves them empty.
-CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text)
+-- (FUN_WorkOriginSet). A missing document leaves them empty. Lines the user
+-- typed and did not save go only when bDropUnsaved says the user dropped them
+-- (FUN_WorkLoadGuard); otherwise the load is refused.
+DROP FUNCTION IF EXISTS SP_PM_FillPayment(bigint, text, text, text);
+CREATE OR REPLACE FUNCTION SP_PM_FillPayment(PayID bigint, TEMP_Cash text, TEMP_Check text, TEMP_Vagozary text,
+                                             bDropUnsaved boolean DEFAULT false)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -176,6 +211,7 @@ DECLARE
   vt text := FUN_QuoteTempTable(TEMP_Vagozary);
   vPay bigint := SP_PM_FillPayment.PayID;
 BEGIN
+  PERFORM FUN_WorkLoadGuard('pm', ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], bDropUnsaved);
   PERFORM FUN_WorkClear(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary]);
   EXECUTE format(
     'INSERT INTO %s (PayKind, Kol, Moeen, Taf1, Taf2, CashMoney, CashKind, TarakoneshNum, FishNum, KarMozd, Comment)

@@ -1,20 +1,25 @@
--- Tax submission: submission records and the packets sent for them, the
--- submission serial, what each state means, sending and storing what the
--- authority answered, bringing the authority back to the books, the edits,
--- the settings, collecting the year's sale invoices into main records, and
--- the rows of one invoice as the tax invoice builder reads them.
+-- Tax submission on the server, one concern a module: the keys and states
+-- here (700), the serial and the one lock order (701), bringing the
+-- authority back to the books (702), storing what the authority answered
+-- (703), the steps of a send before its request leaves (704), the record's
+-- editors (705), the settings (706), the collection of sale invoices (707),
+-- what a sale's packets keep of the catalogue and the buyer (708), an
+-- invoice's rows as the tax invoice reads them (709), and the packets asked
+-- about and retired (710). This module: how statuses and ids are compared, the one clock,
+-- what each state of a record means, the sentences a record says of itself
+-- and what the program writes of a record it does not send.
 --
 -- What holds whatever order events come in: a packet is decided only by the
 -- authority's own answer for that packet (accepted, or refused with its
 -- errors); until then it stays in tbl_MovadianPacket, whatever the user does,
--- and is asked about at every send and group inquiry; whenever one is
--- decided, the authority is brought back to the books in the same
--- transaction (FUN_MOVADIAN_Reconcile).
+-- and is asked about at a send or group inquiry when due (710); whenever one
+-- is decided, the authority is brought back to the books in the same
+-- transaction (FUN_MOVADIAN_BringBack, 702).
 --
--- Every function here takes its locks in one order, so that none waits for
--- another in a circle: the send lock of a record (only ever tried), the
--- invoice (its header row), the invoice's records (in ID order), the packets,
--- the serial lock.
+-- Every function takes its locks in the one order of 701
+-- (FUN_MOVADIAN_LockConcerned), so that none waits for another in a circle:
+-- the send lock of a record (only ever tried), the invoices concerned (their
+-- header rows), their records (in ID order), the packets, the serial lock.
 
 -- ---------------------------------------------------------------- keys
 
@@ -53,6 +58,23 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Askable(sUID text, sRefID text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$ SELECT FUN_MOVADIAN_Key(sUID) <> '' OR FUN_MOVADIAN_Key(sRefID) <> '' $$;
+
+-- ---------------------------------------------------------------- the one clock
+
+-- The time every decision about asking the authority is taken by: when a
+-- packet went, when it was last asked, whether it is due, when it was
+-- retired. The database server's own clock, never a computer's (one a year
+-- ahead or days behind would ask for every other computer), shifted by the
+-- session's setting kelvaro.clock_shift when it holds an interval ('3 days
+-- 02:00', '-1 year'): only tests set it, to move the server's clock without
+-- waiting; empty or missing shifts nothing.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Now()
+RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT localtimestamp + COALESCE(NULLIF(btrim(current_setting('kelvaro.clock_shift', true)), '')::interval,
+                                 interval '0')
+$$;
 
 -- ---------------------------------------------------------------- what a state means
 
@@ -182,20 +204,63 @@ SELECT format('ارسال این فاکتور به سامانه مودیان ه�
               sWhat, sAgain, FUN_MOVADIAN_WayOut())
 $$;
 
+-- Why an edit (bDelete false) or a delete of the invoices given cannot owe
+-- the authority its correction or cancellation now: a main record of one
+-- was accepted without the tax id a follow-up names (set so by hand before
+-- the hand had to give it, or brought by an import), and no main packet of
+-- it was accepted with one. NULL when every accepted one is known by its
+-- tax id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdMissing(iFactorIDs bigint[], bDelete boolean)
+RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT format('این فاکتور نزد سازمان امور مالیاتی پذیرفته شده است اما شماره مالیاتی آن در دفاتر نیست و صورت حساب '
+              '%s آن بدون شماره مالیاتی نوشته نمی شود، پس %s. شماره مالیاتی 22 کاراکتری آن را از کارپوشه خود در '
+              'سایت سازمان امور مالیاتی در «ویرایش پیشرفته صورت حساب» (F10) وارد کنید و %s',
+              CASE WHEN bDelete THEN 'ابطالی' ELSE 'اصلاحی' END,
+              CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+              CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
+ WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.FactorID = ANY (iFactorIDs) AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status)
+                  AND FUN_MOVADIAN_IdKey(M.TAXID) IS NULL
+                  AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                                   WHERE P.FactorID = M.FactorID AND P.Mozo = 1 AND P.Decision = 'S'
+                                     AND P.TAXID IS NOT NULL))
+$$;
+
 -- The refusal of an edit (bDelete false) or a delete of the invoices given
 -- (an invoice and its consumption invoice) while a submission record of one
 -- awaits the authority's answer: the authority may yet accept what it holds,
 -- and a change made meanwhile would reach it neither as a correction nor as
--- a cancellation. NULL when none awaits. The invoice save and delete refuse
--- with it holding the invoice; the invoice window asks first.
+-- a cancellation; or while the change could not owe its correction or
+-- cancellation (FUN_MOVADIAN_TaxIdMissing). NULL when none. The invoice save
+-- and delete refuse with it holding the invoice; the invoice window asks
+-- first.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerAwaited(iFactorIDs bigint[], bDelete boolean)
 RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
-                                CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
- WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))
+SELECT COALESCE(
+  (SELECT FUN_MOVADIAN_AwaitedText(CASE WHEN bDelete THEN 'فاکتور را نمی توان حذف کرد' ELSE 'فاکتور را نمی توان ویرایش کرد' END,
+                                   CASE WHEN bDelete THEN 'دوباره حذف کنید' ELSE 'دوباره ذخیره کنید' END)
+    WHERE EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                   WHERE M.FactorID = ANY (iFactorIDs) AND FUN_MOVADIAN_AwaitsAnswer(M.Status))),
+  FUN_MOVADIAN_TaxIdMissing(iFactorIDs, bDelete))
+$$;
+
+-- Raises the refusal above for a correction or cancellation asked for the
+-- invoices given, as their save and delete raise it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RefuseChange(iFactorIDs bigint[], bDelete boolean)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRefusal text := FUN_MOVADIAN_AnswerAwaited(iFactorIDs, bDelete);
+BEGIN
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+END
 $$;
 
 -- ---------------------------------------------------------------- texts
@@ -220,4 +285,137 @@ SELECT CASE WHEN iMozo = 1
             ELSE format('بسته پیشین صورت حساب %s فاکتور شماره %s نزد سازمان امور مالیاتی پذیرفته شده است؛ '
                         'این صورت حساب همین بسته است و دوباره فرستاده نمی شود',
                         CASE iMozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, iNum) END
+$$;
+
+-- The texts of a comma list, as the program's error lists are kept: a text
+-- with a blank, a comma or a double quote (or none) enclosed in double
+-- quotes, inner ones doubled.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CommaList(sTexts text[])
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT string_agg(CASE WHEN T = '' OR T ~ '[ ,"]' THEN '"' || replace(T, '"', '""') || '"' ELSE T END, ','
+                  ORDER BY N)
+  FROM unnest(sTexts) WITH ORDINALITY AS X(T, N)
+ WHERE T IS NOT NULL
+$$;
+
+-- What a record whose send got no answer says of itself.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NoAnswerText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'پاسخ سازمان امور مالیاتی به این صورت حساب نرسید و ممکن است سازمان آن را دریافت کرده باشد؛ '
+       'دوباره فرستاده نمی شود و وضعیت آن با استعلام (F3) یا در ارسال بعدی از سازمان پرسیده می شود'::text
+$$;
+
+-- What an inquiry says when the authority does not know a record yet.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotKnownYetText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'سازمان امور مالیاتی هنوز این صورت حساب را نمی شناسد و ممکن است هنوز در صف بررسی سازمان باشد؛ '
+       'دوباره فرستاده نمی شود و در استعلام بعدی دوباره از سازمان پرسیده می شود. اگر مدتها بعد هم '
+       'شناخته نشد، کارپوشه خود را در سایت سازمان امور مالیاتی ببینید'::text
+$$;
+
+-- What a record held back says: another packet of its invoice awaits the
+-- authority's answer.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HeldBackText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'این صورت حساب فرستاده نشد، چون بسته دیگری از همین فاکتور هنوز منتظر پاسخ سازمان امور '
+       'مالیاتی است و تا پاسخ آن نرسد بسته تازه ای ساخته نمی شود؛ انتخاب آن باقی است و در ارسال بعدی '
+       'دوباره بررسی می شود'::text
+$$;
+
+-- What an inquiry says of a waiting record with nothing to be asked by.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotAskableText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT 'این صورت حساب شماره پیگیری ندارد و از سازمان پرسیده نمی شود'::text $$;
+
+-- What the user reads when the database connection was lost after a packet
+-- of the record with serial sSerial left, before its answer was stored.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LostAnswerText(sSerial text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format(E'ارتباط با پایگاه داده قطع شد و پاسخ سازمان امور مالیاتی برای صورت حساب با سریال %s ثبت نشد.\n'
+              'این صورت حساب دوباره فرستاده نمی شود؛ در ارسال یا استعلام بعدی وضعیت آن از سازمان پرسیده می شود.',
+              sSerial)
+$$;
+
+-- What a record says when the authority's answer about it could not be
+-- stored, for sWhy (the refusal of the text too long).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AnswerNotStoredText(sWhy text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('پاسخ سازمان امور مالیاتی ثبت نشد، چون %s؛ متن کامل پاسخ در گزارش برنامه نگه داشته شد و صورت '
+              'حساب منتظر پاسخ می ماند', sWhy)
+$$;
+
+-- What a record says when the date it goes with makes no issue time.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BadDateText(sDate text)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT format('تاریخ %s صورت حساب تاریخ درستی نیست', sDate) $$;
+
+-- Whether the authority's error list sError refuses a packet because it
+-- holds its tax id already (its own code for that, or its words).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaysTaxIdTaken(sError text)
+RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT COALESCE(sError ~* '(^|[,"[:space:]])DUPLICATE_TAXID:' OR sError LIKE '%شماره منحصر به فرد مالیاتی%پیش از این ثبت شده%',
+                false)
+$$;
+
+-- What a record refused so says, after the authority's words: the way out.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdTakenText()
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT 'سازمان امور مالیاتی شماره مالیاتی این صورت حساب را پیش از این از بسته دیگری ثبت کرده است که در دفاتر '
+       'نیست؛ صورت حساب را دوباره انتخاب و ارسال کنید تا با سریال تازه ای فرستاده شود'::text
+$$;
+
+-- What a send's summary says of a record of invoice number iNum that went
+-- with serial iSerial in place of sOld, whose tax id the authority held.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NewSerialText(iNum bigint, iSerial bigint, iOld bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT format('صورت حساب فاکتور شماره %s با سریال تازه %s فرستاده شد، چون سازمان امور مالیاتی شماره مالیاتی '
+              'سریال پیشین آن (%s) را پیش از این از بسته دیگری ثبت کرده بود', iNum, iSerial, iOld)
+$$;
+
+-- ---------------------------------------------------------------- what the program writes of a record
+
+-- Record iID is not sent: the program's own checks refused it before any
+-- packet was built (sErrors, the builder's messages), or the date it would
+-- go with (sBadDate, when given) makes no issue time. It is refused
+-- ("FAILED") with them as the program's errors, and stays ticked to be put
+-- right.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_NotBuilt(iID bigint, sErrors text[], sBadDate text DEFAULT NULL)
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE tbl_Movadian AS M
+   SET Status = 'FAILED', IsServerError = 0,
+       Error = FUN_MOVADIAN_CommaList(CASE WHEN sBadDate IS NOT NULL THEN ARRAY[FUN_MOVADIAN_BadDateText(sBadDate)]
+                                           ELSE sErrors END)
+ WHERE M.ID = iID
+$$;
+
+-- Record iID is held back: another packet of its invoice awaits the
+-- authority's answer. It says so, and keeps its state and its tick.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldBack(iID bigint)
+RETURNS void
+LANGUAGE sql AS
+$$
+UPDATE tbl_Movadian AS M SET Error = FUN_MOVADIAN_OneError(FUN_MOVADIAN_HeldBackText()), IsServerError = 0
+ WHERE M.ID = iID
 $$;

@@ -124,10 +124,13 @@ $$;
 -- Whether what the authority holds for the main packet with tax id sKept (of
 -- the packet and its corrections it accepted, the one it took last) differs
 -- from the books' print sPrint: true when one it accepted carried other than
--- the books and no packet carrying the books was sent after that one was
--- decided (one held on the way may reach the authority after a later one);
--- false when it holds the books; NULL when the books know nothing of what
--- it holds (its packets went before their prints were kept).
+-- the books and no packet carrying the books is known to have come after it
+-- at the authority; false when it holds the books; NULL when the books know
+-- nothing of what it holds (its packets went before their prints were
+-- kept). What came after what is the authority's order, never the order the
+-- books learnt the decisions: a main before every correction of it, and a
+-- packet sent after another was decided after that one (one held on the way
+-- may reach the authority after a later one).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text)
 RETURNS boolean
 LANGUAGE sql STABLE AS
@@ -140,121 +143,158 @@ SELECT CASE
          WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
          ELSE EXISTS (SELECT 1 FROM Held AS S
                        WHERE S.Carried IS DISTINCT FROM sPrint
-                         AND NOT EXISTS (SELECT 1 FROM Held AS Q WHERE Q.Carried = sPrint AND Q.SentSeq > S.DecidedSeq))
+                         AND NOT EXISTS (SELECT 1 FROM Held AS Q
+                                          WHERE Q.Carried = sPrint
+                                            AND ((S.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > S.DecidedSeq)))
        END
 $$;
 
--- Brings the authority back to the books for invoice iFactorID, which is in
--- the books: after a packet of it was decided, before one of its records is
--- sent, when it is saved, and when one of its records is removed by hand.
--- The invoice keeps one main packet at the authority: the one its main
--- record was accepted with. A main record that may be sent (a hand let its
--- packet go), or was set accepted by hand without a tax id, takes the first
--- main packet the authority accepted instead of sending another; one that
--- still awaits its own packet's answer leaves everything until that answer
--- comes. Every other accepted main packet gets its cancellation. When what
--- the authority holds for the kept packet differs from the books
--- (FUN_MOVADIAN_Differs; where the books know nothing of it and bSaved, the
--- save changed what the packet carries: sPrintBefore, the print before it),
--- and no correction of the invoice waits to be sent or answered, nor a
--- return of it is recorded, a correction is written: it carries the books
--- when it is sent. When the authority holds the books, a correction never
--- sent is withdrawn: it would carry what the authority holds. Rows of what
--- was done. The caller holds the invoice and its records
--- (FUN_MOVADIAN_LockConcerned), or the invoice for update (its save).
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackInvoice(iFactorID bigint, iYearCode integer DEFAULT NULL,
-                                                         bSaved boolean DEFAULT false, sPrintBefore text DEFAULT NULL)
+-- The main packet invoice iFactorID keeps at the authority: the one its main
+-- record was accepted with; else the first main packet the authority
+-- accepted that nothing cancels, which a main record that may be sent (a
+-- hand let its packet go), or was set accepted by hand without a tax id,
+-- takes instead of sending another (TakeID: that record; PacketID: the
+-- packet). No row while none is kept: none was accepted, or the main record
+-- still awaits its own packet's answer, which tells which the invoice keeps.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeptMain(iFactorID bigint)
+RETURNS TABLE (TaxID text, PacketID bigint, TakeID bigint)
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vMain tbl_Movadian%ROWTYPE;
+  vFirst tbl_MovadianPacket%ROWTYPE;
+BEGIN
+  SELECT * INTO vMain FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1;
+  IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_IdKey(vMain.TAXID) IS NOT NULL THEN
+    RETURN QUERY SELECT FUN_MOVADIAN_Key(vMain.TAXID), NULL::bigint, NULL::bigint;
+    RETURN;
+  END IF;
+  SELECT * INTO vFirst FROM tbl_MovadianPacket AS P
+   WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+     AND NOT FUN_MOVADIAN_Cancelled(P.TAXID)
+   ORDER BY P.DecidedSeq, P.ID LIMIT 1;
+  IF vFirst.ID IS NULL THEN
+    RETURN;
+  ELSIF vMain.ID IS NULL THEN
+    RETURN QUERY SELECT vFirst.TAXID::text, vFirst.ID, NULL::bigint;
+  ELSIF FUN_MOVADIAN_Sendable(vMain.Status) OR FUN_MOVADIAN_Accepted(vMain.Status) THEN
+    RETURN QUERY SELECT vFirst.TAXID::text, vFirst.ID, vMain.ID;
+  END IF;
+END
+$$;
+
+-- Every main packet of invoice iFactorID the authority accepted other than
+-- the kept one (tax id sKept) gets its cancellation (of year iYearCode where
+-- the packet keeps none, numbered iNum). Rows of what was written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CancelOtherMains(iFactorID bigint, sKept text, iYearCode integer, iNum bigint)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vP tbl_MovadianPacket%ROWTYPE;
+BEGIN
+  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
+             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
+               AND P.TAXID <> sKept
+             ORDER BY P.DecidedSeq, P.ID LOOP
+    IF FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(vP.YearCode, iYearCode), NULL, vP.Factor_Date, iNum, vP.KindSorat,
+                           vP.Olgo,
+                           'سازمان امور مالیاتی دو بسته اصلی از این فاکتور را پذیرفته است؛ این صورت حساب ابطالی '
+                           'بسته زیادی است') THEN
+      Kind := 'cancellation';
+      Line := format('صورت حساب ابطالی فاکتور شماره %s صادر شد، چون سازمان امور مالیاتی دو بسته اصلی از آن را '
+                     'پذیرفته است و یکی از آنها زیادی است', iNum);
+      RETURN NEXT;
+    END IF;
+  END LOOP;
+END
+$$;
+
+-- Each of records iIDs that is a correction or a cancellation and may be
+-- sent takes its own packet the authority accepted (for a cancellation, any
+-- accepted cancellation of the same packet: the authority refuses a second)
+-- instead of sending another. Rows of what was done. The caller holds the
+-- records.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakeOwnPackets(iIDs bigint[])
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vR record;
+BEGIN
+  FOR vR IN SELECT M.ID, M.Mozo, M.Factor_Num, P.ID AS PacketID FROM tbl_Movadian AS M
+              JOIN LATERAL (SELECT P.ID FROM tbl_MovadianPacket AS P
+                             WHERE P.Decision = 'S' AND P.Mozo = M.Mozo
+                               AND (P.MovadianID = M.ID
+                                    OR (M.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(M.Marja_TAXID)))
+                             ORDER BY P.DecidedSeq, P.ID LIMIT 1) AS P ON true
+             WHERE M.ID = ANY (iIDs) AND M.Mozo IN (2, 3) AND FUN_MOVADIAN_Sendable(M.Status)
+             ORDER BY M.ID LOOP
+    PERFORM FUN_MOVADIAN_TakePacket(vR.ID, vR.PacketID);
+    Kind := 'taken';
+    Line := FUN_MOVADIAN_TakenText(vR.Mozo, vR.Factor_Num);
+    RETURN NEXT;
+  END LOOP;
+END
+$$;
+
+-- The corrections of invoice iFactorID (numbered iNum) that may be sent are
+-- withdrawn: the authority holds the books, which is all they would carry.
+-- So whatever became of their packets: one refused would go again carrying
+-- what the authority holds, and one let go by hand that the authority takes
+-- after all is brought back to the books when that is learnt. Rows of what
+-- was done.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WithdrawCorrections(iFactorID bigint, iNum bigint)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vID bigint;
+BEGIN
+  FOR vID IN DELETE FROM tbl_Movadian AS M
+              WHERE M.FactorID = iFactorID AND M.Mozo = 2 AND FUN_MOVADIAN_Sendable(M.Status)
+             RETURNING M.ID LOOP
+    Kind := 'withdrawn';
+    Line := format('صورت حساب اصلاحی فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی همان مبالغ دفاتر را '
+                   'پذیرفته است', iNum);
+    RETURN NEXT;
+  END LOOP;
+END
+$$;
+
+-- Writes the correction invoice iFactorID owes of the main packet with tax
+-- id sKept, unless a correction of the invoice waits to be sent or answered
+-- or a return of it is recorded: it carries the books when it is sent. Its
+-- year, date, type, pattern and contract are the main record's, else the
+-- kept packet's; bSaved: owed by the invoice's save (the user is told the
+-- save's own word), else by what the authority holds (the record says why).
+-- Rows of what was written.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WriteCorrection(iFactorID bigint, sKept text, bSaved boolean,
+                                                        iYearCode integer)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
   vHead record;
   vMain tbl_Movadian%ROWTYPE;
-  vFirst tbl_MovadianPacket%ROWTYPE;
-  vP tbl_MovadianPacket%ROWTYPE;
-  vKept text;
-  vPrint text;
-  vDiffers boolean;
-  vNum bigint;
+  vKept tbl_MovadianPacket%ROWTYPE;
 BEGIN
-  SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
-    FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
-  IF NOT FOUND THEN
-    RETURN;
-  END IF;
-  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
-  SELECT * INTO vMain FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1;
-  SELECT * INTO vFirst FROM tbl_MovadianPacket AS P
-   WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
-     AND NOT FUN_MOVADIAN_Cancelled(P.TAXID)
-   ORDER BY P.DecidedSeq, P.ID LIMIT 1;
-  IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_IdKey(vMain.TAXID) IS NOT NULL THEN
-    vKept := FUN_MOVADIAN_Key(vMain.TAXID);
-  ELSIF vFirst.ID IS NULL THEN
-    RETURN;
-  ELSIF vMain.ID IS NULL THEN
-    vKept := vFirst.TAXID;
-  ELSIF FUN_MOVADIAN_Sendable(vMain.Status) OR FUN_MOVADIAN_Accepted(vMain.Status) THEN
-    -- the packet is the record's from now on, its serial too
-    UPDATE tbl_MovadianPacket AS P SET MovadianID = vMain.ID WHERE P.ID = vFirst.ID;
-    PERFORM FUN_MOVADIAN_TakePacket(vMain.ID, vFirst.ID);
-    vKept := vFirst.TAXID;
-    Kind := 'taken';
-    Line := FUN_MOVADIAN_TakenText(1, vHead.Factor_Num);
-    RETURN NEXT;
-  ELSE
-    -- its own packet awaits the answer that tells which packet the invoice keeps
-    RETURN;
-  END IF;
-  -- a second main packet the authority accepted: cancelled
-  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
-             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
-               AND P.TAXID <> vKept
-             ORDER BY P.DecidedSeq, P.ID LOOP
-    IF FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(vP.YearCode, iYearCode, vHead.YearCode), NULL, vP.Factor_Date,
-                           vHead.Factor_Num, vP.KindSorat, vP.Olgo,
-                           'سازمان امور مالیاتی دو بسته اصلی از این فاکتور را پذیرفته است؛ این صورت حساب ابطالی '
-                           'بسته زیادی است') THEN
-      Kind := 'cancellation';
-      Line := format('صورت حساب ابطالی فاکتور شماره %s صادر شد، چون سازمان امور مالیاتی دو بسته اصلی از آن را '
-                     'پذیرفته است و یکی از آنها زیادی است', vHead.Factor_Num);
-      RETURN NEXT;
-    END IF;
-  END LOOP;
-  -- what the authority holds for the kept packet against the books
-  vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
-  vDiffers := FUN_MOVADIAN_Differs(vKept, vPrint);
-  IF vDiffers IS NULL THEN
-    -- what the authority holds is not known: only a save that changed what
-    -- the packet carries owes it a correction
-    IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM vPrint THEN
-      RETURN;
-    END IF;
-  ELSIF NOT vDiffers THEN
-    -- the authority holds the books: a correction never sent would carry what it holds
-    FOR vNum IN DELETE FROM tbl_Movadian AS M
-                 WHERE M.FactorID = iFactorID AND M.Mozo = 2 AND FUN_MOVADIAN_Sendable(M.Status)
-                   AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID)
-                RETURNING M.ID LOOP
-      Kind := 'withdrawn';
-      Line := format('صورت حساب اصلاحی فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی همان مبالغ دفاتر را '
-                     'پذیرفته است', vHead.Factor_Num);
-      RETURN NEXT;
-    END LOOP;
-    RETURN;
-  END IF;
   PERFORM FUN_MOVADIAN_Lock();
   IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
               WHERE M.FactorID = iFactorID
                 AND (M.Mozo = 4 OR (M.Mozo = 2 AND NOT FUN_MOVADIAN_Accepted(M.Status)))) THEN
     RETURN;
   END IF;
+  SELECT H.YearCode, H.Factor_Num INTO vHead FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID;
+  SELECT * INTO vMain FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1;
+  SELECT * INTO vKept FROM tbl_MovadianPacket AS P
+   WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID = sKept
+   ORDER BY P.DecidedSeq, P.ID LIMIT 1;
   INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Date, Factor_Num, Mozo, Serial, Marja_TAXID, KindSorat, Olgo,
                             Tasvieh, TIK, Peyman_Num, Error, IsServerError)
-  VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vFirst.Factor_Date),
-          vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), vKept, COALESCE(vMain.KindSorat, vFirst.KindSorat),
-          COALESCE(vMain.Olgo, vFirst.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
+  VALUES (COALESCE(vMain.YearCode, iYearCode, vHead.YearCode), iFactorID, COALESCE(vMain.Factor_Date, vKept.Factor_Date),
+          vHead.Factor_Num, 2, FUN_MOVADIAN_NextSerial(), sKept, COALESCE(vMain.KindSorat, vKept.KindSorat),
+          COALESCE(vMain.Olgo, vKept.Olgo), 1, 0, COALESCE(vMain.Peyman_Num, ''),
           CASE WHEN NOT bSaved
                THEN FUN_MOVADIAN_OneError('مبالغ این فاکتور در دفاتر با آنچه سازمان امور مالیاتی پذیرفته است فرق دارد؛ '
                                           'این صورت حساب اصلاحی آن را با دفاتر یکی می کند') END,
@@ -267,15 +307,81 @@ BEGIN
 END
 $$;
 
+-- Brings the authority back to the books for invoice iFactorID, which is in
+-- the books: after a packet of it was decided, before one of its records is
+-- sent, when it is saved, and when one of its records is removed by hand.
+-- In turn: the main packet the invoice keeps (FUN_MOVADIAN_KeptMain), taken
+-- by its main record where it may; every other main packet accepted
+-- cancelled; each of its follow-ups that may be sent takes its own packet
+-- the authority accepted (FUN_MOVADIAN_TakeOwnPackets); then what the
+-- authority holds for the kept packet against the books
+-- (FUN_MOVADIAN_Differs; where the books know nothing of it and bSaved, the
+-- save changed what the packet carries: sPrintBefore, the print before it):
+-- holding the books, a correction that may be sent is withdrawn; differing,
+-- a correction is written. Rows of what was done. The caller holds the
+-- invoice and its records (FUN_MOVADIAN_LockConcerned), or the invoice for
+-- update (its save).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackInvoice(iFactorID bigint, iYearCode integer DEFAULT NULL,
+                                                         bSaved boolean DEFAULT false, sPrintBefore text DEFAULT NULL)
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vHead record;
+  vKept record;
+  vPrint text;
+  vDiffers boolean;
+BEGIN
+  SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
+    FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  SELECT * INTO vKept FROM FUN_MOVADIAN_KeptMain(iFactorID);
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  IF vKept.TakeID IS NOT NULL THEN
+    -- the packet is the record's from now on, its serial too
+    UPDATE tbl_MovadianPacket AS P SET MovadianID = vKept.TakeID WHERE P.ID = vKept.PacketID;
+    PERFORM FUN_MOVADIAN_TakePacket(vKept.TakeID, vKept.PacketID);
+    Kind := 'taken';
+    Line := FUN_MOVADIAN_TakenText(1, vHead.Factor_Num);
+    RETURN NEXT;
+  END IF;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_CancelOtherMains(iFactorID, vKept.TaxID,
+                                                           COALESCE(iYearCode, vHead.YearCode), vHead.Factor_Num);
+  -- a follow-up of the invoice taking back its own packet the authority
+  -- accepted changes what the authority is known to hold: that comes first,
+  -- and the books are weighed against what it holds after it
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(SELECT M.ID FROM tbl_Movadian AS M
+                                                               WHERE M.FactorID = iFactorID AND M.Mozo IN (2, 3)));
+  vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
+  vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, vPrint);
+  IF vDiffers IS NULL THEN
+    -- what the authority holds is not known: only a save that changed what
+    -- the packet carries owes it a correction
+    IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM vPrint THEN
+      RETURN;
+    END IF;
+  ELSIF NOT vDiffers THEN
+    RETURN QUERY SELECT * FROM FUN_MOVADIAN_WithdrawCorrections(iFactorID, vHead.Factor_Num);
+    RETURN;
+  END IF;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_WriteCorrection(iFactorID, vKept.TaxID, bSaved, iYearCode);
+END
+$$;
+
 -- ---------------------------------------------------------------- packets known by their tax ids
 
 -- Brings the authority back to the books for the packets with the tax ids
 -- given (those of a packet just decided, or of a record sent or removed, and
 -- those they correct or cancel): a correction or cancellation record that
--- may be sent takes its own packet the authority accepted (for a
--- cancellation, any accepted cancellation of the same packet: the authority
--- refuses a second) instead of sending another; and a main packet the
--- authority accepted whose invoice is gone gets its cancellation. Rows of
+-- may be sent takes its own packet the authority accepted
+-- (FUN_MOVADIAN_TakeOwnPackets); and a main packet the authority accepted
+-- whose invoice is gone gets its cancellation. Rows of
 -- what was done. The caller holds what FUN_MOVADIAN_LockConcerned takes.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackPackets(sTaxIDs text[], iYearCode integer DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
@@ -289,21 +395,11 @@ BEGIN
   IF cardinality(vKeys) = 0 THEN
     RETURN;
   END IF;
-  FOR vR IN SELECT M.ID, M.Mozo, M.Factor_Num, P.ID AS PacketID FROM tbl_Movadian AS M
-              JOIN LATERAL (SELECT P.ID FROM tbl_MovadianPacket AS P
-                             WHERE P.Decision = 'S' AND P.Mozo = M.Mozo
-                               AND (P.MovadianID = M.ID
-                                    OR (M.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(M.Marja_TAXID)))
-                             ORDER BY P.DecidedSeq, P.ID LIMIT 1) AS P ON true
-             WHERE M.Mozo IN (2, 3) AND FUN_MOVADIAN_Sendable(M.Status)
-               AND (FUN_MOVADIAN_IdKey(M.Marja_TAXID) = ANY (vKeys) OR FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
-                    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.MovadianID = M.ID AND O.TAXID = ANY (vKeys)))
-             ORDER BY M.ID LOOP
-    PERFORM FUN_MOVADIAN_TakePacket(vR.ID, vR.PacketID);
-    Kind := 'taken';
-    Line := FUN_MOVADIAN_TakenText(vR.Mozo, vR.Factor_Num);
-    RETURN NEXT;
-  END LOOP;
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(
+    SELECT M.ID FROM tbl_Movadian AS M
+     WHERE M.Mozo IN (2, 3)
+       AND (FUN_MOVADIAN_IdKey(M.Marja_TAXID) = ANY (vKeys) OR FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
+            OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.MovadianID = M.ID AND O.TAXID = ANY (vKeys)))));
   -- a main packet accepted whose invoice is gone, named by its record's
   -- invoice id while that record is kept (it names the deleted invoice so),
   -- else by its number only: the id is free for another

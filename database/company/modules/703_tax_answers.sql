@@ -1,58 +1,9 @@
--- Tax submission: the packets asked about at a send or group inquiry, what
--- the authority's answer decides of a packet, and an answer stored for the
--- packet asked about and for its record. Each function that may bring the
+-- Tax submission: what the authority's answer decides of a packet, and an
+-- answer stored for the packet asked about and for its record. Each function that may bring the
 -- authority back to the books returns what it did as Done: a JSON array of
 -- {kind, line} (the rows of FUN_MOVADIAN_BringBack), tallied by the program.
 
--- ---------------------------------------------------------------- what is asked about
-
--- Whether a packet is asked about at a send or group inquiry at tNow (NULL:
--- whenever): at every one while the authority may still be deciding it (it
--- went less than a day ago, or the authority said it knows it), and once a
--- day after that while the authority does not find it, so that packets lost
--- on their way cost a send no more as they pile up. tSent and tAsked when it
--- went and was last asked (NULL: not known, not asked), sAnswer the last
--- answer the authority gave about it.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskDue(tSent timestamp, tAsked timestamp, sAnswer text, tNow timestamp)
-RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-$$
-SELECT tNow IS NULL OR tAsked IS NULL OR tAsked <= tNow - interval '1 day'
-    OR COALESCE(tSent, '-infinity') > tNow - interval '1 day'
-    OR COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(sAnswer) AS S), false)
-$$;
-
--- Whether the record a packet was sent for still awaits that packet's answer
--- (it is asked about as the record's own, not as a loose packet): not let go,
--- waiting, and naming the packet by its uid or reference number.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordAwaits(iMovadianID bigint, iLetGo smallint, sUID text, sRefID text)
-RETURNS boolean
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT iLetGo = 0
-   AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.ID = iMovadianID AND FUN_MOVADIAN_AwaitsAnswer(M.Status)
-                  AND ((sUID IS NOT NULL AND FUN_MOVADIAN_Key(M.UID) = sUID)
-                       OR (sRefID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = sRefID)))
-$$;
-
--- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), not retired, that are due
--- to be asked about at tNow (FUN_MOVADIAN_AskDue), with the fiscal id each
--- went under. Asked about at a send or group inquiry
--- (FUN_MOVADIAN_PacketAnswer); a record that waits is asked about itself
--- (FUN_MOVADIAN_AwaitingRecords).
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets(tNow timestamp DEFAULT NULL)
-RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL AND P.Retired = 0 AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
-   AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow)
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
- ORDER BY P.ID
-$$;
+-- ---------------------------------------------------------------- the packet asked about
 
 -- The packet a record awaits the answer for: the one its uid or reference
 -- number names (the last one sent so).
@@ -66,35 +17,21 @@ SELECT P.ID FROM tbl_MovadianPacket AS P
  ORDER BY P.ID DESC LIMIT 1
 $$;
 
--- The records that await their answer and can be asked about (a reference
--- number or a uid), of every subject and year, oldest first, that are due to
--- be asked about at tNow by their packet (FUN_MOVADIAN_AskDue; one whose
--- packet the books did not keep, always), with the fiscal id it went under.
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_AwaitingRecords();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitingRecords(tNow timestamp DEFAULT NULL)
-RETURNS TABLE (ID bigint, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT M.ID, P.Yekta FROM tbl_Movadian AS M
-  LEFT JOIN FUN_MOVADIAN_States() AS K ON K.Status = FUN_MOVADIAN_StateKey(M.Status)
-  JOIN FUN_MOVADIAN_States() AS S ON COALESCE(S.Status, '*') = COALESCE(K.Status, '*')
-  LEFT JOIN tbl_MovadianPacket AS P ON P.ID = FUN_MOVADIAN_PacketOf(M.UID, M.REFID)
- WHERE S.Awaits AND FUN_MOVADIAN_Askable(M.UID, M.REFID)
-   AND (P.ID IS NULL OR FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer, tNow))
- ORDER BY M.ID
-$$;
-
 -- ---------------------------------------------------------------- what an answer decides
 
--- Stores what the authority's answer sStatus decides of packet iPacketID
--- (FUN_MOVADIAN_Decision): accepted or refused, once; any other answer is
--- kept as its last and decides nothing. Once it is accepted, every other
+-- Stores what the authority's answer sStatus, with its error list sError,
+-- decides of packet iPacketID (FUN_MOVADIAN_Decision): accepted or refused,
+-- once (refused as holding its tax id already, FUN_MOVADIAN_SaysTaxIdTaken,
+-- it is marked so: its record goes again with a new serial); any other
+-- answer is kept as its last and decides nothing. Once it is accepted, every other
 -- packet undecided under its tax id (the same packet sent again) is refused
 -- by the authority's own rule, which takes a tax id once. Once decided, the
 -- authority is brought back to the books for what it concerns
 -- (FUN_MOVADIAN_BringBack): rows of what was done. The caller holds what
 -- FUN_MOVADIAN_LockConcerned takes.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decide(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL)
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Decide(bigint, text, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Decide(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
+                                               sError text DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
 $$
@@ -110,7 +47,9 @@ BEGIN
   IF vDecision IS NULL OR vP.Decision IS NOT NULL THEN
     RETURN;
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent')
+  UPDATE tbl_MovadianPacket AS P
+     SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent'),
+         TaxIdTaken = CASE WHEN vDecision = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError) THEN 1 ELSE 0 END
    WHERE P.ID = iPacketID;
   IF vDecision = 'S' AND vP.TAXID IS NOT NULL THEN
     UPDATE tbl_MovadianPacket AS P SET Decision = 'F', DecidedSeq = nextval('seq_MovadianEvent')
@@ -124,13 +63,16 @@ $$;
 -- ---------------------------------------------------------------- storing an answer
 
 -- What the authority said of packet iPacketID, one no record waits on as its
--- own (FUN_MOVADIAN_LoosePackets), asked at tNow. Outcome 'accepted',
--- 'refused' or 'undecided' (kept, asked again when due; an empty status:
--- nothing came back), or 'settled' when another computer stored its decision
--- meanwhile; Done what was written to bring the authority back to the books.
+-- own (FUN_MOVADIAN_LoosePackets), with its error list sError. Outcome 'accepted', 'refused' or
+-- 'undecided' (kept, asked again when due; an empty status: nothing came
+-- back, which is no ask and leaves when it was last asked as it was), or
+-- 'settled' when another computer stored its decision meanwhile; Done what
+-- was written to bring the authority back to the books.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer, timestamp);
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketAnswer(bigint, text, integer);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketAnswer(iPacketID bigint, sStatus text, iYearCode integer DEFAULT NULL,
-                                                     tNow timestamp DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
+                                                     sError text DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -139,7 +81,6 @@ BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
   Done := '[]';
   IF FUN_MOVADIAN_Key(sStatus) = '' THEN
-    UPDATE tbl_MovadianPacket AS P SET AskedAt = COALESCE(tNow, P.AskedAt) WHERE P.ID = iPacketID;
     Outcome := 'undecided';
     RETURN;
   END IF;
@@ -149,52 +90,20 @@ BEGIN
     Outcome := 'settled';
     RETURN;
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET AskedAt = COALESCE(tNow, P.AskedAt) WHERE P.ID = iPacketID;
-  Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode) AS D), '[]');
+  UPDATE tbl_MovadianPacket AS P SET AskedAt = FUN_MOVADIAN_Now() WHERE P.ID = iPacketID;
+  Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode, sError) AS D), '[]');
   Outcome := CASE FUN_MOVADIAN_Decision(sStatus) WHEN 'S' THEN 'accepted' WHEN 'F' THEN 'refused'
                   ELSE 'undecided' END;
 END
 $$;
 
--- Stores what a send or an inquiry learnt of record iID at tNow: its status
--- and error list, and the tax id, reference number and uid where given (NULL
--- keeps them); only while the record still has the status sBefore (NULL:
--- whatever it has) and the reference number sAskedRefID or the uid sAskedUID
--- that was asked about (NULL: any; compared by their keys): an answer counts
--- for the packet it was asked about, never for a later send of the record.
--- The packet asked about takes the answer whatever became of its record
--- meanwhile (FUN_MOVADIAN_Decide); bLeft false says nothing of it left (the
--- library stopped before the request), and it is no packet. An answer with a
--- text longer than the record holds is refused whole, naming the text. The
--- day and time the packet was sent (sDate, sTime: the send's own; NULL:
--- nothing learnt of it) are written for a status that may not be sent again
--- (the packet may be with the authority): by a send always, by an inquiry
--- only where none is kept, so an answer that comes later keeps the send's
--- time. A record refused after its invoice was deleted goes as the delete
--- would have removed it (it could never be sent without its invoice). Once
--- the record's state is stored, the authority is brought back to the books
--- for it (FUN_MOVADIAN_BringBack). Outcome 'changed' (the record changed
--- meanwhile and took nothing), 'stored' or 'removed'; Done as in
--- FUN_MOVADIAN_PacketAnswer. sAnswer: what the authority said of the packet
--- when the record keeps a state of its own (it did not know the packet:
--- 'NOT_FOUND'; '' nothing came back), so the packet never takes the record's
--- state for the authority's answer; NULL: sStatus is the authority's.
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
-                                                 boolean, boolean, integer);
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
-                                                 boolean, boolean, integer, timestamp);
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
-                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
-                                                    sDate text, sTime text, bSend boolean, bLeft boolean DEFAULT true,
-                                                    iYearCode integer DEFAULT NULL, tNow timestamp DEFAULT NULL,
-                                                    sAnswer text DEFAULT NULL, OUT Outcome text, OUT Done jsonb)
+-- The texts of an answer, each checked against the column it goes to: one
+-- longer than the record holds is refused whole, naming the text.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckAnswer(sStatus text, sTaxID text, sRefID text, sUID text, sDate text,
+                                                    sTime text)
+RETURNS void
 LANGUAGE plpgsql AS
 $$
-DECLARE
-  vPacket bigint;
-  vFactor bigint;
-  vMozo integer;
-  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
 BEGIN
   PERFORM FUN_CheckText(sStatus, 'وضعیت پاسخ', 50);
   PERFORM FUN_CheckText(sTaxID, 'شماره مالیاتی پاسخ', 100);
@@ -202,11 +111,36 @@ BEGIN
   PERFORM FUN_CheckText(sUID, 'کد رهگیری پاسخ', 255);
   PERFORM FUN_CheckText(sDate, 'تاریخ ارسال', 10);
   PERFORM FUN_CheckText(sTime, 'زمان ارسال', 10);
-  Done := '[]';
-  vPacket := FUN_MOVADIAN_PacketOf(sAskedUID, sAskedRefID);
-  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], ARRAY[vPacket]);
+END
+$$;
+
+-- Record iID takes what a send or an inquiry learnt of it: its status and
+-- error list, and the tax id, reference number and uid where given (NULL
+-- keeps them); only while it still has the status sBefore (NULL: whatever
+-- it has) and the reference number sAskedRefID or the uid sAskedUID that was
+-- asked about (NULL: any; compared by their keys): an answer counts for the
+-- packet it was asked about, never for a later send of the record (a refusal
+-- for a tax id the authority holds already says its way out after the
+-- authority's words, FUN_MOVADIAN_TaxIdTakenText). The day
+-- and time the packet was sent (sDate, sTime; NULL: nothing learnt of it)
+-- are written for a status that may not be sent again (the packet may be
+-- with the authority): by a send (bSend) always, by an inquiry only where
+-- none is kept, so an answer that comes later keeps the send's time. Stored
+-- false when the record changed meanwhile (or is gone) and took nothing;
+-- its subject and invoice.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordLearnt(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                     sStatus text, sError text, sTaxID text, sRefID text, sUID text,
+                                                     sDate text, sTime text, bSend boolean, OUT Stored boolean,
+                                                     OUT Mozo integer, OUT FactorID bigint)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
+BEGIN
   UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Error = sError, IsServerError = 1, TIK = 0,
+     SET Status = sStatus, IsServerError = 1, TIK = 0,
+         Error = CASE WHEN FUN_MOVADIAN_Decision(sStatus) = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError)
+                      THEN sError || ',' || FUN_MOVADIAN_OneError(FUN_MOVADIAN_TaxIdTakenText()) ELSE sError END,
          TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
          REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
          UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,
@@ -217,32 +151,113 @@ BEGIN
    WHERE M.ID = iID AND (sBefore IS NULL OR FUN_MOVADIAN_StateKey(M.Status) = FUN_MOVADIAN_Key(sBefore))
      AND (sAskedRefID IS NULL OR FUN_MOVADIAN_Key(M.REFID) = FUN_MOVADIAN_Key(sAskedRefID))
      AND (sAskedUID IS NULL OR FUN_MOVADIAN_Key(M.UID) = FUN_MOVADIAN_Key(sAskedUID))
-  RETURNING M.Mozo, M.FactorID INTO vMozo, vFactor;
-  Outcome := CASE WHEN FOUND THEN 'stored' ELSE 'changed' END;
-  IF vPacket IS NOT NULL AND NOT bLeft THEN
-    DELETE FROM tbl_MovadianPacket AS P WHERE P.ID = vPacket;
-  ELSIF vPacket IS NOT NULL THEN
-    UPDATE tbl_MovadianPacket AS P
-       SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
-           UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID), AskedAt = COALESCE(tNow, P.AskedAt)
-     WHERE P.ID = vPacket;
-    IF FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
-      Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode) AS D),
-                       '[]');
+  RETURNING M.Mozo, M.FactorID INTO Mozo, FactorID;
+  Stored := FOUND;
+END
+$$;
+
+-- What an answer taught of packet iPacketID: bLeft false, nothing of it
+-- left (the library stopped before the request), and it is no packet:
+-- removed; else it keeps the tax id, reference number and uid the answer
+-- gives (NULL keeps them), and, when the authority answered about it
+-- (bAnswered: a state of the authority's own, not one of the program's for a
+-- send or inquiry that reached nobody), that it was asked now.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketLearnt(iPacketID bigint, bLeft boolean, sTaxID text, sRefID text,
+                                                     sUID text, bAnswered boolean)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF NOT bLeft THEN
+    DELETE FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID;
+    RETURN;
+  END IF;
+  UPDATE tbl_MovadianPacket AS P
+     SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
+         UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID),
+         AskedAt = CASE WHEN bAnswered THEN FUN_MOVADIAN_Now() ELSE P.AskedAt END
+   WHERE P.ID = iPacketID;
+END
+$$;
+
+-- Record iID of subject iMozo and invoice iFactorID, now in state sStatus,
+-- goes as its invoice's delete would have removed it when that invoice is
+-- gone and the state is one the delete removes (refused: it could never be
+-- sent without its invoice). True when removed.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RemoveOrphan(iID bigint, iMozo integer, iFactorID bigint, sStatus text)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  IF iFactorID IS NULL OR NOT FUN_MOVADIAN_GoesWithInvoice(iMozo, sStatus)
+     OR EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID) THEN
+    RETURN false;
+  END IF;
+  DELETE FROM tbl_Movadian WHERE ID = iID;
+  RETURN true;
+END
+$$;
+
+-- Stores what a send or an inquiry learnt of record iID
+-- (FUN_MOVADIAN_RecordLearnt), after checking its texts
+-- (FUN_MOVADIAN_CheckAnswer). The packet asked about (FUN_MOVADIAN_PacketOf)
+-- takes the answer whatever became of its record meanwhile
+-- (FUN_MOVADIAN_PacketLearnt, FUN_MOVADIAN_Decide); bLeft false says nothing
+-- of it left, and it is no packet. A record refused after its invoice was
+-- deleted goes as the delete would have removed it
+-- (FUN_MOVADIAN_RemoveOrphan). Once the record's state is stored, the
+-- authority is brought back to the books for it (FUN_MOVADIAN_BringBack).
+-- Outcome 'changed' (the record changed meanwhile and took nothing),
+-- 'stored' or 'removed'; Done as in FUN_MOVADIAN_PacketAnswer. sAnswer: what
+-- the authority said of the packet when the record keeps a state of its own
+-- (it did not know the packet: 'NOT_FOUND'; '' nothing came back), so the
+-- packet never takes the record's state for the authority's answer; NULL:
+-- sStatus is the authority's.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean, boolean, integer);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean, boolean, integer, timestamp);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_StoreAnswer(bigint, text, text, text, text, text, text, text, text, text, text,
+                                                 boolean, boolean, integer, timestamp, text);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StoreAnswer(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
+                                                    sStatus text, sError text, sTaxID text, sRefID text, sUID text,
+                                                    sDate text, sTime text, bSend boolean, bLeft boolean DEFAULT true,
+                                                    iYearCode integer DEFAULT NULL, sAnswer text DEFAULT NULL,
+                                                    OUT Outcome text, OUT Done jsonb)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vPacket bigint;
+  vRec record;
+BEGIN
+  PERFORM FUN_MOVADIAN_CheckAnswer(sStatus, sTaxID, sRefID, sUID, sDate, sTime);
+  Done := '[]';
+  vPacket := FUN_MOVADIAN_PacketOf(sAskedUID, sAskedRefID);
+  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], ARRAY[vPacket]);
+  SELECT * INTO vRec FROM FUN_MOVADIAN_RecordLearnt(iID, sBefore, sAskedRefID, sAskedUID, sStatus, sError, sTaxID,
+                                                    sRefID, sUID, sDate, sTime, bSend);
+  Outcome := CASE WHEN vRec.Stored THEN 'stored' ELSE 'changed' END;
+  IF vPacket IS NOT NULL THEN
+    -- a round that reached nobody is no ask
+    PERFORM FUN_MOVADIAN_PacketLearnt(vPacket, bLeft, sTaxID, sRefID, sUID,
+                                      (SELECT S.Found IS NOT NULL FROM FUN_MOVADIAN_StateOf(COALESCE(sAnswer, sStatus)) AS S)
+                                      AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '');
+    IF bLeft AND FUN_MOVADIAN_Key(COALESCE(sAnswer, sStatus)) <> '' THEN
+      Done := COALESCE((SELECT jsonb_agg(D)
+                          FROM FUN_MOVADIAN_Decide(vPacket, COALESCE(sAnswer, sStatus), iYearCode, sError) AS D), '[]');
     END IF;
   END IF;
   IF Outcome = 'changed' THEN
     RETURN;
   END IF;
-  IF vFactor IS NOT NULL AND FUN_MOVADIAN_GoesWithInvoice(vMozo, sStatus)
-     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vFactor) THEN
-    DELETE FROM tbl_Movadian WHERE ID = iID;
+  IF FUN_MOVADIAN_RemoveOrphan(iID, vRec.Mozo, vRec.FactorID, sStatus) THEN
     Outcome := 'removed';
     RETURN;
   END IF;
   -- the record's new state may settle what its invoice is owed (a record
   -- refused may take a packet of its invoice the authority accepted)
-  Done := Done || COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_BringBack(ARRAY[vFactor], FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]),
+  Done := Done || COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_BringBack(ARRAY[vRec.FactorID],
+                                                                            FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]),
                                                                             iYearCode) AS D), '[]');
 END
 $$;

@@ -10,7 +10,8 @@
 -- withdrawn), and says whether it may be sent now. Outcome 'go'; 'gone' (no
 -- longer there, or no longer sendable); 'waits': another packet of its
 -- invoice, or of what it cancels, awaits the authority's answer and no hand
--- let it go, so no second packet is built meanwhile. A main record not sent
+-- let it go, so no second packet is built meanwhile (the record says so,
+-- FUN_MOVADIAN_HoldBack, and stays ticked). A main record not sent
 -- yet follows its invoice's date and number. Done as in
 -- FUN_MOVADIAN_PacketAnswer.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_HoldForSend(bigint, integer);
@@ -35,6 +36,7 @@ BEGIN
               WHERE P.Decision IS NULL AND P.LetGo = 0
                 AND ((vFactor IS NOT NULL AND P.FactorID = vFactor) OR P.MovadianID = iID
                      OR (vRec.Mozo = 3 AND P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(vRec.Marja_TAXID)))) THEN
+    PERFORM FUN_MOVADIAN_HoldBack(iID);
     Outcome := 'waits';
     RETURN;
   END IF;
@@ -56,11 +58,17 @@ $$;
 -- record an earlier main packet of its invoice, that is undecided and went
 -- under the same fiscal id with the same date is sent again as itself: the
 -- same serial and issue time, and so the same tax id, which the authority
--- takes once, so it never holds both. Otherwise the record's own serial,
+-- takes once, so it never holds both; but never with a serial another
+-- record has (a second main record of one invoice, as an import leaves one,
+-- goes with its own, the other's packet still asked about). Otherwise the record's own serial,
 -- unless another record or a packet that may be at the authority (undecided
--- or accepted) has it: then the next.
+-- or accepted) has it, or the authority refused it under the same fiscal id
+-- and date for holding its tax id already (from a packet none of the books'
+-- is): then the next, the latter said (Said: the sentence the send's summary
+-- shows; NULL otherwise).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketIdentity(bigint, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketIdentity(iID bigint, sDate text, sYekta text, OUT Serial bigint,
-                                                       OUT IssueMs bigint)
+                                                       OUT IssueMs bigint, OUT Said text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -73,16 +81,22 @@ BEGIN
      AND P.Yekta = FUN_MOVADIAN_IdKey(sYekta) AND P.IssueDate = sDate
      AND (P.MovadianID = iID
           OR (COALESCE(vRec.Mozo, 1) = 1 AND P.Mozo = 1 AND vRec.FactorID IS NOT NULL AND P.FactorID = vRec.FactorID))
+     AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = P.Serial AND O.ID <> iID)
    ORDER BY P.SentSeq DESC, P.ID DESC LIMIT 1;
   IF FOUND THEN
     RETURN;
   END IF;
   Serial := vRec.Serial;
+  IssueMs := NULL;
   IF Serial IS NULL OR FUN_MOVADIAN_SerialTaken(Serial, iID)
      OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Serial = vRec.Serial AND P.Decision IS DISTINCT FROM 'F') THEN
     Serial := FUN_MOVADIAN_LastSerial() + 1;
+  ELSIF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                 WHERE P.Serial = vRec.Serial AND P.TaxIdTaken = 1 AND P.Yekta = FUN_MOVADIAN_IdKey(sYekta)
+                   AND P.IssueDate = sDate) THEN
+    Serial := FUN_MOVADIAN_LastSerial() + 1;
+    Said := FUN_MOVADIAN_NewSerialText(vRec.Factor_Num, Serial, vRec.Serial);
   END IF;
-  IssueMs := NULL;
 END
 $$;
 
@@ -91,13 +105,14 @@ $$;
 -- (tbl_MovadianPacket) whole: its uid sUID, serial iSerial, date sDate and
 -- issue time iIssueMs, the tax id sTaxID they make under the fiscal id sYekta
 -- (the record shows it from now on), what it carries of the books, sent on
--- day sDay at sTime (tNow on the program's clock). Committed before the request: whatever becomes of the
--- answer, the packet is known by its tax id and asked about from now on, and
--- the record is never sent a second time meanwhile.
+-- day sDay at sTime (as the user reads it; when it went on the server's
+-- clock, FUN_MOVADIAN_Now, decides its asks). Committed before the request:
+-- whatever becomes of the answer, the packet is known by its tax id and asked
+-- about from now on, and the record is never sent a second time meanwhile.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_MarkSending(bigint, text, text, text);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_MarkSending(bigint, text, text, text, bigint, text, bigint, text, text, timestamp);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MarkSending(iID bigint, sUID text, sDay text, sTime text, iSerial bigint,
-                                                    sDate text, iIssueMs bigint, sTaxID text, sYekta text,
-                                                    tNow timestamp DEFAULT NULL)
+                                                    sDate text, iIssueMs bigint, sTaxID text, sYekta text)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
@@ -115,7 +130,7 @@ BEGIN
          vRec.KindSorat, vRec.Olgo, COALESCE(vRec.Mozo, 1), iSerial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID),
          FUN_MOVADIAN_IdKey(sTaxID), FUN_MOVADIAN_IdKey(sUID), sDay, sTime,
          CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2) THEN FUN_MOVADIAN_BooksPrint(H.FactorID) END,
-         nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, tNow
+         nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, FUN_MOVADIAN_Now()
     FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
   UPDATE tbl_Movadian AS M
      SET Status = 'SENDING', UID = FUN_MOVADIAN_Key(sUID), REFID = NULL, TAXID = FUN_MOVADIAN_Key(sTaxID),

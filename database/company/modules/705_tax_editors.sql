@@ -134,124 +134,239 @@ $$;
 
 -- ---------------------------------------------------------------- settling by hand
 
--- The advanced edit of record iID as the user confirmed it: the status,
--- serial (NULL keeps it), reference tax id and correction date set by hand,
--- or the record removed (bRemove). sSeen is the status the dialog showed.
--- Refused while another computer's send or inquiry holds the record (its
--- answer would be lost), when the record changed since it was shown, for a
--- status the advanced edit does not offer (but none and the record's own),
--- and for a waiting status on a record with neither a reference number nor a
--- uid to be asked by. A status changed by hand, or the record removed, lets
--- its packets still awaiting their answer go, told so first by the window:
--- another may be sent for the invoice meanwhile, and they are still asked
--- about at every send and group inquiry (should the authority accept both, a
--- cancellation of one is written then). Set waiting again, its packet
--- holds back another again. A record whose invoice is gone already can never
--- be sent: let go to a state that may be sent, it goes as the invoice's
--- delete takes such a record. A record removed leaves what the authority is
--- owed without it written again (FUN_MOVADIAN_BringBack):
--- the books differing from what it last accepted, say, once a correction
--- whose packet it never got is removed. Returns what the user is told of
--- that; NULL when nothing. A status changed by hand replaces the record's
--- errors with what the hand did.
-DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
-CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
-                                                   iSerial bigint, sMarja text, sDate text)
-RETURNS text
+-- Record iID as the advanced edit finds it, held for the hand's change: its
+-- send lock tried (refused while another computer's send or inquiry holds
+-- it: its answer would be lost), and what removing it may write again
+-- locked (its packets' invoices too: FUN_MOVADIAN_LockConcerned). Refused
+-- when it is gone, or when its status is no longer sSeen, the one the dialog
+-- showed.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForHand(iID bigint, sSeen text)
+RETURNS tbl_Movadian
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vFactor bigint;
   vRec tbl_Movadian%ROWTYPE;
   vWas record;
-  vNew record;
-  vGone boolean;
-  vLeft boolean := false;
-  vChanged boolean;  -- the status is set to another by hand
-  vPackets bigint[];
-  vTaxIDs text[];
-  vInvoices bigint[];
 BEGIN
   IF NOT FUN_MOVADIAN_TrySendLock(iID, true) THEN
     RAISE EXCEPTION '%', FUN_MOVADIAN_BusyText() USING ERRCODE = 'lock_not_available';
   END IF;
-  vFactor := FUN_MOVADIAN_InvoiceOf(iID);
-  vPackets := ARRAY(SELECT P.ID FROM tbl_MovadianPacket AS P WHERE P.MovadianID = iID ORDER BY P.ID);
-  -- what removing it may write again concerns its packets' invoices too
-  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], vPackets);
+  PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], ARRAY(SELECT P.ID FROM tbl_MovadianPacket AS P
+                                                        WHERE P.MovadianID = iID ORDER BY P.ID));
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'این صورت حساب دیگر در فهرست نیست و چیزی ثبت نشد' USING ERRCODE = 'no_data_found';
   END IF;
-  SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
   IF FUN_MOVADIAN_StateKey(vRec.Status) <> FUN_MOVADIAN_StateKey(sSeen) THEN
+    SELECT * INTO vWas FROM FUN_MOVADIAN_StateOf(vRec.Status);
     RAISE EXCEPTION 'وضعیت این صورت حساب در این فاصله «%» شده است و چیزی ثبت نشد؛ آن را دوباره ببینید',
       COALESCE(vWas.Caption, FUN_MOVADIAN_StateKey(vRec.Status)) USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
-  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(CASE WHEN bRemove THEN vRec.Status ELSE sStatus END);
-  vChanged := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
-  IF NOT bRemove THEN
-    IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
-      RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
+  RETURN vRec;
+END
+$$;
+
+-- Refuses what the hand may not set on record vRec: a status the advanced
+-- edit does not offer (but none and the record's own), a waiting status on a
+-- record with neither a reference number nor a uid to be asked by, a main
+-- record accepted without its tax id (its correction and cancellation name
+-- it: the hand gives it, sTaxID, 22 characters), a reference tax id too
+-- long, a date that is none.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
+                                                      sTaxID text)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vNew record;
+  vChanged boolean := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
+BEGIN
+  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
+  IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
+    RAISE EXCEPTION 'وضعیت «%» را نمی توان به دست داد', sStatus USING ERRCODE = 'check_violation';
+  END IF;
+  IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
+    RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
+      COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
+  END IF;
+  IF COALESCE(vRec.Mozo, 1) = 1 AND FUN_MOVADIAN_IdKey(vRec.TAXID) IS NULL THEN
+    IF vNew.Kind = 'S' AND FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status)
+       AND FUN_MOVADIAN_IdKey(sTaxID) IS NULL THEN
+      RAISE EXCEPTION 'صورت حساب اصلی بدون شماره مالیاتی «%» نمی شود، چون صورت حساب اصلاحی و ابطالی آن شماره '
+                      'مالیاتی آن را لازم دارند؛ شماره مالیاتی 22 کاراکتری آن را از کارپوشه خود در سایت سازمان امور '
+                      'مالیاتی در کادر «شماره مالیاتی» وارد کنید', vNew.Caption USING ERRCODE = 'check_violation';
     END IF;
-    IF vNew.Awaits AND NOT FUN_MOVADIAN_Askable(vRec.UID, vRec.REFID) AND vChanged THEN
-      RAISE EXCEPTION 'این صورت حساب شماره پیگیری و کد رهگیری ندارد و از سازمان پرسیده نمی شود؛ وضعیت «%» را نمی گیرد',
-        COALESCE(vNew.Caption, sStatus) USING ERRCODE = 'check_violation';
-    END IF;
-    PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
-    IF COALESCE(btrim(sDate), '') <> '' THEN
-      PERFORM FUN_CheckSolarDate(sDate, 'تاریخ صورت حساب اصلاحی / ابطالی');
+    IF FUN_MOVADIAN_IdKey(sTaxID) IS NOT NULL AND length(FUN_MOVADIAN_IdKey(sTaxID)) <> 22 THEN
+      RAISE EXCEPTION 'طول شماره مالیاتی باید 22 کاراکتر باشد' USING ERRCODE = 'check_violation';
     END IF;
   END IF;
-  vGone := vRec.FactorID IS NOT NULL
-           AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID);
-  IF bRemove OR (vChanged AND NOT vNew.Awaits) THEN
-    -- what it sent stays asked about, but holds nothing back any more
-    UPDATE tbl_MovadianPacket AS P SET LetGo = 1 WHERE P.MovadianID = iID AND P.Decision IS NULL;
-    vLeft := FOUND;
-  ELSIF vChanged AND vNew.Awaits THEN
-    -- waiting again: the packet of its uid or reference number is its own again
-    UPDATE tbl_MovadianPacket AS P SET LetGo = 0
-     WHERE P.MovadianID = iID AND P.Decision IS NULL
-       AND (P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID));
-    IF NOT FOUND THEN
-      -- asked again under what it went under: the fiscal id, issue date and
-      -- time, and when it was sent, of the packet its ids name, if any
-      INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
-                                      Serial, Marja_TAXID, TAXID, REFID, UID, Ersal_Date, Ersal_Time, Yekta, IssueDate,
-                                      IssueMs, SentAt)
-      SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo,
-             COALESCE(vRec.Mozo, 1), vRec.Serial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID), FUN_MOVADIAN_IdKey(vRec.TAXID),
-             FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time,
-             E.Yekta, E.IssueDate, E.IssueMs, E.SentAt
-        FROM (SELECT 1) AS One
-        LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID
-        LEFT JOIN LATERAL (SELECT P.Yekta, P.IssueDate, P.IssueMs, P.SentAt FROM tbl_MovadianPacket AS P
-                            WHERE P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID)
-                            ORDER BY P.ID DESC LIMIT 1) AS E ON true;
-    END IF;
+  PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
+  IF COALESCE(btrim(sDate), '') <> '' THEN
+    PERFORM FUN_CheckSolarDate(sDate, 'تاریخ صورت حساب اصلاحی / ابطالی');
   END IF;
-  -- a typed serial under the serial lock, the last of all
-  IF NOT bRemove AND iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
-    PERFORM FUN_MOVADIAN_Lock();
-    IF iSerial <= 0 THEN
-      RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
-    END IF;
-    IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
-      RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
-    END IF;
+END
+$$;
+
+-- Refuses serial iSerial typed for record iID unless it is a whole number
+-- above zero no other record or packet that may be at the authority has;
+-- under the serial lock, the last of all, kept to the commit.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckTypedSerial(iID bigint, iSerial bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  PERFORM FUN_MOVADIAN_Lock();
+  IF iSerial <= 0 THEN
+    RAISE EXCEPTION 'سریال باید عددی بزرگتر از صفر باشد' USING ERRCODE = 'check_violation';
   END IF;
+  IF FUN_MOVADIAN_SerialTaken(iSerial, iID) THEN
+    RAISE EXCEPTION 'سریال % به صورت حساب دیگری داده شده است', iSerial USING ERRCODE = 'unique_violation';
+  END IF;
+END
+$$;
+
+-- Lets the packets of record iID still awaiting their answer go: they stay
+-- asked about, but hold nothing back any more. True when any was.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LetPacketsGo(iID bigint)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE tbl_MovadianPacket AS P SET LetGo = 1 WHERE P.MovadianID = iID AND P.Decision IS NULL;
+  RETURN FOUND;
+END
+$$;
+
+-- Record vRec waits again: the packet of its uid or reference number is its
+-- own again and holds back another; one the books did not keep is kept now,
+-- under what it went under (the fiscal id, issue date and time, and when it
+-- was sent, of the packet its ids name, if any).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AwaitAgain(vRec tbl_Movadian)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+BEGIN
+  UPDATE tbl_MovadianPacket AS P SET LetGo = 0
+   WHERE P.MovadianID = vRec.ID AND P.Decision IS NULL
+     AND (P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID));
+  IF FOUND THEN
+    RETURN;
+  END IF;
+  INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
+                                  Serial, Marja_TAXID, TAXID, REFID, UID, Ersal_Date, Ersal_Time, Yekta, IssueDate,
+                                  IssueMs, SentAt)
+  SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, vRec.Factor_Num, vRec.KindSorat, vRec.Olgo,
+         COALESCE(vRec.Mozo, 1), vRec.Serial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID), FUN_MOVADIAN_IdKey(vRec.TAXID),
+         FUN_MOVADIAN_IdKey(vRec.REFID), FUN_MOVADIAN_IdKey(vRec.UID), vRec.Ersal_Date, vRec.Ersal_Time,
+         E.Yekta, E.IssueDate, E.IssueMs, E.SentAt
+    FROM (SELECT 1) AS One
+    LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID
+    LEFT JOIN LATERAL (SELECT P.Yekta, P.IssueDate, P.IssueMs, P.SentAt FROM tbl_MovadianPacket AS P
+                        WHERE P.UID = FUN_MOVADIAN_IdKey(vRec.UID) OR P.REFID = FUN_MOVADIAN_IdKey(vRec.REFID)
+                        ORDER BY P.ID DESC LIMIT 1) AS E ON true;
+END
+$$;
+
+-- Removes record iID by hand: its packets stay, asked about until the
+-- authority decides them; what the authority is owed without the record (a
+-- correction or a cancellation removed, sent or never, say) is written
+-- again (FUN_MOVADIAN_BringBack, for its invoice and its packets'). What the
+-- user is told of that; NULL when nothing.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RemoveByHand(iID bigint)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vTaxIDs text[] := FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]);
+  vInvoices bigint[] := ARRAY(SELECT FUN_MOVADIAN_InvoiceOf(iID)
+                              UNION SELECT F FROM tbl_MovadianPacket AS P, LATERAL FUN_MOVADIAN_PacketInvoices(P.ID) AS F
+                                     WHERE P.MovadianID = iID);
+BEGIN
+  DELETE FROM tbl_Movadian WHERE ID = iID;
+  RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(vInvoices, vTaxIDs) AS D);
+END
+$$;
+
+-- Record vRec set by hand to status sStatus, with serial iSerial (NULL keeps
+-- it), the reference tax id sMarja and the correction date sDate, and the
+-- tax id sTaxID when it has none; unticked in a state that may not be sent. Once its status changed, what it said of
+-- its state before (that it is never sent again, the authority's errors) no
+-- longer holds: its errors say what the hand did (bLeft: and that a packet
+-- it sent is still asked about).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_SetByHand(tbl_Movadian, text, bigint, text, text, boolean);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SetByHand(vRec tbl_Movadian, sStatus text, iSerial bigint, sMarja text,
+                                                  sDate text, sTaxID text, bLeft boolean)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vNew record;
+BEGIN
+  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
+  UPDATE tbl_Movadian AS M
+     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = FUN_MOVADIAN_Key(sMarja),
+         TAXID = COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID),
+         EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
+   WHERE M.ID = vRec.ID;
+  IF FUN_MOVADIAN_StateKey(sStatus) = FUN_MOVADIAN_StateKey(vRec.Status) THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_Movadian AS M
+     SET IsServerError = 0,
+         Error = FUN_MOVADIAN_OneError(
+                   format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
+                   || CASE WHEN bLeft THEN '؛ بسته ای که پیش تر از آن رفته بود همچنان از سازمان امور مالیاتی '
+                                           'پرسیده می شود و اگر سازمان هر دو را بپذیرد، صورت حساب ابطالی یکی از '
+                                           'آنها خودکار صادر می شود' ELSE '' END)
+   WHERE M.ID = vRec.ID;
+END
+$$;
+
+-- The advanced edit of record iID as the user confirmed it: the status,
+-- serial (NULL keeps it), reference tax id and correction date set by hand,
+-- the tax id of a main record that has none (sTaxID; a main record is never
+-- accepted by hand without it), or the record removed (bRemove). sSeen is the status the dialog showed
+-- (FUN_MOVADIAN_HoldForHand); what the hand may not set is refused
+-- (FUN_MOVADIAN_CheckHandEdit, FUN_MOVADIAN_CheckTypedSerial). A status
+-- changed by hand, or the record removed, lets its packets still awaiting
+-- their answer go (FUN_MOVADIAN_LetPacketsGo), told so first by the window:
+-- another may be sent for the invoice meanwhile, and they are still asked
+-- about (should the authority accept both, a cancellation of one is written
+-- then). Set waiting again, its packet holds back another again
+-- (FUN_MOVADIAN_AwaitAgain). A record whose invoice is gone already can
+-- never be sent: let go to a state that may be sent, it goes as the
+-- invoice's delete takes such a record. A record removed leaves what the
+-- authority is owed without it written again (FUN_MOVADIAN_RemoveByHand).
+-- Returns what the user is told; NULL when nothing.
+DROP FUNCTION IF EXISTS SP_MOVADIAN_AdvanceEdit(bigint, text, boolean, text, bigint, text, text);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_AdvanceEdit(iID bigint, sSeen text, bRemove boolean, sStatus text,
+                                                   iSerial bigint, sMarja text, sDate text, sTaxID text DEFAULT NULL)
+RETURNS text
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vRec tbl_Movadian := FUN_MOVADIAN_HoldForHand(iID, sSeen);
+  vNew record;
+  vLeft boolean := false;
+  vChanged boolean := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
+BEGIN
   IF bRemove THEN
-    -- its packets stay, asked about until the authority decides them; what
-    -- the authority is owed without the record (a correction or a
-    -- cancellation removed, sent or never, say) is written again
-    vTaxIDs := FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]);
-    vInvoices := ARRAY(SELECT vFactor UNION SELECT F FROM unnest(vPackets) AS X(ID),
-                                                   LATERAL FUN_MOVADIAN_PacketInvoices(X.ID) AS F);
-    DELETE FROM tbl_Movadian WHERE ID = iID;
-    RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(vInvoices, vTaxIDs) AS D);
+    PERFORM FUN_MOVADIAN_LetPacketsGo(iID);
+    RETURN FUN_MOVADIAN_RemoveByHand(iID);
   END IF;
-  IF vGone AND vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) THEN
+  PERFORM FUN_MOVADIAN_CheckHandEdit(vRec, sStatus, sMarja, sDate, sTaxID);
+  SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
+  IF vChanged AND NOT vNew.Awaits THEN
+    vLeft := FUN_MOVADIAN_LetPacketsGo(iID);
+  ELSIF vChanged THEN
+    PERFORM FUN_MOVADIAN_AwaitAgain(vRec);
+  END IF;
+  IF iSerial IS NOT NULL AND iSerial IS DISTINCT FROM vRec.Serial THEN
+    PERFORM FUN_MOVADIAN_CheckTypedSerial(iID, iSerial);
+  END IF;
+  IF vNew.Sendable AND FUN_MOVADIAN_GoesWithInvoice(vRec.Mozo, sStatus) AND vRec.FactorID IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = vRec.FactorID) THEN
     DELETE FROM tbl_Movadian WHERE ID = iID;
     RETURN 'فاکتور این صورت حساب حذف شده است و صورت حساب را نمی توان فرستاد؛ سابقه آن مانند حذف فاکتور برداشته شد'
            || CASE WHEN vLeft
@@ -259,72 +374,7 @@ BEGIN
                         'پرسیده می شود و اگر پذیرفته شده باشد صورت حساب ابطالی آن صادر می شود'
                    ELSE '' END;
   END IF;
-  UPDATE tbl_Movadian AS M
-     SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = FUN_MOVADIAN_Key(sMarja),
-         EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
-   WHERE M.ID = iID;
-  -- what the record said of its state before (that it is never sent again,
-  -- the authority's errors) no longer holds: its errors say what the hand did
-  IF vChanged THEN
-    UPDATE tbl_Movadian AS M
-       SET IsServerError = 0,
-           Error = FUN_MOVADIAN_OneError(
-                     format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
-                     || CASE WHEN vLeft THEN '؛ بسته ای که پیش تر از آن رفته بود همچنان از سازمان امور مالیاتی '
-                                             'پرسیده می شود و اگر سازمان هر دو را بپذیرد، صورت حساب ابطالی یکی از '
-                                             'آنها خودکار صادر می شود' ELSE '' END)
-     WHERE M.ID = iID;
-  END IF;
+  PERFORM FUN_MOVADIAN_SetByHand(vRec, sStatus, iSerial, sMarja, sDate, sTaxID, vLeft);
   RETURN NULL;
-END
-$$;
-
--- ---------------------------------------------------------------- packets nobody waits on
-
--- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), retired ones too, for the
--- user to see: what each went as, when it went and was last asked about,
--- the authority's last answer, and whether it is retired.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
-RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
-               UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
-               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean)
-LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
-       P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt,
-       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID)
-  FROM tbl_MovadianPacket AS P
- WHERE P.Decision IS NULL
-   AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
- ORDER BY P.ID
-$$;
-
--- Retires packet iPacketID at tNow, as the user asked: one undecided that no
--- record waits on is no longer asked about at a send or group inquiry and
--- holds nothing back; it stays recorded, and is still decided by the
--- authority's answer when the user asks about it by hand. Refused, saying
--- why, for one decided, one a record waits on, or one retired already.
-CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint, tNow timestamp)
-RETURNS void
-LANGUAGE plpgsql AS
-$$
-DECLARE
-  vP tbl_MovadianPacket%ROWTYPE;
-BEGIN
-  PERFORM FUN_MOVADIAN_LockConcerned(NULL, ARRAY[iPacketID]);
-  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
-  IF NOT FOUND OR vP.Decision IS NOT NULL THEN
-    RAISE EXCEPTION 'سازمان امور مالیاتی درباره این بسته تصمیم گرفته است و کنار گذاشتن آن لازم نیست'
-      USING ERRCODE = 'object_not_in_prerequisite_state';
-  END IF;
-  IF vP.Retired = 1 THEN
-    RAISE EXCEPTION 'این بسته پیش تر کنار گذاشته شده است' USING ERRCODE = 'object_not_in_prerequisite_state';
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM FUN_MOVADIAN_UnansweredPackets() AS U WHERE U.ID = iPacketID) THEN
-    RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
-      USING ERRCODE = 'object_not_in_prerequisite_state';
-  END IF;
-  UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = tNow, LetGo = 1 WHERE P.ID = iPacketID;
 END
 $$;

@@ -3,8 +3,8 @@
 -- ---------------------------------------------------------------- settings
 
 -- Keeps the settings' fiscal id with its key (tbl_MovadianFiscalKey): a
--- packet is asked about under the fiscal id it went under, after the
--- settings take another.
+-- packet is asked about under the fiscal id it went under, also one the
+-- settings held before a fiscal id was kept once set.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepFiscalKey()
 RETURNS void
 LANGUAGE sql AS
@@ -19,8 +19,13 @@ $$;
 -- is none): the fiscal id, the web-service version, the default pattern and
 -- settlement, the private key (NULL keeps the stored one), the certificate
 -- request and the seller's economic code the connection check returned, each
--- text checked against its column. The key is kept for the fiscal id too,
--- for the packets that went under it (tbl_MovadianFiscalKey).
+-- text checked against its column. The fiscal id, once set, never changes
+-- (the settings window never offers it): every packet goes, and is asked
+-- about, under the fiscal id another computer may have just read for its
+-- send; another one is refused, saying so. The key can change. The key is
+-- kept for the fiscal id too (tbl_MovadianFiscalKey), and no key kept is
+-- ever dropped: a packet marked, or about to be marked on another computer,
+-- may need it.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_SaveSetting(text, integer, integer, integer, text, text, text);
 CREATE OR REPLACE FUNCTION SP_MOVADIAN_SaveSetting(Yekta text, VerKind integer, OlgoDefault integer,
                                                    TasviehDefault integer, NewKey text, CSR text, CodeECO text)
@@ -34,6 +39,13 @@ BEGIN
   PERFORM FUN_CheckText(CodeECO, 'کد اقتصادی فروشنده', 50);
   PERFORM pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSetting'), 0);
   SELECT S.ID INTO vID FROM tbl_MovadianSetting AS S ORDER BY S.ID LIMIT 1 FOR UPDATE;
+  IF EXISTS (SELECT 1 FROM tbl_MovadianSetting AS S
+              WHERE S.ID = vID AND COALESCE(btrim(S.Yekta), '') <> ''
+                AND btrim(S.Yekta) IS DISTINCT FROM btrim(SP_MOVADIAN_SaveSetting.Yekta)) THEN
+    RAISE EXCEPTION 'شناسه یکتای حافظه مالیاتی «%» ثبت شده است و تغییر نمی کند، چون صورت حساب ها با آن فرستاده و '
+                    'استعلام می شوند؛ فقط کلید خصوصی آن را می توان عوض کرد و چیزی ثبت نشد',
+      (SELECT btrim(S.Yekta) FROM tbl_MovadianSetting AS S WHERE S.ID = vID) USING ERRCODE = 'check_violation';
+  END IF;
   -- the fiscal id and key about to be replaced stay kept for the packets sent under them
   PERFORM FUN_MOVADIAN_KeepFiscalKey();
   IF vID IS NULL THEN
@@ -48,9 +60,5 @@ BEGIN
      WHERE S.ID = vID;
   END IF;
   PERFORM FUN_MOVADIAN_KeepFiscalKey();
-  -- a fiscal id no undecided packet went under needs its key no more
-  DELETE FROM tbl_MovadianFiscalKey AS K
-   WHERE K.Yekta IS DISTINCT FROM (SELECT btrim(S.Yekta) FROM tbl_MovadianSetting AS S ORDER BY S.ID LIMIT 1)
-     AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Decision IS NULL AND P.Yekta = K.Yekta);
 END
 $$;

@@ -1,6 +1,7 @@
 #include "date/DatePartKeys.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -342,10 +343,29 @@ DatePartKeys::DatePartKeys(QWidget* box, QLineEdit* year, QLineEdit* month, QLin
     connect(p, &QLineEdit::textEdited, this, [this, p] { edited(p); });
     connect(p, &QLineEdit::textChanged, this, [this, p] { textChanged(p); });
   }
+  // a part is shown selected only while the keys go to it: behind a dialog,
+  // or once the focus went to another box (also while the window was not
+  // active, which sends the parts no word of it), none is
+  const QList<QPointer<QLineEdit>> parts{year, month, day};
+  connect(qApp, &QApplication::focusChanged, this, [parts](QWidget*, QWidget* now) {
+    // no box has it: a box taken away with the focus (a part of this one as
+    // its window closes), or a window without one activated
+    if (!now) return;
+    // a part's own menu (copy, paste) works on what is selected
+    if (now->window()->windowType() == Qt::Popup) return;
+    for (const QPointer<QLineEdit>& p : parts)
+      if (p && p != now) p->deselect();
+  });
   noteWhole();
 }
 
 DatePartKeys::~DatePartKeys() = default;
+
+void DatePartKeys::selectOnly(QLineEdit* part) {
+  for (QLineEdit* p : m_parts)
+    if (p != part) p->deselect();
+  part->selectAll();
+}
 
 DatePartKeys::Part DatePartKeys::partOf(const QLineEdit* part) const {
   return static_cast<Part>(m_parts.indexOf(const_cast<QLineEdit*>(part)));
@@ -548,7 +568,7 @@ void DatePartKeys::refuse(QLineEdit* part, Refusal why, const QString& year, boo
   if (typed && !heldBeforeTyping(part, back)) back.clear();
   if (part->text() != back) set(part, back);
   if (!part->hasFocus() && m_box->window()->isActiveWindow() && canFocus(part)) moveTo(part, Qt::OtherFocusReason);
-  part->selectAll();
+  selectOnly(part);
   // a part left empty is typed anew before the date goes on; the date the user
   // had is theirs to keep
   if (typed && back.isEmpty()) standUnder(part, why, year);
@@ -571,7 +591,7 @@ void DatePartKeys::moveTo(QLineEdit* to, Qt::FocusReason reason) {
   m_moving = true;
   to->setFocus(reason);
   m_moving = false;
-  to->selectAll();
+  selectOnly(to);
 }
 
 void DatePartKeys::beginRun(QLineEdit* at) {
@@ -609,7 +629,7 @@ void DatePartKeys::standUnder(QLineEdit* part, Refusal why, const QString& year)
 
 void DatePartKeys::sayAgain(QLineEdit* part) {
   emit refused(part, text(m_refusal, m_refusedYear));
-  part->selectAll();
+  selectOnly(part);
 }
 
 bool DatePartKeys::takesEnter(QObject* watched, const QKeyEvent* key) const {
@@ -864,9 +884,9 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       // a click places the caret after the focus arrives: select once it has
       if (reason == Qt::MouseFocusReason) {
         m_clickedInto = part;
-        QTimer::singleShot(0, part, [part] { part->selectAll(); });
+        QTimer::singleShot(0, part, [this, part] { selectOnly(part); });
       } else {
-        part->selectAll();
+        selectOnly(part);
       }
       return false;
     }
@@ -899,7 +919,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
       }
       beginRun(part);
-      QTimer::singleShot(0, part, [part] { part->selectAll(); });
+      QTimer::singleShot(0, part, [this, part] { selectOnly(part); });
       return false;
     case QEvent::Drop: {
       // text dropped on a part takes the part's place, as a paste over it does
@@ -908,7 +928,7 @@ bool DatePartKeys::eventFilter(QObject* watched, QEvent* event) {
       drop->setDropAction(Qt::CopyAction);
       drop->accept();
       if (canFocus(part)) moveTo(part, Qt::OtherFocusReason);
-      part->selectAll();
+      selectOnly(part);
       part->insert(drop->mimeData()->text());
       return true;
     }

@@ -240,6 +240,8 @@ class DatePartKeys : public QObject {
   bool canFocus(const QLineEdit* e) const;
   // a move of the box's own, selecting the part it reaches
   void moveTo(QLineEdit* to, Qt::FocusReason reason);
+  // The part's text selected, and no other part's: one part shows where the keys go.
+  void selectOnly(QLineEdit* part);
   // A key that runs a command of the window rather than editing a part.
   static bool isCommand(const QKeyEvent* k);
   // A key that redoes in a part: the platform's, and Ctrl+Y everywhere.

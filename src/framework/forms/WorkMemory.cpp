@@ -20,16 +20,25 @@ TWorkMemory TWorkMemory::Read(TADOConnection& conn, const QString& kind, const Q
   m.YearName = call.Out(QStringLiteral("YearName")).AsString();
   m.DocScope = call.Out(QStringLiteral("DocScope")).AsString();
   m.ChangedSince = call.Out(QStringLiteral("ChangedSince")).AsBoolean();
+  m.Header = call.Out(QStringLiteral("DocHeader")).AsString();
   return m;
 }
 
-void TWorkMemory::StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope) {
+void TWorkMemory::StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope,
+                           const QString& yearCode) {
   TServerCall call(conn, QStringLiteral("FUN_WorkOriginSet"));
   call.Arg("Tables", tables, "text[]")
       .Arg("SourceID", 0, "bigint")
       .ArgNull("SourceNum", "bigint")
       .ArgNull("SourceStamp", "text")
-      .Arg("Scope", scope, "text");
+      .Arg("Scope", scope, "text")
+      .Arg("YearCode", yearCode.trimmed().toLongLong(), "bigint");
+  call.Exec();
+}
+
+void TWorkMemory::NoteHeader(TADOConnection& conn, const QStringList& tables, const QString& header) {
+  TServerCall call(conn, QStringLiteral("FUN_WorkNoteHeader"));
+  call.Arg("Tables", tables, "text[]").Arg("Header", header, "jsonb");
   call.Exec();
 }
 
@@ -53,6 +62,10 @@ QString EditQuestion(const TWorkMemory& m, const QString& docName) {
       .arg(m.DocNum);
 }
 
+QString DropEditQuestion(const TWorkMemory& m, const QString& docName) {
+  return QStringLiteral("آیا اصلاحات ذخیره نشده %1 شماره %2 کنار گذاشته شود ؟").arg(docName).arg(m.DocNum);
+}
+
 QString GoneQuestion(const TWorkMemory& m, const QString& docName) {
   return QStringLiteral("%1 شماره %2 که در حال اصلاح بود در این فاصله حذف شده است؛ آیا اصلاحات ذخیره نشده آن را "
                         "به عنوان %1 جدید تکمیل می نمایید ؟")
@@ -67,6 +80,10 @@ QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QS
         .arg(docName)
         .arg(m.DocNum)
         .arg(m.YearName);
+  if (m.DocID == 0 && m.YearCode != 0)
+    return QStringLiteral("یک %1 ذخیره نشده سال مالی %2 در حافظه است؛ تکمیل آن تنها در سال مالی %2 ممکن است. آیا آن "
+                          "کنار گذاشته شود ؟")
+        .arg(docName, m.YearName);
   if (m.DocID > 0)
     return QStringLiteral("%1 شماره %2 در حال اصلاح بوده و اصلاحات آن ذخیره نشده است؛ تکمیل آن تنها در پنجره %1 "
                           "ممکن است. آیا این اصلاحات کنار گذاشته شود ؟")
@@ -77,42 +94,82 @@ QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QS
       .arg(docName);
 }
 
-TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w) {
+namespace {
+
+enum class TAnswer {
+  Nothing,  // the tables hold no line
+  Keep,     // the lines stay, for the new document the window starts on them
+  Dropped,  // the lines went (nothing of the user's, or the user said so)
+  Resumed,  // the edit of a saved document was taken up
+  Kept,     // the lines stay for their place; the window does not open
+};
+
+// The question the lines call for, in the same words at every way in, and
+// what the answer does to them.
+TAnswer ask(const TWorkMemory& m, const TWorkWindow& w) {
   const QString name = w.DocName(m.DocScope.isEmpty() ? w.Scope : m.DocScope);
   switch (m.Origin) {
     case TWorkMemory::omEmpty:
-      break;
+      return TAnswer::Nothing;
     case TWorkMemory::omViewed:
       // a saved document only looked at, or just saved: nothing of the user's
       w.Clear();
-      break;
+      return TAnswer::Dropped;
     case TWorkMemory::omNew:
     case TWorkMemory::omUnknown:
-      if (!w.NewQuestion.isEmpty() && !MessageService::alarm(w.NewQuestion, QuestionMsg)) w.Clear();
+      if (w.NewQuestion.isEmpty() || MessageService::alarm(w.NewQuestion, QuestionMsg)) return TAnswer::Keep;
       break;
     case TWorkMemory::omGone:
       // nothing of the document stands any more: its lines may become a new one
-      if (!MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) w.Clear();
+      if (MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) return TAnswer::Keep;
       break;
-    case TWorkMemory::omEdited:
-      // an edit is only ever taken up as the edit of its own document
-      if (!MessageService::alarm(EditQuestion(m, name), QuestionMsg)) {
-        w.Clear();
-      } else if (w.Resume(m)) {
-        return TTakeUp::Resumed;
-      } else {
+    case TWorkMemory::omEdited: {
+      // an edit is only ever taken up as the edit of its own document; one
+      // whose document was changed elsewhere since would replace that change,
+      // so neither that nor dropping the edit is what a hurried Enter does
+      const bool takeUp = m.ChangedSince ? MessageService::askDestructive(EditQuestion(m, name))
+                                         : MessageService::alarm(EditQuestion(m, name), QuestionMsg);
+      if (takeUp) {
+        if (w.Resume(m)) return TAnswer::Resumed;
         TWorkMemory gone = m;
         gone.Origin = TWorkMemory::omGone;
-        return TakeUp(gone, w);
+        return ask(gone, w);
       }
+      if (m.ChangedSince && !MessageService::askDestructive(DropEditQuestion(m, name))) return TAnswer::Kept;
       break;
+    }
     case TWorkMemory::omElsewhere:
       // completed only where they belong: kept unless the user drops them
-      if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TTakeUp::Kept;
-      w.Clear();
+      if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TAnswer::Kept;
       break;
   }
+  w.Clear();
+  return TAnswer::Dropped;
+}
+
+}  // namespace
+
+TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w) {
+  switch (ask(m, w)) {
+    case TAnswer::Resumed: return TTakeUp::Resumed;
+    case TAnswer::Kept: return TTakeUp::Kept;
+    case TAnswer::Nothing:
+    case TAnswer::Keep:
+    case TAnswer::Dropped: break;
+  }
   return TTakeUp::Start;
+}
+
+TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w) {
+  switch (ask(m, w)) {
+    case TAnswer::Resumed: return TTakeUp::Resumed;
+    case TAnswer::Kept: return TTakeUp::Kept;
+    // completing them is what the user chose: the window opens on them
+    case TAnswer::Keep: return TTakeUp::Start;
+    case TAnswer::Nothing:
+    case TAnswer::Dropped: break;
+  }
+  return TTakeUp::Load;
 }
 
 }  // namespace WorkMemory

@@ -27,18 +27,24 @@ struct TWorkMemory {
   TOrigin Origin = omEmpty;
   qint64 DocID = 0;     // the saved document (0: a new one)
   qint64 DocNum = 0;    // its number now (as loaded when it is gone)
-  qint64 YearCode = 0;  // its year, for an edit; 0 otherwise
+  qint64 YearCode = 0;  // its year, for an edit; a new document's of another year; 0 otherwise
   QString YearName;
   QString DocScope;     // the place the lines belong to (a title, a receipt's kind)
   bool ChangedSince = false;  // changed elsewhere after it was loaded
+  QString Header;             // what a new document's header held (JSON), as noted
 
   // kind: the prefix of the document kind's server functions ("acc", "sal",
   // "pm"); tables: the window's work tables, bracketed; scope: the place of
   // the new document the window opens.
   static TWorkMemory Read(TADOConnection& conn, const QString& kind, const QStringList& tables,
                           const QString& yearCode, const QString& scope);
-  // From now on the tables hold a new document of scope (its lines, if any).
-  static void StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope);
+  // From now on the tables hold a new document of scope typed in the year
+  // (its lines, if any): they are offered only there.
+  static void StartNew(TADOConnection& conn, const QStringList& tables, const QString& scope,
+                       const QString& yearCode);
+  // What the header of the new document the tables hold says now (JSON: a
+  // receipt's party), so its lines come back with it after an abnormal end.
+  static void NoteHeader(TADOConnection& conn, const QStringList& tables, const QString& header);
   // Empties the tables and forgets what they held.
   static void Clear(TADOConnection& conn, const QStringList& tables);
 };
@@ -61,12 +67,24 @@ enum class TTakeUp {
   Start,    // a new document starts (on the lines kept, or on empty tables)
   Resumed,  // the edit of a saved document was taken up
   Kept,     // the lines stay for their place; the window does not open
+  Load,     // the saved document asked for is loaded: nothing of the user's is left in the tables
 };
-// Asks what the lines call for and does what the answer says.
+// A new document opens: asks what the lines call for and does what the answer
+// says (Start, Resumed or Kept).
 TTakeUp TakeUp(const TWorkMemory& m, const TWorkWindow& w);
+// Any other way into the window (a list, a search, a card, a report's row,
+// another document's voucher or invoice) is about to load a saved document
+// into the tables: the same questions in the same words first, opening on the
+// answer that loses nothing. Load once the tables hold nothing of the user's;
+// Start when the user completes a new document's lines (the window opens on
+// them, not on the document asked for); Resumed, Kept as at a new document.
+TTakeUp TakeUpBeforeLoad(const TWorkMemory& m, const TWorkWindow& w);
 
 // The questions, by what the lines are.
 QString EditQuestion(const TWorkMemory& m, const QString& docName);
+// Asked when the edit of a document changed elsewhere is not taken up: "No"
+// keeps it (the window does not open).
+QString DropEditQuestion(const TWorkMemory& m, const QString& docName);
 QString GoneQuestion(const TWorkMemory& m, const QString& docName);
 QString ElsewhereQuestion(const TWorkMemory& m, const QString& docName, const QString& workingYear);
 }  // namespace WorkMemory

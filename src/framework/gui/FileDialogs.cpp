@@ -1,6 +1,10 @@
 #include "gui/FileDialogs.h"
 
 #include <QDateTime>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -22,8 +26,14 @@ constexpr char16_t kLRM = 0x200E;
 // QFileSystemModel's columns: name, size, type, date modified.
 class TPersianFileModel : public QIdentityProxyModel {
  public:
-  using QIdentityProxyModel::QIdentityProxyModel;
+  explicit TPersianFileModel(QWidget* owner) : QIdentityProxyModel(owner), m_owner(owner) {}
   QVariant data(const QModelIndex& index, int role) const override {
+    // the size, kind and date columns as wide as their texts and a margin
+    // each side: a text that fills its column to the edge reads as cut
+    if (role == Qt::SizeHintRole && index.isValid() && index.column() >= 1 && m_owner) {
+      const QFontMetrics fm(m_owner->font());
+      return QSize(fm.horizontalAdvance(data(index, Qt::DisplayRole).toString()) + 2 * kCellMargin, -1);
+    }
     if (role == Qt::DisplayRole && index.isValid()) {
       const auto* fs = qobject_cast<const QFileSystemModel*>(sourceModel());
       const QModelIndex src = mapToSource(index);
@@ -37,6 +47,16 @@ class TPersianFileModel : public QIdentityProxyModel {
     }
     return QIdentityProxyModel::data(index, role);
   }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role == Qt::SizeHintRole && o == Qt::Horizontal && section >= 1 && m_owner) {
+      const QFontMetrics fm(m_owner->font());
+      // the title, its sort arrow and a margin each side
+      return QSize(fm.horizontalAdvance(headerData(section, o, Qt::DisplayRole).toString()) + 2 * kCellMargin + 16, -1);
+    }
+    return QIdentityProxyModel::headerData(section, o, role);
+  }
+
+  static constexpr int kCellMargin = 10;
 
   static QString SizeText(qint64 bytes) {
     static const char16_t* const units[] = {u"کیلوبایت", u"مگابایت", u"گیگابایت", u"ترابایت"};
@@ -58,6 +78,47 @@ class TPersianFileModel : public QIdentityProxyModel {
         .arg(day, 2, 10, QLatin1Char('0'))
         .arg(when.time().toString(QStringLiteral("HH:mm")));
   }
+
+ private:
+  QPointer<QWidget> m_owner;
+};
+
+// The dialog's buttons show their words alone: no icon the desktop's style
+// adds beside them (it crowds the word out of a narrow button), and no letter
+// underlined apart from its word (drawn apart, it breaks the joined letters).
+// Watched on the button box, as the dialog makes its buttons again when its
+// mode changes and renames them as the choice changes.
+class TPlainButtons : public QObject {
+ public:
+  explicit TPlainButtons(QDialogButtonBox* box) : QObject(box), m_box(box) {
+    box->installEventFilter(this);
+    tidy();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == m_box && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::ChildAdded ||
+                       e->type() == QEvent::Show || e->type() == QEvent::Polish))
+      tidy();
+    return false;
+  }
+
+ private:
+  void tidy() {
+    for (QPushButton* b : m_box->findChildren<QPushButton*>()) {
+      if (!b->icon().isNull()) b->setIcon(QIcon());
+      const QString t = b->text();
+      if (!t.contains(QLatin1Char('&'))) continue;
+      // "&&" is an ampersand of the text; any other "&" only marks a letter
+      QString plain;
+      for (int i = 0; i < t.size(); ++i) {
+        if (t.at(i) != QLatin1Char('&')) plain += t.at(i);
+        else if (i + 1 < t.size() && t.at(i + 1) == QLatin1Char('&')) plain += t.at(++i);
+      }
+      b->setText(plain);
+    }
+  }
+  QDialogButtonBox* m_box;
 };
 
 // Where a dialog opens: a folder or file given with its folder as given; none,
@@ -118,10 +179,15 @@ void prepare(QFileDialog& dialog, const QString& filter) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setLayoutDirection(Qt::RightToLeft);
   dialog.setProxyModel(makePersianModel(&dialog));
-  // the size, kind and date columns as wide as their texts
-  if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+  // the size, kind and date columns as wide as their texts, the name in what
+  // is left: every column inside the list, none run past its edge
+  if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c <= 3; ++c) tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
   if (!filter.isEmpty()) dialog.setNameFilter(readableFilter(filter));
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) new TPlainButtons(buttons);
   // The labels without an underlined letter (drawn apart, it breaks the
   // word's joined letters) and tall and wide enough for their whole text.
   const struct {

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QWindow>
 #include <QShortcut>
 #include <QStyle>
 #include <QPointer>
@@ -242,18 +243,162 @@ void TfrmAlarm::keyPressEvent(QKeyEvent* e) {
                        e->text().at(0).isPrint() && !e->text().at(0).isSpace() &&
                        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (!typesOn) return QDialog::keyPressEvent(e);
-  TypedAhead << TypedKey{e->key(), e->modifiers(), e->text()};
+  TypedAhead << TypedKey{e->key(), e->modifiers(), e->text(), false};
   e->accept();
 }
 
-void TfrmAlarm::HandOn(const QList<TypedKey>& keys, QWidget* window) {
-  if (keys.isEmpty()) return;
-  QPointer<QWidget> under(window);
-  QTimer::singleShot(0, qApp, [keys, under] {
-    for (const TypedKey& k : keys) {
+namespace {
+
+// Typing, as opposed to a command: a character, Enter or Backspace, without
+// Ctrl, Alt or Meta.
+bool isTyping(const QKeyEvent* k) {
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace: return true;
+    default: break;
+  }
+  return !k->text().isEmpty() && k->text().at(0).isPrint();
+}
+
+bool isInput(QEvent::Type t) {
+  switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close: return true;
+    default: return false;
+  }
+}
+
+// While the box stands, the other windows of the program take no input: a
+// click, a command key, a close asked by the desktop go nowhere, and what is
+// typed there is kept for the box the user typed it for. The box does not let
+// the toolkit block those windows itself: a window it blocks drops the keys
+// typed into it, and until the desktop hands the box the focus (and before
+// the program, busy with what raised the box, got to them) the keys typed on
+// are addressed to the window below.
+class BelowKeeper : public QObject {
+ public:
+  explicit BelowKeeper(TfrmAlarm* box) : m_box(box) {
+    qApp->installEventFilter(this);
+    // the desktop gave the focus to a window below: back to the box, as it
+    // does for a modal window
+    m_focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+      if (w && m_box->isVisible() && w != m_box->windowHandle() && QGuiApplication::modalWindow() == m_box->windowHandle())
+        m_box->activateWindow();
+    });
+  }
+  ~BelowKeeper() override {
+    QObject::disconnect(m_focus);
+    qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!isInput(e->type())) return false;
+    const bool answered = !m_box->isVisible();
+    QWindow* boxWindow = m_box->windowHandle();
+    // a window shown over the box takes its input as usual
+    if (!answered && QGuiApplication::modalWindow() != boxWindow) return false;
+    if (e->type() == QEvent::Shortcut) {
+      // a command of a window below does nothing while the box stands
+      if (answered) return false;
+      for (QObject* p = o; p; p = p->parent())
+        if (p == m_box) return false;
+      return true;
+    }
+    // the input of the program's windows reaches them through their window
+    // first: it is judged there
+    auto* w = qobject_cast<QWindow*>(o);
+    if (!w || (w == boxWindow && !answered)) return false;
+    switch (e->type()) {
+      case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (isTyping(k)) m_box->TypedAhead << TfrmAlarm::TypedKey{k->key(), k->modifiers(), k->text(), answered};
+        return true;
+      }
+      case QEvent::ShortcutOverride:
+        // taken here, so no shortcut of the window acts: the key comes as a key
+        e->accept();
+        return true;
+      case QEvent::KeyRelease:
+        return true;
+      default:
+        break;
+    }
+    // once answered, the windows take their clicks again; only keys wait for
+    // the caller to move on
+    if (answered) return false;
+    if (e->type() == QEvent::MouseButtonPress) {
+      m_box->raise();
+      m_box->activateWindow();
+    }
+    if (e->type() == QEvent::Close) e->ignore();
+    return true;
+  }
+
+ private:
+  TfrmAlarm* m_box;
+  QMetaObject::Connection m_focus;
+};
+
+const char* const kDocumentProperty = "kelvaroTypedDocument";
+
+}  // namespace
+
+int TfrmAlarm::exec() {
+  // modal to nothing but itself: the windows below keep their keys, which
+  // the keeper takes while the box stands
+  setWindowModality(Qt::WindowModal);
+  BelowKeeper keeper(this);
+  return QDialog::exec();
+}
+
+void TfrmAlarm::DocumentStarts(QWidget* window) {
+  if (!window) return;
+  QWidget* top = window->window();
+  top->setProperty(kDocumentProperty, top->property(kDocumentProperty).toULongLong() + 1);
+}
+
+quint64 TfrmAlarm::DocumentOf(const QWidget* window) {
+  return window ? window->window()->property(kDocumentProperty).toULongLong() : 0;
+}
+
+void TfrmAlarm::HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window, quint64 document) {
+  const bool notice = kind == InfoMsg || kind == WarrningMsg;
+  QList<TypedKey> go;
+  for (const TypedKey& k : keys)
+    if (notice || k.afterAnswer) go << k;
+  if (go.isEmpty() || !window) return;
+  QPointer<QWidget> under(window->window());
+  QTimer::singleShot(0, qApp, [go, under, document] {
+    // the window went, or holds another document now: the keys were typed for
+    // no box there
+    if (!under || !under->isVisible() || DocumentOf(under) != document) return;
+    for (const TypedKey& k : go) {
       // asked for each key: one may move the focus on (a full part of a date)
       QWidget* w = QApplication::focusWidget();
-      if (!w && under) w = under->focusWidget();
+      if (w && w->window() != under) return;
+      if (!w) w = under->focusWidget();
       if (!w) return;
       QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
       QApplication::sendEvent(w, &press);
@@ -302,10 +447,12 @@ bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocu
     // no owner; freed also when showing it raises
     std::unique_ptr<TfrmAlarm> frm(new TfrmAlarm(nullptr));
     frm->SetMessage(text, kind, cancelFocus);
-    QWidget* under = QApplication::activeWindow();
+    QPointer<QWidget> under = QApplication::activeWindow();
+    if (!under && QApplication::focusWidget()) under = QApplication::focusWidget()->window();
+    const quint64 document = TfrmAlarm::DocumentOf(under);
     frm->exec();
     result = frm->bConfrim;
-    TfrmAlarm::HandOn(frm->TypedAhead, under);
+    TfrmAlarm::HandOn(frm->TypedAhead, kind, under, document);
   });
   return result;
 }

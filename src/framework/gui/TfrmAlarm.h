@@ -34,17 +34,34 @@ class TfrmAlarm : public QDialog {
 
   static QString CaptionOf(TAlarmKind kind);
 
-  // A key typed while an information or a warning stands that is no answer of
-  // the box (a letter or a digit: the user typing on): kept, not dropped.
+  // A key typed while the box stands that is no answer of it: a letter or a
+  // digit typed at an information or a warning (the user typing on), any
+  // typing that reached the window below before the box had the focus, and
+  // what is typed after the answer before the caller has moved on. Kept, in
+  // the order typed, instead of dropped.
   struct TypedKey {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
+    bool afterAnswer = false;
   };
   QList<TypedKey> TypedAhead;
-  // Hands the kept keys to the box that has the focus once the caller, back from
-  // the box, has moved on (the next cell of a row, say), so nothing typed is lost.
-  static void HandOn(const QList<TypedKey>& keys, QWidget* window);
+  // Hands the kept keys on once the caller, back from the box, has moved on
+  // (the next cell of a row, say): to the box that has the focus in `window`,
+  // the window the box stood over, while it holds the same document. What was
+  // typed before or at an error or a question goes nowhere: it was refused, or
+  // the answer was awaited.
+  static void HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window, quint64 document);
+
+  // A window that shows one document after another says when it starts
+  // another one (a new one, or one loaded): keys typed in one document never
+  // reach the next.
+  static void DocumentStarts(QWidget* window);
+  static quint64 DocumentOf(const QWidget* window);
+
+  // Shown modally; the windows below are kept from acting while the box
+  // stands (see exec in the source) and their keys kept.
+  int exec() override;
 
  protected:
   void showEvent(QShowEvent* e) override;

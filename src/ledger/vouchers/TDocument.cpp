@@ -21,6 +21,7 @@
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+#include "gui/TfrmAlarm.h"
 #include "lookups/TMainMethods.h"
 #include "security/TSecurity.h"
 #include "vouchers/TDocLinesModel.h"
@@ -95,30 +96,20 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
       return;
     }
   } else {
-    Fill_Document(DocNum);
-    const QStringList want = {sSelArticle_K, sSelArticle_M, sSelArticle_T1, sSelArticle_T2, sSelArticle_BED,
-                              sSelArticle_BES};
-    bool any = false;
-    for (const QString& s : want) any = any || !s.isEmpty();
-    if (any) {
-      const QStringList fields = {"Kol", "Moeen", "FirstTaf", "SecondTaf", "Bed", "Bes"};
-      for (int r = 0; r < m_lines->rowCount(); ++r) {
-        bool same = true;
-        for (int i = 0; i < fields.size() && same; ++i) {
-          const QString have = m_lines->Field(r, fields[i]).toString();
-          if (i >= 4) {
-            Money a, b;
-            same = Money::tryParse(have.isEmpty() ? "0" : have, &a) &&
-                   Money::tryParse(want[i].isEmpty() ? "0" : want[i], &b) && a == b;
-          } else {
-            same = have == want[i];
-          }
-        }
-        if (same) {
-          frmDoc_Detail->SelectRow(r);
-          break;
-        }
-      }
+    // a list, a search, a card, a report's row or an invoice: asked first, as a new voucher asks
+    switch (WorkMemory::TakeUpBeforeLoad(readMemory(), workWindow())) {
+      case WorkMemory::TTakeUp::Kept:
+        delete frmDoc_Detail.data();
+        return;
+      case WorkMemory::TTakeUp::Resumed:
+        break;
+      case WorkMemory::TTakeUp::Start:
+        startNew();
+        break;
+      case WorkMemory::TTakeUp::Load:
+        Fill_Document(DocNum);
+        selectArticle();
+        break;
     }
   }
   frmDoc_Detail->HeaderToWidgets();
@@ -129,33 +120,73 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingDocumentForm = true;
 }
 
+void TDocument::selectArticle() {
+  const QStringList want = {sSelArticle_K, sSelArticle_M, sSelArticle_T1, sSelArticle_T2, sSelArticle_BED,
+                            sSelArticle_BES};
+  bool any = false;
+  for (const QString& s : want) any = any || !s.isEmpty();
+  if (any) {
+    const QStringList fields = {"Kol", "Moeen", "FirstTaf", "SecondTaf", "Bed", "Bes"};
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+      bool same = true;
+      for (int i = 0; i < fields.size() && same; ++i) {
+        const QString have = m_lines->Field(r, fields[i]).toString();
+        if (i >= 4) {
+          Money a, b;
+          same = Money::tryParse(have.isEmpty() ? "0" : have, &a) &&
+                 Money::tryParse(want[i].isEmpty() ? "0" : want[i], &b) && a == b;
+        } else {
+          same = have == want[i];
+        }
+      }
+      if (same) {
+        frmDoc_Detail->SelectRow(r);
+        break;
+      }
+    }
+  }
+}
+
 bool TDocument::NewDocument(bool bResetTemp) {
-  DocMode = dInsertMode;
-  Header.sNumber = GETMAX_SanadNum();
-  m_proposedNumber = Header.sNumber;
   if (bResetTemp) {
     Clear_DocMemory();
   } else {
-    TWorkWindow w;
-    w.DocName = [](const QString&) { return QStringLiteral("سند"); };
-    w.YearCode = dm().sFinancialYear_Code;
-    w.NewQuestion = QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
-    w.Clear = [this] { Clear_DocMemory(); };
-    w.Resume = [this](const TWorkMemory& m) { return Resume_Document(m); };
-    switch (WorkMemory::TakeUp(
-        TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("acc"), {m_tempTable}, w.YearCode, w.Scope), w)) {
+    switch (WorkMemory::TakeUp(readMemory(), workWindow())) {
       case WorkMemory::TTakeUp::Resumed: return true;
       case WorkMemory::TTakeUp::Kept: return false;
-      case WorkMemory::TTakeUp::Start: break;
+      case WorkMemory::TTakeUp::Start:
+      case WorkMemory::TTakeUp::Load: break;
     }
   }
+  startNew();
+  return true;
+}
+
+void TDocument::startNew() {
+  DocMode = dInsertMode;
+  Header.sNumber = GETMAX_SanadNum();
+  m_proposedNumber = Header.sNumber;
   // whatever lines stay are the new voucher's
-  TWorkMemory::StartNew(dm().MainADOConnection, {m_tempTable}, QString());
+  TWorkMemory::StartNew(dm().MainADOConnection, {m_tempTable}, QString(), dm().sFinancialYear_Code);
   m_lines->Requery();
   m_lines->bChanged = false;
   CALC_SUM_BedBes();
   ClearDocumentForm();
-  return true;
+}
+
+TWorkMemory TDocument::readMemory() {
+  return TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("acc"), {m_tempTable}, dm().sFinancialYear_Code,
+                           QString());
+}
+
+TWorkWindow TDocument::workWindow() {
+  TWorkWindow w;
+  w.DocName = [](const QString&) { return QStringLiteral("سند"); };
+  w.YearCode = dm().sFinancialYear_Code;
+  w.NewQuestion = QStringLiteral("یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟");
+  w.Clear = [this] { Clear_DocMemory(); };
+  w.Resume = [this](const TWorkMemory& m) { return Resume_Document(m); };
+  return w;
 }
 
 bool TDocument::Resume_Document(const TWorkMemory& memory) {
@@ -181,6 +212,8 @@ void TDocument::Clear_DocMemory() {
 }
 
 void TDocument::ClearDocumentForm() {
+  // keys typed at a message over the voucher before never reach this one
+  TfrmAlarm::DocumentStarts(frmDoc_Detail);
   sSanadID.clear();
   sFactorID.clear();
   Header.bNumberEnabled = true;
@@ -207,7 +240,7 @@ void TDocument::MakeDocument_Editable(bool bEditable) {
   emit editableChanged(bEditable);
 }
 
-void TDocument::Fill_Document(const QString& sSN) {
+void TDocument::Fill_Document(const QString& sSN, bool bDropUnsaved) {
   TADOQuery q;
   bool ok = false;
   const qlonglong sn = sSN.trimmed().toLongLong(&ok);
@@ -218,6 +251,7 @@ void TDocument::Fill_Document(const QString& sSN) {
   if (ok && !q.IsEmpty()) {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_ACC_FillDocument"));
     call.Arg("SN", sn, "bigint").Arg("iYearCode", dm().sFinancialYear_Code, "bigint").Arg("TEMPDocTable", m_tempTable);
+    if (bDropUnsaved) call.Arg("bDropUnsaved", true, "boolean");
     call.Exec();
     loadHeader(q);
     m_lines->Requery();
@@ -226,6 +260,8 @@ void TDocument::Fill_Document(const QString& sSN) {
     MakeDocument_Editable(false);
   } else {
     Header.sNumber = sSN;
+    // a number without a voucher: what the table holds is the new voucher's
+    TWorkMemory::StartNew(dm().MainADOConnection, {m_tempTable}, QString(), dm().sFinancialYear_Code);
     ClearDocumentForm();
   }
   Header.bNumberEnabled = false;
@@ -233,6 +269,7 @@ void TDocument::Fill_Document(const QString& sSN) {
 }
 
 void TDocument::loadHeader(const TADOQuery& q) {
+  TfrmAlarm::DocumentStarts(frmDoc_Detail);
   DocMode = dEditMode;
   sSanadID = q.FieldByName("SanadID").AsString();
   sFactorID = q.FieldByName("FactorID").AsString();

@@ -11,6 +11,7 @@ class TDMMain;
 class TDocLinesModel;
 class TfrmDocument_Detail;
 struct TWorkMemory;
+struct TWorkWindow;
 
 enum TDocMod { dInsertMode = 0, dEditMode };
 enum TViewDocMode { vViewMode = 0, vEditableMode };
@@ -64,7 +65,10 @@ class TDocument : public QObject {
   void Clear_DocMemory();
   void ClearDocumentForm();
   void MakeDocument_Editable(bool bEditable);
-  void Fill_Document(const QString& sSN);
+  // Loads voucher sSN of the working year (a number without one: a new voucher
+  // carrying it, on the lines kept). The server refuses to load over lines the
+  // user typed and did not save unless bDropUnsaved says the user dropped them.
+  void Fill_Document(const QString& sSN, bool bDropUnsaved = false);
   // True only when the server stored the voucher. A new voucher saved under the
   // number the program proposed takes the year's next number when another
   // computer took that one meanwhile (the message names it); a number the user
@@ -126,6 +130,13 @@ class TDocument : public QObject {
   QString userID() const;
   // The header of a saved voucher (a row of tbl_Document_Header) into the controller.
   void loadHeader(const TADOQuery& q);
+  // A new voucher on what the scratch table holds (kept or empty).
+  void startNew();
+  // What the scratch table holds, and how this window asks about it.
+  TWorkMemory readMemory();
+  TWorkWindow workWindow();
+  // The grid on the line of the six sSelArticle_ values.
+  void selectArticle();
   // Takes up the unsaved edit of a saved voucher that the scratch table kept:
   // that voucher, editable, with those lines. False when it is gone meanwhile.
   bool Resume_Document(const TWorkMemory& memory);

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "LedgerLauncher.h"
 #include "controls/TextLengthGuard.h"
-#include "gui/TGUI.h"
 #include "settings/TComment.h"
 #include "vouchers/TDocLinesModel.h"
 #include "vouchers/TDocument.h"
@@ -76,9 +76,27 @@ void TfrmARCComment::PgDn() {
   edComment->setText(m_lines->Line(m_row).Comment);
 }
 
+QPoint TfrmARCComment::SearchPlace(const QRect& dialogFrame, const QRect& box, const QSize& search,
+                                   const QRect& screen) {
+  const int w = search.width(), h = search.height();
+  const int right = qBound(screen.left(), box.right() + 1 - w, qMax(screen.left(), screen.right() + 1 - w));
+  if (dialogFrame.bottom() + h <= screen.bottom()) return {right, dialogFrame.bottom() + 1};
+  if (dialogFrame.top() - h >= screen.top()) return {right, dialogFrame.top() - h};
+  const int top = qBound(screen.top(), box.top(), qMax(screen.top(), screen.bottom() + 1 - h));
+  if (dialogFrame.left() - w >= screen.left()) return {dialogFrame.left() - w, top};
+  if (dialogFrame.right() + w <= screen.right()) return {dialogFrame.right() + 1, top};
+  // a screen too small to leave the dialog clear: under the box, as every lookup opens
+  return {right, box.bottom() + 1};
+}
+
 void TfrmARCComment::SearchComment() {
   TfrmSearchComment search(this);
-  TGUI::ShowSearchForm(&search, edComment);
+  // the lookup is a box without a frame: its size is all it covers
+  QScreen* scr = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect area = scr ? scr->availableGeometry() : QRect(0, 0, 1024, 768);
+  search.move(SearchPlace(frameGeometry(), QRect(edComment->mapToGlobal(QPoint(0, 0)), edComment->size()),
+                          search.size(), area));
+  search.exec();
   if (search.bResult) edComment->setText(search.ADOQList.FieldByName(QStringLiteral("Comment")).AsString());
   edComment->setFocus();
 }

@@ -21,8 +21,12 @@ class TfrmARCComment : public TfrmBaseDialog {
   bool bFirstPressPgUP = false;
   void PgUp();
   void PgDn();
-  // The standard-comment lookup below the box; a choice goes into the box.
+  // The standard-comment lookup beside the dialog; a choice goes into the box.
   void SearchComment();
+  // Where the lookup of size `search` opens: its right edge on the box's,
+  // under the dialog's frame, or over it when the screen has no room below,
+  // or beside it; never over the dialog's box and buttons.
+  static QPoint SearchPlace(const QRect& dialogFrame, const QRect& box, const QSize& search, const QRect& screen);
   // The standard comments list; the dialog stays open behind it.
   void DefineComments();
 

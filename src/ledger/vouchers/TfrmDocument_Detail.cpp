@@ -869,7 +869,8 @@ void TfrmDocument_Detail::NumberBoxExit() {
     applyWidgetsToHeader();
     return;
   }
-  m_doc->Fill_Document(n);
+  // asked above: what the lines held goes only as the user said
+  m_doc->Fill_Document(n, true);
 }
 
 void TfrmDocument_Detail::AddLine() {

@@ -25,6 +25,7 @@
 #include "forms/WorkMemory.h"
 #include "gui/MessageService.h"
 #include "gui/TGUI.h"
+#include "gui/TfrmAlarm.h"
 #include "invoice/TfrmNewMoshtaryInFactor.h"
 #include "invoice/TfrmPriceHistoInFactors.h"
 #include "invoice/TfrmSaveSuccessFullFactor.h"
@@ -125,7 +126,20 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
       return;
     }
   } else {
-    Fill_Factor(FactorNum);
+    // a list, a card, a report's row or a voucher: asked first, as a new invoice asks
+    switch (WorkMemory::TakeUpBeforeLoad(readMemory(), workWindow())) {
+      case WorkMemory::TTakeUp::Kept:
+        delete frmFactor.data();
+        return;
+      case WorkMemory::TTakeUp::Resumed:
+        break;
+      case WorkMemory::TTakeUp::Start:
+        startNew();
+        break;
+      case WorkMemory::TTakeUp::Load:
+        Fill_Factor(FactorNum);
+        break;
+    }
   }
   if (!show) return;
   if (bShowmodal) {
@@ -322,37 +336,38 @@ void TFactors::Clear_FactorMemory() {
   m_dirty = false;
 }
 
-bool TFactors::HasUnsavedRows() const { return m_dirty && m_rows->rowCount() > 0; }
+bool TFactors::HasUnsavedRows() const {
+  // an edit that took every row out is unsaved too
+  return m_dirty && (FactorDataMode == fEditMode || m_rows->rowCount() > 0);
+}
 
 void TFactors::MarkSaved() { m_dirty = false; }
 
 bool TFactors::NewFactor(bool bResetTemp) {
+  if (bResetTemp) {
+    Clear_FactorMemory();
+  } else {
+    switch (WorkMemory::TakeUp(readMemory(), workWindow())) {
+      case WorkMemory::TTakeUp::Resumed: return true;
+      case WorkMemory::TTakeUp::Kept: return false;
+      case WorkMemory::TTakeUp::Start:
+      case WorkMemory::TTakeUp::Load: break;
+    }
+  }
+  startNew();
+  return true;
+}
+
+void TFactors::startNew() {
   FactorDataMode = fInsertMode;
   sFactorID.clear();
   TADOQuery q;
   dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FUN_GETMAX_FactorNum(:y::bigint, :t::bigint) AS FN"),
                                dm().MainADOConnection, {{"y", dm().sFinancialYear_Code}, {"t", FactorTitleCode}});
   const QString proposed = q.FieldByName("FN").AsString();
-  const QString scope = QString::number(FactorTitleCode);
-  if (bResetTemp) {
-    Clear_FactorMemory();
-  } else {
-    TWorkWindow w;
-    w.DocName = [this](const QString& title) { return TitleName(title); };
-    w.Scope = scope;
-    w.YearCode = dm().sFinancialYear_Code;
-    w.NewQuestion = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
-    w.Clear = [this] { Clear_FactorMemory(); };
-    w.Resume = [this](const TWorkMemory& m) { return Resume_Factor(m); };
-    switch (WorkMemory::TakeUp(
-        TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("sal"), WorkTables(), w.YearCode, scope), w)) {
-      case WorkMemory::TTakeUp::Resumed: return true;
-      case WorkMemory::TTakeUp::Kept: return false;
-      case WorkMemory::TTakeUp::Start: break;
-    }
-  }
   // whatever rows stay are the new invoice's
-  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), scope);
+  TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), QString::number(FactorTitleCode),
+                        dm().sFinancialYear_Code);
   m_loading = true;
   m_rows->Requery();
   m_loading = false;
@@ -363,7 +378,22 @@ bool TFactors::NewFactor(bool bResetTemp) {
     frmFactor->edFactor_Num->setText(proposed);
     frmFactor->MarkHeaderFilled();
   }
-  return true;
+}
+
+TWorkMemory TFactors::readMemory() {
+  return TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("sal"), WorkTables(), dm().sFinancialYear_Code,
+                           QString::number(FactorTitleCode));
+}
+
+TWorkWindow TFactors::workWindow() {
+  TWorkWindow w;
+  w.DocName = [this](const QString& title) { return TitleName(title); };
+  w.Scope = QString::number(FactorTitleCode);
+  w.YearCode = dm().sFinancialYear_Code;
+  w.NewQuestion = QStringLiteral("یک فاکتور ذخیره نشده در  حافظه است ، آن را تکمیل می کنید ؟");
+  w.Clear = [this] { Clear_FactorMemory(); };
+  w.Resume = [this](const TWorkMemory& m) { return Resume_Factor(m); };
+  return w;
 }
 
 QString TFactors::TitleName(const QString& titleCode) {
@@ -391,6 +421,8 @@ void TFactors::ClearFactorForm() {
   sPAYID.clear();
   TfrmFactor_Detail* f = frmFactor;
   if (!f) return;
+  // keys typed at a message over the invoice before never reach this one
+  TfrmAlarm::DocumentStarts(f);
   f->edFactor_Num->setEnabled(true);
   // today, or the working year's nearest day when the year is another one: a date the save accepts
   f->edFactor_Date->SetDateValue(DocumentDate::Nearest(today(), DocumentDate::Bounds(dm())));
@@ -406,6 +438,9 @@ void TFactors::ClearFactorForm() {
   f->edMoavdian->setText(QStringLiteral("آماده ارسال"));
   f->edMoavdian->setStyleSheet(QStringLiteral("color: #0080C0;"));
   f->lblTasvieh->clear();
+  m_kept.clear();
+  f->lblTaxPrint->clear();
+  f->lblTaxPrint->hide();
   f->actPasteRow->setEnabled(false);
   f->lstClipboard.clear();
   CALC_SUM_Factor();
@@ -421,10 +456,11 @@ void TFactors::setPartyBoxes(const QString& k, const QString& m, const QString& 
   f->RefreshHesab();
 }
 
-void TFactors::Fill_Factor(const QString& sFC_Num) { loadFactor(sFC_Num, false); }
+void TFactors::Fill_Factor(const QString& sFC_Num, bool bDropUnsaved) { loadFactor(sFC_Num, false, bDropUnsaved); }
 
-void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
+void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved) {
   TfrmFactor_Detail* f = frmFactor;
+  TfrmAlarm::DocumentStarts(f);
   bool ok = false;
   const qlonglong num = sFC_Num.trimmed().toLongLong(&ok);
   TADOQuery h;
@@ -435,9 +471,11 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
                                  dm().MainADOConnection,
                                  {{"n", num}, {"t", FactorTitleCode}, {"y", dm().sFinancialYear_Code}});
   if (!ok || h.IsEmpty()) {
-    // a number that does not exist: a new invoice that will carry it
+    // a number that does not exist: a new invoice that will carry it, with the rows kept
     FactorDataMode = fInsertMode;
     sFactorID.clear();
+    TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), QString::number(FactorTitleCode),
+                          dm().sFinancialYear_Code);
     ClearFactorForm();
     if (f) {
       f->edFactor_Num->setText(sFC_Num.trimmed());
@@ -449,6 +487,7 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
   }
   FactorDataMode = fEditMode;
   sFactorID = h.FieldByName("FactorID").AsString();
+  loadKeptPrint();
   if (!bKeepRows) {
     TServerCall call(dm().MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
     call.Arg("Factor_NUM", num, "bigint")
@@ -456,6 +495,7 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows) {
         .Arg("iYearCode", dm().sFinancialYear_Code, "bigint")
         .Arg("TEMPFactorTable", m_factorTable, "text")
         .Arg("TEMPDealer", m_dealerTable, "text");
+    if (bDropUnsaved) call.Arg("bDropUnsaved", true, "boolean");
     call.Exec();
   }
   m_loading = true;
@@ -567,6 +607,28 @@ void TFactors::CALC_SUM_Factor() {
   if (f) f->ShowTotals();
 }
 
+void TFactors::loadKeptPrint() {
+  m_kept.clear();
+  QString notice;
+  if (FactorKind == fkSale && !sFactorID.isEmpty()) {
+    TADOQuery q;
+    dm().MainADOFun.FillADOQuery(
+        q, QStringLiteral("SELECT GoodsCode, Tax, GoodsName FROM FUN_MOVADIAN_SaleGoodsKept(:f::bigint)"),
+        dm().MainADOConnection, {{"f", sFactorID.toLongLong()}});
+    for (q.First(); !q.Eof(); q.Next())
+      m_kept.insert(q.FieldByName("GoodsCode").AsString(),
+                    {Money::fromVariant(q.FieldByName("Tax").Value()), q.FieldByName("GoodsName").AsString()});
+    if (!m_kept.isEmpty()) {
+      dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT FUN_MOVADIAN_SalePrintNotice(:f::bigint) AS N"),
+                                   dm().MainADOConnection, {{"f", sFactorID.toLongLong()}});
+      notice = q.FieldByName("N").AsString();
+    }
+  }
+  if (!frmFactor) return;
+  frmFactor->lblTaxPrint->setText(notice);
+  frmFactor->lblTaxPrint->setVisible(!notice.isEmpty());
+}
+
 void TFactors::Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, const Money& cDiscont,
                              const Money& cTedad, Money& cTAX, Money& cOtherTAX) {
   cTAX = Money();
@@ -578,7 +640,9 @@ void TFactors::Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, con
                                dm().MainADOConnection, {{"c", sGoodsCode}});
   if (q.IsEmpty()) return;
   const Money after = (cPrice * cTedad).truncated() - cDiscont;
-  const Money tax = Money::fromVariant(q.FieldByName("TAX").Value());
+  // a sent sale's rows at the rate kept for the goods item, as its save reckons them
+  const auto kept = m_kept.constFind(sGoodsCode);
+  const Money tax = kept != m_kept.cend() ? kept->Rate : Money::fromVariant(q.FieldByName("TAX").Value());
   const Money levy = Money::fromVariant(q.FieldByName("Avarez").Value());
   cTAX = Money::mulDiv(tax, after, Money(100)).rounded(4);
   const Money cLevy = Money::mulDiv(levy, after, Money(100)).rounded(4);
@@ -608,6 +672,9 @@ void TFactors::Calc_Row(TFactorRow& r, unsigned changed) {
     // ("0" asks for the goods lookup)
     if (!found && Main_MethodsOBJ && !goods.isEmpty() && goods != QLatin1String("0"))
       throw EConvertError(QStringLiteral("کد کالا یافت نشد!"));
+    // a sent sale names an item as its packets do
+    const auto kept = m_kept.constFind(goods);
+    if (found && kept != m_kept.cend() && !kept->Name.isEmpty()) name = kept->Name;
     r.v[ffGoodsName] = found ? QVariant(name) : QVariant();
     r.v[ffGoodsUnit] = found ? QVariant(unit) : QVariant();
   }
@@ -699,6 +766,7 @@ bool TFactors::Validate_Factor_BeforSaving(const QString& sFactorDate) {
 bool TFactors::Save_Factor(TFactorSaveValues v) {
   m_rows->Requery();  // the checks and totals see what the table holds
   // every row's taxes as the title's rule gives them now, as the server works them out
+  loadKeptPrint();
   RecalcAllRowsTAX();
   CALC_SUM_Factor();
   if (!Validate_Factor_BeforSaving(v.sFactorDate)) return false;

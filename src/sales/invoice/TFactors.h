@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@ class TDMMain;
 class TFactorRowsModel;
 struct TFactorRow;
 struct TWorkMemory;
+struct TWorkWindow;
 class TfrmFactor_Detail;
 
 enum TFactorDataMode { fInsertMode = 0, fEditMode };
@@ -108,8 +110,10 @@ class TFactors : public QObject {
   bool NewFactor(bool bResetTemp);
   void ClearFactorForm();
   // Loads the invoice of that number, title and year; a missing number leaves
-  // a blank new invoice carrying that number.
-  void Fill_Factor(const QString& sFC_Num);
+  // a blank new invoice carrying that number (on the rows kept). The server
+  // refuses to load over rows the user typed and did not save unless
+  // bDropUnsaved says the user dropped them.
+  void Fill_Factor(const QString& sFC_Num, bool bDropUnsaved = false);
   void CALC_SUM_Factor();
   // Tax and other tax of one row; zero both when the tax switch is off.
   void Calc_TAXGoods(const QString& sGoodsCode, const Money& cPrice, const Money& cDiscont, const Money& cTedad,
@@ -175,6 +179,11 @@ class TFactors : public QObject {
 
   // Empties the work tables (goods and visitors).
   void Clear_FactorMemory();
+  // A new invoice on what the work tables hold (kept or empty), with the title's next number.
+  void startNew();
+  // What the work tables hold, and how this window asks about it.
+  TWorkMemory readMemory();
+  TWorkWindow workWindow();
   // Takes up the unsaved edit of a saved invoice that the work tables kept:
   // that invoice, editable, with those rows. False when it is gone meanwhile.
   bool Resume_Factor(const TWorkMemory& memory);
@@ -224,8 +233,18 @@ class TFactors : public QObject {
  private:
   QString userID() const;
   // Fill_Factor; bKeepRows: the work tables keep the rows they hold.
-  void loadFactor(const QString& sFC_Num, bool bKeepRows);
+  void loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved = false);
   void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
+  // What a sale sent to the tax authority keeps of each goods item, read
+  // once per load and save (FUN_MOVADIAN_SaleGoodsKept): the rows are
+  // reckoned and named with it, as the save and the packets do, and the
+  // window says what the catalogue changed since (FUN_MOVADIAN_SalePrintNotice).
+  struct TKeptGoods {
+    Money Rate;
+    QString Name;  // empty: only the rate is kept
+  };
+  void loadKeptPrint();
+  QHash<QString, TKeptGoods> m_kept;
   TDMMain* m_dm;
   QString m_factorTable, m_dealerTable;
   TFactorRowsModel* m_rows = nullptr;

@@ -368,6 +368,11 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
   DBGridFactor->horizontalHeader()->setSectionResizeMode(C::cGoodsName, QHeaderView::Stretch);
   DBGridFactor->installEventFilter(this);
   root->addWidget(DBGridFactor, 1);
+  lblTaxPrint = new QLabel(this);
+  lblTaxPrint->setWordWrap(true);
+  lblTaxPrint->setStyleSheet(QStringLiteral("QLabel { color: #C05800; }"));
+  lblTaxPrint->hide();
+  root->addWidget(lblTaxPrint);
   lblWaterMark = new QLabel(this);
   TGUI::MakeWaterMarkDBGRID(DBGridFactor, lblWaterMark, QString());
 
@@ -1360,7 +1365,8 @@ void TfrmFactor_Detail::NumberBoxExit() {
     edFactor_Num->setText(m_filledHeader.sFactor_Number);
     return;
   }
-  m_factor->Fill_Factor(n);
+  // asked above: what the rows held goes only as the user said
+  m_factor->Fill_Factor(n, true);
 }
 
 void TfrmFactor_Detail::AddRow() {

@@ -92,6 +92,9 @@ class TfrmFactor_Detail : public QDialog {
   QLineEdit* edSumTedad;
   QLineEdit* edMojody;
   QLabel* lblTasvieh;
+  // a sale sent to the tax authority whose goods or buyer the catalogue
+  // changed since: what it keeps, said under its rows
+  QLabel* lblTaxPrint;
   // users
   QLineEdit* edUserReg;
   QLineEdit* edUserEdit;

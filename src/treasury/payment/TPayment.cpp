@@ -1,6 +1,8 @@
 #include "payment/TPayment.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,20 +132,27 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   bool isNew = PayMode == pmInsert || isZero(sPayID);
   QString payID = sPayID.trimmed();
   bool resumed = false;
-  if (isNew) {
-    switch (takeUpMemory(payID)) {
-      case WorkMemory::TTakeUp::Kept:
-        // the lines stay for their own document: this one does not open
-        delete frmPay.data();
-        return false;
-      case WorkMemory::TTakeUp::Resumed:
-        isNew = false;
-        resumed = true;
-        PayMode = pmEdit;
-        break;
-      case WorkMemory::TTakeUp::Start:
-        break;
-    }
+  bool kept = false;   // lines left in the tables are taken up as this new document's
+  QString keptHeader;  // the header they were typed with
+  // a saved document opened from a list, a card, a report's row or an invoice
+  // is asked about first, as a new one is
+  switch (takeUpMemory(payID, !isNew, kept, keptHeader)) {
+    case WorkMemory::TTakeUp::Kept:
+      // the lines stay for their own document: this one does not open
+      delete frmPay.data();
+      return false;
+    case WorkMemory::TTakeUp::Resumed:
+      isNew = false;
+      resumed = true;
+      PayMode = pmEdit;
+      break;
+    case WorkMemory::TTakeUp::Start:
+      // the user completes the new document's lines instead
+      isNew = true;
+      PayMode = pmInsert;
+      break;
+    case WorkMemory::TTakeUp::Load:
+      break;
   }
   if (isNew) {
     f->sPayID = QStringLiteral("0");
@@ -162,6 +171,9 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
       f->edDiscont_Total->hide();
       f->lbDiscont->hide();
     }
+    // kept lines come back with the party they were typed for (a settlement
+    // opened as a saved one has no preset party)
+    if (kept && (SegmentKind != segFactor || isZero(sDefault_K))) takeUpParty(keptHeader);
     ChangeForminEditMode(true);
   } else {
     f->sPayID = payID;
@@ -174,6 +186,8 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   }
   SET_ADDOesQuery(StoredKind());
   Show_Tedad_OnTabSheet();
+  // lines taken up are shown where they are
+  if (resumed || (isNew && kept)) showTabOfLines();
   connect(f, &QDialog::finished, this, [this] { FormClosing(); });
   if (!show) return false;
   f->exec();
@@ -199,13 +213,18 @@ QString TPayment::DocName(const QString& scope) const {
   return name;
 }
 
-WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID) {
+WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID, bool beforeLoad, bool& kept, QString& keptHeader) {
   TWorkWindow w;
   w.DocName = [this](const QString& scope) { return DocName(scope); };
   w.Scope = WorkScope();
   w.YearCode = dm().sFinancialYear_Code;
-  // the lines of a new document are shown again as they are
-  w.Clear = [this] { Clear_Payment(); };
+  // asked as the invoice and the voucher ask: a stray line never joins another party's document unseen
+  w.NewQuestion = QStringLiteral("یک %1 ذخیره نشده در حافظه است ، آن را تکمیل می کنید ؟").arg(DocName(w.Scope));
+  bool cleared = false;
+  w.Clear = [this, &cleared] {
+    Clear_Payment();
+    cleared = true;
+  };
   w.Resume = [this, &payID](const TWorkMemory& m) {
     TADOQuery q;
     dm().MainADOFun.FillADOQuery(q, QStringLiteral("SELECT 1 FROM tbl_Payment_Header WHERE PayID = :id"),
@@ -214,11 +233,56 @@ WorkMemory::TTakeUp TPayment::takeUpMemory(QString& payID) {
     payID = QString::number(m.DocID);
     return true;
   };
-  const WorkMemory::TTakeUp r = WorkMemory::TakeUp(
-      TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("pm"), WorkTables(), w.YearCode, w.Scope), w);
-  // whatever lines stay are the new document's
-  if (r == WorkMemory::TTakeUp::Start) TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), w.Scope);
+  const TWorkMemory memory =
+      TWorkMemory::Read(dm().MainADOConnection, QStringLiteral("pm"), WorkTables(), w.YearCode, w.Scope);
+  const WorkMemory::TTakeUp r = beforeLoad ? WorkMemory::TakeUpBeforeLoad(memory, w) : WorkMemory::TakeUp(memory, w);
+  if (r == WorkMemory::TTakeUp::Start) {
+    // lines kept: the header they were typed with comes back with them
+    kept = !cleared && memory.Origin != TWorkMemory::omEmpty;
+    if (kept) keptHeader = memory.Header;
+    // whatever lines stay are the new document's
+    TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), w.Scope, dm().sFinancialYear_Code);
+  }
   return r;
+}
+
+void TPayment::takeUpParty(const QString& header) {
+  TfrmPayment_Detail* f = frmPay;
+  const QJsonObject party = QJsonDocument::fromJson(header.toUtf8()).object();
+  if (!f || party.isEmpty()) return;
+  f->edCustomer->SetKolCode(orZero(party.value(QStringLiteral("Kol")).toString()));
+  f->edCustomer->SetMoeenCode(orZero(party.value(QStringLiteral("Moeen")).toString()));
+  f->edCustomer->SetTaf1Code(orZero(party.value(QStringLiteral("Taf1")).toString()));
+  f->edCustomer->SetTaf2Code(orZero(party.value(QStringLiteral("Taf2")).toString()));
+  f->edHesbName->setText(methods().GetHesab_Name(f->edCustomer->KolCode(), f->edCustomer->MoeenCode(),
+                                                 f->edCustomer->Taf1Code(), f->edCustomer->Taf2Code()));
+  noteNewHeader();
+}
+
+void TPayment::noteNewHeader() {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f || !isZero(f->sPayID)) return;
+  const TTolvaneCoding* c = f->edCustomer;
+  const QJsonObject party{{QStringLiteral("Kol"), orZero(c->KolCode())},
+                          {QStringLiteral("Moeen"), orZero(c->MoeenCode())},
+                          {QStringLiteral("Taf1"), orZero(c->Taf1Code())},
+                          {QStringLiteral("Taf2"), orZero(c->Taf2Code())}};
+  TWorkMemory::NoteHeader(dm().MainADOConnection, WorkTables(),
+                          QString::fromUtf8(QJsonDocument(party).toJson(QJsonDocument::Compact)));
+}
+
+void TPayment::showTabOfLines() {
+  TfrmPayment_Detail* f = frmPay;
+  if (!f) return;
+  const std::pair<TADOQuery*, QWidget*> tabs[] = {{&ADOQCash, f->TabSheet_Cash},
+                                                  {&ADOQPOS, f->TabSheet_POS},
+                                                  {&ADOQCheck, f->TabSheet_Check},
+                                                  {&ADOQVagozary, f->TabSheet_CheckVagozary}};
+  for (const auto& [q, tab] : tabs)
+    if (q->Active() && !q->IsEmpty() && f->TabSheetMain->isTabVisible(f->TabSheetMain->indexOf(tab))) {
+      f->TabSheetMain->setCurrentWidget(tab);
+      return;
+    }
 }
 
 void TPayment::FillPeymant(const QString& sPayID) { loadPayment(sPayID, false); }
@@ -412,6 +476,7 @@ void TPayment::writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPay
         dm().TEMPADOConnection, p);
   }
   requery(q, keep);
+  noteNewHeader();
 }
 
 void TPayment::Cash(TOperationMode opMode) {
@@ -567,6 +632,7 @@ void TPayment::Check(TOperationMode opMode) {
           dm().TEMPADOConnection, p);
     }
     requery(ADOQCheck, checkID);
+    noteNewHeader();
   }
   Show_Tedad_OnTabSheet();
   Calc_Sum_AND_Mande();
@@ -578,6 +644,7 @@ void TPayment::Vagozry() {
   f->TabSheetMain->setCurrentWidget(f->TabSheet_CheckVagozary);
   if (ChooseSpentChecksHook) ChooseSpentChecksHook(*this);
   requery(ADOQVagozary, QString());
+  noteNewHeader();
   Show_Tedad_OnTabSheet();
   Calc_Sum_AND_Mande();
 }
@@ -617,16 +684,41 @@ void TPayment::Calc_Sum_AND_Mande() {
   f->edSUM_POS->setText(pos.format(kAmount));
   f->edSUM_Check->setText((checks + spent).format(kAmount));
   const Money discount = Money::parse(orZero(f->edDiscont_Total->Value()));
-  if (SegmentKind == segAlone)
-    currMoneyShouldPayRec = methods().GET_HesabMande(f->edCustomer->KolCode(), f->edCustomer->MoeenCode(),
-                                                     f->edCustomer->Taf1Code(), f->edCustomer->Taf2Code());
-  f->edStatus->setText(TMainMethods::Get_MandeType(currMoneyShouldPayRec));
-  FormStyle::setTextColor(f->edStatus, TMainMethods::Get_MandeColor(currMoneyShouldPayRec));
-  f->edMandeHesab->setText(currMoneyShouldPayRec.abs().format(kAmount));
+  Money books = currMoneyShouldPayRec;
+  // a saved document is in the party's balance already: its lines are taken
+  // off the balance without it, so the remaining is what the books will hold
+  if (SegmentKind == segAlone) PartyBalance(books, currMoneyShouldPayRec);
+  ShowBalance(books);
   if (PayKind == pkPardakht) currMoneyShouldPayRec = currMoneyShouldPayRec.abs();
   const Money total = cash + pos + checks + spent;
   f->edSUM_Daryaft->setText(total.format(kAmount));
   f->edFinalMande->setText((currMoneyShouldPayRec - total - discount).format(kAmount));
+}
+
+void TPayment::PartyBalance(Money& books, Money& due) {
+  TfrmPayment_Detail* f = frmPay;
+  TTolvaneCoding* c = f->edCustomer;
+  TADOQuery q;
+  dm().MainADOFun.FillADOQuery(
+      q,
+      QStringLiteral("SELECT Mande, Due FROM FUN_PM_PartyBalance(:y::bigint, :k::bigint, :m::bigint, :t1::bigint, "
+                     ":t2::bigint, :p::bigint)"),
+      dm().MainADOConnection,
+      {{QStringLiteral("y"), dm().sFinancialYear_Code},
+       {QStringLiteral("k"), code(c->KolCode())},
+       {QStringLiteral("m"), code(c->MoeenCode())},
+       {QStringLiteral("t1"), code(c->Taf1Code())},
+       {QStringLiteral("t2"), code(c->Taf2Code())},
+       {QStringLiteral("p"), code(f->sPayID)}});
+  books = Money::parse(orZero(q.FieldByName(QStringLiteral("Mande")).AsString()));
+  due = Money::parse(orZero(q.FieldByName(QStringLiteral("Due")).AsString()));
+}
+
+void TPayment::ShowBalance(const Money& books) {
+  TfrmPayment_Detail* f = frmPay;
+  f->edStatus->setText(TMainMethods::Get_MandeType(books));
+  FormStyle::setTextColor(f->edStatus, TMainMethods::Get_MandeColor(books));
+  f->edMandeHesab->setText(books.abs().format(kAmount));
 }
 
 void TPayment::Show_Tedad_OnTabSheet() {
@@ -729,6 +821,13 @@ bool TPayment::Save_Payment(const QString& sPayID) {
     return false;
   }
   f->bResult = true;
+  // said over the balance the books hold now; the sums and the remaining stay
+  // those of the document as saved (its lines have left the work tables)
+  if (SegmentKind == segAlone) {
+    Money books, due;
+    PartyBalance(books, due);
+    ShowBalance(books);
+  }
   MessageService::alarm(QStringLiteral("با موفقیت ثبت شد"), InfoMsg);
   f->accept();
   return true;
@@ -844,6 +943,7 @@ void TPayment::PartyCodeEdited() {
   TTolvaneCoding* c = f->edCustomer;
   f->edHesbName->setText(methods().GetHesab_Name(c->KolCode(), c->MoeenCode(), c->Taf1Code(), c->Taf2Code()));
   Calc_Sum_AND_Mande();
+  noteNewHeader();
 }
 
 void TPayment::SearchCostCentre() {

@@ -118,6 +118,11 @@ class TPayment : public QObject {
   QString userID() const;
   QString partyName() const;
   void requeryAll();
+  // The party's balance as the books hold it, and without what this document
+  // posted (one server call).
+  void PartyBalance(Money& books, Money& due);
+  // The balance box and its status box.
+  void ShowBalance(const Money& books);
   void requery(TADOQuery& q, const QString& keepID);
   void lineDialogHooks(TfrmPayMoneyLine& d, TTaransacation tran);
   // What every use of the check dialog asks of this controller.
@@ -127,9 +132,17 @@ class TPayment : public QObject {
   // The dialog's boxes from a check row of q (the register or the scratch table).
   void fillCheckDialog(TfrmPayCheckDaryaft& d, const TADOQuery& q);
   void writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d);
-  // What a new document makes of the lines left in the scratch tables; payID
-  // takes the document whose edit is taken up.
-  WorkMemory::TTakeUp takeUpMemory(QString& payID);
+  // What a new document (or, beforeLoad, a saved one about to be loaded)
+  // makes of the lines left in the scratch tables; payID takes the document
+  // whose edit is taken up; kept: lines stay as a new document's, typed with
+  // keptHeader.
+  WorkMemory::TTakeUp takeUpMemory(QString& payID, bool beforeLoad, bool& kept, QString& keptHeader);
+  // The party a new document's kept lines were typed for, into the header.
+  void takeUpParty(const QString& header);
+  // A new document's header (its party) beside its lines, for an abnormal end.
+  void noteNewHeader();
+  // The first tab that holds lines, on top.
+  void showTabOfLines();
   // FillPeymant; bKeepLines: the scratch tables keep the lines they hold.
   void loadPayment(const QString& sPayID, bool bKeepLines);
 

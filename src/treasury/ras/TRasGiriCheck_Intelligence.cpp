@@ -7,6 +7,7 @@
 #include "date/TEditDate2.h"
 #include "db/DbErrors.h"
 #include "db/TDMMain.h"
+#include "gui/TfrmAlarm.h"
 #include "ras/TRasGiri.h"
 #include "ras/TRasGiriCheck.h"
 #include "ras/TRasRowsModel.h"
@@ -56,6 +57,8 @@ void TRasGiriCheck::ShowIntelligence(bool bFromHeader) {
 }
 
 void TRasGiriCheck::AddNewIntelligence(TfrmRasIntelligence* frm) {
+  // keys typed at the message over the list saved never reach the new one
+  TfrmAlarm::DocumentStarts(frm);
   const QString base = today();
   frm->edBaseDate->SetDateValue(base);
   frm->edCountChk->SetValue(QStringLiteral("0"));

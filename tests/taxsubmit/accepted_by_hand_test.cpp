@@ -1,0 +1,107 @@
+// A main record is never set accepted by hand without its tax id: the
+// advanced edit asks for it. And an accepted sale's edit or delete always
+// owes its follow-up: while a main record accepted without its tax id (as an
+// import leaves one) gives it nothing to name, the edit and the delete are
+// refused, saying how to give it; once given, they owe their follow-up.
+#include "PacketsFixture.h"
+#include "db/ServerCall.h"
+
+namespace {
+
+using namespace taxsubmittest;
+
+class AcceptedByHandTest : public PacketsTest {
+ protected:
+  // The advanced edit on the server: record id, shown as `seen`, set to status with the tax id given.
+  void advanced(const QString& id, const QString& seen, const QString& status, const QVariant& taxid) {
+    TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", seen, "text").Arg("bRemove", false, "boolean")
+        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
+        .Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
+    call.Exec();
+  }
+  // What a call refused with, "" when it went through.
+  static QString refusal(const std::function<void()>& work) {
+    try {
+      work();
+    } catch (const EDatabaseError& e) {
+      return e.sqlState() + QLatin1Char(' ') + e.message();
+    }
+    return QString();
+  }
+};
+
+TEST_F(AcceptedByHandTest, AMainIsNeverAcceptedByHandWithoutItsTaxId) {
+  TMovadian_ListFactors c(nullptr, dm.get());
+  const Sale s = sale();
+  collect(c);
+  const QString id = record(s.f);
+  const QString taxid = QStringLiteral("A11216049D2000000000A1");
+  struct Case {
+    const char* what;
+    QVariant taxid;
+    QString said;  // the refusal's words; empty: accepted
+  };
+  const QList<Case> cases = {
+      {"no tax id", QVariant(), QStringLiteral("در کادر «شماره مالیاتی» وارد کنید")},
+      {"a tax id of 21 characters", taxid.left(21), QStringLiteral("طول شماره مالیاتی باید 22 کاراکتر باشد")},
+      {"its tax id", taxid, QString()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString said = refusal([&] { advanced(id, "", "SUCCESS", k.taxid); });
+    if (k.said.isEmpty()) {
+      EXPECT_EQ(said, QString());
+      EXPECT_EQ(field(id, "Status"), "SUCCESS");
+      EXPECT_EQ(field(id, "TAXID"), taxid);
+    } else {
+      EXPECT_TRUE(said.startsWith("23514 ") && said.contains(k.said)) << said.toStdString();
+      EXPECT_EQ(field(id, "COALESCE(Status, '-')"), "-");
+    }
+  }
+}
+
+TEST_F(AcceptedByHandTest, AnAcceptedSalesEditOrDeleteAlwaysOwesItsFollowUp) {
+  enum Door { Save, Delete, Controller };
+  struct Case {
+    const char* what;
+    Door door;
+    int mozo;  // the follow-up owed
+  };
+  const QList<Case> cases = {
+      {"the invoice saved with another quantity", Save, 2},
+      {"the invoice deleted", Delete, 3},
+      {"a cancellation asked of the tax list", Controller, 3},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale(QStringLiteral("1403/02/1%1").arg(day++));
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString id = record(s.f);
+    // accepted without its tax id, as an import leaves it
+    exec("UPDATE tbl_Movadian SET Status = 'SUCCESS', TAXID = NULL WHERE ID = :id", {{"id", id.toLongLong()}});
+    const auto change = [&] {
+      switch (k.door) {
+        case Save: edit(s, "3", QStringLiteral("1403/02/1%1").arg(day - 1)); break;
+        case Delete: remove(s.n, 1); break;
+        case Controller: c.SAVE_Ebtali(s.f, false); break;
+      }
+    };
+    const QString said = refusal(change);
+    EXPECT_TRUE(said.startsWith("55000 ") && said.contains(QStringLiteral("«ویرایش پیشرفته صورت حساب» (F10)")))
+        << said.toStdString();
+    EXPECT_EQ(record(s.f, k.mozo), "");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", s.f.toLongLong()}}), "1");
+    // its tax id given by hand, the change owes its follow-up
+    const QString taxid = QStringLiteral("A11216049D2000000000B%1").arg(day);
+    advanced(id, "SUCCESS", "SUCCESS", taxid);
+    EXPECT_EQ(refusal(change), QString());
+    const QString followUp = record(s.f, k.mozo);
+    ASSERT_FALSE(followUp.isEmpty());
+    EXPECT_EQ(field(followUp, "Marja_TAXID"), taxid);
+  }
+}
+
+}  // namespace

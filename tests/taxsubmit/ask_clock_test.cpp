@@ -1,0 +1,175 @@
+// One clock decides asking: when a packet went, when it was last asked and
+// whether it is due are the database server's times, never a computer's, so a
+// computer whose clock is a year ahead or days behind asks no differently from
+// the others; and a round that reached nobody is no ask.
+#include "PacketsFixture.h"
+#include "ServerClock.h"
+#include "date/DateClock.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+
+class AskClockTest : public PacketsTest {
+ protected:
+  void SetUp() override {
+    PacketsTest::SetUp();
+    if (HasFatalFailure()) return;
+    // each computer's own clock: the server's, off by its skew
+    hooks.install(&DateClock::setNow, [this] { return clock.Now().addDays(skewDays); });
+  }
+  void moveServerClock(qint64 seconds) { clock.Move(seconds, {&dm->MainADOConnection, fixture.get()}); }
+  // How many times the authority was asked about the packet with this uid or
+  // reference number since its log was cleared.
+  static int asksOf(const QString& uid, const QString& ref) {
+    int n = 0;
+    for (const char* path : {FakeTaxAuthority::kByUid, FakeTaxAuthority::kByRef})
+      for (const taxtest::LoggedRequest& q : fake->Log(path))
+        if (q.body.find(uid.toStdString()) != std::string::npos ||
+            (!ref.isEmpty() && q.body.find(ref.toStdString()) != std::string::npos))
+          ++n;
+    return n;
+  }
+
+  // A send with nothing ticked: a round that asks what is due, nothing by hand.
+  void round(TMovadian_ListFactors& c) {
+    collect(c);
+    c.SEND_SORATHESAB();
+  }
+
+  ServerClock clock;
+  int skewDays = 0;  // the clock of the computer acting now, against the server's
+};
+
+TEST_F(AskClockTest, WhenAPacketIsDueIsTheServersTimeWhateverTheComputersClock) {
+  struct Case {
+    const char* what;
+    bool recordWaits;     // its record still waits on it (else the record was let go)
+    int senderSkew;       // the sending computer's clock, in days off
+    qint64 firstHours;    // the first round, hours after the send
+    int firstSkew;        // the clock of the computer asking then
+    bool firstReaches;    // the authority could be reached then
+    qint64 secondHours;   // the second round, by a computer whose clock is right
+    bool secondAsks;
+  };
+  const QList<Case> cases = {
+      {"a computer a year ahead asks; a day later another asks again", false, 0, 25, 365, true, 50, true},
+      {"a computer two days behind sends: asked at every round for a day", false, -2, 1, 0, true, 2, true},
+      {"a round that reached nobody is no ask", false, 0, 25, 0, false, 26, true},
+      {"a round that reached nobody is no ask of a waiting record", true, 0, 25, 0, false, 26, true},
+      {"asked a day after it went: not again that day", false, 0, 25, 0, true, 26, false},
+      {"a computer a day behind asks: not again that day", false, 0, 25, -1, true, 26, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    skewDays = k.senderSkew;
+    fake->LoseNextPacket();
+    collect(c);
+    const QString id = record(s.f);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(id, "Status"), "NOT_FOUND");
+    const QString uid = field(id, "UID"), ref = field(id, "REFID");
+    if (!k.recordWaits) setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
+
+    moveServerClock(k.firstHours * 3600);
+    skewDays = k.firstSkew;
+    if (!k.firstReaches) fake->RefuseConnections();
+    fake->ClearLog();
+    round(c);
+    if (!k.firstReaches) fake->Reopen();
+    EXPECT_EQ(asksOf(uid, ref), k.firstReaches ? 1 : 0);
+
+    moveServerClock((k.secondHours - k.firstHours) * 3600);
+    skewDays = 0;
+    fake->ClearLog();
+    round(c);
+    EXPECT_EQ(asksOf(uid, ref), k.secondAsks ? 1 : 0);
+    // what was kept of the asks is the server's time, never a computer's
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE UID = :u AND (SentAt > FUN_MOVADIAN_Now() "
+                    "OR AskedAt > FUN_MOVADIAN_Now())",
+                    {{"u", uid}}),
+              "0");
+    // what is left behind is not this case's
+    if (k.recordWaits) setStatusByHand(*fixture, id.toLongLong(), field(id, "Status"), "FAILED");
+    exec("UPDATE tbl_MovadianPacket SET Decision = 'F' WHERE UID = :u", {{"u", uid}});
+  }
+}
+
+// Two computers' rounds at the same moment: a packet one of them is asking
+// is left by the other, which would otherwise ask it again before the
+// first stored the answer; once it is stored, the packet is not due again
+// that day.
+TEST_F(AskClockTest, TwoComputersRoundsAskAPacketOnceAtATime) {
+  const Sale s = sale();
+  TMovadian_ListFactors a(nullptr, dm.get());
+  fake->LoseNextPacket();
+  collect(a);
+  const QString id = record(s.f);
+  a.TIK_Factor(id.toLongLong(), true);
+  a.SEND_SORATHESAB();
+  const QString uid = field(id, "UID"), ref = field(id, "REFID");
+  setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
+  const std::unique_ptr<TDMMain> second = secondComputer();
+  ASSERT_TRUE(second);
+  moveServerClock(25 * 3600);
+  clock.Apply(second->MainADOConnection);
+  TMovadian_ListFactors b(nullptr, second.get());
+  collect(b);
+  fake->ClearLog();
+  bool beside = false;
+  a.Between = [&](TMovadianEngine::Step step, qint64) {
+    if (step != TMovadianEngine::Step::PacketAnswered || beside) return;
+    beside = true;
+    b.SEND_SORATHESAB();
+  };
+  collect(a);
+  a.SEND_SORATHESAB();
+  a.Between = nullptr;
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(asksOf(uid, ref), 1);
+  fake->ClearLog();
+  b.SEND_SORATHESAB();
+  EXPECT_EQ(asksOf(uid, ref), 0);
+}
+
+// The same for a record awaiting its answer: a round that listed it leaves
+// it once another computer's round has asked it meanwhile.
+TEST_F(AskClockTest, TwoComputersRoundsAskAWaitingRecordOnceADay) {
+  TMovadian_ListFactors a(nullptr, dm.get());
+  const Sale waiting = sale(), loose = sale();
+  QStringList ids;
+  for (const Sale* s : {&waiting, &loose}) {
+    fake->LoseNextPacket();
+    collect(a);
+    const QString id = record(s->f);
+    a.TIK_Factor(id.toLongLong(), true);
+    a.SEND_SORATHESAB();
+    ids << id;
+  }
+  setStatusByHand(*fixture, ids[1].toLongLong(), "NOT_FOUND", "FAILED");
+  const QString uid = field(ids[0], "UID"), ref = field(ids[0], "REFID");
+  const std::unique_ptr<TDMMain> second = secondComputer();
+  ASSERT_TRUE(second);
+  moveServerClock(25 * 3600);
+  clock.Apply(second->MainADOConnection);
+  TMovadian_ListFactors b(nullptr, second.get());
+  collect(b);
+  collect(a);
+  fake->ClearLog();
+  bool beside = false;
+  b.Between = [&](TMovadianEngine::Step step, qint64) {
+    if (step != TMovadianEngine::Step::PacketAnswered || beside) return;
+    beside = true;
+    a.SEND_SORATHESAB();
+  };
+  b.SEND_SORATHESAB();
+  b.Between = nullptr;
+  ASSERT_TRUE(beside);
+  EXPECT_EQ(asksOf(uid, ref), 1);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// What the authority holds of a sale against the books, once a decision or a
+// send brings it back to them: a correction that would carry what the
+// authority holds goes, whatever became of its packet; a record that takes
+// back a packet the authority accepted is followed by a fresh look at its
+// invoice; and what the authority holds is read in its own order (a main
+// before its corrections), not in the order the books learnt the decisions.
+#include "PacketsFixture.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::FakeTaxAuthority;
+using taxtest::ordered_json;
+
+class BringBackTest : public PacketsTest {
+ protected:
+  // Sale s sent and accepted: its main record.
+  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
+    collect(c);
+    const QString main = record(s.f);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+    return main;
+  }
+  // Sends record id of the subject listed at mozoIndex (0 main, 1 correction).
+  void send(TMovadian_ListFactors& c, const QString& id, int mozoIndex) {
+    collect(c, mozoIndex);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+  }
+  int corrections(const Sale& s) {
+    return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})
+        .toInt();
+  }
+  // How many corrections the authority was sent since its log was cleared.
+  static long correctionsSent() {
+    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
+    return std::count_if(sent.begin(), sent.end(),
+                         [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; });
+  }
+  // What the authority would take the program to task for since `from` of them were counted.
+  static std::string objections(size_t from = 0) {
+    std::string all;
+    const auto o = fake->Objections();
+    for (size_t i = from; i < o.size(); ++i) all += o[i] + "\n";
+    return all;
+  }
+  static ordered_json refusal() { return ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}); }
+};
+
+// A correction the authority did not take, refused or let go by hand while
+// its packet was still queued, is withdrawn once the invoice is saved back
+// to what the authority holds: it would carry just that. Its packet, if the
+// authority takes it after all, owes a correction of its own.
+TEST_F(BringBackTest, ACorrectionNotTakenIsWithdrawnOnceTheBooksAreBackToWhatTheAuthorityHolds) {
+  enum class Fate { Refused, LetGoThenRefused, LetGoThenAccepted };
+  struct Case {
+    const char* what;
+    Fate fate;
+    long sentAfter;  // corrections sent once the invoice is back
+  };
+  const QList<Case> cases = {
+      {"refused by the authority", Fate::Refused, 0},
+      {"let go by hand while queued, refused later", Fate::LetGoThenRefused, 0},
+      {"let go by hand while queued, accepted later", Fate::LetGoThenAccepted, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    sentAndAccepted(c, s);
+    edit(s, "3");
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    if (k.fate == Fate::Refused) {
+      fake->SetInquiryAnswer("FAILED", refusal());
+      send(c, corr, 1);
+      fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
+      ASSERT_EQ(field(corr, "Status"), "FAILED");
+    } else {
+      fake->QueueInvoices("PENDING");
+      send(c, corr, 1);
+      ASSERT_EQ(field(corr, "Status"), "PENDING");
+      letGo(c, corr, false);
+      ASSERT_EQ(field(corr, "Status"), "FAILED");
+    }
+    // back to what the authority holds
+    edit(s, "2");
+    EXPECT_EQ(corrections(s), 0) << "a correction that would carry what the authority holds is still there";
+    if (k.fate != Fate::Refused) {
+      fake->DecideAll(k.fate == Fate::LetGoThenAccepted ? "SUCCESS" : "FAILED", refusal());
+      fake->DecideAtOnce();
+    }
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(correctionsSent(), k.sentAfter);
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
+// A correction the authority accepted that the books were told otherwise of
+// by hand (refused, or let go before its acceptance was learnt), its invoice
+// edited meanwhile: when the record takes its accepted packet back, at the
+// next send or decision, the invoice is looked at again, and the edit owes a
+// correction of its own.
+TEST_F(BringBackTest, TheInvoiceIsLookedAtAgainOnceARecordTookItsAcceptedPacketBack) {
+  struct Case {
+    const char* what;
+    bool learntFirst;  // the books knew of the acceptance before the hand
+  };
+  const QList<Case> cases = {
+      {"set refused by hand after it was accepted", true},
+      {"let go by hand before its acceptance was learnt", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    sentAndAccepted(c, s);
+    edit(s, "4");
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    if (k.learntFirst) {
+      send(c, corr, 1);
+      ASSERT_EQ(field(corr, "Status"), "SUCCESS");
+      setStatusByHand(*fixture, corr.toLongLong(), "SUCCESS", "FAILED");
+    } else {
+      fake->QueueInvoices("PENDING");
+      send(c, corr, 1);
+      letGo(c, corr, false);
+      fake->DecideAll("SUCCESS");
+      fake->DecideAtOnce();
+    }
+    edit(s, "8");
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
+// A main the books set accepted by hand whose packet was retired, a
+// correction of it accepted, and then the retired packet found accepted: at
+// the authority the main came before its correction, which carried the
+// books, so nothing is owed, though the books learnt the main's acceptance
+// last.
+TEST_F(BringBackTest, WhatTheAuthorityHoldsIsReadMainFirstWhateverOrderTheDecisionsWereLearnt) {
+  const size_t before = fake->Objections().size();
+  const Sale s = sale();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->QueueInvoices("NOT_FOUND");
+  collect(c);
+  const QString main = record(s.f);
+  c.TIK_Factor(main.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+  const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}})
+                            .toLongLong();
+  // the bookkeeper found it accepted on the authority's site and said so by hand
+  fake->DecideAll("SUCCESS");
+  fake->DecideAtOnce();
+  setStatusByHand(*fixture, main.toLongLong(), "NOT_FOUND", "SUCCESS");
+  answers.entries.clear();
+  answers.answers = {true};
+  ASSERT_TRUE(c.RetirePacket(packet));
+  edit(s, "4");
+  const QString corr = record(s.f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  send(c, corr, 1);
+  ASSERT_EQ(field(corr, "Status"), "SUCCESS") << field(corr, "Error").toStdString();
+  // the retired packet asked by hand: the authority accepted it, before the correction
+  c.AskPacket(packet);
+  ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "S");
+  EXPECT_EQ(corrections(s), 1) << "a second correction of what the authority holds";
+  fake->ClearLog();
+  ASSERT_NO_FATAL_FAILURE(settle(c));
+  EXPECT_EQ(correctionsSent(), 0);
+  EXPECT_EQ(objections(before), "");
+  expectHeldAsBooks(s);
+}
+
+}  // namespace

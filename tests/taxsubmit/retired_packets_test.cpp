@@ -1,0 +1,166 @@
+// Retiring a packet stops it being asked about by itself, never stops the
+// books learning from it: whatever the user retires, the authority never
+// ends holding two mains of one sale, or a sale the books deleted, with
+// nothing queued to put it right. A refusal of a tax id asks every packet
+// under it, retired or not; a retired packet of a sale is asked before the
+// sale goes again, and asked by the rounds again once its acceptance would
+// matter (its sale deleted, or another main of it sent under another tax id).
+#include "PacketsFixture.h"
+#include "ServerClock.h"
+#include "TfrmMovadianPackets.h"
+
+namespace {
+
+using namespace taxsubmittest;
+
+class RetiredPacketsTest : public PacketsTest {
+ protected:
+  void moveServerClock(qint64 hours) { clock.Move(hours * 3600, {&dm->MainADOConnection, fixture.get()}); }
+  // Sale s sent into the authority's queue, where it is not found; its record
+  // let go by hand and its packet retired by the user. The packet's id.
+  qint64 sentLetGoAndRetired(TMovadian_ListFactors& c, const Sale& s) {
+    fake->QueueInvoices("NOT_FOUND");
+    collect(c);
+    const QString id = record(s.f);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(id, "Status"), "NOT_FOUND");
+    setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
+    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}})
+                              .toLongLong();
+    answers.answers = {true};
+    EXPECT_TRUE(c.RetirePacket(packet));
+    EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "1");
+    return packet;
+  }
+  // The record of sale s ticked and sent again.
+  void sendAgain(TMovadian_ListFactors& c, const Sale& s) {
+    collect(c);
+    c.TIK_Factor(record(s.f).toLongLong(), true);
+    c.SEND_SORATHESAB();
+  }
+  // What the authority ends holding once the bookkeeper settled everything,
+  // a day at a time, without ever asking a packet by hand.
+  void settleDays(TMovadian_ListFactors& c) {
+    fake->DecideAtOnce();
+    for (int day = 0; day < 3; ++day) {
+      moveServerClock(25);
+      ASSERT_NO_FATAL_FAILURE(settle(c));
+    }
+  }
+  ServerClock clock;
+};
+
+TEST_F(RetiredPacketsTest, WhateverTheUserRetiresTheAuthorityEndsHoldingTheBooks) {
+  enum Door { Send, Delete, Retire };
+  struct Case {
+    const char* what;
+    Door door;  // where the books meet the retired packet
+    std::function<void(TMovadian_ListFactors& c, Sale& s, qint64 packet)> then;
+    bool held;  // the sale ends held once (else not at all)
+  };
+  const auto accept = [] { fake->DecideAll("SUCCESS"); };
+  const QList<Case> cases = {
+      {"the authority accepts it; the sale is sent again under its tax id", Send,
+       [&](TMovadian_ListFactors& c, Sale& s, qint64) {
+         accept();
+         sendAgain(c, s);
+       },
+       true},
+      {"the sale is sent again under its tax id while it waits in the authority's queue; both are decided", Send,
+       [&](TMovadian_ListFactors& c, Sale& s, qint64) {
+         sendAgain(c, s);
+         fake->DecideAll("SUCCESS");
+       },
+       true},
+      {"the authority accepts it; the sale is dated again and sent under another tax id", Send,
+       [&](TMovadian_ListFactors& c, Sale& s, qint64) {
+         accept();
+         edit(s, "2", QStringLiteral("1403/02/03"));
+         sendAgain(c, s);
+       },
+       true},
+      {"the sale is dated again and sent under another tax id while it waits; the authority accepts both", Send,
+       [&](TMovadian_ListFactors& c, Sale& s, qint64) {
+         edit(s, "2", QStringLiteral("1403/02/03"));
+         sendAgain(c, s);
+         accept();
+       },
+       true},
+      {"the authority accepts it; the sale is deleted", Delete,
+       [&](TMovadian_ListFactors&, Sale& s, qint64) {
+         accept();
+         deleteInvoice(s.n);
+       },
+       false},
+      {"the sale is deleted while it waits; the authority accepts it later", Delete,
+       [&](TMovadian_ListFactors&, Sale& s, qint64) {
+         deleteInvoice(s.n);
+         accept();
+       },
+       false},
+      {"a packet of a sale deleted since is retired; the authority accepts it", Retire,
+       [&](TMovadian_ListFactors& c, Sale&, qint64 packet) {
+         // un-retired by the test, as it was before the sale was deleted
+         exec("UPDATE tbl_MovadianPacket SET Retired = 0 WHERE ID = :p", {{"p", packet}});
+         answers.entries.clear();
+         answers.answers = {true};
+         c.RetirePacket(packet);
+         accept();
+       },
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const qint64 packet = sentLetGoAndRetired(c, s);
+    if (k.door == Retire) {
+      fake->DecideAtOnce();
+      deleteInvoice(s.n);
+    }
+    k.then(c, s, packet);
+    ASSERT_NO_FATAL_FAILURE(settleDays(c));
+    if (k.held) {
+      expectHeldAsBooks(s);
+      // the sale's main record is the packet the authority holds, known by its tax id
+      EXPECT_EQ(field(record(s.f), "Status"), "SUCCESS");
+    } else {
+      EXPECT_TRUE(held(s).empty()) << fake->HoldingsText();
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL"), "0")
+        << rows("SELECT ID, Mozo, TAXID, Retired FROM tbl_MovadianPacket WHERE Decision IS NULL").join('\n').toStdString();
+    fake->DecideAtOnce();
+  }
+}
+
+// The question before retiring says plainly what retiring does; a packet
+// whose acceptance would leave the authority holding a deleted sale, or a
+// second main, is not retired, and the window says why.
+TEST_F(RetiredPacketsTest, TheQuestionSaysWhatRetiringDoesAndAPacketStillNeededIsNotRetired) {
+  const QString question = TMovadian_ListFactors::RetireQuestion();
+  for (const char* said : {"پرسیده نمی شود", "دوباره فرستاده", "حذف", "تکراری"})
+    EXPECT_TRUE(question.contains(QString::fromUtf8(said))) << said;
+  EXPECT_FALSE(question.contains(QStringLiteral("جلوی ارسال دوباره"))) << question.toStdString();
+
+  TMovadian_ListFactors c(nullptr, dm.get());
+  Sale s = sale();
+  fake->QueueInvoices("NOT_FOUND");
+  collect(c);
+  const QString id = record(s.f);
+  c.TIK_Factor(id.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
+  const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}})
+                            .toLongLong();
+  fake->DecideAtOnce();
+  deleteInvoice(s.n);
+  answers.entries.clear();
+  answers.answers = {true};
+  EXPECT_FALSE(c.RetirePacket(packet) && value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1");
+  EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "0");
+  EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("فاکتور این بسته حذف شده است")))
+      << answers.texts().join('|').toStdString();
+}
+
+}  // namespace

@@ -47,6 +47,10 @@ class EventOrdersFixture : public TaxSubmitTest {
       bool byHand;
     };
     std::vector<Ask> asking;
+    // why its engine asks the authority now (it says so before each ask)
+    TAskWhy why = TAskWhy::Due;
+    // the records its list showed when the user asked about all it shows
+    std::set<qint64> shown;
   };
   // Thrown from the engine's hook: the program stops there.
   struct ProgramStopped {
@@ -194,6 +198,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   void startProgram(Machine& m) {
     m.list = std::make_unique<TMovadian_ListFactors>(nullptr, m.dm);
     m.list->Between = [this, &m](TMovadianEngine::Step step, qint64 id) { between(m, step, id); };
+    m.list->Asking = [this, &m](const TMovadianAsk& a) { asking(m, a); };
     sessionStarted(m);
   }
   void sessionStarted(Machine& m) {
@@ -489,9 +494,24 @@ class EventOrdersFixture : public TaxSubmitTest {
         if (!reply.is_discarded()) status = reply.at("result").at("data").at(0).at("status").get<std::string>();
       } catch (const std::exception&) {
       }
-      m_inFlight.push_back({key, status, m_byHand || m_handKeys.count(key) > 0});
+      m_inFlight.push_back({key, status, notARounds()});
     }
   }
+  // Computer m's engine is about to ask the authority, saying why: what was
+  // asked before is the earlier ask's. Its own reason is the user's only for
+  // what the user chose: the record or packet asked by hand, or a record the
+  // list showed at the group inquiry; a round's own asks are never so.
+  void asking(Machine& m, const TMovadianAsk& a) {
+    observe();
+    m.why = a.Why;
+    if (a.Why == TAskWhy::ByHand && !m_byHand && (a.Packet || !m.shown.count(a.ID)))
+      fault("asks", QStringLiteral("%1 %2 asked as the user's own, which the user did not choose")
+                        .arg(a.Packet ? "packet" : "record").arg(a.ID));
+  }
+  // Whether what is asked now is no round's own ask: the user's (by hand),
+  // after a refusal of its tax id, or a retired packet's before its sale goes
+  // again. Only a round's own asks are held to once a day.
+  bool notARounds() const { return m_byHand || (m_acting && m_acting->why != TAskWhy::Due); }
   // An ask of packet id (or of record id's packet) that reached the
   // authority, which refused the credentials it came with before it was
   // asked: an ask all the same. A send's own refusal is no ask.
@@ -508,7 +528,7 @@ class EventOrdersFixture : public TaxSubmitTest {
                                    : (!ref.isEmpty() ? keyOfRef(ref.toStdString()) : uid.toStdString());
     if (key.empty()) return;
     for (Round& round : m_rounds) round.asked.insert(key);
-    m_inFlight.push_back({key, std::string(), m_byHand || m_handKeys.count(key) > 0});
+    m_inFlight.push_back({key, std::string(), notARounds()});
   }
   // The asks computer m made, their answers stored now: each counts as the
   // packet's last ask, and one a round made of a packet the authority has
@@ -983,7 +1003,6 @@ class EventOrdersFixture : public TaxSubmitTest {
   bool m_settling = false;
   bool m_byHand = false;  // a command the user runs by hand is asking the authority
   bool m_refusing = false;  // the authority refuses connections
-  std::set<std::string> m_handKeys;  // what the list showed when the user asked about all it shows
   QStringList m_log, m_faults, m_kinds, m_followUpFaults;
   qint64 m_lastPacket = 0, m_lastRecord = 0;
   size_t m_logSeen = 0, m_objectionsSeen = 0;

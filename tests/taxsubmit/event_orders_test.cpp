@@ -113,7 +113,8 @@ std::vector<OrdersRun> fixedRuns() {
       // a packet the authority lost: a day later, not in the cartable, its record is let go and the packet retired,
       // as the screens say, and the sale sent again is held once
       {2004, 6, "2,6", 1},
-      // packets asked under another fiscal id than they went under are never found; let go and sent again: two held
+      // the other taxpayer's fiscal id saved while a send asks under the first: refused, saying only the key may
+      // change (once it was saved, and packets asked under it were never found; let go and sent again: two held)
       {2009, 22, "7,22", 1},
       // an accepted record let go by hand, its invoice edited, then set accepted by hand: no correction is written
       {3215, 39, "1,3,5,12,25,29,33,37,39", 1},
@@ -125,9 +126,12 @@ std::vector<OrdersRun> fixedRuns() {
       // as the authority's answer, as if it knew the packet, and is asked at every send and group inquiry
       {519, 12, "2,3,12", 2},
       {1065, 13, "4,9,13", 2},
-      // an accepted record set waiting by hand after the fiscal id changed: a second packet of its uid, undecided
-      // and kept without the fiscal id it went under, is asked under the new one and never found
+      // an accepted record set waiting by hand after a save of another fiscal id, which is refused (once it was
+      // saved, and a second packet of the record's uid, kept without its fiscal id, was asked under the new one)
       {1021, 35, "13,33,34,35", 2},
+      // a packet the authority accepted while it said it did not find it, its record removed by hand: the sale's
+      // new record takes the acceptance rather than going again under the packet's tax id
+      {1156, 17, "2,3,7,8,11,17", 2},
   };
 }
 
@@ -340,21 +344,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // The group inquiry (Ctrl+F3): the user asks about every record the list
   // shows, whenever; what the round asks beside them is its own.
   void inquireAll(Machine& m) {
-    observe();
-    QVariantList ids;
-    for (qint64 id : listed(m)) ids << id;
-    std::set<std::string> shown;
-    for (const QString& r : rows("SELECT COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R FROM tbl_Movadian "
-                                 "WHERE ID = ANY(:ids::bigint[])",
-                                 {{"ids", ids}})) {
-      if (!r.section('|', 0, 0).isEmpty()) shown.insert(r.section('|', 0, 0).toStdString());
-      if (!r.section('|', 1).isEmpty()) shown.insert(keyOfRef(r.section('|', 1).toStdString()));
-    }
+    std::set<qint64> shown;
+    for (qint64 id : listed(m)) shown.insert(id);
     struct Shown {
-      std::set<std::string>& keys;
-      std::set<std::string> was;
-      ~Shown() { keys = std::move(was); }
-    } restore{m_handKeys, std::exchange(m_handKeys, shown)};
+      std::set<qint64>& ids;
+      std::set<qint64> was;
+      ~Shown() { ids = std::move(was); }
+    } restore{m.shown, std::exchange(m.shown, shown)};
     RoundWatch round(*this, m.name + QStringLiteral("'s group inquiry"));
     const TMovadianResult r = m.list->ESTELAM_List();
     round.Completed();
@@ -476,6 +472,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const QString seen = TMovadianStates::Key(r[0]);
     QString status = seen;
     QVariant serial;
+    QString taxId;
     switch (hand) {
       case Hand::Ready: status = QString(); break;
       case Hand::Failed: status = QStringLiteral("FAILED"); break;
@@ -485,10 +482,14 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         bool there = false;
         for (const taxtest::PacketRecord& p : fake->Enqueued()) {
           if (p.state != taxtest::PacketState::Accepted) continue;
-          there = there || (!r[3].isEmpty() && p.uid == r[3].toStdString());
           const auto sale = m_uidSale.find(p.uid);
-          there = there || (m_table >= 3 && r[4] == QLatin1String("1") && p.subject == 1 && sale != m_uidSale.end() &&
-                            sale->second == r[5]);
+          if ((!r[3].isEmpty() && p.uid == r[3].toStdString()) ||
+              (m_table >= 3 && r[4] == QLatin1String("1") && p.subject == 1 && sale != m_uidSale.end() &&
+               sale->second == r[5])) {
+            there = true;
+            // the tax id the portal shows, typed in as the dialog asks
+            taxId = QString::fromStdString(p.taxid);
+          }
         }
         if (!there) return note(QStringLiteral("record %1: the authority does not hold it; not set").arg(id));
         status = QStringLiteral("SUCCESS");
@@ -507,7 +508,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                                                    : hand == Hand::Serial
                                                                        ? QStringLiteral("serial ") + serial.toString()
                                                                        : QStringLiteral("to '%1'").arg(status)));
-    advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2]);
+    advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2], taxId);
   }
   void letWaitingGo(Machine& m) {
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");
@@ -523,11 +524,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     send(m);
   }
   void advancedEditCall(Machine& m, qint64 id, const QString& seen, bool remove, const QString& status,
-                        const QVariant& serial, const QString& marja, const QString& date) {
+                        const QVariant& serial, const QString& marja, const QString& date,
+                        const QString& taxId = QString()) {
     TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
     call.Arg("iID", id, "bigint").Arg("sSeen", seen, "text").Arg("bRemove", remove, "boolean")
         .Arg("sStatus", status, "text").Arg("iSerial", serial, "bigint").Arg("sMarja", marja, "text")
-        .Arg("sDate", date, "text");
+        .Arg("sDate", date, "text").Arg("sTaxID", taxId.isEmpty() ? QVariant() : QVariant(taxId), "text");
     call.Exec();
     const QString said = call.Scalar().toString();
     if (!said.isEmpty()) note(QStringLiteral("said: ") + said);
@@ -704,7 +706,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       TServerCall fill(m.dm->MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
       fill.Arg("Factor_NUM", QString::number(b->n), "bigint").Arg("TitleCode", 1, "integer")
           .Arg("iYearCode", QString::number(seeded::kYear), "bigint").Arg("TEMPFactorTable", factorTable, "text")
-          .Arg("TEMPDealer", dealerTable, "text");
+          .Arg("TEMPDealer", dealerTable, "text")
+          // rows a refused save left are dropped, as the user answers the window's question
+          .Arg("bDropUnsaved", true, "boolean");
       fill.Exec();
       what = workEdit(*b, edit, h);
       if (what.isEmpty()) return;
@@ -916,15 +920,18 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("party %1: %2 %3").arg(party).arg(c, v));
     saveParty(party, c, v);
   }
-  // The settings window's save (SP_MOVADIAN_SaveSetting): the other taxpayer
-  // (registered at the authority), or another key of this one (registered
-  // there in place of its old one once the settings keep it).
+  // The settings window's save (SP_MOVADIAN_SaveSetting): another key of the
+  // taxpayer (registered at the authority in place of its old one once the
+  // settings keep it), or the other taxpayer's fiscal id, which the server
+  // refuses once one is set, saying that only the key may change, and
+  // nothing of the settings changes.
   void editSettings(Machine& m, bool otherTaxpayer) {
-    const int taxpayer = otherTaxpayer ? 1 - m_taxpayer : m_taxpayer;
-    const bool renewed = otherTaxpayer ? m_renewed[taxpayer] : !m_renewed[taxpayer];
-    const std::string fiscal = taxpayer == 0 ? kFiscalId : kOtherFiscalId;
-    const taxtest::RsaKeyPair& k = renewed ? renewedKeys() : taxpayer == 0 ? *keys : otherKeys();
+    const std::string fiscal = otherTaxpayer ? kOtherFiscalId : kFiscalId;
+    const bool renewed = otherTaxpayer ? false : !m_renewed;
+    const taxtest::RsaKeyPair& k = otherTaxpayer ? otherKeys() : renewed ? renewedKeys() : *keys;
     note(QStringLiteral("fiscal id %1, %2 key").arg(QString::fromStdString(fiscal), renewed ? "a new" : "its first"));
+    const QString settingsBefore = value("SELECT Yekta || '/' || md5(COALESCE(PrivateKey, '')) FROM tbl_MovadianSetting "
+                                         "ORDER BY ID LIMIT 1");
     const QStringList s = rows("SELECT VerKind, OlgoDefault, TasviehDefault, COALESCE(CSR, '') AS C, COALESCE(CodeECO, '') AS E "
                                "FROM tbl_MovadianSetting ORDER BY ID LIMIT 1")[0].split('|');
     TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_SaveSetting"));
@@ -932,10 +939,27 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         .Arg("OlgoDefault", s[1].toInt(), "integer").Arg("TasviehDefault", s[2].toInt(), "integer")
         .Arg("NewKey", QString::fromStdString(k.privatePem), "text").Arg("CSR", s[3], "text")
         .Arg("CodeECO", s[4], "text");
-    call.Exec();
-    if (!otherTaxpayer) fake->RegisterTaxpayer(fiscal, k.publicPem);
-    m_taxpayer = taxpayer;
-    m_renewed[taxpayer] = renewed;
+    if (!otherTaxpayer) {
+      call.Exec();
+      fake->RegisterTaxpayer(fiscal, k.publicPem);
+      m_renewed = renewed;
+      return;
+    }
+    try {
+      call.Exec();
+      fault("settings", QStringLiteral("%1 saved the fiscal id %2 over the one set").arg(m.name, QString::fromStdString(fiscal)));
+    } catch (const EConnectionLost&) {
+      throw;
+    } catch (const EDatabaseError& e) {
+      if (e.sqlState() != QLatin1String("23514") || !persian(e.message()) ||
+          !e.message().contains(QStringLiteral("کلید")))
+        fault("settings", QStringLiteral("the fiscal id refused with %1: %2").arg(e.sqlState(), e.message()));
+      else
+        note(QStringLiteral("refused: ") + e.message());
+    }
+    const QString settingsAfter = value("SELECT Yekta || '/' || md5(COALESCE(PrivateKey, '')) FROM tbl_MovadianSetting "
+                                        "ORDER BY ID LIMIT 1");
+    if (settingsAfter != settingsBefore) fault("settings", QStringLiteral("a refused fiscal id changed the settings"));
   }
 
   // ------------------------------------------------------------ the authority
@@ -1009,14 +1033,16 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         fillRow(a, id, row.toLongLong(), gold, 1);
     }
   }
-  // The send refuses while an invoice has two main records: the one never
-  // sent is removed (F10), the newer when both may be.
+  // The send refuses while an invoice has two main records, and says to
+  // remove the surplus one (F10): the one not accepted, else the one that
+  // never went, else the newer.
   void removeSecondMains(Machine& a) {
-    for (const QString& r : rows("SELECT (array_agg(M.ID ORDER BY M.ID DESC))[1] AS I, "
-                                 "(array_agg(COALESCE(M.Status, '') ORDER BY M.ID DESC))[1] AS S FROM tbl_Movadian AS M "
-                                 "WHERE M.Mozo = 1 AND FUN_MOVADIAN_Sendable(M.Status) AND M.FactorID IN "
+    const QString order = QStringLiteral(
+        " ORDER BY FUN_MOVADIAN_Accepted(M.Status), EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P "
+        "WHERE P.MovadianID = M.ID), M.ID DESC");
+    for (const QString& r : rows("SELECT (array_agg(M.ID" + order + "))[1] AS I, (array_agg(COALESCE(M.Status, '')" +
+                                 order + "))[1] AS S FROM tbl_Movadian AS M WHERE M.Mozo = 1 AND M.FactorID IN "
                                  "(SELECT FactorID FROM tbl_Movadian WHERE Mozo = 1 GROUP BY FactorID HAVING count(*) > 1) "
-                                 "AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID) "
                                  "GROUP BY M.FactorID ORDER BY 1")) {
       note(QStringLiteral("record %1, a second main record, removed by hand").arg(r.section('|', 0, 0)));
       advancedEditCall(a, r.section('|', 0, 0).toLongLong(), r.section('|', 1), true, r.section('|', 1), QVariant(),
@@ -1057,12 +1083,23 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     }
   }
   // Nothing left: the authority's queue empty, no record waiting or to be
-  // sent, no packet undecided but those retired.
+  // sent, no packet undecided but those retired and those the window will
+  // not retire, saying why it still asks them, that the authority never
+  // received (asked once a day for ever, they change nothing there).
   bool settled() {
-    return fake->Queued().empty() &&
-           rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) OR FUN_MOVADIAN_Sendable(Status) "
-                "UNION ALL SELECT ID FROM tbl_MovadianPacket WHERE Decision IS NULL AND Retired = 0")
-               .isEmpty();
+    if (!fake->Queued().empty() ||
+        !rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) OR FUN_MOVADIAN_Sendable(Status)")
+             .isEmpty())
+      return false;
+    readEnqueued();
+    for (const QString& r : rows("SELECT COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, "
+                                 "(FUN_MOVADIAN_StillNeeded(ID) IS NOT NULL)::int AS N FROM tbl_MovadianPacket "
+                                 "WHERE Decision IS NULL AND Retired = 0")) {
+      const QStringList p = r.split('|');
+      const std::string key = !p[0].isEmpty() ? p[0].toStdString() : keyOfRef(p[1].toStdString());
+      if (p[2] != QLatin1String("1") || inPortal(key)) return false;
+    }
+    return true;
   }
   // The authority decides everything (what it was to do wrong and has not
   // done yet is forgotten); the bookkeeper, a day at a time, on either
@@ -1156,8 +1193,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     checkTheAuthorityHoldsTheBooks();
   }
 
-  int m_taxpayer = 0;
-  bool m_renewed[2] = {false, false};
+  bool m_renewed = false;  // the settings keep the taxpayer's new key
   std::map<QString, int> m_renamed;  // a goods item: its names so far
 };
 
@@ -1189,14 +1225,7 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // fewest steps that still show it: not run by the suite until it is mended,
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
-std::vector<OrdersRun> openRuns() {
-  return {
-      // a packet the authority accepted while it did not find it, its record removed and the packet retired: the
-      // sale sent again goes under the retired packet's tax id and is refused as a duplicate at every send; nothing
-      // asks the retired packet, and the invoice window says the sale is ready to be sent
-      {1156, 17, "2,3,7,8,11,17", 2},
-  };
-}
+std::vector<OrdersRun> openRuns() { return {}; }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, EventOrdersTest, testing::ValuesIn(openRuns()), runName);

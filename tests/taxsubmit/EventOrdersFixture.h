@@ -809,7 +809,9 @@ class EventOrdersFixture : public TaxSubmitTest {
     const auto objections = fake->Objections();
     for (size_t i = m_objectionsSeen; i < objections.size(); ++i) {
       const QString said = QString::fromStdString(objections[i]);
-      fault(objections[i].rfind("correction", 0) == 0 ? "needless correction" : "contradiction", said);
+      const bool correction = objections[i].rfind("correction", 0) == 0;
+      if (correction && sentAgainUnderItsTaxId(said)) note(QStringLiteral("sent again under its tax id: ") + said);
+      else fault(correction ? "needless correction" : "contradiction", said);
     }
     m_objectionsSeen = objections.size();
     for (const QString& line : rows(
@@ -821,6 +823,23 @@ class EventOrdersFixture : public TaxSubmitTest {
         m_followUpFaults << line;
         fault("follow-ups", line);
       }
+  }
+
+  // A correction the authority objects to as carrying what it holds, that
+  // went again under the tax id of a packet it took or may yet take (let go
+  // by hand and sent again while its answer was unknown): the authority takes
+  // a tax id once, so it holds nothing needless. One refused before is no
+  // such packet: a correction sent again after it must differ.
+  bool sentAgainUnderItsTaxId(const QString& objection) {
+    static const QRegularExpression named(QStringLiteral("^correction packet (\\S+) \\((\\S+)\\) carries what"));
+    const QRegularExpressionMatch m = named.match(objection);
+    if (!m.hasMatch()) return false;
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued)
+      if (p.taxid == m.captured(2).toStdString() && p.uid != m.captured(1).toStdString() &&
+          (p.state == taxtest::PacketState::Accepted || p.state == taxtest::PacketState::Queued))
+        return true;
+    return false;
   }
 
   // ------------------------------------------------------------ the end

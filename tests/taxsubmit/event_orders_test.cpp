@@ -767,6 +767,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         }
         const int i = pick(int(ids.size()));
         const int j = (i + 1 + pick(int(ids.size()) - 1)) % int(ids.size());
+        // two rows of the same quantity and price swapped only rename them at
+        // the authority, which holds the rows in their order: no such swap
+        if (rowText(i).section(' ', 1) == rowText(j).section(' ', 1)) {
+          note(QStringLiteral("sale %1: rows %2 and %3 alike but for the goods").arg(b.n).arg(i + 1).arg(j + 1));
+          return QString();
+        }
         QList<qint64> order = ids;
         order.swapItemsAt(i, j);
         // written again in the new order, below the old rows, which then go

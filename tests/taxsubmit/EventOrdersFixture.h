@@ -67,6 +67,7 @@ class EventOrdersFixture : public TaxSubmitTest {
       QString goods, qty, price;
     };
     QList<Row> taken;
+    QList<Row> before;  // its rows before the last save that changed them
     bool deleted = false;
   };
   // What a packet of a sale carries of the catalogue and the buyer, as the
@@ -319,7 +320,9 @@ class EventOrdersFixture : public TaxSubmitTest {
     // what runs beside a command the user asked by hand is no ask of that command
     const bool byHand = m_byHand;
     m_byHand = false;
+    if (byHand) ++m_handAround;
     beside(m);
+    if (byHand) --m_handAround;
     observe();
     m_byHand = byHand;
     --m_indent;
@@ -560,7 +563,8 @@ class EventOrdersFixture : public TaxSubmitTest {
     std::map<std::string, QString> due;
     std::set<std::string> asked;
     int besides = 0;
-    // run beside another computer's round, which holds the record it handles
+    // run beside another computer's round or ask by hand, which holds the
+    // record it handles
     bool nested = false;
     bool refusing = false, credentialsRefused = false;
   };
@@ -606,7 +610,7 @@ class EventOrdersFixture : public TaxSubmitTest {
     for (const auto& [key, on] : undecided())
       if (due(key)) r.due[key] = on;
     r.besides = m_besides;
-    r.nested = !m_rounds.empty();
+    r.nested = !m_rounds.empty() || m_handAround > 0;
     r.refusing = m_refusing;
     m_rounds.push_back(std::move(r));
   }
@@ -1021,6 +1025,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   int m_besides = 0;      // commands run beside a send's transactions so far
   bool m_settling = false;
   bool m_byHand = false;  // a command the user runs by hand is asking the authority
+  int m_handAround = 0;   // commands run beside another computer's ask by hand
   bool m_refusing = false;  // the authority refuses connections
   QStringList m_log, m_faults, m_kinds, m_followUpFaults;
   qint64 m_lastPacket = 0, m_lastRecord = 0;

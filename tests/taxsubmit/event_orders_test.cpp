@@ -217,6 +217,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"take a row out of a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::TakeOut); }},
         {"swap two rows of a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::Swap); }},
         {"put a row back into a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::PutBack); }},
+        // a user takes back an edit: the sale as it was before its last change
+        {"take back a sale's last edit", 2, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::TakeBack); }},
         // the goods and parties windows
         {"rename a goods item", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "CName"); }},
         {"change a goods item's VAT rate", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "Tax"); }},
@@ -628,6 +630,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       if (!b.deleted) kept.push_back(&b);
     return kept.empty() ? nullptr : kept[size_t(pick(int(kept.size())))];
   }
+  // A sale an edit changed, as a user who takes an edit back picks it.
+  Book* anyEditedSale() {
+    std::vector<Book*> edited;
+    for (Book& b : m_books)
+      if (!b.deleted && !b.before.isEmpty()) edited.push_back(&b);
+    return edited.empty() ? nullptr : edited[size_t(pick(int(edited.size())))];
+  }
   // A new sale: in the earlier tables of a goods item of its own, else of one
   // to four of the shared goods; to one of the two buyers.
   void newSale(Machine& m) {
@@ -665,7 +674,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("sale %1").arg(b.n));
     checkRates(b.f, QStringLiteral("the save"));
   }
-  enum class Edit { Amounts, Description, Date, TakeOut, Swap, PutBack };
+  enum class Edit { Amounts, Description, Date, TakeOut, Swap, PutBack, TakeBack };
+  // The goods rows of sale b in the books, in order.
+  QList<Book::Row> rowsOfSale(const Book& b) {
+    QList<Book::Row> out;
+    for (const QString& r : rows("SELECT GoodsCode, trim_scale(Tedad) AS Q, trim_scale(Price) AS P FROM tbl_Factor_Detail "
+                                 "WHERE FactorID = :f ORDER BY ID", {{"f", b.f.toLongLong()}}))
+      out << Book::Row{r.section('|', 0, 0), r.section('|', 1, 1), r.section('|', 2, 2)};
+    return out;
+  }
+  static QString rowsText(const QList<Book::Row>& list) {
+    QStringList out;
+    for (const Book::Row& r : list) out << r.goods + ' ' + r.qty + " at " + r.price;
+    return out.join(", ");
+  }
   // The work table's columns, as the invoice window loads a saved invoice into it.
   static QString workColumns() {
     return QStringLiteral("StoreCode, CostCode, GoodsCode, GoodsName, GoodsUnit, TedadFari, Tedad, Price, "
@@ -679,7 +701,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // (one an earlier edit took out, or another of the shared goods); the rest
   // as the books hold it.
   void editSale(Machine& m, Edit edit) {
-    Book* b = anySale();
+    Book* b = edit == Edit::TakeBack ? anyEditedSale() : anySale();
     if (!b) return note(QStringLiteral("no sale"));
     const QStringList head = rows("SELECT Factor_Date, Hesab_T2, COALESCE(FactorComment, '') AS C FROM tbl_Factor_Header "
                                   "WHERE FactorID = :f", {{"f", b->f.toLongLong()}})[0].split('|');
@@ -715,8 +737,10 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     }
     note(QStringLiteral("sale %1: %2").arg(b->n).arg(what));
     const SaveSeen before = beforeSave(b->f);
+    const QList<Book::Row> was = rowsOfSale(*b);
     QString notice;
     saveInvoice(m, h, true, notice);
+    if (rowsText(rowsOfSale(*b)) != rowsText(was)) b->before = was;
     afterSave(*b, before, notice);
   }
   // The edit of sale b's rows in the work table, as the window's grid makes
@@ -799,6 +823,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         }
         putRows(*fixture, factorSql, {salestest::Row{r.goods, r.qty, r.price}});
         return QStringLiteral("%1 of %2 at %3 put back").arg(r.qty, r.goods, r.price);
+      }
+      case Edit::TakeBack: {
+        if (b.before.isEmpty()) {
+          note(QStringLiteral("sale %1: no edit to take back").arg(b.n));
+          return QString();
+        }
+        QList<salestest::Row> list;
+        for (const Book::Row& r : b.before) {
+          list << salestest::Row{r.goods, r.qty, r.price};
+          for (qsizetype k = b.taken.size() - 1; k >= 0; --k)
+            if (b.taken[k].goods == r.goods) b.taken.removeAt(k);
+        }
+        putWork(list);
+        return QStringLiteral("back to %1").arg(rowsText(b.before));
       }
     }
     return QString();

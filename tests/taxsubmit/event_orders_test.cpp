@@ -495,6 +495,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         }
         if (!there) return note(QStringLiteral("record %1: the authority does not hold it; not set").arg(id));
         status = QStringLiteral("SUCCESS");
+        // at times the user leaves the tax id box empty
+        if (m_table >= 3 && chance(30)) taxId.clear();
         break;
       }
       case Hand::Remove: break;
@@ -511,6 +513,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                                                        ? QStringLiteral("serial ") + serial.toString()
                                                                        : QStringLiteral("to '%1'").arg(status)));
     advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2], taxId);
+    // a main record accepted by hand names its tax id: its follow-ups need it
+    if (hand == Hand::Success &&
+        value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id AND COALESCE(Mozo, 1) = 1 AND "
+              "FUN_MOVADIAN_Accepted(Status) AND FUN_MOVADIAN_IdKey(TAXID) IS NULL",
+              {{"id", id}}) != QLatin1String("0"))
+      fault("no tax id", QStringLiteral("record %1 set accepted by hand without its tax id").arg(id));
   }
   void letWaitingGo(Machine& m) {
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");

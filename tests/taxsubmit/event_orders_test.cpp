@@ -132,6 +132,10 @@ std::vector<OrdersRun> fixedRuns() {
       // a packet the authority accepted while it said it did not find it, its record removed by hand: the sale's
       // new record takes the acceptance rather than going again under the packet's tax id
       {1156, 17, "2,3,7,8,11,17", 2},
+      // an accepted correction set FAILED by hand, then the sale edited: unless the correction takes back its own
+      // accepted packet before the invoice is weighed against the authority, the authority keeps quantity 4 while
+      // the books say 8
+      {700074, 21, "8,10,13,20,21", 2},
   };
 }
 

@@ -92,11 +92,11 @@ std::vector<OrdersRun> fixedRuns() {
       {113, 20, "", 2},
       // the program stops after the request: its packet is accepted, found by an inquiry, without its tax id
       {2003, 37, "37", 1},
-      // stopped after the request, the waiting record removed by hand and sent again: unless the first packet's tax
-      // id is written when it is marked, the sale is sent under another and held twice
+      // stopped after the request, the waiting record removed by hand: the sale's new record takes the first
+      // packet's acceptance, asked before it would go again, and the sale is held once
       {2011, 11, "4,11", 1},
-      // the connection cut after the mark (the request still left), let go to ready and sent again: unless the first
-      // packet's tax id is written when it is marked, the sale is sent under another and held twice
+      // the connection cut after the mark (the request still left), let go to ready: the packet is asked before the
+      // record would go again, the record takes its acceptance, and the sale is held once
       {2102, 15, "2,15", 1},
       // accepted without its tax id, then edited: the correction names no tax id and is refused for ever
       {3193, 18, "2,3,18", 1},

@@ -801,7 +801,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   // id, and every follow-up names one (and, as they come, no correction is
   // written while another of its invoice waits); (c) above; (d) what a window said (a refusal it caught and showed) is
   // Persian, and never the sentence of a refusal the server's retries should
-  // have hidden.
+  // have hidden; (e) below.
   void checkStep() {
     observe();
     const QString retried = DbErrors::refusalText(QStringLiteral("40P01"), DbWork::Save).section(QChar(0x061B), 0, 0);
@@ -826,6 +826,17 @@ class EventOrdersFixture : public TaxSubmitTest {
       if (!m_followUpFaults.contains(line)) {
         m_followUpFaults << line;
         fault("follow-ups", line);
+      }
+    // (e) a record whose packet went, or may have, shows that packet's tax id
+    // (the screens, and a restarted program, name it so)
+    for (const QString& line : rows(
+             "SELECT 'record ' || M.ID || ' (' || M.Status || ') shows no tax id, its packet went under ' || P.TAXID "
+             "FROM tbl_Movadian AS M JOIN tbl_MovadianPacket AS P ON P.MovadianID = M.ID AND P.UID = FUN_MOVADIAN_Key(M.UID) "
+             "WHERE (FUN_MOVADIAN_AwaitsAnswer(M.Status) OR M.Status = 'SENDING') AND P.TAXID IS NOT NULL "
+             "AND FUN_MOVADIAN_IdKey(M.TAXID) IS NULL"))
+      if (!m_followUpFaults.contains(line)) {
+        m_followUpFaults << line;
+        fault("no tax id", line);
       }
   }
 

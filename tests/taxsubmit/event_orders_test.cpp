@@ -136,9 +136,9 @@ std::vector<OrdersRun> fixedRuns() {
       // accepted packet before the invoice is weighed against the authority, the authority keeps quantity 4 while
       // the books say 8
       {700074, 21, "8,10,13,20,21", 2},
-      // goods and a buyer's codes changed while sales' mains went again under their tax ids: unless a main sent
-      // again keeps nothing again, a later save says of them what the accepted main did not
-      {700014, 40},
+      // the catalogue or a buyer changed while a sale's main went again under its tax id: unless a main sent again
+      // keeps nothing again, its packets say of them what the accepted main did not, and a correction carries it
+      {700003, 40},
       // packets the authority lost, a day old: unless a round asks each at most once a day, a second send the same
       // day asks them again
       {700019, 40},

@@ -815,6 +815,7 @@ class EventOrdersFixture : public TaxSubmitTest {
       const QString said = QString::fromStdString(objections[i]);
       const bool correction = objections[i].rfind("correction", 0) == 0;
       if (correction && sentAgainUnderItsTaxId(said)) note(QStringLiteral("sent again under its tax id: ") + said);
+      else if (correction && changesTheGoods(said)) note(QStringLiteral("other goods at the same amounts: ") + said);
       else fault(correction ? "needless correction" : "contradiction", said);
     }
     m_objectionsSeen = objections.size();
@@ -840,6 +841,34 @@ class EventOrdersFixture : public TaxSubmitTest {
       }
   }
 
+  // A correction the authority objects to as changing none of the amounts,
+  // whose goods items are not those of any packet of its sale it accepted: a
+  // row of another goods item at the same quantity and price is a change of
+  // what was sold, which the authority's amounts do not show.
+  bool changesTheGoods(const QString& objection) {
+    static const QRegularExpression named(QStringLiteral("^correction packet (\\S+) \\(\\S+\\) changes none"));
+    const QRegularExpressionMatch m = named.match(objection);
+    if (!m.hasMatch()) return false;
+    const std::string uid = m.captured(1).toStdString();
+    const auto sale = m_uidSale.find(uid);
+    const auto carried = m_carried.find(uid);
+    if (sale == m_uidSale.end() || carried == m_carried.end()) return false;
+    const auto goods = [](const Carried& c) {
+      std::set<QString> out;
+      for (const auto& [code, said] : c.goods) out.insert(code);
+      return out;
+    };
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued) {
+      if (p.uid == uid || p.state != taxtest::PacketState::Accepted) continue;
+      const auto s2 = m_uidSale.find(p.uid);
+      const auto c2 = m_carried.find(p.uid);
+      if (s2 != m_uidSale.end() && s2->second == sale->second && c2 != m_carried.end() &&
+          goods(c2->second) == goods(carried->second))
+        return false;
+    }
+    return true;
+  }
   // A correction the authority objects to as carrying what it holds, that
   // went again under the tax id of a packet it took or may yet take (let go
   // by hand and sent again while its answer was unknown): the authority takes

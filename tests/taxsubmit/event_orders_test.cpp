@@ -1,32 +1,42 @@
-// Whatever order events come in, once the authority has answered everything
-// and the bookkeeper has sent what is left, every sale in the books has exactly
-// one main packet at the authority, net of cancellations, carrying the books'
-// amounts after its corrections; a deleted sale has none; and every record
-// still waiting has a way out.
+// Whatever order events come in, once the authority has decided everything
+// and the bookkeeper has done what the screens tell, every sale in the books
+// has exactly one main packet at the authority, net of cancellations,
+// carrying every row of the books after its corrections; a deleted sale has
+// none; and every record still waiting has a way out.
 //
 // A seeded sequence of steps, each drawn from the table of events below: what
 // a user does on one of two computers (the tax list's commands and ticks, the
 // window of the packets no record waits on, the record, advanced, gold and
-// export editors, the invoice, goods, party and settings windows), what the
-// authority does (queues, decides in any order, loses a
-// packet, fails or cuts its answer after handling a request, refuses
-// connections) and the clock going on. One thread drives both computers: what
-// happens beside a send is drawn at the engine's steps, between its
-// transactions (a packet marked, an answer in hand, an answer stored), where
-// the other computer acts, the world acts, the program stops (its session
-// ends as a killed program's does) or its connection is cut. Every choice is
-// the sequence's generator's, drawn afresh for each step from the seed and the
-// step's number, so a seed replays its sequence exactly and a step can be left
-// out (KELVARO_TAX_ONLY) to find the smallest sequence that still fails.
+// export editors, the invoice window's save and delete, the goods and parties
+// windows' saves, the tax settings' save, an import's second main record), what
+// the authority does (queues, decides in any order, loses a packet, fails or
+// cuts its answer after handling a request, refuses connections) and time
+// going on. One thread drives both computers: what happens beside a send is
+// drawn at the engine's steps, between its transactions (a packet marked, an
+// answer in hand, an answer stored), where the other computer acts, the world
+// acts, the authority decides what it queued, the program stops (its session
+// ends as a killed program's does) or its connection is cut. The database
+// server keeps the one clock that decides asking; each computer has its own,
+// one of them wrong by days or a year. Every choice is the sequence's
+// generator's, drawn afresh for each step from the seed and the step's
+// number, so a seed replays its sequence exactly and a step can be left out
+// (KELVARO_TAX_ONLY) to find the smallest sequence that still fails.
 //
 // After every step: the authority received no correction that carries what it
-// holds, nor a row whose VAT contradicts its rate; at most one correction of an
-// invoice waits and one cancellation names a tax id; a packet the authority has
-// not found for longer than a day is asked at most once a day by the rounds
-// (the user may ask about one by hand as often as they like); only refusals a
-// user reads in Persian reach the user; a computer's ticks outlast the other's
-// work. At the end, once the bookkeeper has also asked by hand about every
-// packet retired undecided (its answer counts as any other), the invariant.
+// holds or changes none of its amounts, nor a row whose VAT contradicts its
+// rate; at most one correction of an invoice waits and one cancellation names
+// a tax id; a round (a send, a group inquiry) asks every packet due by the
+// server's clock and asks one the authority has not found for longer than a
+// day at most once a day (a user's own asks, and the records the list shows
+// at a group inquiry, are theirs); only refusals a user reads in Persian
+// reach the user; a computer's ticks outlast the other's work; once the
+// authority accepted a sale's main, every later packet of it says the same of
+// its goods and buyer. After every save: one that changed nothing a packet
+// carries queues no correction, and what it said names what it queued; every
+// row's VAT is its kept rate's. At the end, once the bookkeeper has done
+// only what the screens tell (the send's summary, the errors of F1, the
+// unanswered packets' window, the cartable on the authority's site) a day at
+// a time until nothing is undecided, the invariant, row by row.
 //
 // The suite runs the seeds below; a longer run, beyond the suite's time limit,
 // on test servers of its own and several cores:
@@ -37,6 +47,9 @@
 #include <iostream>
 
 #include "EventOrdersFixture.h"
+#include "catalog/GoodsSave.h"
+#include "chart/TSecondTafsili.h"
+#include "controls/TEditBox.h"
 
 namespace {
 
@@ -52,9 +65,13 @@ int fromEnv(const char* name, int fallback) {
 
 // The table of events as it grew (a row's `since`): 1 its first rows; 2 the
 // unanswered packets' window (ask about one, retire one) and the ticks a
-// computer keeps through another's collection and send. A sequence draws from
-// the rows of its table, so one cut under an earlier table replays as it was.
-constexpr int kTable = 2;
+// computer keeps through another's collection and send; 3 sales of several
+// rows of shared goods whose edits take out, swap and put back rows, an
+// import's second main record, a clock of each computer's own (one wrong),
+// and the authority deciding whenever it queued something. A sequence draws
+// from the rows of its table, so one cut under an earlier table replays as it
+// was.
+constexpr int kTable = 3;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -71,16 +88,15 @@ std::vector<OrdersRun> fixedRuns() {
   return {
       {104, 20, "", 1},
       {105, 20, "", 1},
-      {106, 20},
-      {113, 20},
-      // a packet the authority accepted while it did not find it, its record removed and the packet retired: the
-      // sale sent again under its tax id is refused as a duplicate; asked by hand, the packet counts, and is kept
-      {1156, 17, "2,3,7,8,11,17"},
+      {106, 20, "", 2},
+      {113, 20, "", 2},
       // the program stops after the request: its packet is accepted, found by an inquiry, without its tax id
       {2003, 37, "37", 1},
-      // stopped after the request, the waiting record removed by hand and sent again: two main packets held
+      // stopped after the request, the waiting record removed by hand: the sale's new record takes the first
+      // packet's acceptance, asked before it would go again, and the sale is held once
       {2011, 11, "4,11", 1},
-      // the connection cut after the mark (the request still left), let go to ready, sent again: two held
+      // the connection cut after the mark (the request still left), let go to ready: the packet is asked before the
+      // record would go again, the record takes its acceptance, and the sale is held once
       {2102, 15, "2,15", 1},
       // accepted without its tax id, then edited: the correction names no tax id and is refused for ever
       {3193, 18, "2,3,18", 1},
@@ -94,23 +110,38 @@ std::vector<OrdersRun> fixedRuns() {
       {2019, 15, "15", 1},
       // a buyer's postal code edited after the sale queues a correction of unchanged amounts
       {2063, 17, "4,14,16,17", 1},
-      // a packet the authority lost is asked at every send, not once a day
+      // a packet the authority lost: a day later, not in the cartable, its record is let go and the packet retired,
+      // as the screens say, and the sale sent again is held once
       {2004, 6, "2,6", 1},
-      // packets asked under another fiscal id than they went under are never found; let go and sent again: two held
+      // the other taxpayer's fiscal id saved while a send asks under the first: refused, saying only the key may
+      // change (once it was saved, and packets asked under it were never found; let go and sent again: two held)
       {2009, 22, "7,22", 1},
       // an accepted record let go by hand, its invoice edited, then set accepted by hand: no correction is written
       {3215, 39, "1,3,5,12,25,29,33,37,39", 1},
       // a packet no record waits on is asked again by each record of its invoice asked in the same round: twice a
       // day, not once
-      {1049, 30, "1,2,3,7,11,30"},
-      {501, 28, "1,4,7,12,15,18,26,28"},
+      {1049, 30, "1,2,3,7,11,30", 2},
+      {501, 28, "1,4,7,12,15,18,26,28", 2},
       // a record set waiting by hand whose packet never reached the authority: the packet keeps the record's state
       // as the authority's answer, as if it knew the packet, and is asked at every send and group inquiry
-      {519, 12, "2,3,12"},
-      {1065, 13, "4,9,13"},
-      // an accepted record set waiting by hand after the fiscal id changed: a second packet of its uid, undecided
-      // and kept without the fiscal id it went under, is asked under the new one and never found
-      {1021, 35, "13,33,34,35"},
+      {519, 12, "2,3,12", 2},
+      {1065, 13, "4,9,13", 2},
+      // an accepted record set waiting by hand after a save of another fiscal id, which is refused (once it was
+      // saved, and a second packet of the record's uid, kept without its fiscal id, was asked under the new one)
+      {1021, 35, "13,33,34,35", 2},
+      // a packet the authority accepted while it said it did not find it, its record removed by hand: the sale's
+      // new record takes the acceptance rather than going again under the packet's tax id
+      {1156, 17, "2,3,7,8,11,17", 2},
+      // an accepted correction set FAILED by hand, then the sale edited: unless the correction takes back its own
+      // accepted packet before the invoice is weighed against the authority, the authority keeps quantity 4 while
+      // the books say 8
+      {700074, 21, "8,10,13,20,21", 2},
+      // the catalogue or a buyer changed while a sale's main went again under its tax id: unless a main sent again
+      // keeps nothing again, its packets say of them what the accepted main did not, and a correction carries it
+      {700003, 40},
+      // packets the authority lost, a day old: unless a round asks each at most once a day, a second send the same
+      // day asks them again
+      {700019, 40},
   };
 }
 
@@ -131,6 +162,12 @@ std::vector<OrdersRun> rangeRuns() {
   return runs;
 }
 
+// The goods the newer tables' sales share, and the prices their rows take.
+const char* const kPool[] = {"EOG1", "EOG2", "EOG3", "EOG4", "EOG5"};
+const char* const kPrices[] = {"210000", "99000", "150000"};
+// A goods item's second tax id.
+const char* const kOtherGoodsTaxId = "2710000138631";
+
 class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInterface<OrdersRun> {
  protected:
   using T = EventOrdersTest;
@@ -147,7 +184,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     void (*act)(T&, Machine&);
   };
   static constexpr bool kUser = true, kWorld = false;
-  static constexpr int kOn = 1, kPackets = 2;
+  static constexpr int kOn = 1, kPackets = 2, kRows = 3;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -171,6 +208,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"advanced edit: SUCCESS", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Success); }},
         {"advanced edit: remove", 2, 2, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Remove); }},
         {"advanced edit: a typed serial", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Serial); }},
+        // a user who does not wait for the authority lets a waiting record go to send it again
+        {"let a waiting record go", 2, 1, kUser, kRows, [](T& t, Machine& m) { t.letWaitingGo(m); }},
         {"gold editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, true); }},
         {"export editor", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editRow(m, false); }},
         // the window of the packets no record waits on: a user asks about one,
@@ -185,7 +224,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"edit a sale's description only", 2, 1, kUser, kOn, [](T& t, Machine& m) { t.editSale(m, Edit::Description); }},
         {"re-date a sale", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editSale(m, Edit::Date); }},
         {"delete a sale", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.deleteSale(m); }},
-        // the goods and party windows
+        {"take a row out of a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::TakeOut); }},
+        {"swap two rows of a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::Swap); }},
+        {"put a row back into a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::PutBack); }},
+        // a user takes back an edit: the sale as it was before its last change
+        {"take back a sale's last edit", 2, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::TakeBack); }},
+        // the goods and parties windows
         {"rename a goods item", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "CName"); }},
         {"change a goods item's VAT rate", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "Tax"); }},
         {"change a goods item's tax id", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "ShenaseTAX"); }},
@@ -195,6 +239,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         // the tax settings
         {"settings: the other taxpayer", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editSettings(m, true); }},
         {"settings: another key", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editSettings(m, false); }},
+        // an import of an older company's data leaves a second main record of a sale
+        {"an import's second main record of a sale", 1, 0, kUser, kRows, [](T& t, Machine& m) { t.secondMain(m); }},
         // the authority
         {"the authority queues what comes", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.queue(); }},
         {"the authority decides at once", 1, 1, kWorld, kOn, [](T&, Machine&) { fake->DecideAtOnce(); }},
@@ -248,10 +294,10 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     static const char* const names[] = {"main records", "corrections", "cancellations"};
     return names[subject];
   }
-  void collectSubject(Machine& m, int subject) {
+  void collectSubject(Machine& m, int subject, int status = 1) {
     note(QStringLiteral("collects and lists the %1").arg(QString::fromLatin1(subjectName(subject))));
     m.list->Filter.MozoIndex = subject;
-    m.list->Filter.StatusIndex = 1;
+    m.list->Filter.StatusIndex = status;
     m.list->JamAvaryFactors();
   }
   // The listed records (those this window ticked).
@@ -270,11 +316,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("record %1").arg(id));
     m.list->TIK_Factor(id, on);
   }
-  void send(Machine& m) {
+  // The send (F2): a round, unless the list's checks refuse it as a whole
+  // (nothing listed, nothing ticked and nothing awaiting, an invoice with
+  // two main records), which they say as an error.
+  TMovadianResult send(Machine& m) {
+    const qsizetype said = answers.entries.size();
+    RoundWatch round(*this, m.name + QStringLiteral("'s send"));
     const TMovadianResult r = m.list->SEND_SORATHESAB();
+    bool refused = false;
+    for (qsizetype i = said; i < answers.entries.size(); ++i) refused = refused || answers.entries[i].kind == int(ErrorMsg);
+    if (!refused) round.Completed();
     note(QStringLiteral("sent %1, asked %2, packets asked %3 (accepted %4, refused %5, undecided %6)")
              .arg(r.Sent).arg(r.Asked).arg(r.Packets).arg(r.PacketsAccepted).arg(r.PacketsRefused)
              .arg(r.PacketsUndecided));
+    return r;
   }
   void sendSubject(Machine& m, int subject) {
     collectSubject(m, subject);
@@ -298,8 +353,19 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       note(QStringLiteral("record %1: %2 -> %3%4").arg(id).arg(r.Before, r.After, r.Asked ? "" : " (not asked)"));
     });
   }
+  // The group inquiry (Ctrl+F3): the user asks about every record the list
+  // shows, whenever; what the round asks beside them is its own.
   void inquireAll(Machine& m) {
+    std::set<qint64> shown;
+    for (qint64 id : listed(m)) shown.insert(id);
+    struct Shown {
+      std::set<qint64>& ids;
+      std::set<qint64> was;
+      ~Shown() { ids = std::move(was); }
+    } restore{m.shown, std::exchange(m.shown, shown)};
+    RoundWatch round(*this, m.name + QStringLiteral("'s group inquiry"));
     const TMovadianResult r = m.list->ESTELAM_List();
+    round.Completed();
     note(QStringLiteral("asked %1, changed %2, packets asked %3").arg(r.Asked).arg(r.Changed).arg(r.Packets));
   }
   // Computer m ticks what it lists; the other collects, or sends what it
@@ -405,17 +471,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   enum class Hand { Ready, Failed, Pending, NoAnswer, Success, Remove, Serial };
   // The advanced edit as the dialog confirms it: the status it showed, and
   // the reference tax id and date as shown. SUCCESS is given only to a record
-  // whose packet the authority accepted (the user saw it in the portal).
+  // whose packet the authority accepted (the user saw it in the portal), in
+  // the newer tables also to a main record of a sale whose main the portal
+  // shows accepted under another packet.
   void advancedEdit(Machine& m, Hand hand) {
     const qint64 id = anyRecord();
     if (!id) return note(QStringLiteral("no record"));
     const QStringList r = rows("SELECT COALESCE(Status, '') AS S, COALESCE(Marja_TAXID, '') AS M, "
-                               "COALESCE(btrim(EslahEbtal_Date), '') AS D, COALESCE(UID, '') AS U FROM tbl_Movadian "
-                               "WHERE ID = :id",
+                               "COALESCE(btrim(EslahEbtal_Date), '') AS D, COALESCE(UID, '') AS U, Mozo, "
+                               "COALESCE(FactorID, 0) AS F FROM tbl_Movadian WHERE ID = :id",
                                {{"id", id}})[0].split('|');
     const QString seen = TMovadianStates::Key(r[0]);
     QString status = seen;
     QVariant serial;
+    QString taxId;
     switch (hand) {
       case Hand::Ready: status = QString(); break;
       case Hand::Failed: status = QStringLiteral("FAILED"); break;
@@ -423,10 +492,21 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       case Hand::NoAnswer: status = QStringLiteral("NO_ANSWER"); break;
       case Hand::Success: {
         bool there = false;
-        for (const taxtest::PacketRecord& p : fake->Enqueued())
-          there = there || (!r[3].isEmpty() && p.uid == r[3].toStdString() && p.state == taxtest::PacketState::Accepted);
+        for (const taxtest::PacketRecord& p : fake->Enqueued()) {
+          if (p.state != taxtest::PacketState::Accepted) continue;
+          const auto sale = m_uidSale.find(p.uid);
+          if ((!r[3].isEmpty() && p.uid == r[3].toStdString()) ||
+              (m_table >= 3 && r[4] == QLatin1String("1") && p.subject == 1 && sale != m_uidSale.end() &&
+               sale->second == r[5])) {
+            there = true;
+            // the tax id the portal shows, typed in as the dialog asks
+            taxId = QString::fromStdString(p.taxid);
+          }
+        }
         if (!there) return note(QStringLiteral("record %1: the authority does not hold it; not set").arg(id));
         status = QStringLiteral("SUCCESS");
+        // at times the user leaves the tax id box empty
+        if (m_table >= 3 && chance(30)) taxId.clear();
         break;
       }
       case Hand::Remove: break;
@@ -442,35 +522,71 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                                                    : hand == Hand::Serial
                                                                        ? QStringLiteral("serial ") + serial.toString()
                                                                        : QStringLiteral("to '%1'").arg(status)));
+    advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2], taxId);
+    // a main record accepted by hand names its tax id: its follow-ups need it
+    if (hand == Hand::Success &&
+        value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id AND COALESCE(Mozo, 1) = 1 AND "
+              "FUN_MOVADIAN_Accepted(Status) AND FUN_MOVADIAN_IdKey(TAXID) IS NULL",
+              {{"id", id}}) != QLatin1String("0"))
+      fault("no tax id", QStringLiteral("record %1 set accepted by hand without its tax id").arg(id));
+  }
+  void letWaitingGo(Machine& m) {
+    const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");
+    if (ids.isEmpty()) return note(QStringLiteral("no record waits"));
+    const qint64 id = ids[pick(int(ids.size()))].toLongLong();
+    const QStringList r = rows("SELECT COALESCE(Status, '') AS S, COALESCE(Marja_TAXID, '') AS M, "
+                               "COALESCE(btrim(EslahEbtal_Date), '') AS D FROM tbl_Movadian WHERE ID = :id",
+                               {{"id", id}})[0].split('|');
+    note(QStringLiteral("record %1 (%2) to 'FAILED', and sent again").arg(id).arg(r[0]));
+    advancedEditCall(m, id, TMovadianStates::Key(r[0]), false, QStringLiteral("FAILED"), QVariant(), r[1], r[2]);
+    collectSubject(m, value("SELECT Mozo - 1 FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toInt());
+    m.list->TIK_Factor(id, true);
+    send(m);
+  }
+  void advancedEditCall(Machine& m, qint64 id, const QString& seen, bool remove, const QString& status,
+                        const QVariant& serial, const QString& marja, const QString& date,
+                        const QString& taxId = QString()) {
     TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
     call.Arg("iID", id, "bigint").Arg("sSeen", seen, "text").Arg("bRemove", remove, "boolean")
-        .Arg("sStatus", status, "text").Arg("iSerial", serial, "bigint").Arg("sMarja", r[1], "text")
-        .Arg("sDate", remove ? QString() : r[2], "text");
+        .Arg("sStatus", status, "text").Arg("iSerial", serial, "bigint").Arg("sMarja", marja, "text")
+        .Arg("sDate", date, "text").Arg("sTaxID", taxId.isEmpty() ? QVariant() : QVariant(taxId), "text");
     call.Exec();
     const QString said = call.Scalar().toString();
     if (!said.isEmpty()) note(QStringLiteral("said: ") + said);
   }
   // The patterns the record edit gives: a sale, gold, export.
   static constexpr int kSale = 1, kGold = 3, kExport = 7;
-  // The first goods row of a record's invoice (0 when it has none).
-  qint64 rowOf(qint64 id) {
-    return value("SELECT COALESCE((SELECT D.ID FROM tbl_Factor_Detail AS D JOIN tbl_Movadian AS M ON M.FactorID = "
-                 "D.FactorID WHERE M.ID = :id ORDER BY D.ID LIMIT 1), 0)",
-                 {{"id", id}})
-        .toLongLong();
+  // The goods rows of a record's invoice, in order.
+  QList<qint64> rowsOf(qint64 id) {
+    QList<qint64> out;
+    for (const QString& r : rows("SELECT D.ID FROM tbl_Factor_Detail AS D JOIN tbl_Movadian AS M ON M.FactorID = "
+                                 "D.FactorID WHERE M.ID = :id ORDER BY D.ID",
+                                 {{"id", id}}))
+      out << r.toLongLong();
+    return out;
   }
   // The gold or export editor of the rows window, which offers it only on a
-  // record of that pattern, on the first goods row of one such record.
+  // record of that pattern, on a goods row of one such record (the first in
+  // the earlier tables).
   void editRow(Machine& m, bool gold) {
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE Olgo = :o ORDER BY ID", {{"o", gold ? kGold : kExport}});
     if (ids.isEmpty()) return note(gold ? QStringLiteral("no gold record") : QStringLiteral("no export record"));
-    fillRow(m, ids[pick(int(ids.size()))].toLongLong(), gold, 1 + pick(9));
+    // (the earlier tables' draws, in the order they were made)
+    if (m_table < 3) return fillFirstRow(m, ids[pick(int(ids.size()))].toLongLong(), gold, 1 + pick(9));
+    const qint64 id = ids[pick(int(ids.size()))].toLongLong();
+    const int n = 1 + pick(9);
+    const QList<qint64> goodsRows = rowsOf(id);
+    fillRow(m, id, goodsRows.isEmpty() ? 0 : goodsRows[pick(int(goodsRows.size()))], gold, n);
   }
-  // Record id's first row gets a wage (and its parts) of 1000 n, or export
-  // figures of 10 n dollars; the rial value is the row's, as the window gives it.
-  void fillRow(Machine& m, qint64 id, bool gold, int n) {
-    const qint64 row = rowOf(id);
-    note(QStringLiteral("record %1: %2 %3").arg(id).arg(gold ? 1000 * n : 10 * n).arg(gold ? "wage" : "dollars"));
+  void fillFirstRow(Machine& m, qint64 id, bool gold, int n) {
+    const QList<qint64> goodsRows = rowsOf(id);
+    fillRow(m, id, goodsRows.isEmpty() ? 0 : goodsRows[0], gold, n);
+  }
+  // Row `row` of record id's invoice gets a wage (and its parts) of 1000 n, or
+  // export figures of 10 n dollars; the rial value is the row's, as the window
+  // gives it.
+  void fillRow(Machine& m, qint64 id, qint64 row, bool gold, int n) {
+    note(QStringLiteral("record %1 row %2: %3 %4").arg(id).arg(row).arg(gold ? 1000 * n : 10 * n).arg(gold ? "wage" : "dollars"));
     TServerCall call(m.dm->MainADOConnection, gold ? QStringLiteral("SP_MOVADIAN_EditGold")
                                                    : QStringLiteral("SP_MOVADIAN_EditSaderat"));
     call.Arg("iID", id, "bigint").Arg("iRowID", row, "bigint");
@@ -489,31 +605,42 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
 
   // ------------------------------------------------------------ the invoice window
 
-  // A sale of a goods item of its own, to one of the two buyers.
-  void newSale(Machine& m) {
-    Book b;
-    b.goods = QStringLiteral("EO%1").arg(m_books.size() + 1);
-    b.names << QStringLiteral("کالای آزمون ") + b.goods;
-    TADO().ExecuteSQLCmd(QStringLiteral("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax, Price_1, "
-                                        "ShenaseTAX) VALUES (:c, :n, 1, 1, 1, 10, 0, :t)"),
-                         m.dm->MainADOConnection, {{"c", b.goods}, {"n", b.names[0]}, {"t", kGoodsTaxId}});
-    salestest::Header h;
-    h.ht2 = chance(70) ? seeded::kPartyAli : seeded::kPartyAlpha;
-    h.date = QStringLiteral("1403/02/%1").arg(1 + pick(20), 2, 10, QLatin1Char('0'));
-    const QString q = QString::number(1 + pick(5));
-    note(QStringLiteral("%1 of %2 to party %3 on %4").arg(q, b.goods).arg(h.ht2).arg(h.date));
-    saveRows(m, h, 0, {{b.goods, q, "210000"}});
-    b.party = int(h.ht2);
-    takenUp(b);
-    b.n = value("SELECT MAX(Factor_Num) FROM tbl_Factor_Header WHERE YearCode = 1 AND TitleCode = 1").toLongLong();
-    b.f = factorID(b.n, 1);
-    m_books.push_back(b);
-    note(QStringLiteral("sale %1").arg(b.n));
+  // The invoice window's save (TFactors::SaveOn) of the work table's rows, as
+  // computer m: the number stored and what it said.
+  qint64 saveInvoice(Machine& m, const salestest::Header& h, bool edit, QString& notice) {
+    TFactorCall c;
+    c.sYear = QString::number(h.year);
+    c.TitleCode = h.title;
+    c.IO = 2;
+    c.User = 1;
+    c.Day = TDateCls().GetTodayShamsiDate();
+    c.Time = QStringLiteral("10:00");
+    c.FactorTable = factorTable;
+    c.DealerTable = dealerTable;
+    TFactorSaveValues v;
+    v.sFactor_Number = QString::number(h.number);
+    v.sFactorDate = h.date;
+    v.sFactorComment = h.comment;
+    v.Hesab_K = QString::number(h.hk);
+    v.Hesab_M = QString::number(h.hm);
+    v.Hesab_T1 = QString::number(h.ht1);
+    v.Hesab_T2 = QString::number(h.ht2);
+    v.Taraf_K = QString::number(h.tk);
+    v.Taraf_M = QString::number(h.tm);
+    v.Taraf_T1 = QString::number(h.tt1);
+    v.Taraf_T2 = QString::number(h.tt2);
+    v.Anbar = QString::number(h.store);
+    v.AnbarMaghsad = QStringLiteral("0");
+    v.CostCode = QStringLiteral("0");
+    v.PercentDiscont = QStringLiteral("0");
+    v.TotalDiscont = QStringLiteral("0");
+    v.bCalcTAX = h.calcTax;
+    return TFactors::SaveOn(m.dm->MainADOConnection, c, edit, v, notice);
   }
-  void saveRows(Machine& m, const salestest::Header& h, int newEdit, const QList<salestest::Row>& list) {
+  // The work table holds these rows only.
+  void putWork(const QList<salestest::Row>& list) {
     exec("DELETE FROM " + factorSql);
     putRows(*fixture, factorSql, list);
-    saveOn(m.dm->MainADOConnection, h, newEdit, factorTable, dealerTable);
   }
   Book* anySale() {
     std::vector<Book*> kept;
@@ -521,61 +648,331 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       if (!b.deleted) kept.push_back(&b);
     return kept.empty() ? nullptr : kept[size_t(pick(int(kept.size())))];
   }
-  enum class Edit { Amounts, Description, Date };
+  // A sale an edit changed, as a user who takes an edit back picks it.
+  Book* anyEditedSale() {
+    std::vector<Book*> edited;
+    for (Book& b : m_books)
+      if (!b.deleted && !b.before.isEmpty()) edited.push_back(&b);
+    return edited.empty() ? nullptr : edited[size_t(pick(int(edited.size())))];
+  }
+  // A new sale: in the earlier tables of a goods item of its own, else of one
+  // to four of the shared goods; to one of the two buyers.
+  void newSale(Machine& m) {
+    Book b;
+    QList<salestest::Row> list;
+    if (m_table < 3) {
+      b.goods = QStringLiteral("EO%1").arg(m_books.size() + 1);
+      TADO().ExecuteSQLCmd(QStringLiteral("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode, Tax, "
+                                          "Price_1, ShenaseTAX) VALUES (:c, :n, 1, 1, 0, 1, 10, 0, :t)"),
+                           m.dm->MainADOConnection,
+                           {{"c", b.goods}, {"n", QStringLiteral("کالای آزمون ") + b.goods}, {"t", kGoodsTaxId}});
+    }
+    salestest::Header h;
+    h.ht2 = chance(70) ? seeded::kPartyAli : seeded::kPartyAlpha;
+    h.date = QStringLiteral("1403/02/%1").arg(1 + pick(20), 2, 10, QLatin1Char('0'));
+    if (m_table < 3) {
+      list << salestest::Row{b.goods, QString::number(1 + pick(5)), "210000"};
+    } else {
+      QStringList goods;
+      for (const char* g : kPool) goods << QString::fromLatin1(g);
+      for (int n = 1 + pick(4); n > 0; --n) {
+        const QString g = goods.takeAt(pick(int(goods.size())));
+        list << salestest::Row{g, QString::number(1 + pick(5)), QString::fromLatin1(kPrices[pick(3)])};
+      }
+    }
+    QStringList said;
+    for (const salestest::Row& r : list) said << QStringLiteral("%1 of %2 at %3").arg(r.tedad, r.goods, r.price);
+    note(QStringLiteral("%1 to party %2 on %3").arg(said.join(", ")).arg(h.ht2).arg(h.date));
+    putWork(list);
+    QString notice;
+    b.n = saveInvoice(m, h, false, notice);
+    b.party = int(h.ht2);
+    b.f = factorID(b.n, 1);
+    m_books.push_back(b);
+    note(QStringLiteral("sale %1").arg(b.n));
+    checkRates(b.f, QStringLiteral("the save"));
+  }
+  enum class Edit { Amounts, Description, Date, TakeOut, Swap, PutBack, TakeBack };
+  // The goods rows of sale b in the books, in order.
+  QList<Book::Row> rowsOfSale(const Book& b) {
+    QList<Book::Row> out;
+    for (const QString& r : rows("SELECT GoodsCode, trim_scale(Tedad) AS Q, trim_scale(Price) AS P FROM tbl_Factor_Detail "
+                                 "WHERE FactorID = :f ORDER BY ID", {{"f", b.f.toLongLong()}}))
+      out << Book::Row{r.section('|', 0, 0), r.section('|', 1, 1), r.section('|', 2, 2)};
+    return out;
+  }
+  static QString rowsText(const QList<Book::Row>& list) {
+    QStringList out;
+    for (const Book::Row& r : list) out << r.goods + ' ' + r.qty + " at " + r.price;
+    return out.join(", ");
+  }
+  // The work table's columns, as the invoice window loads a saved invoice into it.
+  static QString workColumns() {
+    return QStringLiteral("StoreCode, CostCode, GoodsCode, GoodsName, GoodsUnit, TedadFari, Tedad, Price, "
+                          "PercentDiscont, GoodsDiscont, TAXGoods, OtherTAX, GoodsComment, Width, Length, Thickness, Area, "
+                          "SADERAT_Vazn, SADERAT_Arz, SADERAT_ArzKind, SADERAT_ArzRate, SADERAT_ArzeshRiali, "
+                          "SADERAT_ArzeshArzi, GOLD_Ojrat, GOLD_Sod, GOLD_Amalkary, GOLD_Sum, GOLD_TAXOjrat");
+  }
   // Saved again from the invoice window: with another quantity, another
-  // description only, or another date; the rest as the books hold it.
+  // description only, or another date; in the newer tables loaded as the
+  // window loads it, a row taken out, two rows swapped, or a row put back
+  // (one an earlier edit took out, or another of the shared goods); the rest
+  // as the books hold it.
   void editSale(Machine& m, Edit edit) {
-    Book* b = anySale();
+    Book* b = edit == Edit::TakeBack ? anyEditedSale() : anySale();
     if (!b) return note(QStringLiteral("no sale"));
     const QStringList head = rows("SELECT Factor_Date, Hesab_T2, COALESCE(FactorComment, '') AS C FROM tbl_Factor_Header "
                                   "WHERE FactorID = :f", {{"f", b->f.toLongLong()}})[0].split('|');
-    QList<salestest::Row> list;
-    for (const QString& r : rows("SELECT GoodsCode, trim_scale(Tedad) AS Q, trim_scale(Price) AS P FROM tbl_Factor_Detail "
-                                 "WHERE FactorID = :f ORDER BY ID", {{"f", b->f.toLongLong()}}))
-      list << salestest::Row{r.section('|', 0, 0), r.section('|', 1, 1), r.section('|', 2, 2)};
     salestest::Header h;
     h.number = b->n;
     h.date = head[0].trimmed();
     h.ht2 = head[1].toLongLong();
     h.comment = head[2];
-    switch (edit) {
-      case Edit::Amounts: list[0].tedad = QString::number(1 + pick(9)); break;
-      case Edit::Description: h.comment = QStringLiteral("شرح %1").arg(pick(1000)); break;
-      case Edit::Date: h.date = QStringLiteral("1403/02/%1").arg(1 + pick(28), 2, 10, QLatin1Char('0')); break;
+    QString what;
+    if (m_table < 3) {
+      QList<salestest::Row> list;
+      for (const QString& r : rows("SELECT GoodsCode, trim_scale(Tedad) AS Q, trim_scale(Price) AS P FROM tbl_Factor_Detail "
+                                   "WHERE FactorID = :f ORDER BY ID", {{"f", b->f.toLongLong()}}))
+        list << salestest::Row{r.section('|', 0, 0), r.section('|', 1, 1), r.section('|', 2, 2)};
+      switch (edit) {
+        case Edit::Amounts: list[0].tedad = QString::number(1 + pick(9)); break;
+        case Edit::Description: h.comment = QStringLiteral("شرح %1").arg(pick(1000)); break;
+        case Edit::Date: h.date = QStringLiteral("1403/02/%1").arg(1 + pick(28), 2, 10, QLatin1Char('0')); break;
+        default: break;
+      }
+      what = QStringLiteral("quantity %1, %2, '%3'").arg(list[0].tedad, h.date, h.comment);
+      putWork(list);
+    } else {
+      TServerCall fill(m.dm->MainADOConnection, QStringLiteral("SP_SAL_FillFactor"));
+      fill.Arg("Factor_NUM", QString::number(b->n), "bigint").Arg("TitleCode", 1, "integer")
+          .Arg("iYearCode", QString::number(seeded::kYear), "bigint").Arg("TEMPFactorTable", factorTable, "text")
+          .Arg("TEMPDealer", dealerTable, "text")
+          // rows a refused save left are dropped, as the user answers the window's question
+          .Arg("bDropUnsaved", true, "boolean");
+      fill.Exec();
+      what = workEdit(*b, edit, h);
+      if (what.isEmpty()) return;
     }
-    note(QStringLiteral("sale %1: quantity %2, %3, '%4'").arg(b->n).arg(list[0].tedad, h.date, h.comment));
-    saveRows(m, h, 1, list);
-    takenUp(*b);
+    note(QStringLiteral("sale %1: %2").arg(b->n).arg(what));
+    const SaveSeen before = beforeSave(b->f);
+    const QList<Book::Row> was = rowsOfSale(*b);
+    QString notice;
+    saveInvoice(m, h, true, notice);
+    if (rowsText(rowsOfSale(*b)) != rowsText(was)) b->before = was;
+    afterSave(*b, before, notice);
   }
+  // The edit of sale b's rows in the work table, as the window's grid makes
+  // it; what it did (empty: nothing to do).
+  QString workEdit(Book& b, Edit edit, salestest::Header& h) {
+    QList<qint64> ids;
+    QStringList goods;
+    for (const QString& r : rows("SELECT ID, GoodsCode, trim_scale(Tedad) AS Q, trim_scale(Price) AS P FROM " + factorSql + " ORDER BY ID")) {
+      ids << r.section('|', 0, 0).toLongLong();
+      goods << r.section('|', 1, 1);
+    }
+    if (ids.isEmpty()) return QString();
+    const auto rowText = [&](int i) {
+      return value("SELECT GoodsCode || ' ' || trim_scale(Tedad)::text || ' at ' || trim_scale(Price)::text FROM " +
+                       factorSql + " WHERE ID = :id",
+                   {{"id", ids[i]}});
+    };
+    switch (edit) {
+      case Edit::Amounts: {
+        const int i = pick(int(ids.size()));
+        const QString q = QString::number(1 + pick(9));
+        exec("UPDATE " + factorSql + " SET Tedad = :q::numeric WHERE ID = :id", {{"q", q}, {"id", ids[i]}});
+        return QStringLiteral("row %1 (%2) to quantity %3").arg(i + 1).arg(goods[i], q);
+      }
+      case Edit::Description:
+        h.comment = QStringLiteral("شرح %1").arg(pick(1000));
+        return QStringLiteral("description '%1'").arg(h.comment);
+      case Edit::Date:
+        h.date = QStringLiteral("1403/02/%1").arg(1 + pick(28), 2, 10, QLatin1Char('0'));
+        return QStringLiteral("dated %1").arg(h.date);
+      case Edit::TakeOut: {
+        if (ids.size() < 2) {
+          note(QStringLiteral("sale %1 has one row").arg(b.n));
+          return QString();
+        }
+        const int i = pick(int(ids.size()));
+        const QStringList r = rows("SELECT GoodsCode, trim_scale(Tedad) AS Q, trim_scale(Price) AS P FROM " + factorSql +
+                                   " WHERE ID = :id", {{"id", ids[i]}})[0].split('|');
+        b.taken << Book::Row{r[0], r[1], r[2]};
+        const QString said = rowText(i);
+        exec("DELETE FROM " + factorSql + " WHERE ID = :id", {{"id", ids[i]}});
+        return QStringLiteral("row %1 (%2) taken out").arg(i + 1).arg(said);
+      }
+      case Edit::Swap: {
+        if (ids.size() < 2) {
+          note(QStringLiteral("sale %1 has one row").arg(b.n));
+          return QString();
+        }
+        const int i = pick(int(ids.size()));
+        const int j = (i + 1 + pick(int(ids.size()) - 1)) % int(ids.size());
+        // two rows of the same quantity and price swapped only rename them at
+        // the authority, which holds the rows in their order: no such swap
+        if (rowText(i).section(' ', 1) == rowText(j).section(' ', 1)) {
+          note(QStringLiteral("sale %1: rows %2 and %3 alike but for the goods").arg(b.n).arg(i + 1).arg(j + 1));
+          return QString();
+        }
+        QList<qint64> order = ids;
+        order.swapItemsAt(i, j);
+        // written again in the new order, below the old rows, which then go
+        for (qint64 id : order)
+          exec("INSERT INTO " + factorSql + " (" + workColumns() + ") SELECT " + workColumns() + " FROM " + factorSql +
+                   " WHERE ID = :id",
+               {{"id", id}});
+        exec("DELETE FROM " + factorSql + " WHERE ID <= :id", {{"id", *std::max_element(ids.begin(), ids.end())}});
+        return QStringLiteral("rows %1 (%2) and %3 (%4) swapped").arg(i + 1).arg(goods[i]).arg(j + 1).arg(goods[j]);
+      }
+      case Edit::PutBack: {
+        Book::Row r;
+        if (!b.taken.isEmpty()) {
+          r = b.taken.takeAt(pick(int(b.taken.size())));
+        } else {
+          QStringList free;
+          for (const char* g : kPool)
+            if (!goods.contains(QString::fromLatin1(g))) free << QString::fromLatin1(g);
+          if (free.isEmpty()) {
+            note(QStringLiteral("sale %1 has every goods item").arg(b.n));
+            return QString();
+          }
+          r = {free[pick(int(free.size()))], QString::number(1 + pick(5)), QString::fromLatin1(kPrices[pick(3)])};
+        }
+        putRows(*fixture, factorSql, {salestest::Row{r.goods, r.qty, r.price}});
+        return QStringLiteral("%1 of %2 at %3 put back").arg(r.qty, r.goods, r.price);
+      }
+      case Edit::TakeBack: {
+        if (b.before.isEmpty()) {
+          note(QStringLiteral("sale %1: no edit to take back").arg(b.n));
+          return QString();
+        }
+        QList<salestest::Row> list;
+        for (const Book::Row& r : b.before) {
+          list << salestest::Row{r.goods, r.qty, r.price};
+          for (qsizetype k = b.taken.size() - 1; k >= 0; --k)
+            if (b.taken[k].goods == r.goods) b.taken.removeAt(k);
+        }
+        putWork(list);
+        return QStringLiteral("back to %1").arg(rowsText(b.before));
+      }
+    }
+    return QString();
+  }
+  // Deleted from the invoice window (TFactors::DeleteOn), as computer m.
   void deleteSale(Machine& m) {
     Book* b = anySale();
     if (!b) return note(QStringLiteral("no sale"));
     note(QStringLiteral("sale %1").arg(b->n));
-    deleteOnServer(m.dm->MainADOConnection, b->n);
+    observe();
+    const qint64 last = value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian").toLongLong();
+    TFactorCall c;
+    c.sYear = QString::number(seeded::kYear);
+    c.TitleCode = 1;
+    c.IO = 2;
+    c.User = 1;
+    c.Day = TDateCls().GetTodayShamsiDate();
+    c.Time = QStringLiteral("11:00");
+    c.FactorTable = factorTable;
+    c.DealerTable = dealerTable;
+    const QString notice = TFactors::DeleteOn(m.dm->MainADOConnection, c, QString::number(b->n));
     b->deleted = true;
+    afterDelete(*b, last, notice);
   }
-
-  // ------------------------------------------------------------ the goods, party and settings windows
-
-  void editGoods(Machine& m, const char* column) {
+  // An import from the older product's company (its tax history) leaves a
+  // second main record of a sale, never sent, with a serial of its own.
+  void secondMain(Machine& m) {
     Book* b = anySale();
     if (!b) return note(QStringLiteral("no sale"));
+    const qint64 serial = value("SELECT FUN_MOVADIAN_LastSerial() + 1 + :k", {{"k", pick(3)}}).toLongLong();
+    note(QStringLiteral("sale %1, serial %2").arg(b->n).arg(serial));
+    TADO().ExecuteSQLCmd(
+        QStringLiteral("INSERT INTO tbl_Movadian (YearCode, FactorID, Factor_Num, Factor_Date, Serial, Mozo, KindSorat, "
+                       "Olgo, Tasvieh, UID, Status, TAXID, Marja_TAXID, REFID, Ersal_Date, Ersal_Time, Peyman_Num) "
+                       "SELECT H.YearCode, H.FactorID, H.Factor_Num, H.Factor_Date, :s, 1, 1, 1, 1, NULL, NULL, NULL, "
+                       "NULL, NULL, NULL, NULL, NULL FROM tbl_Factor_Header AS H WHERE H.FactorID = :f"),
+        m.dm->MainADOConnection, {{"s", serial}, {"f", b->f.toLongLong()}});
+  }
+
+  // ------------------------------------------------------------ the goods, parties and settings windows
+
+  // The goods windows' save (TGoodsSave) of a goods item, one column given
+  // anew, the rest as the window read them; as the computer acting now.
+  void saveGoods(const QString& code, const QString& column, const QVariant& v) {
+    TADOQuery g;
+    g.Open(DMMain->MainADOConnection,
+           QStringLiteral("SELECT ID, Code, CName, Tax, ShenaseTAX, UnitCode, G1Code, G2Code, COALESCE(G3Code, 0) AS G3 "
+                          "FROM tbl_Goods WHERE Code = :c"),
+           {{"c", code}});
+    if (g.IsEmpty()) return note(QStringLiteral("no goods item %1").arg(code));
+    SqlParams cols;
+    for (const char* c : {"Code", "CName", "Tax", "ShenaseTAX", "UnitCode"}) {
+      const QString name = QString::fromLatin1(c);
+      cols.add(name, name == column ? v : g.FieldByName(name).Value());
+    }
+    TGoodsSave s;
+    s.id = g.FieldByName("ID").AsInteger();
+    s.oldCode = code;
+    s.columns = cols;
+    s.groupKey = {{"g1", g.FieldByName("G1Code").AsInteger()}, {"g2", g.FieldByName("G2Code").AsInteger()},
+                  {"g3", g.FieldByName("G3").AsInteger()}};
+    s.unitCode = g.FieldByName("UnitCode").AsInteger();
+    s.msgDuplicate = TGoodsSave::kGoodsDuplicate;
+    s.msgUsed = TGoodsSave::kGoodsUsed;
+    const TGoodsSave::Result r = s.Save();
+    if (!r.saved) note(QStringLiteral("refused: ") + r.message);
+  }
+  void editGoods(Machine&, const char* column) {
+    QString goods;
+    if (m_table < 3) {
+      Book* b = anySale();
+      if (!b) return note(QStringLiteral("no sale"));
+      goods = b->goods;
+    } else {
+      goods = QString::fromLatin1(kPool[pick(int(std::size(kPool)))]);
+    }
     const QString c = QString::fromLatin1(column);
     QVariant v;
     if (c == QLatin1String("CName")) {
-      v = QStringLiteral("کالای آزمون %1 نام %2").arg(b->goods).arg(b->names.size() + 1);
-      b->names << v.toString();
+      int& renamed = m_renamed.try_emplace(goods, 1).first->second;
+      v = QStringLiteral("کالای آزمون %1 نام %2").arg(goods).arg(++renamed);
     } else if (c == QLatin1String("Tax")) {
       v = chance(50) ? 9 : 10;
     } else {
-      v = chance(50) ? QString::fromLatin1(kGoodsTaxId) : QStringLiteral("2710000138631");
+      v = chance(50) ? QString::fromLatin1(kGoodsTaxId) : QString::fromLatin1(kOtherGoodsTaxId);
     }
-    note(QStringLiteral("%1 of %2: %3").arg(c, b->goods, v.toString()));
-    TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Goods SET %1 = :v WHERE Code = :c").arg(c), m.dm->MainADOConnection,
-                         {{"v", v}, {"c", b->goods}});
-    b->goodsEdited = ++m_edits;
+    note(QStringLiteral("%1 of %2: %3").arg(c, goods, v.toString()));
+    saveGoods(goods, c, v);
   }
-  void editParty(Machine& m, const char* column) {
+  // The parties book's save (TSecondTafsili) of a buyer with one box typed
+  // anew, as the computer acting now: the window lists the buyer's group,
+  // the user picks the buyer's row, edits it and saves.
+  void saveParty(int party, const QString& column, const QString& v) {
+    TSecondTafsili e;
+    e.iGroupType = 1;
+    e.sGroupCode = value("SELECT GroupCode FROM tbl_Second_Tafsili WHERE Code = :p", {{"p", party}});
+    TfrmSecondTafsili form(&e);
+    e.frmEntity = &form;
+    struct Reset {
+      TSecondTafsili& e;
+      ~Reset() { e.frmEntity = nullptr; }
+    } reset{e};
+    e.FillADOQuery();
+    TADOQuery& q = form.ADOQList;
+    for (int r = 0; r < q.RecordCount(); ++r)
+      if (q.Value(r, q.FieldIndex(QStringLiteral("Code"))).toLongLong() == party) q.SetRecNo(r);
+    e.DataEntryMode = tEdit;
+    e.FillDataEntry();
+    TEditBox* box = column == QLatin1String("TAXCodeMeli")      ? form.edCodeMeli
+                    : column == QLatin1String("TAXShenaseMeli") ? form.edShenaseMeli
+                                                                : form.edCodePosti;
+    box->SetValue(v);
+    bool valid = true;
+    e.ValidateFormValue(valid);
+    if (!valid) return note(QStringLiteral("refused: ") + answers.last());
+    e.SaveData();
+  }
+  void editParty(Machine&, const char* column) {
     const QString c = QString::fromLatin1(column);
     const int party = c == QLatin1String("TAXShenaseMeli") || chance(50) ? seeded::kPartyAlpha : seeded::kPartyAli;
     QString v;
@@ -583,20 +980,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     else if (c == QLatin1String("TAXShenaseMeli")) v = chance(50) ? "10101234567" : "10101234568";
     else v = party == seeded::kPartyAli ? (chance(50) ? "1234567890" : "1234567891") : (chance(50) ? "3134567890" : "3134567891");
     note(QStringLiteral("party %1: %2 %3").arg(party).arg(c, v));
-    TADO().ExecuteSQLCmd(QStringLiteral("UPDATE tbl_Second_Tafsili SET %1 = :v WHERE Code = :p").arg(c),
-                         m.dm->MainADOConnection, {{"v", v}, {"p", party}});
-    m_partyEdited[party] = ++m_edits;
+    saveParty(party, c, v);
   }
-  // The settings window: the other taxpayer (registered at the authority), or
-  // another key of this one (registered there in place of its old one).
+  // The settings window's save (SP_MOVADIAN_SaveSetting): another key of the
+  // taxpayer (registered at the authority in place of its old one once the
+  // settings keep it), or the other taxpayer's fiscal id, which the server
+  // refuses once one is set, saying that only the key may change, and
+  // nothing of the settings changes.
   void editSettings(Machine& m, bool otherTaxpayer) {
-    if (otherTaxpayer) m_taxpayer = 1 - m_taxpayer;
-    else m_renewed[m_taxpayer] = !m_renewed[m_taxpayer];
-    const std::string fiscal = m_taxpayer == 0 ? kFiscalId : kOtherFiscalId;
-    const taxtest::RsaKeyPair& k = m_renewed[m_taxpayer] ? renewedKeys() : m_taxpayer == 0 ? *keys : otherKeys();
-    note(QStringLiteral("fiscal id %1, %2 key").arg(QString::fromStdString(fiscal),
-                                                    m_renewed[m_taxpayer] ? "a new" : "its first"));
-    if (!otherTaxpayer) fake->RegisterTaxpayer(fiscal, k.publicPem);
+    const std::string fiscal = otherTaxpayer ? kOtherFiscalId : kFiscalId;
+    const bool renewed = otherTaxpayer ? false : !m_renewed;
+    const taxtest::RsaKeyPair& k = otherTaxpayer ? otherKeys() : renewed ? renewedKeys() : *keys;
+    note(QStringLiteral("fiscal id %1, %2 key").arg(QString::fromStdString(fiscal), renewed ? "a new" : "its first"));
+    const QString settingsBefore = value("SELECT Yekta || '/' || md5(COALESCE(PrivateKey, '')) FROM tbl_MovadianSetting "
+                                         "ORDER BY ID LIMIT 1");
     const QStringList s = rows("SELECT VerKind, OlgoDefault, TasviehDefault, COALESCE(CSR, '') AS C, COALESCE(CodeECO, '') AS E "
                                "FROM tbl_MovadianSetting ORDER BY ID LIMIT 1")[0].split('|');
     TServerCall call(m.dm->MainADOConnection, QStringLiteral("SP_MOVADIAN_SaveSetting"));
@@ -604,7 +1001,27 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         .Arg("OlgoDefault", s[1].toInt(), "integer").Arg("TasviehDefault", s[2].toInt(), "integer")
         .Arg("NewKey", QString::fromStdString(k.privatePem), "text").Arg("CSR", s[3], "text")
         .Arg("CodeECO", s[4], "text");
-    call.Exec();
+    if (!otherTaxpayer) {
+      call.Exec();
+      fake->RegisterTaxpayer(fiscal, k.publicPem);
+      m_renewed = renewed;
+      return;
+    }
+    try {
+      call.Exec();
+      fault("settings", QStringLiteral("%1 saved the fiscal id %2 over the one set").arg(m.name, QString::fromStdString(fiscal)));
+    } catch (const EConnectionLost&) {
+      throw;
+    } catch (const EDatabaseError& e) {
+      if (e.sqlState() != QLatin1String("23514") || !persian(e.message()) ||
+          !e.message().contains(QStringLiteral("کلید")))
+        fault("settings", QStringLiteral("the fiscal id refused with %1: %2").arg(e.sqlState(), e.message()));
+      else
+        note(QStringLiteral("refused: ") + e.message());
+    }
+    const QString settingsAfter = value("SELECT Yekta || '/' || md5(COALESCE(PrivateKey, '')) FROM tbl_MovadianSetting "
+                                        "ORDER BY ID LIMIT 1");
+    if (settingsAfter != settingsBefore) fault("settings", QStringLiteral("a refused fiscal id changed the settings"));
   }
 
   // ------------------------------------------------------------ the authority
@@ -615,16 +1032,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("answering %1 while queued").arg(QString::fromLatin1(answer)));
     fake->QueueInvoices(answer);
   }
-  void decideOne(bool accept) {
-    const auto queued = fake->Queued();
-    if (queued.empty()) return note(QStringLiteral("nothing queued"));
-    const taxtest::PacketRecord& p = queued[size_t(pick(int(queued.size())))];
-    note(QStringLiteral("%1 (%2)").arg(QString::fromStdString(p.uid), QString::fromStdString(p.taxid)));
-    fake->Decide(p.referenceNumber, accept ? "SUCCESS" : "FAILED",
-                 accept ? ordered_json::array()
-                        : ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}}));
-  }
   void acceptQueue() {
+    observe();
     // the order is drawn from the sequence's own generator
     std::mt19937 order(pickRaw());
     note(QStringLiteral("%1 packets").arg(fake->DecideShuffled(order, "SUCCESS").size()));
@@ -641,13 +1050,123 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     m_refusing = refuse;
   }
 
-  // ------------------------------------------------------------ a sequence
+  // ------------------------------------------------------------ the bookkeeper
 
-  // The authority answers everything (what it was to do wrong and has not
-  // done yet is forgotten), and the bookkeeper, a day at a time, sends every
-  // record that may be sent and asks about the rest; a record still waiting
-  // once nothing is left at the authority lost its packet and is let go by
-  // hand, as its way out says.
+  // A bookkeeper's day: a day and an hour in the earlier tables.
+  qint64 bookkeepersDay() const { return m_table >= 3 ? 24 * 3600 + 17 * 61 : 25 * 3600; }
+  // The records of a subject sent, every one that may be sent ticked; what
+  // the send's summary and F1 tell is done: the figures a gold or export
+  // record lacks filled in, an invoice's second main record removed when the
+  // send refuses the duplicate.
+  void bookkeeperSends(Machine& a, int subject) {
+    collectSubject(a, subject);
+    const TADOQuery& q = a.list->ADOQMovadian;
+    bool any = false;
+    for (int r = 0; r < q.RecordCount(); ++r)
+      if (a.list->States().Of(q.Value(r, q.FieldIndex("Status")).toString()).Sendable) {
+        a.list->TIK_Factor(q.Value(r, q.FieldIndex("ID")).toLongLong(), true);
+        any = true;
+      }
+    if (!any) return;
+    const qsizetype said = answers.entries.size();
+    send(a);
+    for (qsizetype i = said; i < answers.entries.size(); ++i)
+      if (answers.entries[i].text.contains(QStringLiteral("صورت حساب تکراری"))) {
+        removeSecondMains(a);
+        break;
+      }
+    // F1 of each refused record: what it lacks, filled in
+    static const QString lacksGold = QStringLiteral("مشخصات اجرت، سود و عملکاری طلا وارد نشده");
+    static const QString lacksExport = QStringLiteral("مشخصات ارزی کالا وارد نشده");
+    for (const QString& r : rows("SELECT ID, COALESCE(Error, '') AS E FROM tbl_Movadian WHERE Status = 'FAILED' ORDER BY ID")) {
+      const qint64 id = r.section('|', 0, 0).toLongLong();
+      const QStringList errors = TMovadianEngine::SplitCommaText(r.section('|', 1));
+      const bool gold = errors.contains(lacksGold), export_ = errors.contains(lacksExport);
+      if (!gold && !export_) continue;
+      for (const QString& row : rows(gold ? "SELECT D.ID FROM tbl_Factor_Detail AS D JOIN tbl_Movadian AS M ON "
+                                            "M.FactorID = D.FactorID WHERE M.ID = :id AND COALESCE(D.GOLD_Sum, 0) = 0 "
+                                            "ORDER BY D.ID"
+                                          : "SELECT D.ID FROM tbl_Factor_Detail AS D JOIN tbl_Movadian AS M ON "
+                                            "M.FactorID = D.FactorID WHERE M.ID = :id AND (COALESCE(D.SADERAT_Arz, 0) = 0 "
+                                            "OR COALESCE(D.SADERAT_ArzeshRiali, 0) = 0 OR COALESCE(D.SADERAT_ArzRate, 0) "
+                                            "= 0 OR COALESCE(D.SADERAT_Vazn, 0) = 0 OR COALESCE(D.SADERAT_ArzeshArzi, 0) "
+                                            "= 0) ORDER BY D.ID",
+                                       {{"id", id}}))
+        fillRow(a, id, row.toLongLong(), gold, 1);
+    }
+  }
+  // The send refuses while an invoice has two main records, and says to
+  // remove the surplus one (F10): the one not accepted, else the one that
+  // never went, else the newer.
+  void removeSecondMains(Machine& a) {
+    const QString order = QStringLiteral(
+        " ORDER BY FUN_MOVADIAN_Accepted(M.Status), EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P "
+        "WHERE P.MovadianID = M.ID), M.ID DESC");
+    for (const QString& r : rows("SELECT (array_agg(M.ID" + order + "))[1] AS I, (array_agg(COALESCE(M.Status, '')" +
+                                 order + "))[1] AS S FROM tbl_Movadian AS M WHERE M.Mozo = 1 AND M.FactorID IN "
+                                 "(SELECT FactorID FROM tbl_Movadian WHERE Mozo = 1 GROUP BY FactorID HAVING count(*) > 1) "
+                                 "GROUP BY M.FactorID ORDER BY 1")) {
+      note(QStringLiteral("record %1, a second main record, removed by hand").arg(r.section('|', 0, 0)));
+      advancedEditCall(a, r.section('|', 0, 0).toLongLong(), r.section('|', 1), true, r.section('|', 1), QVariant(),
+                       QString(), QString());
+    }
+  }
+  // The waiting records' way out, as they say it: asked about (the group
+  // inquiry of the list of waiting records); one whose packet the cartable on
+  // the authority's site does not show a day after it left, set FAILED (F10).
+  void bookkeeperAsks(Machine& a) {
+    collectSubject(a, 0, 4);
+    inquireAll(a);
+    for (const QString& r : rows("SELECT ID, COALESCE(Status, '') AS S, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R "
+                                 "FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID")) {
+      const std::string key = !r.section('|', 3, 3).isEmpty() ? keyOfRef(r.section('|', 3, 3).toStdString())
+                                                               : r.section('|', 2, 2).toStdString();
+      if (inPortal(key) || !dayOld(key)) continue;
+      note(QStringLiteral("record %1 (%2) let go by hand: its packet is not in the cartable a day after it left")
+               .arg(r.section('|', 0, 0), r.section('|', 1, 1)));
+      setStatusByHand(a.dm->MainADOConnection, r.section('|', 0, 0).toLongLong(), r.section('|', 1, 1), "FAILED");
+    }
+  }
+  // The unanswered packets' window: a packet the cartable does not show a
+  // day after it left, retired after its question (which says to look there
+  // first).
+  void bookkeeperRetires(Machine& a) {
+    observe();
+    for (const TUnansweredPacket& p : a.list->UnansweredPackets()) {
+      const QStringList r = rows("SELECT Retired, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R FROM tbl_MovadianPacket "
+                                 "WHERE ID = :id", {{"id", p.ID}}).value(0).split('|');
+      if (r.size() < 3 || r[0] != QLatin1String("0")) continue;
+      const std::string key = !r[1].isEmpty() ? r[1].toStdString() : keyOfRef(r[2].toStdString());
+      if (inPortal(key) || !dayOld(key)) continue;
+      note(QStringLiteral("packet %1 retired: it is not in the cartable a day after it left").arg(p.ID));
+      answers.answers = {true};
+      a.list->RetirePacket(p.ID);
+      answers.answers.clear();
+    }
+  }
+  // Nothing left: the authority's queue empty, no record waiting or to be
+  // sent, no packet undecided but those retired and those the window will
+  // not retire, saying why it still asks them, that the authority never
+  // received (asked once a day for ever, they change nothing there).
+  bool settled() {
+    if (!fake->Queued().empty() ||
+        !rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) OR FUN_MOVADIAN_Sendable(Status)")
+             .isEmpty())
+      return false;
+    readEnqueued();
+    for (const QString& r : rows("SELECT COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, "
+                                 "(FUN_MOVADIAN_StillNeeded(ID) IS NOT NULL)::int AS N FROM tbl_MovadianPacket "
+                                 "WHERE Decision IS NULL AND Retired = 0")) {
+      const QStringList p = r.split('|');
+      const std::string key = !p[0].isEmpty() ? p[0].toStdString() : keyOfRef(p[1].toStdString());
+      if (p[2] != QLatin1String("1") || inPortal(key)) return false;
+    }
+    return true;
+  }
+  // The authority decides everything (what it was to do wrong and has not
+  // done yet is forgotten); the bookkeeper, a day at a time, on either
+  // computer in turn, sends every record that may be sent and does what the
+  // screens tell, until nothing is undecided.
   void settle() {
     note(QStringLiteral("settle"));
     m_settling = true;
@@ -656,57 +1175,49 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     if (m_refusing) fake->Reopen();
     m_refusing = false;
     fake->DecideAtOnce();
-    Machine& a = m_a;
-    for (int round = 0; round < 8; ++round) {
-      advance(25 * 3600);
-      // what the program says a gold or export record lacks, the bookkeeper fills in
-      for (const QString& r : rows("SELECT M.ID, M.Olgo FROM tbl_Movadian AS M JOIN tbl_Factor_Detail AS D "
-                                   "ON D.FactorID = M.FactorID WHERE FUN_MOVADIAN_Sendable(M.Status) AND "
-                                   "((M.Olgo = :g AND COALESCE(D.GOLD_Sum, 0) = 0) OR (M.Olgo = :e AND "
-                                   "(COALESCE(D.SADERAT_Arz, 0) = 0 OR COALESCE(D.SADERAT_ArzeshRiali, 0) = 0))) "
-                                   "GROUP BY M.ID, M.Olgo ORDER BY M.ID",
-                                   {{"g", kGold}, {"e", kExport}}))
-        attempt(a, [&] { fillRow(a, r.section('|', 0, 0).toLongLong(), r.section('|', 1).toInt() == kGold, 1); });
-      for (int subject = 0; subject < 3; ++subject)
-        attempt(a, [&] {
-          collectSubject(a, subject);
-          const TADOQuery& q = a.list->ADOQMovadian;
-          bool any = false;
-          for (int r = 0; r < q.RecordCount(); ++r)
-            if (a.list->States().Of(q.Value(r, q.FieldIndex("Status")).toString()).Sendable) {
-              a.list->TIK_Factor(q.Value(r, q.FieldIndex("ID")).toLongLong(), true);
-              any = true;
-            }
-          if (any) send(a);
-        });
+    for (int day = 1; day <= 10; ++day) {
+      Machine& a = day % 2 ? m_a : m_b;
+      advance(bookkeepersDay());
+      note(QStringLiteral("day %1, on %2").arg(day).arg(a.name));
+      ++m_indent;
+      observe();
       fake->DecideAll("SUCCESS");
-      attempt(a, [&] { inquireAll(a); });
-      // a retired packet is asked about only by hand: the bookkeeper does, and its answer counts
-      for (const QString& p : rows("SELECT ID FROM tbl_MovadianPacket WHERE Retired = 1 AND Decision IS NULL ORDER BY ID"))
-        attempt(a, [&] {
-          byHand([&] {
-            const TMovadianResult r = a.list->AskPacket(p.toLongLong());
-            note(QStringLiteral("retired packet %1 asked: accepted %2, refused %3").arg(p).arg(r.PacketsAccepted)
-                     .arg(r.PacketsRefused));
-          });
-        });
+      for (int subject = 0; subject < 3; ++subject) attempt(a, [&] { bookkeeperSends(a, subject); });
+      attempt(a, [&] { bookkeeperAsks(a); });
+      attempt(a, [&] { bookkeeperRetires(a); });
+      --m_indent;
       checkStep();
-      if (!fake->Queued().empty()) continue;
-      const QStringList waiting =
-          rows("SELECT ID, COALESCE(Status, '') AS S FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");
-      if (waiting.isEmpty() && rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_Sendable(Status)").isEmpty()) {
+      if (settled()) {
         --m_indent;
         return;
       }
-      for (const QString& w : waiting) {
-        note(QStringLiteral("record %1 (%2) let go by hand").arg(w.section('|', 0, 0), w.section('|', 1)));
-        attempt(a, [&] {
-          setStatusByHand(a.dm->MainADOConnection, w.section('|', 0, 0).toLongLong(), w.section('|', 1), "FAILED");
-        });
-      }
     }
     --m_indent;
-    fault("unsettled", QStringLiteral("the records did not settle"));
+    fault("unsettled", QStringLiteral("the records did not settle in ten days"));
+  }
+
+  // ------------------------------------------------------------ a sequence
+
+  // The newer tables' shared goods, the computer whose clock is wrong, and
+  // an authority that queues what comes, as the real one does, and decides
+  // it as the sequence goes on.
+  void newerWorld() {
+    for (size_t i = 0; i < std::size(kPool); ++i)
+      exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, G3Code, UnitCode, Tax, Price_1, ShenaseTAX) "
+           "VALUES (:c, :n, 1, 1, 0, 1, :r, 0, :t)",
+           {{"c", QString::fromLatin1(kPool[i])}, {"n", QStringLiteral("کالای آزمون ") + QString::fromLatin1(kPool[i])},
+            {"r", chance(50) ? 9 : 10}, {"t", chance(70) ? kGoodsTaxId : kOtherGoodsTaxId}});
+    Machine& wrong = chance(50) ? m_a : m_b;
+    const qint64 sign = chance(50) ? 1 : -1;
+    wrong.clockOff = chance(50) ? sign * ((1 + pick(4)) * 24 * 3600 + 61 * pick(60)) : sign * 365 * 24 * 3600;
+    note(QStringLiteral("%1's clock is %2 hours %3").arg(wrong.name).arg(std::abs(wrong.clockOff) / 3600.0, 0, 'f', 1)
+             .arg(sign > 0 ? "ahead" : "behind"));
+    // KELVARO_TAX_CLOCKS=right: the same sequence with both clocks right, to tell what the wrong one does
+    if (qEnvironmentVariable("KELVARO_TAX_CLOCKS") == QLatin1String("right")) {
+      wrong.clockOff = 0;
+      note(QStringLiteral("(set right)"));
+    }
+    queue();
   }
 
   // Steps 1..steps of seed (those in `only` when it is not empty).
@@ -718,16 +1229,19 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     reseed(0);
     note(QStringLiteral("0. the books' first sales"));
     ++m_indent;
+    if (m_table >= 3) newerWorld();
     for (int i = 0; i < 3; ++i) attempt(m_a, [&] { newSale(m_a); });
     --m_indent;
     for (int step = 1; step <= steps; ++step) {
       if (!only.isEmpty() && !only.contains(step)) continue;
       reseed(step);
+      syncClocks();
       const Event& e = draw(false);
       Machine& m = chance(50) ? m_a : m_b;
       note(QStringLiteral("%1.").arg(step));
       ++m_indent;
       run(e, m);
+      if (m_table >= 3) authorityMayDecide();
       --m_indent;
       if (m_paused) note(QStringLiteral("  (pauses %1 ms)").arg(m_paused));
       m_paused = 0;
@@ -741,9 +1255,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     checkTheAuthorityHoldsTheBooks();
   }
 
-  int m_taxpayer = 0;
-  bool m_renewed[2] = {false, false};
-  int m_table = kTable;  // the table the sequence draws from
+  bool m_renewed = false;  // the settings keep the taxpayer's new key
+  std::map<QString, int> m_renamed;  // a goods item: its names so far
 };
 
 TEST_P(EventOrdersTest, TheAuthorityEndsHoldingTheBooks) {
@@ -774,9 +1287,7 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // fewest steps that still show it: not run by the suite until it is mended,
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
-std::vector<OrdersRun> openRuns() {
-  return {};
-}
+std::vector<OrdersRun> openRuns() { return {}; }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, EventOrdersTest, testing::ValuesIn(openRuns()), runName);

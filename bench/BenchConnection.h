@@ -48,14 +48,21 @@ inline bool ReadConnectionFile(const QString& file, const QString& database, TAD
 
 // Opens the company a benchmark runs on; 0, or the program's exit code after
 // saying why not (2 for an unreadable connection file, 1 for no connection).
-inline int OpenCompany(const QString& file, const QString& database, TDMMain& dm) {
+// No message box stands in a benchmark; 0, or 2 after saying why the
+// connection file could not be read.
+inline int PrepareOpening(const QString& file, const QString& database, TADOConnection::Params* p) {
   static NoMessageBox noMessageBox;
   MessageService::setDefaultAnswerer(&noMessageBox);
-  TADOConnection::Params p;
-  if (!ReadConnectionFile(file, database, &p)) {
+  if (!ReadConnectionFile(file, database, p)) {
     std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(file));
     return 2;
   }
+  return 0;
+}
+
+inline int OpenCompany(const QString& file, const QString& database, TDMMain& dm) {
+  TADOConnection::Params p;
+  if (const int rc = PrepareOpening(file, database, &p)) return rc;
   if (!dm.MainADOConnection.open(p)) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(database));
     return 1;
@@ -68,13 +75,8 @@ inline int OpenCompany(const QString& file, const QString& database, TDMMain& dm
 // controller; 0, or the exit code as OpenCompany gives it.
 inline int OpenCompanyAsProgram(const QString& file, const QString& database, const QTemporaryDir& folder,
                                 TDMMain& dm) {
-  static NoMessageBox noMessageBox;
-  MessageService::setDefaultAnswerer(&noMessageBox);
   TADOConnection::Params p;
-  if (!ReadConnectionFile(file, database, &p)) {
-    std::fprintf(stderr, "cannot read the connection file %s\n", qPrintable(file));
-    return 2;
-  }
+  if (const int rc = PrepareOpening(file, database, &p)) return rc;
   AppPaths::setProgramDir(folder.path());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + "/registry");
   {

@@ -144,6 +144,9 @@ std::vector<OrdersRun> fixedRuns() {
       // packets the authority lost, a day old: unless a round asks each at most once a day, a second send the same
       // day asks them again
       {700019, 40, "", 3},
+      // the authority holds a record's tax id from another copy of the books: unless a refusal as a duplicate of a
+      // tax id none of the books' packets holds gives the next send a new serial, the record is refused for ever
+      {4100013, 40},
   };
 }
 
@@ -1311,7 +1314,14 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // fewest steps that still show it: not run by the suite until it is mended,
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
-std::vector<OrdersRun> openRuns() { return {}; }
+std::vector<OrdersRun> openRuns() {
+  return {
+      // the authority holds a record's tax id from another copy of the books and loses the record's own packet
+      // under it, which is let go and retired as the screens say: every send after goes again under that
+      // packet's tax id and is refused as a duplicate, for ever
+      {4100010, 40},
+  };
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, EventOrdersTest, testing::ValuesIn(openRuns()), runName);

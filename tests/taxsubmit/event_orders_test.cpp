@@ -1320,6 +1320,8 @@ std::vector<OrdersRun> openRuns() {
       // under it, which is let go and retired as the screens say: every send after goes again under that
       // packet's tax id and is refused as a duplicate, for ever
       {4100010, 40},
+      // the same with the record's packet never gone (the program stopped after its mark)
+      {1300122, 40},
   };
 }
 

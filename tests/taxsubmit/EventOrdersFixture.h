@@ -6,6 +6,7 @@
 // what the sequence learns of the packets and of the authority's log; the
 // checks made after every step, after every save and at the end; and what a
 // failing sequence prints.
+#include <algorithm>
 #include <QDateTime>
 #include <QSet>
 #include <QTextStream>
@@ -909,6 +910,11 @@ class EventOrdersFixture : public TaxSubmitTest {
     std::map<QString, std::vector<taxtest::ordered_json>> out;
     const auto enqueued = fake->Enqueued();
     for (const taxtest::Holding& h : fake->Holdings()) {
+      // a main sent from another copy of the books is none of these books'
+      const bool elsewhere = std::any_of(enqueued.begin(), enqueued.end(), [&](const taxtest::PacketRecord& p) {
+        return p.taxid == h.taxid && p.state == taxtest::PacketState::Accepted && p.uid.rfind("elsewhere-", 0) == 0;
+      });
+      if (elsewhere) continue;
       QString sale = QStringLiteral("?");
       for (const taxtest::PacketRecord& p : enqueued)
         if (p.subject == 1 && p.taxid == h.taxid && m_uidSale.count(p.uid)) sale = m_uidSale[p.uid];

@@ -47,6 +47,7 @@
 #include <iostream>
 
 #include "EventOrdersFixture.h"
+#include "TaxIds.h"
 #include "catalog/GoodsSave.h"
 #include "chart/TSecondTafsili.h"
 #include "controls/TEditBox.h"
@@ -68,10 +69,11 @@ int fromEnv(const char* name, int fallback) {
 // computer keeps through another's collection and send; 3 sales of several
 // rows of shared goods whose edits take out, swap and put back rows, an
 // import's second main record, a clock of each computer's own (one wrong),
-// and the authority deciding whenever it queued something. A sequence draws
+// and the authority deciding whenever it queued something; 4 the authority
+// holding a tax id of ours from another copy of the books. A sequence draws
 // from the rows of its table, so one cut under an earlier table replays as it
 // was.
-constexpr int kTable = 3;
+constexpr int kTable = 4;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -138,10 +140,13 @@ std::vector<OrdersRun> fixedRuns() {
       {700074, 21, "8,10,13,20,21", 2},
       // the catalogue or a buyer changed while a sale's main went again under its tax id: unless a main sent again
       // keeps nothing again, its packets say of them what the accepted main did not, and a correction carries it
-      {700003, 40},
+      {700003, 40, "", 3},
       // packets the authority lost, a day old: unless a round asks each at most once a day, a second send the same
       // day asks them again
-      {700019, 40},
+      {700019, 40, "", 3},
+      // the authority holds a record's tax id from another copy of the books: unless a refusal as a duplicate of a
+      // tax id none of the books' packets holds gives the next send a new serial, the record is refused for ever
+      {4100013, 40},
   };
 }
 
@@ -184,7 +189,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     void (*act)(T&, Machine&);
   };
   static constexpr bool kUser = true, kWorld = false;
-  static constexpr int kOn = 1, kPackets = 2, kRows = 3;
+  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -248,6 +253,10 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"the authority refuses one queued", 1, 1, kWorld, kOn, [](T& t, Machine&) { t.decideOne(false); }},
         {"the authority accepts its queue in any order", 1, 1, kWorld, kOn, [](T& t, Machine&) { t.acceptQueue(); }},
         {"the authority loses the next packet", 1, 1, kWorld, kOn, [](T&, Machine&) { fake->LoseNextPacket(); }},
+        // a company restored from an older backup sent a sale of the same day
+        // under the serial one of ours is to go with
+        {"the authority holds a tax id of ours from another copy of the books", 1, 1, kWorld, kElsewhere,
+         [](T& t, Machine& m) { t.heldFromElsewhere(m); }},
         {"the authority handles the next packet, then fails (502)", 1, 1, kWorld, kOn,
          [](T&, Machine&) { fake->HandleThenFail(FakeTaxAuthority::kEnqueue, 502, "<html><body>502</body></html>"); }},
         {"the authority handles the next packet, then cuts its answer", 1, 1, kWorld, kOn,
@@ -1038,6 +1047,23 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     std::mt19937 order(pickRaw());
     note(QStringLiteral("%1 packets").arg(fake->DecideShuffled(order, "SUCCESS").size()));
   }
+  // The tax id a main record not sent yet is to go under (its serial, else
+  // the next; its invoice's date at midday), accepted from elsewhere.
+  void heldFromElsewhere(Machine& m) {
+    const QStringList r = rows(
+        "SELECT M.ID, COALESCE(M.Serial, FUN_MOVADIAN_LastSerial() + 1) AS S, btrim(H.Factor_Date) AS D, "
+        "btrim((SELECT Yekta FROM tbl_MovadianSetting ORDER BY ID LIMIT 1)) AS Y "
+        "FROM tbl_Movadian AS M JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID "
+        "WHERE COALESCE(M.Mozo, 1) = 1 AND FUN_MOVADIAN_Sendable(M.Status) "
+        "AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID) ORDER BY M.ID");
+    if (r.isEmpty()) return note(QStringLiteral("no main record to be sent"));
+    const QStringList f = r[pick(int(r.size()))].split('|');
+    const std::string taxid =
+        tax::make_taxid(f[3].toStdString(), f[1].toLongLong(), tax::issue_time_ms(f[2].toStdString(), 12 * 3600 * 1000));
+    note(QStringLiteral("record %1's serial %2 of %3: %4").arg(f[0], f[1], f[2], QString::fromStdString(taxid)));
+    fake->AcceptFromElsewhere("elsewhere-" + std::to_string(++m_elsewhere), taxid, f[3].toStdString());
+    (void)m;
+  }
   void inquiryFails() {
     const bool byUid = chance(70);
     note(byUid ? QStringLiteral("by uid") : QStringLiteral("by reference number"));
@@ -1256,6 +1282,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   }
 
   bool m_renewed = false;  // the settings keep the taxpayer's new key
+  int m_elsewhere = 0;  // the packets sent from another copy of the books
   std::map<QString, int> m_renamed;  // a goods item: its names so far
 };
 
@@ -1287,7 +1314,16 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // fewest steps that still show it: not run by the suite until it is mended,
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
-std::vector<OrdersRun> openRuns() { return {}; }
+std::vector<OrdersRun> openRuns() {
+  return {
+      // the authority holds a record's tax id from another copy of the books and loses the record's own packet
+      // under it, which is let go and retired as the screens say: every send after goes again under that
+      // packet's tax id and is refused as a duplicate, for ever
+      {4100010, 40},
+      // the same with the record's packet never gone (the program stopped after its mark)
+      {1300122, 40},
+  };
+}
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_Open, EventOrdersTest, testing::ValuesIn(openRuns()), runName);

@@ -159,6 +159,23 @@ void FakeTaxAuthority::Admit(const std::string& uid, const std::string& taxid, c
     Settle(packets_.size() - 1, inquiryStatus_, inquiryErrors_);
 }
 
+void FakeTaxAuthority::AcceptFromElsewhere(const std::string& uid, const std::string& taxid,
+                                           const std::string& fiscalId) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  PacketRecord p;
+  p.uid = uid;
+  p.taxid = taxid;
+  p.referenceNumber = "elsewhere-" + uid;
+  p.fiscalId = fiscalId;
+  p.subject = 1;
+  p.invoice = {{"header", {{"taxid", taxid}, {"ins", 1}}}, {"body", ordered_json::array()}};
+  p.state = PacketState::Accepted;
+  p.status = "SUCCESS";
+  packets_.push_back(std::move(p));
+  unknownWhileQueued_.push_back(false);
+  acceptedOrder_.push_back(packets_.size() - 1);
+}
+
 void FakeTaxAuthority::Settle(size_t packet, const std::string& status, const ordered_json& errors) {
   PacketRecord& p = packets_[packet];
   p.status = status;

@@ -122,6 +122,12 @@ class FakeTaxAuthority {
   // The next invoice enqueued gets its reference number as usual, but the
   // authority never holds it: inquiries by its uid or reference say NOT_FOUND.
   void LoseNextPacket();
+  // A main packet the taxpayer sent from elsewhere (another copy of its
+  // books, as a company restored from an older backup is) under tax id
+  // taxid, accepted as it came: the authority holds that tax id from then
+  // on and refuses it again as a duplicate under its rules. Its uid is
+  // uid; inquiries find it by that uid only.
+  void AcceptFromElsewhere(const std::string& uid, const std::string& taxid, const std::string& fiscalId);
   // Drops every fault asked for and not yet met (FailNext, HandleThen...,
   // LoseNextPacket): from now on requests are handled as usual.
   void ForgetFaults();

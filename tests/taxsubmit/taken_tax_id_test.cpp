@@ -14,10 +14,12 @@ TEST_F(PacketsTest, ATaxIdTheAuthorityHoldsFromElsewhereGivesTheNextSendANewSeri
   struct Case {
     const char* what;
     bool taken;  // the authority holds the tax id already (else it refuses the buyer's code)
+    bool lostFirst;  // the record's own first packet under that tax id never reached the authority
   };
   const QList<Case> cases = {
-      {"the tax id is taken at the authority", true},
-      {"the authority refuses the buyer's code", false},
+      {"the tax id is taken at the authority", true, false},
+      {"the tax id is taken, and the record's own packet under it was lost and let go", true, true},
+      {"the authority refuses the buyer's code", false, false},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -44,6 +46,16 @@ TEST_F(PacketsTest, ATaxIdTheAuthorityHoldsFromElsewhereGivesTheNextSendANewSeri
                                            {{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}}));
     }
     collect(c);
+    if (k.lostFirst) {
+      // its packet goes under the taken tax id and never arrives; the user
+      // lets the record go as the screens say, and it is refused when sent again
+      fake->LoseNextPacket();
+      c.TIK_Factor(secondID.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_NE(field(secondID, "Status"), "SUCCESS");
+      letGo(c, secondID, false);
+      ASSERT_EQ(field(secondID, "Status"), "FAILED");
+    }
     c.TIK_Factor(secondID.toLongLong(), true);
     c.SEND_SORATHESAB();
     fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());

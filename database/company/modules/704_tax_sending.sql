@@ -82,20 +82,24 @@ BEGIN
      AND (P.MovadianID = iID
           OR (COALESCE(vRec.Mozo, 1) = 1 AND P.Mozo = 1 AND vRec.FactorID IS NOT NULL AND P.FactorID = vRec.FactorID))
      AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS O WHERE O.Serial = P.Serial AND O.ID <> iID)
+     -- a tax id the authority holds from elsewhere is never gone under again,
+     -- even though a packet of ours under it never arrived and stays undecided
+     AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS T WHERE T.TAXID = P.TAXID AND T.TaxIdTaken = 1)
    ORDER BY P.SentSeq DESC, P.ID DESC LIMIT 1;
   IF FOUND THEN
     RETURN;
   END IF;
   Serial := vRec.Serial;
   IssueMs := NULL;
-  IF Serial IS NULL OR FUN_MOVADIAN_SerialTaken(Serial, iID)
-     OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Serial = vRec.Serial AND P.Decision IS DISTINCT FROM 'F') THEN
+  IF Serial IS NULL OR FUN_MOVADIAN_SerialTaken(Serial, iID) THEN
     Serial := FUN_MOVADIAN_LastSerial() + 1;
   ELSIF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
                  WHERE P.Serial = vRec.Serial AND P.TaxIdTaken = 1 AND P.Yekta = FUN_MOVADIAN_IdKey(sYekta)
                    AND P.IssueDate = sDate) THEN
     Serial := FUN_MOVADIAN_LastSerial() + 1;
     Said := FUN_MOVADIAN_NewSerialText(vRec.Factor_Num, Serial, vRec.Serial);
+  ELSIF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.Serial = vRec.Serial AND P.Decision IS DISTINCT FROM 'F') THEN
+    Serial := FUN_MOVADIAN_LastSerial() + 1;
   END IF;
 END
 $$;

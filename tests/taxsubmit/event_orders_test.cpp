@@ -147,6 +147,10 @@ std::vector<OrdersRun> fixedRuns() {
       // the authority holds a record's tax id from another copy of the books: unless a refusal as a duplicate of a
       // tax id none of the books' packets holds gives the next send a new serial, the record is refused for ever
       {4100013, 40},
+      // a wage changed in the gold editor on a plain sale: unless the books are weighed by a print of only what the
+      // packet carries (no gold figures but in the gold pattern, no export figures but in export, no buyer's codes
+      // in type 2), a correction carrying what the authority holds is queued
+      {1100125, 40, "", 3},
       // the same, with the record's own packet under that tax id lost, let go and retired as the screens say:
       // unless that undecided packet's tax id is never gone under again, every send is refused as a duplicate
       {4100010, 40},
@@ -1321,10 +1325,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a correction weighed by the books' print, which holds the gold and export figures and the buyer's codes
-      // whatever the invoice's pattern and type carry: a wage changed in the gold editor on a plain sale queues a
-      // correction carrying what the authority holds
-      {1100125, 40, "", 3},
   };
 }
 

@@ -38,6 +38,45 @@ class FollowUpsTest : public PacketsTest {
     h.comment = comment;
     save(h, 1);
   }
+  // The sale saved again with its rows as they are, to buyer `party`.
+  void saveTo(const Sale& s, int party) {
+    exec("DELETE FROM " + factorSql);
+    exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods) "
+         "SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
+         {{"f", s.f.toLongLong()}});
+    salestest::Header h;
+    h.number = s.n;
+    h.ht2 = party;
+    save(h, 1);
+  }
+  // The record edit dialog: record id of type `kind` and pattern `pattern`.
+  void setKindAndPattern(const QString& id, int kind, int pattern) {
+    TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_EditRecord"));
+    call.Arg("iID", id.toLongLong(), "bigint").Arg("KindSorat", kind, "integer").Arg("Olgo", pattern, "integer")
+        .Arg("Tasvieh", 1, "integer").Arg("Belit_FlightKind", QVariant(), "integer").Arg("Peyman_Num", "", "text")
+        .Arg("Saderat_Parvaneh", "", "text").Arg("Saderat_Gomrok", "", "text").Arg("Saderat_KotajNum", "", "text")
+        .Arg("Saderat_KotajDate", "", "text").Arg("Bime_Num", "", "text").Arg("Bime_Elhagh", "", "text");
+    call.Exec();
+  }
+  // The gold editor on record id's only row: a wage of `wage`.
+  void goldWage(const QString& id, const Sale& s, int wage) {
+    TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_EditGold"));
+    call.Arg("iID", id.toLongLong(), "bigint").Arg("iRowID", rowOf(s), "bigint").Arg("Ojrat", wage, "numeric")
+        .Arg("Sod", 500, "numeric").Arg("Amalkary", 0, "numeric").Arg("GoldSum", wage + 500, "numeric")
+        .Arg("TaxOjrat", wage / 10, "numeric").Arg("VAT", 10, "numeric");
+    call.Exec();
+  }
+  // The export editor on record id's only row: `dollars` for its 420,000 rials.
+  void exportFigures(const QString& id, const Sale& s, int dollars) {
+    TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_EditSaderat"));
+    call.Arg("iID", id.toLongLong(), "bigint").Arg("iRowID", rowOf(s), "bigint").Arg("Vazn", "1.5", "numeric")
+        .Arg("Arz", dollars, "numeric").Arg("ArzKind", "USD", "text").Arg("ArzRate", 500000, "numeric")
+        .Arg("ArzeshRiali", 420000, "numeric").Arg("ArzeshArzi", dollars, "numeric");
+    call.Exec();
+  }
+  qint64 rowOf(const Sale& s) {
+    return value("SELECT ID FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", s.f.toLongLong()}}).toLongLong();
+  }
   int corrections(const Sale& s) {
     return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})
         .toInt();
@@ -183,6 +222,82 @@ TEST_F(FollowUpsTest, CatalogueAndPartyEditsAfterTheSaleChangeNoPacketOfIt) {
     exec(k.undo, {{"g", s.goods}});
     ASSERT_NO_FATAL_FAILURE(settle(c));
     expectHeldAsBooks(s);
+  }
+}
+
+// A packet carries the gold figures in the gold pattern only, the export
+// figures in export only and the buyer's codes in type 1 only. A sale's main
+// sent, let go by hand while queued (so that the editors take it), changed,
+// then accepted after all: a change of what the packet does not carry owes
+// the authority no correction, a change of what it carries does. A packet
+// an older version kept, with a print of every figure, is weighed so too.
+TEST_F(FollowUpsTest, OnlyAChangeOfWhatThePacketCarriesOwesACorrection) {
+  // Buyer: another party of no branch code; Branch: one of a branch code,
+  // which every packet carries
+  enum class Change { Description, Quantity, GoldWage, ExportFigures, Buyer, Branch };
+  static constexpr int kSale = 1, kGold = 3, kExport = 7;
+  struct Case {
+    const char* what;
+    int kind, pattern;
+    Change change;
+    bool keptBefore;  // the packet's print as an older version kept it
+    int owed;         // corrections written
+  };
+  const QList<Case> cases = {
+      {"a gold wage on a plain sale", 1, kSale, Change::GoldWage, false, 0},
+      {"export figures on a plain sale", 1, kSale, Change::ExportFigures, false, 0},
+      {"another buyer on a type 2 sale", 2, kSale, Change::Buyer, false, 0},
+      {"the description", 1, kSale, Change::Description, false, 0},
+      {"a gold wage on a gold sale", 1, kGold, Change::GoldWage, false, 1},
+      {"export figures on an export sale", 1, kExport, Change::ExportFigures, false, 1},
+      {"another buyer on a type 1 sale", 1, kSale, Change::Buyer, false, 1},
+      {"another buyer of a branch code on a type 2 sale", 2, kSale, Change::Branch, false, 1},
+      {"the quantity", 1, kSale, Change::Quantity, false, 1},
+      {"kept before: the description", 1, kSale, Change::Description, true, 0},
+      {"kept before: the quantity", 1, kSale, Change::Quantity, true, 1},
+      {"kept before: a gold wage on a gold sale", 1, kGold, Change::GoldWage, true, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString main = record(s.f);
+    setKindAndPattern(main, k.kind, k.pattern);
+    if (k.pattern == kGold) goldWage(main, s, 1000);
+    if (k.pattern == kExport) exportFigures(main, s, 10);
+    fake->QueueInvoices("PENDING");
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(main, "Status"), "PENDING") << field(main, "Error").toStdString();
+    if (k.keptBefore)
+      exec("UPDATE tbl_MovadianPacket SET PrintForm = 1, Carried = FUN_MOVADIAN_EveryFigurePrint(FactorID) "
+           "WHERE FactorID = :f",
+           {{"f", s.f.toLongLong()}});
+    letGo(c, main, false);
+    switch (k.change) {
+      case Change::Description: saveDescription(s, QStringLiteral("توضیح تازه")); break;
+      case Change::Quantity: edit(s, "3"); break;
+      case Change::GoldWage: goldWage(main, s, 2000); break;
+      case Change::ExportFigures: exportFigures(main, s, 20); break;
+      case Change::Buyer:
+      case Change::Branch:
+        exec("UPDATE tbl_Second_Tafsili SET TAXCodeShobe = :b WHERE Code = :p",
+             {{"b", k.change == Change::Branch ? QVariant("0001") : QVariant()}, {"p", seeded::kPartyAlpha}});
+        saveTo(s, seeded::kPartyAlpha);
+        break;
+    }
+    // the books learn the acceptance and weigh the invoice against it
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(corrections(s), k.owed);
+    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; }),
+              k.owed);
+    EXPECT_EQ(held(s).size(), 1u) << fake->HoldingsText();
   }
 }
 

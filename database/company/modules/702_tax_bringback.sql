@@ -12,12 +12,61 @@
 
 -- ---------------------------------------------------------------- what a packet carries
 
--- The print of what a packet of invoice iFactorID carries of the books: its
--- goods rows with their amounts, taxes, gold and export figures, the totals
--- and the buyer's tax data, as the tax invoice is built from them (not the
--- invoice's date: a correction goes with a date of its own). Equal prints:
--- the books would send the same. NULL for an invoice not there.
+-- The print of what a packet of invoice iFactorID of type iKind and pattern
+-- iOlgo carries of the books, as the tax invoice is built from them: its
+-- goods rows (tax id, name, unit, rate, amounts and taxes), the totals, the
+-- gold figures in the gold pattern (3) only, the export figures in export
+-- (7) only, the buyer's codes in type 1 only, and the buyer's branch code
+-- (not the invoice's date: a correction goes with a date of its own; nor what
+-- no packet carries, such as the goods' own codes or the wage's tax). Equal
+-- prints: the books would send the same. NULL for an invoice not there.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PrintOf(iFactorID bigint, iKind integer, iOlgo integer)
+RETURNS text
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  RETURN (
+    SELECT md5(string_agg(json_build_array(
+             R.ShenaseTAX, R.GoodsName, R.UnitTAXCode, R.Tax, R.Tedad, R.Price, R.GoodsDiscont, R.TotRow_BeforDis,
+             R.TotalRow_AfterDis, R.TaxGoods, R.OtherTAX, R.TotRowPrice, R.TAXCodeShobe, R.Sum_BeforDis,
+             R.Sum_GoodsDiscont, R.Sum_AfterDis, R.Sum_TaxGoods, R.Sum_OtherTAX, R.Sum_KHALES,
+             CASE WHEN G.Gold THEN json_build_array(R.GOLD_Ojrat, R.GOLD_Sod, R.GOLD_Amalkary, R.GOLD_Sum) END,
+             CASE WHEN G.Export THEN json_build_array(R.SADERAT_Vazn, R.SADERAT_Arz, R.SADERAT_ArzKind,
+                                                      R.SADERAT_ArzRate, R.SADERAT_ArzeshRiali,
+                                                      R.SADERAT_ArzeshArzi) END,
+             CASE WHEN G.Buyer THEN json_build_array(R.TAXPersonType, R.TAXCodeMeli, R.TAXShenaseMeli,
+                                                     R.TAXCodePosti) END)::text,
+             E'\n' ORDER BY R.ID))
+      FROM FUN_SAL_MovadianFactor(iFactorID) AS R
+     CROSS JOIN (SELECT COALESCE(iOlgo, 1) = 3 AS Gold, COALESCE(iOlgo, 1) = 7 AS Export,
+                        COALESCE(iKind, 1) <> 2 AS Buyer) AS G);
+END
+$$;
+
+-- The print of what the next packet of invoice iFactorID carries
+-- (FUN_MOVADIAN_PrintOf), of the type and pattern its follow-ups take: its
+-- main record's, else those of the last main packet it sent.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BooksPrint(iFactorID bigint)
+RETURNS text
+LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  RETURN (
+    SELECT FUN_MOVADIAN_PrintOf(iFactorID, T.KindSorat, T.Olgo)
+      FROM (SELECT NULL::integer AS KindSorat, NULL::integer AS Olgo, 3 AS Pick
+            UNION ALL
+            (SELECT M.KindSorat, M.Olgo, 1 FROM tbl_Movadian AS M
+              WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1)
+            UNION ALL
+            (SELECT P.KindSorat, P.Olgo, 2 FROM tbl_MovadianPacket AS P
+              WHERE P.FactorID = iFactorID AND P.Mozo = 1 ORDER BY P.ID DESC LIMIT 1)) AS T
+     ORDER BY T.Pick LIMIT 1);
+END
+$$;
+
+-- The print packets kept before PrintForm 2 hold: every figure of the rows
+-- and the buyer, whatever the packet's type and pattern.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_EveryFigurePrint(iFactorID bigint)
 RETURNS text
 LANGUAGE plpgsql STABLE AS
 $$
@@ -123,7 +172,8 @@ $$;
 
 -- Whether what the authority holds for the main packet with tax id sKept (of
 -- the packet and its corrections it accepted, the one it took last) differs
--- from the books' print sPrint: true when one it accepted carried other than
+-- from the books' print sPrint (of invoice iFactorID): true when one it
+-- accepted carried other than
 -- the books and no packet carrying the books is known to have come after it
 -- at the authority; false when it holds the books; NULL when the books know
 -- nothing of what it holds (its packets went before their prints were
@@ -131,22 +181,35 @@ $$;
 -- books learnt the decisions: a main before every correction of it, and a
 -- packet sent after another was decided after that one (one held on the way
 -- may reach the authority after a later one).
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text)
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text, iFactorID bigint)
 RETURNS boolean
-LANGUAGE sql STABLE AS
+LANGUAGE plpgsql STABLE AS
 $$
-WITH Held AS (
-  SELECT S.* FROM tbl_MovadianPacket AS S
-   WHERE S.Decision = 'S' AND S.Carried IS NOT NULL
-     AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept)))
-SELECT CASE
-         WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
-         ELSE EXISTS (SELECT 1 FROM Held AS S
-                       WHERE S.Carried IS DISTINCT FROM sPrint
-                         AND NOT EXISTS (SELECT 1 FROM Held AS Q
-                                          WHERE Q.Carried = sPrint
-                                            AND ((S.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > S.DecidedSeq)))
-       END
+DECLARE
+  vEvery text;
+BEGIN
+  -- a packet kept before prints were of what a packet carries is weighed
+  -- against the books printed as it was
+  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS S
+              WHERE S.Decision = 'S' AND S.Carried IS NOT NULL AND S.PrintForm = 1
+                AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept))) THEN
+    vEvery := FUN_MOVADIAN_EveryFigurePrint(iFactorID);
+  END IF;
+  RETURN (
+    WITH Held AS (
+      SELECT S.*, CASE WHEN S.PrintForm = 1 THEN vEvery ELSE sPrint END AS Books FROM tbl_MovadianPacket AS S
+       WHERE S.Decision = 'S' AND S.Carried IS NOT NULL
+         AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept)))
+    SELECT CASE
+             WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
+             ELSE EXISTS (SELECT 1 FROM Held AS S
+                           WHERE S.Carried IS DISTINCT FROM S.Books
+                             AND NOT EXISTS (SELECT 1 FROM Held AS Q
+                                              WHERE Q.Carried = Q.Books
+                                                AND ((S.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > S.DecidedSeq)))
+           END);
+END
 $$;
 
 -- The main packet invoice iFactorID keeps at the authority: the one its main
@@ -359,7 +422,7 @@ BEGIN
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(SELECT M.ID FROM tbl_Movadian AS M
                                                                WHERE M.FactorID = iFactorID AND M.Mozo IN (2, 3)));
   vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
-  vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, vPrint);
+  vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, vPrint, iFactorID);
   IF vDiffers IS NULL THEN
     -- what the authority holds is not known: only a save that changed what
     -- the packet carries owes it a correction

@@ -128,13 +128,14 @@ BEGIN
     PERFORM FUN_MOVADIAN_KeepSaleSent(vRec.FactorID);
   END IF;
   INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
-                                  Serial, Marja_TAXID, TAXID, UID, Ersal_Date, Ersal_Time, Carried, SentSeq, Yekta,
-                                  IssueDate, IssueMs, SentAt)
+                                  Serial, Marja_TAXID, TAXID, UID, Ersal_Date, Ersal_Time, Carried, PrintForm, SentSeq,
+                                  Yekta, IssueDate, IssueMs, SentAt)
   SELECT vRec.ID, H.FactorID, vRec.YearCode, vRec.Factor_Date, COALESCE(H.Factor_Num, vRec.Factor_Num),
          vRec.KindSorat, vRec.Olgo, COALESCE(vRec.Mozo, 1), iSerial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID),
          FUN_MOVADIAN_IdKey(sTaxID), FUN_MOVADIAN_IdKey(sUID), sDay, sTime,
-         CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2) THEN FUN_MOVADIAN_BooksPrint(H.FactorID) END,
-         nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, FUN_MOVADIAN_Now()
+         CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2)
+              THEN FUN_MOVADIAN_PrintOf(H.FactorID, vRec.KindSorat, vRec.Olgo) END,
+         2, nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, FUN_MOVADIAN_Now()
     FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
   UPDATE tbl_Movadian AS M
      SET Status = 'SENDING', UID = FUN_MOVADIAN_Key(sUID), REFID = NULL, TAXID = FUN_MOVADIAN_Key(sTaxID),

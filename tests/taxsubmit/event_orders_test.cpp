@@ -151,6 +151,10 @@ std::vector<OrdersRun> fixedRuns() {
       // packet carries (no gold figures but in the gold pattern, no export figures but in export, no buyer's codes
       // in type 2), a correction carrying what the authority holds is queued
       {1100125, 40, "", 3},
+      // a sale's main record made ready by hand once accepted and its type changed: unless each packet the
+      // authority accepted is weighed against the books printed as that packet was, a correction carrying the
+      // amounts the authority holds is queued
+      {1600009, 40},
       // the same, with the record's own packet under that tax id lost, let go and retired as the screens say:
       // unless that undecided packet's tax id is never gone under again, every send is refused as a duplicate
       {4100010, 40},

@@ -234,7 +234,9 @@ TEST_F(FollowUpsTest, CatalogueAndPartyEditsAfterTheSaleChangeNoPacketOfIt) {
 TEST_F(FollowUpsTest, OnlyAChangeOfWhatThePacketCarriesOwesACorrection) {
   // Buyer: another party of no branch code; Branch: one of a branch code,
   // which every packet carries
-  enum class Change { Description, Quantity, GoldWage, ExportFigures, Buyer, Branch };
+  // Kind: the record's type changed to 2 in the record edit, which changes
+  // nothing the authority holds
+  enum class Change { Description, Quantity, GoldWage, ExportFigures, Buyer, Branch, Kind };
   static constexpr int kSale = 1, kGold = 3, kExport = 7;
   struct Case {
     const char* what;
@@ -248,6 +250,7 @@ TEST_F(FollowUpsTest, OnlyAChangeOfWhatThePacketCarriesOwesACorrection) {
       {"export figures on a plain sale", 1, kSale, Change::ExportFigures, false, 0},
       {"another buyer on a type 2 sale", 2, kSale, Change::Buyer, false, 0},
       {"the description", 1, kSale, Change::Description, false, 0},
+      {"the record's type", 1, kSale, Change::Kind, false, 0},
       {"a gold wage on a gold sale", 1, kGold, Change::GoldWage, false, 1},
       {"export figures on an export sale", 1, kExport, Change::ExportFigures, false, 1},
       {"another buyer on a type 1 sale", 1, kSale, Change::Buyer, false, 1},
@@ -280,6 +283,7 @@ TEST_F(FollowUpsTest, OnlyAChangeOfWhatThePacketCarriesOwesACorrection) {
       case Change::Quantity: edit(s, "3"); break;
       case Change::GoldWage: goldWage(main, s, 2000); break;
       case Change::ExportFigures: exportFigures(main, s, 20); break;
+      case Change::Kind: setKindAndPattern(main, 2, k.pattern); break;
       case Change::Buyer:
       case Change::Branch:
         exec("UPDATE tbl_Second_Tafsili SET TAXCodeShobe = :b WHERE Code = :p",

@@ -172,35 +172,40 @@ $$;
 
 -- Whether what the authority holds for the main packet with tax id sKept (of
 -- the packet and its corrections it accepted, the one it took last) differs
--- from the books' print sPrint (of invoice iFactorID): true when one it
--- accepted carried other than
--- the books and no packet carrying the books is known to have come after it
--- at the authority; false when it holds the books; NULL when the books know
--- nothing of what it holds (its packets went before their prints were
--- kept). What came after what is the authority's order, never the order the
--- books learnt the decisions: a main before every correction of it, and a
--- packet sent after another was decided after that one (one held on the way
--- may reach the authority after a later one).
+-- from the books of invoice iFactorID: true when one it accepted carried
+-- other than the books and no packet carrying the books is known to have
+-- come after it at the authority; false when it holds the books; NULL when
+-- the books know nothing of what it holds (its packets went before their
+-- prints were kept). Each packet is weighed against the books printed as it
+-- was printed (FUN_MOVADIAN_PrintOf of its own type and pattern, or every
+-- figure for one kept before): a type or pattern changed on a record since
+-- changes nothing the authority holds. What came after what is the
+-- authority's order, never the order the books learnt the decisions: a main
+-- before every correction of it, and a packet sent after another was decided
+-- after that one (one held on the way may reach the authority after a later
+-- one).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text);
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, sPrint text, iFactorID bigint)
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text, bigint);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, iFactorID bigint)
 RETURNS boolean
 LANGUAGE plpgsql STABLE AS
 $$
-DECLARE
-  vEvery text;
 BEGIN
-  -- a packet kept before prints were of what a packet carries is weighed
-  -- against the books printed as it was
-  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS S
-              WHERE S.Decision = 'S' AND S.Carried IS NOT NULL AND S.PrintForm = 1
-                AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept))) THEN
-    vEvery := FUN_MOVADIAN_EveryFigurePrint(iFactorID);
-  END IF;
   RETURN (
-    WITH Held AS (
-      SELECT S.*, CASE WHEN S.PrintForm = 1 THEN vEvery ELSE sPrint END AS Books FROM tbl_MovadianPacket AS S
+    WITH Packets AS (
+      SELECT S.* FROM tbl_MovadianPacket AS S
        WHERE S.Decision = 'S' AND S.Carried IS NOT NULL
-         AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept)))
+         AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept))),
+    -- the books printed once for each way the packets were printed
+    Prints AS (
+      SELECT F.KindSorat, F.Olgo, F.PrintForm,
+             CASE WHEN F.PrintForm = 1 THEN FUN_MOVADIAN_EveryFigurePrint(iFactorID)
+                  ELSE FUN_MOVADIAN_PrintOf(iFactorID, F.KindSorat, F.Olgo) END AS Books
+        FROM (SELECT DISTINCT P.KindSorat, P.Olgo, P.PrintForm FROM Packets AS P) AS F),
+    Held AS (
+      SELECT P.*, B.Books FROM Packets AS P
+        JOIN Prints AS B ON B.KindSorat IS NOT DISTINCT FROM P.KindSorat AND B.Olgo IS NOT DISTINCT FROM P.Olgo
+                        AND B.PrintForm = P.PrintForm)
     SELECT CASE
              WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
              ELSE EXISTS (SELECT 1 FROM Held AS S
@@ -393,7 +398,6 @@ $$
 DECLARE
   vHead record;
   vKept record;
-  vPrint text;
   vDiffers boolean;
 BEGIN
   SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
@@ -421,12 +425,11 @@ BEGIN
   -- and the books are weighed against what it holds after it
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(SELECT M.ID FROM tbl_Movadian AS M
                                                                WHERE M.FactorID = iFactorID AND M.Mozo IN (2, 3)));
-  vPrint := FUN_MOVADIAN_BooksPrint(iFactorID);
-  vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, vPrint, iFactorID);
+  vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, iFactorID);
   IF vDiffers IS NULL THEN
     -- what the authority holds is not known: only a save that changed what
     -- the packet carries owes it a correction
-    IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM vPrint THEN
+    IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM FUN_MOVADIAN_BooksPrint(iFactorID) THEN
       RETURN;
     END IF;
   ELSIF NOT vDiffers THEN

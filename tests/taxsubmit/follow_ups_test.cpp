@@ -26,20 +26,9 @@ class FollowUpsTest : public PacketsTest {
     EXPECT_EQ(field(main, "Status"), "SUCCESS");
     return main;
   }
-  // The sale saved again with its rows as they are and another description.
-  void saveDescription(const Sale& s, const QString& comment) {
-    exec("DELETE FROM " + factorSql);
-    exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods) "
-         "SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
-         {{"f", s.f.toLongLong()}});
-    salestest::Header h;
-    h.number = s.n;
-    h.ht2 = seeded::kPartyAli;
-    h.comment = comment;
-    save(h, 1);
-  }
-  // The sale saved again with its rows as they are, to buyer `party`.
-  void saveTo(const Sale& s, int party) {
+  // The sale saved again with its rows as they are, to buyer `party`, with
+  // description `comment`.
+  void saveAsItIs(const Sale& s, int party, const QString& comment = QString()) {
     exec("DELETE FROM " + factorSql);
     exec("INSERT INTO " + factorSql + " (GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods) "
          "SELECT GoodsCode, Tedad, Price, GoodsDiscont, TAXGoods FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
@@ -47,8 +36,10 @@ class FollowUpsTest : public PacketsTest {
     salestest::Header h;
     h.number = s.n;
     h.ht2 = party;
+    h.comment = comment;
     save(h, 1);
   }
+  void saveDescription(const Sale& s, const QString& comment) { saveAsItIs(s, seeded::kPartyAli, comment); }
   // The record edit dialog: record id of type `kind` and pattern `pattern`.
   void setKindAndPattern(const QString& id, int kind, int pattern) {
     TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_EditRecord"));
@@ -288,7 +279,7 @@ TEST_F(FollowUpsTest, OnlyAChangeOfWhatThePacketCarriesOwesACorrection) {
       case Change::Branch:
         exec("UPDATE tbl_Second_Tafsili SET TAXCodeShobe = :b WHERE Code = :p",
              {{"b", k.change == Change::Branch ? QVariant("0001") : QVariant()}, {"p", seeded::kPartyAlpha}});
-        saveTo(s, seeded::kPartyAlpha);
+        saveAsItIs(s, seeded::kPartyAlpha);
         break;
     }
     // the books learn the acceptance and weigh the invoice against it

@@ -37,6 +37,26 @@ class PacketsTest : public TaxSubmitTest {
     s.f = factorID(s.n, 1);
     return s;
   }
+  // Sale s sent and accepted: its main record.
+  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
+    collect(c);
+    const QString main = record(s.f);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+    return main;
+  }
+  // How many corrections sale s has.
+  int corrections(const Sale& s) {
+    return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})
+        .toInt();
+  }
+  // How many corrections the authority was sent since its log was cleared.
+  static long correctionsSent() {
+    const auto sent = fake->Log(taxtest::FakeTaxAuthority::kEnqueue);
+    return std::count_if(sent.begin(), sent.end(),
+                         [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; });
+  }
   // The sale saved again with another quantity (and its tax).
   void edit(const Sale& s, const QString& quantity, const QString& date = QStringLiteral("1403/02/01")) {
     put({{s.goods, quantity, "210000", "0", QString::number(quantity.toLongLong() * 21000)}});

@@ -147,9 +147,10 @@ TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
     ASSERT_TRUE(shown.isValid()) << field(id, "Ersal_Time").toStdString();
     EXPECT_LT(std::abs(shown.secsTo(server.time())), 120) << shown.toString().toStdString();
     EXPECT_EQ(value("SELECT Ersal_Date FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}), day);
-    if (k.cancellation)
+    if (k.cancellation) {
       EXPECT_EQ(value("SELECT IssueDate FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}),
                 day);
+    }
   }
 }
 

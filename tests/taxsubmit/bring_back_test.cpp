@@ -14,30 +14,11 @@ using taxtest::ordered_json;
 
 class BringBackTest : public PacketsTest {
  protected:
-  // Sale s sent and accepted: its main record.
-  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
-    collect(c);
-    const QString main = record(s.f);
-    c.TIK_Factor(main.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
-    return main;
-  }
   // Sends record id of the subject listed at mozoIndex (0 main, 1 correction).
   void send(TMovadian_ListFactors& c, const QString& id, int mozoIndex) {
     collect(c, mozoIndex);
     c.TIK_Factor(id.toLongLong(), true);
     c.SEND_SORATHESAB();
-  }
-  int corrections(const Sale& s) {
-    return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})
-        .toInt();
-  }
-  // How many corrections the authority was sent since its log was cleared.
-  static long correctionsSent() {
-    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
-    return std::count_if(sent.begin(), sent.end(),
-                         [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; });
   }
   // What the authority would take the program to task for since `from` of them were counted.
   static std::string objections(size_t from = 0) {

@@ -17,15 +17,6 @@ using taxtest::ordered_json;
 
 class FollowUpsTest : public PacketsTest {
  protected:
-  // A sale sent and accepted: its main record.
-  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
-    collect(c);
-    const QString main = record(s.f);
-    c.TIK_Factor(main.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    EXPECT_EQ(field(main, "Status"), "SUCCESS");
-    return main;
-  }
   // The sale saved again with its rows as they are, to buyer `party`, with
   // description `comment`.
   void saveAsItIs(const Sale& s, int party, const QString& comment = QString()) {
@@ -67,10 +58,6 @@ class FollowUpsTest : public PacketsTest {
   }
   qint64 rowOf(const Sale& s) {
     return value("SELECT ID FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", s.f.toLongLong()}}).toLongLong();
-  }
-  int corrections(const Sale& s) {
-    return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})
-        .toInt();
   }
 };
 
@@ -133,10 +120,7 @@ TEST_F(FollowUpsTest, ACorrectionIsWrittenOnlyWhenWhatThePacketCarriesChanged) {
     fake->ClearLog();
     ASSERT_NO_FATAL_FAILURE(settle(c));
     // the authority got no correction that said what it held
-    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
-    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
-                            [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; }),
-              k.waiting);
+    EXPECT_EQ(correctionsSent(), k.waiting);
     expectHeldAsBooks(s);
   }
 }
@@ -288,10 +272,7 @@ TEST_F(FollowUpsTest, OnlyAChangeOfWhatThePacketCarriesOwesACorrection) {
     fake->ClearLog();
     ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_EQ(corrections(s), k.owed);
-    const auto sent = fake->Log(FakeTaxAuthority::kEnqueue);
-    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
-                            [](const taxtest::LoggedRequest& q) { return q.invoice.at("header").at("ins") == 2; }),
-              k.owed);
+    EXPECT_EQ(correctionsSent(), k.owed);
     EXPECT_EQ(held(s).size(), 1u) << fake->HoldingsText();
   }
 }

@@ -14,7 +14,6 @@
 #include "TaxErrorText.h"
 #include "TaxSendOutcome.h"
 #include "core/Exceptions.h"
-#include "date/DateClock.h"
 #include "date/TDateCls.h"
 #include "db/DbErrors.h"
 #include "db/ServerCall.h"
@@ -171,9 +170,20 @@ class TRound {
   const TMovadianEngine& m_e;
 };
 
-// The time of day a user reads on a record; what decides asking is the
-// server's clock alone (FUN_MOVADIAN_Now).
-QString nowTime() { return DateClock::now().time().toString(QStringLiteral("HH:mm:ss")); }
+// The server's day (as the user reads it) and time of day now, as every
+// computer reads them whatever its own clock (FUN_MOVADIAN_Now).
+struct TServerNow {
+  QString day, time;
+  int msOfDay;
+};
+TServerNow serverNow(TADOConnection& conn) {
+  TADOQuery q;
+  q.Open(conn, QStringLiteral("SELECT to_char(FUN_MOVADIAN_Now(), 'YYYY-MM-DD') AS D, "
+                              "to_char(FUN_MOVADIAN_Now(), 'HH24:MI:SS') AS T, "
+                              "(extract(epoch FROM FUN_MOVADIAN_Now()::time) * 1000)::integer AS Ms"));
+  return {TDateCls().GetShamsiDate(QDate::fromString(q.FieldByName("D").AsString(), Qt::ISODate)),
+          q.FieldByName("T").AsString(), int(q.FieldByName("Ms").AsInteger())};
+}
 
 // The user reads a Persian sentence; the library's own detail goes to the log,
 // without a token an error body might echo.
@@ -204,7 +214,7 @@ struct TMovadianEngine::TStoredAnswer {
   bool learnt = true;          // when it was sent is known now
   bool send = false;           // a send's own answer
   bool left = true;            // something of the packet left (false: it is no packet)
-  QString day, time;           // when a send's packet left; empty: now
+  QString day, time;           // when a send's packet left; empty: now, the server's
   // what the authority said of the packet when the record keeps its own
   // state ("" nothing came back); null: status is the authority's
   QVariant answer;
@@ -601,17 +611,15 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     addTo(r, TQueued::of(hold));
     TADOQuery rec;
     rec.Open(m_conn,
-             QStringLiteral("SELECT YearCode, Mozo, Status, Factor_Date, Ersal_Date, EslahEbtal_Date, "
-                            "to_char(FUN_MOVADIAN_Now(), 'YYYY-MM-DD') AS ServerDay, "
-                            "to_char(FUN_MOVADIAN_Now(), 'HH24:MI:SS') AS ServerTime FROM tbl_Movadian WHERE ID = :id"),
+             QStringLiteral("SELECT YearCode, Mozo, Status, Factor_Date, Ersal_Date, EslahEbtal_Date "
+                            "FROM tbl_Movadian WHERE ID = :id"),
              {{"id", id}});
     r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
-    // the send's own day and time, kept whenever its answer comes: the
-    // server's, as every computer reads them, never this computer's clock
-    const QString today =
-        TDateCls().GetShamsiDate(QDate::fromString(rec.FieldByName("ServerDay").AsString(), Qt::ISODate));
+    // the send's own day and time, kept whenever its answer comes
+    const TServerNow now = serverNow(m_conn);
+    const QString today = now.day;
     a.day = today;
-    a.time = rec.FieldByName("ServerTime").AsString();
+    a.time = now.time;
     if (held == HoldOutcome::Gone) return;
     if (held == HoldOutcome::Waits) {
       // still ticked: tried again at the next send
@@ -649,7 +657,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     if (!said.isEmpty()) r.Queued << said;
     try {
       issueMs = earlierTime.isNull()
-                    ? tax::issue_time_ms(date.toStdString(), DateClock::now().time().msecsSinceStartOfDay())
+                    ? tax::issue_time_ms(date.toStdString(), now.msOfDay)
                     : earlierTime.toLongLong();
       madeTaxID = QString::fromStdString(tax::make_taxid(yekta.toStdString(), serialNo, issueMs));
     } catch (const std::exception&) {
@@ -833,6 +841,13 @@ void TMovadianEngine::describe(TMovadianInquiry& r) {
 
 void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadianInquiry& r) {
   TStoredAnswer a = given;
+  // an answer that tells of a packet whose day the books do not know: it
+  // went by now, as the server reads it
+  if (a.learnt && (a.day.isEmpty() || a.time.isEmpty())) {
+    const TServerNow now = serverNow(m_conn);
+    if (a.day.isEmpty()) a.day = now.day;
+    if (a.time.isEmpty()) a.time = now.time;
+  }
   const auto store = [&](const TStoredAnswer& s) {
     StoreOutcome outcome = StoreOutcome::Changed;
     TQueued queued;
@@ -849,9 +864,8 @@ void TMovadianEngine::storeAnswer(qint64 id, const TStoredAnswer& given, TMovadi
           .Arg("sTaxID", orNull(s.taxid), "text")
           .Arg("sRefID", orNull(s.refid), "text")
           .Arg("sUID", orNull(s.uid), "text")
-          .Arg("sDate", !s.learnt ? QVariant() : QVariant(s.day.isEmpty() ? TDateCls().GetTodayShamsiDate() : s.day),
-               "text")
-          .Arg("sTime", !s.learnt ? QVariant() : QVariant(s.time.isEmpty() ? nowTime() : s.time), "text")
+          .Arg("sDate", !s.learnt ? QVariant() : QVariant(s.day), "text")
+          .Arg("sTime", !s.learnt ? QVariant() : QVariant(s.time), "text")
           .Arg("bSend", s.send, "boolean")
           .Arg("bLeft", s.left, "boolean")
           .Arg("iYearCode", m_year, "integer")

@@ -19,7 +19,7 @@ class AskClockTest : public PacketsTest {
     PacketsTest::SetUp();
     if (HasFatalFailure()) return;
     // each computer's own clock: the server's, off by its skew
-    hooks.install(&DateClock::setNow, [this] { return clock.Now().addDays(skewDays); });
+    hooks.install(&DateClock::setNow, [this] { return clock.Now().addDays(skewDays).addSecs(skewHours * 3600); });
   }
   void moveServerClock(qint64 seconds) { clock.Move(seconds, {&dm->MainADOConnection, fixture.get()}); }
   // How many times the authority was asked about the packet with this uid or
@@ -41,7 +41,8 @@ class AskClockTest : public PacketsTest {
   }
 
   ServerClock clock;
-  int skewDays = 0;  // the clock of the computer acting now, against the server's
+  // the clock of the computer acting now, against the server's
+  int skewDays = 0, skewHours = 0;
 };
 
 TEST_F(AskClockTest, WhenAPacketIsDueIsTheServersTimeWhateverTheComputersClock) {
@@ -101,19 +102,25 @@ TEST_F(AskClockTest, WhenAPacketIsDueIsTheServersTimeWhateverTheComputersClock) 
   }
 }
 
-// The day and time a packet went («تاریخ ارسال»), and the date a follow-up
-// without one of its own goes with, are the server's: a computer a year
-// ahead or days behind shows the others nothing of its own clock.
+// The day and time a packet went («تاریخ ارسال»), the time of day it was
+// issued at, and the date a follow-up without one of its own goes with, are
+// the server's: a computer a year ahead or days behind shows the others
+// nothing of its own clock. So too the day an inquiry gives a packet whose
+// day the books did not know (a record an older version left).
 TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
+  enum class Road { SendMain, SendCancellation, AskUnknownDay };
   struct Case {
     const char* what;
-    int senderSkew;     // the sending computer's clock, in days off
-    bool cancellation;  // the sale accepted and deleted: its cancellation sent
+    int days, hours;  // the acting computer's clock off
+    Road road;
   };
   const QList<Case> cases = {
-      {"a computer a year ahead sends a main", 365, false},
-      {"a computer two days behind sends a main", -2, false},
-      {"a computer a year ahead sends a cancellation", 365, true},
+      {"a computer a year ahead sends a main", 365, 0, Road::SendMain},
+      {"a computer two days behind sends a main", -2, 0, Road::SendMain},
+      {"a computer five hours ahead sends a main", 0, 5, Road::SendMain},
+      {"a computer a year ahead sends a cancellation", 365, 0, Road::SendCancellation},
+      {"a computer a year and three hours ahead learns of a packet whose day was not known", 365, 3,
+       Road::AskUnknownDay},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -121,7 +128,7 @@ TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
     TMovadian_ListFactors c(nullptr, dm.get());
     skewDays = 0;
     QString id;
-    if (k.cancellation) {
+    if (k.road == Road::SendCancellation) {
       collect(c);
       const QString main = record(s.f);
       c.TIK_Factor(main.toLongLong(), true);
@@ -135,10 +142,20 @@ TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
       id = record(s.f);
     }
     ASSERT_FALSE(id.isEmpty());
-    skewDays = k.senderSkew;
     c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    skewDays = 0;
+    if (k.road == Road::AskUnknownDay) {
+      fake->QueueInvoices("PENDING");
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(id, "Status"), "PENDING");
+      exec("UPDATE tbl_Movadian SET Ersal_Date = NULL, Ersal_Time = NULL WHERE ID = :id", {{"id", id.toLongLong()}});
+      fake->DecideAll("SUCCESS");
+      skewDays = k.days, skewHours = k.hours;
+      c.ESTELAM_SORATHESAB(id.toLongLong());
+    } else {
+      skewDays = k.days, skewHours = k.hours;
+      c.SEND_SORATHESAB();
+    }
+    skewDays = skewHours = 0;
     ASSERT_EQ(field(id, "Status"), "SUCCESS") << field(id, "Error").toStdString();
     const QDateTime server = clock.Now();
     const QString day = TDateCls().GetShamsiDate(server.date());
@@ -147,7 +164,12 @@ TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
     ASSERT_TRUE(shown.isValid()) << field(id, "Ersal_Time").toStdString();
     EXPECT_LT(std::abs(shown.secsTo(server.time())), 120) << shown.toString().toStdString();
     EXPECT_EQ(value("SELECT Ersal_Date FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}), day);
-    if (k.cancellation) {
+    // the issue time's time of day (the tax id's time, kept as Iran's)
+    const qint64 issued = value("SELECT (IssueMs + 12600000) % 86400000 FROM tbl_MovadianPacket WHERE MovadianID = :m",
+                                {{"m", id.toLongLong()}})
+                              .toLongLong();
+    EXPECT_LT(std::abs(issued / 1000 - server.time().msecsSinceStartOfDay() / 1000), 120) << issued;
+    if (k.road == Road::SendCancellation) {
       EXPECT_EQ(value("SELECT IssueDate FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}),
                 day);
     }

@@ -580,6 +580,8 @@ TEST_F(TaxSubmitFlowTest, AnAnswerThatCannotBeStoredLeavesTheRecordToAnInquiryNo
   EXPECT_TRUE(answers.last().contains(QStringLiteral("دوباره فرستاده نمی شود"))) << answers.last().toStdString();
 
   ASSERT_TRUE(dm->ConnectCompany(database->name()));
+  // the server's clock reads as before on the new connection
+  serverClock.Apply(dm->MainADOConnection);
   const auto enqueued = fake->Log(FakeTaxAuthority::kEnqueue);
   ASSERT_EQ(enqueued.size(), 1u);
   // what was committed before the request: being sent, with the packet's uid

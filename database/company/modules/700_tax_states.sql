@@ -1,6 +1,7 @@
 -- Tax submission on the server, one concern a module: the keys and states
--- here (700), the serial and the one lock order (701), bringing the
--- authority back to the books (702), storing what the authority answered
+-- here (700), the serial and the one lock order (701), what a packet
+-- carries of the books and bringing the authority back to them (702),
+-- storing what the authority answered
 -- (703), the steps of a send before its request leaves (704), the record's
 -- editors (705), the settings (706), the collection of sale invoices (707),
 -- what a sale's packets keep of the catalogue and the buyer (708), an

@@ -1074,6 +1074,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const std::string taxid =
         tax::make_taxid(f[3].toStdString(), f[1].toLongLong(), tax::issue_time_ms(f[2].toStdString(), 12 * 3600 * 1000));
     note(QStringLiteral("record %1's serial %2 of %3: %4").arg(f[0], f[1], f[2], QString::fromStdString(taxid)));
+    // the authority takes a tax id once: the other copy's packet is refused
+    // when it holds one of ours under it already
+    const auto enqueued = fake->Enqueued();
+    if (std::any_of(enqueued.begin(), enqueued.end(), [&](const taxtest::PacketRecord& p) {
+          return p.taxid == taxid && p.state == taxtest::PacketState::Accepted;
+        }))
+      return note(QStringLiteral("the authority holds a packet of ours under it: the other copy's is refused"));
     fake->AcceptFromElsewhere("elsewhere-" + std::to_string(++m_elsewhere), taxid, f[3].toStdString());
     (void)m;
   }

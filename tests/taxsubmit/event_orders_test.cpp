@@ -33,7 +33,8 @@
 // authority accepted a sale's main, every later packet of it says the same of
 // its goods and buyer. After every save: one that changed nothing a packet
 // carries queues no correction, and what it said names what it queued; every
-// row's VAT is its kept rate's. At the end, once the bookkeeper has done
+// row's VAT is its kept rate's; one that leaves a sale as the authority holds
+// it, nothing of it undecided, leaves no correction of it to send. At the end, once the bookkeeper has done
 // only what the screens tell (the send's summary, the errors of F1, the
 // unanswered packets' window, the cartable on the authority's site) a day at
 // a time until nothing is undecided, the invariant, row by row.
@@ -70,10 +71,11 @@ int fromEnv(const char* name, int fallback) {
 // rows of shared goods whose edits take out, swap and put back rows, an
 // import's second main record, a clock of each computer's own (one wrong),
 // and the authority deciding whenever it queued something; 4 the authority
-// holding a tax id of ours from another copy of the books. A sequence draws
-// from the rows of its table, so one cut under an earlier table replays as it
-// was.
-constexpr int kTable = 4;
+// holding a tax id of ours from another copy of the books; 5 a bookkeeper
+// taking back the edit a refused correction carried, and the authority
+// refusing corrections more often than mains. A sequence draws from the rows
+// of its table, so one cut under an earlier table replays as it was.
+constexpr int kTable = 5;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -146,12 +148,16 @@ std::vector<OrdersRun> fixedRuns() {
       {700019, 40, "", 3},
       // the authority holds a record's tax id from another copy of the books: unless a refusal as a duplicate of a
       // tax id none of the books' packets holds gives the next send a new serial, the record is refused for ever
-      {4100013, 40},
+      {4100013, 40, "", 4},
       // the same, with the record's own packet under that tax id lost, let go and retired as the screens say:
       // unless that undecided packet's tax id is never gone under again, every send is refused as a duplicate
-      {4100010, 40},
+      {4100010, 40, "", 4},
       // the same with the record's packet never gone (the program stopped after its mark)
-      {1300122, 40},
+      {1300122, 40, "", 4},
+      // a correction refused by the authority, then the edit it carried taken back: unless a correction that may be
+      // sent is withdrawn once the sale is back to what the authority holds, whatever became of its packet, it stays
+      // to be sent and goes carrying what the authority holds
+      {1600012, 40, "", 5},
   };
 }
 
@@ -194,7 +200,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     void (*act)(T&, Machine&);
   };
   static constexpr bool kUser = true, kWorld = false;
-  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4;
+  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -239,6 +245,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"put a row back into a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::PutBack); }},
         // a user takes back an edit: the sale as it was before its last change
         {"take back a sale's last edit", 2, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::TakeBack); }},
+        // a bookkeeper who reads why the authority refused a correction (F1)
+        // takes back the edit it carried
+        {"take back the edit of a refused correction", 2, 1, kUser, kHand, [](T& t, Machine& m) { t.takeBackRefused(m); }},
         // the goods and parties windows
         {"rename a goods item", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "CName"); }},
         {"change a goods item's VAT rate", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "Tax"); }},
@@ -732,8 +741,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // window loads it, a row taken out, two rows swapped, or a row put back
   // (one an earlier edit took out, or another of the shared goods); the rest
   // as the books hold it.
-  void editSale(Machine& m, Edit edit) {
-    Book* b = edit == Edit::TakeBack ? anyEditedSale() : anySale();
+  void editSale(Machine& m, Edit edit, Book* given = nullptr) {
+    Book* b = given ? given : edit == Edit::TakeBack ? anyEditedSale() : anySale();
     if (!b) return note(QStringLiteral("no sale"));
     const QStringList head = rows("SELECT Factor_Date, Hesab_T2, COALESCE(FactorComment, '') AS C FROM tbl_Factor_Header "
                                   "WHERE FactorID = :f", {{"f", b->f.toLongLong()}})[0].split('|');
@@ -872,6 +881,18 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       }
     }
     return QString();
+  }
+  // The sale of a correction the authority refused, as the user finds it
+  // from the record's errors, back to what it was before its last edit.
+  void takeBackRefused(Machine& m) {
+    std::vector<Book*> refused;
+    const QStringList f = rows("SELECT DISTINCT M.FactorID FROM tbl_Movadian AS M WHERE M.Mozo = 2 AND M.Status = 'FAILED' "
+                               "AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID AND "
+                               "P.Decision = 'F') ORDER BY 1");
+    for (Book& b : m_books)
+      if (!b.deleted && !b.before.isEmpty() && f.contains(b.f)) refused.push_back(&b);
+    if (refused.empty()) return note(QStringLiteral("no refused correction of an edited sale"));
+    editSale(m, Edit::TakeBack, refused[size_t(pick(int(refused.size())))]);
   }
   // Deleted from the invoice window (TFactors::DeleteOn), as computer m.
   void deleteSale(Machine& m) {

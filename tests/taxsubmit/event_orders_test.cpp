@@ -73,9 +73,11 @@ int fromEnv(const char* name, int fallback) {
 // and the authority deciding whenever it queued something; 4 the authority
 // holding a tax id of ours from another copy of the books; 5 a bookkeeper
 // taking back the edit a refused correction carried, and the authority
-// refusing corrections more often than mains. A sequence draws from the rows
-// of its table, so one cut under an earlier table replays as it was.
-constexpr int kTable = 5;
+// refusing corrections more often than mains; 6 a main record set accepted
+// by hand as the authority's site shows its sale, the tax id typed or left
+// out. A sequence draws from the rows of its table, so one cut under an
+// earlier table replays as it was.
+constexpr int kTable = 6;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -158,6 +160,10 @@ std::vector<OrdersRun> fixedRuns() {
       // sent is withdrawn once the sale is back to what the authority holds, whatever became of its packet, it stays
       // to be sent and goes carrying what the authority holds
       {1600012, 40, "", 5},
+      // an import's second main record of a sale the authority's site shows accepted, set accepted by hand with the
+      // tax id box left empty: unless the advanced edit refuses a main accepted without its tax id, the sale's edit
+      // and delete owe no follow-up
+      {1700106, 40, "", 6},
   };
 }
 
@@ -200,7 +206,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     void (*act)(T&, Machine&);
   };
   static constexpr bool kUser = true, kWorld = false;
-  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5;
+  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -222,6 +228,10 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"advanced edit: PENDING", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Pending); }},
         {"advanced edit: NO_ANSWER", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::NoAnswer); }},
         {"advanced edit: SUCCESS", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Success); }},
+        // a bookkeeper who finds a sale accepted in the cartable on the
+        // authority's site sets its main record so (F10)
+        {"a main record set accepted as the site shows it", 2, 1, kUser, kPortal,
+         [](T& t, Machine& m) { t.acceptedAsThePortalShows(m); }},
         {"advanced edit: remove", 2, 2, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Remove); }},
         {"advanced edit: a typed serial", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Serial); }},
         // a user who does not wait for the authority lets a waiting record go to send it again
@@ -546,12 +556,43 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                                                        ? QStringLiteral("serial ") + serial.toString()
                                                                        : QStringLiteral("to '%1'").arg(status)));
     advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2], taxId);
-    // a main record accepted by hand names its tax id: its follow-ups need it
-    if (hand == Hand::Success &&
-        value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id AND COALESCE(Mozo, 1) = 1 AND "
+    if (hand == Hand::Success) checkAcceptedByHand(id);
+  }
+  // A main record accepted by hand names its tax id: its follow-ups need it.
+  void checkAcceptedByHand(qint64 id) {
+    if (value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id AND COALESCE(Mozo, 1) = 1 AND "
               "FUN_MOVADIAN_Accepted(Status) AND FUN_MOVADIAN_IdKey(TAXID) IS NULL",
               {{"id", id}}) != QLatin1String("0"))
       fault("no tax id", QStringLiteral("record %1 set accepted by hand without its tax id").arg(id));
+  }
+  // A main record not accepted in the books whose packet, or its sale's main,
+  // the cartable on the authority's site shows accepted, set accepted in the
+  // advanced edit with the tax id the site shows typed in its box, or the box
+  // left empty.
+  void acceptedAsThePortalShows(Machine& m) {
+    std::vector<std::pair<qint64, QString>> found;
+    readEnqueued();
+    for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(FactorID, 0) AS F FROM tbl_Movadian "
+                                 "WHERE COALESCE(Mozo, 1) = 1 AND NOT FUN_MOVADIAN_Accepted(Status) ORDER BY ID")) {
+      const QStringList f = r.split('|');
+      QString taxId;
+      for (const taxtest::PacketRecord& p : m_enqueued) {
+        if (p.state != taxtest::PacketState::Accepted || p.subject != 1) continue;
+        const auto sale = m_uidSale.find(p.uid);
+        if (p.uid == f[1].toStdString() || (sale != m_uidSale.end() && sale->second == f[2]))
+          taxId = QString::fromStdString(p.taxid);
+      }
+      if (!taxId.isEmpty()) found.emplace_back(f[0].toLongLong(), taxId);
+    }
+    if (found.empty()) return note(QStringLiteral("no main record the site shows accepted"));
+    auto [id, taxId] = found[size_t(pick(int(found.size())))];
+    if (chance(50)) taxId.clear();
+    const QStringList r = rows("SELECT COALESCE(Status, '') AS S, COALESCE(Marja_TAXID, '') AS M, "
+                               "COALESCE(btrim(EslahEbtal_Date), '') AS D FROM tbl_Movadian WHERE ID = :id",
+                               {{"id", id}})[0].split('|');
+    note(QStringLiteral("record %1 (%2) to 'SUCCESS', tax id %3").arg(id).arg(r[0], taxId.isEmpty() ? "left out" : taxId));
+    advancedEditCall(m, id, TMovadianStates::Key(r[0]), false, QStringLiteral("SUCCESS"), QVariant(), r[1], r[2], taxId);
+    checkAcceptedByHand(id);
   }
   void letWaitingGo(Machine& m) {
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");

@@ -37,7 +37,9 @@
 // it, nothing of it undecided, leaves no correction of it to send. At the end, once the bookkeeper has done
 // only what the screens tell (the send's summary, the errors of F1, the
 // unanswered packets' window, the cartable on the authority's site) a day at
-// a time until nothing is undecided, the invariant, row by row.
+// a time until nothing is undecided, the invariant, row by row; and then
+// learning by hand what the site shows of the packets the window still
+// lists writes nothing.
 //
 // The suite runs the seeds below; a longer run, beyond the suite's time limit,
 // on test servers of its own and several cores:
@@ -75,9 +77,11 @@ int fromEnv(const char* name, int fallback) {
 // taking back the edit a refused correction carried, and the authority
 // refusing corrections more often than mains; 6 a main record set accepted
 // by hand as the authority's site shows its sale, the tax id typed or left
-// out. A sequence draws from the rows of its table, so one cut under an
-// earlier table replays as it was.
-constexpr int kTable = 6;
+// out; 7 the packet of a record so set retired in the unanswered packets'
+// window (the site showed it accepted), and a packet that window lists asked
+// by hand once the site shows it decided. A sequence draws from the rows of
+// its table, so one cut under an earlier table replays as it was.
+constexpr int kTable = 7;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -164,6 +168,10 @@ std::vector<OrdersRun> fixedRuns() {
       // tax id box left empty: unless the advanced edit refuses a main accepted without its tax id, the sale's edit
       // and delete owe no follow-up
       {1700106, 40, "", 6},
+      // a main set accepted by hand as the site shows it, its packet retired, a correction accepted, and at the last
+      // look the retired packet asked: unless what the authority holds is read main first, whatever order the books
+      // learnt the decisions, a second correction carrying what the authority holds is written
+      {1900024, 40, "", 7},
   };
 }
 
@@ -206,7 +214,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     void (*act)(T&, Machine&);
   };
   static constexpr bool kUser = true, kWorld = false;
-  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6;
+  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -242,6 +250,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         // or gives up asking about one the authority never found
         {"ask about an unanswered packet", 1, 1, kUser, kPackets, [](T& t, Machine& m) { t.askPacket(m); }},
         {"retire a lost packet", 1, 1, kUser, kPackets, [](T& t, Machine& m) { t.retirePacket(m); }},
+        // or about one the cartable on the authority's site shows decided
+        {"ask about an unanswered packet the site shows decided", 2, 1, kUser, kPortalAsk,
+         [](T& t, Machine& m) { t.askPacketThePortalShows(m); }},
         // a tick one computer set stays through another's collection and send
         {"collect beside the other's ticks", 1, 0, kUser, kPackets, [](T& t, Machine& m) { t.collectBesideTicks(m); }},
         // the invoice window
@@ -465,6 +476,26 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                .arg(id).arg(r.PacketsAccepted).arg(r.PacketsRefused).arg(r.PacketsUndecided));
     });
   }
+  // One the window lists that the cartable on the authority's site shows
+  // accepted or refused, asked about by hand.
+  void askPacketThePortalShows(Machine& m) {
+    readEnqueued();
+    QList<qint64> decided;
+    for (const TUnansweredPacket& p : m.list->UnansweredPackets()) {
+      const QString uid = value("SELECT COALESCE(UID, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", p.ID}});
+      for (const taxtest::PacketRecord& q : m_enqueued)
+        if (q.uid == uid.toStdString() &&
+            (q.state == taxtest::PacketState::Accepted || q.state == taxtest::PacketState::Refused))
+          decided << p.ID;
+    }
+    if (decided.isEmpty()) return note(QStringLiteral("no packet the site shows decided"));
+    const qint64 id = decided[pick(int(decided.size()))];
+    byHand([&] {
+      const TMovadianResult r = m.list->AskPacket(id);
+      note(QStringLiteral("packet %1: accepted %2, refused %3, undecided %4")
+               .arg(id).arg(r.PacketsAccepted).arg(r.PacketsRefused).arg(r.PacketsUndecided));
+    });
+  }
   // Retired after the question, answered yes (at times no); one retired
   // already, or decided meanwhile, is refused in words the window shows.
   void retirePacket(Machine& m) {
@@ -593,6 +624,18 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(QStringLiteral("record %1 (%2) to 'SUCCESS', tax id %3").arg(id).arg(r[0], taxId.isEmpty() ? "left out" : taxId));
     advancedEditCall(m, id, TMovadianStates::Key(r[0]), false, QStringLiteral("SUCCESS"), QVariant(), r[1], r[2], taxId);
     checkAcceptedByHand(id);
+    // knowing it accepted, the bookkeeper at times retires the packet the
+    // unanswered packets' window still lists for it
+    if (m_table < 7 || !chance(50)) return;
+    for (const TUnansweredPacket& p : m.list->UnansweredPackets()) {
+      if (value("SELECT count(*) FROM tbl_MovadianPacket WHERE ID = :p AND MovadianID = :id AND Retired = 0",
+                {{"p", p.ID}, {"id", id}}) == QLatin1String("0"))
+        continue;
+      note(QStringLiteral("packet %1 retired").arg(p.ID));
+      answers.answers = {true};
+      m.list->RetirePacket(p.ID);
+      answers.answers.clear();
+    }
   }
   void letWaitingGo(Machine& m) {
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");
@@ -1346,6 +1389,39 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     settle();
     checkStep();
     checkTheAuthorityHoldsTheBooks();
+    if (m_table >= 7) lastLook();
+  }
+  // Once the authority holds the books, the bookkeeper asks by hand each
+  // packet the unanswered packets' window still lists that the cartable on
+  // the authority's site shows decided: what the books learn so writes
+  // nothing, since the authority holds what they say.
+  void lastLook() {
+    if (!m_faults.isEmpty()) return;
+    note(QStringLiteral("the last look"));
+    ++m_indent;
+    const qint64 last = value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian").toLongLong();
+    attempt(m_a, [&] {
+      readEnqueued();
+      for (const TUnansweredPacket& p : m_a.list->UnansweredPackets()) {
+        const std::string uid =
+            value("SELECT COALESCE(UID, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", p.ID}}).toStdString();
+        const bool decided = std::any_of(m_enqueued.begin(), m_enqueued.end(), [&](const taxtest::PacketRecord& q) {
+          return q.uid == uid && (q.state == taxtest::PacketState::Accepted || q.state == taxtest::PacketState::Refused);
+        });
+        if (!decided) continue;
+        byHand([&] {
+          const TMovadianResult r = m_a.list->AskPacket(p.ID);
+          note(QStringLiteral("packet %1: accepted %2, refused %3").arg(p.ID).arg(r.PacketsAccepted).arg(r.PacketsRefused));
+        });
+      }
+    });
+    for (const QString& r : rows("SELECT 'record ' || ID || ' (' || CASE Mozo WHEN 2 THEN 'a correction' WHEN 3 THEN "
+                                 "'a cancellation' ELSE 'a main' END || ' of invoice ' || FactorID || ')' "
+                                 "FROM tbl_Movadian WHERE ID > :l ORDER BY ID",
+                                 {{"l", last}}))
+      fault("needless correction", r + QStringLiteral(" written on learning a decision of an authority that holds the books"));
+    --m_indent;
+    checkStep();
   }
 
   bool m_renewed = false;  // the settings keep the taxpayer's new key

@@ -172,6 +172,9 @@ std::vector<OrdersRun> fixedRuns() {
       // look the retired packet asked: unless what the authority holds is read main first, whatever order the books
       // learnt the decisions, a second correction carrying what the authority holds is written
       {1900024, 40, "", 7},
+      // a row taken out of an accepted sale, its goods item's VAT rate changed, the edit taken back: unless the rate
+      // kept for the goods item stays with the sale while the row is out, the row comes back at the catalogue's rate
+      {2300001, 40, "", 7},
   };
 }
 

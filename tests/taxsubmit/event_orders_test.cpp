@@ -1466,6 +1466,15 @@ std::vector<OrdersRun> openRuns() {
       // whatever the invoice's pattern and type carry: a wage changed in the gold editor on a plain sale queues a
       // correction carrying what the authority holds
       {1100125, 40, "", 3},
+      // a main set accepted by hand as the authority's site shows it, its packet retired in the unanswered packets'
+      // window, then a row taken out: the correction written is removed by hand before it is sent and never written
+      // again (the books know nothing of what the authority holds of the retired packet): the authority keeps three
+      // rows, the books two, nothing queued
+      {2200044, 32, "2,3,7,10,11,29,32", 7},
+      // a main record set waiting by hand before any packet of it went, set ready and sent, its packet accepted, then
+      // a goods item of the sale renamed: a correction goes carrying the new name, changing none of the amounts and
+      // saying the goods item as the accepted main did not
+      {2300004, 37, "3,10,13,22,26,27,31,37", 7},
   };
 }
 

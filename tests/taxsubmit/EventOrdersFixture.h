@@ -334,17 +334,30 @@ class EventOrdersFixture : public TaxSubmitTest {
   // ------------------------------------------------------------ the authority
 
   // The authority decides whenever something waits in its queue: now and
-  // then one or more of what it queued, in any order, mostly accepted.
+  // then one or more of what it queued, in any order, mostly accepted (in
+  // the newer tables a correction less often than a main: it is refused for
+  // what the bookkeeper typed in the edit it carries).
   void authorityMayDecide() {
     if (fake->Queued().empty() || !chance(40)) return;
     const int n = 1 + pick(3);
-    for (int i = 0; i < n && !fake->Queued().empty(); ++i) decideOne(chance(85));
+    for (int i = 0; i < n && !fake->Queued().empty(); ++i) {
+      if (m_table < 5) {
+        decideOne(chance(85));
+        continue;
+      }
+      observe();
+      const auto queued = fake->Queued();
+      const taxtest::PacketRecord& p = queued[size_t(pick(int(queued.size())))];
+      decide(p, chance(p.subject == 2 ? 55 : 85));
+    }
   }
   void decideOne(bool accept) {
     observe();
     const auto queued = fake->Queued();
     if (queued.empty()) return note(QStringLiteral("nothing queued"));
-    const taxtest::PacketRecord& p = queued[size_t(pick(int(queued.size())))];
+    decide(queued[size_t(pick(int(queued.size())))], accept);
+  }
+  void decide(const taxtest::PacketRecord& p, bool accept) {
     note(QStringLiteral("the authority %1 %2 (%3)")
              .arg(accept ? "accepts" : "refuses", QString::fromStdString(p.uid), QString::fromStdString(p.taxid)));
     fake->Decide(p.referenceNumber, accept ? "SUCCESS" : "FAILED",
@@ -781,6 +794,40 @@ class EventOrdersFixture : public TaxSubmitTest {
       fault("save said", QStringLiteral("sale %1: the save said a correction was queued, none was: %2").arg(b.n).arg(notice));
     checkRates(b.f, QStringLiteral("the save"));
     checkCarried(b.f, carriedOf(b.f), QStringLiteral("the save"));
+    if (m_table >= 5) checkNothingOwed(b);
+  }
+  // A save that leaves a plain sale as the authority holds it, with nothing
+  // of it undecided there or unknown to the books, leaves no correction of
+  // it to send: one would carry what the authority holds, whatever became of
+  // its packet (refused, let go).
+  void checkNothingOwed(const Book& b) {
+    if (b.deleted) return;
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued) {
+      const auto sale = m_uidSale.find(p.uid);
+      if (sale == m_uidSale.end() || sale->second != b.f) continue;
+      if (p.state == taxtest::PacketState::Queued) return;
+      // a decision the books have not learnt yet
+      if (p.state == taxtest::PacketState::Accepted &&
+          value("SELECT count(*) FROM tbl_MovadianPacket WHERE UID = :u AND Decision = 'S'",
+                {{"u", QString::fromStdString(p.uid)}}) == QLatin1String("0"))
+        return;
+    }
+    if (value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND (FUN_MOVADIAN_AwaitsAnswer(Status) OR "
+              "COALESCE(Status, '') = 'SENDING' OR COALESCE(Olgo, 1) <> 1 OR COALESCE(KindSorat, 1) <> 1 OR "
+              "COALESCE(Tasvieh, 1) <> 1)",
+              {{"f", b.f.toLongLong()}}) != QLatin1String("0") ||
+        value("SELECT count(*) FROM tbl_MovadianPacket WHERE FactorID = :f AND Decision IS NULL",
+              {{"f", b.f.toLongLong()}}) != QLatin1String("0"))
+      return;
+    const auto held = heldBySale()[b.f];
+    if (held.size() != 1 || !differences(b, held[0]).isEmpty()) return;
+    const QStringList left = rows("SELECT ID || ' (' || COALESCE(Status, '') || ')' FROM tbl_Movadian WHERE FactorID = :f "
+                                  "AND Mozo = 2 AND FUN_MOVADIAN_Sendable(Status) ORDER BY ID",
+                                  {{"f", b.f.toLongLong()}});
+    if (!left.isEmpty())
+      fault("correction owed", QStringLiteral("sale %1 is back to what the authority holds, its correction %2 may still "
+                                              "be sent").arg(b.n).arg(left.join(", ")));
   }
   // A delete says the cancellation it queued, and none it did not.
   void afterDelete(const Book& b, qint64 lastRecord, const QString& notice) {

@@ -33,10 +33,13 @@
 // authority accepted a sale's main, every later packet of it says the same of
 // its goods and buyer. After every save: one that changed nothing a packet
 // carries queues no correction, and what it said names what it queued; every
-// row's VAT is its kept rate's. At the end, once the bookkeeper has done
+// row's VAT is its kept rate's; one that leaves a sale as the authority holds
+// it, nothing of it undecided, leaves no correction of it to send. At the end, once the bookkeeper has done
 // only what the screens tell (the send's summary, the errors of F1, the
 // unanswered packets' window, the cartable on the authority's site) a day at
-// a time until nothing is undecided, the invariant, row by row.
+// a time until nothing is undecided, the invariant, row by row; and then
+// learning by hand what the site shows of the packets the window still
+// lists writes nothing.
 //
 // The suite runs the seeds below; a longer run, beyond the suite's time limit,
 // on test servers of its own and several cores:
@@ -70,10 +73,15 @@ int fromEnv(const char* name, int fallback) {
 // rows of shared goods whose edits take out, swap and put back rows, an
 // import's second main record, a clock of each computer's own (one wrong),
 // and the authority deciding whenever it queued something; 4 the authority
-// holding a tax id of ours from another copy of the books. A sequence draws
-// from the rows of its table, so one cut under an earlier table replays as it
-// was.
-constexpr int kTable = 4;
+// holding a tax id of ours from another copy of the books; 5 a bookkeeper
+// taking back the edit a refused correction carried, and the authority
+// refusing corrections more often than mains; 6 a main record set accepted
+// by hand as the authority's site shows its sale, the tax id typed or left
+// out; 7 the packet of a record so set retired in the unanswered packets'
+// window (the site showed it accepted), and a packet that window lists asked
+// by hand once the site shows it decided. A sequence draws from the rows of
+// its table, so one cut under an earlier table replays as it was.
+constexpr int kTable = 7;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -146,7 +154,7 @@ std::vector<OrdersRun> fixedRuns() {
       {700019, 40, "", 3},
       // the authority holds a record's tax id from another copy of the books: unless a refusal as a duplicate of a
       // tax id none of the books' packets holds gives the next send a new serial, the record is refused for ever
-      {4100013, 40},
+      {4100013, 40, "", 4},
       // a wage changed in the gold editor on a plain sale: unless the books are weighed by a print of only what the
       // packet carries (no gold figures but in the gold pattern, no export figures but in export, no buyer's codes
       // in type 2), a correction carrying what the authority holds is queued
@@ -154,12 +162,27 @@ std::vector<OrdersRun> fixedRuns() {
       // a sale's main record made ready by hand once accepted and its type changed: unless each packet the
       // authority accepted is weighed against the books printed as that packet was, a correction carrying the
       // amounts the authority holds is queued
-      {1600009, 40},
+      {1600009, 40, "", 4},
       // the same, with the record's own packet under that tax id lost, let go and retired as the screens say:
       // unless that undecided packet's tax id is never gone under again, every send is refused as a duplicate
-      {4100010, 40},
+      {4100010, 40, "", 4},
       // the same with the record's packet never gone (the program stopped after its mark)
-      {1300122, 40},
+      {1300122, 40, "", 4},
+      // a correction refused by the authority, then the edit it carried taken back: unless a correction that may be
+      // sent is withdrawn once the sale is back to what the authority holds, whatever became of its packet, it stays
+      // to be sent and goes carrying what the authority holds
+      {1600012, 40, "", 5},
+      // an import's second main record of a sale the authority's site shows accepted, set accepted by hand with the
+      // tax id box left empty: unless the advanced edit refuses a main accepted without its tax id, the sale's edit
+      // and delete owe no follow-up
+      {1700106, 40, "", 6},
+      // a main set accepted by hand as the site shows it, its packet retired, a correction accepted, and at the last
+      // look the retired packet asked: unless what the authority holds is read main first, whatever order the books
+      // learnt the decisions, a second correction carrying what the authority holds is written
+      {1900024, 40, "", 7},
+      // a row taken out of an accepted sale, its goods item's VAT rate changed, the edit taken back: unless the rate
+      // kept for the goods item stays with the sale while the row is out, the row comes back at the catalogue's rate
+      {2300001, 40, "", 7},
   };
 }
 
@@ -202,7 +225,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     void (*act)(T&, Machine&);
   };
   static constexpr bool kUser = true, kWorld = false;
-  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4;
+  static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -224,6 +247,10 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"advanced edit: PENDING", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Pending); }},
         {"advanced edit: NO_ANSWER", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::NoAnswer); }},
         {"advanced edit: SUCCESS", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Success); }},
+        // a bookkeeper who finds a sale accepted in the cartable on the
+        // authority's site sets its main record so (F10)
+        {"a main record set accepted as the site shows it", 2, 1, kUser, kPortal,
+         [](T& t, Machine& m) { t.acceptedAsThePortalShows(m); }},
         {"advanced edit: remove", 2, 2, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Remove); }},
         {"advanced edit: a typed serial", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.advancedEdit(m, Hand::Serial); }},
         // a user who does not wait for the authority lets a waiting record go to send it again
@@ -234,6 +261,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         // or gives up asking about one the authority never found
         {"ask about an unanswered packet", 1, 1, kUser, kPackets, [](T& t, Machine& m) { t.askPacket(m); }},
         {"retire a lost packet", 1, 1, kUser, kPackets, [](T& t, Machine& m) { t.retirePacket(m); }},
+        // or about one the cartable on the authority's site shows decided
+        {"ask about an unanswered packet the site shows decided", 2, 1, kUser, kPortalAsk,
+         [](T& t, Machine& m) { t.askPacketThePortalShows(m); }},
         // a tick one computer set stays through another's collection and send
         {"collect beside the other's ticks", 1, 0, kUser, kPackets, [](T& t, Machine& m) { t.collectBesideTicks(m); }},
         // the invoice window
@@ -247,6 +277,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"put a row back into a sale", 1, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::PutBack); }},
         // a user takes back an edit: the sale as it was before its last change
         {"take back a sale's last edit", 2, 1, kUser, kRows, [](T& t, Machine& m) { t.editSale(m, Edit::TakeBack); }},
+        // a bookkeeper who reads why the authority refused a correction (F1)
+        // takes back the edit it carried
+        {"take back the edit of a refused correction", 2, 1, kUser, kHand, [](T& t, Machine& m) { t.takeBackRefused(m); }},
         // the goods and parties windows
         {"rename a goods item", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "CName"); }},
         {"change a goods item's VAT rate", 1, 1, kUser, kOn, [](T& t, Machine& m) { t.editGoods(m, "Tax"); }},
@@ -454,6 +487,26 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                .arg(id).arg(r.PacketsAccepted).arg(r.PacketsRefused).arg(r.PacketsUndecided));
     });
   }
+  // One the window lists that the cartable on the authority's site shows
+  // accepted or refused, asked about by hand.
+  void askPacketThePortalShows(Machine& m) {
+    readEnqueued();
+    QList<qint64> decided;
+    for (const TUnansweredPacket& p : m.list->UnansweredPackets()) {
+      const QString uid = value("SELECT COALESCE(UID, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", p.ID}});
+      for (const taxtest::PacketRecord& q : m_enqueued)
+        if (q.uid == uid.toStdString() &&
+            (q.state == taxtest::PacketState::Accepted || q.state == taxtest::PacketState::Refused))
+          decided << p.ID;
+    }
+    if (decided.isEmpty()) return note(QStringLiteral("no packet the site shows decided"));
+    const qint64 id = decided[pick(int(decided.size()))];
+    byHand([&] {
+      const TMovadianResult r = m.list->AskPacket(id);
+      note(QStringLiteral("packet %1: accepted %2, refused %3, undecided %4")
+               .arg(id).arg(r.PacketsAccepted).arg(r.PacketsRefused).arg(r.PacketsUndecided));
+    });
+  }
   // Retired after the question, answered yes (at times no); one retired
   // already, or decided meanwhile, is refused in words the window shows.
   void retirePacket(Machine& m) {
@@ -545,12 +598,55 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                                                        ? QStringLiteral("serial ") + serial.toString()
                                                                        : QStringLiteral("to '%1'").arg(status)));
     advancedEditCall(m, id, seen, remove, status, serial, r[1], remove ? QString() : r[2], taxId);
-    // a main record accepted by hand names its tax id: its follow-ups need it
-    if (hand == Hand::Success &&
-        value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id AND COALESCE(Mozo, 1) = 1 AND "
+    if (hand == Hand::Success) checkAcceptedByHand(id);
+  }
+  // A main record accepted by hand names its tax id: its follow-ups need it.
+  void checkAcceptedByHand(qint64 id) {
+    if (value("SELECT count(*) FROM tbl_Movadian WHERE ID = :id AND COALESCE(Mozo, 1) = 1 AND "
               "FUN_MOVADIAN_Accepted(Status) AND FUN_MOVADIAN_IdKey(TAXID) IS NULL",
               {{"id", id}}) != QLatin1String("0"))
       fault("no tax id", QStringLiteral("record %1 set accepted by hand without its tax id").arg(id));
+  }
+  // A main record not accepted in the books whose packet, or its sale's main,
+  // the cartable on the authority's site shows accepted, set accepted in the
+  // advanced edit with the tax id the site shows typed in its box, or the box
+  // left empty.
+  void acceptedAsThePortalShows(Machine& m) {
+    std::vector<std::pair<qint64, QString>> found;
+    readEnqueued();
+    for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(FactorID, 0) AS F FROM tbl_Movadian "
+                                 "WHERE COALESCE(Mozo, 1) = 1 AND NOT FUN_MOVADIAN_Accepted(Status) ORDER BY ID")) {
+      const QStringList f = r.split('|');
+      QString taxId;
+      for (const taxtest::PacketRecord& p : m_enqueued) {
+        if (p.state != taxtest::PacketState::Accepted || p.subject != 1) continue;
+        const auto sale = m_uidSale.find(p.uid);
+        if (p.uid == f[1].toStdString() || (sale != m_uidSale.end() && sale->second == f[2]))
+          taxId = QString::fromStdString(p.taxid);
+      }
+      if (!taxId.isEmpty()) found.emplace_back(f[0].toLongLong(), taxId);
+    }
+    if (found.empty()) return note(QStringLiteral("no main record the site shows accepted"));
+    auto [id, taxId] = found[size_t(pick(int(found.size())))];
+    if (chance(50)) taxId.clear();
+    const QStringList r = rows("SELECT COALESCE(Status, '') AS S, COALESCE(Marja_TAXID, '') AS M, "
+                               "COALESCE(btrim(EslahEbtal_Date), '') AS D FROM tbl_Movadian WHERE ID = :id",
+                               {{"id", id}})[0].split('|');
+    note(QStringLiteral("record %1 (%2) to 'SUCCESS', tax id %3").arg(id).arg(r[0], taxId.isEmpty() ? "left out" : taxId));
+    advancedEditCall(m, id, TMovadianStates::Key(r[0]), false, QStringLiteral("SUCCESS"), QVariant(), r[1], r[2], taxId);
+    checkAcceptedByHand(id);
+    // knowing it accepted, the bookkeeper at times retires the packet the
+    // unanswered packets' window still lists for it
+    if (m_table < 7 || !chance(50)) return;
+    for (const TUnansweredPacket& p : m.list->UnansweredPackets()) {
+      if (value("SELECT count(*) FROM tbl_MovadianPacket WHERE ID = :p AND MovadianID = :id AND Retired = 0",
+                {{"p", p.ID}, {"id", id}}) == QLatin1String("0"))
+        continue;
+      note(QStringLiteral("packet %1 retired").arg(p.ID));
+      answers.answers = {true};
+      m.list->RetirePacket(p.ID);
+      answers.answers.clear();
+    }
   }
   void letWaitingGo(Machine& m) {
     const QStringList ids = rows("SELECT ID FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID");
@@ -740,8 +836,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // window loads it, a row taken out, two rows swapped, or a row put back
   // (one an earlier edit took out, or another of the shared goods); the rest
   // as the books hold it.
-  void editSale(Machine& m, Edit edit) {
-    Book* b = edit == Edit::TakeBack ? anyEditedSale() : anySale();
+  void editSale(Machine& m, Edit edit, Book* given = nullptr) {
+    Book* b = given ? given : edit == Edit::TakeBack ? anyEditedSale() : anySale();
     if (!b) return note(QStringLiteral("no sale"));
     const QStringList head = rows("SELECT Factor_Date, Hesab_T2, COALESCE(FactorComment, '') AS C FROM tbl_Factor_Header "
                                   "WHERE FactorID = :f", {{"f", b->f.toLongLong()}})[0].split('|');
@@ -880,6 +976,18 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       }
     }
     return QString();
+  }
+  // The sale of a correction the authority refused, as the user finds it
+  // from the record's errors, back to what it was before its last edit.
+  void takeBackRefused(Machine& m) {
+    std::vector<Book*> refused;
+    const QStringList f = rows("SELECT DISTINCT M.FactorID FROM tbl_Movadian AS M WHERE M.Mozo = 2 AND M.Status = 'FAILED' "
+                               "AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.MovadianID = M.ID AND "
+                               "P.Decision = 'F') ORDER BY 1");
+    for (Book& b : m_books)
+      if (!b.deleted && !b.before.isEmpty() && f.contains(b.f)) refused.push_back(&b);
+    if (refused.empty()) return note(QStringLiteral("no refused correction of an edited sale"));
+    editSale(m, Edit::TakeBack, refused[size_t(pick(int(refused.size())))]);
   }
   // Deleted from the invoice window (TFactors::DeleteOn), as computer m.
   void deleteSale(Machine& m) {
@@ -1299,6 +1407,39 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     settle();
     checkStep();
     checkTheAuthorityHoldsTheBooks();
+    if (m_table >= 7) lastLook();
+  }
+  // Once the authority holds the books, the bookkeeper asks by hand each
+  // packet the unanswered packets' window still lists that the cartable on
+  // the authority's site shows decided: what the books learn so writes
+  // nothing, since the authority holds what they say.
+  void lastLook() {
+    if (!m_faults.isEmpty()) return;
+    note(QStringLiteral("the last look"));
+    ++m_indent;
+    const qint64 last = value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian").toLongLong();
+    attempt(m_a, [&] {
+      readEnqueued();
+      for (const TUnansweredPacket& p : m_a.list->UnansweredPackets()) {
+        const std::string uid =
+            value("SELECT COALESCE(UID, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", p.ID}}).toStdString();
+        const bool decided = std::any_of(m_enqueued.begin(), m_enqueued.end(), [&](const taxtest::PacketRecord& q) {
+          return q.uid == uid && (q.state == taxtest::PacketState::Accepted || q.state == taxtest::PacketState::Refused);
+        });
+        if (!decided) continue;
+        byHand([&] {
+          const TMovadianResult r = m_a.list->AskPacket(p.ID);
+          note(QStringLiteral("packet %1: accepted %2, refused %3").arg(p.ID).arg(r.PacketsAccepted).arg(r.PacketsRefused));
+        });
+      }
+    });
+    for (const QString& r : rows("SELECT 'record ' || ID || ' (' || CASE Mozo WHEN 2 THEN 'a correction' WHEN 3 THEN "
+                                 "'a cancellation' ELSE 'a main' END || ' of invoice ' || FactorID || ')' "
+                                 "FROM tbl_Movadian WHERE ID > :l ORDER BY ID",
+                                 {{"l", last}}))
+      fault("needless correction", r + QStringLiteral(" written on learning a decision of an authority that holds the books"));
+    --m_indent;
+    checkStep();
   }
 
   bool m_renewed = false;  // the settings keep the taxpayer's new key
@@ -1336,6 +1477,15 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
+      // a main set accepted by hand as the authority's site shows it, its packet retired in the unanswered packets'
+      // window, then a row taken out: the correction written is removed by hand before it is sent and never written
+      // again (the books know nothing of what the authority holds of the retired packet): the authority keeps three
+      // rows, the books two, nothing queued
+      {2200044, 32, "2,3,7,10,11,29,32", 7},
+      // a main record set waiting by hand before any packet of it went, set ready and sent, its packet accepted, then
+      // a goods item of the sale renamed: a correction goes carrying the new name, changing none of the amounts and
+      // saying the goods item as the accepted main did not
+      {2300004, 37, "3,10,13,22,26,27,31,37", 7},
   };
 }
 

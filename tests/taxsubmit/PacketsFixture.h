@@ -46,6 +46,16 @@ class PacketsTest : public TaxSubmitTest {
     EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
     return main;
   }
+  // A record that was never sent (its state shown empty) removed by hand in
+  // the advanced edit: what the removal said.
+  QString removeNeverSent(const QString& id) {
+    TServerCall removal(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    removal.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "", "text").Arg("bRemove", true, "boolean")
+        .Arg("sStatus", "", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", field(id, "Marja_TAXID"), "text")
+        .Arg("sDate", "", "text");
+    removal.Exec();
+    return removal.Scalar().toString();
+  }
   // How many corrections sale s has.
   int corrections(const Sale& s) {
     return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2", {{"f", s.f.toLongLong()}})

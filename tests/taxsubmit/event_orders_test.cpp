@@ -183,6 +183,10 @@ std::vector<OrdersRun> fixedRuns() {
       // a row taken out of an accepted sale, its goods item's VAT rate changed, the edit taken back: unless the rate
       // kept for the goods item stays with the sale while the row is out, the row comes back at the catalogue's rate
       {2300001, 40, "", 7},
+      // a main set accepted by hand as the authority's site shows it, its packet retired, a row taken out and the
+      // correction removed by hand before it went: unless a packet under the tax id of a main accepted by hand stays
+      // asked while none under it is known accepted, the correction is never written again
+      {2200044, 32, "2,3,7,10,11,29,32", 7},
   };
 }
 
@@ -1477,11 +1481,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a main set accepted by hand as the authority's site shows it, its packet retired in the unanswered packets'
-      // window, then a row taken out: the correction written is removed by hand before it is sent and never written
-      // again (the books know nothing of what the authority holds of the retired packet): the authority keeps three
-      // rows, the books two, nothing queued
-      {2200044, 32, "2,3,7,10,11,29,32", 7},
       // a main record set waiting by hand before any packet of it went, set ready and sent, its packet accepted, then
       // a goods item of the sale renamed: a correction goes carrying the new name, changing none of the amounts and
       // saying the goods item as the accepted main did not

@@ -75,12 +75,7 @@ TEST_F(FollowUpsTest, AFollowUpNeverSentRemovedByHandIsWrittenAgain) {
     const int mozo = deleteIt ? 3 : 2;
     const QString follow = record(s.f, mozo);
     ASSERT_FALSE(follow.isEmpty());
-    TServerCall removal(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-    removal.Arg("iID", follow.toLongLong(), "bigint").Arg("sSeen", "", "text").Arg("bRemove", true, "boolean")
-        .Arg("sStatus", "", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", field(follow, "Marja_TAXID"), "text")
-        .Arg("sDate", "", "text");
-    removal.Exec();
-    const QString said = removal.Scalar().toString();
+    const QString said = removeNeverSent(follow);
     const QString again = value("SELECT ID FROM tbl_Movadian WHERE Mozo = :m AND Marja_TAXID = :t",
                                 {{"m", mozo}, {"t", taxid}});
     EXPECT_FALSE(again.isEmpty()) << "not written again";

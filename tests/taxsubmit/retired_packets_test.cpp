@@ -143,24 +143,51 @@ TEST_F(RetiredPacketsTest, TheQuestionSaysWhatRetiringDoesAndAPacketStillNeededI
     EXPECT_TRUE(question.contains(QString::fromUtf8(said))) << said;
   EXPECT_FALSE(question.contains(QStringLiteral("جلوی ارسال دوباره"))) << question.toStdString();
 
-  TMovadian_ListFactors c(nullptr, dm.get());
-  Sale s = sale();
-  fake->QueueInvoices("NOT_FOUND");
-  collect(c);
-  const QString id = record(s.f);
-  c.TIK_Factor(id.toLongLong(), true);
-  c.SEND_SORATHESAB();
-  setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
-  const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}})
-                            .toLongLong();
-  fake->DecideAtOnce();
-  deleteInvoice(s.n);
-  answers.entries.clear();
-  answers.answers = {true};
-  EXPECT_FALSE(c.RetirePacket(packet) && value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1");
-  EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "0");
-  EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("فاکتور این بسته حذف شده است")))
-      << answers.texts().join('|').toStdString();
+  // a packet not found, its record let go, and then what makes it still needed
+  enum class Then { SaleDeleted, MainAcceptedByHand };
+  struct Case {
+    const char* what;
+    Then then;
+    const char* said;
+  };
+  const QList<Case> cases = {
+      {"its sale deleted", Then::SaleDeleted, "فاکتور این بسته حذف شده است"},
+      {"its main record set accepted by hand", Then::MainAcceptedByHand, "به دست «ارسال موفق» شده است"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    Sale s = sale();
+    fake->QueueInvoices("NOT_FOUND");
+    collect(c);
+    const QString id = record(s.f);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
+    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}})
+                              .toLongLong();
+    fake->DecideAtOnce();
+    if (k.then == Then::SaleDeleted) deleteInvoice(s.n);
+    else setStatusByHand(*fixture, id.toLongLong(), "FAILED", "SUCCESS");
+    answers.entries.clear();
+    answers.answers = {true};
+    EXPECT_FALSE(c.RetirePacket(packet) &&
+                 value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1");
+    EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "0");
+    EXPECT_TRUE(answers.texts().join('|').contains(QString::fromUtf8(k.said))) << answers.texts().join('|').toStdString();
+    if (k.then == Then::MainAcceptedByHand) {
+      // what the authority holds comes from the packet's answer: an edit's
+      // correction removed by hand before it went is owed once it is known
+      edit(s, "3");
+      const QString corr = record(s.f, 2);
+      ASSERT_FALSE(corr.isEmpty());
+      removeNeverSent(corr);
+      fake->DecideAll("SUCCESS");
+      moveServerClock(25);
+      ASSERT_NO_FATAL_FAILURE(settle(c));
+      expectHeldAsBooks(s);
+    }
+  }
 }
 
 }  // namespace

@@ -42,8 +42,10 @@ $$;
 -- sale another main of which went under another tax id and may be held,
 -- sent and undecided or accepted (a cancellation of one of the two); a
 -- correction of a sale another correction of which went under another tax
--- id after it and may be held (the authority keeps the one it took last).
--- NULL: retiring it holds (nothing else of the sale went under another tax
+-- id after it and may be held (the authority keeps the one it took last); a
+-- main packet under the tax id of a main record set accepted by hand, while
+-- no packet under it is known accepted (what the authority holds of the sale
+-- is learnt from its answer alone). NULL: retiring it holds (nothing else of the sale went under another tax
 -- id; sent again under its own, a refusal as a duplicate asks it).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StillNeeded(iPacketID bigint)
 RETURNS text
@@ -63,6 +65,13 @@ SELECT CASE
                                  AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID))
          THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
               'بپذیرد صورت حساب ابطالی یکی از آنها لازم است، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
+         WHEN P.Mozo = 1
+              AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                           WHERE M.FactorID = P.FactorID AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status)
+                             AND FUN_MOVADIAN_IdKey(M.TAXID) = P.TAXID)
+              AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')
+         THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '
+              'فقط از پاسخ این بسته معلوم می شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
          WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL
               AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
                            WHERE O.FactorID = P.FactorID AND O.Mozo = 2 AND O.ID <> P.ID

@@ -187,6 +187,10 @@ std::vector<OrdersRun> fixedRuns() {
       // correction removed by hand before it went: unless a packet under the tax id of a main accepted by hand stays
       // asked while none under it is known accepted, the correction is never written again
       {2200044, 32, "2,3,7,10,11,29,32", 7},
+      // a main record whose send never left set waiting by hand (a packet of its uid alone kept), set ready, sent
+      // and accepted, then a goods item renamed: unless what nothing kept yet is kept at the mark of the packet that
+      // went, a correction carrying the new name and none of the amounts' changes goes
+      {2300004, 37, "3,10,13,22,26,27,31,37", 7},
   };
 }
 
@@ -1481,10 +1485,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a main record set waiting by hand before any packet of it went, set ready and sent, its packet accepted, then
-      // a goods item of the sale renamed: a correction goes carrying the new name, changing none of the amounts and
-      // saying the goods item as the accepted main did not
-      {2300004, 37, "3,10,13,22,26,27,31,37", 7},
   };
 }
 

@@ -233,4 +233,46 @@ TEST_F(SalePrintTest, AResendUnderTheSameTaxIdKeepsNothingAgain) {
   }
 }
 
+// A main record an older version sent, set waiting by hand (the books keep a
+// packet of its uid and no tax id for it), set ready again and sent, its packet
+// accepted, and then the catalogue or the buyer edited: what the sent packet
+// carried is kept at its mark all the same, so the sale's next save owes no
+// correction.
+TEST_F(SalePrintTest, WhatTheFirstPacketThatWentCarriedIsKeptWhateverWaitedBeforeIt) {
+  struct Case {
+    const char* what;
+    const char* sql;  // the edit, :g the sale's goods item
+  };
+  const QList<Case> edits = {
+      {"the goods item renamed", "UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g"},
+      {"its tax id changed", "UPDATE tbl_Goods SET ShenaseTAX = '2710000138631' WHERE Code = :g"},
+      {"the buyer's postal code changed",
+       "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL"},
+  };
+  for (const Case& k : edits) {
+    SCOPED_TRACE(k.what);
+    exec("UPDATE tbl_Second_Tafsili SET TAXCodePosti = '1234567891' WHERE Code = 1");
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString main = record(s.f);
+    // a record an older version sent before the books kept packets, refused
+    exec("UPDATE tbl_Movadian SET Status = 'FAILED', UID = 'b7e5a1c0-0000-4000-8000-000000000001' WHERE ID = :id",
+         {{"id", main.toLongLong()}});
+    setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "PENDING");
+    ASSERT_EQ(field(main, "Status"), "PENDING");
+    setStatusByHand(*fixture, main.toLongLong(), "PENDING", "");
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+    exec(k.sql, {{"g", s.goods}});
+    edit(s, "2");
+    EXPECT_EQ(corrections(s), 0) << "a correction nobody asked for";
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(correctionsSent(), 0);
+    expectHeldAsBooks(s);
+  }
+}
+
 }  // namespace

@@ -119,22 +119,28 @@ $$;
 -- every one before was refused): what it carries of the catalogue and the
 -- buyer is kept as the sale's, so the packet the authority accepts is the
 -- books whatever the catalogue says by then. A main sent again while one
--- may still be taken keeps nothing again: it carries what is kept. Kept:
--- each goods item's name and codes as the catalogue has them, its rate the
--- one its VAT was reckoned with (the catalogue's where none was kept, as the
--- packet carries it), and the buyer's data.
+-- may still be taken keeps nothing again: it carries what is kept; only what
+-- nothing kept yet is kept at its mark (a sale fixed by a packet the books
+-- know by its uid alone, which an older version sent). Kept: each goods
+-- item's name and codes as the catalogue has them, its rate the one its VAT
+-- was reckoned with (the catalogue's where none was kept, as the packet
+-- carries it), and the buyer's data.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSaleSent(iFactorID bigint)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
+DECLARE
+  vFixed boolean := FUN_MOVADIAN_SaleFixed(iFactorID);
 BEGIN
-  IF iFactorID IS NULL OR FUN_MOVADIAN_SaleFixed(iFactorID) THEN
+  IF iFactorID IS NULL THEN
     RETURN;
   END IF;
-  DELETE FROM tbl_MovadianSaleGoods AS K
-   WHERE K.FactorID = iFactorID
-     AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = iFactorID AND D.GoodsCode = K.GoodsCode);
-  INSERT INTO tbl_MovadianSaleGoods (FactorID, GoodsCode, Tax, Named, GoodsName, ShenaseTAX, UnitTAXCode)
+  IF NOT vFixed THEN
+    DELETE FROM tbl_MovadianSaleGoods AS K
+     WHERE K.FactorID = iFactorID
+       AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = iFactorID AND D.GoodsCode = K.GoodsCode);
+  END IF;
+  INSERT INTO tbl_MovadianSaleGoods AS K (FactorID, GoodsCode, Tax, Named, GoodsName, ShenaseTAX, UnitTAXCode)
   SELECT DISTINCT ON (D.GoodsCode) iFactorID, D.GoodsCode, COALESCE(G.Tax, 0), true, G.CName, G.ShenaseTAX,
          NULLIF(U.CodeTax, 0)
     FROM tbl_Factor_Detail AS D
@@ -144,8 +150,9 @@ BEGIN
    ORDER BY D.GoodsCode, D.ID
   ON CONFLICT ON CONSTRAINT PK_tbl_MovadianSaleGoods DO UPDATE
      SET Named = true, GoodsName = EXCLUDED.GoodsName, ShenaseTAX = EXCLUDED.ShenaseTAX,
-         UnitTAXCode = EXCLUDED.UnitTAXCode;
-  PERFORM FUN_MOVADIAN_KeepBuyer(iFactorID, true);
+         UnitTAXCode = EXCLUDED.UnitTAXCode
+   WHERE NOT vFixed OR NOT K.Named;
+  PERFORM FUN_MOVADIAN_KeepBuyer(iFactorID, NOT vFixed);
 END
 $$;
 

@@ -17,6 +17,19 @@ using taxtest::ordered_json;
 
 class SalePrintTest : public PacketsTest {
  protected:
+  // An edit of the catalogue or the buyer a packet carries.
+  struct CatalogueEdit {
+    const char* what;
+    const char* sql;  // :g the sale's goods item
+  };
+  static QList<CatalogueEdit> catalogueEdits() {
+    return {
+        {"the goods item renamed", "UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g"},
+        {"its tax id changed", "UPDATE tbl_Goods SET ShenaseTAX = '2710000138631' WHERE Code = :g"},
+        {"the buyer's postal code changed",
+         "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL"},
+    };
+  }
   // A goods item of its own with the VAT rate given: its code and name.
   std::pair<QString, QString> goodsItem(const QString& rate) {
     const QString code = QStringLiteral("V") + QUuid::createUuid().toString(QUuid::Id128).left(12);
@@ -182,19 +195,10 @@ TEST_F(SalePrintTest, WhatWasKeptOfAGoodsItemStaysWithAnAcceptedSaleAcrossItsSav
 // resend keeps nothing again, so the books are what the authority took and
 // no correction is written.
 TEST_F(SalePrintTest, AResendUnderTheSameTaxIdKeepsNothingAgain) {
-  struct Case {
-    const char* what;
-    const char* sql;  // the edit, :g the sale's goods item
-  };
-  const QList<Case> edits = {
-      {"the goods item renamed", "UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g"},
-      {"its tax id changed", "UPDATE tbl_Goods SET ShenaseTAX = '2710000138631' WHERE Code = :g"},
-      {"its VAT rate from 10 to 9", "UPDATE tbl_Goods SET Tax = 9 WHERE Code = :g"},
-      {"the buyer's postal code changed",
-       "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL"},
-  };
+  QList<CatalogueEdit> edits = catalogueEdits();
+  edits.insert(2, {"its VAT rate from 10 to 9", "UPDATE tbl_Goods SET Tax = 9 WHERE Code = :g"});
   for (const bool removed : {false, true}) {
-    for (const Case& k : edits) {
+    for (const CatalogueEdit& k : edits) {
       SCOPED_TRACE(std::string(k.what) + (removed ? ", removed and collected again" : ", let go by F10"));
       exec("UPDATE tbl_Second_Tafsili SET TAXCodePosti = '1234567891' WHERE Code = 1");
       const size_t before = fake->Objections().size();
@@ -239,17 +243,7 @@ TEST_F(SalePrintTest, AResendUnderTheSameTaxIdKeepsNothingAgain) {
 // carried is kept at its mark all the same, so the sale's next save owes no
 // correction.
 TEST_F(SalePrintTest, WhatTheFirstPacketThatWentCarriedIsKeptWhateverWaitedBeforeIt) {
-  struct Case {
-    const char* what;
-    const char* sql;  // the edit, :g the sale's goods item
-  };
-  const QList<Case> edits = {
-      {"the goods item renamed", "UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g"},
-      {"its tax id changed", "UPDATE tbl_Goods SET ShenaseTAX = '2710000138631' WHERE Code = :g"},
-      {"the buyer's postal code changed",
-       "UPDATE tbl_Second_Tafsili SET TAXCodePosti = reverse(TAXCodePosti) WHERE Code = 1 AND :g::text IS NOT NULL"},
-  };
-  for (const Case& k : edits) {
+  for (const CatalogueEdit& k : catalogueEdits()) {
     SCOPED_TRACE(k.what);
     exec("UPDATE tbl_Second_Tafsili SET TAXCodePosti = '1234567891' WHERE Code = 1");
     const Sale s = sale();

@@ -163,4 +163,37 @@ TEST_F(BringBackTest, WhatTheAuthorityHoldsIsReadMainFirstWhateverOrderTheDecisi
   expectHeldAsBooks(s);
 }
 
+// A correction the authority accepted whose answer the books missed, set
+// accepted by hand as the authority's site shows it: until its packet's own
+// answer comes, what the authority holds is not known, so a save that
+// changes nothing a packet carries (its description, its date) owes nothing;
+// once the answer comes the books hold what the authority holds.
+TEST_F(BringBackTest, ACorrectionAcceptedByHandOwesNothingToASaveThatChangedNothingItCarries) {
+  for (const bool redate : {false, true}) {
+    SCOPED_TRACE(redate ? "re-dated" : "its description saved");
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    sentAndAccepted(c, s);
+    edit(s, "3");
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    fake->QueueInvoices("PENDING");
+    send(c, corr, 1);
+    ASSERT_EQ(field(corr, "Status"), "PENDING");
+    setStatusByHand(*fixture, corr.toLongLong(), "PENDING", "SUCCESS");
+    if (redate) {
+      edit(s, "3", QStringLiteral("1403/02/09"));
+    } else {
+      edit(s, "3");
+    }
+    EXPECT_EQ(corrections(s), 1) << "a correction carrying what the authority holds";
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(correctionsSent(), 0);
+    expectHeldAsBooks(s);
+  }
+}
+
 }  // namespace

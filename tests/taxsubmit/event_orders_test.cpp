@@ -191,6 +191,10 @@ std::vector<OrdersRun> fixedRuns() {
       // and accepted, then a goods item renamed: unless what nothing kept yet is kept at the mark of the packet that
       // went, a correction carrying the new name and none of the amounts' changes goes
       {2300004, 37, "3,10,13,22,26,27,31,37", 7},
+      // a correction the authority accepted whose answer the books missed, set accepted by hand, then the sale
+      // re-dated: unless what the authority holds counts as unknown until that packet's answer comes, a correction
+      // carrying what the authority holds is queued
+      {1810098, 66, "8,10,17,21,27,35,37,38,40,44,51,52,60,61,65,66", 7},
   };
 }
 

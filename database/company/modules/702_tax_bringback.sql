@@ -176,7 +176,8 @@ $$;
 -- other than the books and no packet carrying the books is known to have
 -- come after it at the authority; false when it holds the books; NULL when
 -- the books know nothing of what it holds (its packets went before their
--- prints were kept). Each packet is weighed against the books printed as it
+-- prints were kept, or a record of it was set accepted by hand while its
+-- packet is undecided). Each packet is weighed against the books printed as it
 -- was printed (FUN_MOVADIAN_PrintOf of its own type and pattern, or every
 -- figure for one kept before): a type or pattern changed on a record since
 -- changes nothing the authority holds. What came after what is the
@@ -191,6 +192,16 @@ RETURNS boolean
 LANGUAGE plpgsql STABLE AS
 $$
 BEGIN
+  -- a record of it set accepted by hand while its own packet is undecided:
+  -- what the authority holds is learnt from that packet's answer alone
+  IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
+               JOIN tbl_MovadianPacket AS P ON P.TAXID = FUN_MOVADIAN_IdKey(M.TAXID) AND P.Decision IS NULL
+              WHERE FUN_MOVADIAN_Accepted(M.Status)
+                AND ((M.Mozo = 1 AND FUN_MOVADIAN_IdKey(M.TAXID) = sKept)
+                     OR (M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept))
+                AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')) THEN
+    RETURN NULL;
+  END IF;
   RETURN (
     WITH Packets AS (
       SELECT S.* FROM tbl_MovadianPacket AS S

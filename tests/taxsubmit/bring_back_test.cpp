@@ -14,6 +14,12 @@ using taxtest::ordered_json;
 
 class BringBackTest : public PacketsTest {
  protected:
+  // Sale s sent and accepted, then edited to `quantity`: its correction.
+  QString acceptedThenEdited(TMovadian_ListFactors& c, const Sale& s, const QString& quantity) {
+    sentAndAccepted(c, s);
+    edit(s, quantity);
+    return record(s.f, 2);
+  }
   // Sends record id of the subject listed at mozoIndex (0 main, 1 correction).
   void send(TMovadian_ListFactors& c, const QString& id, int mozoIndex) {
     collect(c, mozoIndex);
@@ -51,9 +57,7 @@ TEST_F(BringBackTest, ACorrectionNotTakenIsWithdrawnOnceTheBooksAreBackToWhatThe
     const size_t before = fake->Objections().size();
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
-    sentAndAccepted(c, s);
-    edit(s, "3");
-    const QString corr = record(s.f, 2);
+    const QString corr = acceptedThenEdited(c, s, "3");
     ASSERT_FALSE(corr.isEmpty());
     if (k.fate == Fate::Refused) {
       fake->SetInquiryAnswer("FAILED", refusal());
@@ -101,9 +105,7 @@ TEST_F(BringBackTest, TheInvoiceIsLookedAtAgainOnceARecordTookItsAcceptedPacketB
     const size_t before = fake->Objections().size();
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
-    sentAndAccepted(c, s);
-    edit(s, "4");
-    const QString corr = record(s.f, 2);
+    const QString corr = acceptedThenEdited(c, s, "4");
     ASSERT_FALSE(corr.isEmpty());
     if (k.learntFirst) {
       send(c, corr, 1);
@@ -173,9 +175,7 @@ TEST_F(BringBackTest, ACorrectionAcceptedByHandOwesNothingToASaveThatChangedNoth
     SCOPED_TRACE(redate ? "re-dated" : "its description saved");
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
-    sentAndAccepted(c, s);
-    edit(s, "3");
-    const QString corr = record(s.f, 2);
+    const QString corr = acceptedThenEdited(c, s, "3");
     ASSERT_FALSE(corr.isEmpty());
     fake->QueueInvoices("PENDING");
     send(c, corr, 1);

@@ -48,9 +48,12 @@ class PacketsTest : public TaxSubmitTest {
   }
   // A record that was never sent (its state shown empty) removed by hand in
   // the advanced edit: what the removal said.
-  QString removeNeverSent(const QString& id) {
+  QString removeNeverSent(const QString& id) { return removeByHand(id, QString()); }
+  // A record seen in state `seen` removed by hand in the advanced edit: what
+  // the removal said.
+  QString removeByHand(const QString& id, const QString& seen) {
     TServerCall removal(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-    removal.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", "", "text").Arg("bRemove", true, "boolean")
+    removal.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", seen, "text").Arg("bRemove", true, "boolean")
         .Arg("sStatus", "", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", field(id, "Marja_TAXID"), "text")
         .Arg("sDate", "", "text");
     removal.Exec();

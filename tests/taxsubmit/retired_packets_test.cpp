@@ -4,7 +4,8 @@
 // nothing queued to put it right. A refusal of a tax id asks every packet
 // under it, retired or not; a retired packet of a sale is asked before the
 // sale goes again, and asked by the rounds again once its acceptance would
-// matter (its sale deleted, or another main of it sent under another tax id).
+// matter (its sale deleted, another main of it sent under another tax id, or
+// a correction's record gone).
 #include "PacketsFixture.h"
 #include "ServerClock.h"
 #include "TfrmMovadianPackets.h"
@@ -187,6 +188,64 @@ TEST_F(RetiredPacketsTest, TheQuestionSaysWhatRetiringDoesAndAPacketStillNeededI
       ASSERT_NO_FATAL_FAILURE(settle(c));
       expectHeldAsBooks(s);
     }
+  }
+}
+
+// A correction's packet retired while the authority may yet take it, and
+// its record gone: the books came back to what the authority held, so the
+// correction was withdrawn (or it was removed by hand). Should the authority
+// take it after all, only its answer tells the books they owe another
+// correction: it stays asked, and is not retired once its record is gone.
+TEST_F(RetiredPacketsTest, ACorrectionWhoseRecordIsGoneIsAskedUntilItsPacketIsDecided) {
+  enum class Gone { Withdrawn, RemovedByHand };
+  struct Case {
+    const char* what;
+    Gone door;            // how the correction's record went
+    bool retiredBefore;  // retired before the record went, else tried after
+  };
+  const QList<Case> cases = {
+      {"retired, then the sale saved back to what the authority holds", Gone::Withdrawn, true},
+      {"retired, then removed by hand, and the sale saved back", Gone::RemovedByHand, true},
+      {"the sale saved back, then retiring tried", Gone::Withdrawn, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    Sale s = sale();
+    sentAndAccepted(c, s);
+    edit(s, "3");
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    fake->QueueInvoices("NOT_FOUND");
+    collect(c, 1);
+    c.TIK_Factor(corr.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(corr, "Status"), "NOT_FOUND");
+    setStatusByHand(*fixture, corr.toLongLong(), "NOT_FOUND", "FAILED");
+    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", corr.toLongLong()}})
+                              .toLongLong();
+    const auto retire = [&] {
+      answers.entries.clear();
+      answers.answers = {true};
+      c.RetirePacket(packet);
+      return value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
+    };
+    if (k.retiredBefore) {
+      ASSERT_TRUE(retire());
+    }
+    if (k.door == Gone::RemovedByHand) removeByHand(corr, QStringLiteral("FAILED"));
+    edit(s, "2");
+    EXPECT_EQ(corrections(s), 0) << "the books are back to what the authority holds";
+    if (!k.retiredBefore) {
+      EXPECT_FALSE(retire());
+      EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("صورت حساب اصلاحی این بسته برداشته شده است")))
+          << answers.texts().join('|').toStdString();
+    }
+    // the authority takes the correction after all
+    ASSERT_NO_FATAL_FAILURE(settleDays(c));
+    expectHeldAsBooks(s);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL"), "0");
+    fake->DecideAtOnce();
   }
 }
 

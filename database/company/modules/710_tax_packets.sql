@@ -41,8 +41,11 @@ $$;
 -- would find. A main packet of a sale deleted since (its cancellation); of a
 -- sale another main of which went under another tax id and may be held,
 -- sent and undecided or accepted (a cancellation of one of the two); a
--- correction of a sale another correction of which went under another tax
--- id after it and may be held (the authority keeps the one it took last); a
+-- correction of a sale whose record is gone (withdrawn once the books were
+-- back to what the authority held, or removed by hand: held after all, it
+-- owes a correction nothing else would write); a correction of a sale
+-- another correction of which went under another tax id after it and may be
+-- held (the authority keeps the one it took last); a
 -- main packet under the tax id of a main record set accepted by hand, while
 -- no packet under it is known accepted (what the authority holds of the sale
 -- is learnt from its answer alone). NULL: retiring it holds (nothing else of the sale went under another tax
@@ -72,6 +75,9 @@ SELECT CASE
               AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')
          THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '
               'فقط از پاسخ این بسته معلوم می شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
+         WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL AND P.MovadianID IS NULL
+         THEN 'صورت حساب اصلاحی این بسته برداشته شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب '
+              'اصلاحی دیگری لازم است تا آنچه نگه می دارد با دفاتر یکی شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
          WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL
               AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
                            WHERE O.FactorID = P.FactorID AND O.Mozo = 2 AND O.ID <> P.ID

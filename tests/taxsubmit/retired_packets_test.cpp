@@ -192,21 +192,28 @@ TEST_F(RetiredPacketsTest, TheQuestionSaysWhatRetiringDoesAndAPacketStillNeededI
 }
 
 // A correction's packet retired while the authority may yet take it, and
-// its record gone: the books came back to what the authority held, so the
-// correction was withdrawn (or it was removed by hand). Should the authority
-// take it after all, only its answer tells the books they owe another
-// correction: it stays asked, and is not retired once its record is gone.
-TEST_F(RetiredPacketsTest, ACorrectionWhoseRecordIsGoneIsAskedUntilItsPacketIsDecided) {
-  enum class Gone { Withdrawn, RemovedByHand };
+// then the books come to need its answer: its record is gone (withdrawn once
+// the books were back to what the authority held, or removed by hand), or it
+// was set accepted by hand as the authority's site shows it (what the
+// authority holds of the sale is learnt from the packet's answer alone).
+// Should the authority hold it, only that answer tells the books what they
+// owe: it stays asked, and is not retired once it is needed so.
+TEST_F(RetiredPacketsTest, ACorrectionsPacketWhoseAnswerTheBooksNeedIsAskedRetiredOrNot) {
+  enum class Then { SavedBack, RemovedThenSavedBack, AcceptedByHandThenEditRemoved };
   struct Case {
     const char* what;
-    Gone door;            // how the correction's record went
-    bool retiredBefore;  // retired before the record went, else tried after
+    Then then;            // what makes the books need the packet's answer
+    bool retiredBefore;   // retired before that, else retiring tried after
+    const char* said;     // why it is not retired after
   };
   const QList<Case> cases = {
-      {"retired, then the sale saved back to what the authority holds", Gone::Withdrawn, true},
-      {"retired, then removed by hand, and the sale saved back", Gone::RemovedByHand, true},
-      {"the sale saved back, then retiring tried", Gone::Withdrawn, false},
+      {"retired, then the sale saved back to what the authority holds", Then::SavedBack, true, ""},
+      {"retired, then removed by hand, and the sale saved back", Then::RemovedThenSavedBack, true, ""},
+      {"the sale saved back, then retiring tried", Then::SavedBack, false, "صورت حساب اصلاحی این بسته برداشته شده است"},
+      {"retired, then the correction set accepted by hand, the sale edited and that correction removed", 
+       Then::AcceptedByHandThenEditRemoved, true, ""},
+      {"the correction set accepted by hand, then retiring tried", Then::AcceptedByHandThenEditRemoved, false,
+       "به دست «ارسال موفق» شده است"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -233,15 +240,31 @@ TEST_F(RetiredPacketsTest, ACorrectionWhoseRecordIsGoneIsAskedUntilItsPacketIsDe
     if (k.retiredBefore) {
       ASSERT_TRUE(retire());
     }
-    if (k.door == Gone::RemovedByHand) removeByHand(corr, QStringLiteral("FAILED"));
-    edit(s, "2");
-    EXPECT_EQ(corrections(s), 0) << "the books are back to what the authority holds";
+    switch (k.then) {
+      case Then::SavedBack:
+      case Then::RemovedThenSavedBack:
+        if (k.then == Then::RemovedThenSavedBack) removeByHand(corr, QStringLiteral("FAILED"));
+        edit(s, "2");
+        EXPECT_EQ(corrections(s), 0) << "the books are back to what the authority holds";
+        break;
+      case Then::AcceptedByHandThenEditRemoved: {
+        // the authority took it; the user sees so on its site
+        fake->DecideAll("SUCCESS");
+        setStatusByHand(*fixture, corr.toLongLong(), "FAILED", "SUCCESS");
+        edit(s, "4");
+        const QString next = value("SELECT max(ID) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2",
+                                   {{"f", s.f.toLongLong()}});
+        ASSERT_NE(next, corr);
+        removeNeverSent(next);
+        break;
+      }
+    }
     if (!k.retiredBefore) {
       EXPECT_FALSE(retire());
-      EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("صورت حساب اصلاحی این بسته برداشته شده است")))
+      EXPECT_TRUE(answers.texts().join('|').contains(QString::fromUtf8(k.said)))
           << answers.texts().join('|').toStdString();
     }
-    // the authority takes the correction after all
+    // the authority takes the correction, if it has not yet
     ASSERT_NO_FATAL_FAILURE(settleDays(c));
     expectHeldAsBooks(s);
     EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL"), "0");

@@ -40,16 +40,17 @@ $$;
 -- would owe the authority should it hold the packet, which nothing else
 -- would find. A main packet of a sale deleted since (its cancellation); of a
 -- sale another main of which went under another tax id and may be held,
--- sent and undecided or accepted (a cancellation of one of the two); a
--- correction of a sale whose record is gone (withdrawn once the books were
--- back to what the authority held, or removed by hand: held after all, it
--- owes a correction nothing else would write); a correction of a sale
--- another correction of which went under another tax id after it and may be
--- held (the authority keeps the one it took last); a
--- main packet under the tax id of a main record set accepted by hand, while
--- no packet under it is known accepted (what the authority holds of the sale
--- is learnt from its answer alone). NULL: retiring it holds (nothing else of the sale went under another tax
--- id; sent again under its own, a refusal as a duplicate asks it).
+-- sent and undecided or accepted (a cancellation of one of the two); a main
+-- or correction packet under the tax id of a record of its subject set
+-- accepted by hand, while no packet under it is known accepted (what the
+-- authority holds of the sale is learnt from its answer alone); a
+-- correction whose record is gone (withdrawn once the books were back to
+-- what the authority held, or removed by hand: held after all, it owes a
+-- correction nothing else would write); a correction of a sale another
+-- correction of which went under another tax id after it and may be held
+-- (the authority keeps the one it took last). NULL: retiring it holds
+-- (nothing else of the sale went under another tax id; sent again under its
+-- own, a refusal as a duplicate asks it).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StillNeeded(iPacketID bigint)
 RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS
@@ -68,9 +69,9 @@ SELECT CASE
                                  AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID))
          THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
               'بپذیرد صورت حساب ابطالی یکی از آنها لازم است، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
-         WHEN P.Mozo = 1
+         WHEN P.Mozo IN (1, 2)
               AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                           WHERE M.FactorID = P.FactorID AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status)
+                           WHERE M.FactorID = P.FactorID AND M.Mozo = P.Mozo AND FUN_MOVADIAN_Accepted(M.Status)
                              AND FUN_MOVADIAN_IdKey(M.TAXID) = P.TAXID)
               AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')
          THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '

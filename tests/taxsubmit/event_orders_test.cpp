@@ -195,6 +195,9 @@ std::vector<OrdersRun> fixedRuns() {
       // re-dated: unless what the authority holds counts as unknown until that packet's answer comes, a correction
       // carrying what the authority holds is queued
       {1810098, 66, "8,10,17,21,27,35,37,38,40,44,51,52,60,61,65,66", 7},
+      // a sale's row taken out, its correction's packet cut off on its way and retired, then the edit taken back:
+      // unless the packet of a correction withdrawn so stays asked, the authority takes it and keeps the row out
+      {1950307, 108, "2,17,20,23,26,33,49,51,55,58,66,79,80,82,97,108", 7},
   };
 }
 

@@ -4,8 +4,8 @@
 // nothing queued to put it right. A refusal of a tax id asks every packet
 // under it, retired or not; a retired packet of a sale is asked before the
 // sale goes again, and asked by the rounds again once its acceptance would
-// matter (its sale deleted, another main of it sent under another tax id, or
-// a correction's record gone).
+// matter (its sale deleted, another main of it sent under another tax id, a
+// correction's record gone, another cancellation of its invoice waiting).
 #include "PacketsFixture.h"
 #include "ServerClock.h"
 #include "TfrmMovadianPackets.h"
@@ -267,6 +267,95 @@ TEST_F(RetiredPacketsTest, ACorrectionsPacketWhoseAnswerTheBooksNeedIsAskedRetir
     // the authority takes the correction, if it has not yet
     ASSERT_NO_FATAL_FAILURE(settleDays(c));
     expectHeldAsBooks(s);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL"), "0");
+    fake->DecideAtOnce();
+  }
+}
+
+// A deleted sale's cancellation sent and not found, let go and its packet
+// retired, its record removed by hand (so it is written again and goes under
+// another tax id); the authority then takes that packet. It cancels an invoice once:
+// the other cancellation could only be refused. The retired packet is asked
+// before the other goes and by the rounds while it waits, and is not retired
+// once the other is written; the other takes it, refused by nobody.
+TEST_F(RetiredPacketsTest, ARetiredCancellationIsAskedWhileAnotherCancellationOfItsInvoiceWaits) {
+  enum class Door { Send, Round, Retire };
+  struct Case {
+    const char* what;
+    Door door;  // where the books meet the retired cancellation
+  };
+  const QList<Case> cases = {
+      {"the other cancellation sent", Door::Send},
+      {"the other refused as the invoice is cancelled, a round a day later", Door::Round},
+      {"retiring tried once the other is written", Door::Retire},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    Sale s = sale();
+    const QString main = sentAndAccepted(c, s);
+    deleteInvoice(s.n);
+    const auto cancellation = [&] {
+      return value("SELECT max(ID) FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t",
+                   {{"t", field(main, "TAXID")}});
+    };
+    const auto sendCancellation = [&](const QString& id) {
+      collect(c, 2);
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+    };
+    const QString first = cancellation();
+    ASSERT_FALSE(first.isEmpty());
+    fake->QueueInvoices("NOT_FOUND");
+    sendCancellation(first);
+    ASSERT_EQ(field(first, "Status"), "NOT_FOUND");
+    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", first.toLongLong()}})
+                              .toLongLong();
+    if (k.door == Door::Round) {
+      // asked a day after it went: not due again for a day
+      moveServerClock(25);
+      c.ESTELAM_List();
+      ASSERT_EQ(field(first, "Status"), "NOT_FOUND");
+    }
+    const auto retire = [&] {
+      answers.entries.clear();
+      answers.answers = {true};
+      c.RetirePacket(packet);
+      return value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
+    };
+    setStatusByHand(*fixture, first.toLongLong(), "NOT_FOUND", "FAILED");
+    if (k.door != Door::Retire) {
+      ASSERT_TRUE(retire());
+    }
+    removeByHand(first, QStringLiteral("FAILED"));
+    const QString other = cancellation();
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_NE(other, first);
+    if (k.door == Door::Retire) {
+      EXPECT_FALSE(retire());
+      EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("صورت حساب ابطالی دیگری")))
+          << answers.texts().join('|').toStdString();
+    }
+    // the authority takes the first: the sale is cancelled
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    fake->ClearLog();
+    if (k.door == Door::Send) {
+      sendCancellation(other);
+      EXPECT_EQ(field(other, "Status"), "SUCCESS") << field(other, "Error").toStdString();
+      EXPECT_TRUE(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).empty()) << "nothing goes again";
+    }
+    if (k.door == Door::Round) {
+      sendCancellation(other);
+      EXPECT_EQ(field(other, "Status"), "FAILED");
+      moveServerClock(25);
+      c.ESTELAM_List();
+      EXPECT_EQ(field(other, "Status"), "SUCCESS") << field(other, "Error").toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(settleDays(c));
+    EXPECT_TRUE(held(s).empty()) << fake->HoldingsText();
+    EXPECT_EQ(field(other, "Status"), "SUCCESS");
+    EXPECT_EQ(field(other, "TAXID"), value("SELECT TAXID FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}));
     EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL"), "0");
     fake->DecideAtOnce();
   }

@@ -44,6 +44,9 @@ $$;
 -- or correction packet under the tax id of a record of its subject set
 -- accepted by hand, while no packet under it is known accepted (what the
 -- authority holds of the sale is learnt from its answer alone); a
+-- cancellation while another cancellation of the same invoice is to go
+-- under another tax id (the authority cancels an invoice once: held, it
+-- leaves the other refused for ever, unless that takes it); a
 -- correction whose record is gone (withdrawn once the books were back to
 -- what the authority held, or removed by hand: held after all, it owes a
 -- correction nothing else would write); a correction of a sale another
@@ -76,6 +79,14 @@ SELECT CASE
               AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')
          THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '
               'فقط از پاسخ این بسته معلوم می شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
+         WHEN P.Mozo = 3
+              AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                           WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = P.Marja_TAXID
+                             AND NOT FUN_MOVADIAN_Accepted(M.Status)
+                             AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID)
+         THEN 'صورت حساب ابطالی دیگری از همان صورت حساب با شماره مالیاتی دیگری فرستاده می شود؛ سازمان امور مالیاتی '
+              'هر صورت حساب را یک بار ابطال می کند و اگر این بسته را پذیرفته باشد آن یکی همیشه رد می شود، پس تا پاسخ '
+              'این بسته معلوم نشود پرسیده می شود'
          WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL AND P.MovadianID IS NULL
          THEN 'صورت حساب اصلاحی این بسته برداشته شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب '
               'اصلاحی دیگری لازم است تا آنچه نگه می دارد با دفاتر یکی شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'

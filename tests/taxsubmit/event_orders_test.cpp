@@ -198,6 +198,10 @@ std::vector<OrdersRun> fixedRuns() {
       // a sale's row taken out, its correction's packet cut off on its way and retired, then the edit taken back:
       // unless the packet of a correction withdrawn so stays asked, the authority takes it and keeps the row out
       {1950307, 108, "2,17,20,23,26,33,49,51,55,58,66,79,80,82,97,108", 7},
+      // a deleted sale's cancellation whose answer was cut off, its record removed by hand (so written again, under
+      // another tax id) and its packet retired: unless a retired cancellation stays asked while another of the same
+      // invoice is to go, the other is refused for ever, the invoice being cancelled already
+      {2450222, 82, "1,5,7,13,15,19,20,22,28,30,34,50,56,65,74,79,82", 7},
   };
 }
 

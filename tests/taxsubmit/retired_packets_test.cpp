@@ -17,21 +17,31 @@ using namespace taxsubmittest;
 class RetiredPacketsTest : public PacketsTest {
  protected:
   void moveServerClock(qint64 hours) { clock.Move(hours * 3600, {&dm->MainADOConnection, fixture.get()}); }
-  // Sale s sent into the authority's queue, where it is not found; its record
-  // let go by hand and its packet retired by the user. The packet's id.
-  qint64 sentLetGoAndRetired(TMovadian_ListFactors& c, const Sale& s) {
+  // Record id, of the list's subject mozoIndex, sent into the authority's
+  // queue, where it is not found, and let go by hand. Its packet's id.
+  qint64 sentNotFoundAndLetGo(TMovadian_ListFactors& c, const QString& id, int mozoIndex) {
     fake->QueueInvoices("NOT_FOUND");
-    collect(c);
-    const QString id = record(s.f);
+    collect(c, mozoIndex);
     c.TIK_Factor(id.toLongLong(), true);
     c.SEND_SORATHESAB();
     EXPECT_EQ(field(id, "Status"), "NOT_FOUND");
     setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
-    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}})
-                              .toLongLong();
+    return value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}}).toLongLong();
+  }
+  // Whether the packet is retired once the user asked it to be and said yes
+  // to the question (what the window said is in answers).
+  bool retire(TMovadian_ListFactors& c, qint64 packet) {
+    answers.entries.clear();
     answers.answers = {true};
-    EXPECT_TRUE(c.RetirePacket(packet));
-    EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "1");
+    c.RetirePacket(packet);
+    return value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
+  }
+  // Sale s sent into the authority's queue, where it is not found; its record
+  // let go by hand and its packet retired by the user. The packet's id.
+  qint64 sentLetGoAndRetired(TMovadian_ListFactors& c, const Sale& s) {
+    collect(c);  // the main record is written as it is collected
+    const qint64 packet = sentNotFoundAndLetGo(c, record(s.f), 0);
+    EXPECT_TRUE(retire(c, packet));
     return packet;
   }
   // The record of sale s ticked and sent again.
@@ -104,9 +114,7 @@ TEST_F(RetiredPacketsTest, WhateverTheUserRetiresTheAuthorityEndsHoldingTheBooks
        [&](TMovadian_ListFactors& c, Sale&, qint64 packet) {
          // un-retired by the test, as it was before the sale was deleted
          exec("UPDATE tbl_MovadianPacket SET Retired = 0 WHERE ID = :p", {{"p", packet}});
-         answers.entries.clear();
-         answers.answers = {true};
-         c.RetirePacket(packet);
+         retire(c, packet);
          accept();
        },
        false},
@@ -159,22 +167,13 @@ TEST_F(RetiredPacketsTest, TheQuestionSaysWhatRetiringDoesAndAPacketStillNeededI
     SCOPED_TRACE(k.what);
     TMovadian_ListFactors c(nullptr, dm.get());
     Sale s = sale();
-    fake->QueueInvoices("NOT_FOUND");
     collect(c);
     const QString id = record(s.f);
-    c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
-    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", id.toLongLong()}})
-                              .toLongLong();
+    const qint64 packet = sentNotFoundAndLetGo(c, id, 0);
     fake->DecideAtOnce();
     if (k.then == Then::SaleDeleted) deleteInvoice(s.n);
     else setStatusByHand(*fixture, id.toLongLong(), "FAILED", "SUCCESS");
-    answers.entries.clear();
-    answers.answers = {true};
-    EXPECT_FALSE(c.RetirePacket(packet) &&
-                 value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1");
-    EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "0");
+    EXPECT_FALSE(retire(c, packet));
     EXPECT_TRUE(answers.texts().join('|').contains(QString::fromUtf8(k.said))) << answers.texts().join('|').toStdString();
     if (k.then == Then::MainAcceptedByHand) {
       // what the authority holds comes from the packet's answer: an edit's
@@ -223,22 +222,9 @@ TEST_F(RetiredPacketsTest, ACorrectionsPacketWhoseAnswerTheBooksNeedIsAskedRetir
     edit(s, "3");
     const QString corr = record(s.f, 2);
     ASSERT_FALSE(corr.isEmpty());
-    fake->QueueInvoices("NOT_FOUND");
-    collect(c, 1);
-    c.TIK_Factor(corr.toLongLong(), true);
-    c.SEND_SORATHESAB();
-    ASSERT_EQ(field(corr, "Status"), "NOT_FOUND");
-    setStatusByHand(*fixture, corr.toLongLong(), "NOT_FOUND", "FAILED");
-    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", corr.toLongLong()}})
-                              .toLongLong();
-    const auto retire = [&] {
-      answers.entries.clear();
-      answers.answers = {true};
-      c.RetirePacket(packet);
-      return value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
-    };
+    const qint64 packet = sentNotFoundAndLetGo(c, corr, 1);
     if (k.retiredBefore) {
-      ASSERT_TRUE(retire());
+      ASSERT_TRUE(retire(c, packet));
     }
     switch (k.then) {
       case Then::SavedBack:
@@ -260,7 +246,7 @@ TEST_F(RetiredPacketsTest, ACorrectionsPacketWhoseAnswerTheBooksNeedIsAskedRetir
       }
     }
     if (!k.retiredBefore) {
-      EXPECT_FALSE(retire());
+      EXPECT_FALSE(retire(c, packet));
       EXPECT_TRUE(answers.texts().join('|').contains(QString::fromUtf8(k.said)))
           << answers.texts().join('|').toStdString();
     }
@@ -306,33 +292,22 @@ TEST_F(RetiredPacketsTest, ARetiredCancellationIsAskedWhileAnotherCancellationOf
     };
     const QString first = cancellation();
     ASSERT_FALSE(first.isEmpty());
-    fake->QueueInvoices("NOT_FOUND");
-    sendCancellation(first);
-    ASSERT_EQ(field(first, "Status"), "NOT_FOUND");
-    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :id", {{"id", first.toLongLong()}})
-                              .toLongLong();
+    const qint64 packet = sentNotFoundAndLetGo(c, first, 2);
     if (k.door == Door::Round) {
       // asked a day after it went: not due again for a day
       moveServerClock(25);
       c.ESTELAM_List();
-      ASSERT_EQ(field(first, "Status"), "NOT_FOUND");
+      ASSERT_EQ(value("SELECT Answer FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "NOT_FOUND");
     }
-    const auto retire = [&] {
-      answers.entries.clear();
-      answers.answers = {true};
-      c.RetirePacket(packet);
-      return value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
-    };
-    setStatusByHand(*fixture, first.toLongLong(), "NOT_FOUND", "FAILED");
     if (k.door != Door::Retire) {
-      ASSERT_TRUE(retire());
+      ASSERT_TRUE(retire(c, packet));
     }
     removeByHand(first, QStringLiteral("FAILED"));
     const QString other = cancellation();
     ASSERT_FALSE(other.isEmpty());
     ASSERT_NE(other, first);
     if (k.door == Door::Retire) {
-      EXPECT_FALSE(retire());
+      EXPECT_FALSE(retire(c, packet));
       EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("صورت حساب ابطالی دیگری")))
           << answers.texts().join('|').toStdString();
     }

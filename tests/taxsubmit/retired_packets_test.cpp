@@ -7,12 +7,14 @@
 // matter (its sale deleted, another main of it sent under another tax id, a
 // correction's record gone, another cancellation of its invoice waiting).
 #include "PacketsFixture.h"
+#include "PictureCheck.h"
 #include "ServerClock.h"
 #include "TfrmMovadianPackets.h"
 
 namespace {
 
 using namespace taxsubmittest;
+using testsupport::PictureCheck;
 
 class RetiredPacketsTest : public PacketsTest {
  protected:
@@ -203,16 +205,17 @@ TEST_F(RetiredPacketsTest, ACorrectionsPacketWhoseAnswerTheBooksNeedIsAskedRetir
     const char* what;
     Then then;            // what makes the books need the packet's answer
     bool retiredBefore;   // retired before that, else retiring tried after
-    const char* said;     // why it is not retired after
+    const char* said;     // why it is asked: the window's tip, or its refusal
   };
+  const char* withdrawn = "صورت حساب اصلاحی این بسته برداشته شده است";
+  const char* byHand = "به دست «ارسال موفق» شده است";
   const QList<Case> cases = {
-      {"retired, then the sale saved back to what the authority holds", Then::SavedBack, true, ""},
-      {"retired, then removed by hand, and the sale saved back", Then::RemovedThenSavedBack, true, ""},
-      {"the sale saved back, then retiring tried", Then::SavedBack, false, "صورت حساب اصلاحی این بسته برداشته شده است"},
-      {"retired, then the correction set accepted by hand, the sale edited and that correction removed", 
-       Then::AcceptedByHandThenEditRemoved, true, ""},
-      {"the correction set accepted by hand, then retiring tried", Then::AcceptedByHandThenEditRemoved, false,
-       "به دست «ارسال موفق» شده است"},
+      {"retired, then the sale saved back to what the authority holds", Then::SavedBack, true, withdrawn},
+      {"retired, then removed by hand, and the sale saved back", Then::RemovedThenSavedBack, true, withdrawn},
+      {"the sale saved back, then retiring tried", Then::SavedBack, false, withdrawn},
+      {"retired, then the correction set accepted by hand, the sale edited and that correction removed",
+       Then::AcceptedByHandThenEditRemoved, true, byHand},
+      {"the correction set accepted by hand, then retiring tried", Then::AcceptedByHandThenEditRemoved, false, byHand},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -249,6 +252,19 @@ TEST_F(RetiredPacketsTest, ACorrectionsPacketWhoseAnswerTheBooksNeedIsAskedRetir
       EXPECT_FALSE(retire(c, packet));
       EXPECT_TRUE(answers.texts().join('|').contains(QString::fromUtf8(k.said)))
           << answers.texts().join('|').toStdString();
+    } else {
+      // the window says it is asked again, and why
+      const QList<TUnansweredPacket> seen = c.UnansweredPackets();
+      const auto p = std::find_if(seen.begin(), seen.end(), [&](const TUnansweredPacket& u) { return u.ID == packet; });
+      ASSERT_NE(p, seen.end());
+      EXPECT_TRUE(p->State.endsWith(QStringLiteral("دوباره پرسیده می شود"))) << p->State.toStdString();
+      EXPECT_TRUE(p->Why.contains(QString::fromUtf8(k.said))) << p->Why.toStdString();
+      if (k.then == Then::SavedBack) {
+        TfrmMovadianPackets w;
+        w.Read = [&] { return c.UnansweredPackets(); };
+        w.Reload();
+        PictureCheck(&w, QSize(1600, 1000)).save("tax_unanswered_packets_withdrawn_correction");
+      }
     }
     // the authority takes the correction, if it has not yet
     ASSERT_NO_FATAL_FAILURE(settleDays(c));

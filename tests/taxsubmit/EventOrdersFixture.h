@@ -76,6 +76,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   // first row's), and the buyer's codes.
   struct Carried {
     std::map<QString, QString> goods;
+    std::vector<QString> rows;  // the goods items row by row, as the packet lists them
     QString buyer;
   };
 
@@ -686,6 +687,7 @@ class EventOrdersFixture : public TaxSubmitTest {
               "COALESCE(TAXCodeShobe, '') AS B FROM FUN_SAL_MovadianFactor(:f) ORDER BY ID",
               {{"f", f.toLongLong()}})) {
       c.goods.try_emplace(r.section('|', 0, 0), r.section('|', 1, 1));
+      c.rows.push_back(r.section('|', 0, 0));
       c.buyer = r.section('|', 2);
     }
     return c;
@@ -863,7 +865,8 @@ class EventOrdersFixture : public TaxSubmitTest {
       const QString said = QString::fromStdString(objections[i]);
       const bool correction = objections[i].rfind("correction", 0) == 0;
       if (correction && sentAgainUnderItsTaxId(said)) note(QStringLiteral("sent again under its tax id: ") + said);
-      else if (correction && changesTheGoods(said)) note(QStringLiteral("other goods at the same amounts: ") + said);
+      else if (correction && changesTheGoods(said))
+        note(QStringLiteral("other goods, or rows in another order, at the same amounts: ") + said);
       else fault(correction ? "needless correction" : "contradiction", said);
     }
     m_objectionsSeen = objections.size();
@@ -890,9 +893,11 @@ class EventOrdersFixture : public TaxSubmitTest {
   }
 
   // A correction the authority objects to as changing none of the amounts,
-  // whose goods items are not those of any packet of its sale it accepted: a
-  // row of another goods item at the same quantity and price is a change of
-  // what was sold, which the authority's amounts do not show.
+  // whose goods items, row by row, are not those of any packet of its sale it
+  // accepted: a row of another goods item at the same quantity and price is a
+  // change of what was sold, which the authority's amounts do not show; so
+  // are rows of equal amounts put in another order (a packet lists the rows
+  // as the invoice does).
   bool changesTheGoods(const QString& objection) {
     static const QRegularExpression named(QStringLiteral("^correction packet (\\S+) \\(\\S+\\) changes none"));
     const QRegularExpressionMatch m = named.match(objection);
@@ -901,18 +906,13 @@ class EventOrdersFixture : public TaxSubmitTest {
     const auto sale = m_uidSale.find(uid);
     const auto carried = m_carried.find(uid);
     if (sale == m_uidSale.end() || carried == m_carried.end()) return false;
-    const auto goods = [](const Carried& c) {
-      std::set<QString> out;
-      for (const auto& [code, said] : c.goods) out.insert(code);
-      return out;
-    };
     readEnqueued();
     for (const taxtest::PacketRecord& p : m_enqueued) {
       if (p.uid == uid || p.state != taxtest::PacketState::Accepted) continue;
       const auto s2 = m_uidSale.find(p.uid);
       const auto c2 = m_carried.find(p.uid);
       if (s2 != m_uidSale.end() && s2->second == sale->second && c2 != m_carried.end() &&
-          goods(c2->second) == goods(carried->second))
+          c2->second.rows == carried->second.rows)
         return false;
     }
     return true;

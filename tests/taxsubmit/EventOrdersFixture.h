@@ -819,7 +819,9 @@ class EventOrdersFixture : public TaxSubmitTest {
               "COALESCE(Status, '') = 'SENDING' OR COALESCE(Olgo, 1) <> 1 OR COALESCE(KindSorat, 1) <> 1 OR "
               "COALESCE(Tasvieh, 1) <> 1)",
               {{"f", b.f.toLongLong()}}) != QLatin1String("0") ||
-        value("SELECT count(*) FROM tbl_MovadianPacket WHERE FactorID = :f AND Decision IS NULL",
+        // as does a packet of it undecided, or accepted in a type or pattern whose figures this model does not keep
+        value("SELECT count(*) FROM tbl_MovadianPacket WHERE FactorID = :f AND (Decision IS NULL OR "
+              "(Decision = 'S' AND (COALESCE(Olgo, 1) <> 1 OR COALESCE(KindSorat, 1) <> 1)))",
               {{"f", b.f.toLongLong()}}) != QLatin1String("0"))
       return;
     const auto held = heldBySale()[b.f];

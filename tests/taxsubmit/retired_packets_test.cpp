@@ -35,8 +35,13 @@ class RetiredPacketsTest : public PacketsTest {
   bool retire(TMovadian_ListFactors& c, qint64 packet) {
     answers.entries.clear();
     answers.answers = {true};
-    c.RetirePacket(packet);
-    return value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
+    const bool done = c.RetirePacket(packet);
+    const bool retired = value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}) == "1";
+    // retired: the window is done with it (refused, it is done too, having said why)
+    if (retired) {
+      EXPECT_TRUE(done);
+    }
+    return retired;
   }
   // Sale s sent into the authority's queue, where it is not found; its record
   // let go by hand and its packet retired by the user. The packet's id.

@@ -169,6 +169,21 @@ END
 $$;
 
 -- ---------------------------------------------------------------- an invoice in the books
+-- Whether what the authority holds under tax id sTaxID, of invoice
+-- iFactorID, is learnt from a packet's answer alone: a record of the invoice
+-- was set accepted by hand under it while a packet under it is undecided and
+-- none under it is known accepted.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HandAcceptedUnanswered(sTaxID text, iFactorID bigint)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE M.FactorID = iFactorID AND FUN_MOVADIAN_IdKey(M.TAXID) = sTaxID
+                  AND FUN_MOVADIAN_Accepted(M.Status))
+   AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sTaxID AND P.Decision IS NULL)
+   AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sTaxID AND P.Decision = 'S')
+$$;
+
 
 -- Whether what the authority holds for the main packet with tax id sKept (of
 -- the packet and its corrections it accepted, the one it took last) differs
@@ -195,11 +210,10 @@ BEGIN
   -- a record of it set accepted by hand while its own packet is undecided:
   -- what the authority holds is learnt from that packet's answer alone
   IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
-               JOIN tbl_MovadianPacket AS P ON P.TAXID = FUN_MOVADIAN_IdKey(M.TAXID) AND P.Decision IS NULL
-              WHERE FUN_MOVADIAN_Accepted(M.Status)
+              WHERE M.FactorID = iFactorID
                 AND ((M.Mozo = 1 AND FUN_MOVADIAN_IdKey(M.TAXID) = sKept)
                      OR (M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept))
-                AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')) THEN
+                AND FUN_MOVADIAN_HandAcceptedUnanswered(FUN_MOVADIAN_IdKey(M.TAXID), iFactorID)) THEN
     RETURN NULL;
   END IF;
   RETURN (

@@ -41,9 +41,10 @@ $$;
 -- would find. A main packet of a sale deleted since (its cancellation); of a
 -- sale another main of which went under another tax id and may be held,
 -- sent and undecided or accepted (a cancellation of one of the two); a main
--- or correction packet under the tax id of a record of its subject set
--- accepted by hand, while no packet under it is known accepted (what the
--- authority holds of the sale is learnt from its answer alone); a
+-- or correction packet under the tax id of a record set accepted by hand,
+-- while no packet under it is known accepted (what the authority holds of
+-- the sale is learnt from its answer alone:
+-- FUN_MOVADIAN_HandAcceptedUnanswered); a
 -- cancellation while another cancellation of the same invoice is to go
 -- under another tax id (the authority cancels an invoice once: held, it
 -- leaves the other refused for ever, unless that takes it); a
@@ -72,11 +73,7 @@ SELECT CASE
                                  AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID))
          THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
               'بپذیرد صورت حساب ابطالی یکی از آنها لازم است، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
-         WHEN P.Mozo IN (1, 2)
-              AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                           WHERE M.FactorID = P.FactorID AND M.Mozo = P.Mozo AND FUN_MOVADIAN_Accepted(M.Status)
-                             AND FUN_MOVADIAN_IdKey(M.TAXID) = P.TAXID)
-              AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = P.TAXID AND O.Decision = 'S')
+         WHEN P.Mozo IN (1, 2) AND FUN_MOVADIAN_HandAcceptedUnanswered(P.TAXID, P.FactorID)
          THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '
               'فقط از پاسخ این بسته معلوم می شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
          WHEN P.Mozo = 3

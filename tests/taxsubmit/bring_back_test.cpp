@@ -196,4 +196,48 @@ TEST_F(BringBackTest, ACorrectionAcceptedByHandOwesNothingToASaveThatChangedNoth
   }
 }
 
+// A main whose packet the authority accepted unbeknown to the books, let go
+// by hand, the sale edited, then set accepted by hand as the authority's site
+// shows it: one packet went under its tax id, so the authority holds what it
+// carried. A sale saved back to that owes nothing; one saved to other rows
+// owes its correction.
+TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarried) {
+  struct Case {
+    const char* what;
+    const char* lastQuantity;  // the sale's quantity once the main is accepted by hand
+    int corrections;
+  };
+  const QList<Case> cases = {
+      {"saved back to what the packet carried", "2", 0},
+      {"saved to other rows", "5", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("PENDING");
+    collect(c);
+    const QString main = record(s.f);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(main, "Status"), "PENDING");
+    fake->DecideAll("SUCCESS");
+    letGo(c, main, false);
+    ASSERT_EQ(field(main, "Status"), "FAILED");
+    edit(s, "3");
+    ASSERT_EQ(corrections(s), 0) << "no main is known accepted yet";
+    setStatusByHand(*fixture, main.toLongLong(), "FAILED", "SUCCESS");
+    ASSERT_EQ(field(main, "Status"), "SUCCESS");
+    edit(s, k.lastQuantity);
+    EXPECT_EQ(corrections(s), k.corrections);
+    fake->DecideAtOnce();
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(correctionsSent(), k.corrections);
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
 }  // namespace

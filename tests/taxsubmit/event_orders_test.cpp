@@ -202,6 +202,11 @@ std::vector<OrdersRun> fixedRuns() {
       // another tax id) and its packet retired: unless a retired cancellation stays asked while another of the same
       // invoice is to go, the other is refused for ever, the invoice being cancelled already
       {2450222, 82, "1,5,7,13,15,19,20,22,28,30,34,50,56,65,74,79,82", 7},
+      // a main's packet accepted unbeknown to the books, its record removed by hand and a new one collected, a row
+      // put back into the sale, the new record set accepted by hand under that packet's tax id, then the row taken
+      // out again: unless the authority is known to hold what the one packet under that tax id carried, a
+      // correction carrying just that is queued
+      {2700129, 67, "12,19,28,31,37,38,54,55,58,59,60,62,67", 7},
   };
 }
 

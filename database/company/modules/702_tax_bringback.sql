@@ -192,7 +192,9 @@ $$;
 -- come after it at the authority; false when it holds the books; NULL when
 -- the books know nothing of what it holds (its packets went before their
 -- prints were kept, or a record of it was set accepted by hand while its
--- packet is undecided). Each packet is weighed against the books printed as it
+-- packet is undecided, unless that is the main itself and all that went under
+-- its tax id is one print and no correction: the authority holds what that
+-- print carried). Each packet is weighed against the books printed as it
 -- was printed (FUN_MOVADIAN_PrintOf of its own type and pattern, or every
 -- figure for one kept before): a type or pattern changed on a record since
 -- changes nothing the authority holds. What came after what is the
@@ -206,20 +208,36 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, iFactorID bigint)
 RETURNS boolean
 LANGUAGE plpgsql STABLE AS
 $$
+DECLARE
+  vByHand boolean := false;
 BEGIN
   -- a record of it set accepted by hand while its own packet is undecided:
-  -- what the authority holds is learnt from that packet's answer alone
+  -- what the authority holds is learnt from that packet's answer, unless the
+  -- hand accepted the main and all that went under its tax id carried one
+  -- print (the authority took one of them) and no correction is on its way
+  -- or accepted (it may hold that too)
   IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
               WHERE M.FactorID = iFactorID
                 AND ((M.Mozo = 1 AND FUN_MOVADIAN_IdKey(M.TAXID) = sKept)
                      OR (M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept))
                 AND FUN_MOVADIAN_HandAcceptedUnanswered(FUN_MOVADIAN_IdKey(M.TAXID), iFactorID)) THEN
-    RETURN NULL;
+    IF NOT FUN_MOVADIAN_HandAcceptedUnanswered(sKept, iFactorID)
+       OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                   WHERE P.Mozo = 2 AND P.Marja_TAXID = sKept AND P.Decision IS DISTINCT FROM 'F')
+       OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                   WHERE M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept AND FUN_MOVADIAN_Accepted(M.Status))
+       OR (SELECT count(DISTINCT (P.Carried, P.KindSorat, P.Olgo, P.PrintForm)) <> 1
+                  OR bool_or(P.Carried IS NULL)
+             FROM tbl_MovadianPacket AS P
+            WHERE P.Mozo = 1 AND P.TAXID = sKept AND P.Decision IS DISTINCT FROM 'F') THEN
+      RETURN NULL;
+    END IF;
+    vByHand := true;
   END IF;
   RETURN (
     WITH Packets AS (
       SELECT S.* FROM tbl_MovadianPacket AS S
-       WHERE S.Decision = 'S' AND S.Carried IS NOT NULL
+       WHERE (S.Decision = 'S' OR (vByHand AND S.Decision IS NULL)) AND S.Carried IS NOT NULL
          AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept))),
     -- the books printed once for each way the packets were printed
     Prints AS (

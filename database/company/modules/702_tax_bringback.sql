@@ -227,7 +227,7 @@ BEGIN
        OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
                    WHERE M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept AND FUN_MOVADIAN_Accepted(M.Status))
        OR (SELECT count(DISTINCT (P.Carried, P.KindSorat, P.Olgo, P.PrintForm)) <> 1
-                  OR bool_or(P.Carried IS NULL)
+                  OR bool_or(P.Carried IS NULL OR P.FactorID IS DISTINCT FROM iFactorID)
              FROM tbl_MovadianPacket AS P
             WHERE P.Mozo = 1 AND P.TAXID = sKept AND P.Decision IS DISTINCT FROM 'F') THEN
       RETURN NULL;

@@ -37,12 +37,17 @@ class PacketsTest : public TaxSubmitTest {
     s.f = factorID(s.n, 1);
     return s;
   }
-  // Sale s sent and accepted: its main record.
-  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
+  // Sale s's main record collected, ticked and sent: the record.
+  QString sendMain(TMovadian_ListFactors& c, const Sale& s) {
     collect(c);
     const QString main = record(s.f);
     c.TIK_Factor(main.toLongLong(), true);
     c.SEND_SORATHESAB();
+    return main;
+  }
+  // Sale s sent and accepted: its main record.
+  QString sentAndAccepted(TMovadian_ListFactors& c, const Sale& s) {
+    const QString main = sendMain(c, s);
     EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
     return main;
   }

@@ -125,10 +125,7 @@ TEST_F(AcceptedByHandTest, ARecordWhosePacketTheAuthorityDecidedIsNeverMadeToWai
     const QString date = QStringLiteral("1403/03/1%1").arg(day++);
     const Sale s = sale(date);
     TMovadian_ListFactors c(nullptr, dm.get());
-    collect(c);
-    const QString main = record(s.f);
-    c.TIK_Factor(main.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString main = sendMain(c, s);
     ASSERT_EQ(field(main, "Status"), "SUCCESS");
     edit(s, "4", date);
     const QString corr = record(s.f, 2);

@@ -70,10 +70,7 @@ TEST_F(AskClockTest, WhenAPacketIsDueIsTheServersTimeWhateverTheComputersClock) 
     TMovadian_ListFactors c(nullptr, dm.get());
     skewDays = k.senderSkew;
     fake->LoseNextPacket();
-    collect(c);
-    const QString id = record(s.f);
-    c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString id = sendMain(c, s);
     ASSERT_EQ(field(id, "Status"), "NOT_FOUND");
     const QString uid = field(id, "UID"), ref = field(id, "REFID");
     if (!k.recordWaits) setStatusByHand(*fixture, id.toLongLong(), "NOT_FOUND", "FAILED");
@@ -129,10 +126,7 @@ TEST_F(AskClockTest, TheDayAPacketWentIsTheServersWhateverTheComputersClock) {
     skewDays = 0;
     QString id;
     if (k.road == Road::SendCancellation) {
-      collect(c);
-      const QString main = record(s.f);
-      c.TIK_Factor(main.toLongLong(), true);
-      c.SEND_SORATHESAB();
+      const QString main = sendMain(c, s);
       ASSERT_EQ(field(main, "Status"), "SUCCESS");
       remove(s.n, 1);
       collect(c, 2);

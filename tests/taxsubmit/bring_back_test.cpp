@@ -135,10 +135,7 @@ TEST_F(BringBackTest, WhatTheAuthorityHoldsIsReadMainFirstWhateverOrderTheDecisi
   const Sale s = sale();
   TMovadian_ListFactors c(nullptr, dm.get());
   fake->QueueInvoices("NOT_FOUND");
-  collect(c);
-  const QString main = record(s.f);
-  c.TIK_Factor(main.toLongLong(), true);
-  c.SEND_SORATHESAB();
+  const QString main = sendMain(c, s);
   ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
   const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}})
                             .toLongLong();
@@ -217,10 +214,7 @@ TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarri
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
     fake->QueueInvoices("PENDING");
-    collect(c);
-    const QString main = record(s.f);
-    c.TIK_Factor(main.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString main = sendMain(c, s);
     ASSERT_EQ(field(main, "Status"), "PENDING");
     fake->DecideAll("SUCCESS");
     letGo(c, main, false);

@@ -151,10 +151,7 @@ TEST_F(FollowUpsTest, CatalogueAndPartyEditsAfterTheSaleChangeNoPacketOfIt) {
     TMovadian_ListFactors c(nullptr, dm.get());
     // sent into the authority's queue, edited there meanwhile, then accepted
     fake->QueueInvoices("PENDING");
-    collect(c);
-    const QString main = record(s.f);
-    c.TIK_Factor(main.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString main = sendMain(c, s);
     exec(k.sql, {{"g", s.goods}});
     fake->DecideAll("SUCCESS");
     fake->DecideAtOnce();

@@ -17,10 +17,7 @@ class HandAsksTest : public PacketsTest {
   // Sale s sent and lost by the authority: its main record, waiting ("پیدا نشد").
   QString sentAndLost(TMovadian_ListFactors& c, const Sale& s) {
     fake->LoseNextPacket();
-    collect(c);
-    const QString id = record(s.f);
-    c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString id = sendMain(c, s);
     EXPECT_EQ(field(id, "Status"), "NOT_FOUND");
     return id;
   }

@@ -56,10 +56,7 @@ class LockOrderTest : public PacketsTest {
 TEST_F(LockOrderTest, RemovingARecordThatNamesNoInvoiceBesideItsAnswerNeverDeadlocks) {
   const Sale s = sale();
   TMovadian_ListFactors c(nullptr, dm.get());
-  collect(c);
-  const QString main = record(s.f);
-  c.TIK_Factor(main.toLongLong(), true);
-  c.SEND_SORATHESAB();
+  const QString main = sendMain(c, s);
   ASSERT_EQ(field(main, "Status"), "SUCCESS");
   // a second main packet of the invoice, accepted: its cancellation, sent without an answer
   exec("INSERT INTO tbl_MovadianPacket (FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo, Serial, "

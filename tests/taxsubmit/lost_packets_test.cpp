@@ -38,10 +38,7 @@ class LostPacketsTest : public PacketsTest {
   // Sale s sent and lost by the authority: its main record.
   QString sentAndLost(TMovadian_ListFactors& c, const Sale& s) {
     fake->LoseNextPacket();
-    collect(c);
-    const QString id = record(s.f);
-    c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString id = sendMain(c, s);
     return id;
   }
   // A sale sent, lost by the authority, its record removed by hand and the

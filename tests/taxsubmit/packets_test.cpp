@@ -98,10 +98,7 @@ TEST_F(PacketsTest, AnEditedInvoiceWhoseEarlierPacketIsAcceptedLateEndsWithTheBo
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
     fake->QueueInvoices("IN_PROGRESS");
-    collect(c);
-    const QString id = record(s.f);
-    c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString id = sendMain(c, s);
     ASSERT_EQ(field(id, "Status"), "IN_PROGRESS");
     ASSERT_NO_FATAL_FAILURE(letGo(c, id, false));
     edit(s, "5");
@@ -134,10 +131,7 @@ TEST_F(PacketsTest, ACorrectionRemovedWhileQueuedIsStillFollowed) {
     SCOPED_TRACE(laterFirst ? "the later correction accepted first" : "in the order sent");
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
-    collect(c);
-    const QString main = record(s.f);
-    c.TIK_Factor(main.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString main = sendMain(c, s);
     ASSERT_EQ(field(main, "Status"), "SUCCESS");
     edit(s, "3");
     fake->QueueInvoices("NOT_FOUND");
@@ -250,10 +244,7 @@ TEST_F(PacketsTest, AnAnswerIsStoredForAnIdKeptWithWhiteSpaceAroundIt) {
     const Sale s = sale();
     TMovadian_ListFactors c(nullptr, dm.get());
     fake->QueueInvoices("PENDING");
-    collect(c);
-    const QString id = record(s.f);
-    c.TIK_Factor(id.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString id = sendMain(c, s);
     ASSERT_EQ(field(id, "Status"), "PENDING");
     if (QString(k.column) == "UID") exec("UPDATE tbl_Movadian SET REFID = NULL WHERE ID = :id", {{"id", id.toLongLong()}});
     exec(QStringLiteral("UPDATE tbl_Movadian SET %1 = :a || %1 || :a WHERE ID = :id").arg(k.column),

@@ -161,10 +161,7 @@ TEST_F(SalePrintTest, WhatWasKeptOfAGoodsItemStaysWithAnAcceptedSaleAcrossItsSav
       };
       saveRows({rowB, rowA});
       TMovadian_ListFactors c(nullptr, dm.get());
-      collect(c);
-      const QString main = record(s.f);
-      c.TIK_Factor(main.toLongLong(), true);
-      c.SEND_SORATHESAB();
+      const QString main = sendMain(c, s);
       ASSERT_EQ(field(main, "Status"), "SUCCESS");
       exec(k.sql, {{"g", a}});
       if (removed) saveRows({rowB});

@@ -48,10 +48,7 @@ TEST_F(SalePrintWindowTest, AnAcceptedSaleIsShownAndSavedAsItsPacketsCarryIt) {
       h.ht2 = seeded::kPartyAli;
       save(h, 1);
       TMovadian_ListFactors c(nullptr, dm.get());
-      collect(c);
-      const QString main = record(s.f);
-      c.TIK_Factor(main.toLongLong(), true);
-      c.SEND_SORATHESAB();
+      const QString main = sendMain(c, s);
       ASSERT_EQ(field(main, "Status"), "SUCCESS");
       exec(k.sql, {{"g", a}});
 

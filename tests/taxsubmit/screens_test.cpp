@@ -25,10 +25,7 @@ TEST_F(PacketsTest, TheUnansweredPacketsListAPacketARecordStillWaitsOnWithThatRe
   TMovadian_ListFactors c(nullptr, dm.get());
   const Sale lost = sale(), known = sale();
   fake->LoseNextPacket();
-  collect(c);
-  const QString id = record(lost.f);
-  c.TIK_Factor(id.toLongLong(), true);
-  c.SEND_SORATHESAB();
+  const QString id = sendMain(c, lost);
   ASSERT_EQ(field(id, "Status"), "NOT_FOUND");
   // one the authority knows, waiting for its decision, is not listed
   fake->QueueInvoices("PENDING");

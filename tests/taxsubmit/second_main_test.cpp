@@ -26,10 +26,7 @@ TEST_F(PacketsTest, ASecondMainRecordOfAnInvoiceNeverTakesAnotherRecordsSerial) 
     TMovadian_ListFactors c(nullptr, dm.get());
     // the first record sent into the authority's queue and let go by hand
     fake->QueueInvoices("NOT_FOUND");
-    collect(c);
-    const QString first = record(s.f);
-    c.TIK_Factor(first.toLongLong(), true);
-    c.SEND_SORATHESAB();
+    const QString first = sendMain(c, s);
     setStatusByHand(*fixture, first.toLongLong(), "NOT_FOUND", "FAILED");
     fake->DecideAtOnce();
     // a second main record of the invoice, as an import leaves one

@@ -197,16 +197,20 @@ TEST_F(BringBackTest, ACorrectionAcceptedByHandOwesNothingToASaveThatChangedNoth
 // by hand, the sale edited, then set accepted by hand as the authority's site
 // shows it: one packet went under its tax id, so the authority holds what it
 // carried. A sale saved back to that owes nothing; one saved to other rows
-// owes its correction.
+// owes its correction; one only re-dated owes nothing at its save, and the
+// correction its earlier edit owes comes with the packet's answer.
 TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarried) {
   struct Case {
     const char* what;
-    const char* lastQuantity;  // the sale's quantity once the main is accepted by hand
-    int corrections;
+    const char* lastQuantity;  // the sale saved once the main is accepted by hand
+    const char* lastDate;
+    int atSave;  // corrections once it is saved
+    long sent;   // corrections sent as the books settle
   };
   const QList<Case> cases = {
-      {"saved back to what the packet carried", "2", 0},
-      {"saved to other rows", "5", 1},
+      {"saved back to what the packet carried", "2", "1403/02/01", 0, 0},
+      {"saved to other rows", "5", "1403/02/01", 1, 1},
+      {"only re-dated", "3", "1403/02/09", 0, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -223,12 +227,12 @@ TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarri
     ASSERT_EQ(corrections(s), 0) << "no main is known accepted yet";
     setStatusByHand(*fixture, main.toLongLong(), "FAILED", "SUCCESS");
     ASSERT_EQ(field(main, "Status"), "SUCCESS");
-    edit(s, k.lastQuantity);
-    EXPECT_EQ(corrections(s), k.corrections);
+    edit(s, k.lastQuantity, k.lastDate);
+    EXPECT_EQ(corrections(s), k.atSave);
     fake->DecideAtOnce();
     fake->ClearLog();
     ASSERT_NO_FATAL_FAILURE(settle(c));
-    EXPECT_EQ(correctionsSent(), k.corrections);
+    EXPECT_EQ(correctionsSent(), k.sent);
     EXPECT_EQ(objections(before), "");
     expectHeldAsBooks(s);
   }

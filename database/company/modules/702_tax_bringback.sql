@@ -192,9 +192,9 @@ $$;
 -- come after it at the authority; false when it holds the books; NULL when
 -- the books know nothing of what it holds (its packets went before their
 -- prints were kept, or a record of it was set accepted by hand while its
--- packet is undecided, unless that is the main itself and all that went under
--- its tax id is one print and no correction: the authority holds what that
--- print carried). Each packet is weighed against the books printed as it
+-- packet is undecided; but where that is the main itself and all that went
+-- under its tax id is one print of it and no correction, false when the books
+-- hold what that print carried). Each packet is weighed against the books printed as it
 -- was printed (FUN_MOVADIAN_PrintOf of its own type and pattern, or every
 -- figure for one kept before): a type or pattern changed on a record since
 -- changes nothing the authority holds. What came after what is the
@@ -210,12 +210,13 @@ LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
   vByHand boolean := false;
+  vDiffers boolean;
 BEGIN
   -- a record of it set accepted by hand while its own packet is undecided:
   -- what the authority holds is learnt from that packet's answer, unless the
   -- hand accepted the main and all that went under its tax id carried one
-  -- print (the authority took one of them) and no correction is on its way
-  -- or accepted (it may hold that too)
+  -- print of this invoice (the authority took one of them) and no correction
+  -- is on its way or accepted (it may hold that too)
   IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
               WHERE M.FactorID = iFactorID
                 AND ((M.Mozo = 1 AND FUN_MOVADIAN_IdKey(M.TAXID) = sKept)
@@ -234,7 +235,7 @@ BEGIN
     END IF;
     vByHand := true;
   END IF;
-  RETURN (
+  vDiffers := (
     WITH Packets AS (
       SELECT S.* FROM tbl_MovadianPacket AS S
        WHERE (S.Decision = 'S' OR (vByHand AND S.Decision IS NULL)) AND S.Carried IS NOT NULL
@@ -257,6 +258,10 @@ BEGIN
                                               WHERE Q.Carried = Q.Books
                                                 AND ((S.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > S.DecidedSeq)))
            END);
+  -- the hand's word says the books hold what the authority does; that they
+  -- differ waits on the packet's answer, which brings the invoice back (a
+  -- hand's edit does not: a correction would come at whatever passed next)
+  RETURN CASE WHEN vByHand AND vDiffers THEN NULL ELSE vDiffers END;
 END
 $$;
 

@@ -207,6 +207,10 @@ std::vector<OrdersRun> fixedRuns() {
       // out again: unless the authority is known to hold what the one packet under that tax id carried, a
       // correction carrying just that is queued
       {2700129, 67, "12,19,28,31,37,38,54,55,58,59,60,62,67", 7},
+      // the same main let go, two rows of its sale swapped, then set accepted by hand: unless that the books differ
+      // from the one packet under its tax id waits on that packet's answer, the next save of the description alone
+      // queues the correction
+      {2800037, 35, "2,6,12,21,30,35", 7},
   };
 }
 

@@ -166,4 +166,56 @@ TEST_F(AcceptedByHandTest, ARecordWhosePacketTheAuthorityDecidedIsNeverMadeToWai
   }
 }
 
+// A main let go while its first packet was queued, the sale re-dated and sent
+// again under another tax id, the record set accepted by hand: the authority
+// took the first packet, and the second either never reached it or was taken
+// too. Learning the first's acceptance cancels nothing while the hand's tax
+// id waits on its packet's answer (the hand may have read the site wrong):
+// the sale is held once whichever the authority has.
+TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHandsTaxIdIsAnswered) {
+  struct Case {
+    const char* what;
+    bool secondReached;
+    bool savedAfter;  // the sale saved once the first's acceptance is learnt
+  };
+  const QList<Case> cases = {
+      {"the second never reached the authority", false, false},
+      {"the second never reached the authority, the sale saved after", false, true},
+      {"both reached the authority", true, false},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const QString date = QStringLiteral("1403/04/1%1").arg(day++);
+    const Sale s = sale(date);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("PENDING");
+    const QString main = sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "PENDING");
+    const QString first = field(main, "TAXID");
+    letGo(c, main, false);
+    edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
+    if (!k.secondReached) fake->LoseNextPacket();
+    sendMain(c, s);
+    const QString second = field(main, "TAXID");
+    ASSERT_NE(second, first);
+    setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
+    // the authority takes what it holds in its queue; the first packet is asked
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", first}}).toLongLong();
+    c.AskPacket(packet);
+    ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "S");
+    if (k.savedAfter) edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
+    EXPECT_EQ(cancellationsOf(first), QStringLiteral("0")) << "cancelled on the hand's word alone";
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    std::string objected;
+    const auto o = fake->Objections();
+    for (size_t i = before; i < o.size(); ++i) objected += o[i] + "\n";
+    EXPECT_EQ(objected, "");
+    expectHeldAsBooks(s);
+  }
+}
+
 }  // namespace

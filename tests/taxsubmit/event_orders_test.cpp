@@ -211,6 +211,10 @@ std::vector<OrdersRun> fixedRuns() {
       // from the one packet under its tax id waits on that packet's answer, the next save of the description alone
       // queues the correction
       {2800037, 35, "2,6,12,21,30,35", 7},
+      // a sale's main sent and let go, the sale re-dated and sent again under another tax id that the authority
+      // loses, the record set accepted by hand under that one: unless the first packet, learnt accepted, is
+      // cancelled only once the hand's tax id is answered, the authority ends holding the sale nowhere
+      {2901213, 111, "2,4,20,21,27,34,36,46,58,67,70,74,75,78,85,86,88,91,100,111", 7},
   };
 }
 

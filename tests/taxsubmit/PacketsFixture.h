@@ -37,6 +37,13 @@ class PacketsTest : public TaxSubmitTest {
     s.f = factorID(s.n, 1);
     return s;
   }
+  // What the authority would take the program to task for since `from` of them were counted.
+  static std::string objections(size_t from = 0) {
+    std::string all;
+    const auto o = fake->Objections();
+    for (size_t i = from; i < o.size(); ++i) all += o[i] + "\n";
+    return all;
+  }
   // Sale s's main record collected, ticked and sent: the record.
   QString sendMain(TMovadian_ListFactors& c, const Sale& s) {
     collect(c);

@@ -158,10 +158,7 @@ TEST_F(AcceptedByHandTest, ARecordWhosePacketTheAuthorityDecidedIsNeverMadeToWai
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND NOT FUN_MOVADIAN_Accepted(Status)",
                     {{"f", s.f.toLongLong()}}),
               "0");
-    std::string objected;
-    const auto o = fake->Objections();
-    for (size_t i = before; i < o.size(); ++i) objected += o[i] + "\n";
-    EXPECT_EQ(objected, "");
+    EXPECT_EQ(objections(before), "");
     expectHeldAsBooks(s);
   }
 }
@@ -210,10 +207,7 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
     if (k.savedAfter) edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
     EXPECT_EQ(cancellationsOf(first), QStringLiteral("0")) << "cancelled on the hand's word alone";
     ASSERT_NO_FATAL_FAILURE(settle(c));
-    std::string objected;
-    const auto o = fake->Objections();
-    for (size_t i = before; i < o.size(); ++i) objected += o[i] + "\n";
-    EXPECT_EQ(objected, "");
+    EXPECT_EQ(objections(before), "");
     expectHeldAsBooks(s);
   }
 }

@@ -26,13 +26,6 @@ class BringBackTest : public PacketsTest {
     c.TIK_Factor(id.toLongLong(), true);
     c.SEND_SORATHESAB();
   }
-  // What the authority would take the program to task for since `from` of them were counted.
-  static std::string objections(size_t from = 0) {
-    std::string all;
-    const auto o = fake->Objections();
-    for (size_t i = from; i < o.size(); ++i) all += o[i] + "\n";
-    return all;
-  }
   static ordered_json refusal() { return ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}); }
 };
 

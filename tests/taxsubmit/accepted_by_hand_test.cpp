@@ -12,6 +12,7 @@
 namespace {
 
 using namespace taxsubmittest;
+using taxtest::ordered_json;
 
 class AcceptedByHandTest : public PacketsTest {
  protected:
@@ -165,20 +166,22 @@ TEST_F(AcceptedByHandTest, ARecordWhosePacketTheAuthorityDecidedIsNeverMadeToWai
 
 // A main let go while its first packet was queued, the sale re-dated and sent
 // again under another tax id, the record set accepted by hand: the authority
-// took the first packet, and the second either never reached it or was taken
-// too. Learning the first's acceptance cancels nothing while the hand's tax
-// id waits on its packet's answer (the hand may have read the site wrong):
+// took the first packet, and the second never reached it, was refused, or
+// was taken too. Learning the first's acceptance cancels nothing until the
+// hand's tax id is known accepted (the hand may have read the site wrong):
 // the sale is held once whichever the authority has.
 TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHandsTaxIdIsAnswered) {
+  enum class Second { Lost, Refused, Taken };
   struct Case {
     const char* what;
-    bool secondReached;
+    Second second;
     bool savedAfter;  // the sale saved once the first's acceptance is learnt
   };
   const QList<Case> cases = {
-      {"the second never reached the authority", false, false},
-      {"the second never reached the authority, the sale saved after", false, true},
-      {"both reached the authority", true, false},
+      {"the second never reached the authority", Second::Lost, false},
+      {"the second never reached the authority, the sale saved after", Second::Lost, true},
+      {"the second refused, its refusal learnt", Second::Refused, false},
+      {"both reached the authority", Second::Taken, false},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -193,17 +196,25 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
     const QString first = field(main, "TAXID");
     letGo(c, main, false);
     edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
-    if (!k.secondReached) fake->LoseNextPacket();
+    if (k.second == Second::Lost) fake->LoseNextPacket();
     sendMain(c, s);
     const QString second = field(main, "TAXID");
     ASSERT_NE(second, first);
     setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
-    // the authority takes what it holds in its queue; the first packet is asked
-    fake->DecideAll("SUCCESS");
+    // the authority takes the first (and the second, unless it refuses it); the first packet is asked
+    fake->DecideOldest("SUCCESS");
+    fake->DecideAll(k.second == Second::Refused ? "FAILED" : "SUCCESS",
+                    ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}));
     fake->DecideAtOnce();
-    const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", first}}).toLongLong();
-    c.AskPacket(packet);
-    ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "S");
+    const auto packetOf = [&](const QString& taxid) {
+      return value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", taxid}}).toLongLong();
+    };
+    c.AskPacket(packetOf(first));
+    ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packetOf(first)}}), "S");
+    if (k.second == Second::Refused) {
+      c.AskPacket(packetOf(second));
+      ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packetOf(second)}}), "F");
+    }
     if (k.savedAfter) edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
     EXPECT_EQ(cancellationsOf(first), QStringLiteral("0")) << "cancelled on the hand's word alone";
     ASSERT_NO_FATAL_FAILURE(settle(c));

@@ -301,11 +301,11 @@ $$;
 
 -- Every main packet of invoice iFactorID the authority accepted other than
 -- the kept one (tax id sKept) gets its cancellation (of year iYearCode where
--- the packet keeps none, numbered iNum). Not while the kept one was set
--- accepted by hand and its packet is unanswered: the hand may have read the
--- site's other packet, and cancelling that on its word alone could leave the
--- sale held nowhere; the packet's answer brings the invoice back. Rows of
--- what was written.
+-- the packet keeps none, numbered iNum). Not while packets went under the
+-- kept tax id and none is known accepted (its main record was set accepted
+-- by hand): the hand may have read the site's other packet, and cancelling
+-- that on its word alone could leave the sale held nowhere; an acceptance
+-- of one brings the invoice back. Rows of what was written.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CancelOtherMains(iFactorID bigint, sKept text, iYearCode integer, iNum bigint)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
@@ -313,7 +313,8 @@ $$
 DECLARE
   vP tbl_MovadianPacket%ROWTYPE;
 BEGIN
-  IF FUN_MOVADIAN_HandAcceptedUnanswered(sKept, iFactorID) THEN
+  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sKept AND P.Mozo = 1)
+     AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sKept AND P.Decision = 'S') THEN
     RETURN;
   END IF;
   FOR vP IN SELECT * FROM tbl_MovadianPacket AS P

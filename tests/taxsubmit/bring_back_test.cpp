@@ -231,4 +231,36 @@ TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarri
   }
 }
 
+// A main's first packet learnt accepted while its record waited on a later
+// packet under the same tax id, the sale edited in between, then the record
+// set accepted by hand: the hand's word tells what the authority holds, and
+// the correction that owes is written by the hand's edit itself.
+TEST_F(BringBackTest, AMainSetAcceptedByHandIsWeighedAgainstWhatTheAuthorityHoldsAtOnce) {
+  const size_t before = fake->Objections().size();
+  const Sale s = sale();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->QueueInvoices("PENDING");
+  const QString main = sendMain(c, s);
+  ASSERT_EQ(field(main, "Status"), "PENDING");
+  const qint64 first = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}})
+                           .toLongLong();
+  letGo(c, main, false);
+  edit(s, "3");
+  fake->LoseNextPacket();
+  sendMain(c, s);
+  ASSERT_TRUE(c.States().Of(field(main, "Status")).Awaits) << field(main, "Status").toStdString();
+  fake->DecideAll("SUCCESS");
+  fake->DecideAtOnce();
+  c.AskPacket(first);
+  ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", first}}), "S");
+  ASSERT_EQ(corrections(s), 0) << "the record still waits on its own packet";
+  setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
+  EXPECT_EQ(corrections(s), 1) << "the hand's word owes a correction";
+  fake->ClearLog();
+  ASSERT_NO_FATAL_FAILURE(settle(c));
+  EXPECT_EQ(correctionsSent(), 1);
+  EXPECT_EQ(objections(before), "");
+  expectHeldAsBooks(s);
+}
+
 }  // namespace

@@ -215,6 +215,11 @@ std::vector<OrdersRun> fixedRuns() {
       // loses, the record set accepted by hand under that one: unless the first packet, learnt accepted, is
       // cancelled only once the hand's tax id is answered, the authority ends holding the sale nowhere
       {2901213, 111, "2,4,20,21,27,34,36,46,58,67,70,74,75,78,85,86,88,91,100,111", 7},
+      // a sale's first main packet learnt accepted while its record waited on a later one under the same tax id,
+      // the rows changed in between, then the record set accepted by hand: unless the hand's edit brings the sale
+      // back, the correction it owes is never written
+      {3100635, 120, "", 7},
+      {3101131, 120, "", 7},
   };
 }
 

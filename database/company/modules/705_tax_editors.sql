@@ -389,6 +389,11 @@ BEGIN
                    ELSE '' END;
   END IF;
   PERFORM FUN_MOVADIAN_SetByHand(vRec, sStatus, iSerial, sMarja, sDate, sTaxID, vLeft);
+  -- set accepted, the record tells what the authority holds of its invoice:
+  -- what that owes is written now, not at whatever passes next
+  IF vChanged AND FUN_MOVADIAN_Accepted(sStatus) AND vRec.FactorID IS NOT NULL THEN
+    RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(ARRAY[vRec.FactorID], ARRAY[]::text[]) AS D);
+  END IF;
   RETURN NULL;
 END
 $$;

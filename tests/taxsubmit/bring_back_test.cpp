@@ -27,6 +27,15 @@ class BringBackTest : public PacketsTest {
     c.SEND_SORATHESAB();
   }
   static ordered_json refusal() { return ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}); }
+  // The books settled as a bookkeeper settles them: `sent` corrections go,
+  // the authority objects to nothing since `before` and ends holding the books.
+  void expectSettledToTheBooks(TMovadian_ListFactors& c, const Sale& s, size_t before, long sent) {
+    fake->ClearLog();
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(correctionsSent(), sent);
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
 };
 
 // A correction the authority did not take, refused or let go by hand while
@@ -71,11 +80,7 @@ TEST_F(BringBackTest, ACorrectionNotTakenIsWithdrawnOnceTheBooksAreBackToWhatThe
       fake->DecideAll(k.fate == Fate::LetGoThenAccepted ? "SUCCESS" : "FAILED", refusal());
       fake->DecideAtOnce();
     }
-    fake->ClearLog();
-    ASSERT_NO_FATAL_FAILURE(settle(c));
-    EXPECT_EQ(correctionsSent(), k.sentAfter);
-    EXPECT_EQ(objections(before), "");
-    expectHeldAsBooks(s);
+    ASSERT_NO_FATAL_FAILURE(expectSettledToTheBooks(c, s, before, k.sentAfter));
   }
 }
 
@@ -148,11 +153,7 @@ TEST_F(BringBackTest, WhatTheAuthorityHoldsIsReadMainFirstWhateverOrderTheDecisi
   c.AskPacket(packet);
   ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}), "S");
   EXPECT_EQ(corrections(s), 1) << "a second correction of what the authority holds";
-  fake->ClearLog();
-  ASSERT_NO_FATAL_FAILURE(settle(c));
-  EXPECT_EQ(correctionsSent(), 0);
-  EXPECT_EQ(objections(before), "");
-  expectHeldAsBooks(s);
+  ASSERT_NO_FATAL_FAILURE(expectSettledToTheBooks(c, s, before, 0));
 }
 
 // A correction the authority accepted whose answer the books missed, set
@@ -223,11 +224,7 @@ TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarri
     edit(s, k.lastQuantity, k.lastDate);
     EXPECT_EQ(corrections(s), k.atSave);
     fake->DecideAtOnce();
-    fake->ClearLog();
-    ASSERT_NO_FATAL_FAILURE(settle(c));
-    EXPECT_EQ(correctionsSent(), k.sent);
-    EXPECT_EQ(objections(before), "");
-    expectHeldAsBooks(s);
+    ASSERT_NO_FATAL_FAILURE(expectSettledToTheBooks(c, s, before, k.sent));
   }
 }
 
@@ -256,11 +253,7 @@ TEST_F(BringBackTest, AMainSetAcceptedByHandIsWeighedAgainstWhatTheAuthorityHold
   ASSERT_EQ(corrections(s), 0) << "the record still waits on its own packet";
   setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
   EXPECT_EQ(corrections(s), 1) << "the hand's word owes a correction";
-  fake->ClearLog();
-  ASSERT_NO_FATAL_FAILURE(settle(c));
-  EXPECT_EQ(correctionsSent(), 1);
-  EXPECT_EQ(objections(before), "");
-  expectHeldAsBooks(s);
+  ASSERT_NO_FATAL_FAILURE(expectSettledToTheBooks(c, s, before, 1));
 }
 
 }  // namespace

@@ -477,8 +477,8 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
           .Arg("iSerial", serial.isEmpty() || remove ? QVariant() : QVariant(serial.toLongLong()), "bigint")
           .Arg("sMarja", dlg.edMarja_TAXID->text(), "text")
           .Arg("sDate", remove ? QString() : dlg.edEslahEbtal_Date->GetValue().trimmed(), "text")
-          // a main record's tax id, typed when it had none
-          .Arg("sTaxID", main && taxid.isEmpty() && !remove ? QVariant(dlg.edTAXID->text().trimmed()) : QVariant(), "text");
+          // a main record's tax id as the box shows it: its own, or typed
+          .Arg("sTaxID", main && !remove ? QVariant(dlg.edTAXID->text().trimmed()) : QVariant(), "text");
       call.Exec();
       notice = call.Scalar().toString();
     });

@@ -120,8 +120,9 @@ void TfrmMovadian_AdvancEdit::ShowMarja(bool show) { pnlMarja->setVisible(show);
 
 void TfrmMovadian_AdvancEdit::ShowTaxID(bool show, const QString& taxid) {
   pnlTaxID->setVisible(show);
+  // a main record's own tax id, or the one the authority's site shows it
+  // accepted under, typed over it
   edTAXID->setText(taxid.trimmed());
-  edTAXID->setReadOnly(!taxid.trimmed().isEmpty());
 }
 
 void TfrmMovadian_AdvancEdit::deleteToggled(bool on) {

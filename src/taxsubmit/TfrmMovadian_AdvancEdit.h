@@ -42,8 +42,8 @@ class TfrmMovadian_AdvancEdit : public TfrmBaseDialog {
   // Presets the status list; a status the list does not offer is shown as
   // the record holds it; none, no selection.
   void SetStatus(const QString& status);
-  // Shows the tax id box of a main record with its tax id, which may be
-  // typed only when it has none.
+  // Shows the tax id box of a main record with its tax id; another typed
+  // over it counts only as the record is set accepted.
   void ShowTaxID(bool show, const QString& taxid);
   // Shows the reference boxes (correction, cancellation and return lists).
   void ShowMarja(bool show);

@@ -6,7 +6,12 @@
 // is a record whose packet the books know the authority decided made to
 // wait for an answer again: the hand is refused, and no second packet goes
 // under that packet's tax id to hold back the sale's next correction.
+#include <QComboBox>
+#include <QLineEdit>
+
 #include "PacketsFixture.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "WidgetDriver.h"
 #include "db/ServerCall.h"
 
 namespace {
@@ -219,6 +224,95 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
     EXPECT_EQ(cancellationsOf(first), QStringLiteral("0")) << "cancelled on the hand's word alone";
     ASSERT_NO_FATAL_FAILURE(settle(c));
     EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
+// A main let go while its first packet was queued, the sale re-dated and sent
+// again under another tax id that the authority lost; the authority took the
+// first. The bookkeeper sets the record accepted as the site shows it, typing
+// the tax id the site shows over the record's own (in the advanced edit
+// window, or on the server behind it), or puts right the tax id of a record
+// accepted before under its own: the record takes the site's, its follow-ups
+// not yet taken name it, and the sale ends held as the books. Typed with a
+// status the authority did not give, another tax id is refused and nothing
+// changes.
+TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnder) {
+  enum class Door { Window, Server };
+  enum class When { AsItIsSet, AfterACorrectionWasRefused, LetGo };
+  struct Case {
+    const char* what;
+    Door door;
+    When when;
+  };
+  const QList<Case> cases = {
+      {"set accepted in the window", Door::Window, When::AsItIsSet},
+      {"set accepted on the server", Door::Server, When::AsItIsSet},
+      {"put right in the window once its correction was refused", Door::Window, When::AfterACorrectionWasRefused},
+      {"let go with the site's tax id, on the server", Door::Server, When::LetGo},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale(QStringLiteral("1403/05/1%1").arg(day++));
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("PENDING");
+    const QString main = sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "PENDING");
+    const QString first = field(main, "TAXID");
+    letGo(c, main, false);
+    edit(s, "2", QStringLiteral("1403/05/2%1").arg(day));
+    fake->LoseNextPacket();
+    sendMain(c, s);
+    const QString own = field(main, "TAXID");
+    ASSERT_NE(own, first);
+    fake->DecideOldest("SUCCESS");
+    fake->DecideAtOnce();
+    const QString seen = TMovadianStates::Key(field(main, "Status"));
+    const auto byHand = [&](const QString& status, const QString& taxid) {
+      if (k.door == Door::Server) return refusal([&] { advanced(main, field(main, "Status"), status, taxid); });
+      WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+        EXPECT_EQ(d->edTAXID->text(), field(main, "TAXID"));
+        EXPECT_FALSE(d->edTAXID->isReadOnly());
+        d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(status));
+        d->edTAXID->setText(taxid);
+        WidgetDriver::key(Qt::Key_F2);
+      });
+      answers.entries.clear();
+      c.Movadian_AdvanceEdit(main.toLongLong());
+      return QString();
+    };
+    if (k.when == When::LetGo) {
+      const QString said = byHand("FAILED", first);
+      EXPECT_TRUE(said.startsWith("23514 ") && said.contains(QStringLiteral("فقط همراه وضعیت «ارسال موفق»")))
+          << said.toStdString();
+      EXPECT_EQ(field(main, "TAXID"), own);
+      EXPECT_EQ(TMovadianStates::Key(field(main, "Status")), seen);
+      continue;
+    }
+    if (k.when == When::AfterACorrectionWasRefused) {
+      // accepted under its own tax id, the sale edited: its correction names
+      // a main the authority does not hold
+      ASSERT_EQ(byHand("SUCCESS", own), QString());
+      edit(s, "3", QStringLiteral("1403/05/2%1").arg(day));
+      const QString corr = record(s.f, 2);
+      ASSERT_FALSE(corr.isEmpty());
+      collect(c, 1);
+      c.TIK_Factor(corr.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(corr, "Status"), "FAILED");
+      ASSERT_EQ(byHand("SUCCESS", first), QString());
+      EXPECT_EQ(field(corr, "Marja_TAXID"), first) << "the correction still names the main the authority lacks";
+    } else {
+      ASSERT_EQ(byHand("SUCCESS", first), QString());
+      edit(s, "3", QStringLiteral("1403/05/2%1").arg(day));
+    }
+    EXPECT_EQ(field(main, "Status"), "SUCCESS");
+    EXPECT_EQ(field(main, "TAXID"), first);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    // (the refused correction the row begins with aside)
+    if (k.when != When::AfterACorrectionWasRefused) EXPECT_EQ(objections(before), "");
     expectHeldAsBooks(s);
   }
 }

@@ -220,6 +220,10 @@ std::vector<OrdersRun> fixedRuns() {
       // back, the correction it owes is never written
       {3100635, 120, "", 7},
       {3101131, 120, "", 7},
+      // a sale's main let go and its record removed, a new record sent under another tax id that the authority
+      // loses, then set accepted by hand typing the tax id the site shows: unless the record takes that tax id,
+      // its corrections name a main the authority does not hold and are refused for ever
+      {3400892, 120, "", 7},
   };
 }
 
@@ -1284,6 +1288,36 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                             "= 0) ORDER BY D.ID",
                                        {{"id", id}}))
         fillRow(a, id, row.toLongLong(), gold, 1);
+    }
+    if (m_table >= 6) putRightAcceptedTaxIds(a);
+  }
+  // F1 of a follow-up refused as naming a main the authority does not hold,
+  // of a sale whose main record was set accepted by hand: the cartable on the
+  // authority's site shows the sale's main under another tax id, which the
+  // bookkeeper types over the main record's own (F10).
+  void putRightAcceptedTaxIds(Machine& a) {
+    static const QString notHeld = QStringLiteral("صورتحساب مرجع یافت نشد");
+    const auto enqueued = fake->Enqueued();
+    const auto held = fake->Holdings();
+    for (const QString& r : rows("SELECT DISTINCT M.ID, COALESCE(M.Status, '') AS S, M.TAXID, M.FactorID, "
+                                 "COALESCE(M.Marja_TAXID, '') AS J, COALESCE(btrim(M.EslahEbtal_Date), '') AS D, "
+                                 "F.Error FROM tbl_Movadian AS F JOIN tbl_Movadian AS M ON M.FactorID = F.FactorID "
+                                 "AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status) WHERE F.Mozo IN (2, 3) AND "
+                                 "F.Status = 'FAILED' AND FUN_MOVADIAN_IdKey(F.Marja_TAXID) = FUN_MOVADIAN_IdKey(M.TAXID) "
+                                 "ORDER BY M.ID")) {
+      const QStringList f = r.split('|');
+      const QStringList errors = TMovadianEngine::SplitCommaText(f.mid(6).join('|'));
+      if (std::none_of(errors.begin(), errors.end(), [](const QString& e) { return e.contains(notHeld); })) continue;
+      QString site;
+      for (const taxtest::Holding& h : held)
+        for (const taxtest::PacketRecord& p : enqueued) {
+          const auto sale = m_uidSale.find(p.uid);
+          if (p.subject == 1 && p.taxid == h.taxid && sale != m_uidSale.end() && sale->second == f[3])
+            site = QString::fromStdString(h.taxid);
+        }
+      if (site.isEmpty() || site == f[2]) continue;
+      note(QStringLiteral("record %1's tax id put right as the site shows it: %2").arg(f[0], site));
+      advancedEditCall(a, f[0].toLongLong(), TMovadianStates::Key(f[1]), false, f[1], QVariant(), f[4], f[5], site);
     }
   }
   // The send refuses while an invoice has two main records, and says to

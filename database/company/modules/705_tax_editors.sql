@@ -173,8 +173,10 @@ $$;
 -- meanwhile a second packet under that tax id would hold back the invoice's
 -- next one), a main
 -- record accepted without its tax id (its correction and cancellation name
--- it: the hand gives it, sTaxID, 22 characters), a reference tax id too
--- long, a date that is none.
+-- it: the hand gives it, sTaxID, 22 characters), another tax id than a main
+-- record's own but as it is set accepted (what the site shows it accepted
+-- under) or one of another invoice's, a reference tax id too long, a date
+-- that is none.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
                                                       sTaxID text)
@@ -185,6 +187,8 @@ DECLARE
   vNew record;
   vChanged boolean := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
   vDecided text;
+  vOwn text := FUN_MOVADIAN_IdKey(vRec.TAXID);
+  vTyped text := FUN_MOVADIAN_IdKey(sTaxID);
 BEGIN
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
@@ -204,15 +208,30 @@ BEGIN
         USING ERRCODE = 'check_violation';
     END IF;
   END IF;
-  IF COALESCE(vRec.Mozo, 1) = 1 AND FUN_MOVADIAN_IdKey(vRec.TAXID) IS NULL THEN
-    IF vNew.Kind = 'S' AND FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status)
-       AND FUN_MOVADIAN_IdKey(sTaxID) IS NULL THEN
+  IF COALESCE(vRec.Mozo, 1) = 1 THEN
+    IF vOwn IS NULL AND vNew.Kind = 'S' AND vChanged AND vTyped IS NULL THEN
       RAISE EXCEPTION 'صورت حساب اصلی بدون شماره مالیاتی «%» نمی شود، چون صورت حساب اصلاحی و ابطالی آن شماره '
                       'مالیاتی آن را لازم دارند؛ شماره مالیاتی 22 کاراکتری آن را از کارپوشه خود در سایت سازمان امور '
                       'مالیاتی در کادر «شماره مالیاتی» وارد کنید', vNew.Caption USING ERRCODE = 'check_violation';
     END IF;
-    IF FUN_MOVADIAN_IdKey(sTaxID) IS NOT NULL AND length(FUN_MOVADIAN_IdKey(sTaxID)) <> 22 THEN
-      RAISE EXCEPTION 'طول شماره مالیاتی باید 22 کاراکتر باشد' USING ERRCODE = 'check_violation';
+    IF vTyped IS NOT NULL AND vTyped IS DISTINCT FROM vOwn THEN
+      IF length(vTyped) <> 22 THEN
+        RAISE EXCEPTION 'طول شماره مالیاتی باید 22 کاراکتر باشد' USING ERRCODE = 'check_violation';
+      END IF;
+      -- its packets were sent and are asked under its own tax id: another is
+      -- only what the authority's site shows it accepted under
+      IF vOwn IS NOT NULL AND vNew.Kind IS DISTINCT FROM 'S' THEN
+        RAISE EXCEPTION 'شماره مالیاتی صورت حساب اصلی فقط همراه وضعیت «ارسال موفق» عوض می شود، با شماره ای که '
+                        'کارپوشه سایت سازمان امور مالیاتی برای آن نشان می دهد؛ بسته های آن با شماره خودشان '
+                        'پرسیده می شوند و چیزی ثبت نشد' USING ERRCODE = 'check_violation';
+      END IF;
+      IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                  WHERE P.TAXID = vTyped AND P.FactorID IS DISTINCT FROM vRec.FactorID)
+         OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                     WHERE FUN_MOVADIAN_IdKey(M.TAXID) = vTyped AND M.FactorID IS DISTINCT FROM vRec.FactorID) THEN
+        RAISE EXCEPTION 'شماره مالیاتی % از صورت حساب فاکتور دیگری است و چیزی ثبت نشد', vTyped
+          USING ERRCODE = 'check_violation';
+      END IF;
     END IF;
   END IF;
   PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
@@ -304,7 +323,9 @@ $$;
 
 -- Record vRec set by hand to status sStatus, with serial iSerial (NULL keeps
 -- it), the reference tax id sMarja and the correction date sDate, and the
--- tax id sTaxID when it has none; unticked in a state that may not be sent. Once its status changed, what it said of
+-- tax id sTaxID where it has none or, a main set accepted, the one the site
+-- shows it accepted under (its follow-ups not yet taken name that one then);
+-- unticked in a state that may not be sent. Once its status changed, what it said of
 -- its state before (that it is never sent again, the authority's errors) no
 -- longer holds: its errors say what the hand did (bLeft: and that a packet
 -- it sent is still asked about).
@@ -320,9 +341,20 @@ BEGIN
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, Serial = COALESCE(iSerial, M.Serial), Marja_TAXID = FUN_MOVADIAN_Key(sMarja),
-         TAXID = COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID),
+         TAXID = CASE WHEN vNew.Kind = 'S' AND COALESCE(M.Mozo, 1) = 1
+                      THEN COALESCE(FUN_MOVADIAN_IdKey(sTaxID), FUN_MOVADIAN_IdKey(M.TAXID), M.TAXID)
+                      ELSE COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID) END,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = vRec.ID;
+  -- a main accepted under another tax id than its own: its follow-ups not
+  -- yet taken name the sale as the authority holds it
+  IF COALESCE(vRec.Mozo, 1) = 1 AND vNew.Kind = 'S' AND vRec.FactorID IS NOT NULL
+     AND FUN_MOVADIAN_IdKey(sTaxID) IS NOT NULL AND FUN_MOVADIAN_IdKey(vRec.TAXID) IS NOT NULL
+     AND FUN_MOVADIAN_IdKey(sTaxID) <> FUN_MOVADIAN_IdKey(vRec.TAXID) THEN
+    UPDATE tbl_Movadian AS F SET Marja_TAXID = FUN_MOVADIAN_IdKey(sTaxID)
+     WHERE F.FactorID = vRec.FactorID AND F.Mozo IN (2, 3) AND FUN_MOVADIAN_Sendable(F.Status)
+       AND FUN_MOVADIAN_IdKey(F.Marja_TAXID) = FUN_MOVADIAN_IdKey(vRec.TAXID);
+  END IF;
   IF FUN_MOVADIAN_StateKey(sStatus) = FUN_MOVADIAN_StateKey(vRec.Status) THEN
     RETURN;
   END IF;
@@ -339,8 +371,9 @@ $$;
 
 -- The advanced edit of record iID as the user confirmed it: the status,
 -- serial (NULL keeps it), reference tax id and correction date set by hand,
--- the tax id of a main record that has none (sTaxID; a main record is never
--- accepted by hand without it), or the record removed (bRemove). sSeen is the status the dialog showed
+-- the tax id of a main record (sTaxID: where it has none, or the one the
+-- site shows it accepted under; a main record is never accepted by hand
+-- without one), or the record removed (bRemove). sSeen is the status the dialog showed
 -- (FUN_MOVADIAN_HoldForHand); what the hand may not set is refused
 -- (FUN_MOVADIAN_CheckHandEdit, FUN_MOVADIAN_CheckTypedSerial). A status
 -- changed by hand, or the record removed, lets its packets still awaiting
@@ -389,9 +422,11 @@ BEGIN
                    ELSE '' END;
   END IF;
   PERFORM FUN_MOVADIAN_SetByHand(vRec, sStatus, iSerial, sMarja, sDate, sTaxID, vLeft);
-  -- set accepted, the record tells what the authority holds of its invoice:
-  -- what that owes is written now, not at whatever passes next
-  IF vChanged AND FUN_MOVADIAN_Accepted(sStatus) AND vRec.FactorID IS NOT NULL THEN
+  -- set accepted, or its tax id given, the record tells what the authority
+  -- holds of its invoice: what that owes is written now, not at whatever
+  -- passes next
+  IF (vChanged OR FUN_MOVADIAN_IdKey(sTaxID) IS DISTINCT FROM FUN_MOVADIAN_IdKey(vRec.TAXID))
+     AND FUN_MOVADIAN_Accepted(sStatus) AND vRec.FactorID IS NOT NULL THEN
     RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(ARRAY[vRec.FactorID], ARRAY[]::text[]) AS D);
   END IF;
   RETURN NULL;

@@ -29,6 +29,25 @@ class AcceptedByHandTest : public PacketsTest {
         .Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
     call.Exec();
   }
+  // What the authority was sent of one sale twice: its main, sent while the
+  // authority queued it, let go, the sale re-dated to `date` and the main
+  // sent again (that packet lost when `lose`), under another tax id.
+  struct SentTwice {
+    QString main, first, second;
+  };
+  SentTwice sentTwice(TMovadian_ListFactors& c, const Sale& s, const QString& date, bool lose) {
+    SentTwice t;
+    fake->QueueInvoices("PENDING");
+    t.main = sendMain(c, s);
+    EXPECT_EQ(field(t.main, "Status"), "PENDING");
+    t.first = field(t.main, "TAXID");
+    letGo(c, t.main, false);
+    edit(s, "2", date);
+    if (lose) fake->LoseNextPacket();
+    sendMain(c, s);
+    t.second = field(t.main, "TAXID");
+    return t;
+  }
   // What a call refused with, "" when it went through.
   static QString refusal(const std::function<void()>& work) {
     try {
@@ -195,15 +214,8 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
     const QString date = QStringLiteral("1403/04/1%1").arg(day++);
     const Sale s = sale(date);
     TMovadian_ListFactors c(nullptr, dm.get());
-    fake->QueueInvoices("PENDING");
-    const QString main = sendMain(c, s);
-    ASSERT_EQ(field(main, "Status"), "PENDING");
-    const QString first = field(main, "TAXID");
-    letGo(c, main, false);
-    edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
-    if (k.second == Second::Lost) fake->LoseNextPacket();
-    sendMain(c, s);
-    const QString second = field(main, "TAXID");
+    const auto [main, first, second] =
+        sentTwice(c, s, QStringLiteral("1403/04/2%1").arg(day), k.second == Second::Lost);
     ASSERT_NE(second, first);
     setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
     // the authority takes the first (and the second, unless it refuses it); the first packet is asked
@@ -257,15 +269,7 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
     const size_t before = fake->Objections().size();
     const Sale s = sale(QStringLiteral("1403/05/1%1").arg(day++));
     TMovadian_ListFactors c(nullptr, dm.get());
-    fake->QueueInvoices("PENDING");
-    const QString main = sendMain(c, s);
-    ASSERT_EQ(field(main, "Status"), "PENDING");
-    const QString first = field(main, "TAXID");
-    letGo(c, main, false);
-    edit(s, "2", QStringLiteral("1403/05/2%1").arg(day));
-    fake->LoseNextPacket();
-    sendMain(c, s);
-    const QString own = field(main, "TAXID");
+    const auto [main, first, own] = sentTwice(c, s, QStringLiteral("1403/05/2%1").arg(day), true);
     ASSERT_NE(own, first);
     fake->DecideOldest("SUCCESS");
     fake->DecideAtOnce();
@@ -312,7 +316,9 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
     EXPECT_EQ(field(main, "TAXID"), first);
     ASSERT_NO_FATAL_FAILURE(settle(c));
     // (the refused correction the row begins with aside)
-    if (k.when != When::AfterACorrectionWasRefused) EXPECT_EQ(objections(before), "");
+    if (k.when != When::AfterACorrectionWasRefused) {
+      EXPECT_EQ(objections(before), "");
+    }
     expectHeldAsBooks(s);
   }
 }

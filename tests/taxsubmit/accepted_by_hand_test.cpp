@@ -247,11 +247,11 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
 // window, or on the server behind it), or puts right the tax id of a record
 // accepted before under its own: the record takes the site's, its follow-ups
 // not yet taken name it, and the sale ends held as the books. Typed with a
-// status the authority did not give, another tax id is refused and nothing
-// changes.
+// status the authority did not give, or one no main packet of the sale went
+// under (a slip), another tax id is refused and nothing changes.
 TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnder) {
   enum class Door { Window, Server };
-  enum class When { AsItIsSet, AfterACorrectionWasRefused, LetGo };
+  enum class When { AsItIsSet, AfterACorrectionWasRefused, LetGo, ASlip };
   struct Case {
     const char* what;
     Door door;
@@ -262,6 +262,7 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
       {"set accepted on the server", Door::Server, When::AsItIsSet},
       {"put right in the window once its correction was refused", Door::Window, When::AfterACorrectionWasRefused},
       {"let go with the site's tax id, on the server", Door::Server, When::LetGo},
+      {"set accepted under a tax id none of its packets went under, on the server", Door::Server, When::ASlip},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -287,12 +288,18 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
       c.Movadian_AdvanceEdit(main.toLongLong());
       return QString();
     };
-    if (k.when == When::LetGo) {
-      const QString said = byHand("FAILED", first);
-      EXPECT_TRUE(said.startsWith("23514 ") && said.contains(QStringLiteral("فقط همراه وضعیت «ارسال موفق»")))
+    if (k.when == When::LetGo || k.when == When::ASlip) {
+      // (a slip taken would have the sale's real main cancelled as a second one)
+      const QString slip = first.left(21) + (first.endsWith('9') ? '8' : '9');
+      const QString said = k.when == When::LetGo ? byHand("FAILED", first) : byHand("SUCCESS", slip);
+      EXPECT_TRUE(said.startsWith("23514 ") && said.contains(k.when == When::LetGo
+                                                                 ? QStringLiteral("فقط همراه وضعیت «ارسال موفق»")
+                                                                 : QStringLiteral("فرستاده نشده است")))
           << said.toStdString();
       EXPECT_EQ(field(main, "TAXID"), own);
       EXPECT_EQ(TMovadianStates::Key(field(main, "Status")), seen);
+      EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 3", {{"f", s.f.toLongLong()}}),
+                "0");
       continue;
     }
     if (k.when == When::AfterACorrectionWasRefused) {

@@ -174,8 +174,8 @@ $$;
 -- next one), a main
 -- record accepted without its tax id (its correction and cancellation name
 -- it: the hand gives it, sTaxID, 22 characters), another tax id than a main
--- record's own but as it is set accepted (what the site shows it accepted
--- under) or one of another invoice's, a reference tax id too long, a date
+-- record's own but as it is set accepted, under one of its invoice's main
+-- packets (what the site shows it accepted under), one of another invoice's, a reference tax id too long, a date
 -- that is none.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
@@ -224,6 +224,14 @@ BEGIN
         RAISE EXCEPTION 'شماره مالیاتی صورت حساب اصلی فقط همراه وضعیت «ارسال موفق» عوض می شود، با شماره ای که '
                         'کارپوشه سایت سازمان امور مالیاتی برای آن نشان می دهد؛ بسته های آن با شماره خودشان '
                         'پرسیده می شوند و چیزی ثبت نشد' USING ERRCODE = 'check_violation';
+      END IF;
+      -- and only one a main packet of its invoice went under: a slip of the
+      -- hand would have the sale's real main cancelled as a second one
+      IF vOwn IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                                           WHERE P.TAXID = vTyped AND P.FactorID = vRec.FactorID AND P.Mozo = 1) THEN
+        RAISE EXCEPTION 'هیچ بسته اصلی از این فاکتور با شماره مالیاتی % فرستاده نشده است و چیزی ثبت نشد؛ شماره ای را '
+                        'وارد کنید که کارپوشه سایت سازمان امور مالیاتی این فاکتور را با آن نشان می دهد', vTyped
+          USING ERRCODE = 'check_violation';
       END IF;
       IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
                   WHERE P.TAXID = vTyped AND P.FactorID IS DISTINCT FROM vRec.FactorID)

@@ -245,12 +245,16 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
 // first. The bookkeeper sets the record accepted as the site shows it, typing
 // the tax id the site shows over the record's own (in the advanced edit
 // window, or on the server behind it), or puts right the tax id of a record
-// accepted before under its own: the record takes the site's, its follow-ups
-// not yet taken name it, and the sale ends held as the books. Typed with a
+// accepted before under its own, or lets that record go so that it takes back
+// the packet the authority took: the record takes the site's, its
+// corrections not yet taken name it, and the sale ends held as the books. Typed with a
 // status the authority did not give, or one no main packet of the sale went
 // under (a slip), another tax id is refused and nothing changes.
 TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnder) {
-  enum class Door { Window, Server };
+  // the door the record's tax id changes by: the advanced edit's window or
+  // the server behind it, or the record taking back the packet the authority
+  // accepted once it was let go
+  enum class Door { Window, Server, TakenBack };
   enum class When { AsItIsSet, AfterACorrectionWasRefused, LetGo, ASlip };
   struct Case {
     const char* what;
@@ -263,6 +267,8 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
       {"put right in the window once its correction was refused", Door::Window, When::AfterACorrectionWasRefused},
       {"let go with the site's tax id, on the server", Door::Server, When::LetGo},
       {"set accepted under a tax id none of its packets went under, on the server", Door::Server, When::ASlip},
+      {"accepted under its own, let go, then taking back the packet the authority took", Door::TakenBack,
+       When::AsItIsSet},
   };
   int day = 1;
   for (const Case& k : cases) {
@@ -314,6 +320,15 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
       c.SEND_SORATHESAB();
       ASSERT_EQ(field(corr, "Status"), "FAILED");
       ASSERT_EQ(byHand("SUCCESS", first), QString());
+      EXPECT_EQ(field(corr, "Marja_TAXID"), first) << "the correction still names the main the authority lacks";
+    } else if (k.door == Door::TakenBack) {
+      // its correction written while it named its own tax id
+      ASSERT_EQ(refusal([&] { advanced(main, field(main, "Status"), "SUCCESS", QVariant()); }), QString());
+      edit(s, "3", QStringLiteral("1403/05/2%1").arg(day));
+      const QString corr = record(s.f, 2);
+      ASSERT_EQ(field(corr, "Marja_TAXID"), own);
+      ASSERT_EQ(refusal([&] { advanced(main, "SUCCESS", "FAILED", QVariant()); }), QString());
+      c.AskPacket(value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", first}}).toLongLong());
       EXPECT_EQ(field(corr, "Marja_TAXID"), first) << "the correction still names the main the authority lacks";
     } else {
       ASSERT_EQ(byHand("SUCCESS", first), QString());

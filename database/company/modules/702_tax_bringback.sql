@@ -146,15 +146,41 @@ BEGIN
 END
 $$;
 
--- Record iID takes packet iPacketID the authority accepted instead of sending
--- another: its status, ids, the day it was sent and its serial (where no
--- other record has it); a packet no record owns becomes its. The caller
--- holds the record.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakePacket(iID bigint, iPacketID bigint)
+-- The corrections of invoice iFactorID not yet taken that name main tax id
+-- sWas name sNow, the tax id its main record took: a correction is of the
+-- main the authority holds. (A cancellation keeps what it names: one of
+-- another main is of the surplus one.)
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CorrectionsFollowMain(iFactorID bigint, sWas text, sNow text)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
+  IF FUN_MOVADIAN_IdKey(sWas) IS NULL OR FUN_MOVADIAN_IdKey(sNow) IS NULL
+     OR FUN_MOVADIAN_IdKey(sWas) = FUN_MOVADIAN_IdKey(sNow) THEN
+    RETURN;
+  END IF;
+  UPDATE tbl_Movadian AS F SET Marja_TAXID = FUN_MOVADIAN_IdKey(sNow)
+   WHERE F.FactorID = iFactorID AND F.Mozo = 2 AND FUN_MOVADIAN_Sendable(F.Status)
+     AND FUN_MOVADIAN_IdKey(F.Marja_TAXID) = FUN_MOVADIAN_IdKey(sWas);
+END
+$$;
+
+-- Record iID takes packet iPacketID the authority accepted instead of sending
+-- another: its status, ids, the day it was sent and its serial (where no
+-- other record has it); a packet no record owns becomes its. A main
+-- record's corrections follow its tax id. The caller holds the record.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakePacket(iID bigint, iPacketID bigint)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vWas tbl_Movadian%ROWTYPE;
+BEGIN
+  SELECT * INTO vWas FROM tbl_Movadian AS M WHERE M.ID = iID;
+  IF COALESCE(vWas.Mozo, 1) = 1 THEN
+    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vWas.FactorID, vWas.TAXID,
+                                               (SELECT P.TAXID FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID));
+  END IF;
   UPDATE tbl_MovadianPacket AS P SET MovadianID = iID WHERE P.ID = iPacketID AND P.MovadianID IS NULL;
   UPDATE tbl_Movadian AS M
      SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = P.TAXID, REFID = P.REFID, UID = P.UID,

@@ -332,7 +332,7 @@ $$;
 -- Record vRec set by hand to status sStatus, with serial iSerial (NULL keeps
 -- it), the reference tax id sMarja and the correction date sDate, and the
 -- tax id sTaxID where it has none or, a main set accepted, the one the site
--- shows it accepted under (its follow-ups not yet taken name that one then);
+-- shows it accepted under (its corrections not yet taken name that one then);
 -- unticked in a state that may not be sent. Once its status changed, what it said of
 -- its state before (that it is never sent again, the authority's errors) no
 -- longer holds: its errors say what the hand did (bLeft: and that a packet
@@ -354,14 +354,10 @@ BEGIN
                       ELSE COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID) END,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = vRec.ID;
-  -- a main accepted under another tax id than its own: its follow-ups not
-  -- yet taken name the sale as the authority holds it
-  IF COALESCE(vRec.Mozo, 1) = 1 AND vNew.Kind = 'S' AND vRec.FactorID IS NOT NULL
-     AND FUN_MOVADIAN_IdKey(sTaxID) IS NOT NULL AND FUN_MOVADIAN_IdKey(vRec.TAXID) IS NOT NULL
-     AND FUN_MOVADIAN_IdKey(sTaxID) <> FUN_MOVADIAN_IdKey(vRec.TAXID) THEN
-    UPDATE tbl_Movadian AS F SET Marja_TAXID = FUN_MOVADIAN_IdKey(sTaxID)
-     WHERE F.FactorID = vRec.FactorID AND F.Mozo IN (2, 3) AND FUN_MOVADIAN_Sendable(F.Status)
-       AND FUN_MOVADIAN_IdKey(F.Marja_TAXID) = FUN_MOVADIAN_IdKey(vRec.TAXID);
+  -- a main accepted under another tax id than its own: its corrections name
+  -- the sale as the authority holds it
+  IF COALESCE(vRec.Mozo, 1) = 1 AND vNew.Kind = 'S' THEN
+    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vRec.FactorID, vRec.TAXID, sTaxID);
   END IF;
   IF FUN_MOVADIAN_StateKey(sStatus) = FUN_MOVADIAN_StateKey(vRec.Status) THEN
     RETURN;

@@ -44,6 +44,13 @@ class PacketsTest : public TaxSubmitTest {
     for (size_t i = from; i < o.size(); ++i) all += o[i] + "\n";
     return all;
   }
+  // The first packet record id went in, and the packet under tax id taxid.
+  qint64 packetOf(const QString& id) {
+    return value("SELECT min(ID) FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", id.toLongLong()}}).toLongLong();
+  }
+  qint64 packetUnder(const QString& taxid) {
+    return value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", taxid}}).toLongLong();
+  }
   // Sale s's main record collected, ticked and sent: the record.
   QString sendMain(TMovadian_ListFactors& c, const Sale& s) {
     collect(c);

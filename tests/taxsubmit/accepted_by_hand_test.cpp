@@ -223,14 +223,11 @@ TEST_F(AcceptedByHandTest, AnotherMainTheAuthorityTookIsCancelledOnlyOnceTheHand
     fake->DecideAll(k.second == Second::Refused ? "FAILED" : "SUCCESS",
                     ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}));
     fake->DecideAtOnce();
-    const auto packetOf = [&](const QString& taxid) {
-      return value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", taxid}}).toLongLong();
-    };
-    c.AskPacket(packetOf(first));
-    ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packetOf(first)}}), "S");
+    c.AskPacket(packetUnder(first));
+    ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packetUnder(first)}}), "S");
     if (k.second == Second::Refused) {
-      c.AskPacket(packetOf(second));
-      ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packetOf(second)}}), "F");
+      c.AskPacket(packetUnder(second));
+      ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packetUnder(second)}}), "F");
     }
     if (k.savedAfter) edit(s, "2", QStringLiteral("1403/04/2%1").arg(day));
     EXPECT_EQ(cancellationsOf(first), QStringLiteral("0")) << "cancelled on the hand's word alone";
@@ -328,7 +325,7 @@ TEST_F(AcceptedByHandTest, AMainSetAcceptedByHandTakesTheTaxIdTheSiteShowsItUnde
       const QString corr = record(s.f, 2);
       ASSERT_EQ(field(corr, "Marja_TAXID"), own);
       ASSERT_EQ(refusal([&] { advanced(main, "SUCCESS", "FAILED", QVariant()); }), QString());
-      c.AskPacket(value("SELECT ID FROM tbl_MovadianPacket WHERE TAXID = :t", {{"t", first}}).toLongLong());
+      c.AskPacket(packetUnder(first));
       EXPECT_EQ(field(corr, "Marja_TAXID"), first) << "the correction still names the main the authority lacks";
     } else {
       ASSERT_EQ(byHand("SUCCESS", first), QString());

@@ -135,8 +135,7 @@ TEST_F(BringBackTest, WhatTheAuthorityHoldsIsReadMainFirstWhateverOrderTheDecisi
   fake->QueueInvoices("NOT_FOUND");
   const QString main = sendMain(c, s);
   ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
-  const qint64 packet = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}})
-                            .toLongLong();
+  const qint64 packet = packetOf(main);
   // the bookkeeper found it accepted on the authority's site and said so by hand
   fake->DecideAll("SUCCESS");
   fake->DecideAtOnce();
@@ -239,8 +238,7 @@ TEST_F(BringBackTest, AMainSetAcceptedByHandIsWeighedAgainstWhatTheAuthorityHold
   fake->QueueInvoices("PENDING");
   const QString main = sendMain(c, s);
   ASSERT_EQ(field(main, "Status"), "PENDING");
-  const qint64 first = value("SELECT ID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}})
-                           .toLongLong();
+  const qint64 first = packetOf(main);
   letGo(c, main, false);
   edit(s, "3");
   fake->LoseNextPacket();

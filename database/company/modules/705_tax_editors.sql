@@ -175,8 +175,8 @@ $$;
 -- record accepted without its tax id (its correction and cancellation name
 -- it: the hand gives it, sTaxID, 22 characters), another tax id than a main
 -- record's own but as it is set accepted, under one of its invoice's main
--- packets (what the site shows it accepted under), one of another invoice's, a reference tax id too long, a date
--- that is none.
+-- packets (what the site shows it accepted under), one of another
+-- invoice's, a reference tax id too long, a date that is none.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
                                                       sTaxID text)

@@ -173,7 +173,13 @@ class TMovadian_ListFactors : public QObject {
   TMovadianResult AskPacket(qint64 packetID);
   bool RetirePacket(qint64 packetID);
   static QString PacketAnswerText(const TMovadianResult& r);
+  // The question before a record is set «ارسال موفق» by hand: the hand's
+  // word is a claim the authority's answer overrules.
+  static QString AcceptedByHandQuestion();
+  // The question before a packet nothing needs yet is retired (set aside),
+  // and before one still needed, for why, is retired as never received.
   static QString RetireQuestion();
+  static QString RetireNotReceivedQuestion(const QString& why);
   // The invoice rows window of the listed record.
   void Show_FactorDetail(qint64 movadianID);
   // The gold and export editors of the rows window's current row.

@@ -456,6 +456,11 @@ void TMovadian_ListFactors::Movadian_AdvanceEdit(qint64 movadianID) {
     // does not offer keeps it
     QString status = dlg.cmbStatus->currentIndex() < 0 ? QStringLiteral("") : dlg.cmbStatus->currentText();
     if (dlg.cmbStatus->currentIndex() < 0 && dlg.cmbStatus->findText(was) < 0 && !was.isEmpty()) status = was;
+    // the hand's «ارسال موفق» is a claim the authority's answer overrules:
+    // asked first, and no writes nothing
+    const bool claims = !remove && States().Of(status).Kind == QLatin1Char('S') &&
+                        (status != was || (main && dlg.edTAXID->text().trimmed() != taxid));
+    if (claims && !MessageService::askDestructive(AcceptedByHandQuestion())) return;
     // a destructive question: Enter answers no, and no writes nothing
     if (mayBeThere && (remove || States().Of(status).Sendable)) {
       const QString question = remove ? removal
@@ -541,7 +546,7 @@ QList<TUnansweredPacket> TMovadian_ListFactors::UnansweredPackets() {
   TADOQuery q;
   q.Open(conn(), QStringLiteral("SELECT U.*, COALESCE(S.Caption, U.Answer) AS Said FROM FUN_MOVADIAN_UnansweredPackets() AS U "
                                 "LEFT JOIN FUN_MOVADIAN_States() AS S ON S.Status = FUN_MOVADIAN_StateKey(U.Answer) "
-                                "AND U.Answer IS NOT NULL"));
+                                "AND U.Answer IS NOT NULL ORDER BY U.ID"));
   const auto solar = [](const QVariant& stamp) {
     const QDateTime t = stamp.toDateTime();
     return t.isValid() ? TDateCls::ShamsiOf(t.date()) + QLatin1Char(' ') + t.time().toString(QStringLiteral("HH:mm"))
@@ -567,10 +572,15 @@ QList<TUnansweredPacket> TMovadian_ListFactors::UnansweredPackets() {
     if (!q.FieldByName("WaitedBy").IsNull())
       p.State = QStringLiteral("صورت حساب سریال %1 منتظر آن است (%2)")
                     .arg(q.FieldByName("WaitedBySerial").AsString(), States().Caption(q.FieldByName("WaitedByStatus").AsString()));
-    // retired, yet asked by itself again: why
+    // still needed, and why; retired as never received it is counted refused
+    // and asked no more by itself, retired aside it is asked again
+    p.Need = q.FieldByName("NeededLabel").AsString();
     p.Why = q.FieldByName("Needed").AsString();
-    if (q.FieldByName("Retired").AsBoolean() && !p.Why.isEmpty())
+    if (q.FieldByName("NotReceived").AsBoolean())
+      p.State += QStringLiteral("، به گفته شما به سازمان نرسیده");
+    else if (q.FieldByName("Retired").AsBoolean() && !p.Why.isEmpty())
       p.State += QStringLiteral("، دوباره پرسیده می شود");
+    p.RetireRefusal = q.FieldByName("RetireRefusal").AsString();
     out << p;
   }
   return out;
@@ -591,23 +601,56 @@ QString TMovadian_ListFactors::PacketAnswerText(const TMovadianResult& r) {
   return lines.join(QLatin1Char('\n'));
 }
 
+QString TMovadian_ListFactors::AcceptedByHandQuestion() {
+  return QStringLiteral(
+      "وضعیت این صورت حساب به دست «ارسال موفق» شود ؟\n"
+      "این گفته شماست که سازمان امور مالیاتی آن را پذیرفته است، و پاسخ خود سازمان درباره بسته آن بر این گفته مقدم "
+      "است: اگر سازمان آن را نپذیرفته باشد یا نپذیرد، وضعیت آن دوباره «خطا در ارسال» می شود و صورت حساب باید دوباره "
+      "فرستاده شود. تنها وقتی «بلی» را بزنید که آن را در کارپوشه خود در سایت سازمان امور مالیاتی پذیرفته می بینید.");
+}
+
 QString TMovadian_ListFactors::RetireQuestion() {
   return QStringLiteral(
-      "این بسته دیگر در ارسال ها و استعلام های گروهی خود به خود از سازمان امور مالیاتی پرسیده نمی شود.\n"
-      "سابقه آن نگه داشته می شود و هر پاسخی که از سازمان درباره آن برسد به حساب می آید: پیش از آنکه فاکتور آن "
-      "دوباره فرستاده شود، و هر گاه سازمان بسته دیگری با همان شماره مالیاتی را تکراری بداند، این بسته از سازمان "
-      "پرسیده می شود؛ و اگر فاکتور آن حذف شود یا بسته دیگری از آن با شماره مالیاتی دیگری برود، دوباره در ارسال ها و "
-      "استعلام های گروهی پرسیده می شود تا سازمان فاکتور را دو بار، یا فاکتور حذف شده را، نگه ندارد. هر زمان بخواهید "
-      "می توانید آن را از همین فهرست استعلام کنید (F3).\n"
+      "این بسته دیگر در ارسال ها و استعلام های گروهی خود به خود از سازمان امور مالیاتی پرسیده نمی شود، چون پاسخ آن "
+      "پیش از هر کاری که به آن بستگی دارد پرسیده می شود: پیش از آنکه فاکتور آن دوباره فرستاده شود، و هر گاه سازمان "
+      "بسته دیگری با همان شماره مالیاتی را تکراری بداند. اگر فاکتور آن حذف شود یا بسته دیگری از آن با شماره مالیاتی "
+      "دیگری برود، پاسخ آن لازم می شود و دوباره در ارسال ها و استعلام های گروهی پرسیده می شود تا سازمان فاکتور را دو "
+      "بار، یا فاکتور حذف شده را، نگه ندارد. سابقه آن نگه داشته می شود و هر پاسخی که از سازمان درباره آن برسد به حساب "
+      "می آید؛ هر زمان بخواهید می توانید آن را از همین فهرست استعلام کنید (F3).\n"
       "بسته ای را کنار بگذارید که در کارپوشه خود در سایت سازمان امور مالیاتی نمی بینید.\n"
       "بسته کنار گذاشته شود ؟");
 }
 
+QString TMovadian_ListFactors::RetireNotReceivedQuestion(const QString& why) {
+  return QStringLiteral(
+             "پاسخ این بسته هنوز لازم است: %1.\n"
+             "سازمان امور مالیاتی یک روز پس از ارسال هم آن را پیدا نکرده است. با کنار گذاشتن آن شما می گویید که این بسته "
+             "به سازمان نرسیده است و در کارپوشه شما در سایت سازمان نیست: از این پس دفاتر آن را نپذیرفته به حساب می آورند "
+             "و دیگر در ارسال ها و استعلام های گروهی پرسیده نمی شود. این گفته شماست و هر پاسخی که از سازمان درباره آن "
+             "برسد بر آن مقدم است: پیش از آنکه فاکتور آن دوباره فرستاده شود، هر گاه سازمان بسته دیگری با همان شماره "
+             "مالیاتی را تکراری بداند، و هر بار که آن را از همین فهرست استعلام کنید (F3).\n"
+             "اگر آن را در کارپوشه سایت سازمان می بینید کنار نگذارید.\n"
+             "بسته کنار گذاشته شود ؟")
+      .arg(why);
+}
+
 bool TMovadian_ListFactors::RetirePacket(qint64 packetID) {
-  if (!MessageService::askDestructive(RetireQuestion())) return false;
+  // what cannot be retired is said at once, before any question
+  TADOQuery q;
+  q.Open(conn(),
+         QStringLiteral("SELECT FUN_MOVADIAN_RetireRefusal(:p) AS Refusal, FUN_MOVADIAN_StillNeeded(:p) AS Needed"),
+         {{"p", packetID}});
+  const QString refusal = q.FieldByName("Refusal").AsString();
+  if (!refusal.isEmpty()) {
+    MessageService::alarm(refusal, WarrningMsg);
+    return true;
+  }
+  const QString needed = q.FieldByName("Needed").AsString();
+  const bool notReceived = !needed.isEmpty();
+  if (!MessageService::askDestructive(notReceived ? RetireNotReceivedQuestion(needed) : RetireQuestion())) return false;
   return writeDialog(conn(), DbWork::Record, [&] {
            TServerCall call(conn(), QStringLiteral("SP_MOVADIAN_RetirePacket"));
-           call.Arg("iPacketID", packetID, "bigint");
+           call.Arg("iPacketID", packetID, "bigint").Arg("bNotReceived", notReceived, "boolean");
            call.Exec();
          }) != TDialogWrite::Again;
 }

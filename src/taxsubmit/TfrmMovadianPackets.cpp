@@ -1,6 +1,7 @@
 #include "TfrmMovadianPackets.h"
 
 #include <QAction>
+#include <QColor>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -19,14 +20,16 @@ void TUnansweredPacketsModel::SetRows(const QList<TUnansweredPacket>& rows) {
 QStringList TUnansweredPacketsModel::Titles() {
   return {QStringLiteral("شماره فاکتور"), QStringLiteral("نوع"),          QStringLiteral("سریال"),
           QStringLiteral("شماره مالیاتی"), QStringLiteral("زمان ارسال"), QStringLiteral("آخرین استعلام"),
-          QStringLiteral("آخرین پاسخ سازمان"), QStringLiteral("وضعیت")};
+          QStringLiteral("آخرین پاسخ سازمان"), QStringLiteral("وضعیت"), QStringLiteral("چرا پرسیده می شود")};
 }
 
 QVariant TUnansweredPacketsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= Rows.size()) return {};
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   const TUnansweredPacket& p = Rows[index.row()];
-  if (role == Qt::ToolTipRole && index.column() == 7 && !p.Why.isEmpty()) return p.Why;
+  if (role == Qt::ToolTipRole && (index.column() == 7 || index.column() == 8) && !p.Why.isEmpty()) return p.Why;
+  // a packet still needed stands out where it says why
+  if (role == Qt::ForegroundRole && index.column() == 8 && !p.Need.isEmpty()) return QColor(0xB0, 0x40, 0x00);
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case 0: return p.FactorNum;
@@ -37,6 +40,7 @@ QVariant TUnansweredPacketsModel::data(const QModelIndex& index, int role) const
     case 5: return p.Asked;
     case 6: return p.Said;
     case 7: return p.State;
+    case 8: return p.Need;
   }
   return {};
 }
@@ -58,7 +62,8 @@ TfrmMovadianPackets::TfrmMovadianPackets(QWidget* parent) : TfrmBaseDialog(paren
       "منتظر پاسخشان نیست، و آنها که صورت حسابی منتظرشان است و سازمان هنوز پیدایشان نکرده است. هر بسته تا یک روز "
       "پس از ارسال در هر ارسال و استعلام گروهی پرسیده می شود و پس از آن، اگر سازمان آن را پیدا نکند، روزی یک بار. با "
       "F3 همین حالا از سازمان بپرسید؛ بسته ای را که صورت حسابی منتظرش نیست و در کارپوشه خود در سایت سازمان امور "
-      "مالیاتی نمی بینید می توانید کنار بگذارید (F8)."));
+      "مالیاتی نمی بینید می توانید کنار بگذارید (F8). بسته ای که پاسخش هنوز لازم است، ستون «چرا پرسیده می شود» "
+      "می گوید چرا؛ آن را تنها وقتی می توان کنار گذاشت که سازمان یک روز پس از ارسال هم آن را پیدا نکرده باشد."));
   Body()->addWidget(lblHeader);
   grdPackets = new QTableView(pnlMain);
   grdPackets->setObjectName(QStringLiteral("grdPackets"));

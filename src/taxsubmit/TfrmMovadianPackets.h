@@ -12,7 +12,12 @@ class QTableView;
 struct TUnansweredPacket {
   qint64 ID = 0;
   QString FactorNum, Subject, Serial, TaxID, Sent, Asked, Said, State;
-  QString Why;  // why it is asked by itself though retired (the state's tip); empty: nothing needs it
+  // Still needed: its answer can change what the authority holds and nothing
+  // asks it before the books go on without it. Need, the list's short word
+  // for why (empty: not needed); Why, the whole sentence (its tip).
+  QString Need, Why;
+  // Why it cannot be retired now; empty when it can (F8 says it at once).
+  QString RetireRefusal;
 };
 
 class TUnansweredPacketsModel : public QAbstractTableModel {
@@ -31,8 +36,9 @@ class TUnansweredPacketsModel : public QAbstractTableModel {
 // The packets that went to the authority and that no record waits on any
 // more (let go by hand, of records removed, of invoices deleted), still
 // undecided: when each went and was last asked about, what the authority last
-// said, and whether the user retired it. F3 asks the authority about the
-// current one now; F8 retires it, after a plain question.
+// said, whether the user retired it, and why its answer is still needed. F3
+// asks the authority about the current one now; F8 retires it, after a plain
+// question, or says at once why it cannot.
 class TfrmMovadianPackets : public TfrmBaseDialog {
   Q_OBJECT
  public:

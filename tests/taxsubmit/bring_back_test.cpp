@@ -189,9 +189,10 @@ TEST_F(BringBackTest, ACorrectionAcceptedByHandOwesNothingToASaveThatChangedNoth
 // A main whose packet the authority accepted unbeknown to the books, let go
 // by hand, the sale edited, then set accepted by hand as the authority's site
 // shows it: one packet went under its tax id, so the authority holds what it
-// carried. A sale saved back to that owes nothing; one saved to other rows
-// owes its correction; one only re-dated owes nothing at its save, and the
-// correction its earlier edit owes comes with the packet's answer.
+// carried, as the hand's word counts until the packet's answer comes. The
+// correction the earlier edit owes is written at the hand's word; a sale
+// saved back to what the packet carried withdraws it, one saved to other rows
+// keeps the one, one only re-dated changes nothing.
 TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarried) {
   struct Case {
     const char* what;
@@ -203,7 +204,7 @@ TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarri
   const QList<Case> cases = {
       {"saved back to what the packet carried", "2", "1403/02/01", 0, 0},
       {"saved to other rows", "5", "1403/02/01", 1, 1},
-      {"only re-dated", "3", "1403/02/09", 0, 1},
+      {"only re-dated", "3", "1403/02/09", 1, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

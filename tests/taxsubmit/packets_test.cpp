@@ -322,6 +322,8 @@ TEST_F(PacketsTest, AHandsSuccessDoesNotStopAnEarlierPacketBeingAskedAbout) {
   TMovadian_ListFactors c(nullptr, dm.get());
   QString id = sendIntoTheQueue(c, s.f);
   const QString uid = field(id, "UID");
+  // the tax id the authority's site shows it under: its packet's
+  const QString taxid = field(id, "TAXID");
   ASSERT_NO_FATAL_FAILURE(letGo(c, id, true));
   collect(c);
   const QString again = record(s.f);
@@ -329,7 +331,7 @@ TEST_F(PacketsTest, AHandsSuccessDoesNotStopAnEarlierPacketBeingAskedAbout) {
   TServerCall hand(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
   hand.Arg("iID", again.toLongLong(), "bigint").Arg("sSeen", "", "text").Arg("bRemove", false, "boolean")
       .Arg("sStatus", "SUCCESS", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-      .Arg("sDate", "", "text").Arg("sTaxID", "A11216049D2000000000D1", "text");
+      .Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
   hand.Exec();
   fake->ClearLog();
   c.OpenList(c.Filter);

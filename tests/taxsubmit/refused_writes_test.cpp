@@ -131,6 +131,8 @@ TEST_F(RefusedTaxWritesTest, EachSaysItsWorkAndWritesNothing) {
              WidgetDriver::cancel(again);
              return back;
            },
-           "back with SUCCESS|typed", records},
+           "back with SUCCESS|typed", records,
+           // the hand's «ارسال موفق» is asked first
+           {TMovadian_ListFactors::AcceptedByHandQuestion()}},
       });
 }

@@ -194,159 +194,193 @@ BEGIN
 END
 $$;
 
--- ---------------------------------------------------------------- an invoice in the books
--- Whether what the authority holds under tax id sTaxID, of invoice
--- iFactorID, is learnt from a packet's answer alone: a record of the invoice
--- was set accepted by hand under it while a packet under it is undecided and
--- none under it is known accepted.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HandAcceptedUnanswered(sTaxID text, iFactorID bigint)
-RETURNS boolean
-LANGUAGE sql STABLE PARALLEL SAFE AS
+-- ---------------------------------------------------------------- what the authority holds
+
+-- What the authority holds under the main tax ids given, derived from the
+-- answers about the packets that went under them and what they refer to, in
+-- the authority's own order: one row per tax id a packet went under (each
+-- main, its corrections and cancellations), and one per main that only a
+-- record names (an import's, or one accepted before its packets were kept).
+-- The authority takes a tax id once: the first packet under it that it
+-- accepts holds it, and any other under it can only be refused.
+--   Said   what the answers say of the tax id: 'S' a packet under it was
+--          accepted, 'F' every one was refused (one the user retired as
+--          never received counts as refused until an answer about it comes),
+--          NULL not yet known
+--   Holds  the same, but where the answers do not tell yet, a record set
+--          accepted by hand under it (the hand's claim) counts as held
+-- For a main (Mozo 1), what the authority holds of the sale under it:
+--   Held     'S' held, 'X' held and cancelled, 'F' not held, NULL not yet known
+--   Known    held by the authority's answer, not by a claim alone (a main
+--            that only a record names has nothing to learn it from, and counts)
+--   PacketID, Seq  its packet the authority accepted, and when that was learnt
+--   Prints   what it holds of the books: the prints [Carried, KindSorat,
+--            Olgo, PrintForm] of every packet of the main or of a correction of
+--            it that may be the one the authority took last: a main comes
+--            before every correction of it, a packet sent after another was
+--            decided comes after that one, and one held on a claim (or
+--            assumed) is decided after all others
+-- iAssume, sAssume: as it would be were packet iAssume decided so ('S', 'F').
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_HeldUnder(text[], bigint, text);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HeldUnder(sMains text[], iAssume bigint DEFAULT NULL, sAssume text DEFAULT NULL)
+RETURNS TABLE (Mozo smallint, TaxID text, Main text, Said text, Holds text, Held text, Known boolean, PacketID bigint,
+               Seq bigint, Prints jsonb)
+LANGUAGE sql STABLE AS
 $$
-SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE M.FactorID = iFactorID AND FUN_MOVADIAN_IdKey(M.TAXID) = sTaxID
-                  AND FUN_MOVADIAN_Accepted(M.Status))
-   AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sTaxID AND P.Decision IS NULL)
-   AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sTaxID AND P.Decision = 'S')
+WITH P AS (
+  SELECT X.ID, X.Mozo, X.TAXID::text AS TaxID, (CASE WHEN X.Mozo = 1 THEN X.TAXID ELSE X.Marja_TAXID END)::text AS Main,
+         X.Carried, X.KindSorat, X.Olgo, X.PrintForm, X.SentSeq,
+         CASE WHEN X.ID IS DISTINCT FROM iAssume THEN X.DecidedSeq END AS DecidedSeq,
+         CASE WHEN X.ID IS DISTINCT FROM iAssume THEN COALESCE(X.Decision, CASE WHEN X.NotReceived = 1 THEN 'F' END)
+              WHEN sAssume = 'S' AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
+                                              WHERE O.TAXID = X.TAXID AND O.ID <> X.ID AND O.Decision = 'S') THEN 'F'
+              ELSE sAssume END AS D
+    FROM tbl_MovadianPacket AS X
+   WHERE X.TAXID IS NOT NULL
+     AND ((X.Mozo = 1 AND X.TAXID = ANY (sMains)) OR (X.Mozo IN (2, 3) AND X.Marja_TAXID = ANY (sMains)))
+), T AS (
+  SELECT P.Mozo, P.TaxID, P.Main, CASE WHEN bool_or(P.D = 'S') THEN 'S' WHEN bool_and(P.D = 'F') THEN 'F' END AS Said,
+         true AS Sent
+    FROM P GROUP BY P.Mozo, P.TaxID, P.Main
+  UNION ALL
+  SELECT 1::smallint, K.TaxID, K.TaxID, NULL, false
+    FROM (SELECT DISTINCT FUN_MOVADIAN_IdKey(S) AS TaxID FROM unnest(sMains) AS S) AS K
+   WHERE K.TaxID IS NOT NULL AND NOT EXISTS (SELECT 1 FROM P WHERE P.Mozo = 1 AND P.TaxID = K.TaxID)
+), H AS (
+  SELECT T.Mozo, T.TaxID, T.Main, T.Said, T.Sent,
+         COALESCE(T.Said, CASE WHEN EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                                             WHERE FUN_MOVADIAN_Key(M.TAXID) = T.TaxID AND COALESCE(M.Mozo, 1) = T.Mozo
+                                               AND FUN_MOVADIAN_Accepted(M.Status)) THEN 'S' END) AS Holds
+    FROM T
+), C AS (
+  SELECT P.* FROM P
+    JOIN H AS O ON O.Mozo = P.Mozo AND O.TaxID = P.TaxID
+    JOIN H AS M ON M.Mozo = 1 AND M.TaxID = P.Main
+   WHERE P.Mozo IN (1, 2) AND M.Holds = 'S' AND O.Holds = 'S' AND (P.D = 'S' OR (O.Said IS NULL AND P.D IS NULL))
+), L AS (
+  SELECT C.* FROM C
+   WHERE NOT EXISTS (SELECT 1 FROM C AS Q
+                      WHERE Q.Main = C.Main AND ((C.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > C.DecidedSeq))
+)
+SELECT H.Mozo, H.TaxID, H.Main, H.Said, H.Holds,
+       CASE WHEN H.Mozo <> 1 THEN NULL
+            WHEN H.Holds IS DISTINCT FROM 'S' THEN H.Holds
+            WHEN EXISTS (SELECT 1 FROM H AS X WHERE X.Mozo = 3 AND X.Main = H.TaxID AND X.Holds = 'S') THEN 'X'
+            ELSE 'S' END,
+       CASE WHEN H.Mozo = 1 THEN H.Said IS NOT NULL OR NOT H.Sent END,
+       A.ID, A.DecidedSeq,
+       CASE WHEN H.Mozo = 1
+            THEN (SELECT COALESCE(jsonb_agg(DISTINCT jsonb_build_array(L.Carried, L.KindSorat, L.Olgo, L.PrintForm)),
+                                  '[]'::jsonb)
+                    FROM L WHERE L.Main = H.TaxID) END
+  FROM H
+  LEFT JOIN LATERAL (SELECT P.ID, P.DecidedSeq FROM P
+                      WHERE H.Mozo = 1 AND P.Mozo = 1 AND P.TaxID = H.TaxID AND P.D = 'S'
+                      ORDER BY P.DecidedSeq, P.ID LIMIT 1) AS A ON true
 $$;
 
+-- The main tax ids of invoice iFactorID: those its main packets went under,
+-- and its main records' (one typed by hand, or an import's).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SaleMains(iFactorID bigint)
+RETURNS text[]
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT ARRAY(SELECT P.TAXID::text FROM tbl_MovadianPacket AS P
+              WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.TAXID IS NOT NULL
+             UNION
+             SELECT FUN_MOVADIAN_IdKey(M.TAXID) FROM tbl_Movadian AS M
+              WHERE M.FactorID = iFactorID AND COALESCE(M.Mozo, 1) = 1 AND FUN_MOVADIAN_IdKey(M.TAXID) IS NOT NULL)
+$$;
 
--- Whether what the authority holds for the main packet with tax id sKept (of
--- the packet and its corrections it accepted, the one it took last) differs
--- from the books of invoice iFactorID: true when one it accepted carried
--- other than the books and no packet carrying the books is known to have
--- come after it at the authority; false when it holds the books; NULL when
--- the books know nothing of what it holds (its packets went before their
--- prints were kept, or a record of it was set accepted by hand while its
--- packet is undecided; but where that is the main itself and all that went
--- under its tax id is one print of it and no correction, false when the books
--- hold what that print carried). Each packet is weighed against the books printed as it
--- was printed (FUN_MOVADIAN_PrintOf of its own type and pattern, or every
--- figure for one kept before): a type or pattern changed on a record since
--- changes nothing the authority holds. What came after what is the
--- authority's order, never the order the books learnt the decisions: a main
--- before every correction of it, and a packet sent after another was decided
--- after that one (one held on the way may reach the authority after a later
--- one).
+-- ---------------------------------------------------------------- an invoice in the books
+
+-- Whether what the authority holds for the main with tax id sKept
+-- (FUN_MOVADIAN_HeldUnder) differs from the books of invoice iFactorID: true
+-- when a packet that may be the one it took last carried other than the
+-- books, false when every such packet carried the books, NULL when it is not
+-- known what it holds (it does not hold the main, or holds it cancelled, or
+-- its packets went before their prints were kept). Each packet is weighed
+-- against the books printed as it was printed (FUN_MOVADIAN_PrintOf of its own
+-- type and pattern, or every figure for one kept before): a type or pattern
+-- changed on a record since changes nothing the authority holds.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text);
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text, bigint);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, iFactorID bigint)
 RETURNS boolean
-LANGUAGE plpgsql STABLE AS
+LANGUAGE sql STABLE AS
 $$
-DECLARE
-  vByHand boolean := false;
-  vDiffers boolean;
-BEGIN
-  -- a record of it set accepted by hand while its own packet is undecided:
-  -- what the authority holds is learnt from that packet's answer, unless the
-  -- hand accepted the main and all that went under its tax id carried one
-  -- print of this invoice (the authority took one of them) and no correction
-  -- is on its way or accepted (it may hold that too)
-  IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
-              WHERE M.FactorID = iFactorID
-                AND ((M.Mozo = 1 AND FUN_MOVADIAN_IdKey(M.TAXID) = sKept)
-                     OR (M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept))
-                AND FUN_MOVADIAN_HandAcceptedUnanswered(FUN_MOVADIAN_IdKey(M.TAXID), iFactorID)) THEN
-    IF NOT FUN_MOVADIAN_HandAcceptedUnanswered(sKept, iFactorID)
-       OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-                   WHERE P.Mozo = 2 AND P.Marja_TAXID = sKept AND P.Decision IS DISTINCT FROM 'F')
-       OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                   WHERE M.Mozo = 2 AND FUN_MOVADIAN_IdKey(M.Marja_TAXID) = sKept AND FUN_MOVADIAN_Accepted(M.Status))
-       OR (SELECT count(DISTINCT (P.Carried, P.KindSorat, P.Olgo, P.PrintForm)) <> 1
-                  OR bool_or(P.Carried IS NULL OR P.FactorID IS DISTINCT FROM iFactorID)
-             FROM tbl_MovadianPacket AS P
-            WHERE P.Mozo = 1 AND P.TAXID = sKept AND P.Decision IS DISTINCT FROM 'F') THEN
-      RETURN NULL;
-    END IF;
-    vByHand := true;
-  END IF;
-  vDiffers := (
-    WITH Packets AS (
-      SELECT S.* FROM tbl_MovadianPacket AS S
-       WHERE (S.Decision = 'S' OR (vByHand AND S.Decision IS NULL)) AND S.Carried IS NOT NULL
-         AND ((S.Mozo = 1 AND S.TAXID = sKept) OR (S.Mozo = 2 AND S.Marja_TAXID = sKept))),
-    -- the books printed once for each way the packets were printed
-    Prints AS (
-      SELECT F.KindSorat, F.Olgo, F.PrintForm,
-             CASE WHEN F.PrintForm = 1 THEN FUN_MOVADIAN_EveryFigurePrint(iFactorID)
-                  ELSE FUN_MOVADIAN_PrintOf(iFactorID, F.KindSorat, F.Olgo) END AS Books
-        FROM (SELECT DISTINCT P.KindSorat, P.Olgo, P.PrintForm FROM Packets AS P) AS F),
-    Held AS (
-      SELECT P.*, B.Books FROM Packets AS P
-        JOIN Prints AS B ON B.KindSorat IS NOT DISTINCT FROM P.KindSorat AND B.Olgo IS NOT DISTINCT FROM P.Olgo
-                        AND B.PrintForm = P.PrintForm)
-    SELECT CASE
-             WHEN NOT EXISTS (SELECT 1 FROM Held) THEN NULL
-             ELSE EXISTS (SELECT 1 FROM Held AS S
-                           WHERE S.Carried IS DISTINCT FROM S.Books
-                             AND NOT EXISTS (SELECT 1 FROM Held AS Q
-                                              WHERE Q.Carried = Q.Books
-                                                AND ((S.Mozo = 1 AND Q.Mozo = 2) OR Q.SentSeq > S.DecidedSeq)))
-           END);
-  -- the hand's word says the books hold what the authority does; that they
-  -- differ waits on the packet's answer, which brings the invoice back (a
-  -- hand's edit does not: a correction would come at whatever passed next)
-  RETURN CASE WHEN vByHand AND vDiffers THEN NULL ELSE vDiffers END;
-END
+SELECT CASE WHEN H.Held IS DISTINCT FROM 'S' OR jsonb_array_length(H.Prints) = 0
+                 OR EXISTS (SELECT 1 FROM jsonb_array_elements(H.Prints) AS E WHERE E ->> 0 IS NULL) THEN NULL
+            ELSE EXISTS (SELECT 1 FROM jsonb_array_elements(H.Prints) AS E
+                          WHERE E ->> 0 IS DISTINCT FROM
+                                CASE WHEN (E ->> 3)::integer = 1 THEN FUN_MOVADIAN_EveryFigurePrint(iFactorID)
+                                     ELSE FUN_MOVADIAN_PrintOf(iFactorID, (E ->> 1)::integer, (E ->> 2)::integer) END)
+       END
+  FROM FUN_MOVADIAN_HeldUnder(ARRAY[sKept]) AS H
+ WHERE H.Mozo = 1
 $$;
 
 -- The main packet invoice iFactorID keeps at the authority: the one its main
--- record was accepted with; else the first main packet the authority
--- accepted that nothing cancels, which a main record that may be sent (a
--- hand let its packet go), or was set accepted by hand without a tax id,
--- takes instead of sending another (TakeID: that record; PacketID: the
--- packet). No row while none is kept: none was accepted, or the main record
--- still awaits its own packet's answer, which tells which the invoice keeps.
+-- record was accepted with (by the authority's answer, or by a hand's claim
+-- no answer overturned; Known: by an answer); else the first main packet
+-- the authority accepted that nothing cancels, which a main record that may
+-- be sent (a hand let its packet go), or was set accepted by hand without a
+-- tax id, takes instead of sending another (TakeID: that record; PacketID:
+-- the packet). No row while none is kept: none was accepted, or the main
+-- record still awaits its own packet's answer, which tells which the invoice
+-- keeps.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_KeptMain(bigint);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeptMain(iFactorID bigint)
-RETURNS TABLE (TaxID text, PacketID bigint, TakeID bigint)
+RETURNS TABLE (TaxID text, PacketID bigint, TakeID bigint, Known boolean)
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
   vMain tbl_Movadian%ROWTYPE;
-  vFirst tbl_MovadianPacket%ROWTYPE;
+  vFirst record;
 BEGIN
   SELECT * INTO vMain FROM tbl_Movadian AS M WHERE M.FactorID = iFactorID AND M.Mozo = 1 ORDER BY M.ID LIMIT 1;
   IF vMain.ID IS NOT NULL AND FUN_MOVADIAN_Accepted(vMain.Status) AND FUN_MOVADIAN_IdKey(vMain.TAXID) IS NOT NULL THEN
-    RETURN QUERY SELECT FUN_MOVADIAN_Key(vMain.TAXID), NULL::bigint, NULL::bigint;
+    RETURN QUERY SELECT H.TaxID, NULL::bigint, NULL::bigint, H.Known
+                   FROM FUN_MOVADIAN_HeldUnder(ARRAY[FUN_MOVADIAN_IdKey(vMain.TAXID)]) AS H
+                  WHERE H.Mozo = 1 AND H.Held IN ('S', 'X');
     RETURN;
   END IF;
-  SELECT * INTO vFirst FROM tbl_MovadianPacket AS P
-   WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
-     AND NOT FUN_MOVADIAN_Cancelled(P.TAXID)
-   ORDER BY P.DecidedSeq, P.ID LIMIT 1;
-  IF vFirst.ID IS NULL THEN
+  SELECT H.TaxID, H.PacketID INTO vFirst
+    FROM FUN_MOVADIAN_HeldUnder(FUN_MOVADIAN_SaleMains(iFactorID)) AS H
+    JOIN tbl_MovadianPacket AS P ON P.ID = H.PacketID
+   WHERE H.Mozo = 1 AND H.Held = 'S' AND P.FactorID = iFactorID AND NOT FUN_MOVADIAN_Cancelled(H.TaxID)
+   ORDER BY H.Seq, H.PacketID LIMIT 1;
+  IF vFirst.PacketID IS NULL THEN
     RETURN;
   ELSIF vMain.ID IS NULL THEN
-    RETURN QUERY SELECT vFirst.TAXID::text, vFirst.ID, NULL::bigint;
+    RETURN QUERY SELECT vFirst.TaxID, vFirst.PacketID, NULL::bigint, true;
   ELSIF FUN_MOVADIAN_Sendable(vMain.Status) OR FUN_MOVADIAN_Accepted(vMain.Status) THEN
-    RETURN QUERY SELECT vFirst.TAXID::text, vFirst.ID, vMain.ID;
+    RETURN QUERY SELECT vFirst.TaxID, vFirst.PacketID, vMain.ID, true;
   END IF;
 END
 $$;
 
--- Every main packet of invoice iFactorID the authority accepted other than
--- the kept one (tax id sKept) gets its cancellation (of year iYearCode where
--- the packet keeps none, numbered iNum). Not while packets went under the
--- kept tax id and none is known accepted (its main record was set accepted
--- by hand): the hand may have read the site's other packet, and cancelling
--- that on its word alone could leave the sale held nowhere; an acceptance
--- of one brings the invoice back. Rows of what was written.
+-- Every other main of invoice iFactorID the authority holds gets its
+-- cancellation, the kept one (tax id sKept) being held by the authority's
+-- answer (of year iYearCode where the packet keeps none, numbered iNum): a
+-- hand's claim alone cancels nothing, since the hand may have read the
+-- site's other main, and cancelling that could leave the sale held nowhere.
+-- Rows of what was written.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CancelOtherMains(iFactorID bigint, sKept text, iYearCode integer, iNum bigint)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vP tbl_MovadianPacket%ROWTYPE;
+  vP record;
 BEGIN
-  IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sKept AND P.Mozo = 1)
-     AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P WHERE P.TAXID = sKept AND P.Decision = 'S') THEN
+  IF NOT EXISTS (SELECT 1 FROM FUN_MOVADIAN_HeldUnder(ARRAY[sKept]) AS H WHERE H.Mozo = 1 AND H.Held = 'S' AND H.Known) THEN
     RETURN;
   END IF;
-  FOR vP IN SELECT * FROM tbl_MovadianPacket AS P
-             WHERE P.FactorID = iFactorID AND P.Mozo = 1 AND P.Decision = 'S' AND P.TAXID IS NOT NULL
-               AND P.TAXID <> sKept
-             ORDER BY P.DecidedSeq, P.ID LOOP
+  FOR vP IN SELECT P.TAXID, P.YearCode, P.Factor_Date, P.KindSorat, P.Olgo
+              FROM FUN_MOVADIAN_HeldUnder(FUN_MOVADIAN_SaleMains(iFactorID)) AS H
+              JOIN tbl_MovadianPacket AS P ON P.ID = H.PacketID
+             WHERE H.Mozo = 1 AND H.Held = 'S' AND H.TaxID <> sKept AND P.FactorID = iFactorID
+             ORDER BY H.Seq, H.PacketID LOOP
     IF FUN_MOVADIAN_Cancel(vP.TAXID, COALESCE(vP.YearCode, iYearCode), NULL, vP.Factor_Date, iNum, vP.KindSorat,
                            vP.Olgo,
                            'سازمان امور مالیاتی دو بسته اصلی از این فاکتور را پذیرفته است؛ این صورت حساب ابطالی '
@@ -356,6 +390,77 @@ BEGIN
                      'پذیرفته است و یکی از آنها زیادی است', iNum);
       RETURN NEXT;
     END IF;
+  END LOOP;
+END
+$$;
+
+-- What a record set accepted by hand says once the authority refused every
+-- packet under its tax id (iNum NULL: in its own errors), and what a
+-- follow-up withdrawn for naming a main the authority does not hold says.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_OverturnedText(iMozo integer, iNum bigint)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT CASE WHEN iNum IS NULL
+            THEN 'این صورت حساب به دست «ارسال موفق» شده بود، اما سازمان امور مالیاتی بسته آن را نپذیرفت؛ پاسخ سازمان '
+                 'بر گفته دست مقدم است، پس وضعیت آن دوباره «خطا در ارسال» شد و می توان آن را دوباره فرستاد'
+            ELSE format('صورت حساب %s فاکتور شماره %s به دست «ارسال موفق» شده بود، اما سازمان امور مالیاتی بسته آن را '
+                        'نپذیرفت؛ وضعیت آن دوباره «خطا در ارسال» شد (خطاها: F1)',
+                        CASE iMozo WHEN 2 THEN 'اصلاحی' WHEN 3 THEN 'ابطالی' ELSE 'اصلی' END, iNum) END
+$$;
+
+-- Every record accepted under a tax id of the mains given (or of their
+-- corrections and cancellations) every packet under which the authority
+-- refused: a hand set it accepted, and the authority's answer overrules it.
+-- It is refused again ("FAILED", to be sent again), with the authority's
+-- words and why in its errors. Rows of what was done.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Overturn(sMains text[])
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vR record;
+BEGIN
+  FOR vR IN
+    UPDATE tbl_Movadian AS M
+       SET Status = 'FAILED', IsServerError = 1, TIK = 0,
+           Error = concat_ws(',', NULLIF(btrim((SELECT P.Error FROM tbl_MovadianPacket AS P
+                                                 WHERE P.TAXID = H.TaxID AND P.Mozo = H.Mozo AND P.Decision = 'F'
+                                                 ORDER BY P.DecidedSeq DESC NULLS LAST, P.ID DESC LIMIT 1)), ''),
+                             FUN_MOVADIAN_OneError(FUN_MOVADIAN_OverturnedText(H.Mozo, NULL)))
+      FROM FUN_MOVADIAN_HeldUnder(sMains) AS H
+     WHERE H.Said = 'F' AND FUN_MOVADIAN_Key(M.TAXID) = H.TaxID AND COALESCE(M.Mozo, 1) = H.Mozo
+       AND FUN_MOVADIAN_Accepted(M.Status)
+    RETURNING M.ID, COALESCE(M.Mozo, 1) AS Mozo, M.FactorID, M.Factor_Num
+  LOOP
+    -- one whose invoice is gone goes as the delete takes a refused record
+    PERFORM FUN_MOVADIAN_RemoveOrphan(vR.ID, vR.Mozo, vR.FactorID, 'FAILED');
+    Kind := 'overturned';
+    Line := FUN_MOVADIAN_OverturnedText(vR.Mozo, vR.Factor_Num);
+    RETURN NEXT;
+  END LOOP;
+END
+$$;
+
+-- The corrections and cancellations that may be sent naming a main of those
+-- given the authority does not hold (it refused every packet under it) are
+-- withdrawn: it can only refuse them. Rows of what was done.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WithdrawUnheld(sMains text[])
+RETURNS TABLE (Kind text, Line text)
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  vR record;
+BEGIN
+  FOR vR IN DELETE FROM tbl_Movadian AS M
+             USING FUN_MOVADIAN_HeldUnder(sMains) AS H
+             WHERE H.Mozo = 1 AND H.Held = 'F' AND M.Mozo IN (2, 3) AND FUN_MOVADIAN_Key(M.Marja_TAXID) = H.TaxID
+               AND FUN_MOVADIAN_Sendable(M.Status)
+            RETURNING M.Mozo, M.Factor_Num LOOP
+    Kind := 'withdrawn';
+    Line := format('صورت حساب %s فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی صورت حساب اصلی ای را که نام '
+                   'می برد نپذیرفته است', CASE vR.Mozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, vR.Factor_Num);
+    RETURN NEXT;
   END LOOP;
 END
 $$;
@@ -459,18 +564,21 @@ $$;
 
 -- Brings the authority back to the books for invoice iFactorID, which is in
 -- the books: after a packet of it was decided, before one of its records is
--- sent, when it is saved, and when one of its records is removed by hand.
--- In turn: the main packet the invoice keeps (FUN_MOVADIAN_KeptMain), taken
--- by its main record where it may; every other main packet accepted
--- cancelled; each of its follow-ups that may be sent takes its own packet
--- the authority accepted (FUN_MOVADIAN_TakeOwnPackets); then what the
--- authority holds for the kept packet against the books
--- (FUN_MOVADIAN_Differs; where the books know nothing of it and bSaved, the
--- save changed what the packet carries: sPrintBefore, the print before it):
--- holding the books, a correction that may be sent is withdrawn; differing,
--- a correction is written. Rows of what was done. The caller holds the
--- invoice and its records (FUN_MOVADIAN_LockConcerned), or the invoice for
--- update (its save).
+-- sent, when it is saved, and when one of its records is removed or set
+-- accepted by hand. In turn, reading what the authority holds
+-- (FUN_MOVADIAN_HeldUnder): a record set accepted by hand whose packets the
+-- authority refused is refused again (FUN_MOVADIAN_Overturn); the main
+-- packet the invoice keeps (FUN_MOVADIAN_KeptMain), taken by its main record
+-- where it may; every other main the authority holds cancelled; each of its
+-- follow-ups that may be sent takes its own packet the authority accepted
+-- (FUN_MOVADIAN_TakeOwnPackets); follow-ups naming a main the authority does
+-- not hold withdrawn; then what the authority holds for the kept main
+-- against the books (FUN_MOVADIAN_Differs; where that is not known and
+-- bSaved, the save changed what the packet carries: sPrintBefore, the print
+-- before it): holding the books, a correction that may be sent is withdrawn;
+-- differing, a correction is written. Rows of what was done. The caller holds
+-- the invoice and its records (FUN_MOVADIAN_LockConcerned), or the invoice
+-- for update (its save).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackInvoice(iFactorID bigint, iYearCode integer DEFAULT NULL,
                                                          bSaved boolean DEFAULT false, sPrintBefore text DEFAULT NULL)
@@ -488,11 +596,9 @@ BEGIN
     RETURN;
   END IF;
   PERFORM FUN_MOVADIAN_LockRecords(iFactorID, NULL);
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_Overturn(FUN_MOVADIAN_SaleMains(iFactorID));
   SELECT * INTO vKept FROM FUN_MOVADIAN_KeptMain(iFactorID);
-  IF NOT FOUND THEN
-    RETURN;
-  END IF;
-  IF vKept.TakeID IS NOT NULL THEN
+  IF vKept.TaxID IS NOT NULL AND vKept.TakeID IS NOT NULL THEN
     -- the packet is the record's from now on, its serial too
     UPDATE tbl_MovadianPacket AS P SET MovadianID = vKept.TakeID WHERE P.ID = vKept.PacketID;
     PERFORM FUN_MOVADIAN_TakePacket(vKept.TakeID, vKept.PacketID);
@@ -500,13 +606,19 @@ BEGIN
     Line := FUN_MOVADIAN_TakenText(1, vHead.Factor_Num);
     RETURN NEXT;
   END IF;
-  RETURN QUERY SELECT * FROM FUN_MOVADIAN_CancelOtherMains(iFactorID, vKept.TaxID,
-                                                           COALESCE(iYearCode, vHead.YearCode), vHead.Factor_Num);
+  IF vKept.TaxID IS NOT NULL THEN
+    RETURN QUERY SELECT * FROM FUN_MOVADIAN_CancelOtherMains(iFactorID, vKept.TaxID,
+                                                             COALESCE(iYearCode, vHead.YearCode), vHead.Factor_Num);
+  END IF;
   -- a follow-up of the invoice taking back its own packet the authority
   -- accepted changes what the authority is known to hold: that comes first,
   -- and the books are weighed against what it holds after it
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(SELECT M.ID FROM tbl_Movadian AS M
                                                                WHERE M.FactorID = iFactorID AND M.Mozo IN (2, 3)));
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_WithdrawUnheld(FUN_MOVADIAN_SaleMains(iFactorID));
+  IF vKept.TaxID IS NULL THEN
+    RETURN;
+  END IF;
   vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, iFactorID);
   IF vDiffers IS NULL THEN
     -- what the authority holds is not known: only a save that changed what
@@ -526,11 +638,14 @@ $$;
 
 -- Brings the authority back to the books for the packets with the tax ids
 -- given (those of a packet just decided, or of a record sent or removed, and
--- those they correct or cancel): a correction or cancellation record that
--- may be sent takes its own packet the authority accepted
--- (FUN_MOVADIAN_TakeOwnPackets); and a main packet the authority accepted
--- whose invoice is gone gets its cancellation. Rows of
--- what was done. The caller holds what FUN_MOVADIAN_LockConcerned takes.
+-- those they correct or cancel), reading what the authority holds under
+-- their mains (FUN_MOVADIAN_HeldUnder): a record set accepted by hand whose
+-- packets the authority refused is refused again; a correction or
+-- cancellation record that may be sent takes its own packet the authority
+-- accepted (FUN_MOVADIAN_TakeOwnPackets); follow-ups naming a main the
+-- authority does not hold are withdrawn; and a main the authority holds by
+-- its answer whose invoice is gone gets its cancellation. Rows of what was
+-- done. The caller holds what FUN_MOVADIAN_LockConcerned takes.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBackPackets(sTaxIDs text[], iYearCode integer DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
 LANGUAGE plpgsql AS
@@ -538,33 +653,40 @@ $$
 DECLARE
   vKeys text[] := ARRAY(SELECT DISTINCT FUN_MOVADIAN_IdKey(T) FROM unnest(sTaxIDs) AS T
                          WHERE FUN_MOVADIAN_IdKey(T) IS NOT NULL);
+  vMains text[];
   vR record;
 BEGIN
   IF cardinality(vKeys) = 0 THEN
     RETURN;
   END IF;
+  vMains := ARRAY(SELECT K FROM unnest(vKeys) AS K
+                  UNION SELECT P.Marja_TAXID FROM tbl_MovadianPacket AS P
+                         WHERE P.TAXID = ANY (vKeys) AND P.Mozo IN (2, 3) AND P.Marja_TAXID IS NOT NULL);
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_Overturn(vMains);
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_TakeOwnPackets(ARRAY(
     SELECT M.ID FROM tbl_Movadian AS M
      WHERE M.Mozo IN (2, 3)
        AND (FUN_MOVADIAN_IdKey(M.Marja_TAXID) = ANY (vKeys) OR FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
             OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.MovadianID = M.ID AND O.TAXID = ANY (vKeys)))));
-  -- a main packet accepted whose invoice is gone, named by its record's
-  -- invoice id while that record is kept (it names the deleted invoice so),
-  -- else by its number only: the id is free for another
-  FOR vR IN SELECT O.TAXID, O.YearCode, O.Factor_Date, O.Factor_Num, O.KindSorat, O.Olgo,
-                   (SELECT M.FactorID FROM tbl_Movadian AS M WHERE M.ID = O.MovadianID) AS RecordFactor
-              FROM tbl_MovadianPacket AS O
-             WHERE O.Mozo = 1 AND O.Decision = 'S' AND O.TAXID = ANY (vKeys)
-               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = O.FactorID)
-            UNION ALL
-            -- accepted before its packets were kept
-            SELECT FUN_MOVADIAN_Key(M.TAXID), M.YearCode, M.Factor_Date, M.Factor_Num, M.KindSorat, M.Olgo, NULL
-              FROM tbl_Movadian AS M
-             WHERE M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status) AND FUN_MOVADIAN_IdKey(M.TAXID) = ANY (vKeys)
-               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = M.FactorID)
-               AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O WHERE O.TAXID = FUN_MOVADIAN_IdKey(M.TAXID))
+  RETURN QUERY SELECT * FROM FUN_MOVADIAN_WithdrawUnheld(vMains);
+  -- a main held whose invoice is gone, named by its record's invoice id
+  -- while that record is kept (it names the deleted invoice so), else by its
+  -- number only: the id is free for another
+  FOR vR IN SELECT H.TaxID, COALESCE(O.YearCode, M.YearCode) AS YearCode,
+                   COALESCE(O.Factor_Date, M.Factor_Date) AS Factor_Date,
+                   COALESCE(O.Factor_Num, M.Factor_Num) AS Factor_Num, COALESCE(O.KindSorat, M.KindSorat) AS KindSorat,
+                   COALESCE(O.Olgo, M.Olgo) AS Olgo,
+                   (SELECT R.FactorID FROM tbl_Movadian AS R WHERE R.ID = O.MovadianID) AS RecordFactor
+              FROM FUN_MOVADIAN_HeldUnder(vMains) AS H
+              LEFT JOIN tbl_MovadianPacket AS O ON O.ID = H.PacketID
+              LEFT JOIN LATERAL (SELECT R.* FROM tbl_Movadian AS R
+                                  WHERE O.ID IS NULL AND COALESCE(R.Mozo, 1) = 1 AND FUN_MOVADIAN_Accepted(R.Status)
+                                    AND FUN_MOVADIAN_Key(R.TAXID) = H.TaxID
+                                  ORDER BY R.ID LIMIT 1) AS M ON true
+             WHERE H.Mozo = 1 AND H.Held = 'S' AND H.Known AND (O.ID IS NOT NULL OR M.ID IS NOT NULL)
+               AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS F WHERE F.FactorID = COALESCE(O.FactorID, M.FactorID))
              ORDER BY 1 LOOP
-    Line := FUN_MOVADIAN_CancelDeleted(vR.TAXID, COALESCE(vR.YearCode, iYearCode), vR.RecordFactor, vR.Factor_Date,
+    Line := FUN_MOVADIAN_CancelDeleted(vR.TaxID, COALESCE(vR.YearCode, iYearCode), vR.RecordFactor, vR.Factor_Date,
                                        vR.Factor_Num, vR.KindSorat, vR.Olgo);
     IF Line IS NOT NULL THEN
       Kind := 'cancellation';

@@ -22,7 +22,8 @@ $$;
 -- Stores what the authority's answer sStatus, with its error list sError,
 -- decides of packet iPacketID (FUN_MOVADIAN_Decision): accepted or refused,
 -- once (refused as holding its tax id already, FUN_MOVADIAN_SaysTaxIdTaken,
--- it is marked so: its record goes again with a new serial); any other
+-- it is marked so: its record goes again with a new serial; its words are
+-- kept with a refusal); any other
 -- answer is kept as its last and decides nothing. Once it is accepted, every other
 -- packet undecided under its tax id (the same packet sent again) is refused
 -- by the authority's own rule, which takes a tax id once. Once decided, the
@@ -49,7 +50,8 @@ BEGIN
   END IF;
   UPDATE tbl_MovadianPacket AS P
      SET Decision = vDecision, DecidedSeq = nextval('seq_MovadianEvent'),
-         TaxIdTaken = CASE WHEN vDecision = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError) THEN 1 ELSE 0 END
+         TaxIdTaken = CASE WHEN vDecision = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError) THEN 1 ELSE 0 END,
+         Error = CASE WHEN vDecision = 'F' THEN NULLIF(btrim(sError), '') END
    WHERE P.ID = iPacketID;
   IF vDecision = 'S' AND vP.TAXID IS NOT NULL THEN
     UPDATE tbl_MovadianPacket AS P SET Decision = 'F', DecidedSeq = nextval('seq_MovadianEvent')

@@ -171,12 +171,14 @@ $$;
 -- record with neither a reference number nor a uid to be asked by, or on one
 -- whose packet the authority decided (asked again it answers the same, and
 -- meanwhile a second packet under that tax id would hold back the invoice's
--- next one), a main
--- record accepted without its tax id (its correction and cancellation name
--- it: the hand gives it, sTaxID, 22 characters), another tax id than a main
--- record's own but as it is set accepted, under one of its invoice's main
--- packets (what the site shows it accepted under), one of another
--- invoice's, a reference tax id too long, a date that is none.
+-- next one), a main record accepted without its tax id (its correction and
+-- cancellation name it: the hand gives it, sTaxID, 22 characters), another
+-- tax id than a main record's own but as it is set accepted, one no main
+-- packet of its invoice went under when the books know of any (what the
+-- site shows it accepted under is one of them, whatever the record holds),
+-- one of another invoice's, a tax id set accepted every packet under which
+-- the authority refused (the hand's word never stands against the
+-- authority's answer), a reference tax id too long, a date that is none.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
                                                       sTaxID text)
@@ -187,8 +189,10 @@ DECLARE
   vNew record;
   vChanged boolean := FUN_MOVADIAN_StateKey(sStatus) <> FUN_MOVADIAN_StateKey(vRec.Status);
   vDecided text;
+  vMozo integer := COALESCE(vRec.Mozo, 1);
   vOwn text := FUN_MOVADIAN_IdKey(vRec.TAXID);
   vTyped text := FUN_MOVADIAN_IdKey(sTaxID);
+  vTax text;
 BEGIN
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
@@ -208,7 +212,7 @@ BEGIN
         USING ERRCODE = 'check_violation';
     END IF;
   END IF;
-  IF COALESCE(vRec.Mozo, 1) = 1 THEN
+  IF vMozo = 1 THEN
     IF vOwn IS NULL AND vNew.Kind = 'S' AND vChanged AND vTyped IS NULL THEN
       RAISE EXCEPTION 'صورت حساب اصلی بدون شماره مالیاتی «%» نمی شود، چون صورت حساب اصلاحی و ابطالی آن شماره '
                       'مالیاتی آن را لازم دارند؛ شماره مالیاتی 22 کاراکتری آن را از کارپوشه خود در سایت سازمان امور '
@@ -225,10 +229,13 @@ BEGIN
                         'کارپوشه سایت سازمان امور مالیاتی برای آن نشان می دهد؛ بسته های آن با شماره خودشان '
                         'پرسیده می شوند و چیزی ثبت نشد' USING ERRCODE = 'check_violation';
       END IF;
-      -- and only one a main packet of its invoice went under: a slip of the
+      -- and, once the books know of a main packet of its invoice, only one a
+      -- main packet of it went under, whatever the record holds: a slip of the
       -- hand would have the sale's real main cancelled as a second one
-      IF vOwn IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-                                           WHERE P.TAXID = vTyped AND P.FactorID = vRec.FactorID AND P.Mozo = 1) THEN
+      IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                  WHERE P.FactorID = vRec.FactorID AND P.Mozo = 1 AND P.TAXID IS NOT NULL)
+         AND NOT EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
+                          WHERE P.TAXID = vTyped AND P.FactorID = vRec.FactorID AND P.Mozo = 1) THEN
         RAISE EXCEPTION 'هیچ بسته اصلی از این فاکتور با شماره مالیاتی % فرستاده نشده است و چیزی ثبت نشد؛ شماره ای را '
                         'وارد کنید که کارپوشه سایت سازمان امور مالیاتی این فاکتور را با آن نشان می دهد', vTyped
           USING ERRCODE = 'check_violation';
@@ -241,6 +248,16 @@ BEGIN
           USING ERRCODE = 'check_violation';
       END IF;
     END IF;
+  END IF;
+  vTax := CASE WHEN vMozo = 1 THEN COALESCE(vTyped, vOwn) ELSE vOwn END;
+  IF vNew.Kind = 'S' AND (vChanged OR vTax IS DISTINCT FROM vOwn)
+     AND EXISTS (SELECT 1 FROM FUN_MOVADIAN_HeldUnder(ARRAY[CASE WHEN vMozo = 1 THEN vTax
+                                                             ELSE COALESCE(FUN_MOVADIAN_IdKey(sMarja),
+                                                                           FUN_MOVADIAN_IdKey(vRec.Marja_TAXID)) END]) AS H
+                  WHERE H.Mozo = vMozo AND H.TaxID = vTax AND H.Said = 'F') THEN
+    RAISE EXCEPTION 'سازمان امور مالیاتی بسته های این صورت حساب با شماره مالیاتی % را نپذیرفته است؛ پاسخ سازمان بر '
+                    'گفته دست مقدم است، پس «ارسال موفق» نمی شود و چیزی ثبت نشد. آن را دوباره بفرستید', vTax
+      USING ERRCODE = 'check_violation';
   END IF;
   PERFORM FUN_CheckText(sMarja, 'شماره مالیاتی مرجع', 100);
   IF COALESCE(btrim(sDate), '') <> '' THEN
@@ -358,6 +375,15 @@ BEGIN
   -- the sale as the authority holds it
   IF COALESCE(vRec.Mozo, 1) = 1 AND vNew.Kind = 'S' THEN
     PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vRec.FactorID, vRec.TAXID, sTaxID);
+  END IF;
+  -- the hand now says the site shows it: its word before, that a packet
+  -- under that tax id never reached the authority, no longer counts (the
+  -- packet is asked again while its answer matters)
+  IF vNew.Kind = 'S' THEN
+    UPDATE tbl_MovadianPacket AS P SET NotReceived = 0
+      FROM tbl_Movadian AS M
+     WHERE M.ID = vRec.ID AND P.TAXID = FUN_MOVADIAN_IdKey(M.TAXID) AND P.Mozo = COALESCE(M.Mozo, 1)
+       AND P.NotReceived = 1 AND P.Decision IS NULL;
   END IF;
   IF FUN_MOVADIAN_StateKey(sStatus) = FUN_MOVADIAN_StateKey(vRec.Status) THEN
     RETURN;

@@ -36,74 +36,128 @@ SELECT iLetGo = 0
                        OR (sRefID IS NOT NULL AND FUN_MOVADIAN_Key(M.REFID) = sRefID)))
 $$;
 
--- Why retired packet iPacketID is still asked about by itself: what the books
--- would owe the authority should it hold the packet, which nothing else
--- would find. A main packet of a sale deleted since (its cancellation); of a
--- sale another main of which went under another tax id and may be held,
--- sent and undecided or accepted (a cancellation of one of the two); a main
--- or correction packet under the tax id of a record set accepted by hand,
--- while no packet under it is known accepted (what the authority holds of
--- the sale is learnt from its answer alone:
--- FUN_MOVADIAN_HandAcceptedUnanswered); a
--- cancellation while another cancellation of the same invoice is to go
--- under another tax id (the authority cancels an invoice once: held, it
--- leaves the other refused for ever, unless that takes it); a
--- correction whose record is gone (withdrawn once the books were back to
--- what the authority held, or removed by hand: held after all, it owes a
--- correction nothing else would write); a correction of a sale another
--- correction of which went under another tax id after it and may be held
--- (the authority keeps the one it took last). NULL: retiring it holds
--- (nothing else of the sale went under another tax id; sent again under its
--- own, a refusal as a duplicate asks it).
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StillNeeded(iPacketID bigint)
-RETURNS text
+-- The main tax ids what packet iPacketID is weighed over: its sale's (every
+-- main of it, FUN_MOVADIAN_SaleMains), and the main it went under or refers to.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MainsOf(iPacketID bigint)
+RETURNS text[]
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT CASE
-         WHEN P.Decision IS NOT NULL THEN NULL
-         WHEN P.Mozo = 1 AND P.FactorID IS NULL
-         THEN 'فاکتور این بسته حذف شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب ابطالی آن لازم '
-              'است، پس تا پاسخ آن معلوم نشود پرسیده می شود'
-         WHEN P.Mozo = 1
-              AND (EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
-                            WHERE O.FactorID = P.FactorID AND O.Mozo = 1 AND O.ID <> P.ID
-                              AND O.TAXID IS DISTINCT FROM P.TAXID AND O.Decision IS DISTINCT FROM 'F')
-                   OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                               WHERE M.FactorID = P.FactorID AND M.Mozo = 1 AND FUN_MOVADIAN_Accepted(M.Status)
-                                 AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID))
-         THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
-              'بپذیرد صورت حساب ابطالی یکی از آنها لازم است، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
-         WHEN P.Mozo IN (1, 2) AND FUN_MOVADIAN_HandAcceptedUnanswered(P.TAXID, P.FactorID)
-         THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '
-              'فقط از پاسخ این بسته معلوم می شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
-         WHEN P.Mozo = 3
-              AND EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                           WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = P.Marja_TAXID
-                             AND NOT FUN_MOVADIAN_Accepted(M.Status)
-                             AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID)
-         THEN 'صورت حساب ابطالی دیگری از همان صورت حساب با شماره مالیاتی دیگری فرستاده می شود؛ سازمان امور مالیاتی '
-              'هر صورت حساب را یک بار ابطال می کند و اگر این بسته را پذیرفته باشد آن یکی همیشه رد می شود، پس تا پاسخ '
-              'این بسته معلوم نشود پرسیده می شود'
-         WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL AND P.MovadianID IS NULL
-         THEN 'صورت حساب اصلاحی این بسته برداشته شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب '
-              'اصلاحی دیگری لازم است تا آنچه نگه می دارد با دفاتر یکی شود، پس تا پاسخ آن معلوم نشود پرسیده می شود'
-         WHEN P.Mozo = 2 AND P.FactorID IS NOT NULL
-              AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS O
-                           WHERE O.FactorID = P.FactorID AND O.Mozo = 2 AND O.ID <> P.ID
-                             AND O.TAXID IS DISTINCT FROM P.TAXID AND O.Decision IS DISTINCT FROM 'F'
-                             AND O.SentSeq > P.SentSeq)
-         THEN 'صورت حساب اصلاحی دیگری از همین فاکتور پس از این بسته فرستاده شده است؛ سازمان امور مالیاتی آخرین '
-              'اصلاحی را که بپذیرد نگه می دارد، پس تا پاسخ این بسته معلوم نشود پرسیده می شود'
-       END
+SELECT ARRAY(SELECT DISTINCT X FROM unnest(CASE WHEN P.FactorID IS NOT NULL THEN FUN_MOVADIAN_SaleMains(P.FactorID) END
+                                           || ARRAY[(CASE WHEN P.Mozo = 1 THEN P.TAXID ELSE P.Marja_TAXID END)::text]) AS X
+              WHERE X IS NOT NULL)
   FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
 $$;
 
--- Whether packet iPacketID, undecided, is asked about by itself: not retired,
--- or retired but still needed (FUN_MOVADIAN_StillNeeded).
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedByItself(iPacketID bigint, iRetired smallint)
+-- Whether the answer about packet iPacketID, undecided, can change what the
+-- authority holds (FUN_MOVADIAN_HeldUnder): what is held were it accepted
+-- differs from what is held were it refused. Under a tax id the authority
+-- holds by another packet it can only be refused: its answer changes nothing.
+-- One without a tax id (an older version sent it, and the books know it by
+-- its uid alone) has no place there: its answer is taken to matter.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Matters(iPacketID bigint)
+RETURNS boolean
+LANGUAGE sql STABLE AS
+$$
+SELECT P.TAXID IS NULL
+       OR (SELECT jsonb_agg(jsonb_build_array(H.TaxID, H.Held, H.Prints) ORDER BY H.TaxID)
+             FROM FUN_MOVADIAN_HeldUnder(A.Mains, iPacketID, 'S') AS H WHERE H.Mozo = 1)
+          IS DISTINCT FROM
+          (SELECT jsonb_agg(jsonb_build_array(H.TaxID, H.Held, H.Prints) ORDER BY H.TaxID)
+             FROM FUN_MOVADIAN_HeldUnder(A.Mains, iPacketID, 'F') AS H WHERE H.Mozo = 1)
+  FROM tbl_MovadianPacket AS P
+ CROSS JOIN (SELECT FUN_MOVADIAN_MainsOf(iPacketID) AS Mains) AS A
+ WHERE P.ID = iPacketID AND P.Decision IS NULL
+$$;
+
+-- Whether packet iPacketID is asked before anything that hangs on its answer
+-- is done: a record that may be sent asks it before it goes
+-- (FUN_MOVADIAN_RetiredOfRecord: its own record, or a record of its sale of
+-- the same subject, a main or a correction), and a main packet of a sale in
+-- the books with no main record is asked before the one collected for it goes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBeforeSend(iPacketID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
-$$ SELECT iRetired = 0 OR FUN_MOVADIAN_StillNeeded(iPacketID) IS NOT NULL $$;
+$$
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS R
+                WHERE FUN_MOVADIAN_Sendable(R.Status)
+                  AND (R.ID = P.MovadianID
+                       OR (P.Mozo IN (1, 2) AND R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = P.Mozo)))
+    OR (P.Mozo = 1 AND P.FactorID IS NOT NULL
+        AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS R WHERE R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = 1))
+  FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
+$$;
+
+-- Why packet iPacketID, undecided, is still needed: its answer can change
+-- what the authority holds (FUN_MOVADIAN_Matters), and the books go on
+-- without it: a hand's claim that its tax id is held rests on it, or nothing
+-- asks it before what hangs on it is done (FUN_MOVADIAN_AskedBeforeSend). A
+-- short label for the list and the sentence the user reads; no row when it
+-- is not needed.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Need(iPacketID bigint)
+RETURNS TABLE (Label text, Why text)
+LANGUAGE sql STABLE AS
+$$
+SELECT X.Label, X.Why || '، پس تا پاسخ آن معلوم نشود پرسیده می شود'
+  FROM tbl_MovadianPacket AS P
+  CROSS JOIN LATERAL (
+    SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_HeldUnder(ARRAY[(CASE WHEN P.Mozo = 1 THEN P.TAXID
+                                                                   ELSE P.Marja_TAXID END)::text]) AS H
+                    WHERE H.Mozo = P.Mozo AND H.TaxID = P.TAXID AND H.Said IS NULL AND H.Holds = 'S') AS Claimed) AS C
+  CROSS JOIN LATERAL (
+    SELECT CASE
+             WHEN P.Mozo IN (1, 2) AND P.FactorID IS NULL THEN 'فاکتور حذف شده'
+             WHEN C.Claimed THEN 'ارسال موفق به دست'
+             WHEN P.Mozo = 1 THEN 'بسته اصلی دیگر'
+             WHEN P.Mozo = 2 AND P.MovadianID IS NULL THEN 'اصلاحی برداشته شده'
+             WHEN P.Mozo = 2 THEN 'اصلاحی'
+             WHEN EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                           WHERE M.Mozo = 3 AND FUN_MOVADIAN_Key(M.Marja_TAXID) = P.Marja_TAXID
+                             AND NOT FUN_MOVADIAN_Accepted(M.Status) AND FUN_MOVADIAN_IdKey(M.TAXID) IS DISTINCT FROM P.TAXID)
+             THEN 'ابطالی دیگر'
+             ELSE 'ابطالی' END AS Label) AS L
+  CROSS JOIN LATERAL (
+    SELECT 'پاسخ این بسته لازم است: ' || L.Label AS Label,
+           CASE L.Label
+             WHEN 'فاکتور حذف شده'
+             THEN 'فاکتور این بسته حذف شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب ابطالی آن لازم است'
+             WHEN 'ارسال موفق به دست'
+             THEN 'صورت حساب این بسته به دست «ارسال موفق» شده است؛ آنچه سازمان امور مالیاتی از این فاکتور نگه می دارد '
+                  'از پاسخ این بسته معلوم می شود و اگر آن را نپذیرفته باشد صورت حساب باید دوباره فرستاده شود'
+             WHEN 'بسته اصلی دیگر'
+             THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
+                  'بپذیرد صورت حساب ابطالی یکی از آنها لازم است'
+             WHEN 'اصلاحی برداشته شده'
+             THEN 'صورت حساب اصلاحی این بسته برداشته شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب '
+                  'اصلاحی دیگری لازم است تا آنچه نگه می دارد با دفاتر یکی شود'
+             WHEN 'اصلاحی'
+             THEN 'اگر سازمان امور مالیاتی این صورت حساب اصلاحی را پذیرفته باشد آنچه از این فاکتور نگه می دارد همان است '
+                  'که این بسته برد، و دفاتر باید با آن سنجیده شوند'
+             WHEN 'ابطالی دیگر'
+             THEN 'صورت حساب ابطالی دیگری از همان صورت حساب با شماره مالیاتی دیگری فرستاده می شود؛ سازمان امور مالیاتی '
+                  'هر صورت حساب را یک بار ابطال می کند و اگر این بسته را پذیرفته باشد آن یکی همیشه رد می شود'
+             ELSE 'اگر سازمان امور مالیاتی این صورت حساب ابطالی را پذیرفته باشد فاکتور آن نزد سازمان باطل شده است'
+           END AS Why) AS X
+ WHERE P.ID = iPacketID AND P.Decision IS NULL AND FUN_MOVADIAN_Matters(iPacketID)
+   AND (C.Claimed OR NOT FUN_MOVADIAN_AskedBeforeSend(iPacketID))
+$$;
+
+-- Why packet iPacketID is still needed (FUN_MOVADIAN_Need); NULL when it is not.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_StillNeeded(iPacketID bigint)
+RETURNS text
+LANGUAGE sql STABLE AS
+$$ SELECT N.Why FROM FUN_MOVADIAN_Need(iPacketID) AS N $$;
+
+-- Whether packet P, undecided, is asked about by itself: its answer can
+-- change what the authority holds, the user did not retire it as never
+-- received, and, retired aside, it is still needed (nothing else asks it).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_AskedByItself(bigint, smallint);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedByItself(P tbl_MovadianPacket)
+RETURNS boolean
+LANGUAGE sql STABLE AS
+$$
+SELECT P.NotReceived = 0
+   AND CASE WHEN P.Retired = 0 THEN FUN_MOVADIAN_Matters(P.ID) ELSE FUN_MOVADIAN_StillNeeded(P.ID) IS NOT NULL END
+$$;
 
 -- Whether packet P is undecided, can be asked about and no record waits on
 -- it as its own: the packets the books ask about apart from their records.
@@ -116,24 +170,24 @@ SELECT P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
 $$;
 
 -- Whether loose packet P is one a round asks about by itself now: due, and
--- not retired unless still needed.
+-- asked about by itself (FUN_MOVADIAN_AskedByItself).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RoundAsks(P tbl_MovadianPacket)
 RETURNS boolean
-LANGUAGE sql STABLE PARALLEL SAFE AS
+LANGUAGE sql STABLE AS
 $$
-SELECT FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
-   AND FUN_MOVADIAN_AskedByItself(P.ID, P.Retired)
+SELECT FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer) AND FUN_MOVADIAN_AskedByItself(P)
 $$;
 
 -- The packets still undecided that no record waits on as its own (let go by
--- hand, of records removed, of invoices deleted), not retired or retired but
--- still needed (FUN_MOVADIAN_AskedByItself), that are due to be asked about
--- now (FUN_MOVADIAN_AskDue), with the fiscal id each went under. Asked about at a send or group inquiry (FUN_MOVADIAN_PacketAnswer);
--- a record that waits is asked about itself (FUN_MOVADIAN_AwaitingRecords).
+-- hand, of records removed, of invoices deleted), asked about by themselves
+-- (FUN_MOVADIAN_AskedByItself), that are due to be asked about now
+-- (FUN_MOVADIAN_AskDue), with the fiscal id each went under. Asked about at
+-- a send or group inquiry (FUN_MOVADIAN_PacketAnswer); a record that waits is
+-- asked about itself (FUN_MOVADIAN_AwaitingRecords).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets(timestamp);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets()
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
+LANGUAGE sql STABLE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  WHERE FUN_MOVADIAN_RoundAsks(P)
@@ -250,68 +304,107 @@ $$ SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_AwaitingRecords() AS A WHERE A.ID =
 
 -- ---------------------------------------------------------------- packets nobody waits on
 
--- The packets the authority has not decided, for the user to see: every one
--- no record waits on as its own (let go by hand, of records removed, of
--- invoices deleted), retired ones too, and every one a record still waits on
--- that the authority has not found (it never answered about it, or said it
--- does not know it), with that record (WaitedBy, its serial and status):
--- what each went as, when it went and was last asked about, the authority's
--- last answer, whether it is retired, and why it is still asked about by
--- itself (FUN_MOVADIAN_StillNeeded).
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_UnansweredPackets();
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
-RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
-               UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
-               Answer text, Retired boolean, RetiredAt timestamp, InvoiceGone boolean, Needed text,
-               WaitedBy bigint, WaitedBySerial bigint, WaitedByStatus text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
+-- Why packet iPacketID cannot be retired now, in the user's words; NULL when
+-- it can: one decided, one retired already (aside while nothing needs it, or
+-- as never received), one a record waits on (its way out is that record's
+-- advanced edit), one under a tax id a record was set accepted by hand (the
+-- hand said the site shows it: the record is let go first), and one still
+-- needed (FUN_MOVADIAN_Need) before the authority has not found it a day
+-- after it went (it may yet be in the authority's queue).
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RetireRefusal(iPacketID bigint)
+RETURNS text
+LANGUAGE sql STABLE AS
 $$
-SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
-       P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt,
-       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID),
-       FUN_MOVADIAN_StillNeeded(P.ID), W.ID, W.Serial, W.Status
-  FROM tbl_MovadianPacket AS P
-  LEFT JOIN tbl_Movadian AS W
-    ON W.ID = P.MovadianID AND FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
- WHERE P.Decision IS NULL
-   AND (W.ID IS NULL OR NOT COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(P.Answer) AS S), false))
- ORDER BY P.ID
+SELECT CASE
+         WHEN P.ID IS NULL OR P.Decision IS NOT NULL
+         THEN 'سازمان امور مالیاتی درباره این بسته تصمیم گرفته است و کنار گذاشتن آن لازم نیست'
+         WHEN FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+         THEN 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
+         WHEN P.NotReceived = 1 OR (P.Retired = 1 AND N.Why IS NULL)
+         THEN 'این بسته پیش تر کنار گذاشته شده است'
+         WHEN N.Label LIKE '%ارسال موفق به دست'
+         THEN 'این بسته کنار گذاشته نشد: ' || N.Why || '. اگر آن را در کارپوشه خود در سایت سازمان امور مالیاتی '
+              'نمی بینید، وضعیت آن صورت حساب را در «ویرایش پیشرفته صورت حساب» (F10) FAILED کنید'
+         WHEN N.Why IS NOT NULL
+              AND NOT (COALESCE(P.SentAt, '-infinity') <= FUN_MOVADIAN_Now() - interval '1 day'
+                       AND NOT COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(P.Answer) AS S), true))
+         THEN 'این بسته کنار گذاشته نشد: ' || N.Why || '. اگر یک روز پس از ارسال هم سازمان آن را پیدا نکند، می توانید '
+              'آن را به عنوان بسته ای که به سازمان نرسیده است کنار بگذارید'
+       END
+  FROM (SELECT iPacketID AS ID) AS K
+  LEFT JOIN tbl_MovadianPacket AS P ON P.ID = K.ID
+  LEFT JOIN LATERAL (SELECT * FROM FUN_MOVADIAN_Need(P.ID)) AS N ON true
 $$;
 
--- Retires packet iPacketID now (FUN_MOVADIAN_Now), as the user asked: one
--- undecided that no record waits on is no longer asked about by itself at a
--- send or group inquiry and holds nothing back; it stays recorded and every
--- answer about it still decides it: one asked by hand, one asked before its
--- sale is sent again (FUN_MOVADIAN_RetiredOfRecord), one asked when a packet
--- under its tax id is refused (FUN_MOVADIAN_PacketsUnder); and it is asked
--- by itself again once its acceptance would matter
--- (FUN_MOVADIAN_StillNeeded). Refused, saying why, for one decided, one a
--- record waits on, one retired already, or one still needed.
+-- Retires packet iPacketID now (FUN_MOVADIAN_Now), as the user asked, unless
+-- refused (FUN_MOVADIAN_RetireRefusal, said in the refusal). One nothing
+-- needs yet is set aside: no longer asked about by itself at a send or group
+-- inquiry, nor holding anything back, and asked by itself again once its
+-- answer is needed (FUN_MOVADIAN_Need). One still needed is retired as never
+-- received, on the user's word that the authority's site does not show it:
+-- counted as refused until an answer about it comes, and no longer asked
+-- about by itself. Either stays recorded and every answer about it decides
+-- it: one asked by hand, one asked before its sale is sent again
+-- (FUN_MOVADIAN_RetiredOfRecord), one asked when a packet under its tax id is
+-- refused (FUN_MOVADIAN_PacketsUnder). bNotReceived: how the user was asked
+-- (as never received, or aside; NULL: either); retired otherwise meanwhile
+-- it is refused, nothing changed.
 DROP FUNCTION IF EXISTS SP_MOVADIAN_RetirePacket(bigint, timestamp);
-CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint)
+DROP FUNCTION IF EXISTS SP_MOVADIAN_RetirePacket(bigint);
+CREATE OR REPLACE FUNCTION SP_MOVADIAN_RetirePacket(iPacketID bigint, bNotReceived boolean DEFAULT NULL)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vP tbl_MovadianPacket%ROWTYPE;
+  vRefusal text;
+  vNotReceived boolean;
 BEGIN
   PERFORM FUN_MOVADIAN_LockConcerned(NULL, ARRAY[iPacketID]);
-  SELECT * INTO vP FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
-  IF NOT FOUND OR vP.Decision IS NOT NULL THEN
-    RAISE EXCEPTION 'سازمان امور مالیاتی درباره این بسته تصمیم گرفته است و کنار گذاشتن آن لازم نیست'
+  PERFORM 1 FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID FOR UPDATE;
+  vRefusal := FUN_MOVADIAN_RetireRefusal(iPacketID);
+  IF vRefusal IS NOT NULL THEN
+    RAISE EXCEPTION '%', vRefusal USING ERRCODE = 'object_not_in_prerequisite_state';
+  END IF;
+  vNotReceived := FUN_MOVADIAN_StillNeeded(iPacketID) IS NOT NULL;
+  IF bNotReceived IS DISTINCT FROM vNotReceived AND bNotReceived IS NOT NULL THEN
+    RAISE EXCEPTION 'آنچه پاسخ این بسته در آن اثر دارد در این فاصله عوض شده است و چیزی ثبت نشد؛ آن را دوباره ببینید'
       USING ERRCODE = 'object_not_in_prerequisite_state';
   END IF;
-  IF vP.Retired = 1 THEN
-    RAISE EXCEPTION 'این بسته پیش تر کنار گذاشته شده است' USING ERRCODE = 'object_not_in_prerequisite_state';
-  END IF;
-  IF FUN_MOVADIAN_RecordAwaits(vP.MovadianID, vP.LetGo, vP.UID, vP.REFID) THEN
-    RAISE EXCEPTION 'صورت حسابی منتظر پاسخ این بسته است؛ برای آن «ویرایش پیشرفته صورت حساب» (F10) را به کار ببرید'
-      USING ERRCODE = 'object_not_in_prerequisite_state';
-  END IF;
-  IF FUN_MOVADIAN_StillNeeded(iPacketID) IS NOT NULL THEN
-    RAISE EXCEPTION 'این بسته کنار گذاشته نشد: %', FUN_MOVADIAN_StillNeeded(iPacketID)
-      USING ERRCODE = 'object_not_in_prerequisite_state';
-  END IF;
-  UPDATE tbl_MovadianPacket AS P SET Retired = 1, RetiredAt = FUN_MOVADIAN_Now(), LetGo = 1 WHERE P.ID = iPacketID;
+  UPDATE tbl_MovadianPacket AS P
+     SET Retired = 1, RetiredAt = FUN_MOVADIAN_Now(), LetGo = 1, NotReceived = CASE WHEN vNotReceived THEN 1 ELSE 0 END
+   WHERE P.ID = iPacketID;
 END
+$$;
+
+-- The packets the authority has not decided, for the user to see: every one
+-- no record waits on as its own (let go by hand, of records removed, of
+-- invoices deleted) whose answer can still change what the authority holds
+-- (FUN_MOVADIAN_Matters), retired ones too, and every one a record still
+-- waits on that the authority has not found (it never answered about it, or
+-- said it does not know it), with that record (WaitedBy, its serial and
+-- status): what each went as, when it went and was last asked about, the
+-- authority's last answer, whether it is retired (aside, or as never
+-- received), why it is still needed (FUN_MOVADIAN_Need: its label and
+-- sentence), and why it cannot be retired now (FUN_MOVADIAN_RetireRefusal).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_UnansweredPackets();
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
+RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
+               UID text, REFID text, Ersal_Date char(10), Ersal_Time text, SentAt timestamp, AskedAt timestamp,
+               Answer text, Retired boolean, RetiredAt timestamp, NotReceived boolean, InvoiceGone boolean,
+               NeededLabel text, Needed text, RetireRefusal text, WaitedBy bigint, WaitedBySerial bigint,
+               WaitedByStatus text)
+LANGUAGE sql STABLE AS
+$$
+SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
+       P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt, P.NotReceived = 1,
+       P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID),
+       N.Label, N.Why, FUN_MOVADIAN_RetireRefusal(P.ID), W.ID, W.Serial, W.Status
+  FROM tbl_MovadianPacket AS P
+  LEFT JOIN tbl_Movadian AS W
+    ON W.ID = P.MovadianID AND FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
+  LEFT JOIN LATERAL (SELECT * FROM FUN_MOVADIAN_Need(P.ID)) AS N ON true
+ WHERE P.Decision IS NULL
+   AND CASE WHEN W.ID IS NULL THEN FUN_MOVADIAN_Matters(P.ID)
+            ELSE NOT COALESCE((SELECT S.Found FROM FUN_MOVADIAN_StateOf(P.Answer) AS S), false) END
+ ORDER BY P.ID
 $$;

@@ -1,0 +1,388 @@
+// What the authority holds of a sale is derived from its packets' answers; a
+// hand's «ارسال موفق» is a claim about one tax id that the authority's answer
+// overturns; a tax id typed by hand is one a main packet of the sale went
+// under; and a packet is asked about by itself exactly while its answer can
+// change what the authority holds, never for ever: one whose answer changes
+// nothing leaves «بسته های بی پاسخ», and one still needed that the authority
+// has not found for a day ends by the bookkeeper's word.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "PacketsFixture.h"
+#include "ServerClock.h"
+#include "TfrmMovadian_AdvancEdit.h"
+#include "WidgetDriver.h"
+#include "db/ServerCall.h"
+
+namespace {
+
+using namespace taxsubmittest;
+using taxtest::ordered_json;
+using testsupport::WidgetDriver;
+
+class WhatIsHeldTest : public PacketsTest {
+ protected:
+  void moveServerClock(qint64 hours) { clock.Move(hours * 3600, {&dm->MainADOConnection, fixture.get()}); }
+  // What a call refused with, "" when it went through.
+  static QString refusal(const std::function<void()>& work) {
+    try {
+      work();
+    } catch (const EDatabaseError& e) {
+      return e.sqlState() + QLatin1Char(' ') + e.message();
+    }
+    return QString();
+  }
+  // The advanced edit of record id on the server: seen as `seen`, set to
+  // status with the tax id typed in its box (null: the box left empty).
+  void advanced(const QString& id, const QString& seen, const QString& status, const QVariant& taxid) {
+    TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+    call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", seen, "text").Arg("bRemove", false, "boolean")
+        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", field(id, "Marja_TAXID"), "text")
+        .Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
+    call.Exec();
+  }
+  // The same in the advanced edit window, the question before «ارسال موفق»
+  // answered `yes`; refused, the dialog comes back with what was typed and is
+  // closed. What the window said.
+  QStringList advancedInWindow(TMovadian_ListFactors& c, const QString& id, const QString& status,
+                               const QString& taxid, bool refused, bool yes = true) {
+    answers.entries.clear();
+    answers.answers = {yes};
+    QString back;
+    WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* d) {
+      d->cmbStatus->setCurrentIndex(d->cmbStatus->findText(status));
+      if (!taxid.isNull()) d->edTAXID->setText(taxid);
+      if (refused)
+        WidgetDriver::whenShown<TfrmMovadian_AdvancEdit>([&](TfrmMovadian_AdvancEdit* again) {
+          back = again->edTAXID->text();
+          WidgetDriver::key(Qt::Key_Escape);
+        });
+      WidgetDriver::key(Qt::Key_F2);
+    });
+    c.Movadian_AdvanceEdit(id.toLongLong());
+    if (refused && !taxid.isNull()) {
+      EXPECT_EQ(back, taxid) << "what was typed is not in the dialog that came back";
+    }
+    return answers.texts();
+  }
+  // How many times the authority was asked about the packet with this uid since its log was cleared.
+  static int asksOf(const QString& uid) {
+    int n = 0;
+    for (const char* path : {taxtest::FakeTaxAuthority::kByUid, taxtest::FakeTaxAuthority::kByRef})
+      for (const taxtest::LoggedRequest& q : fake->Log(path))
+        if (q.body.find(uid.toStdString()) != std::string::npos) ++n;
+    return n;
+  }
+  // The packet's row in «بسته های بی پاسخ»; null ID when it is not listed.
+  TUnansweredPacket listed(TMovadian_ListFactors& c, qint64 packet) {
+    for (const TUnansweredPacket& p : c.UnansweredPackets())
+      if (p.ID == packet) return p;
+    return {};
+  }
+  static ordered_json mismatch() { return ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}); }
+  ServerClock clock;
+};
+
+// A main record without a tax id of its own (collected anew after the first
+// was removed by hand) or with one (let go), while the sale's first packet is
+// undecided: a tax id typed by hand that no main packet of the sale went under
+// is refused, in the window and on the server, and nothing changes; once the
+// first packet is learnt accepted the sale is held once, its main never
+// cancelled for a slip.
+TEST_F(WhatIsHeldTest, ATypedTaxIdIsOneAMainPacketOfTheSaleWentUnderWhateverTheRecordHolds) {
+  enum class Door { Window, Server };
+  struct Case {
+    const char* what;
+    Door door;
+    bool ownTaxId;  // the record keeps the tax id of its packet (let go), else it was removed and collected anew
+  };
+  const QList<Case> cases = {
+      {"a record collected anew, in the window", Door::Window, false},
+      {"a record collected anew, on the server", Door::Server, false},
+      {"a record let go, in the window", Door::Window, true},
+      {"a record let go, on the server", Door::Server, true},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale(QStringLiteral("1403/06/1%1").arg(day++));
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("PENDING");
+    const QString first = sendMain(c, s);
+    ASSERT_EQ(field(first, "Status"), "PENDING");
+    const QString sent = field(first, "TAXID");
+    QString main = first;
+    if (k.ownTaxId) {
+      letGo(c, first, false);
+    } else {
+      letGo(c, first, true);
+      collect(c);
+      main = record(s.f);
+      ASSERT_NE(main, first);
+      ASSERT_EQ(field(main, "COALESCE(TAXID, '-')"), "-");
+    }
+    const QString slip = sent.left(21) + (sent.endsWith('7') ? '8' : '7');
+    const QString seen = field(main, "COALESCE(Status, '')");
+    QString said;
+    if (k.door == Door::Server) said = refusal([&] { advanced(main, seen, "SUCCESS", slip); });
+    else said = advancedInWindow(c, main, "SUCCESS", slip, true).join('|');
+    EXPECT_TRUE(said.contains(QStringLiteral("هیچ بسته اصلی از این فاکتور با شماره مالیاتی"))) << said.toStdString();
+    EXPECT_EQ(field(main, "COALESCE(Status, '')"), seen);
+    EXPECT_EQ(field(main, "COALESCE(TAXID, '-')"), k.ownTaxId ? sent : QStringLiteral("-"));
+    // the authority took the first packet; the books learn it
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    c.AskPacket(packetUnder(sent));
+    EXPECT_EQ(cancellationsOf(sent), "0") << "the sale's real main cancelled for a slip";
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
+// A record set «ارسال موفق» by hand while its packet is undecided: the
+// authority then refuses that packet, and its answer overrules the hand's
+// word wherever it is learnt (a send's round, F3 on the packet in «بسته های
+// بی پاسخ», a group inquiry): the record is refused again, its errors (F1)
+// give the authority's words and why, the summary says so, and no correction
+// names the tax id the authority refused. A main or a correction alike.
+TEST_F(WhatIsHeldTest, ARefusalOverturnsTheHandsAcceptance) {
+  enum class Door { SendsRound, PacketAskedByHand, GroupInquiry };
+  struct Case {
+    const char* what;
+    int subject;  // 1 main, 2 correction
+    Door door;
+  };
+  const QList<Case> cases = {
+      {"a main, learnt by a send's round", 1, Door::SendsRound},
+      {"a main, its packet asked in «بسته های بی پاسخ»", 1, Door::PacketAskedByHand},
+      {"a main, learnt by a group inquiry", 1, Door::GroupInquiry},
+      {"a correction, its packet asked in «بسته های بی پاسخ»", 2, Door::PacketAskedByHand},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const QString date = QStringLiteral("1403/07/1%1").arg(day++);
+    const Sale s = sale(date);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    QString id;
+    if (k.subject == 1) {
+      fake->QueueInvoices("PENDING");
+      id = sendMain(c, s);
+    } else {
+      sentAndAccepted(c, s);
+      edit(s, "3", date);
+      id = record(s.f, 2);
+      ASSERT_FALSE(id.isEmpty());
+      fake->QueueInvoices("PENDING");
+      collect(c, 1);
+      c.TIK_Factor(id.toLongLong(), true);
+      c.SEND_SORATHESAB();
+    }
+    ASSERT_EQ(field(id, "Status"), "PENDING");
+    const QString taxid = field(id, "TAXID");
+    const qint64 packet = packetOf(id);
+    // the hand says the authority accepted it; the authority refuses it
+    advanced(id, "PENDING", "SUCCESS", QVariant());
+    ASSERT_EQ(field(id, "Status"), "SUCCESS");
+    fake->DecideAll("FAILED", mismatch());
+    fake->DecideAtOnce();
+    QString summary;
+    switch (k.door) {
+      case Door::SendsRound:
+        collect(c);
+        summary = TMovadian_ListFactors::SendSummary(c.SEND_SORATHESAB());
+        break;
+      case Door::PacketAskedByHand:
+        summary = TMovadian_ListFactors::PacketAnswerText(c.AskPacket(packet));
+        break;
+      case Door::GroupInquiry:
+        summary = TMovadian_ListFactors::InquirySummary(c.ESTELAM_List());
+        break;
+    }
+    EXPECT_EQ(field(id, "Status"), "FAILED");
+    EXPECT_EQ(field(id, "IsServerError"), "1");
+    const QStringList errors = TMovadian_ListFactors::SplitCommaText(field(id, "Error"));
+    EXPECT_TRUE(errors.join('|').contains(QStringLiteral("E31:mismatch"))) << errors.join('|').toStdString();
+    EXPECT_TRUE(errors.join('|').contains(QStringLiteral("به دست «ارسال موفق» شده بود، اما سازمان امور مالیاتی بسته آن "
+                                                         "را نپذیرفت")))
+        << errors.join('|').toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("به دست «ارسال موفق» شده بود، اما سازمان امور مالیاتی بسته آن را "
+                                                "نپذیرفت")))
+        << summary.toStdString();
+    // a later save names no tax id the authority refused
+    edit(s, "5", date);
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 2 AND Marja_TAXID = :t", {{"t", taxid}}), "0");
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
+}
+
+// The hand's «ارسال موفق» never stands against an answer already learnt: a
+// record whose only packet the authority refused is not set accepted, in the
+// window or on the server; and the window asks first, saying the
+// authority's answer overrules the hand, "no" writing nothing.
+TEST_F(WhatIsHeldTest, TheHandsAcceptanceIsAskedFirstAndNeverStandsAgainstARefusal) {
+  enum class Door { Window, Server };
+  struct Case {
+    const char* what;
+    Door door;
+    bool refused;  // its packet was refused (else it waits)
+    bool yes;      // the window's question answered
+    bool taken;
+  };
+  const QList<Case> cases = {
+      {"refused, on the server", Door::Server, true, true, false},
+      {"refused, in the window", Door::Window, true, true, false},
+      {"waiting, in the window, answered no", Door::Window, false, false, false},
+      {"waiting, in the window, answered yes", Door::Window, false, true, true},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale(QStringLiteral("1403/08/1%1").arg(day++));
+    TMovadian_ListFactors c(nullptr, dm.get());
+    if (k.refused) fake->SetInquiryAnswer("FAILED", mismatch());
+    else fake->QueueInvoices("PENDING");
+    const QString id = sendMain(c, s);
+    fake->SetInquiryAnswer("SUCCESS", ordered_json::array());
+    const QString was = TMovadianStates::Key(field(id, "Status"));
+    ASSERT_EQ(was, k.refused ? "FAILED" : "PENDING");
+    QString said;
+    if (k.door == Door::Server) {
+      said = refusal([&] { advanced(id, was, "SUCCESS", QVariant()); });
+    } else {
+      const QStringList texts = advancedInWindow(c, id, "SUCCESS", QString(), k.refused, k.yes);
+      said = texts.join('|');
+      ASSERT_FALSE(texts.isEmpty());
+      // the question first, saying what overrules the hand
+      EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+      EXPECT_TRUE(texts[0].contains(QStringLiteral("پاسخ خود سازمان درباره بسته آن بر این گفته مقدم است")))
+          << texts[0].toStdString();
+      EXPECT_TRUE(texts[0].contains(QStringLiteral("دوباره «خطا در ارسال» می شود"))) << texts[0].toStdString();
+    }
+    EXPECT_EQ(TMovadianStates::Key(field(id, "Status")), k.taken ? QStringLiteral("SUCCESS") : was);
+    if (k.refused) {
+      EXPECT_TRUE(said.contains(QStringLiteral("پاسخ سازمان بر گفته دست مقدم است"))) << said.toStdString();
+    }
+    fake->DecideAtOnce();
+  }
+}
+
+// Nothing is asked for ever. The commonest loss (a main packet lost on its
+// way, the sale sent again under the same tax id and accepted) leaves a
+// packet whose answer changes nothing: not asked, not listed. A packet that
+// never reached the authority, whose sale went again under another tax id
+// that was accepted, or a lost correction whose record was withdrawn, is
+// still needed: «بسته های بی پاسخ» says so and why before F8, F8 refuses at
+// once while the authority may still be deciding it, and a day after it went
+// the bookkeeper's word that it never arrived ends its asks; an answer about
+// it still counts.
+TEST_F(WhatIsHeldTest, APacketIsAskedWhileItsAnswerMattersAndNeverForEver) {
+  enum class Loss { SentAgainUnderItsTaxId, SentAgainUnderAnother, CorrectionWithdrawn };
+  struct Case {
+    const char* what;
+    Loss loss;
+    bool needed;      // its answer still matters
+    const char* why;  // what the list says of it
+  };
+  const QList<Case> cases = {
+      {"a main lost, sent again under its tax id and accepted", Loss::SentAgainUnderItsTaxId, false, ""},
+      {"a main that never arrived, the sale sent again under another tax id and accepted", Loss::SentAgainUnderAnother,
+       true, "بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است"},
+      {"a correction lost, withdrawn once the sale was saved back", Loss::CorrectionWithdrawn, true,
+       "صورت حساب اصلاحی این بسته برداشته شده است"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    clock.SetTo(QDateTime(QDate(2024, 7, 1), QTime(10, 0)), {&dm->MainADOConnection, fixture.get()});
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    QString lostRecord;
+    if (k.loss == Loss::CorrectionWithdrawn) {
+      sentAndAccepted(c, s);
+      edit(s, "3");
+      lostRecord = record(s.f, 2);
+      fake->LoseNextPacket();
+      collect(c, 1);
+      c.TIK_Factor(lostRecord.toLongLong(), true);
+      c.SEND_SORATHESAB();
+    } else {
+      fake->LoseNextPacket();
+      lostRecord = sendMain(c, s);
+    }
+    ASSERT_EQ(field(lostRecord, "Status"), "NOT_FOUND");
+    const qint64 lost = packetOf(lostRecord);
+    const QString uid = field(lostRecord, "UID");
+    letGo(c, lostRecord, false);
+    switch (k.loss) {
+      case Loss::SentAgainUnderItsTaxId:
+        sendMain(c, s);
+        break;
+      case Loss::SentAgainUnderAnother:
+        edit(s, "2", QStringLiteral("1403/02/03"));
+        sendMain(c, s);
+        break;
+      case Loss::CorrectionWithdrawn:
+        edit(s, "2");
+        ASSERT_EQ(corrections(s), 0);
+        break;
+    }
+    // what the list shows before F8
+    const TUnansweredPacket p = listed(c, lost);
+    if (!k.needed) {
+      EXPECT_EQ(p.ID, 0) << "a packet whose answer changes nothing is listed";
+    } else {
+      ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "");
+      ASSERT_EQ(p.ID, lost);
+      EXPECT_FALSE(p.Need.isEmpty());
+      EXPECT_TRUE(p.Why.contains(QString::fromUtf8(k.why))) << p.Why.toStdString();
+      // F8 the same day: refused at once, before any question
+      answers.entries.clear();
+      answers.answers = {true};
+      c.RetirePacket(lost);
+      ASSERT_EQ(answers.entries.size(), 1) << answers.texts().join('|').toStdString();
+      EXPECT_NE(answers.entries[0].kind, int(QuestionMsg));
+      EXPECT_TRUE(answers.texts()[0].contains(QString::fromUtf8(k.why))) << answers.texts()[0].toStdString();
+      EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "0");
+      // a day on, not found: the bookkeeper's word that it never arrived
+      moveServerClock(25);
+      c.ESTELAM_List();
+      answers.entries.clear();
+      answers.answers = {true};
+      c.RetirePacket(lost);
+      ASSERT_GE(answers.entries.size(), 1);
+      EXPECT_EQ(answers.entries[0].kind, int(QuestionMsg));
+      EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("شما می گویید که این بسته به سازمان نرسیده است")))
+          << answers.texts()[0].toStdString();
+      EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("هر پاسخی که از سازمان درباره آن برسد بر آن مقدم است")))
+          << answers.texts()[0].toStdString();
+      EXPECT_EQ(value("SELECT Retired || '|' || NotReceived FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}),
+                "1|1");
+    }
+    // thirty days of sends and group inquiries ask it no more
+    int asked = 0;
+    for (int d = 0; d < 30; ++d) {
+      moveServerClock(25);
+      fake->ClearLog();
+      collect(c);
+      c.SEND_SORATHESAB();
+      c.ESTELAM_List();
+      asked += asksOf(uid);
+    }
+    EXPECT_EQ(asked, 0);
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+    // asked by hand, an answer about it still counts
+    fake->ClearLog();
+    c.AskPacket(lost);
+    EXPECT_EQ(asksOf(uid), 1);
+  }
+}
+
+}  // namespace

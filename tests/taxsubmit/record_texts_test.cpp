@@ -92,6 +92,11 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
       {"FUN_MOVADIAN_StoreAnswer", "شماره مالیاتی پاسخ", 100, storeAnswer("sTaxID")},
       {"FUN_MOVADIAN_StoreAnswer", "شماره پیگیری پاسخ", 255, storeAnswer("sRefID")},
       {"FUN_MOVADIAN_StoreAnswer", "کد رهگیری پاسخ", 255, storeAnswer("sUID")},
+      {"FUN_MOVADIAN_WriteCorrection", "شماره مالیاتی مرجع", 100,
+       [f](TServerCall& s, const QString& t) {
+         s.Arg("iFactorID", f.toLongLong(), "bigint").Arg("sKept", t, "text").Arg("bSaved", true, "boolean")
+             .Arg("iYearCode", 1, "integer");
+       }},
       {"SP_MOVADIAN_SaveSetting", "شناسه یکتای حافظه مالیاتی", 50, saveSetting("Yekta")},
       {"SP_MOVADIAN_SaveSetting", "کد اقتصادی فروشنده", 50, saveSetting("CodeECO")},
   };
@@ -122,6 +127,22 @@ TEST_F(RecordTextsTest, EachTextIsCheckedAgainstItsColumnNamingItsBox) {
     exec("UPDATE tbl_Movadian SET Status = NULL, UID = 'u-1', REFID = NULL WHERE ID = :id", {{"id", id}});
     if (fiscal) exec("UPDATE tbl_MovadianSetting SET Yekta = :y", {{"y", kFiscalId}});
   }
+}
+
+// What a sale's save keeps of its goods items comes from its own rows: a
+// goods code the sale does not hold (a caller's, longer than any code) is
+// never kept and never ends the save in a raw error.
+TEST_F(RecordTextsTest, ASalesKeptGoodsAreItsRowsWhateverItIsGiven) {
+  const QString f = factorID(saleTo(seeded::kPartyAli), 1);
+  const QString code = value("SELECT GoodsCode FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", f.toLongLong()}});
+  TServerCall s(*fixture, QStringLiteral("FUN_MOVADIAN_KeepSale"));
+  s.Arg("iFactorID", f.toLongLong(), "bigint")
+      .Arg("sGoods", QStringList{QString(300, QChar(0x0628)), code}, "text[]")
+      .Arg("nRates", QVariantList{QStringLiteral("10"), QStringLiteral("9")}, "numeric[]");
+  EXPECT_NO_THROW(s.Exec());
+  EXPECT_EQ(rows("SELECT GoodsCode, trim_scale(Tax) FROM tbl_MovadianSaleGoods WHERE FactorID = :f",
+                 {{"f", f.toLongLong()}}),
+            QStringList{code + "|9"});
 }
 
 }  // namespace

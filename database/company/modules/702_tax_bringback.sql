@@ -534,6 +534,7 @@ DECLARE
   vMain tbl_Movadian%ROWTYPE;
   vKept tbl_MovadianPacket%ROWTYPE;
 BEGIN
+  PERFORM FUN_CheckText(sKept, 'شماره مالیاتی مرجع', 100);
   PERFORM FUN_MOVADIAN_Lock();
   IF EXISTS (SELECT 1 FROM tbl_Movadian AS M
               WHERE M.FactorID = iFactorID

@@ -77,6 +77,13 @@ RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
+  -- only goods items the sale's rows hold are kept, each code as its row has
+  -- it: nothing kept is longer than its column, whatever a caller passes
+  SELECT array_agg(C.Code ORDER BY C.N), array_agg(C.Rate ORDER BY C.N) INTO sGoods, nRates
+    FROM unnest(sGoods, nRates) WITH ORDINALITY AS C (Code, Rate, N)
+   WHERE EXISTS (SELECT 1 FROM tbl_Factor_Detail AS D WHERE D.FactorID = iFactorID AND D.GoodsCode = C.Code);
+  sGoods := COALESCE(sGoods, ARRAY[]::text[]);
+  nRates := COALESCE(nRates, ARRAY[]::numeric[]);
   IF FUN_MOVADIAN_SaleFixed(iFactorID) THEN
     INSERT INTO tbl_MovadianSaleGoods (FactorID, GoodsCode, Tax, Named, GoodsName, ShenaseTAX, UnitTAXCode)
     SELECT iFactorID, X.Code, X.Rate, true, G.CName, G.ShenaseTAX, NULLIF(U.CodeTax, 0)

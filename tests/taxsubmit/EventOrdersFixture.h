@@ -141,14 +141,12 @@ class EventOrdersFixture : public TaxSubmitTest {
   // computer acting now (the server's when none does).
   QDateTime serverNow() const { return m_server; }
   QDateTime programNow() const { return m_server.addSecs(m_acting ? m_acting->clockOff : 0); }
-  // A session's server clock is the server's time shifted by its setting,
-  // which only tests set: here to the sequence's server clock. Set again
+  // The server's clock, moved by the tests' own seam (ServerClock): here to
+  // the sequence's server clock. Set again
   // before each step and at the engine's steps, so the real time a step
   // takes never adds up.
   void setShift(TADOConnection& conn) {
-    TADO().ExecuteSQLCmd(QStringLiteral("SELECT set_config('kelvaro.clock_shift', "
-                                        "(CAST(:t AS timestamp) - localtimestamp)::text, false)"),
-                         conn, {{"t", m_server.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}});
+    ServerClock::Set(conn, m_server);
   }
   void syncClock(Machine& m) {
     if (m.dropped || !m.dm) return;

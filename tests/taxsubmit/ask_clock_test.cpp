@@ -7,6 +7,9 @@
 #include "ServerClock.h"
 #include "date/DateClock.h"
 #include "date/TDateCls.h"
+#include "db/TADO.h"
+#include "db/TDMMain.h"
+#include <QTimeZone>
 
 namespace {
 
@@ -241,6 +244,67 @@ TEST_F(AskClockTest, TwoComputersRoundsAskAWaitingRecordOnceADay) {
   b.Between = nullptr;
   ASSERT_TRUE(beside);
   EXPECT_EQ(asksOf(uid, ref), 1);
+}
+
+// The server's clock is no setting a connection may move: a connection that
+// sets kelvaro.clock_shift (to an interval, or to a text that is none), its
+// zone, or a setting every new session of the database takes, changes nothing
+// of what a send keeps (the day and time a packet went, the time of day its
+// tax id is made with, when it went as the asks read it), and breaks no send.
+// The clock is Iran's, the zone the books' days and times are kept in.
+TEST_F(AskClockTest, TheServersClockIsNoSettingOfAConnection) {
+  struct Case {
+    const char* what;
+    const char* set;     // run on the sending computer's connection
+    bool newSession;     // the setting is the database's, taken by a computer connecting afterwards
+  };
+  const QList<Case> cases = {
+      {"a session shifts the clock three days", "SET kelvaro.clock_shift = '3 days'", false},
+      {"a session reads another zone", "SET TimeZone = 'UTC'", false},
+      {"a session's shift is no interval", "SET kelvaro.clock_shift = 'tomorrow'", false},
+      {"every session of the database in Samoa's zone", "ALTER DATABASE %1 SET TimeZone = 'Pacific/Apia'", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    std::unique_ptr<TDMMain> other;
+    TDMMain* computer = dm.get();
+    if (k.newSession) {
+      for (const QString& statement :
+           QString::fromLatin1(k.set).arg(TADO::quoteIdentifier(database->name())).split(QStringLiteral("; ")))
+        exec(statement);
+      other = secondComputer();
+      ASSERT_TRUE(other);
+      computer = other.get();
+    } else {
+      TADO().ExecuteSQLCmd(QString::fromLatin1(k.set), dm->MainADOConnection);
+    }
+    TMovadian_ListFactors c(nullptr, computer);
+    const QString id = sendMain(c, s);
+    const QDateTime iran = ServerClock::ServerNowUnshifted();
+    EXPECT_EQ(field(id, "Status"), "SUCCESS") << field(id, "Error").toStdString();
+    EXPECT_EQ(field(id, "Ersal_Date"), TDateCls().GetShamsiDate(iran.date()));
+    const QTime shown = QTime::fromString(field(id, "Ersal_Time"), QStringLiteral("HH:mm:ss"));
+    EXPECT_LT(std::abs(shown.secsTo(iran.time())), 120) << field(id, "Ersal_Time").toStdString();
+    const qint64 packet = packetOf(id);
+    EXPECT_LT(std::abs(value("SELECT extract(epoch FROM SentAt)::bigint FROM tbl_MovadianPacket WHERE ID = :p",
+                             {{"p", packet}}).toLongLong() -
+                       QDateTime(iran.date(), iran.time(), Qt::UTC).toSecsSinceEpoch()),
+              120);
+    const qint64 issued =
+        value("SELECT (IssueMs + 12600000) % 86400000 FROM tbl_MovadianPacket WHERE ID = :p", {{"p", packet}}).toLongLong();
+    EXPECT_LT(std::abs(issued / 1000 - iran.time().msecsSinceStartOfDay() / 1000), 120) << issued;
+    // as every connection reads it
+    TADOQuery q;
+    q.Open(computer->MainADOConnection, QStringLiteral("SELECT extract(epoch FROM FUN_MOVADIAN_Now())::bigint AS N"));
+    EXPECT_LT(std::abs(q.FieldByName("N").AsInteger() -
+                       QDateTime(iran.date(), iran.time(), Qt::UTC).toSecsSinceEpoch()),
+              120);
+    // the next case starts from a plain session
+    exec(QStringLiteral("ALTER DATABASE %1 RESET ALL").arg(TADO::quoteIdentifier(database->name())));
+    TADO().ExecuteSQLCmd(QStringLiteral("RESET kelvaro.clock_shift"), dm->MainADOConnection);
+    TADO().ExecuteSQLCmd(QStringLiteral("RESET TimeZone"), dm->MainADOConnection);
+  }
 }
 
 }  // namespace

@@ -64,18 +64,16 @@ $$ SELECT FUN_MOVADIAN_Key(sUID) <> '' OR FUN_MOVADIAN_Key(sRefID) <> '' $$;
 
 -- The time every decision about asking the authority is taken by: when a
 -- packet went, when it was last asked, whether it is due, when it was
--- retired. The database server's own clock, never a computer's (one a year
--- ahead or days behind would ask for every other computer), shifted by the
--- session's setting kelvaro.clock_shift when it holds an interval ('3 days
--- 02:00', '-1 year'): only tests set it, to move the server's clock without
--- waiting; empty or missing shifts nothing.
+-- retired; and the day and time a packet went, the time of day its tax id is
+-- made with, and the date of a follow-up given none. The database server's
+-- own clock, never a computer's (one a year ahead or days behind would ask
+-- for every other computer), read in the zone the books' Solar days and times
+-- are kept in, Iran's, whatever zone a connection sets; nothing a connection
+-- sets moves it.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Now()
 RETURNS timestamp
 LANGUAGE sql STABLE PARALLEL SAFE AS
-$$
-SELECT localtimestamp + COALESCE(NULLIF(btrim(current_setting('kelvaro.clock_shift', true)), '')::interval,
-                                 interval '0')
-$$;
+$$ SELECT (now() AT TIME ZONE 'Asia/Tehran')::timestamp $$;
 
 -- ---------------------------------------------------------------- what a state means
 

@@ -150,8 +150,12 @@ class TMovadian_ListFactors : public QObject {
   // ---- the windows (TMovadian_ListFactors_Windows.cpp)
   TfrmMovadian* frmMovad = nullptr;
   TfrmMovadian_Factor* frmFC = nullptr;
-  // The list window, modal; the filter dialog asks before each collection.
+  // The list window, modal; the filter dialog asks before each collection,
+  // opening at the subject, status and order the user chose last (kept for
+  // the user across windows: RecallFilterChoice, KeepFilterChoice).
   void Show_MoavdianForm();
+  static void RecallFilterChoice(TMovadianFilter& f);
+  static void KeepFilterChoice(const TMovadianFilter& f);
   // Colours and columns of the list window for the listed subject.
   void Prepare_Forms();
   // The record's JSON as a send builds it (the seller's code from the

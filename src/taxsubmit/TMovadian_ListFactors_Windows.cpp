@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTableView>
 
 #include "TMovadian_ListFactors.h"
@@ -78,18 +79,41 @@ TDialogWrite writeDialog(TADOConnection& conn, DbWork work, const std::function<
 
 // ---------------------------------------------------------------- the list window
 
+namespace {
+// Where the user's last choice of the collection dialog is kept.
+QSettings filterChoices() { return QSettings(QStringLiteral("Tolvane"), QStringLiteral("Kelvaro")); }
+}  // namespace
+
+void TMovadian_ListFactors::RecallFilterChoice(TMovadianFilter& f) {
+  const QSettings user = filterChoices();
+  f.MozoIndex = user.value(QStringLiteral("MovadianFilter/Mozo"), f.MozoIndex).toInt();
+  f.StatusIndex = user.value(QStringLiteral("MovadianFilter/Status"), f.StatusIndex).toInt();
+  f.OrderIndex = user.value(QStringLiteral("MovadianFilter/Order"), f.OrderIndex).toInt();
+}
+
+void TMovadian_ListFactors::KeepFilterChoice(const TMovadianFilter& f) {
+  QSettings user = filterChoices();
+  user.setValue(QStringLiteral("MovadianFilter/Mozo"), f.MozoIndex);
+  user.setValue(QStringLiteral("MovadianFilter/Status"), f.StatusIndex);
+  user.setValue(QStringLiteral("MovadianFilter/Order"), f.OrderIndex);
+  user.sync();
+}
+
 void TMovadian_ListFactors::Show_MoavdianForm() {
   TfrmMovadian form(this);
   frmMovad = &form;
+  // the subject, status and order chosen last, in this window or the last one
+  // the user opened
+  RecallFilterChoice(Filter);
   AskFilter = [this](TMovadianFilter& f) {
     TfrmMoavdian_FilterFactor dlg(frmMovad);
     // the year's records too: a deleted invoice's cancellation keeps its date
     dlg.DateRange = [this](QString& first, QString& last) { GET_MIN_MAX_Dates(first, last); };
-    // the subject, status and order chosen last
     dlg.SetFilter(f);
     dlg.exec();
     if (!dlg.bResult) return false;
     dlg.GetFilter(f);
+    KeepFilterChoice(f);
     return true;
   };
   struct Reset {

@@ -14,6 +14,8 @@
 #include "TfrmMovadian_AdvancEdit.h"
 #include "WidgetDriver.h"
 #include "launcher/TMainClass.h"
+#include "invoice/TfrmFactor_Detail.h"
+#include "gui/MessageService.h"
 
 namespace {
 
@@ -127,6 +129,126 @@ TEST_F(PacketsTest, TheCollectionDialogOpensAtTheSubjectChosenLast) {
   launcher.ShowMoavdian();
   ASSERT_TRUE(shown);
   EXPECT_EQ(opened, (QList<int>{0, 2}));
+}
+
+// Every day and time a record shows («تاریخ ارسال», «زمان ارسال») is when its
+// packet went: a record whose program stopped with its packet at the
+// authority shows it after the restart learnt the answer, not when the
+// restarted program asked; a refused correction keeps them; so does one
+// refused later.
+TEST_F(PacketsTest, EveryTimeShownIsTheTimeItsPacketWent) {
+  enum class Road { StoppedThenAsked, CorrectionRefusedAtItsSend, RefusedLater };
+  struct Case {
+    const char* what;
+    Road road;
+  };
+  const QList<Case> cases = {
+      {"the program stopped once its packet had gone; asked after the restart", Road::StoppedThenAsked},
+      {"a correction refused at its send", Road::CorrectionRefusedAtItsSend},
+      {"a main refused when a group inquiry asked it", Road::RefusedLater},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    serverOnTheComputersDay(QTime(13, 3, 10));
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    QString id;
+    switch (k.road) {
+      case Road::StoppedThenAsked:
+        collect(c);
+        id = record(s.f);
+        c.TIK_Factor(id.toLongLong(), true);
+        sendStoppingAt(c, TMovadianEngine::Step::Answered);
+        ASSERT_EQ(field(id, "Status"), "SENDING");
+        serverClock.Move(108, {&dm->MainADOConnection, fixture.get()});
+        c.ESTELAM_List();
+        ASSERT_EQ(field(id, "Status"), "SUCCESS");
+        break;
+      case Road::CorrectionRefusedAtItsSend:
+        sentAndAccepted(c, s);
+        edit(s, "3");
+        id = record(s.f, 2);
+        fake->SetInquiryAnswer("FAILED", taxtest::ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}));
+        collect(c, 1);
+        c.TIK_Factor(id.toLongLong(), true);
+        c.SEND_SORATHESAB();
+        fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());
+        ASSERT_EQ(field(id, "Status"), "FAILED");
+        break;
+      case Road::RefusedLater:
+        fake->QueueInvoices("PENDING");
+        id = sendMain(c, s);
+        ASSERT_EQ(field(id, "Status"), "PENDING");
+        serverClock.Move(108, {&dm->MainADOConnection, fixture.get()});
+        fake->DecideAll("FAILED", taxtest::ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}}));
+        c.ESTELAM_List();
+        ASSERT_EQ(field(id, "Status"), "FAILED");
+        fake->DecideAtOnce();
+        break;
+    }
+    const QString went = value("SELECT Ersal_Date || ' ' || Ersal_Time FROM tbl_MovadianPacket WHERE MovadianID = :m "
+                               "ORDER BY ID DESC LIMIT 1",
+                               {{"m", id.toLongLong()}});
+    ASSERT_FALSE(went.trimmed().isEmpty());
+    EXPECT_EQ(field(id, "Ersal_Date") + ' ' + field(id, "Ersal_Time"), went);
+  }
+}
+
+// The collection dialog opens at the subject, status and order the user
+// chose last, also once the list window was closed and opened again.
+TEST_F(PacketsTest, TheCollectionDialogOpensAtTheChoiceMadeInTheWindowOpenedBefore) {
+  TMainClass launcher(nullptr, dm.get());
+  TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
+  pointLibraryAtFake();
+  QList<QList<int>> opened;
+  for (const QList<int>& choose : QList<QList<int>>{{1, 3, 1}, {}}) {
+    bool shown = false;
+    WidgetDriver::whenShown<TfrmMovadian>([&](TfrmMovadian* w) {
+      WidgetDriver::whenShown<TfrmMoavdian_FilterFactor>([&](TfrmMoavdian_FilterFactor* d) {
+        opened << QList<int>{d->cmbMozo->currentIndex(), d->cmbStatus->currentIndex(), d->cmbOrder->currentIndex()};
+        if (!choose.isEmpty()) {
+          d->cmbMozo->setCurrentIndex(choose[0]);
+          d->cmbStatus->setCurrentIndex(choose[1]);
+          d->cmbOrder->setCurrentIndex(choose[2]);
+        }
+        WidgetDriver::key(Qt::Key_F2);
+      });
+      w->btnJamAvary->click();
+      shown = true;
+      w->reject();
+    });
+    launcher.ShowMoavdian();
+    ASSERT_TRUE(shown);
+  }
+  EXPECT_EQ(opened, (QList<QList<int>>{{0, 0, 0}, {1, 3, 1}}));
+}
+
+// A sent sale deleted in the invoice window: while the window says so, it
+// shows a new invoice, not the deleted one's header, tax badge and notice
+// over emptied rows.
+TEST_F(PacketsTest, ADeletedSentInvoiceLeavesNothingOfItOnScreen) {
+  const Sale s = sale();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  sentAndAccepted(c, s);
+  // the catalogue changed since: the window's notice says so
+  exec("UPDATE tbl_Goods SET CName = CName || ' نو' WHERE Code = :g", {{"g", s.goods}});
+  testsupport::WhileSaidAnswerer said(QStringLiteral("فاکتور با موفقیت حذف شد"));
+  hooks.install(&MessageService::setAnswerer, static_cast<IMessageAnswerer*>(&said));
+  QStringList seen;
+  said.whileSaid = [&] {
+    const TfrmFactor_Detail* f = form();
+    seen << (factor->FactorDataMode == fInsertMode ? "a new invoice" : "the deleted invoice")
+         << f->edMoavdian->text() << (f->lblTaxPrint->isVisible() ? "notice" : "");
+  };
+  open(1, QString::number(s.n), fEditMode);
+  form()->show();
+  ASSERT_TRUE(form()->lblTaxPrint->isVisible());
+  factor->MakeFactor_Editable(true);
+  ASSERT_TRUE(factor->Delete_Factor_Manulay(QString::number(s.n))) << said.texts().join('|').toStdString();
+  ASSERT_EQ(seen.size(), 3) << said.texts().join('|').toStdString();
+  EXPECT_EQ(seen[0], QStringLiteral("a new invoice"));
+  EXPECT_EQ(seen[1], QStringLiteral("آماده ارسال"));
+  EXPECT_EQ(seen[2], QString());
 }
 
 }  // namespace

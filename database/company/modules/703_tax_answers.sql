@@ -125,9 +125,10 @@ $$;
 -- for a tax id the authority holds already says its way out after the
 -- authority's words, FUN_MOVADIAN_TaxIdTakenText). The day
 -- and time the packet was sent (sDate, sTime; NULL: nothing learnt of it)
--- are written for a status that may not be sent again (the packet may be
--- with the authority): by a send (bSend) always, by an inquiry only where
--- none is kept, so an answer that comes later keeps the send's time. Stored
+-- are written by a send's or its packet's answer (bSend) always, whatever
+-- it says; by another inquiry only for a status that may not be sent again
+-- and where none is kept, so an answer that comes later keeps the send's
+-- time. Stored
 -- false when the record changed meanwhile (or is gone) and took nothing;
 -- its subject and invoice.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordLearnt(iID bigint, sBefore text, sAskedRefID text, sAskedUID text,
@@ -137,7 +138,7 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RecordLearnt(iID bigint, sBefore text, s
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  vSent boolean := sDate IS NOT NULL AND NOT FUN_MOVADIAN_Sendable(sStatus);
+  vSent boolean := sDate IS NOT NULL AND (bSend OR NOT FUN_MOVADIAN_Sendable(sStatus));
 BEGIN
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, IsServerError = 1, TIK = 0,
@@ -230,14 +231,22 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   vPacket bigint;
+  vWent record;
   vRec record;
 BEGIN
   PERFORM FUN_MOVADIAN_CheckAnswer(sStatus, sTaxID, sRefID, sUID, sDate, sTime);
   Done := '[]';
   vPacket := FUN_MOVADIAN_PacketOf(sAskedUID, sAskedRefID);
   PERFORM FUN_MOVADIAN_LockConcerned(ARRAY[iID], ARRAY[vPacket]);
+  -- the day and time shown are when the packet asked about went, whenever
+  -- its answer comes; nothing of a packet that never left
+  SELECT NULLIF(btrim(P.Ersal_Date), '') AS D, NULLIF(btrim(P.Ersal_Time), '') AS T INTO vWent
+    FROM tbl_MovadianPacket AS P WHERE P.ID = vPacket AND bLeft;
   SELECT * INTO vRec FROM FUN_MOVADIAN_RecordLearnt(iID, sBefore, sAskedRefID, sAskedUID, sStatus, sError, sTaxID,
-                                                    sRefID, sUID, sDate, sTime, bSend);
+                                                    sRefID, sUID,
+                                                    CASE WHEN bLeft THEN COALESCE(vWent.D, sDate) END,
+                                                    CASE WHEN bLeft THEN COALESCE(vWent.T, sTime) END,
+                                                    bSend OR vWent.D IS NOT NULL);
   Outcome := CASE WHEN vRec.Stored THEN 'stored' ELSE 'changed' END;
   IF vPacket IS NOT NULL THEN
     -- a round that reached nobody is no ask

@@ -972,12 +972,11 @@ bool TFactors::Delete_Factor_Manulay(const QString& sFactorNumber) {
     if (e.sqlState() == QLatin1String("55000")) Moavdian_Operation(opCheckStatus);
     return false;
   }
-  m_loading = true;
-  m_rows->Requery();
-  m_loading = false;
+  // the deleted invoice leaves the window before anything is said of it: no
+  // header, tax badge or notice of it stays over its emptied rows
+  NewFactor(true);
   if (!taxNotice.isEmpty()) MessageService::alarm(taxNotice, InfoMsg);
   MessageService::alarm(QStringLiteral("فاکتور با موفقیت حذف شد"), InfoMsg);
-  NewFactor(true);
   return true;
 }
 

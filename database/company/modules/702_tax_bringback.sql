@@ -447,22 +447,18 @@ $$;
 -- withdrawn: it can only refuse them. Rows of what was done.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_WithdrawUnheld(sMains text[])
 RETURNS TABLE (Kind text, Line text)
-LANGUAGE plpgsql AS
+LANGUAGE sql AS
 $$
-DECLARE
-  vR record;
-BEGIN
-  FOR vR IN DELETE FROM tbl_Movadian AS M
-             USING FUN_MOVADIAN_HeldUnder(sMains) AS H
-             WHERE H.Mozo = 1 AND H.Held = 'F' AND M.Mozo IN (2, 3) AND FUN_MOVADIAN_Key(M.Marja_TAXID) = H.TaxID
-               AND FUN_MOVADIAN_Sendable(M.Status)
-            RETURNING M.Mozo, M.Factor_Num LOOP
-    Kind := 'withdrawn';
-    Line := format('صورت حساب %s فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی صورت حساب اصلی ای را که نام '
-                   'می برد نپذیرفته است', CASE vR.Mozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, vR.Factor_Num);
-    RETURN NEXT;
-  END LOOP;
-END
+WITH Gone AS (
+  DELETE FROM tbl_Movadian AS M
+   USING FUN_MOVADIAN_HeldUnder(sMains) AS H
+   WHERE H.Mozo = 1 AND H.Held = 'F' AND M.Mozo IN (2, 3) AND FUN_MOVADIAN_Key(M.Marja_TAXID) = H.TaxID
+     AND FUN_MOVADIAN_Sendable(M.Status)
+  RETURNING M.Mozo, M.Factor_Num)
+SELECT 'withdrawn'::text,
+       format('صورت حساب %s فاکتور شماره %s برداشته شد، چون سازمان امور مالیاتی صورت حساب اصلی ای را که نام '
+              'می برد نپذیرفته است', CASE G.Mozo WHEN 2 THEN 'اصلاحی' ELSE 'ابطالی' END, G.Factor_Num)
+  FROM Gone AS G
 $$;
 
 -- Each of records iIDs that is a correction or a cancellation and may be

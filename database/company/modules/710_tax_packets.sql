@@ -107,7 +107,11 @@ SELECT X.Label, X.Why || '، پس تا پاسخ آن معلوم نشود پرس�
     SELECT CASE
              WHEN P.Mozo IN (1, 2) AND P.FactorID IS NULL THEN 'فاکتور حذف شده'
              WHEN C.Claimed THEN 'ارسال موفق به دست'
-             WHEN P.Mozo = 1 THEN 'بسته اصلی دیگر'
+             WHEN P.Mozo = 1
+                  AND EXISTS (SELECT 1 FROM unnest(FUN_MOVADIAN_SaleMains(P.FactorID)) AS O (TaxID)
+                               WHERE O.TaxID IS DISTINCT FROM P.TAXID)
+             THEN 'بسته اصلی دیگر'
+             WHEN P.Mozo = 1 THEN 'اصلی'
              WHEN P.Mozo = 2 AND P.MovadianID IS NULL THEN 'اصلاحی برداشته شده'
              WHEN P.Mozo = 2 THEN 'اصلاحی'
              WHEN EXISTS (SELECT 1 FROM tbl_Movadian AS M
@@ -116,7 +120,7 @@ SELECT X.Label, X.Why || '، پس تا پاسخ آن معلوم نشود پرس�
              THEN 'ابطالی دیگر'
              ELSE 'ابطالی' END AS Label) AS L
   CROSS JOIN LATERAL (
-    SELECT 'پاسخ این بسته لازم است: ' || L.Label AS Label,
+    SELECT 'لازم: ' || L.Label AS Label,
            CASE L.Label
              WHEN 'فاکتور حذف شده'
              THEN 'فاکتور این بسته حذف شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب ابطالی آن لازم است'
@@ -126,6 +130,8 @@ SELECT X.Label, X.Why || '، پس تا پاسخ آن معلوم نشود پرس�
              WHEN 'بسته اصلی دیگر'
              THEN 'بسته دیگری از همین فاکتور با شماره مالیاتی دیگری فرستاده شده است؛ اگر سازمان امور مالیاتی هر دو را '
                   'بپذیرد صورت حساب ابطالی یکی از آنها لازم است'
+             WHEN 'اصلی'
+             THEN 'اگر سازمان امور مالیاتی این بسته را پذیرفته باشد فاکتور آن نزد سازمان با همین بسته نگه داشته می شود'
              WHEN 'اصلاحی برداشته شده'
              THEN 'صورت حساب اصلاحی این بسته برداشته شده است؛ اگر سازمان امور مالیاتی آن را پذیرفته باشد صورت حساب '
                   'اصلاحی دیگری لازم است تا آنچه نگه می دارد با دفاتر یکی شود'
@@ -384,8 +390,9 @@ $$;
 -- said it does not know it), with that record (WaitedBy, its serial and
 -- status): what each went as, when it went and was last asked about, the
 -- authority's last answer, whether it is retired (aside, or as never
--- received), why it is still needed (FUN_MOVADIAN_Need: its label and
--- sentence), and why it cannot be retired now (FUN_MOVADIAN_RetireRefusal).
+-- received), why one no record waits on is still needed (FUN_MOVADIAN_Need:
+-- its label and sentence), and why it cannot be retired now
+-- (FUN_MOVADIAN_RetireRefusal).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_UnansweredPackets();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_UnansweredPackets()
 RETURNS TABLE (ID bigint, Mozo smallint, Factor_Num bigint, Factor_Date char(10), Serial bigint, TAXID text,
@@ -398,7 +405,8 @@ $$
 SELECT P.ID, P.Mozo, P.Factor_Num, P.Factor_Date, P.Serial, P.TAXID, P.UID, P.REFID, P.Ersal_Date, P.Ersal_Time,
        P.SentAt, P.AskedAt, P.Answer, P.Retired = 1, P.RetiredAt, P.NotReceived = 1,
        P.Mozo IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tbl_Factor_Header AS H WHERE H.FactorID = P.FactorID),
-       N.Label, N.Why, FUN_MOVADIAN_RetireRefusal(P.ID), W.ID, W.Serial, W.Status
+       CASE WHEN W.ID IS NULL THEN N.Label END, CASE WHEN W.ID IS NULL THEN N.Why END,
+       FUN_MOVADIAN_RetireRefusal(P.ID), W.ID, W.Serial, W.Status
   FROM tbl_MovadianPacket AS P
   LEFT JOIN tbl_Movadian AS W
     ON W.ID = P.MovadianID AND FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)

@@ -30,9 +30,27 @@ QWidget* chosenOfItsChoice(QWidget* box) {
   if (!chosen || !chosen->isEnabled() || !chosen->isVisibleTo(radio->window())) return box;
   return chosen;
 }
+// Keeps a dialog where it stood when it closed: shown again (one that comes
+// back after a refusal), the window system's frame would otherwise move it a
+// little each time, away from under the mouse.
+class KeepsItsPlace : public QObject {
+ public:
+  explicit KeepsItsPlace(QWidget* dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == m_dialog && e->type() == QEvent::Hide && !e->spontaneous()) m_placed = m_dialog->geometry();
+    if (watched == m_dialog && e->type() == QEvent::Show && !e->spontaneous() && m_placed.isValid())
+      m_dialog->setGeometry(m_placed);
+    return false;
+  }
+
+ private:
+  QWidget* m_dialog;
+  QRect m_placed;
+};
 }  // namespace
 
 TfrmBaseDialog::TfrmBaseDialog(QWidget* parent) : QDialog(parent) {
+  new KeepsItsPlace(this);
   setLayoutDirection(Qt::RightToLeft);
   setFont(FormStyle::pixelFont(QStringLiteral("Segoe UI"), 12));
 

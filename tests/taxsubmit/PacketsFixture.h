@@ -159,6 +159,13 @@ class PacketsTest : public TaxSubmitTest {
                           "FROM tbl_Movadian AS M WHERE NOT FUN_MOVADIAN_Accepted(M.Status) ORDER BY M.ID")
                          .join('\n').toStdString();
   }
+  // The bookkeeper settles everything (settle): the authority objects to
+  // nothing since `before` of its objections and ends holding the books.
+  void expectSettledAsBooks(TMovadian_ListFactors& c, const Sale& s, size_t before) {
+    ASSERT_NO_FATAL_FAILURE(settle(c));
+    EXPECT_EQ(objections(before), "");
+    expectHeldAsBooks(s);
+  }
   // Sends sale f's main record while the authority holds the request past the
   // program's time-out, then lets it into its queue, where the authority does
   // not know it yet: the record waits without an answer. Its id.

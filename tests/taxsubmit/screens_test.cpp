@@ -108,17 +108,18 @@ TEST_F(PacketsTest, TheAdvancedEditOpensWithTheRecordsTrueState) {
   }
 }
 
-TEST_F(PacketsTest, TheCollectionDialogOpensAtTheSubjectChosenLast) {
-  TMainClass launcher(nullptr, dm.get());
-  TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
-  pointLibraryAtFake();
-  QList<int> opened;
+// The list window opened from the menu, its collection dialog shown once for
+// each choice given ({subject, status, order}, as many as given; none: as it
+// opens), confirmed: where each opened.
+QList<QList<int>> collectInNewWindow(TMainClass& launcher, const QList<QList<int>>& choices) {
+  QList<QList<int>> opened;
   bool shown = false;
   WidgetDriver::whenShown<TfrmMovadian>([&](TfrmMovadian* w) {
-    for (int subject : {2, -1}) {
+    for (const QList<int>& choose : choices) {
       WidgetDriver::whenShown<TfrmMoavdian_FilterFactor>([&](TfrmMoavdian_FilterFactor* d) {
-        opened << d->cmbMozo->currentIndex();
-        if (subject >= 0) d->cmbMozo->setCurrentIndex(subject);
+        QList<QComboBox*> boxes{d->cmbMozo, d->cmbStatus, d->cmbOrder};
+        opened << QList<int>{boxes[0]->currentIndex(), boxes[1]->currentIndex(), boxes[2]->currentIndex()};
+        for (int i = 0; i < choose.size(); ++i) boxes[i]->setCurrentIndex(choose[i]);
         WidgetDriver::key(Qt::Key_F2);
       });
       w->btnJamAvary->click();
@@ -127,8 +128,17 @@ TEST_F(PacketsTest, TheCollectionDialogOpensAtTheSubjectChosenLast) {
     w->reject();
   });
   launcher.ShowMoavdian();
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(opened, (QList<int>{0, 2}));
+  EXPECT_TRUE(shown);
+  return opened;
+}
+
+TEST_F(PacketsTest, TheCollectionDialogOpensAtTheSubjectChosenLast) {
+  TMainClass launcher(nullptr, dm.get());
+  TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
+  pointLibraryAtFake();
+  const QList<QList<int>> opened = collectInNewWindow(launcher, {{2}, {}});
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ((QList<int>{opened[0][0], opened[1][0]}), (QList<int>{0, 2}));
 }
 
 // Every day and time a record shows («تاریخ ارسال», «زمان ارسال») is when its
@@ -200,27 +210,8 @@ TEST_F(PacketsTest, TheCollectionDialogOpensAtTheChoiceMadeInTheWindowOpenedBefo
   TMainClass launcher(nullptr, dm.get());
   TaxSubmitLauncher::RegisterTaxSubmit(dm.get());
   pointLibraryAtFake();
-  QList<QList<int>> opened;
-  for (const QList<int>& choose : QList<QList<int>>{{1, 3, 1}, {}}) {
-    bool shown = false;
-    WidgetDriver::whenShown<TfrmMovadian>([&](TfrmMovadian* w) {
-      WidgetDriver::whenShown<TfrmMoavdian_FilterFactor>([&](TfrmMoavdian_FilterFactor* d) {
-        opened << QList<int>{d->cmbMozo->currentIndex(), d->cmbStatus->currentIndex(), d->cmbOrder->currentIndex()};
-        if (!choose.isEmpty()) {
-          d->cmbMozo->setCurrentIndex(choose[0]);
-          d->cmbStatus->setCurrentIndex(choose[1]);
-          d->cmbOrder->setCurrentIndex(choose[2]);
-        }
-        WidgetDriver::key(Qt::Key_F2);
-      });
-      w->btnJamAvary->click();
-      shown = true;
-      w->reject();
-    });
-    launcher.ShowMoavdian();
-    ASSERT_TRUE(shown);
-  }
-  EXPECT_EQ(opened, (QList<QList<int>>{{0, 0, 0}, {1, 3, 1}}));
+  EXPECT_EQ(collectInNewWindow(launcher, {{1, 3, 1}}), (QList<QList<int>>{{0, 0, 0}}));
+  EXPECT_EQ(collectInNewWindow(launcher, {{}}), (QList<QList<int>>{{1, 3, 1}}));
 }
 
 // A sent sale deleted in the invoice window: while the window says so, it

@@ -135,9 +135,7 @@ TEST_F(WhatIsHeldTest, ATypedTaxIdIsOneAMainPacketOfTheSaleWentUnderWhateverTheR
     fake->DecideAtOnce();
     c.AskPacket(packetUnder(sent));
     EXPECT_EQ(cancellationsOf(sent), "0") << "the sale's real main cancelled for a slip";
-    ASSERT_NO_FATAL_FAILURE(settle(c));
-    EXPECT_EQ(objections(before), "");
-    expectHeldAsBooks(s);
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
   }
 }
 
@@ -215,9 +213,7 @@ TEST_F(WhatIsHeldTest, ARefusalOverturnsTheHandsAcceptance) {
     // a later save names no tax id the authority refused
     edit(s, "5", date);
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo = 2 AND Marja_TAXID = :t", {{"t", taxid}}), "0");
-    ASSERT_NO_FATAL_FAILURE(settle(c));
-    EXPECT_EQ(objections(before), "");
-    expectHeldAsBooks(s);
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
   }
 }
 
@@ -375,9 +371,7 @@ TEST_F(WhatIsHeldTest, APacketIsAskedWhileItsAnswerMattersAndNeverForEver) {
       asked += asksOf(uid);
     }
     EXPECT_EQ(asked, 0);
-    ASSERT_NO_FATAL_FAILURE(settle(c));
-    EXPECT_EQ(objections(before), "");
-    expectHeldAsBooks(s);
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
     // asked by hand, an answer about it still counts
     fake->ClearLog();
     c.AskPacket(lost);

@@ -379,4 +379,39 @@ TEST_F(WhatIsHeldTest, APacketIsAskedWhileItsAnswerMattersAndNeverForEver) {
   }
 }
 
+// A main lost on its way and sent again under its tax id, the resend still
+// unknown to the authority: «بسته های بی پاسخ» names the lost packet as the
+// sale's own main, not as one under another tax id, and the resend its
+// record waits on shows that record, with no reason of its own.
+TEST_F(WhatIsHeldTest, ALostMainSentAgainUnderItsTaxIdIsListedAsItselfWhileTheResendWaits) {
+  const size_t before = fake->Objections().size();
+  const Sale s = sale();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->LoseNextPacket();
+  const QString main = sendMain(c, s);
+  ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+  const qint64 lost = packetOf(main);
+  letGo(c, main, false);
+  fake->QueueInvoices("NOT_FOUND");
+  sendMain(c, s);
+  const qint64 resent =
+      value("SELECT max(ID) FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}}).toLongLong();
+  ASSERT_NE(resent, lost);
+  ASSERT_EQ(value("SELECT count(DISTINCT TAXID) FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}}),
+            "1");
+  const TUnansweredPacket p = listed(c, lost);
+  ASSERT_EQ(p.ID, lost);
+  EXPECT_EQ(p.Need, QStringLiteral("لازم: اصلی"));
+  EXPECT_FALSE(p.Why.contains(QStringLiteral("شماره مالیاتی دیگری"))) << p.Why.toStdString();
+  EXPECT_TRUE(p.Why.contains(QStringLiteral("نزد سازمان با همین بسته نگه داشته می شود"))) << p.Why.toStdString();
+  const TUnansweredPacket q = listed(c, resent);
+  ASSERT_EQ(q.ID, resent);
+  EXPECT_TRUE(q.State.contains(QStringLiteral("منتظر آن است"))) << q.State.toStdString();
+  EXPECT_EQ(q.Need, "");
+  EXPECT_EQ(q.Why, "");
+  fake->DecideAll("SUCCESS");
+  fake->DecideAtOnce();
+  ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+}
+
 }  // namespace

@@ -38,8 +38,9 @@ class KeepsItsPlace : public QObject {
   explicit KeepsItsPlace(QWidget* dialog) : QObject(dialog), m_dialog(dialog) { dialog->installEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == m_dialog && e->type() == QEvent::Hide && !e->spontaneous()) m_placed = m_dialog->geometry();
+    // only where it stood: its size is what its contents ask now
     if (watched == m_dialog && e->type() == QEvent::Show && !e->spontaneous() && m_placed.isValid())
-      m_dialog->setGeometry(m_placed);
+      m_dialog->setGeometry(QRect(m_placed.topLeft(), m_dialog->size()));
     return false;
   }
 

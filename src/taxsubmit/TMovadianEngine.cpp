@@ -281,9 +281,10 @@ QStringList TMovadianEngine::SplitCommaText(const QString& text) {
 }
 
 bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode,
-                               QString& json, QStringList& errors) {
+                               QString& json, QStringList& errors, bool kept) {
   TMakeFactorJSON builder(conn);
   builder.s_CodeEghtesadi_Foroshande = sellerCode;
+  builder.bKept = kept;
   const bool built = builder.MakeJason_Factor(QString::number(id), year);
   json = built ? builder.sJSON_FACTOR : QString();
   errors = built ? QStringList() : builder.ErrorList;
@@ -634,7 +635,10 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     }
     within(Inside::Held, id);
     QStringList problems;
-    if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems)) {
+    // built from what the hold kept of the catalogue and the buyer, as the
+    // mark prints it: what leaves is what the books keep, whatever another
+    // computer saves meanwhile
+    if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems, true)) {
       // the program's own messages; the record stays ticked and nothing is sent
       notBuilt(id, problems, QString());
       r.After = kFailed;

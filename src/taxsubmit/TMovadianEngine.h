@@ -171,8 +171,9 @@ class TMovadianEngine {
 
   // The JSON of record id of the year with the seller's economic code, as a
   // send and the preview both build it; false with the builder's messages.
+  // kept: a send's, from what its hold kept of the catalogue and the buyer.
   static bool MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode, QString& json,
-                       QStringList& errors);
+                       QStringList& errors, bool kept = false);
 
   // The texts joined as a comma list, each text with a blank, comma or
   // double quote enclosed in double quotes (inner ones doubled).

@@ -220,7 +220,7 @@ TEST_F(PacketReadOnceTest, ASaveLandingInsideTheSendLeavesTheBooksKeepingWhatLef
     ASSERT_NO_FATAL_FAILURE(settle(c));
     const auto held = heldUnder(field(main, "TAXID"));
     ASSERT_EQ(held.size(), 1u) << fake->HoldingsText();
-    EXPECT_EQ(door.carried(held[0]), (door.kept ? door.kept(s) : before).toStdString())
+    EXPECT_EQ(door.carried(held[0]), kept.toStdString())
         << "the authority holds other than the books";
   };
   for (const Door& door : doors) {

@@ -79,8 +79,8 @@ void TMakeFactorJSON::readRecord(const QString& id, const QString& year) {
 }
 
 void TMakeFactorJSON::readInvoice() {
-  ADOQ_Factor.Open(m_conn, QStringLiteral("SELECT * FROM FUN_SAL_MovadianFactor(:f)"),
-                   {{"f", s_Factor_ID.trimmed().toLongLong()}});
+  ADOQ_Factor.Open(m_conn, QStringLiteral("SELECT * FROM FUN_SAL_MovadianFactor(:f, :k::boolean)"),
+                   {{"f", s_Factor_ID.trimmed().toLongLong()}, {"k", bKept}});
   if (ADOQ_Factor.IsEmpty()) return;
   const TADOQuery& q = ADOQ_Factor;
   c_SUM_Factor_BeforDISCONT = money(q.FieldByName("Sum_BeforDis"));

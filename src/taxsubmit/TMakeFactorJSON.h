@@ -59,6 +59,11 @@ class TMakeFactorJSON {
   TADOQuery ADOQMovadian;  // the record
 
   QString s_CodeEghtesadi_Foroshande;  // the seller's economic code; set before building
+  // The packet a send builds once it kept what the packet carries of the
+  // catalogue and the buyer (FUN_MOVADIAN_HoldForSend): its rows are read as
+  // kept, as its print is, never from the catalogue another computer may be
+  // saving meanwhile. Off: as the books show them now (the preview).
+  bool bKept = false;
   QStringList ErrorList;
   QString sJSON_FACTOR;
 

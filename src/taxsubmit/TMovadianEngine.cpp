@@ -281,9 +281,10 @@ QStringList TMovadianEngine::SplitCommaText(const QString& text) {
 }
 
 bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& year, const QString& sellerCode,
-                               QString& json, QStringList& errors) {
+                               QString& json, QStringList& errors, bool kept) {
   TMakeFactorJSON builder(conn);
   builder.s_CodeEghtesadi_Foroshande = sellerCode;
+  builder.bKept = kept;
   const bool built = builder.MakeJason_Factor(QString::number(id), year);
   json = built ? builder.sJSON_FACTOR : QString();
   errors = built ? QStringList() : builder.ErrorList;
@@ -294,6 +295,10 @@ bool TMovadianEngine::MakeJSON(TADOConnection& conn, qint64 id, const QString& y
 
 void TMovadianEngine::step(Step s, qint64 id) {
   if (Between) Between(s, id);
+}
+
+void TMovadianEngine::within(Inside s, qint64 id) {
+  if (Within) Within(s, id);
 }
 
 void TMovadianEngine::inTransaction(const std::function<void()>& work) {
@@ -628,13 +633,18 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       r.Reason = m_states.HeldBackText();
       return;
     }
+    within(Inside::Held, id);
     QStringList problems;
-    if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems)) {
+    // built from what the hold kept of the catalogue and the buyer, as the
+    // mark prints it: what leaves is what the books keep, whatever another
+    // computer saves meanwhile
+    if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems, true)) {
       // the program's own messages; the record stays ticked and nothing is sent
       notBuilt(id, problems, QString());
       r.After = kFailed;
       return;
     }
+    within(Inside::Read, id);
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
     if (mozo == 2 || mozo == 3) {
       // a correction or cancellation goes with the date the user gave it, else today
@@ -667,6 +677,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       return;
     }
     serial = QString::number(serialNo);
+    within(Inside::Identified, id);
     // committed before the request: whatever happens to the answer, the
     // packet is asked about from now on, never sent a second time
     TServerCall mark(m_conn, QStringLiteral("FUN_MOVADIAN_MarkSending"));

@@ -20,7 +20,11 @@
 -- (not the invoice's date: a correction goes with a date of its own; nor what
 -- no packet carries, such as the goods' own codes or the wage's tax). Equal
 -- prints: the books would send the same. NULL for an invoice not there.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PrintOf(iFactorID bigint, iKind integer, iOlgo integer)
+-- bKept: of what is kept for its packets (FUN_SAL_MovadianFactor as kept),
+-- as a packet about to go is built.
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_PrintOf(bigint, integer, integer);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PrintOf(iFactorID bigint, iKind integer, iOlgo integer,
+                                                bKept boolean DEFAULT false)
 RETURNS text
 LANGUAGE plpgsql STABLE AS
 $$
@@ -37,7 +41,7 @@ BEGIN
              CASE WHEN G.Buyer THEN json_build_array(R.TAXPersonType, R.TAXCodeMeli, R.TAXShenaseMeli,
                                                      R.TAXCodePosti) END)::text,
              E'\n' ORDER BY R.ID))
-      FROM FUN_SAL_MovadianFactor(iFactorID) AS R
+      FROM FUN_SAL_MovadianFactor(iFactorID, bKept) AS R
      CROSS JOIN (SELECT COALESCE(iOlgo, 1) = 3 AS Gold, COALESCE(iOlgo, 1) = 7 AS Export,
                         COALESCE(iKind, 1) <> 2 AS Buyer) AS G);
 END

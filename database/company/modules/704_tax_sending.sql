@@ -12,8 +12,14 @@
 -- invoice, or of what it cancels, awaits the authority's answer and no hand
 -- let it go, so no second packet is built meanwhile (the record says so,
 -- FUN_MOVADIAN_HoldBack, and stays ticked). A main record not sent
--- yet follows its invoice's date and number. Done as in
--- FUN_MOVADIAN_PacketAnswer.
+-- yet follows its invoice's date and number. A main or correction that goes
+-- keeps here what its packet carries of the catalogue and the buyer
+-- (FUN_MOVADIAN_KeepSaleSent), before its content is read: the packet is
+-- built from what is kept (FUN_SAL_MovadianFactor as kept) and its print is
+-- taken from the same at the mark, all under the invoice's locks, so what
+-- leaves, what the books keep and the packet's print are one, whatever
+-- another computer saves of the catalogue, the parties or the settings
+-- meanwhile. Done as in FUN_MOVADIAN_PacketAnswer.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_HoldForSend(bigint, integer);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HoldForSend(iID bigint, iYearCode integer DEFAULT NULL,
                                                     OUT Outcome text, OUT Done jsonb)
@@ -45,6 +51,9 @@ BEGIN
       FROM tbl_Factor_Header AS H
      WHERE M.ID = iID AND H.FactorID = M.FactorID
        AND (M.Factor_Date IS DISTINCT FROM H.Factor_Date OR M.Factor_Num IS DISTINCT FROM H.Factor_Num);
+  END IF;
+  IF COALESCE(vRec.Mozo, 1) IN (1, 2) THEN
+    PERFORM FUN_MOVADIAN_KeepSaleSent(vFactor);
   END IF;
   Outcome := 'go';
 END
@@ -108,7 +117,8 @@ $$;
 -- is built: record iID is marked being sent and its packet is kept
 -- (tbl_MovadianPacket) whole: its uid sUID, serial iSerial, date sDate and
 -- issue time iIssueMs, the tax id sTaxID they make under the fiscal id sYekta
--- (the record shows it from now on), what it carries of the books, sent on
+-- (the record shows it from now on), the print of what it carries of the
+-- books, read as it was built (from what the hold kept), sent on
 -- day sDay at sTime (as the user reads it; when it went on the server's
 -- clock, FUN_MOVADIAN_Now, decides its asks). Committed before the request:
 -- whatever becomes of the answer, the packet is known by its tax id and asked
@@ -124,9 +134,6 @@ DECLARE
   vRec tbl_Movadian%ROWTYPE;
 BEGIN
   SELECT * INTO vRec FROM tbl_Movadian AS M WHERE M.ID = iID FOR UPDATE;
-  IF COALESCE(vRec.Mozo, 1) = 1 THEN
-    PERFORM FUN_MOVADIAN_KeepSaleSent(vRec.FactorID);
-  END IF;
   INSERT INTO tbl_MovadianPacket (MovadianID, FactorID, YearCode, Factor_Date, Factor_Num, KindSorat, Olgo, Mozo,
                                   Serial, Marja_TAXID, TAXID, UID, Ersal_Date, Ersal_Time, Carried, PrintForm, SentSeq,
                                   Yekta, IssueDate, IssueMs, SentAt)
@@ -134,7 +141,7 @@ BEGIN
          vRec.KindSorat, vRec.Olgo, COALESCE(vRec.Mozo, 1), iSerial, FUN_MOVADIAN_IdKey(vRec.Marja_TAXID),
          FUN_MOVADIAN_IdKey(sTaxID), FUN_MOVADIAN_IdKey(sUID), sDay, sTime,
          CASE WHEN COALESCE(vRec.Mozo, 1) IN (1, 2)
-              THEN FUN_MOVADIAN_PrintOf(H.FactorID, vRec.KindSorat, vRec.Olgo) END,
+              THEN FUN_MOVADIAN_PrintOf(H.FactorID, vRec.KindSorat, vRec.Olgo, true) END,
          2, nextval('seq_MovadianEvent'), FUN_MOVADIAN_IdKey(sYekta), sDate, iIssueMs, FUN_MOVADIAN_Now()
     FROM (SELECT 1) AS One LEFT JOIN tbl_Factor_Header AS H ON H.FactorID = vRec.FactorID;
   UPDATE tbl_Movadian AS M

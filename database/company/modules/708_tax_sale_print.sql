@@ -12,12 +12,14 @@
 -- party's.
 --
 -- Locks: none of its own. Everything here writes under the lock its caller
--- holds on the invoice: the save's (the header for update), the mark's of a
--- packet (header and rows shared, the invoice's records for update). The
+-- holds on the invoice: the save's (the header for update), the send's hold
+-- of a packet (header and rows shared, the invoice's records for update). The
 -- catalogue and the parties are only read, never locked: a rate changed by
 -- another computer during a save reaches that save whole or not at all,
 -- since the save reads each rate once and reckons and keeps with what it
--- read.
+-- read; and a packet is built from what its send kept, never from the
+-- catalogue, so a name or a code saved during the send reaches neither the
+-- packet nor what is kept of it.
 
 -- ---------------------------------------------------------------- fixed
 
@@ -122,16 +124,18 @@ BEGIN
 END
 $$;
 
--- The first main packet of invoice iFactorID marked sent (or the first since
--- every one before was refused): what it carries of the catalogue and the
--- buyer is kept as the sale's, so the packet the authority accepts is the
--- books whatever the catalogue says by then. A main sent again while one
--- may still be taken keeps nothing again: it carries what is kept; only what
--- nothing kept yet is kept at its mark (a sale fixed by a packet the books
--- know by its uid alone, which an older version sent). Kept: each goods
--- item's name and codes as the catalogue has them, its rate the one its VAT
--- was reckoned with (the catalogue's where none was kept, as the packet
--- carries it), and the buyer's data.
+-- A packet of invoice iFactorID about to be built (a main or a correction,
+-- held by its send): what it carries of the catalogue and the buyer is kept
+-- as the sale's, and the packet is then built from what is kept, so the
+-- packet the authority accepts is the books whatever the catalogue says by
+-- then. For the first main packet (or the first since every one before was
+-- refused) that is the catalogue and the party as they stand. A main sent
+-- again while one may still be taken keeps nothing again: it carries what is
+-- kept; only what nothing kept yet is kept now (a sale fixed by a packet the
+-- books know by its uid alone, which an older version sent). Kept: each
+-- goods item's name and codes as the catalogue has them, its rate the one
+-- its VAT was reckoned with (the catalogue's where none was kept, as the
+-- packet carries it), and the buyer's data.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_KeepSaleSent(iFactorID bigint)
 RETURNS void
 LANGUAGE plpgsql AS

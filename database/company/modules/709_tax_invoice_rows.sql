@@ -20,9 +20,13 @@
 -- kept for each goods item and the buyer (tbl_MovadianSaleGoods,
 -- tbl_MovadianSaleBuyer): the catalogue and the parties edited afterwards
 -- change no packet of it. Where nothing was
--- kept, the catalogue's and the party's.
+-- kept, the catalogue's and the party's. bKept: what is kept, fixed or not,
+-- as a packet is built once its send kept what it carries
+-- (FUN_MOVADIAN_HoldForSend): then it reads nothing another computer may
+-- change while the send holds the invoice.
 DROP FUNCTION IF EXISTS FUN_SAL_MovadianFactor(bigint);
-CREATE OR REPLACE FUNCTION FUN_SAL_MovadianFactor(iFactorID bigint)
+DROP FUNCTION IF EXISTS FUN_SAL_MovadianFactor(bigint, boolean);
+CREATE OR REPLACE FUNCTION FUN_SAL_MovadianFactor(iFactorID bigint, bKept boolean DEFAULT false)
 RETURNS TABLE (
   FactorID bigint, YearCode integer, ID bigint, Factor_Num bigint, Factor_Date char(10), TitleCode integer,
   HesabName varchar, FactorName varchar, Number varchar, FactorComment varchar,
@@ -89,7 +93,7 @@ SELECT H.FactorID, H.YearCode, X.ID, H.Factor_Num, H.Factor_Date, H.TitleCode,
   LEFT JOIN tbl_Second_Tafsili AS ST ON ST.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0
   LEFT JOIN tbl_MovadianSaleGoods AS KG ON KG.FactorID = H.FactorID AND KG.GoodsCode = X.GoodsCode
   LEFT JOIN tbl_MovadianSaleBuyer AS KB ON KB.FactorID = H.FactorID AND KB.PartyCode = COALESCE(H.Hesab_T2, 0)
-  CROSS JOIN (SELECT FUN_MOVADIAN_SaleFixed(iFactorID) AS Fixed) AS A
+  CROSS JOIN (SELECT CASE WHEN bKept THEN true ELSE FUN_MOVADIAN_SaleFixed(iFactorID) END AS Fixed) AS A
   LEFT JOIN tbl_First_Tafsili AS FT ON FT.KolCode = H.Hesab_K AND FT.MoeenCode = H.Hesab_M AND FT.Code = H.Hesab_T1
   LEFT JOIN tbl_Moeen AS MO ON MO.KolCode = H.Hesab_K AND MO.Code = H.Hesab_M
  ORDER BY X.ID

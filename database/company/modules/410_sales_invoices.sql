@@ -700,6 +700,9 @@ DECLARE
   vRefusal text;
   vPrintBefore text;
 BEGIN
+  -- the work tables first, held until the commit, so what is emptied and
+  -- marked below is what was saved (FUN_WorkGuard)
+  PERFORM FUN_WorkGuard('sal', ARRAY[TEMPFactorTable, TEMPDealer], true);
   -- the year's stock lock shared, then the title (and a production's
   -- consumption title) shared before it is read: the save writes rows that
   -- take their title's kind, and a change of that kind locks the title, then
@@ -1036,7 +1039,7 @@ BEGIN
   -- the next invoice starts without this one's visitors; with the invoice, its
   -- rows in the work table are its own: an end of the program before the
   -- window starts the next invoice offers them nowhere
-  EXECUTE format('DELETE FROM %s', dt);
+  PERFORM FUN_WorkClear(ARRAY[TEMPDealer]);
   PERFORM FUN_WorkOriginSet(ARRAY[TEMPFactorTable, TEMPDealer], vID, vNum, FUN_SAL_FactorStamp(vID),
                             TitleCode::text);
   Return_FactorNumber := vNum;
@@ -1047,8 +1050,9 @@ $$;
 
 -- Removes invoice Factor_Num of the title and year with everything its save
 -- made (rows, visitors, voucher, consumption invoice and its voucher) and its
--- submission records the tax authority never accepted, and empties the
--- work tables. An invoice the authority accepted keeps its main record and
+-- submission records the tax authority never accepted. The work tables are
+-- emptied when they hold the invoice's own rows or nothing of the user's;
+-- another invoice's unsaved rows stay (FUN_WorkGuard). An invoice the authority accepted keeps its main record and
 -- gets its cancellation (FUN_MOVADIAN_InvoiceDeleted; notice in Return_TaxNotice);
 -- a cancellation stays. TEMPDealer defaults to this computer's visitor table
 -- beside TEMPFactorTable. Refused when the invoice is not there, while a
@@ -1065,16 +1069,20 @@ $$
 DECLARE
   vDealer text := COALESCE(TEMPDealer,
                            regexp_replace(replace(replace(TEMPFactorTable, '[', ''), ']', ''), 'Factor$', 'Dealer'));
-  ft text := FUN_QuoteTempTable(TEMPFactorTable);
-  dt text := FUN_QuoteTempTable(vDealer);
   vID bigint;
   vMasraf bigint;
   vBefore jsonb;
   vRefusal text;
+  vOwnRows boolean;
 BEGIN
-  -- every lock before the first write, in the save's order: the year's stock
-  -- lock shared, the invoice and its consumption invoice, the stock of every
-  -- goods item of both, the tax records' serial
+  -- every lock before the first write, in the save's order: the work tables,
+  -- the year's stock lock shared, the invoice and its consumption invoice,
+  -- the stock of every goods item of both, the tax records' serial
+  vOwnRows := FUN_WorkGuard('sal', ARRAY[TEMPFactorTable, vDealer], false,
+                            (SELECT H.FactorID FROM tbl_Factor_Header AS H
+                              WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_DeleteFactor.TitleCode
+                                AND H.Factor_Num = SP_SAL_DeleteFactor.Factor_Num),
+                            iYearCode);
   PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode::integer], true);
   SELECT H.FactorID, H.MasrafFactorID INTO vID, vMasraf FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_DeleteFactor.TitleCode
@@ -1107,7 +1115,9 @@ BEGIN
   END IF;
   DELETE FROM tbl_Factor_Header WHERE FactorID = vID;
   PERFORM FUN_SAL_CheckStock(iYearCode, TitleCode, vBefore, '[]', true);
-  PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, vDealer]);
+  IF vOwnRows THEN
+    PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, vDealer]);
+  END IF;
 END
 $$;
 

@@ -255,7 +255,10 @@ $$;
 -- naming both, when its stock of the year (the same end-of-year reading for
 -- every change) is now below zero and policy 3 guards that part of the change
 -- (FUN_SAL_StockPolicy3). Services carry no stock. Called under
--- FUN_SAL_LockStock of every code of Before and After.
+-- FUN_SAL_LockStock of every code of Before and After. In a year whose
+-- perpetual averages are kept, a store's stock is its kept state's quantity
+-- (module 601), which the change's own statements brought up to date: one
+-- row by key instead of every movement of the item at the store.
 DROP FUNCTION IF EXISTS FUN_SAL_CheckStock(bigint, bigint);
 CREATE OR REPLACE FUNCTION FUN_SAL_CheckStock(iYearCode bigint, iTitleCode integer, Before jsonb, After jsonb,
                                               bDelete boolean DEFAULT false)
@@ -265,11 +268,13 @@ $$
 DECLARE
   p record;
   r record;
+  vKept boolean;
 BEGIN
   p := FUN_SAL_StockPolicy3(iTitleCode);
   IF NOT (p.bOwn OR p.bAny) THEN
     RETURN;
   END IF;
+  vKept := EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode);
   -- the goods items and stores the change lowers and policy 3 guards, first;
   -- then their stock, read by goods, store and year (the rows' index). The
   -- code compared byte by byte as well bounds the reading to the item's rows
@@ -289,10 +294,14 @@ BEGIN
     JOIN tbl_Goods AS G ON G.Code = D.g AND COALESCE(G.IsService, 0) = 0
     LEFT JOIN tbl_StoreHouse AS S ON S.Code = D.s
     CROSS JOIN LATERAL (
-      SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0) AS Mojody
-        FROM VW_INV_StockMove AS V
-       WHERE V.GoodsCode = D.g AND V.GoodsCode COLLATE "C" = D.g AND V.StoreCode = D.s
-         AND V.YearCode = iYearCode) AS M
+      SELECT CASE WHEN vKept AND D.s > 0
+                  -- no state: nothing moved there
+                  THEN COALESCE((SELECT K.MojoodiTedad FROM tbl_INV_AvgKept AS K
+                                  WHERE K.YearCode = iYearCode AND K.StoreCode = D.s AND K.GoodsCode = D.g), 0)
+                  ELSE (SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0)
+                          FROM VW_INV_StockMove AS V
+                         WHERE V.GoodsCode = D.g AND V.GoodsCode COLLATE "C" = D.g AND V.StoreCode = D.s
+                           AND V.YearCode = iYearCode) END AS Mojody) AS M
    WHERE M.Mojody < 0
    ORDER BY D.g, D.s
    LIMIT 1;

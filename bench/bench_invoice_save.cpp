@@ -261,8 +261,8 @@ int main(int argc, char** argv) {
   // goods up to date). The year is left not kept.
   const auto part = [&](const QString& rows) {
     bench::FigureTable figures(opt.repeat);
-    figures.target("sale under stock policy 3 with the perpetual averages kept within 3× of the purchase",
-                   {"invoice save: 500-row sale, stock policy 3, perpetual averages kept"}, 3.0);
+    figures.target("sale under stock policy 3 with the perpetual averages kept within 1.5× of the purchase",
+                   {"invoice save: 500-row sale, stock policy 3, perpetual averages kept"}, 1.5);
     const QString loadBefore = bench::LoadAverage();
     const auto saves = [&](const QString& suffix) {
       figures.measure(QStringLiteral("invoice save: 500-row purchase") + suffix, [&] {

@@ -2,6 +2,7 @@
 // storehouses that cannot go while an invoice is being saved into them.
 #include <functional>
 
+#include "KeptAverages.h"
 #include "SalesFixture.h"
 #include "db/Transaction.h"
 
@@ -60,9 +61,13 @@ TEST_F(StockPolicyTest, StockThatWasSoldCannotBeTakenBackUnderPolicyThree) {
        "این فاکتور موجودی کالای %1 - کالای %1 در انبار 1 - انبار مرکزی را منفی می کند (موجودی 0، پس از ثبت -5)"},
   };
   int item = 0;
+  // the same in a year whose perpetual averages are kept: the check reads the
+  // stock its states keep
+  for (const bool kept : {false, true})
   for (const bool on : {true, false}) {
+    if (kept) exec("SELECT FUN_INV_AvgKeepYear(1)");
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (on ? " under policy 3" : " without policy 3"));
+      SCOPED_TRACE(std::string(c.name) + (on ? " under policy 3" : " without policy 3") + (kept ? ", year kept" : ""));
       const QString g = QStringLiteral("P%1").arg(++item);
       newGoods(g);
       policy3(on);
@@ -176,6 +181,58 @@ TEST_F(StockPolicyTest, ASaleUnderPolicyThreeInAKeptYearReadsOnlyItsGoodsRows) {
                    "FUN_INV_AvgMovesPart(1, :s, NULL, NULL, '', NULL) ORDER BY 1",
                    {{"s", store}}))
         << "store " << store;
+  EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
+}
+
+// A sale dated before later movements of its goods, in a year whose perpetual
+// averages are kept: the save neither walks each goods item's year for the
+// kept values nor sums its movements for the stock check; what the reports
+// read is the walk's all the same, and so is what the stock check reads, so a
+// second sale that takes more than is left is refused with the stock there is.
+TEST_F(StockPolicyTest, ABackDatedSaleInAKeptYearReadsNoYearOfItsGoods) {
+  policy3(true);
+  QList<Row> sold;
+  for (int i = 1; i <= 20; ++i) sold << Row{QStringLiteral("M%1").arg(i), "2", "2500"};
+  exec("INSERT INTO tbl_Goods (Code, CName, G1Code, G2Code, UnitCode, Tax) "
+       "SELECT 'M' || g, 'کالای ' || g, 1, 1, 1, 0 FROM generate_series(1, 20) AS g");
+  // each item bought a little on every one of 200 days after the sale's date
+  exec("INSERT INTO tbl_Factor_Header (FactorID, YearCode, Factor_Num, Factor_Date, TitleCode, Hesab_K, Hesab_M, "
+       "Hesab_T1, Hesab_T2) SELECT 900000 + n, 1, 900000 + n, '1403/' || lpad((3 + n / 28)::text, 2, '0') || '/' "
+       "|| lpad((n % 28 + 1)::text, 2, '0'), 2, 201, 1, 1, 2 FROM generate_series(1, 200) AS n");
+  exec("INSERT INTO tbl_Factor_Detail (FactorID, YearCode, StoreCode, CostCode, GoodsCode, IO, Tedad, Price) "
+       "SELECT 900000 + n, 1, 1, 0, 'M' || g, 1, 1, 1000 + n FROM generate_series(1, 200) AS n "
+       "CROSS JOIN generate_series(1, 20) AS g");
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+
+  put(sold);
+  Header sale;
+  sale.date = QStringLiteral("1403/02/10");
+  {
+    TTransaction tr(dm->MainADOConnection);
+    save(sale);
+    TADOQuery q;
+    q.Open(dm->MainADOConnection,
+           "SELECT pg_stat_get_xact_tuples_returned('tbl_Factor_Detail'::regclass) "
+           "+ (SELECT sum(pg_stat_get_xact_tuples_returned(I.indexrelid)) FROM pg_index AS I "
+           "   WHERE I.indrelid = 'tbl_Factor_Detail'::regclass) AS n");
+    EXPECT_LT(q.FieldByName("n").AsInteger(), 1000) << "invoice rows read by a sale of 20 goods of 200 rows each";
+    tr.Commit();
+  }
+  const QString walked =
+      "SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal FROM "
+      "FUN_INV_AvgMovesPart(1, :s, NULL, NULL, '', NULL) ORDER BY 1";
+  const QString read = "SELECT GoodsCode || '|' || MojoodiTedad || '|' || AVGPrice || '|' || MojoodiPriceTotal FROM "
+                       "FUN_INV_AvgEnd(1, :s, NULL, NULL) ORDER BY 1";
+  for (int store : {0, 1}) EXPECT_EQ(rows(read, {{"s", store}}), rows(walked, {{"s", store}})) << "store " << store;
+  EXPECT_EQ(stock("M7", 1), "198");
+
+  put({{"M7", "199", "2500"}});
+  EXPECT_EQ(refusal([&] { save(sale); }),
+            "تعداد وارد شده بیشتر از موجودی می باشد: کالای M7 - کالای 7 در انبار 1 - انبار مرکزی (موجودی 198، تعداد 199)");
+  // the report's first reading keeps the values again
+  exec("SELECT FUN_INV_AvgKeepYear(1)");
+  for (int store : {0, 1}) EXPECT_EQ(rows(read, {{"s", store}}), rows(walked, {{"s", store}})) << "store " << store;
+  EXPECT_EQ(rows(testsupport::KeptAgainstWalkSql({0, 1})), QStringList());
   EXPECT_EQ(value("SELECT count(*) FROM tbl_INV_AvgKeptYear WHERE YearCode = 1"), "1");
 }
 

@@ -111,19 +111,64 @@ $$
 UPDATE "TEMPTolvaneDB".tbl_WorkOrigin AS W SET SourceGone = true WHERE W.SourceID > 0 AND NOT W.SourceGone
 $$;
 
--- Empties the tables; what they held is forgotten with their lines.
-CREATE OR REPLACE FUNCTION FUN_WorkClear(Tables text[])
-RETURNS void
+-- The one guard of every function that empties work tables: the loads, the
+-- deletes, the saves and the windows' own emptying (FUN_WorkClear). It holds
+-- the tables and their rows of tbl_WorkOrigin until the caller's transaction
+-- ends, so no line comes in between its answer and the emptying, and says
+-- whether they may be emptied: when they hold nothing of the user's (no line,
+-- a saved document's lines as loaded or saved), when the caller says the user
+-- dropped what they hold (bDropUnsaved: a window's answer, a save that took
+-- them in), or when they hold the lines of document OwnID alone (a saved
+-- one's edit; 0: a new document's lines typed in year iYearCode). So a
+-- document deleted takes its own lines along and leaves another's alone,
+-- whoever typed them and whichever year or window they belong to.
+CREATE OR REPLACE FUNCTION FUN_WorkGuard(Kind text, Tables text[], bDropUnsaved boolean, OwnID bigint DEFAULT NULL,
+                                         iYearCode bigint DEFAULT NULL)
+RETURNS boolean
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  t text;
+  m record;
+BEGIN
+  -- in one order, so two callers over the same tables wait rather than deadlock
+  FOR t IN SELECT x FROM unnest(Tables) AS x ORDER BY FUN_WorkTableKey(x) LOOP
+    EXECUTE format('LOCK TABLE %s IN SHARE ROW EXCLUSIVE MODE', FUN_QuoteTempTable(t));
+  END LOOP;
+  PERFORM 1 FROM "TEMPTolvaneDB".tbl_WorkOrigin AS W
+   WHERE W.WorkTable IN (SELECT FUN_WorkTableKey(x) FROM unnest(Tables) AS x)
+   ORDER BY W.WorkTable
+     FOR UPDATE;
+  IF COALESCE(bDropUnsaved, false) THEN
+    RETURN true;
+  END IF;
+  SELECT * INTO m FROM FUN_WorkMemory(Kind, Tables, iYearCode, NULL);
+  RETURN COALESCE(m.Origin IN ('empty', 'viewed')
+                  OR (m.Origin <> 'unknown' AND m.DocID = OwnID AND (OwnID <> 0 OR m.YearCode IS NULL)), false);
+END
+$$;
+
+-- Empties the tables when the guard lets it (by default the caller drops what
+-- they hold: a window's answer); what they held is forgotten with their lines.
+-- Returns whether they were emptied; otherwise nothing is touched.
+DROP FUNCTION IF EXISTS FUN_WorkClear(text[]);
+CREATE OR REPLACE FUNCTION FUN_WorkClear(Tables text[], bDropUnsaved boolean DEFAULT true, Kind text DEFAULT NULL,
+                                         OwnID bigint DEFAULT NULL, iYearCode bigint DEFAULT NULL)
+RETURNS boolean
 LANGUAGE plpgsql AS
 $$
 DECLARE
   t text;
 BEGIN
+  IF NOT FUN_WorkGuard(Kind, Tables, bDropUnsaved, OwnID, iYearCode) THEN
+    RETURN false;
+  END IF;
   FOREACH t IN ARRAY Tables LOOP
     EXECUTE format('DELETE FROM %s', FUN_QuoteTempTable(t));
   END LOOP;
   DELETE FROM "TEMPTolvaneDB".tbl_WorkOrigin AS W
    WHERE W.WorkTable IN (SELECT FUN_WorkTableKey(x) FROM unnest(Tables) AS x);
+  RETURN true;
 END
 $$;
 
@@ -292,19 +337,14 @@ $$;
 -- empty lines the user typed and did not save by themselves: a new document's
 -- lines, an edit, lines of unknown origin. Only a caller that says the user
 -- chose to drop them (bDropUnsaved) loads over them; otherwise the load is
--- refused and nothing changes. A saved document's untouched lines go.
+-- refused and nothing changes. A saved document's untouched lines go. The
+-- tables are held until the load's transaction ends (FUN_WorkGuard).
 CREATE OR REPLACE FUNCTION FUN_WorkLoadGuard(Kind text, Tables text[], bDropUnsaved boolean)
 RETURNS void
-LANGUAGE plpgsql STABLE AS
+LANGUAGE plpgsql AS
 $$
-DECLARE
-  vOrigin text;
 BEGIN
-  IF COALESCE(bDropUnsaved, false) THEN
-    RETURN;
-  END IF;
-  SELECT M.Origin INTO vOrigin FROM FUN_WorkMemory(Kind, Tables, NULL, NULL) AS M;
-  IF vOrigin NOT IN ('empty', 'viewed') THEN
+  IF NOT FUN_WorkGuard(Kind, Tables, bDropUnsaved) THEN
     RAISE EXCEPTION 'یک سند ذخیره نشده در حافظه است؛ باز کردن سند دیگری آن را پاک می کند. ابتدا آن را ذخیره کنید یا کنار بگذارید'
       USING ERRCODE = 'object_in_use';
   END IF;

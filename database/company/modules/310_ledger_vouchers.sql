@@ -129,7 +129,7 @@ BEGIN
   PERFORM FUN_WorkLoadGuard('acc', ARRAY[TEMPDocTable], bDropUnsaved);
   SELECT H.SanadID INTO vID FROM tbl_Document_Header AS H WHERE H.YearCode = iYearCode AND H.Sanad_Num = SN;
   vStamp := FUN_ACC_DocumentStamp(vID);
-  EXECUTE format('DELETE FROM %s', t);
+  PERFORM FUN_WorkClear(ARRAY[TEMPDocTable]);
   EXECUTE format(
     'INSERT INTO %s (Kol, Moeen, FirstTaf, SecondTaf, CostCode, HesabName, Comment, Bed, Bes, TIK, CheckGUID)
      SELECT D.Kol, D.Moeen, D.FirstTaf, D.SecondTaf, D.CostCode, LEFT(H.HesabName, 255), D.Comment,
@@ -343,18 +343,25 @@ $$;
 
 -- ---------------------------------------------------------------- delete
 
--- Removes voucher Sanad_Num of the year with its lines and empties the scratch
--- table. A voucher made by another subsystem (not Editable) is refused.
+-- Removes voucher Sanad_Num of the year with its lines. The scratch table is
+-- emptied when it holds the voucher's own lines or nothing of the user's;
+-- another voucher's unsaved lines stay (FUN_WorkGuard). A voucher made by
+-- another subsystem (not Editable) is refused.
 CREATE OR REPLACE FUNCTION SP_ACC_DeleteDocument(iYearCode bigint, Sanad_Num bigint, UserID_Delete integer,
                                                  DateTime_Delete text, TEMPDocTable text)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 DECLARE
-  t text := FUN_QuoteTempTable(TEMPDocTable);
   vID bigint;
   vEditable smallint;
+  vOwnLines boolean;
 BEGIN
+  -- the scratch table first, as the loads and saves hold it
+  vOwnLines := FUN_WorkGuard('acc', ARRAY[TEMPDocTable], false,
+                             (SELECT H.SanadID FROM tbl_Document_Header AS H
+                               WHERE H.YearCode = iYearCode AND H.Sanad_Num = SP_ACC_DeleteDocument.Sanad_Num),
+                             iYearCode);
   SELECT H.SanadID, H.Editable INTO vID, vEditable FROM tbl_Document_Header AS H
    WHERE H.YearCode = iYearCode AND H.Sanad_Num = SP_ACC_DeleteDocument.Sanad_Num
    FOR UPDATE;
@@ -366,7 +373,9 @@ BEGIN
   END IF;
   DELETE FROM tbl_Document_Detail WHERE SanadID = vID;
   DELETE FROM tbl_Document_Header WHERE SanadID = vID;
-  PERFORM FUN_WorkClear(ARRAY[TEMPDocTable]);
+  IF vOwnLines THEN
+    PERFORM FUN_WorkClear(ARRAY[TEMPDocTable]);
+  END IF;
 END
 $$;
 

@@ -255,7 +255,10 @@ $$;
 -- naming both, when its stock of the year (the same end-of-year reading for
 -- every change) is now below zero and policy 3 guards that part of the change
 -- (FUN_SAL_StockPolicy3). Services carry no stock. Called under
--- FUN_SAL_LockStock of every code of Before and After.
+-- FUN_SAL_LockStock of every code of Before and After. In a year whose
+-- perpetual averages are kept, a store's stock is its kept state's quantity
+-- (module 601), which the change's own statements brought up to date: one
+-- row by key instead of every movement of the item at the store.
 DROP FUNCTION IF EXISTS FUN_SAL_CheckStock(bigint, bigint);
 CREATE OR REPLACE FUNCTION FUN_SAL_CheckStock(iYearCode bigint, iTitleCode integer, Before jsonb, After jsonb,
                                               bDelete boolean DEFAULT false)
@@ -265,11 +268,13 @@ $$
 DECLARE
   p record;
   r record;
+  vKept boolean;
 BEGIN
   p := FUN_SAL_StockPolicy3(iTitleCode);
   IF NOT (p.bOwn OR p.bAny) THEN
     RETURN;
   END IF;
+  vKept := EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode);
   -- the goods items and stores the change lowers and policy 3 guards, first;
   -- then their stock, read by goods, store and year (the rows' index). The
   -- code compared byte by byte as well bounds the reading to the item's rows
@@ -289,10 +294,14 @@ BEGIN
     JOIN tbl_Goods AS G ON G.Code = D.g AND COALESCE(G.IsService, 0) = 0
     LEFT JOIN tbl_StoreHouse AS S ON S.Code = D.s
     CROSS JOIN LATERAL (
-      SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0) AS Mojody
-        FROM VW_INV_StockMove AS V
-       WHERE V.GoodsCode = D.g AND V.GoodsCode COLLATE "C" = D.g AND V.StoreCode = D.s
-         AND V.YearCode = iYearCode) AS M
+      SELECT CASE WHEN vKept AND D.s > 0
+                  -- no state: nothing moved there
+                  THEN COALESCE((SELECT K.MojoodiTedad FROM tbl_INV_AvgKept AS K
+                                  WHERE K.YearCode = iYearCode AND K.StoreCode = D.s AND K.GoodsCode = D.g), 0)
+                  ELSE (SELECT COALESCE(SUM(CASE V.IO WHEN 1 THEN V.Tedad WHEN 2 THEN -V.Tedad ELSE 0 END), 0)
+                          FROM VW_INV_StockMove AS V
+                         WHERE V.GoodsCode = D.g AND V.GoodsCode COLLATE "C" = D.g AND V.StoreCode = D.s
+                           AND V.YearCode = iYearCode) END AS Mojody) AS M
    WHERE M.Mojody < 0
    ORDER BY D.g, D.s
    LIMIT 1;
@@ -700,6 +709,9 @@ DECLARE
   vRefusal text;
   vPrintBefore text;
 BEGIN
+  -- the work tables first, held until the commit, so what is emptied and
+  -- marked below is what was saved (FUN_WorkGuard)
+  PERFORM FUN_WorkGuard('sal', ARRAY[TEMPFactorTable, TEMPDealer], true);
   -- the year's stock lock shared, then the title (and a production's
   -- consumption title) shared before it is read: the save writes rows that
   -- take their title's kind, and a change of that kind locks the title, then
@@ -1036,7 +1048,7 @@ BEGIN
   -- the next invoice starts without this one's visitors; with the invoice, its
   -- rows in the work table are its own: an end of the program before the
   -- window starts the next invoice offers them nowhere
-  EXECUTE format('DELETE FROM %s', dt);
+  PERFORM FUN_WorkClear(ARRAY[TEMPDealer]);
   PERFORM FUN_WorkOriginSet(ARRAY[TEMPFactorTable, TEMPDealer], vID, vNum, FUN_SAL_FactorStamp(vID),
                             TitleCode::text);
   Return_FactorNumber := vNum;
@@ -1047,8 +1059,9 @@ $$;
 
 -- Removes invoice Factor_Num of the title and year with everything its save
 -- made (rows, visitors, voucher, consumption invoice and its voucher) and its
--- submission records the tax authority never accepted, and empties the
--- work tables. An invoice the authority accepted keeps its main record and
+-- submission records the tax authority never accepted. The work tables are
+-- emptied when they hold the invoice's own rows or nothing of the user's;
+-- another invoice's unsaved rows stay (FUN_WorkGuard). An invoice the authority accepted keeps its main record and
 -- gets its cancellation (FUN_MOVADIAN_InvoiceDeleted; notice in Return_TaxNotice);
 -- a cancellation stays. TEMPDealer defaults to this computer's visitor table
 -- beside TEMPFactorTable. Refused when the invoice is not there, while a
@@ -1065,16 +1078,20 @@ $$
 DECLARE
   vDealer text := COALESCE(TEMPDealer,
                            regexp_replace(replace(replace(TEMPFactorTable, '[', ''), ']', ''), 'Factor$', 'Dealer'));
-  ft text := FUN_QuoteTempTable(TEMPFactorTable);
-  dt text := FUN_QuoteTempTable(vDealer);
   vID bigint;
   vMasraf bigint;
   vBefore jsonb;
   vRefusal text;
+  vOwnRows boolean;
 BEGIN
-  -- every lock before the first write, in the save's order: the year's stock
-  -- lock shared, the invoice and its consumption invoice, the stock of every
-  -- goods item of both, the tax records' serial
+  -- every lock before the first write, in the save's order: the work tables,
+  -- the year's stock lock shared, the invoice and its consumption invoice,
+  -- the stock of every goods item of both, the tax records' serial
+  vOwnRows := FUN_WorkGuard('sal', ARRAY[TEMPFactorTable, vDealer], false,
+                            (SELECT H.FactorID FROM tbl_Factor_Header AS H
+                              WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_DeleteFactor.TitleCode
+                                AND H.Factor_Num = SP_SAL_DeleteFactor.Factor_Num),
+                            iYearCode);
   PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode::integer], true);
   SELECT H.FactorID, H.MasrafFactorID INTO vID, vMasraf FROM tbl_Factor_Header AS H
    WHERE H.YearCode = iYearCode AND H.TitleCode = SP_SAL_DeleteFactor.TitleCode
@@ -1107,7 +1124,9 @@ BEGIN
   END IF;
   DELETE FROM tbl_Factor_Header WHERE FactorID = vID;
   PERFORM FUN_SAL_CheckStock(iYearCode, TitleCode, vBefore, '[]', true);
-  PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, vDealer]);
+  IF vOwnRows THEN
+    PERFORM FUN_WorkClear(ARRAY[TEMPFactorTable, vDealer]);
+  END IF;
 END
 $$;
 

@@ -297,6 +297,9 @@ DECLARE
   vDocNum bigint;
   s integer;  -- +1: a receipt (the party is credited)
 BEGIN
+  -- the scratch tables first, held until the commit, so what is emptied at
+  -- the end is what was saved (FUN_WorkGuard)
+  PERFORM FUN_WorkGuard('pm', ARRAY[TEMP_CASHTable, TEMP_CheckTable, TEMP_VagozaryTable], true);
   IF vKind NOT IN (1, 2) THEN
     RAISE EXCEPTION 'نوع رسید نامعتبر است' USING ERRCODE = 'check_violation';
   END IF;
@@ -642,7 +645,10 @@ $$;
 
 -- Removes document PayID of the year with its lines, its checks and its
 -- voucher, and records who deleted it and when (tbl_Payment_DeleteLog). PayID 0
--- discards an unsaved document. The scratch tables given are emptied. Refused,
+-- discards an unsaved document. The scratch tables given are emptied when
+-- they hold the document's own lines (for 0, a new document's typed in the
+-- year) or nothing of the user's; another document's unsaved lines stay
+-- (FUN_WorkGuard). Refused,
 -- with nothing written: a check with an action, checks the payment spent (also
 -- those that came back: the return's voucher answers the endorsement this
 -- payment's voucher posts), a document that is not there.
@@ -656,7 +662,11 @@ $$
 DECLARE
   vID bigint := COALESCE(SP_PM_DeletePayment.PayID, 0);
   vKind smallint;
+  vTables text[] := array_remove(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], NULL);
+  vOwnLines boolean;
 BEGIN
+  -- the scratch tables first, as the loads and saves hold them
+  vOwnLines := FUN_WorkGuard('pm', vTables, false, vID, iYearCode);
   IF vID <> 0 THEN
     SELECT H.PayKind INTO vKind FROM tbl_Payment_Header AS H
      WHERE H.PayID = vID AND H.YearCode = iYearCode FOR UPDATE;
@@ -683,7 +693,9 @@ BEGIN
     VALUES (vID, vKind, iYearCode, SP_PM_DeletePayment.UserID_Delete, SP_PM_DeletePayment.Date_Delete,
             SP_PM_DeletePayment.Time_Delete);
   END IF;
-  PERFORM FUN_WorkClear(array_remove(ARRAY[TEMP_Cash, TEMP_Check, TEMP_Vagozary], NULL));
+  IF vOwnLines THEN
+    PERFORM FUN_WorkClear(vTables);
+  END IF;
 END
 $$;
 

@@ -438,12 +438,15 @@ SELECT * FROM FUN_INV_AvgMovesPart(iYearCode, iStoreCode, iGoodsCodes, iEDate, (
 $$;
 
 -- Whether FUN_INV_AvgEnd reads the kept states: a year whose states are kept
--- (tbl_INV_AvgKeptYear), to its end.
+-- (tbl_INV_AvgKeptYear), to its end, none of whose values is stale
+-- (tbl_INV_AvgStale: FUN_INV_AvgKeepYear, which the report calls first, walks
+-- them; one a save marked in between is walked with the rest).
 CREATE OR REPLACE FUNCTION FUN_INV_AvgIsKept(iYearCode bigint, iEDate varchar)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT COALESCE(iEDate, '') = '' AND EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode)
+       AND NOT EXISTS (SELECT 1 FROM tbl_INV_AvgStale AS S WHERE S.YearCode = iYearCode)
 $$;
 
 -- Every goods item's end state of the perpetual average: kept or walked.

@@ -2,12 +2,17 @@
 -- item (tbl_INV_AvgKept), so the stock value at that average is read instead
 -- of walked over every movement of the year. A year's states are made whole
 -- once (FUN_INV_AvgKeepYear, the report's first run in the year) and from
--- then on every statement that writes invoice rows brings the states of the
--- goods it touched up to date in its own transaction, every store's states of
--- them (a transfer brings into its destination what left its store): rows
--- added after the last movement of all stores together are walked on from
--- the states, anything else walks the item's year again. The walk is
--- FUN_INV_AvgMovesPart's, so kept and walked states are the same figures.
+-- then on every statement that writes invoice rows keeps the states of the
+-- goods it touched in its own transaction, every store's states of them (a
+-- transfer brings into its destination what left its store): rows added
+-- after the last movement of all stores together are walked on from the
+-- states; anything else (a row dated before later movements, a change, a
+-- removal) keeps the item's quantities exact by what the rows moved and marks
+-- its values stale (tbl_INV_AvgStale) rather than walk its whole year inside
+-- the save. The report's FUN_INV_AvgKeepYear walks stale values and keeps
+-- them again before it reads; a year with stale values left is walked
+-- (FUN_INV_AvgIsKept). The walk is FUN_INV_AvgMovesPart's, so kept and
+-- walked states are the same figures.
 --
 -- Locks: every statement that writes invoice rows takes a shared lock of
 -- their years; in a kept year its upkeep then takes the stock locks of the
@@ -75,6 +80,9 @@ DECLARE
 BEGIN
   DELETE FROM tbl_INV_AvgKept AS K
    WHERE K.YearCode = iYearCode AND (whole OR K.GoodsCode = ANY (iFull));
+  -- walked over the year, their values are no longer stale
+  DELETE FROM tbl_INV_AvgStale AS S
+   WHERE S.YearCode = iYearCode AND (whole OR S.GoodsCode = ANY (iFull));
   -- every goods item's rows are read from the kept states on: all of them
   -- where it keeps none (a whole year, iFull)
   INSERT INTO tbl_INV_AvgKept (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal,
@@ -90,16 +98,20 @@ END
 $$;
 
 -- Makes a year's states whole, once: every store that anything moved in and
--- every store together. Does nothing for year 0 (every year is always walked),
--- a year already kept, or outside READ COMMITTED (the report walks then).
+-- every store together; in a year already kept, walks the stale values
+-- (FUN_INV_AvgFreshen). Does nothing for year 0 (every year is always walked)
+-- or outside READ COMMITTED (the report walks then).
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepYear(iYearCode integer)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
   IF COALESCE(iYearCode, 0) = 0 OR current_setting('transaction_isolation') <> 'read committed'
-     OR current_setting('transaction_read_only') = 'on'
-     OR EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
+     OR current_setting('transaction_read_only') = 'on' THEN
+    RETURN;
+  END IF;
+  IF EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
+    PERFORM FUN_INV_AvgFreshen(iYearCode);
     RETURN;
   END IF;
   PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], false);
@@ -111,6 +123,75 @@ BEGIN
   -- The upkeep's plans look states up by key; they need to know how many there are.
   ANALYZE tbl_INV_AvgKept;
 END
+$$;
+
+-- The stale values of a kept year walked and kept again, under the year's
+-- shared lock and the goods' stock locks, as an invoice save writes them: a
+-- save under way is waited for, and one that comes after waits for this.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgFreshen(iYearCode integer)
+RETURNS void
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  goods varchar[];
+BEGIN
+  goods := ARRAY(SELECT S.GoodsCode FROM tbl_INV_AvgStale AS S WHERE S.YearCode = iYearCode);
+  IF cardinality(goods) = 0 THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_INV_AvgLockYears(ARRAY[iYearCode], true);
+  PERFORM FUN_SAL_LockGoodsStock(goods::text[]);
+  -- as they stand once the locks are held
+  goods := ARRAY(SELECT S.GoodsCode FROM tbl_INV_AvgStale AS S
+                  WHERE S.YearCode = iYearCode AND S.GoodsCode = ANY (goods));
+  IF cardinality(goods) = 0 OR NOT EXISTS (SELECT 1 FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = iYearCode) THEN
+    RETURN;
+  END IF;
+  PERFORM FUN_INV_AvgKeepGoods(iYearCode, goods, '{}');
+END
+$$;
+
+-- What a row moves, quantity by quantity, where the walk moves it: the
+-- legs of FUN_INV_AvgMovesPart (every store together, its own store, and for
+-- a transfer its arrival at every store together and at its destination),
+-- each a goods-out (IO 2) taking its quantity out or a goods-in bringing it.
+-- A row the walk does not read (IO 0, not a transfer) moves nothing.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgRowQuantities(iRow tbl_Factor_Detail)
+RETURNS TABLE (StoreCode integer, Qty numeric)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$
+SELECT L.StoreCode, L.Qty
+  FROM (VALUES (0, CASE iRow.IO WHEN 2 THEN -iRow.Tedad WHEN 1 THEN iRow.Tedad END),
+               (CASE WHEN iRow.StoreCode > 0 THEN iRow.StoreCode END,
+                CASE iRow.IO WHEN 2 THEN -iRow.Tedad WHEN 1 THEN iRow.Tedad END),
+               (0, CASE WHEN iRow.Factor_Kind = 9 THEN iRow.Tedad END),
+               (CASE WHEN iRow.Factor_StoreMaghsad > 0 THEN iRow.Factor_StoreMaghsad END,
+                CASE WHEN iRow.Factor_Kind = 9 THEN iRow.Tedad END)) AS L (StoreCode, Qty)
+ WHERE L.StoreCode IS NOT NULL AND L.Qty IS NOT NULL
+$$;
+
+-- Goods iGoods of a kept year whose states the rows iOld removed and iNew
+-- wrote without a walk: each store's quantity (every store together too)
+-- moved by what they moved, a store new to an item given a state of its own,
+-- and the item's values marked stale.
+CREATE OR REPLACE FUNCTION FUN_INV_AvgMarkStale(iYearCode integer, iGoods varchar[], iOld tbl_Factor_Detail[],
+                                                iNew tbl_Factor_Detail[])
+RETURNS void
+LANGUAGE sql AS
+$$
+INSERT INTO tbl_INV_AvgStale (YearCode, GoodsCode)
+SELECT iYearCode, G FROM unnest(iGoods) AS G
+ON CONFLICT (YearCode, GoodsCode) DO NOTHING;
+INSERT INTO tbl_INV_AvgKept AS K (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal)
+SELECT iYearCode, Q.StoreCode, R.GoodsCode, SUM(R.Sign * Q.Qty), 0, 0
+  FROM (SELECT O AS RowOf, -1 AS Sign, O.YearCode, O.GoodsCode FROM unnest(iOld) AS O
+        UNION ALL
+        SELECT N, 1, N.YearCode, N.GoodsCode FROM unnest(iNew) AS N) AS R
+  CROSS JOIN LATERAL FUN_INV_AvgRowQuantities(R.RowOf) AS Q
+ WHERE R.YearCode = iYearCode AND R.GoodsCode = ANY (iGoods)
+ GROUP BY Q.StoreCode, R.GoodsCode
+ON CONFLICT (YearCode, StoreCode, GoodsCode) DO UPDATE
+   SET MojoodiTedad = K.MojoodiTedad + EXCLUDED.MojoodiTedad;
 $$;
 
 -- Whether a row's change (iOld NULL: its write; iNew NULL: its removal) changes
@@ -161,7 +242,11 @@ $$ SELECT 1000 $$;
 -- The upkeep after a statement that removed the rows iOld and wrote iNew in
 -- kept years, under those years' shared locks: the goods' stock locks, unless
 -- the transaction holds the years whole; a statement of many goods
--- (FUN_INV_AvgWalkAnewAbove) walks every store of the year anew.
+-- (FUN_INV_AvgWalkAnewAbove) walks every store of the year anew. A goods
+-- item's values are walked on only over new rows after its last movement;
+-- otherwise (a row dated before later ones: a whole year's walk per item,
+-- about half of a 500-row sale's save over a million rows) its quantities
+-- are moved and its values marked stale (FUN_INV_AvgMarkStale).
 CREATE OR REPLACE FUNCTION FUN_INV_AvgKeepChanged(iOld tbl_Factor_Detail[], iNew tbl_Factor_Detail[])
 RETURNS void
 LANGUAGE plpgsql AS
@@ -197,18 +282,20 @@ BEGIN
     RETURN;
   END IF;
 
-  -- A goods item is walked on from its states only when every row of it the
-  -- statement touched is new and comes after the last movement of every
-  -- store together (so after each store's): when they are all new and dated,
-  -- its first row in the walk's order does. Each goods item meets its state
-  -- once, however many of its rows the statement wrote.
+  -- A goods item is walked on from its states only when they are not stale
+  -- and every row of it the statement touched is new and comes after the last
+  -- movement of every store together (so after each store's): when they are
+  -- all new and dated, its first row in the walk's order does. Each goods item
+  -- meets its state once, however many of its rows the statement wrote.
   FOR sc IN
     SELECT G.YearCode,
            array_agg(G.GoodsCode) FILTER (WHERE NOT G.Tail) AS Full,
            array_agg(G.GoodsCode) FILTER (WHERE G.Tail) AS Tail
       FROM (SELECT F.YearCode, F.GoodsCode,
                    F.AllNew AND K.LastDate IS NOT NULL
-                   AND (F.Factor_Date, F.FactorID, F.ID) > (K.LastDate, K.LastFactorID, K.LastID) AS Tail
+                   AND (F.Factor_Date, F.FactorID, F.ID) > (K.LastDate, K.LastFactorID, K.LastID)
+                   AND NOT EXISTS (SELECT 1 FROM tbl_INV_AvgStale AS S
+                                    WHERE S.YearCode = F.YearCode AND S.GoodsCode = F.GoodsCode) AS Tail
               FROM (SELECT DISTINCT ON (R.YearCode, R.GoodsCode) R.YearCode, R.GoodsCode, R.Factor_Date, R.FactorID,
                            R.ID, bool_and(NOT R.IsOld AND R.Factor_Date IS NOT NULL)
                                    OVER (PARTITION BY R.YearCode, R.GoodsCode) AS AllNew
@@ -219,7 +306,12 @@ BEGIN
                 ON K.YearCode = F.YearCode AND K.StoreCode = 0 AND K.GoodsCode = F.GoodsCode) AS G
      GROUP BY G.YearCode
   LOOP
-    PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, COALESCE(sc.Full, '{}'), COALESCE(sc.Tail, '{}'));
+    IF cardinality(sc.Tail) > 0 THEN
+      PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, '{}', sc.Tail);
+    END IF;
+    IF cardinality(sc.Full) > 0 THEN
+      PERFORM FUN_INV_AvgMarkStale(sc.YearCode, sc.Full, iOld, iNew);
+    END IF;
   END LOOP;
 END
 $$;
@@ -253,6 +345,7 @@ BEGIN
   END IF;
   IF current_setting('transaction_isolation') <> 'read committed' THEN
     DELETE FROM tbl_INV_AvgKeptYear AS Y WHERE Y.YearCode = ANY (years);
+    DELETE FROM tbl_INV_AvgStale AS S WHERE S.YearCode = ANY (years);
     RETURN NULL;
   END IF;
   -- A transition table's rows are plain records: each is made a row of the table.
@@ -285,6 +378,7 @@ LANGUAGE plpgsql AS
 $$
 BEGIN
   DELETE FROM tbl_INV_AvgKept;
+  DELETE FROM tbl_INV_AvgStale;
   RETURN NULL;
 END
 $$;

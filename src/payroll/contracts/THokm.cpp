@@ -170,7 +170,9 @@ void THokm::openGrids() {
 
 void THokm::Default_FillElemntItemInHokm() {
   TTransaction tr(dm().TEMPADOConnection);
-  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("DELETE FROM ") + tempSql(), dm().TEMPADOConnection);
+  // emptied as every work table is, through the one guard of them all
+  dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("SELECT FUN_WorkClear(ARRAY[:t])"), dm().TEMPADOConnection,
+                                {{QStringLiteral("t"), m_tempTable}});
   dm().MainADOFun.ExecuteSQLCmd(QStringLiteral("INSERT INTO ") + tempSql() +
                                     QStringLiteral(" (ElemntID, ElementName, Kind) "
                                                    "SELECT ID, ElementName, Kind FROM tbl_WElement "

@@ -171,17 +171,18 @@ TEST_F(InvoiceEntryTest, ADateTheYearDoesNotHaveIsRefusedAndTheRowsStay) {
 
 TEST_F(InvoiceEntryTest, TheDateEndsAsTypedAndNothingReachesTheComment) {
   // Enter and Tab walk the date's parts as the date box does it; only the Enter
-  // past the day goes on to the comment ("\n" is Enter, "\t" Tab)
+  // past the day goes on to the comment ("\n" is Enter, "\t" Tab); the dates
+  // are days of the invoice's year, the only year its date box takes
   struct Case {
     QString keys;
     const char* date;
     bool inComment;  // where the focus ends: the comment, or still the day
   } cases[] = {
-      {"1405\t12\t25", "1405/12/25", false},
-      {"1405\n12\n25\n", "1405/12/25", true},
-      {"1405\n9\n20\n", "1405/09/20", true},  // a month full at one digit
+      {"1403\t12\t25", "1403/12/25", false},
+      {"1403\n12\n25\n", "1403/12/25", true},
+      {"1403\n9\n20\n", "1403/09/20", true},  // a month full at one digit
       {"14030105\n", "1403/01/05", true},
-      {"1405\n12\n25", "1405/12/25", false},
+      {"1403\n12\n25", "1403/12/25", false},
   };
   put({});
   open(1);

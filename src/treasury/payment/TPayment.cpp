@@ -16,6 +16,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "core/ComputerName.h"
 #include "core/Exceptions.h"
+#include "date/DocumentDate.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
 #include "db/DbErrors.h"
@@ -103,6 +104,8 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   if (frmPay) delete frmPay.data();
   frmPay = new TfrmPayment_Detail(this);
   TfrmPayment_Detail* f = frmPay;
+  // its date is a day of the working year: a year typed into it is one of the year's
+  DocumentDate::KeepTo(f->edPayDate, DocumentDate::Bounds(dm()));
   const bool receipt = PayKind == pkDaryaft;
   const QColor titleColor = receipt ? QColor(0x00, 0x80, 0x00) : QColor(0x80, 0x00, 0x00);
   f->setWindowTitle(receipt ? QStringLiteral("رسید دریافت") : QStringLiteral("رسید پرداخت"));

@@ -500,8 +500,7 @@ void TPayment::Cash(TOperationMode opMode) {
   d.edMoney->setFocus();
   d.exec();
   if (d.bResult) writeCashLine(opMode, trCASH, d);
-  Show_Tedad_OnTabSheet();
-  Calc_Sum_AND_Mande();
+  backToLines(f->DBGrid_Cash);
 }
 
 void TPayment::POS(TOperationMode opMode) {
@@ -531,8 +530,7 @@ void TPayment::POS(TOperationMode opMode) {
   d.edMoney->setFocus();
   d.exec();
   if (d.bResult) writeCashLine(opMode, trPOS, d);
-  Show_Tedad_OnTabSheet();
-  Calc_Sum_AND_Mande();
+  backToLines(f->DBGrid_POS);
 }
 
 void TPayment::Check(TOperationMode opMode) {
@@ -632,8 +630,7 @@ void TPayment::Check(TOperationMode opMode) {
     requery(ADOQCheck, checkID);
     noteNewHeader();
   }
-  Show_Tedad_OnTabSheet();
-  Calc_Sum_AND_Mande();
+  backToLines(f->DBGrid_Check);
 }
 
 void TPayment::Vagozry() {
@@ -643,8 +640,13 @@ void TPayment::Vagozry() {
   if (ChooseSpentChecksHook) ChooseSpentChecksHook(*this);
   requery(ADOQVagozary, QString());
   noteNewHeader();
+  backToLines(f->DBGrid_CheckVagozary);
+}
+
+void TPayment::backToLines(QWidget* grid) {
   Show_Tedad_OnTabSheet();
   Calc_Sum_AND_Mande();
+  if (grid && grid->isVisible()) grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TPayment::DeleteTransaction(TTaransacation trankind) {

@@ -1000,6 +1000,51 @@ TEST_F(EditDate2Test, AfterARefusedDateTheBoxTakesAWholeNewOne) {
   EXPECT_EQ(box->GetDateValue(), "1405/09/20");
 }
 
+// A document's date box keeps to the years of its financial year. A year
+// typed over the whole selected year part (the box reached by a key, or the
+// window coming back to it) that no completion or further digit can make one
+// of those years is refused at the digit, said naming the years, and the year
+// the date had stands; a short year that completes to one of them is taken.
+// A box of no document takes every year it knows.
+TEST_F(EditDate2Test, AYearTypedIntoADocumentsDateIsOneOfItsYears) {
+  const QString outside1403 = QStringLiteral("سال وارد شده در محدوده سال مالی (1403) نیست.");
+  const QString outside1403To1404 = QStringLiteral("سال وارد شده در محدوده سال مالی (1403 تا 1404) نیست.");
+  struct Case {
+    const char* name;
+    int first, last;  // the years kept; 0: the box's own
+    QString keys;     // typed over the selected year, then the box left
+    QString date;
+    QString said;
+  };
+  const Case cases[] = {
+      {"one digit that makes no year of the book", 1403, 1403, "9", "1403/02/01", outside1403},
+      {"one digit completing to the book's year", 1403, 1403, "3", "1403/02/01", {}},
+      {"a short year of two digits", 1403, 1403, "03", "1403/02/01", {}},
+      {"a short year of another year", 1403, 1403, "05", "1403/02/01", outside1403},
+      {"the whole year", 1403, 1403, "1403", "1403/02/01", {}},
+      {"the whole next year", 1403, 1403, "1404", "1403/02/01", outside1403},
+      {"the start of a year of another century", 1403, 1403, "13", "1403/02/01", outside1403},
+      {"a year running over two: its second year", 1403, 1404, "4", "1404/02/01", {}},
+      {"a year running over two: a digit of neither", 1403, 1404, "9", "1403/02/01", outside1403To1404},
+      {"a box of no document: a short year", 0, 0, "9", "1409/02/01", {}},
+  };
+  box->SetCheckDateInExit(true);  // as the windows' date boxes complete a short year
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.entries.clear();
+    if (c.first) box->SetYears(c.first, c.last);
+    else box->SetYears(1300, 1499);
+    box->SetDateValue("1403/02/01");
+    box->SetFocus();
+    settle();
+    ASSERT_EQ(box->edYear->selectedText(), "1403");
+    type(c.keys);
+    leave(box->edYear);
+    EXPECT_EQ(box->GetDateValue(), c.date);
+    EXPECT_EQ(answers.texts(), c.said.isEmpty() ? QStringList() : QStringList{c.said});
+  }
+}
+
 TEST_F(EditDate2Test, AWindowOpeningInTheBoxTakesAWholeDate) {
   // a window of its own keys (no shared keyboard rules) whose first control is
   // the date box, opened with a proposed date, or told before it opens to start there

@@ -707,15 +707,16 @@ TEST_F(VoucherEditorTest, ASaveRefusesADateForItsTrueReasonAndKeepsTheLines) {
 
 TEST_F(VoucherEditorTest, TheDateEndsAsTypedAndNothingReachesTheComment) {
   // Enter and Tab walk the date's parts as the date box does it; only the Enter
-  // past the day goes on to the description ("\n" is Enter, "\t" Tab)
+  // past the day goes on to the description ("\n" is Enter, "\t" Tab); the
+  // dates are days of the voucher's year, the only year its date box takes
   struct Case {
     QString keys;
     const char* date;
     bool inComment;  // where the focus ends: the description, or still the day
   } cases[] = {
-      {"1405\n12\n25", "1405/12/25", false},
-      {"1405\t12\t25", "1405/12/25", false},
-      {"1405\n12\n25\n", "1405/12/25", true},
+      {"1403\n12\n25", "1403/12/25", false},
+      {"1403\t12\t25", "1403/12/25", false},
+      {"1403\n12\n25\n", "1403/12/25", true},
       {"1403\n2\n9\n", "1403/02/09", true},  // parts full at one digit
   };
   TfrmDocument_Detail* f = open("0", dInsertMode);

@@ -43,9 +43,11 @@ class VoucherTypedAheadTest : public VoucherTest {
 // once: what the window holds afterwards. A message after which the window
 // starts the next voucher leaves nothing typed in it; one after which the
 // voucher stays gives the keys of an information to the box they were typed
-// in; an error's and a question's keys go nowhere.
+// in; an error's keys go nowhere. What went nowhere is said.
 TEST_F(VoucherTypedAheadTest, KeysTypedWhileAMessageStandsNeverReachTheNextVoucher) {
   const QString saved = QStringLiteral("سند حسابداری با موفقیت ذخیره شد");
+  // what was typed on and went nowhere, said once the message is answered
+  const QString lost = QStringLiteral("آنچه پیش از خواندن پیام تایپ شد وارد نشد:\nqz7");
   struct Case {
     const char* name;
     QStringList lines;  // the voucher's lines in the scratch table
@@ -57,12 +59,12 @@ TEST_F(VoucherTypedAheadTest, KeysTypedWhileAMessageStandsNeverReachTheNextVouch
   };
   const Case cases[] = {
       {"saved: an information, then the next voucher", {"101,1,0,0,5000,0", "301,1,0,0,0,5000"}, Qt::Key_S,
-       Qt::ControlModifier, {saved}, true, QString()},
+       Qt::ControlModifier, {saved, lost}, true, QString()},
       {"not balanced, saved on yes: a question, an information, the next voucher",
        {"101,1,0,0,5000,0", "301,1,0,0,0,4000"}, Qt::Key_S, Qt::ControlModifier,
-       {QStringLiteral("سند تراز نیست ، ادامه می دهید؟"), saved}, true, QString()},
+       {QStringLiteral("سند تراز نیست ، ادامه می دهید؟"), saved, lost}, true, QString()},
       {"no lines: an error, the voucher stays", {}, Qt::Key_S, Qt::ControlModifier,
-       {QStringLiteral("هیچ آرتیکلی در سند حسابداری وارد نشده")}, false, QString()},
+       {QStringLiteral("هیچ آرتیکلی در سند حسابداری وارد نشده"), lost}, false, QString()},
       {"past the last voucher: an information, the voucher stays", {}, Qt::Key_PageUp, Qt::NoModifier,
        {QStringLiteral("به آخرین سند حسابداری رسیدین!")}, false, QStringLiteral("qz7")},
   };

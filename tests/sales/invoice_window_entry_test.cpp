@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "DisplayTypist.h"
 #include "InvoiceFixture.h"
 #include "PictureCheck.h"
 #include "TextBoxInput.h"
@@ -28,6 +29,8 @@
 
 using namespace salestest;
 using C = TFactorRowsModel;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -171,17 +174,18 @@ TEST_F(InvoiceEntryTest, ADateTheYearDoesNotHaveIsRefusedAndTheRowsStay) {
 
 TEST_F(InvoiceEntryTest, TheDateEndsAsTypedAndNothingReachesTheComment) {
   // Enter and Tab walk the date's parts as the date box does it; only the Enter
-  // past the day goes on to the comment ("\n" is Enter, "\t" Tab)
+  // past the day goes on to the comment ("\n" is Enter, "\t" Tab); the dates
+  // are days of the invoice's year, the only year its date box takes
   struct Case {
     QString keys;
     const char* date;
     bool inComment;  // where the focus ends: the comment, or still the day
   } cases[] = {
-      {"1405\t12\t25", "1405/12/25", false},
-      {"1405\n12\n25\n", "1405/12/25", true},
-      {"1405\n9\n20\n", "1405/09/20", true},  // a month full at one digit
+      {"1403\t12\t25", "1403/12/25", false},
+      {"1403\n12\n25\n", "1403/12/25", true},
+      {"1403\n9\n20\n", "1403/09/20", true},  // a month full at one digit
       {"14030105\n", "1403/01/05", true},
-      {"1405\n12\n25", "1405/12/25", false},
+      {"1403\n12\n25", "1403/12/25", false},
   };
   put({});
   open(1);
@@ -432,6 +436,56 @@ TEST_F(InvoiceEntryTest, ClosingWithRowsAsksAndASavedEditSaysSo) {
   EXPECT_EQ(factor->FactorViewMode, fViewMode);
   EXPECT_EQ(form()->edFactor_Num->text(), QString::number(n));
   EXPECT_EQ(model()->Text(0, ffTedad), "5.000");
+}
+
+// The message of a new sale saved: Enter reads it and closes it as "تایید"
+// does (a blank invoice, no settlement), and goes no further: the blank
+// invoice has the focus on its party's code, nothing typed there and no row
+// begun. Esc does the same; F2 settles.
+TEST_F(InvoiceEntryTest, TheSavedMessageClosesOnEnterAndTheEnterGoesNoFurther) {
+  int settled = 0;
+  hooks.set(TFactors::SettlementHook, [&settled](const TFactorSettlement&) {
+    ++settled;
+    return false;
+  });
+  struct Case {
+    const char* name;
+    int key;
+    bool settles;
+  };
+  const Case cases[] = {{"Enter", Qt::Key_Return, false}, {"Esc", Qt::Key_Escape, false}, {"F2", Qt::Key_F2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    factor.reset();
+    put({});
+    open(1);
+    showWindow();
+    setParty(seeded::kPartyAli);
+    put({{seeded::kGoodsMilk, "1", "1000000", "0", "100000"}});
+    model()->Requery();
+    const QString number = form()->edFactor_Num->text();
+    settled = 0;
+    bool shown = false, closedByTheKey = false;
+    whenShown<TfrmSaveSuccessFullFactor>([&](TfrmSaveSuccessFullFactor* d) {
+      // the key as the display gives it, to the dialog's button with the focus
+      testsupport::DisplayTypist keys;
+      keys.press(c.key, Qt::NoModifier);
+      (void)keys.waitDone();
+      closedByTheKey = !d->isVisible();
+    }, &shown);
+    form()->SaveCommand();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(closedByTheKey);
+    EXPECT_EQ(settled, c.settles ? 1 : 0);
+    if (c.settles) continue;
+    // a blank invoice, the next number, its party's code waiting for the user
+    EXPECT_EQ(form()->edFactor_Num->text(), QString::number(number.toInt() + 1));
+    EXPECT_EQ(model()->rowCount(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(focused(), form()->edHesabCoding->edKolCode);
+    EXPECT_EQ(form()->edHesabCoding->edKolCode->text(), "0");
+    EXPECT_FALSE(form()->bCellEditing);
+  }
 }
 
 TEST_F(InvoiceEntryTest, ASavedInvoiceSettlesWithoutBeingOpenedForEditing) {

@@ -140,7 +140,7 @@ struct BoxWatch : QObject {
 
 }  // namespace
 
-QStringList TypeAtScreen(const std::function<void(DisplayTypist&)>& typing, int settleMs) {
+QStringList TypeAtScreen(const std::function<void(DisplayTypist&)>& typing, int settleMs, const QList<int>& answers) {
   BoxWatch watch;
   qApp->installEventFilter(&watch);
   DisplayTypist keys;
@@ -150,6 +150,7 @@ QStringList TypeAtScreen(const std::function<void(DisplayTypist&)>& typing, int 
   std::unique_ptr<DisplayTypist> answer;
   QElapsedTimer standsSince;
   int tries = 0;
+  qsizetype answering = -1;
   QTimer reader;
   reader.setInterval(20);
   QObject::connect(&reader, &QTimer::timeout, [&] {
@@ -159,20 +160,29 @@ QStringList TypeAtScreen(const std::function<void(DisplayTypist&)>& typing, int 
       return;
     }
     if (!standsSince.isValid()) standsSince.start();
-    if (standsSince.elapsed() < 200) return;  // read
+    // read: longer than the box waits for the keyboard to be still
+    if (standsSince.elapsed() < TfrmAlarm::kReadMs + 300) return;
     standsSince.invalidate();
+    // the box standing is the last one shown
+    const qsizetype n = watch.shown.size() - 1;
+    if (n != answering) {
+      answering = n;
+      tries = 0;
+    }
     if (++tries > 5) {
-      ADD_FAILURE() << "the message box does not take the Enter typed at it";
+      ADD_FAILURE() << "the message box does not take the key typed at it";
       box->reject();
       return;
     }
     if (!FocusTo(box)) ADD_FAILURE() << "the message box did not get the focus";
     answer = std::make_unique<DisplayTypist>();
-    answer->type(QStringLiteral("\r"), 0);
+    const int key = n >= 0 && n < answers.size() ? answers.at(n) : int(Qt::Key_Return);
+    if (key == Qt::Key_Return) answer->type(QStringLiteral("\r"), 0);
+    else answer->press(key, Qt::NoModifier);
   });
   reader.start();
   const bool idle = QTest::qWaitFor(
-      [&] { return keys.done() && !standingBox() && (!answer || answer->done()); }, 30000);
+      [&] { return keys.done() && !standingBox() && (!answer || answer->done()); }, 60000);
   if (idle) QTest::qWait(settleMs);
   reader.stop();
   qApp->removeEventFilter(&watch);

@@ -7,6 +7,7 @@
 // real X server (a FramedScreen child) the server's test keyboard types them
 // (xdotool), to the window its window manager gave the focus.
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <Qt>
 #include <functional>
@@ -42,9 +43,12 @@ class DisplayTypist {
 bool FocusTo(QWidget* window);
 
 // A user at the screen: types what `typing` schedules, reads each message box
-// of the program that stands once the keys are typed and answers it with an
-// Enter typed at it, and goes on once the program has been idle for
-// `settleMs`. Gives the texts of the boxes shown meanwhile, in order.
-QStringList TypeAtScreen(const std::function<void(DisplayTypist&)>& typing, int settleMs = 300);
+// of the program that stands once the keys are typed (the keyboard still for
+// longer than a box takes to be read) and answers it with a key typed at it:
+// the n-th box with answers[n], Enter when the list runs out; and goes on once
+// the program has been idle for `settleMs`. Gives the texts of the boxes shown
+// meanwhile, in order.
+QStringList TypeAtScreen(const std::function<void(DisplayTypist&)>& typing, int settleMs = 300,
+                         const QList<int>& answers = {});
 
 }  // namespace testsupport

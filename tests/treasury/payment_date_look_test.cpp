@@ -27,8 +27,9 @@ class PaymentDateLookTest : public paytest::PaymentTest {
 };
 
 // The user in the receipt's year, its text selected; the cash line's dialog
-// opens over the receipt: the year is not shown selected behind it, and is
-// again once the receipt has the keys back.
+// opens over the receipt: the year is not shown selected behind it, nor once
+// the dialog gave the keys back to the cash lines, and is again once the user
+// comes back into it.
 TEST_F(PaymentDateLookTest, TheYearIsShownSelectedOnlyWhileTheKeysGoToIt) {
   pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
   pay->PayKind = pkDaryaft;
@@ -62,11 +63,17 @@ TEST_F(PaymentDateLookTest, TheYearIsShownSelectedOnlyWhileTheKeysGoToIt) {
   QTest::keyClick(date->edYear, Qt::Key_F1);
   ASSERT_TRUE(shown);
   EXPECT_EQ(behind, QStringList());
-  // the receipt active again: the keys go to the year, shown selected
+  // the receipt active again: the keys go to the cash lines the dialog was
+  // for, and no part of the date shows selected
   QApplication::setActiveWindow(f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
   QTest::qWait(20);
-  EXPECT_TRUE(date->edYear->hasFocus());
+  EXPECT_TRUE(f->DBGrid_Cash->hasFocus());
+  EXPECT_EQ(PictureCheck::ShownSelected(f->grab().toImage(), f, parts), QStringList());
+  // clicked into again, the year shows selected while the keys go to it
+  QTest::mouseClick(date->edYear, Qt::LeftButton);
+  QTest::qWait(20);
+  ASSERT_TRUE(date->edYear->hasFocus());
   EXPECT_EQ(PictureCheck::ShownSelected(f->grab().toImage(), f, parts), QStringList{"year"});
 }
 

@@ -40,6 +40,8 @@
 #include "report/ReportUi.h"
 
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // With KELVARO_SHOTS set, the window at 1600x1000 (dialogs at their own size) into a PNG there.
@@ -175,6 +177,65 @@ TEST_F(PaymentWindowTest, CashAndTwoChecksByKeysThenSave) {
             (QStringList{"00123|1234567890123456|3000000|ملت آزادی|1111", "00124|1234567890123457|4000000|ملت آزادی|1111"}));
   EXPECT_EQ(f->edSanadNUM->text(), "6");
   EXPECT_EQ(scratchRows(), 0);
+}
+
+// A line's dialog, confirmed or not, gives the user back to the lines of its
+// tab, whatever box had the focus when its key was pressed (the date's year,
+// selected, as the walk found it): a digit typed on lands in no box of the
+// header, and the date and the party stay as they were.
+TEST_F(PaymentWindowTest, ALineDialogGivesTheUserBackToItsLines) {
+  struct Case {
+    const char* name;
+    int key;
+    bool confirm;
+  };
+  const Case cases[] = {
+      {"cash, confirmed", Qt::Key_F1, true},   {"cash, cancelled", Qt::Key_F1, false},
+      {"card, confirmed", Qt::Key_F2, true},   {"card, cancelled", Qt::Key_F2, false},
+      {"check, confirmed", Qt::Key_F3, true},  {"check, cancelled", Qt::Key_F3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearScratch();
+    TfrmPayment_Detail* f = open(pkDaryaft);
+    setParty(103, 1, 1, seeded::kPartyAli);
+    f->edPayDate->SetFocus();
+    ASSERT_TRUE(f->edPayDate->edYear->hasFocus());
+    bool shown = false;
+    if (c.key == Qt::Key_F1)
+      whenShown<TfrmPayCashDaryaft>([&](TfrmPayCashDaryaft* d) {
+        if (c.confirm) d->edMoney->SetValue("5000000");
+        key(c.confirm ? Qt::Key_F2 : Qt::Key_Escape);
+      }, &shown);
+    else if (c.key == Qt::Key_F2)
+      whenShown<TfrmPayPOSDaryaft>([&](TfrmPayPOSDaryaft* d) {
+        if (c.confirm) {
+          d->SetAccount("101", "1", "0", "0", QString());
+          d->edMoney->SetValue("2000000");
+        }
+        key(c.confirm ? Qt::Key_F2 : Qt::Key_Escape);
+      }, &shown);
+    else
+      whenShown<TfrmPayCheckDaryaft>([&](TfrmPayCheckDaryaft* d) {
+        if (c.confirm) {
+          d->edCheckNum->setText("00777");
+          d->edMonay->SetValue("3000000");
+        }
+        key(c.confirm ? Qt::Key_F2 : Qt::Key_Escape);
+      }, &shown);
+    press(c.key);
+    ASSERT_TRUE(shown);
+    QWidget* grid = c.key == Qt::Key_F1 ? f->DBGrid_Cash : c.key == Qt::Key_F2 ? f->DBGrid_POS : f->DBGrid_Check;
+    EXPECT_TRUE(f->TabSheetMain->currentWidget()->isAncestorOf(grid));
+    // the window's own focus: the offscreen platform gives the window its activation back at the next key
+    QWidget* now = f->focusWidget();
+    EXPECT_TRUE(now == grid || grid->isAncestorOf(now)) << (now ? now->metaObject()->className() : "no focus");
+    for (int k : {Qt::Key_9, Qt::Key_0, Qt::Key_5}) press(k);
+    EXPECT_EQ(f->edPayDate->GetDateValue(), "1403/02/01");
+    EXPECT_EQ(f->edCustomer->GetCodeing(), QStringLiteral("103-1-1-%1").arg(seeded::kPartyAli));
+    EXPECT_EQ(scratchRows(), c.confirm ? 1 : 0);
+    pay.reset();
+  }
 }
 
 // A new receipt or payment opens on its first tab, the cash lines, and one

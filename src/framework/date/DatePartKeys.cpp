@@ -74,29 +74,42 @@ QList<int> valuesOf(const QString& text, int largest) {
 }
 
 // A year as typed so far: four digits of the box's years, three that begin one,
-// or fewer (a short year the box completes on leaving, unless `strict`: typed on
-// from another part, a year is typed whole).
-bool yearMayBe(const QString& t, bool strict) {
+// or fewer: the start of one, or (unless `strict`: typed on from another part,
+// a year is typed whole) a short year the box completes on leaving (1400 and
+// its value) to one of them, or the first digit of such a short year.
+bool yearMayBe(const QString& t, bool strict, DatePartKeys::Years years) {
   if (!allDigits(t) || t.size() > 4) return false;
-  if (t.isEmpty() || (t.size() < 3 && !strict)) return true;
+  if (t.isEmpty()) return true;
   int scale = 1;
   for (int i = t.size(); i < 4; ++i) scale *= 10;
   const int v = t.toInt();
-  return v >= DatePartKeys::FirstYear / scale && v <= DatePartKeys::LastYear / scale;
+  if (v >= years.first / scale && v <= years.last / scale) return true;
+  if (strict || t.size() > 2) return false;
+  for (int y = years.first; y <= years.last; ++y) {
+    const int s = y - 1400;
+    if (s >= 0 && s <= 99 && (s == v || (t.size() == 1 && s / 10 == v))) return true;
+  }
+  return false;
 }
 
 // Whether a part's text as typed so far may still become a value of its own
 // (`strictYear`: no short year).
-bool mayHold(const QString& text, int part, bool strictYear) {
-  if (part == DatePartKeys::Year) return yearMayBe(text, strictYear);
+bool mayHold(const QString& text, int part, bool strictYear, DatePartKeys::Years years) {
+  if (part == DatePartKeys::Year) return yearMayBe(text, strictYear, years);
   return allDigits(text) && text.size() <= kLength[part] && !valuesOf(text, kLargest[part]).isEmpty();
+}
+
+// Why a year as typed so far is refused: no year the box takes, or none of the
+// years its window keeps.
+DatePartKeys::Refusal yearRefusal(const QString& t, bool strict) {
+  return yearMayBe(t, strict, {}) ? DatePartKeys::Refusal::YearOutsideBook : DatePartKeys::Refusal::BadYear;
 }
 
 // A part's text as another part's check reads it: empty (not yet typed) when it
 // cannot be a value of its own; a year is read only whole.
-QString readable(const QString& text, int part) {
+QString readable(const QString& text, int part, DatePartKeys::Years years) {
   if (part == DatePartKeys::Year && text.size() != 4) return {};
-  return mayHold(text, part, true) ? text : QString();
+  return mayHold(text, part, true, years) ? text : QString();
 }
 
 // Whether some date of these parts can still exist; a year is known at four digits.
@@ -152,6 +165,7 @@ struct DatePartKeys::Typing {
   int at = Year;  // the part the next key goes to
   int selStart = 0, selLength = 0, caret = 0;  // in `at`; the selection is typed over
   int movedTo = -1;                            // a Tab, Enter or separator here next is the move made
+  DatePartKeys::Years years;                   // the years the box's dates may be in
   bool typed[3] = {false, false, false};       // by the user since coming into the box
   bool emptied[3] = {false, false, false};     // gave way to a whole date typed from the year
   bool canFocus[3] = {true, true, true};
@@ -203,8 +217,9 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
   QString texts[3] = {t.text[0], t.text[1], t.text[2]};
   texts[p] = typed;
   const QString year = texts[Year];
-  if (p == Year && strictYear && !yearMayBe(typed, true)) return {Read::Refused, p, Refusal::BadYear, year};
-  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p))) {
+  if (p == Year && strictYear && !yearMayBe(typed, true, t.years))
+    return {Read::Refused, p, yearRefusal(typed, true), year};
+  if (const auto why = refusal(texts[Year], texts[Month], texts[Day], Part(p), t.years)) {
     // a date written whole from the year on (each part before the one typed
     // typed in this visit): the parts still ahead of it, not typed yet, are the ones about to be typed and
     // give way (given back if the box is left before they are). Nothing before
@@ -223,7 +238,7 @@ DatePartKeys::Read DatePartKeys::readKey(Typing& t, QChar key, int order, bool s
     for (const QList<int>& emptied : tries) {
       QString left[3] = {texts[0], texts[1], texts[2]};
       for (int o : emptied) left[o].clear();
-      if (refusal(left[Year], left[Month], left[Day], Part(p))) continue;
+      if (refusal(left[Year], left[Month], left[Day], Part(p), t.years)) continue;
       for (int o : emptied) {
         t.text[o].clear();
         t.emptied[o] = true;
@@ -293,12 +308,12 @@ QString DatePartKeys::secondHalfWords() { return QStringLiteral("روزها  د�
 QString DatePartKeys::digitsOnlyWords() { return QStringLiteral("در تاریخ فقط رقم وارد کنید."); }
 
 std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QString& year, const QString& month,
-                                                           const QString& day, Part part) {
+                                                           const QString& day, Part part, Years years) {
   const QString texts[3] = {year, month, day};
   const QString& own = texts[part];
-  if (!mayHold(own, part, false)) return badPart(part);
+  if (!mayHold(own, part, false, years)) return part == Year ? yearRefusal(own, false) : badPart(part);
   QString read[3];
-  for (int p = 0; p < 3; ++p) read[p] = p == part ? own : readable(texts[p], p);
+  for (int p = 0; p < 3; ++p) read[p] = p == part ? own : readable(texts[p], p, years);
   if (canExist(read[Year], read[Month], read[Day])) return std::nullopt;
   // the other parts cannot make a date with any value of this one: not its fault
   QString without[3] = {read[Year], read[Month], read[Day]};
@@ -310,17 +325,21 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::refusal(const QString& year, 
 }
 
 std::optional<DatePartKeys::Refusal> DatePartKeys::refusalOfDate(const QString& year, const QString& month,
-                                                                 const QString& day) {
+                                                                 const QString& day, Years years) {
   const QString texts[3] = {year, month, day};
   for (Part p : {Day, Month, Year})
     if (texts[p].size() != kLength[p]) return badPart(p);
   for (Part p : {Day, Month, Year})
-    if (const auto why = refusal(year, month, day, p)) return why;
+    if (const auto why = refusal(year, month, day, p, years)) return why;
   return std::nullopt;
 }
 
-QString DatePartKeys::text(Refusal why, const QString& year, const QString& halfYearWords) {
+QString DatePartKeys::text(Refusal why, const QString& year, const QString& halfYearWords, Years years) {
   switch (why) {
+    case Refusal::YearOutsideBook:
+      return QStringLiteral("سال وارد شده در محدوده سال مالی (%1) نیست.")
+          .arg(years.first == years.last ? QString::number(years.first)
+                                         : QStringLiteral("%1 تا %2").arg(years.first).arg(years.last));
     case Refusal::BadYear: return QStringLiteral("فرمت سال ورودی اشتباه است.");
     case Refusal::BadMonth: return QStringLiteral("فرمت ماه ورودی اشتباه است.");
     case Refusal::BadDay: return QStringLiteral("فرمت روز ورودی اشتباه است.");
@@ -379,7 +398,7 @@ std::optional<DatePartKeys::Refusal> DatePartKeys::refusalWith(const QLineEdit* 
   QString t[3] = {m_parts[0]->text(), m_parts[1]->text(), m_parts[2]->text()};
   const Part p = partOf(part);
   t[p] = text;
-  return refusal(t[Year], t[Month], t[Day], p);
+  return refusal(t[Year], t[Month], t[Day], p, m_years);
 }
 
 QString DatePartKeys::yearWith(const QLineEdit* part, const QString& text) const {
@@ -499,7 +518,7 @@ void DatePartKeys::textChanged(QLineEdit* part) {
 }
 
 void DatePartKeys::putDate(QLineEdit* at, const QString& year, const QString& month, const QString& day) {
-  if (const auto why = refusalOfDate(year, month, day)) {
+  if (const auto why = refusalOfDate(year, month, day, m_years)) {
     if (!at->hasFocus() && m_box->window()->isActiveWindow() && canFocus(at)) moveTo(at, Qt::OtherFocusReason);
     return refuse(at, *why, year, false);
   }
@@ -734,6 +753,7 @@ DatePartKeys::Typing DatePartKeys::now(QLineEdit* at) const {
     t.selLength = int(at->selectedText().size());
   }
   t.movedTo = m_movedTo ? partOf(m_movedTo) : -1;
+  t.years = m_years;
   return t;
 }
 

@@ -11,6 +11,12 @@ class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
+// The years a date box takes: its own, or fewer (DatePartKeys::Years).
+struct DateYears {
+  int first = 1300;
+  int last = 1499;
+};
+
 // How the parts of a date box (year, month, day, in the order the date is read)
 // take what comes in, and the one rule every way in answers to.
 //
@@ -81,10 +87,14 @@ class DatePartKeys : public QObject {
     BadDay,              // not digits, 00, or above 31
     Day31InSecondHalf,   // a 31st in months 7-12
     Day30InACommonYear,  // Esfand 30 of a year that is not leap
+    YearOutsideBook,     // a year the box takes, not one of the years its window keeps
   };
   // The first and last year a date box takes.
-  static constexpr int FirstYear = 1300;
-  static constexpr int LastYear = 1499;
+  static constexpr int FirstYear = DateYears{}.first;
+  static constexpr int LastYear = DateYears{}.last;
+  // The years a box's dates may be in: its own (FirstYear to LastYear) unless
+  // its window keeps fewer (a document's box: the years of its financial year).
+  using Years = DateYears;
   // How the program's date box says a 31st of the second half is refused.
   static QString secondHalfWords();
   // How every date box says a character that is no digit is refused.
@@ -95,13 +105,15 @@ class DatePartKeys : public QObject {
   // still grow or take its leading zero, and a year is known once it has its four
   // digits; a part that cannot be a value of its own is read as not yet typed when
   // another part is checked, so no part is blamed for another's fault.
-  static std::optional<Refusal> refusal(const QString& year, const QString& month, const QString& day, Part part);
+  static std::optional<Refusal> refusal(const QString& year, const QString& month, const QString& day, Part part,
+                                        Years years = {});
   // Why a whole date (three parts, each of its full length) cannot exist, checked
   // day, month, year; none when it exists.
-  static std::optional<Refusal> refusalOfDate(const QString& year, const QString& month, const QString& day);
+  static std::optional<Refusal> refusalOfDate(const QString& year, const QString& month, const QString& day,
+                                              Years years = {});
   // A refusal in a box's words: the format texts and the leap-year one are every
   // box's, naming the year; the second half's 31st is said in the box's own words.
-  static QString text(Refusal why, const QString& year, const QString& halfYearWords);
+  static QString text(Refusal why, const QString& year, const QString& halfYearWords, Years years = {});
 
   // box holds the three parts; halfYearWords is how the box says a 31st of the
   // second half is refused
@@ -115,7 +127,12 @@ class DatePartKeys : public QObject {
   // Why a part, as it stands, cannot be in a date with the other parts; none when it can.
   std::optional<Refusal> check(const QLineEdit* part) const;
   // The text of a refusal, for this box.
-  QString text(Refusal why, const QString& year) const { return text(why, year, m_halfYearWords); }
+  QString text(Refusal why, const QString& year) const { return text(why, year, m_halfYearWords, m_years); }
+  // The years the box's dates may be in; typed, pasted or set, a year outside
+  // them is refused as any part the rule refuses (a short year by the year it
+  // completes to, or may still).
+  void setYears(Years years) { m_years = years; }
+  Years years() const { return m_years; }
   // Puts the completed text of a part left short (a leading zero, a year's
   // century) when the date can still exist with it; otherwise the part keeps what
   // was typed and the refusal is said. False when refused.
@@ -252,6 +269,7 @@ class DatePartKeys : public QObject {
 
   QWidget* m_box;
   QList<QLineEdit*> m_parts;  // reading order
+  Years m_years;
   QString m_halfYearWords;
   bool m_moving = false;
   int m_internal = 0;  // the rule itself is writing into the parts

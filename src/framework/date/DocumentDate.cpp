@@ -3,6 +3,7 @@
 #include "SolarCalendar.h"
 #include "date/DatePartKeys.h"
 #include "date/TDateCls.h"
+#include "date/TEditDate2.h"
 #include "db/TDMMain.h"
 
 namespace DocumentDate {
@@ -51,6 +52,14 @@ QString Refusal(const QString& date, const YearBounds& year, const QString& box)
       why = DatePartKeys::text(*refused, p[0], DatePartKeys::secondHalfWords());
   }
   return Message(fault, box) + QLatin1Char('\n') + why;
+}
+
+void KeepTo(TEditDate2* box, const YearBounds& year) {
+  bool firstOk = false, lastOk = false;
+  const int first = year.first.left(4).toInt(&firstOk), last = year.last.left(4).toInt(&lastOk);
+  // a year that names no bounds is the server's to judge
+  if (!box || !firstOk || !lastOk || first > last) return;
+  box->SetYears(first, last);
 }
 
 QString Nearest(const QString& day, const YearBounds& year) {

@@ -2,6 +2,7 @@
 #include <QString>
 
 class TDMMain;
+class TEditDate2;
 
 // What a document's date must be: a whole Solar date "YYYY/MM/DD" inside its
 // financial year. Every document save refuses anything else on the server;
@@ -29,6 +30,9 @@ QString Message(Fault fault, const QString& box);
 // 31st of the second half, Esfand 30 of a common year, a part missing); empty
 // for a date the save takes.
 QString Refusal(const QString& date, const YearBounds& year, const QString& box);
+// The Solar years a date of the financial year may be in (a year may run over
+// two): the years the document's date box keeps to.
+void KeepTo(TEditDate2* box, const YearBounds& year);
 // The day inside the year nearest to `day` (today, for a new document).
 QString Nearest(const QString& day, const YearBounds& year);
 

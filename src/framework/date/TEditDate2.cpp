@@ -215,7 +215,7 @@ bool TEditDate2::CheckDayValue(const QString& inDay, const QString& inMonth) {
     if (!day.isEmpty() && (day.size() != 2 || v < 1 || v > 31)) return refuse(m_keys->text(Refusal::BadDay, {}));
   }
   // in every mode the day is read with the month and the year, and kept as typed
-  if (const auto why = DatePartKeys::refusal(edYear->text(), inMonth, day, DatePartKeys::Day))
+  if (const auto why = DatePartKeys::refusal(edYear->text(), inMonth, day, DatePartKeys::Day, m_keys->years()))
     return refuse(m_keys->text(*why, edYear->text()));
   return true;
 }
@@ -232,7 +232,7 @@ bool TEditDate2::CheckMonthValue(const QString& inDay, const QString& inMonth) {
   } else if (FEventMode == tOnSetValue) {
     if (!month.isEmpty() && (month.size() != 2 || v < 1 || v > 12)) return refuse(m_keys->text(Refusal::BadMonth, {}));
   }
-  if (const auto why = DatePartKeys::refusal(edYear->text(), month, inDay, DatePartKeys::Month))
+  if (const auto why = DatePartKeys::refusal(edYear->text(), month, inDay, DatePartKeys::Month, m_keys->years()))
     return refuse(m_keys->text(*why, edYear->text()));
   return true;
 }
@@ -251,7 +251,7 @@ bool TEditDate2::CheckYearValue(const QString& inYear) {
   if (inYear.isEmpty()) return true;
   if (inYear.size() != 4 || !digits || v < DatePartKeys::FirstYear || v > DatePartKeys::LastYear)
     return refuse(m_keys->text(Refusal::BadYear, {}));
-  if (const auto why = DatePartKeys::refusal(inYear, edMonth->text(), edDay->text(), DatePartKeys::Year))
+  if (const auto why = DatePartKeys::refusal(inYear, edMonth->text(), edDay->text(), DatePartKeys::Year, m_keys->years()))
     return refuse(m_keys->text(*why, inYear));
   return true;
 }
@@ -363,6 +363,8 @@ bool TEditDate2::TakesCommand(QObject* watched, QEvent* event) {
 QString TEditDate2::GetToDay() { return DateShamsi->GetTodayShamsiDate(); }
 
 void TEditDate2::SetToDay() { SetDateValue(GetToDay()); }
+
+void TEditDate2::SetYears(int first, int last) { m_keys->setYears({first, last}); }
 
 void TEditDate2::SetCheckDateInExit(bool Value) {
   FCheckDateInExit = Value;

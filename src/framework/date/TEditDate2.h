@@ -87,6 +87,11 @@ class TEditDate2 : public QFrame {
   // Persian weekday name of a Solar date text, or the reason it has none.
   static QString GetPersianDayOfWeek(const QString& PersianDate);
   void SetCheckDateInExit(bool Value);
+  // The years its dates may be in, when its window keeps fewer than the box
+  // takes (a document's date: the years of its financial year). A year part
+  // typed, pasted or completed into another year is refused as it comes in,
+  // said, and the part keeps what it held.
+  void SetYears(int first, int last);
   // For windows with an Enter rule of their own around the box: whether an
   // Enter pressed in one of the parts is the box's own (moving between its
   // parts, or back out of it with Shift). The window leaves such a key to the

@@ -1,6 +1,8 @@
 #include "gui/TfrmAlarm.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -17,8 +19,11 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <memory>
 
+#include "gui/MessageService.h"
 #include "sound/ToneService.h"
 
 namespace {
@@ -236,30 +241,61 @@ void TfrmAlarm::centreOnMainWindow() {
 }
 
 void TfrmAlarm::keyPressEvent(QKeyEvent* e) {
-  // Enter, Space and Esc answer the box; a character typed on is the next
-  // box's, once this one is answered (an error or a question keeps its keys:
-  // what was typed was refused, or the answer is awaited)
+  // A key sent to the box itself, not through the display (whose keys the
+  // keeper judged): Enter, Space and Esc answer the box; a character typed on
+  // at an information or a warning is kept for the box below
   const bool typesOn = (MsgKind == InfoMsg || MsgKind == WarrningMsg) && !e->text().isEmpty() &&
                        e->text().at(0).isPrint() && !e->text().at(0).isSpace() &&
                        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (!typesOn) return QDialog::keyPressEvent(e);
-  TypedAhead << TypedKey{e->key(), e->modifiers(), e->text(), false};
+  TypedAhead << TypedKey{e->key(), e->modifiers(), e->text(), false, m_under, m_document};
   e->accept();
+}
+
+bool TfrmAlarm::LetsGoOn() const {
+  switch (MsgKind) {
+    case InfoMsg:
+    case WarrningMsg: return true;
+    case QuestionMsg:
+    case Question_Cancel: return bConfrim;
+    case ErrorMsg: break;
+  }
+  return false;
 }
 
 namespace {
 
-// Typing, as opposed to a command: a character, Enter or Backspace, without
-// Ctrl, Alt or Meta.
-bool isTyping(const QKeyEvent* k) {
-  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+bool isModifierKey(int key) {
+  switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_unknown: return true;
+    default: return false;
+  }
+}
+
+// The keys a box acts on: its answers, and the moves between its buttons.
+bool isBoxKey(const QKeyEvent* k) {
   switch (k->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Backspace: return true;
-    default: break;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
   }
-  return !k->text().isEmpty() && k->text().at(0).isPrint();
 }
 
 bool isInput(QEvent::Type t) {
@@ -296,9 +332,16 @@ bool isInput(QEvent::Type t) {
 // typed into it, and until the desktop hands the box the focus (and before
 // the program, busy with what raised the box, got to them) the keys typed on
 // are addressed to the window below.
+//
+// A key answers the box only when the user has read it: the box showed, and
+// the keyboard was still for a while with the box standing, before the key.
+// A key typed before the box showed, or on in the same run of typing, was
+// typed for the window below: kept, wherever it reached, as is a character
+// typed at the box. A key the user answers with that reached the window below
+// (the desktop had not yet given the box the focus) is the box's.
 class BelowKeeper : public QObject {
  public:
-  explicit BelowKeeper(TfrmAlarm* box) : m_box(box) {
+  BelowKeeper(TfrmAlarm* box, QWidget* under, quint64 document) : m_box(box), m_under(under), m_document(document) {
     qApp->installEventFilter(this);
     // the desktop gave the focus to a window below: back to the box, as it
     // does for a modal window
@@ -314,9 +357,11 @@ class BelowKeeper : public QObject {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
+    QWindow* boxWindow = m_box->windowHandle();
+    // the box is on the screen from its first picture
+    if (e->type() == QEvent::Expose && o == boxWindow && boxWindow->isExposed() && !m_shown.isValid()) m_shown.start();
     if (!isInput(e->type())) return false;
     const bool answered = !m_box->isVisible();
-    QWindow* boxWindow = m_box->windowHandle();
     // a window shown over the box takes its input as usual
     if (!answered && QGuiApplication::modalWindow() != boxWindow) return false;
     if (e->type() == QEvent::Shortcut) {
@@ -329,22 +374,41 @@ class BelowKeeper : public QObject {
     // the input of the program's windows reaches them through their window
     // first: it is judged there
     auto* w = qobject_cast<QWindow*>(o);
-    if (!w || (w == boxWindow && !answered)) return false;
+    if (!w) return false;
+    const bool atBox = w == boxWindow && !answered;
     switch (e->type()) {
-      case QEvent::KeyPress: {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride: {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (isTyping(k)) m_box->TypedAhead << TfrmAlarm::TypedKey{k->key(), k->modifiers(), k->text(), answered};
+        // a key the program sends, this keeper's own among them
+        if (atBox && !e->spontaneous()) return false;
+        if (isModifierKey(k->key())) return !atBox;
+        const bool answers = !answered && readsIt(k);
+        if (e->type() == QEvent::ShortcutOverride) {
+          if (atBox && answers) return false;
+          // taken here, so no shortcut of a window acts: the key comes as a key
+          e->accept();
+          return true;
+        }
+        m_lastKeyAt = k->timestamp();
+        if (answers) {
+          if (atBox) return false;
+          // typed at the box before the desktop gave it the focus
+          QKeyEvent to(QEvent::KeyPress, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                       k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
+          to.setTimestamp(k->timestamp());
+          QCoreApplication::sendEvent(boxWindow, &to);
+          return true;
+        }
+        m_box->TypedAhead << TfrmAlarm::TypedKey{k->key(), k->modifiers(), k->text(), answered, m_under, m_document};
         return true;
       }
-      case QEvent::ShortcutOverride:
-        // taken here, so no shortcut of the window acts: the key comes as a key
-        e->accept();
-        return true;
       case QEvent::KeyRelease:
-        return true;
+        return !(atBox && (!e->spontaneous() || m_taking));
       default:
         break;
     }
+    if (atBox) return false;
     // once answered, the windows take their clicks again; only keys wait for
     // the caller to move on
     if (answered) return false;
@@ -357,20 +421,179 @@ class BelowKeeper : public QObject {
   }
 
  private:
+  // Whether the user, having read the box, answers it with this key. Asked at
+  // the key's shortcut and again at its press: the same answer both times.
+  bool readsIt(const QKeyEvent* k) {
+    if (k->timestamp() == m_judgedAt && k->key() == m_judgedKey && m_judged) return *m_judged;
+    bool reads = isBoxKey(k);
+    if (reads && !m_taking)
+      reads = m_shown.isValid() && m_shown.elapsed() >= TfrmAlarm::kReadMs && stillBefore(k) >= TfrmAlarm::kReadMs;
+    if (reads) m_taking = true;
+    m_judgedAt = k->timestamp();
+    m_judgedKey = k->key();
+    m_judged = reads;
+    return reads;
+  }
+
+  // How long before the key the keyboard was still, by the display's stamps of
+  // the keys the box saw (the keys before it were typed before it showed, and
+  // so before the box was read: its own standing time covers them).
+  qint64 stillBefore(const QKeyEvent* k) const {
+    if (!m_lastKeyAt) return std::numeric_limits<qint64>::max();
+    // the display's clock may run round (a server's 32-bit milliseconds)
+    return qint64(quint32(quint32(k->timestamp()) - quint32(*m_lastKeyAt)));
+  }
+
   TfrmAlarm* m_box;
+  QPointer<QWidget> m_under;
+  quint64 m_document;
   QMetaObject::Connection m_focus;
+  std::optional<quint64> m_lastKeyAt;  // the last key the box saw pressed
+  QElapsedTimer m_shown;   // since the box was on the screen
+  bool m_taking = false;   // the user has answered with a key: the box's keys are the box's
+  quint64 m_judgedAt = 0;
+  int m_judgedKey = 0;
+  std::optional<bool> m_judged;
 };
 
 const char* const kDocumentProperty = "kelvaroTypedDocument";
 
+// Keys on their way to the window they were typed for once a box is answered:
+// the next box that shows before they got there was shown after they were
+// typed, and takes them as its own. What went nowhere waits to be said.
+struct OnTheirWay {
+  QList<TfrmAlarm::TypedKey> keys;
+  QList<TfrmAlarm::TypedKey> dropped;
+  bool scheduled = false;
+};
+
+OnTheirWay& onTheirWay() {
+  static OnTheirWay w;
+  return w;
+}
+
+// Whether the keys are worth a word: an Enter that went nowhere moved nothing,
+// anything else typed would have changed something.
+bool worthSaying(const QList<TfrmAlarm::TypedKey>& keys) {
+  for (const TfrmAlarm::TypedKey& k : keys)
+    if (k.key != Qt::Key_Return && k.key != Qt::Key_Enter && k.window && k.window->isVisible()) return true;
+  return false;
+}
+
+// The box a key goes to: the one with the focus in the window it was typed
+// for (which may be waiting for the desktop to give it the activation back),
+// while that window holds the same document; none otherwise.
+QWidget* targetOf(const TfrmAlarm::TypedKey& k) {
+  if (!k.window || !k.window->isVisible() || TfrmAlarm::DocumentOf(k.window) != k.document) return nullptr;
+  QWidget* to = QApplication::focusWidget();
+  if (!to) to = k.window->window()->focusWidget();
+  return to && to->window() == k.window->window() ? to : nullptr;
+}
+
+// Keys typed while kept keys are on their way (the caller not yet back in the
+// program's loop) join them, behind: the keys go in the order typed.
+class BehindKeeper : public QObject {
+ public:
+  static void watch(bool on) {
+    static BehindKeeper* keeper = new BehindKeeper;
+    if (on) qApp->installEventFilter(keeper);
+    else qApp->removeEventFilter(keeper);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    OnTheirWay& way = onTheirWay();
+    if (way.keys.isEmpty() || !e->spontaneous() || !qobject_cast<QWindow*>(o)) return false;
+    switch (e->type()) {
+      case QEvent::ShortcutOverride:
+        e->accept();
+        return true;
+      case QEvent::KeyPress: {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!isModifierKey(k->key()))
+          way.keys << TfrmAlarm::TypedKey{k->key(), k->modifiers(), k->text(), true, way.keys.last().window,
+                                          way.keys.last().document};
+        return true;
+      }
+      case QEvent::KeyRelease: return true;
+      default: return false;
+    }
+  }
+};
+
+void goOn();
+
+void scheduleGoOn() {
+  OnTheirWay& way = onTheirWay();
+  if (way.scheduled || (way.keys.isEmpty() && way.dropped.isEmpty())) return;
+  way.scheduled = true;
+  BehindKeeper::watch(true);
+  QTimer::singleShot(0, qApp, goOn);
+}
+
+// Once the caller has moved on (the next cell of a row, say), each key goes to
+// the box that has the focus in the window it was typed for, while that window
+// holds the same document; a box shown meanwhile takes the rest. What cannot
+// go, and what went nowhere, is said.
+void goOn() {
+  OnTheirWay& way = onTheirWay();
+  way.scheduled = false;
+  BehindKeeper::watch(false);
+  while (!way.keys.isEmpty()) {
+    QWidget* to = targetOf(way.keys.first());
+    if (!to) {
+      way.dropped << way.keys;
+      way.keys.clear();
+      break;
+    }
+    const TfrmAlarm::TypedKey k = way.keys.takeFirst();
+    // the key's handling may take its box away (a cell's editor closing)
+    const QPointer<QWidget> receiver(to);
+    QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+    if (receiver) QApplication::sendEvent(receiver, &release);
+  }
+  const QList<TfrmAlarm::TypedKey> dropped = std::exchange(way.dropped, {});
+  if (worthSaying(dropped))
+    MessageService::alarm(QStringLiteral("آنچه پیش از خواندن پیام تایپ شد وارد نشد:\n") + TfrmAlarm::KeysText(dropped),
+                          InfoMsg);
+}
+
 }  // namespace
 
 int TfrmAlarm::exec() {
+  m_under = QApplication::activeWindow();
+  if (!m_under && QApplication::focusWidget()) m_under = QApplication::focusWidget()->window();
+  m_document = DocumentOf(m_under);
+  // keys on their way when the box came were typed before it showed
+  OnTheirWay& way = onTheirWay();
+  for (TypedKey k : std::exchange(way.keys, {})) {
+    k.afterAnswer = false;
+    TypedAhead << k;
+  }
+  Dropped << std::exchange(way.dropped, {});
   // modal to nothing but itself: the windows below keep their keys, which
   // the keeper takes while the box stands
   setWindowModality(Qt::WindowModal);
-  BelowKeeper keeper(this);
-  return QDialog::exec();
+  int result = 0;
+  {
+    BelowKeeper keeper(this, m_under, m_document);
+    result = QDialog::exec();
+  }
+  PassOn();
+  return result;
+}
+
+void TfrmAlarm::PassOn() {
+  // what was typed before the box was read goes on only where what raised the
+  // box went on as typed; what was typed after the answer, where the caller
+  // goes
+  OnTheirWay& way = onTheirWay();
+  way.dropped << std::exchange(Dropped, {});
+  const bool goesOn = LetsGoOn();
+  for (const TypedKey& k : std::exchange(TypedAhead, {})) (k.afterAnswer || goesOn ? way.keys : way.dropped) << k;
+  scheduleGoOn();
 }
 
 void TfrmAlarm::DocumentStarts(QWidget* window) {
@@ -383,29 +606,26 @@ quint64 TfrmAlarm::DocumentOf(const QWidget* window) {
   return window ? window->window()->property(kDocumentProperty).toULongLong() : 0;
 }
 
-void TfrmAlarm::HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window, quint64 document) {
-  const bool notice = kind == InfoMsg || kind == WarrningMsg;
-  QList<TypedKey> go;
-  for (const TypedKey& k : keys)
-    if (notice || k.afterAnswer) go << k;
-  if (go.isEmpty() || !window) return;
-  QPointer<QWidget> under(window->window());
-  QTimer::singleShot(0, qApp, [go, under, document] {
-    // the window went, or holds another document now: the keys were typed for
-    // no box there
-    if (!under || !under->isVisible() || DocumentOf(under) != document) return;
-    for (const TypedKey& k : go) {
-      // asked for each key: one may move the focus on (a full part of a date)
-      QWidget* w = QApplication::focusWidget();
-      if (w && w->window() != under) return;
-      if (!w) w = under->focusWidget();
-      if (!w) return;
-      QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
-      QApplication::sendEvent(w, &press);
-      QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
-      QApplication::sendEvent(w, &release);
+QString TfrmAlarm::KeysText(const QList<TypedKey>& keys) {
+  QStringList words;
+  QString run;
+  for (const TypedKey& k : keys) {
+    const bool character = !k.text.isEmpty() && k.text.at(0).isPrint() &&
+                           !(k.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character) {
+      run += k.text;
+      continue;
     }
-  });
+    if (!run.isEmpty()) words << std::exchange(run, {});
+    const Qt::KeyboardModifiers mods = k.modifiers & ~Qt::KeypadModifier;
+    // Enter by the name a Persian keyboard's user calls it
+    if ((k.key == Qt::Key_Return || k.key == Qt::Key_Enter) && mods == Qt::NoModifier)
+      words << QStringLiteral("اینتر");
+    else
+      words << QKeySequence(QKeyCombination(mods, Qt::Key(k.key))).toString(QKeySequence::NativeText);
+  }
+  if (!run.isEmpty()) words << run;
+  return words.join(QLatin1Char(' '));
 }
 
 void TfrmAlarm::btnYesClick() {
@@ -447,12 +667,8 @@ bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocu
     // no owner; freed also when showing it raises
     std::unique_ptr<TfrmAlarm> frm(new TfrmAlarm(nullptr));
     frm->SetMessage(text, kind, cancelFocus);
-    QPointer<QWidget> under = QApplication::activeWindow();
-    if (!under && QApplication::focusWidget()) under = QApplication::focusWidget()->window();
-    const quint64 document = TfrmAlarm::DocumentOf(under);
     frm->exec();
     result = frm->bConfrim;
-    TfrmAlarm::HandOn(frm->TypedAhead, kind, under, document);
   });
   return result;
 }

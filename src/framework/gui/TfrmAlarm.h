@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 #include "gui/MessageService.h"
 
@@ -34,30 +35,41 @@ class TfrmAlarm : public QDialog {
 
   static QString CaptionOf(TAlarmKind kind);
 
-  // A key typed while the box stands that is no answer of it: a letter or a
-  // digit typed at an information or a warning (the user typing on), any
-  // typing that reached the window below before the box had the focus, and
-  // what is typed after the answer before the caller has moved on. Kept, in
-  // the order typed, instead of dropped.
+  // A key that is no answer of the box, kept, in the order typed, for the box
+  // it was typed for: typed before the box could be read (before it showed,
+  // or on in the same run of typing after it showed), a character typed at it,
+  // or typed after it was answered before the caller has moved on.
   struct TypedKey {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
     bool afterAnswer = false;
+    QPointer<QWidget> window;  // the window it was typed for
+    quint64 document = 0;      // the document that window held then
   };
   QList<TypedKey> TypedAhead;
-  // Hands the kept keys on once the caller, back from the box, has moved on
-  // (the next cell of a row, say): to the box that has the focus in `window`,
-  // the window the box stood over, while it holds the same document. What was
-  // typed before or at an error or a question goes nowhere: it was refused, or
-  // the answer was awaited.
-  static void HandOn(const QList<TypedKey>& keys, TAlarmKind kind, QWidget* window, quint64 document);
+  // Keys typed before the box could be read that go nowhere (what raised the
+  // box did not go on): said once the box is answered.
+  QList<TypedKey> Dropped;
+
+  // How long the keyboard has been still, with the box standing, before a key
+  // is taken as the answer to the box: a key typed sooner was typed without
+  // having read it.
+  static constexpr int kReadMs = 500;
+
+  // Whether what raised the box went on as typed: an information or a warning
+  // read, a question answered yes. An error refused what was typed; a question
+  // answered no, Esc or closed stopped it.
+  bool LetsGoOn() const;
 
   // A window that shows one document after another says when it starts
   // another one (a new one, or one loaded): keys typed in one document never
   // reach the next.
   static void DocumentStarts(QWidget* window);
   static quint64 DocumentOf(const QWidget* window);
+  // The kept keys as the user reads them in a message: characters as typed,
+  // other keys by their names.
+  static QString KeysText(const QList<TypedKey>& keys);
 
   // Shown modally; the windows below are kept from acting while the box
   // stands (see exec in the source) and their keys kept.
@@ -73,12 +85,17 @@ class TfrmAlarm : public QDialog {
   void btnOkClick();
   void btnCancelClick();
   void centreOnMainWindow();
+  // Once answered: the kept keys that may go on wait for the caller to move
+  // on, the others are said (see PassOn in the source).
+  void PassOn();
   // Sizes the box to its text: a margin under the title bar, the whole text
   // beside the icon, a margin above the buttons. A long text widens the box,
   // a text taller than the screen scrolls.
   void Arrange();
 
   QScrollArea* m_scroll;
+  QPointer<QWidget> m_under;  // the window the box stands over
+  quint64 m_document = 0;
 };
 
 // The answerer that shows TfrmAlarm; the default answerer of the program.

@@ -87,6 +87,8 @@ void TDocument::Show_Document_Detail(const QString& DocNum, TDocMod myDocMode, b
   if (Main_MethodsOBJ && Main_MethodsOBJ->bShowingDocumentForm) return;
   if (frmDoc_Detail) return;
   frmDoc_Detail = new TfrmDocument_Detail(this);
+  // its date is a day of the working year: a year typed into it is one of the year's
+  DocumentDate::KeepTo(frmDoc_Detail->edSanadDate, DocumentDate::Bounds(dm()));
   m_lines->Requery();
   CALC_SUM_BedBes();
   DocMode = myDocMode;

@@ -114,6 +114,8 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
     return;
   }
   frmFactor = new TfrmFactor_Detail(this);
+  // its date is a day of the working year: a year typed into it is one of the year's
+  DocumentDate::KeepTo(frmFactor->edFactor_Date, DocumentDate::Bounds(dm()));
   if (!bShowmodal) frmFactor->setAttribute(Qt::WA_DeleteOnClose);
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = true;
   FactorDataMode = myDataMode;

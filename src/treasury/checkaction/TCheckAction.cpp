@@ -15,6 +15,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "core/Exceptions.h"
 #include "core/TextSearch.h"
+#include "date/DocumentDate.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
 #include "db/DbErrors.h"
@@ -262,6 +263,8 @@ void TCheckAction::prepareDialog(TfrmCheckAction& d) {
     return methods().GetHesab_Name(k, m, t1, t2);
   };
   d.DateRefusal = [this](const QString& box, const QString& date) { return TreasuryInput::YearDate(dm(), box, date); };
+  // both dates are days of the working year: a year typed into them is one of the year's
+  for (TEditDate2* box : {d.edSanadDate, d.edActionDate}) DocumentDate::KeepTo(box, DocumentDate::Bounds(dm()));
   // the number this run's voucher is going to take (unless another computer takes it first)
   TADOQuery next;
   dm().MainADOFun.FillADOQuery(next, QStringLiteral("SELECT FUN_GETMAX_SanadNumber(:y::bigint) AS SN"),

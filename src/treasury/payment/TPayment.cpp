@@ -16,6 +16,7 @@
 #include "controls/TTolvanePNLValue.h"
 #include "core/ComputerName.h"
 #include "core/Exceptions.h"
+#include "date/DocumentDate.h"
 #include "date/TDateCls.h"
 #include "date/TEditDate2.h"
 #include "db/DbErrors.h"
@@ -103,6 +104,8 @@ bool TPayment::ShowPayment_Detail_Form(const QString& sPayID, bool show) {
   if (frmPay) delete frmPay.data();
   frmPay = new TfrmPayment_Detail(this);
   TfrmPayment_Detail* f = frmPay;
+  // its date is a day of the working year: a year typed into it is one of the year's
+  DocumentDate::KeepTo(f->edPayDate, DocumentDate::Bounds(dm()));
   const bool receipt = PayKind == pkDaryaft;
   const QColor titleColor = receipt ? QColor(0x00, 0x80, 0x00) : QColor(0x80, 0x00, 0x00);
   f->setWindowTitle(receipt ? QStringLiteral("رسید دریافت") : QStringLiteral("رسید پرداخت"));
@@ -497,8 +500,7 @@ void TPayment::Cash(TOperationMode opMode) {
   d.edMoney->setFocus();
   d.exec();
   if (d.bResult) writeCashLine(opMode, trCASH, d);
-  Show_Tedad_OnTabSheet();
-  Calc_Sum_AND_Mande();
+  backToLines(f->DBGrid_Cash);
 }
 
 void TPayment::POS(TOperationMode opMode) {
@@ -528,8 +530,7 @@ void TPayment::POS(TOperationMode opMode) {
   d.edMoney->setFocus();
   d.exec();
   if (d.bResult) writeCashLine(opMode, trPOS, d);
-  Show_Tedad_OnTabSheet();
-  Calc_Sum_AND_Mande();
+  backToLines(f->DBGrid_POS);
 }
 
 void TPayment::Check(TOperationMode opMode) {
@@ -629,8 +630,7 @@ void TPayment::Check(TOperationMode opMode) {
     requery(ADOQCheck, checkID);
     noteNewHeader();
   }
-  Show_Tedad_OnTabSheet();
-  Calc_Sum_AND_Mande();
+  backToLines(f->DBGrid_Check);
 }
 
 void TPayment::Vagozry() {
@@ -640,8 +640,13 @@ void TPayment::Vagozry() {
   if (ChooseSpentChecksHook) ChooseSpentChecksHook(*this);
   requery(ADOQVagozary, QString());
   noteNewHeader();
+  backToLines(f->DBGrid_CheckVagozary);
+}
+
+void TPayment::backToLines(QWidget* grid) {
   Show_Tedad_OnTabSheet();
   Calc_Sum_AND_Mande();
+  if (grid && grid->isVisible()) grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TPayment::DeleteTransaction(TTaransacation trankind) {

@@ -132,6 +132,10 @@ class TPayment : public QObject {
   // The dialog's boxes from a check row of q (the register or the scratch table).
   void fillCheckDialog(TfrmPayCheckDaryaft& d, const TADOQuery& q);
   void writeCashLine(TOperationMode opMode, TTaransacation tran, TfrmPayMoneyLine& d);
+  // A line's dialog closed: the tab captions and the totals, and the user back
+  // on the lines of its tab, where the next line, an edit or the save follows;
+  // a key typed on never lands in a box of the header.
+  void backToLines(QWidget* grid);
   // What a new document (or, beforeLoad, a saved one about to be loaded)
   // makes of the lines left in the scratch tables; payID takes the document
   // whose edit is taken up; kept: lines stay as a new document's, typed with

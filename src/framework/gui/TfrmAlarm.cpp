@@ -191,6 +191,7 @@ void TfrmAlarm::Arrange() {
 
 void TfrmAlarm::ConfigureByKind() {
   bConfrim = false;
+  m_declined = false;
   setWindowTitle(CaptionOf(MsgKind));
   const bool question = MsgKind == QuestionMsg || MsgKind == Question_Cancel;
   imgQuestion->setVisible(question);
@@ -420,8 +421,11 @@ void TfrmAlarm::btnOkClick() {
 
 void TfrmAlarm::btnCancelClick() {
   bConfrim = false;
+  m_declined = true;
   reject();
 }
+
+TReply TfrmAlarm::Reply() const { return bConfrim ? TReply::Yes : m_declined ? TReply::No : TReply::NotNow; }
 
 // ---------------------------------------------------------------------------
 
@@ -438,11 +442,16 @@ static bool runOnGuiThread(const std::function<void()>& fn) {
 }
 
 bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
+  return ask(text, kind, cancelFocus) == TReply::Yes;
+}
+
+TReply TAlarmAnswerer::ask(const QString& text, TAlarmKind kind, bool cancelFocus) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     qWarning("%s", qPrintable(text));
-    return false;
+    // nobody answered: nothing is done on it
+    return TReply::NotNow;
   }
-  bool result = false;
+  TReply result = TReply::NotNow;
   runOnGuiThread([&] {
     // no owner; freed also when showing it raises
     std::unique_ptr<TfrmAlarm> frm(new TfrmAlarm(nullptr));
@@ -451,7 +460,7 @@ bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocu
     if (!under && QApplication::focusWidget()) under = QApplication::focusWidget()->window();
     const quint64 document = TfrmAlarm::DocumentOf(under);
     frm->exec();
-    result = frm->bConfrim;
+    result = frm->Reply();
     TfrmAlarm::HandOn(frm->TypedAhead, kind, under, document);
   });
   return result;

@@ -282,6 +282,137 @@ TEST_F(ReceiptTakeUpTest, ALostReceiptsLinesAreAskedForAndComeBackOnTheirTabWith
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Number = '00778'"), "0");
 }
 
+// ---------------------------------------------------------------- a document given up
+
+// The lines of a document the user gave up go with it, whatever their kind,
+// and the next way in offers nothing; a question of giving up answered «خیر»
+// or put off leaves the window and its lines as they were.
+enum LineKind { kCashLine, kCardLine, kCheckLine, kSpentCheckLine, kGoodsAndVisitor, kVoucherLine };
+enum GiveUpWay {
+  kEscKey,       // Esc on the receipt window
+  kCloseButton,  // the receipt window's close button
+  kNewCommand,   // the invoice's or the voucher's new-document command
+};
+
+struct GiveUpCase {
+  const char* id;
+  Window window;
+  TPayKind kind;  // a receipt or a payment
+  LineKind line;
+  GiveUpWay way;
+  QList<K> keys;  // at the question of giving up
+  bool givenUp;
+};
+
+std::ostream& operator<<(std::ostream& o, const GiveUpCase& c) { return o << c.id; }
+
+const QString kGiveUpQ = QStringLiteral("اطلاعات وارد شده ذخیره نشده است. از آن صرف نظر می کنید ؟");
+const QString kGiveUpInvoiceQ = QStringLiteral("آیا از فاکتور خارج می شوید ؟");
+const QString kGiveUpVoucherQ = QStringLiteral("از تکمیل سند انصراف می دهید ؟");
+
+const GiveUpCase kGiveUpCases[] = {
+    {"ReceiptCashByEsc", kPayment, pkDaryaft, kCashLine, kEscKey, {K::Yes}, true},
+    {"ReceiptCardByTheCloseButton", kPayment, pkDaryaft, kCardLine, kCloseButton, {K::Yes}, true},
+    {"ReceiptCheckByEsc", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::Yes}, true},
+    {"ReceiptCheckByTheCloseButton", kPayment, pkDaryaft, kCheckLine, kCloseButton, {K::Yes}, true},
+    {"PaymentCheckByEsc", kPayment, pkPardakht, kCheckLine, kEscKey, {K::Yes}, true},
+    {"PaymentSpentCheckByEsc", kPayment, pkPardakht, kSpentCheckLine, kEscKey, {K::Yes}, true},
+    {"ReceiptCheckKeptAtNo", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::No}, false},
+    {"ReceiptCheckKeptAtEnter", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::Enter}, false},
+    {"ReceiptCheckKeptAtEsc", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::Esc}, false},
+    {"ReceiptCheckKeptAtTheBoxsClose", kPayment, pkDaryaft, kCheckLine, kCloseButton, {K::Close}, false},
+    {"InvoiceGoodsAndVisitor", kInvoice, pkDaryaft, kGoodsAndVisitor, kNewCommand, {K::Yes}, true},
+    {"InvoiceKeptAtEsc", kInvoice, pkDaryaft, kGoodsAndVisitor, kNewCommand, {K::Esc}, false},
+    {"VoucherLine", kVoucher, pkDaryaft, kVoucherLine, kNewCommand, {K::Yes}, true},
+    {"VoucherKeptAtEsc", kVoucher, pkDaryaft, kVoucherLine, kNewCommand, {K::Esc}, false},
+};
+
+class GiveUpTest : public WorkWindowsTest, public ::testing::WithParamInterface<GiveUpCase> {
+ protected:
+  // A line of the kind, as its dialog or grid writes it into the open window's tables.
+  void typeLine(LineKind l, int kind) {
+    switch (l) {
+      case kCashLine: cash(kind, 1, 101, 1, 0, 0, "500000"); break;
+      case kCardLine: cash(kind, 2, 102, 1, 0, seeded::kBankMellat, "400000"); break;
+      case kCheckLine: check(kind, "00991", "", "300000"); break;
+      case kSpentCheckLine: spend(value("SELECT min(Check_ROW) FROM tbl_Check WHERE Check_Kind = 1 AND Check_Status = 1").toInt()); break;
+      case kGoodsAndVisitor:
+        factor->Rows()->AppendRow({{ffGoodsCode, "1002"}, {ffTedad, "1"}, {ffPrice, "210000"}});
+        exec("INSERT INTO " + dealerSql + " (KolCode, MoeenCode, Taf1Code, Taf2Code, HesabName, PRCT, PRC) "
+             "VALUES (103, 1, 1, 2, 'ویزیتور', 5, 10500)");
+        break;
+      case kVoucherLine:
+        doc->Lines()->AppendLine({{"Kol", 101}, {"Moeen", 1}, {"FirstTaf", 0}, {"SecondTaf", 0}, {"Bed", "700"},
+                                  {"Bes", "0"}});
+        break;
+    }
+  }
+};
+
+TEST_P(GiveUpTest, ADocumentGivenUpTakesAllItsLinesWithIt) {
+  const GiveUpCase& c = GetParam();
+  testsupport::BoxKeyAnswerer box;
+  MessageService::setAnswerer(&box);
+  box.keys = c.keys;
+  int linesLeft = -1;
+  bool stillOpen = false;
+  switch (c.window) {
+    case kPayment: {
+      pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+      pay->PayKind = c.kind;
+      pay->PayMode = pmInsert;
+      bool ran = false;
+      whenShown<TfrmPayment_Detail>(
+          [&](TfrmPayment_Detail* f) {
+            typeLine(c.line, pay->StoredKind());
+            pay->SET_ADDOesQuery(pay->StoredKind());
+            if (c.way == kEscKey) key(Qt::Key_Escape);
+            else f->close();
+            stillOpen = f->isVisible();
+            linesLeft = lines(kPayment);
+            // what is left open goes without a question, as the end of the program would leave it
+            if (f->isVisible()) f->done(QDialog::Rejected);
+          },
+          &ran);
+      pay->ShowPayment_Detail_Form(QString(), true);
+      ASSERT_TRUE(ran);
+      EXPECT_EQ(box.texts(), QStringList{kGiveUpQ});
+      break;
+    }
+    case kInvoice:
+    case kVoucher:
+      ASSERT_TRUE(openNew(c.window));
+      typeLine(c.line, 0);
+      box.entries.clear();
+      if (c.window == kInvoice) factor->frmFactor->NewCommand();
+      else doc->frmDoc_Detail->NewCommand();
+      EXPECT_EQ(box.texts(), QStringList{c.window == kInvoice ? kGiveUpInvoiceQ : kGiveUpVoucherQ});
+      linesLeft = lines(c.window);
+      break;
+  }
+  EXPECT_EQ(stillOpen, !c.givenUp && c.window == kPayment);
+  const int typed = c.line == kGoodsAndVisitor ? 2 : 1;
+  EXPECT_EQ(linesLeft, c.givenUp ? 0 : typed);
+  abnormalEnd();
+
+  // the next way in: nothing offered when given up, the lines otherwise
+  box.entries.clear();
+  box.keys.clear();
+  if (c.window == kPayment) {
+    pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+    pay->PayKind = c.kind;
+    pay->PayMode = pmInsert;
+    pay->ShowPayment_Detail_Form(QString(), false);
+  } else {
+    openNew(c.window);
+  }
+  EXPECT_EQ(box.texts().isEmpty(), c.givenUp) << box.texts().join("\n").toStdString();
+  EXPECT_EQ(lines(c.window), c.givenUp ? 0 : typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GiveUpTest, ::testing::ValuesIn(kGiveUpCases),
+                         [](const ::testing::TestParamInfo<GiveUpCase>& i) { return std::string(i.param.id); });
+
 // ---------------------------------------------------------------- the doors
 
 // The ways into a window that fill its work tables. kOtherDocument: the

@@ -73,7 +73,7 @@ class LostSaleTest : public InvoiceRecoveryTest, public ::testing::WithParamInte
 
 TEST_P(LostSaleTest, ALostSalesRowsComeBackWithTheirCustomerAndTheRestOfTheirHeader) {
   const LostSaleCase& c = GetParam();
-  exec("UPDATE tbl_FactorKind SET SabtNumber = 1, SabtHazine = 1 WHERE Code = 1");
+  exec("UPDATE tbl_FactorKind SET SabtNumber = 1, SabtHazine = 1, SabtAnbar = 1 WHERE Code = 1");
   const QString ali = QString::number(seeded::kPartyAli), alpha = QString::number(seeded::kPartyAlpha);
   const QString shop = QString::number(seeded::kStoreShop), workshop = QString::number(seeded::kCostCentreWorkshop);
   open(1);
@@ -124,7 +124,8 @@ TEST_P(LostSaleTest, ALostSalesRowsComeBackWithTheirCustomerAndTheRestOfTheirHea
   EXPECT_EQ(f->edPercent->text(), "10");
   EXPECT_EQ(f->edTotalDiscont->text(), "42,000");
 
-  // saved to the customer it was typed for
+  // saved to the customer it was typed for, from the window as the user has it (its store box shown)
+  f->show();
   whenShown<TfrmSaveSuccessFullFactor>([](TfrmSaveSuccessFullFactor* d) { d->btnCancel->click(); });
   ASSERT_TRUE(factor->Save_Factor(f->HeaderValues())) << answers.texts().join("\n").toStdString();
   EXPECT_EQ(rows("SELECT H.Hesab_K || '-' || H.Hesab_M || '-' || H.Hesab_T1 || '-' || H.Hesab_T2 || '|' || "

@@ -426,7 +426,10 @@ void TFactors::takeUpHeader(const QString& header) {
     box->edValue->setText(name);
   };
   m_loading = true;
-  if (!text("Date").isEmpty()) f->edFactor_Date->SetDateValue(text("Date"));
+  // a date the save would refuse (another year's day, no date at all) does
+  // not come back: the new invoice keeps the day of its year it proposed
+  if (DocumentDate::Check(text("Date"), DocumentDate::Bounds(dm())) == DocumentDate::Fault::None)
+    f->edFactor_Date->SetDateValue(text("Date"));
   f->edFactorComment->setText(text("Comment"));
   f->edNumber->setText(text("Number"));
   setPartyBoxes(code("Hesab", 0), code("Hesab", 1), code("Hesab", 2), code("Hesab", 3));

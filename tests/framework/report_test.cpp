@@ -938,6 +938,38 @@ TEST(ReportDesignerTest, EditsSaveTheSameFormatAndThePreviewFollows) {
   EXPECT_TRUE(allTexts(*back.PrepareReport()).contains("1000"));
 }
 
+// Closing the designer over unsaved changes asks whether to save them: «بلی»
+// saves and closes, «خیر» closes without them, and Esc or the box's close
+// button at the question keeps the designer open with its changes.
+TEST(ReportDesignerTest, ClosingOverChangesAsksAndAQuestionPutOffKeepsThem) {
+  const struct Case {
+    const char* name;
+    testsupport::Answer answer;
+    bool closes, saved;
+  } cases[] = {{"yes", true, true, true}, {"no", false, true, false}, {"put off", TReply::NotNow, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingAnswerer answers;
+    testsupport::HookGuard hooks;
+    hooks.install(&MessageService::setAnswerer, &answers);
+    QTemporaryDir dir;
+    TReport r;
+    r.SetTemplate(TfrmPrintReports::NewTemplate());
+    r.SetFileName(dir.path() + "/Designed.fr3");
+    setLedgerRows(r);
+    TReportDesigner d(r);
+    d.show();
+    d.addBand(TReportBandType::GroupHeader);
+    ASSERT_TRUE(d.isModified());
+    answers.answers = {c.answer};
+    EXPECT_EQ(d.close(), c.closes);
+    EXPECT_EQ(answers.texts(), QStringList{"تغییرات قالب گزارش ذخیره شود؟"});
+    EXPECT_EQ(d.isVisible(), !c.closes);
+    EXPECT_EQ(d.isModified(), !c.saved);
+    EXPECT_EQ(QFile::exists(dir.path() + "/Designed.fr3"), c.saved);
+  }
+}
+
 TEST(ReportTextTest, DateAndTheProgramsNumberWords) {
   testsupport::HookGuard hooks;
   hooks.install(&DateClock::setToday, QDate(2024, 3, 20));

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BoxKeys.h"
 #include "TestEnv.h"
 #include "app/ErrorRouting.h"
 #include "core/Exceptions.h"
@@ -247,6 +248,36 @@ TEST_F(AlarmWindow, TheDefaultAnswererShowsTheWindowModally) {
     EXPECT_EQ(seenCaption, TfrmAlarm::CaptionOf(c.kind));
     // the flag stays as the caller set it
     EXPECT_EQ(gui.bSetCancelFocuse_Alarm, c.cancelFocus);
+  }
+}
+
+// A question tells "بلی" and "خیر" from a question put off: Esc and the close
+// button answer neither (alarm still reads them as not "بلی"), whichever
+// button the box opens on.
+TEST_F(AlarmWindow, EscAndTheCloseButtonPutAQuestionOffWhereverItOpens) {
+  using testsupport::BoxKey;
+  const struct Case {
+    TAlarmKind kind;
+    bool noFirst;
+    BoxKey key;
+    TReply reply;
+  } cases[] = {
+      {QuestionMsg, false, BoxKey::Enter, TReply::Yes},   {QuestionMsg, true, BoxKey::Enter, TReply::No},
+      {QuestionMsg, false, BoxKey::Yes, TReply::Yes},     {QuestionMsg, true, BoxKey::Yes, TReply::Yes},
+      {QuestionMsg, false, BoxKey::No, TReply::No},       {QuestionMsg, true, BoxKey::No, TReply::No},
+      {QuestionMsg, false, BoxKey::Esc, TReply::NotNow},  {QuestionMsg, true, BoxKey::Esc, TReply::NotNow},
+      {QuestionMsg, false, BoxKey::Close, TReply::NotNow}, {QuestionMsg, true, BoxKey::Close, TReply::NotNow},
+      {Question_Cancel, false, BoxKey::Enter, TReply::No}, {Question_Cancel, false, BoxKey::Esc, TReply::NotNow},
+      {InfoMsg, false, BoxKey::Enter, TReply::Yes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testsupport::BoxKeyName(c.key)) + (c.noFirst ? " on خیر" : "") + " kind " +
+                 std::to_string(int(c.kind)));
+    testsupport::BoxKeyAnswerer box;
+    box.keys = {c.key};
+    EXPECT_EQ(box.ask(QStringLiteral("ادامه می دهید ؟"), c.kind, c.noFirst), c.reply);
+    box.keys = {c.key};
+    EXPECT_EQ(box.alarm(QStringLiteral("ادامه می دهید ؟"), c.kind, c.noFirst), c.reply == TReply::Yes);
   }
 }
 

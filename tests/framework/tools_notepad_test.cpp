@@ -350,6 +350,14 @@ TEST_F(Notepad, ClosingWithUnsavedChangesAsks) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(n.get()));
   n->RichEditNote->setFocus();
   QTest::keyClicks(n->RichEditNote, "abc");
+  // the question put off (Esc or the box's close button): the window stays with its text
+  answers.answers = {TReply::NotNow};
+  QTest::keyClick(n->RichEditNote, Qt::Key_Escape);
+  EXPECT_TRUE(n->isVisible());
+  EXPECT_EQ(answers.entries.size(), 1);
+  EXPECT_TRUE(n->Modified());
+  EXPECT_EQ(stored(1).rows, 0);
+  answers.entries.clear();
   answers.answers = {false};  // do not save
   QTest::keyClick(n->RichEditNote, Qt::Key_Escape);
   EXPECT_FALSE(n->isVisible());

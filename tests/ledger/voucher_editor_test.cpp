@@ -575,6 +575,123 @@ TEST_F(VoucherEditorTest, TheBalanceBoxIsTheCurrentLinesAccountAsTheBooksHoldIt)
   }
 }
 
+// «وضعیت سند» is the state of the lines on screen, as their save would store
+// it, whichever way they changed: typed, pasted, deleted, loaded, or brought
+// back after an abnormal end (a new voucher's lines, an unsaved edit).
+TEST_F(VoucherEditorTest, TheBalanceStateIsThatOfTheLinesOnScreen) {
+  const QString taraz = "تراز", note = "یادداشت";
+  TfrmDocument_Detail* f = open("0", dInsertMode);
+  TDocLinesModel* lines = doc->Lines();
+  EXPECT_EQ(f->edTaraz->text(), "") << "no line";
+  const struct Step {
+    const char* name;
+    std::function<void()> change;
+    QString state;
+  } steps[] = {
+      {"a debit typed", [&] { lines->AppendLine({{"Kol", 101}, {"Moeen", 1}, {"FirstTaf", 0}, {"SecondTaf", 0}, {"Bed", "250000"}}); }, note},
+      {"its credit typed", [&] { lines->AppendLine({{"Kol", 301}, {"Moeen", 1}, {"FirstTaf", 0}, {"SecondTaf", 0}, {"Bes", "250000"}}); }, taraz},
+      {"the debit line pasted", [&] { doc->CopyArticle(0); doc->PasteArticle(); }, note},
+      {"the pasted line deleted", [&] { lines->DeleteLine(lines->rowCount() - 1); }, taraz},
+      {"a saved voucher loaded", [&] { f->edSanadNum->setText("1"); f->NumberBoxExit(); }, taraz},
+      {"its debit edited", [&] {
+         f->EditToggle();
+         lines->SetField(0, "Bed", (Money::fromVariant(lines->Field(0, "Bed")) + Money(50000)).toString());
+       }, note},
+  };
+  answers.answers = {true};  // the new voucher's lines go at the load
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    EXPECT_EQ(f->edTaraz->text(), s.state);
+  }
+  ASSERT_EQ(doc->DocMode, dEditMode);
+
+  // the program ends on the unbalanced edit: taken up, it shows unbalanced
+  delete doc->frmDoc_Detail.data();
+  doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
+  answers.answers = {true};
+  f = open("0", dInsertMode);
+  ASSERT_EQ(doc->DocMode, dEditMode);
+  EXPECT_EQ(f->edTaraz->text(), note) << "an edit brought back";
+  delete doc->frmDoc_Detail.data();
+
+  // a new voucher's unbalanced lines left from before
+  exec("SELECT FUN_WorkClear(ARRAY[:t])", {{"t", kTemp}});
+  scratch({"101,1,0,0,1000,0"});
+  doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
+  answers.answers = {true};
+  f = open("0", dInsertMode);
+  ASSERT_EQ(doc->Lines()->rowCount(), 1);
+  EXPECT_EQ(f->edTaraz->text(), note) << "a new voucher's lines brought back";
+}
+
+// Leaving the voucher window (Esc on the lines, its close button) with
+// something typed asks as the invoice asks; «بلی» leaves: a new voucher's lines
+// stay and are offered at the next new voucher, an edit goes. «خیر» and Esc
+// at the question keep the window as it was. With nothing typed it closes
+// at once.
+TEST_F(VoucherEditorTest, LeavingWithUnsavedLinesAsksAsTheInvoiceDoes) {
+  const QString leave = "آیا از سند خارج می شوید ؟";
+  const struct Start {
+    const char* name;
+    const char* number;  // "0": a new voucher
+    bool type;           // a line typed or edited
+    int linesAfter;      // in the work table once the window is left
+  } starts[] = {{"a new voucher with a line", "0", true, 1},
+                {"a saved voucher edited", "1", true, 0},
+                {"a new voucher untouched", "0", false, 0},
+                {"a saved voucher viewed", "1", false, 0}};
+  const struct Way {
+    const char* name;
+    std::function<void(TfrmDocument_Detail*)> go;
+  } ways[] = {{"Esc", [](TfrmDocument_Detail* f) { QTest::keyClick(f->DBGridDoc, Qt::Key_Escape); }},
+              {"the close button", [](TfrmDocument_Detail* f) { f->close(); }}};
+  const struct Reply {
+    const char* name;
+    testsupport::Answer answer;
+    bool leaves;
+  } replies[] = {{"«بلی»", true, true}, {"«خیر»", false, false}, {"Esc", TReply::NotNow, false}};
+  for (const Start& s : starts)
+    for (const Way& w : ways)
+      for (const Reply& a : replies) {
+        if (!s.type && !a.leaves) continue;
+        SCOPED_TRACE(std::string(s.name) + ", " + w.name + ", " + a.name);
+        exec("SELECT FUN_WorkClear(ARRAY[:t])", {{"t", kTemp}});
+        doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
+        TfrmDocument_Detail* f = open(s.number, QString(s.number) == "0" ? dInsertMode : dEditMode);
+        if (s.type && QString(s.number) == "0")
+          doc->Lines()->AppendLine({{"Kol", 101}, {"Moeen", 1}, {"FirstTaf", 0}, {"SecondTaf", 0}, {"Bed", "700"}});
+        if (s.type && QString(s.number) != "0") {
+          f->EditToggle();
+          doc->Lines()->SetField(0, "Comment", "اصلاح شده");
+        }
+        const QStringList typed = scratchRows();
+        answers.entries.clear();
+        answers.answers = {a.answer};
+        w.go(f);
+        EXPECT_EQ(answers.texts(), s.type ? QStringList{leave} : QStringList{});
+        if (!s.type || a.leaves) {
+          EXPECT_FALSE(doc->frmDoc_Detail && doc->frmDoc_Detail->isVisible());
+          EXPECT_EQ(scratchRows().size(), s.linesAfter);
+        } else {
+          ASSERT_TRUE(doc->frmDoc_Detail && doc->frmDoc_Detail->isVisible());
+          EXPECT_EQ(scratchRows(), typed);
+          delete doc->frmDoc_Detail.data();
+          continue;
+        }
+        if (s.linesAfter == 0) continue;
+        // offered at the next new voucher
+        doc = std::make_unique<TDocument>(nullptr, dm.get(), kTemp);
+        answers.entries.clear();
+        answers.answers = {true};
+        open("0", dInsertMode);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{"یک سند ذخیره نشده در حافظه موجود می باشد، آیا آن را تکمیل می نمایید ؟"});
+        EXPECT_EQ(scratchRows(), typed);
+        delete doc->frmDoc_Detail.data();
+      }
+}
+
 TEST_F(VoucherEditorTest, VouchersOfOtherSubsystemsNeedTheForcedEdit) {
   TfrmDocument_Detail* f = open("5", dEditMode);
   QTableView* g = f->DBGridDoc;

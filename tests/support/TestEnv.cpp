@@ -112,7 +112,16 @@ TestDatabase::~TestDatabase() {
 
 bool RecordingAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
   entries.append({text, int(kind), cancelFocus});
-  return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
+  return answers.isEmpty() ? defaultAnswer : answers.takeFirst().reply == TReply::Yes;
+}
+
+TReply RecordingAnswerer::ask(const QString& text, TAlarmKind kind, bool cancelFocus) {
+  if (!answers.isEmpty() && answers.first().reply == TReply::NotNow) {
+    entries.append({text, int(kind), cancelFocus});
+    answers.removeFirst();
+    return TReply::NotNow;
+  }
+  return alarm(text, kind, cancelFocus) ? TReply::Yes : TReply::No;
 }
 
 void RecordingAnswerer::plainMessage(const QString& text) { entries.append({text, -1}); }

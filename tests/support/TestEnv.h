@@ -52,6 +52,14 @@ class TestDatabase {
   QString m_name;
 };
 
+// One scripted answer: "بلی" (true), "خیر" (false), or TReply::NotNow, the
+// question put off by Esc or the box's close button (false to alarm).
+struct Answer {
+  TReply reply;
+  Answer(bool yes) : reply(yes ? TReply::Yes : TReply::No) {}
+  Answer(TReply r) : reply(r) {}
+};
+
 // Records every message and answers from a script (default: true).
 class RecordingAnswerer : public IMessageAnswerer {
  public:
@@ -61,10 +69,13 @@ class RecordingAnswerer : public IMessageAnswerer {
     bool noFirst = false;  // a question that opens on "خیر"
   };
   QList<Entry> entries;
-  QList<bool> answers;  // consumed in order; empty means defaultAnswer
+  QList<Answer> answers;  // consumed in order; empty means defaultAnswer
   bool defaultAnswer = true;
 
   bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override;
+  // A question put off is recorded and answered here; any other goes
+  // through alarm, so what an answerer made of this one adds to it holds.
+  TReply ask(const QString& text, TAlarmKind kind, bool cancelFocus) override;
   void plainMessage(const QString& text) override;
   QStringList texts() const;
   QString last() const { return entries.isEmpty() ? QString() : entries.last().text; }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <functional>
 
+#include "BoxKeys.h"
 #include "PaymentFixture.h"
 #include "PictureCheck.h"
 #include "ReportFakes.h"
@@ -53,6 +54,8 @@ struct EnterAnswerer : testsupport::RecordingAnswerer {
 };
 
 enum Window { kVoucher, kInvoice, kPayment };
+
+using K = testsupport::BoxKey;
 
 const char* windowName(Window w) { return w == kVoucher ? "voucher" : w == kInvoice ? "invoice" : "receipt"; }
 
@@ -112,17 +115,26 @@ class WorkWindowsTest : public paytest::PaymentTest {
     }
   }
   static int typedLines(Window w) { return w == kVoucher ? 2 : 1; }
+  // The window's work tables.
+  QStringList tablesOf(Window w) {
+    switch (w) {
+      case kVoucher: return {TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName)};
+      case kInvoice: return {factorSql, dealerSql};
+      case kPayment: return {cashSql, checkSql, spentSql};
+    }
+    return {};
+  }
   // Lines in the window's work tables.
   int lines(Window w) {
-    QStringList tables;
-    switch (w) {
-      case kVoucher: tables = {TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName)}; break;
-      case kInvoice: tables = {factorSql, dealerSql}; break;
-      case kPayment: tables = {cashSql, checkSql, spentSql}; break;
-    }
     int n = 0;
-    for (const QString& t : tables) n += value("SELECT count(*) FROM " + t).toInt();
+    for (const QString& t : tablesOf(w)) n += value("SELECT count(*) FROM " + t).toInt();
     return n;
+  }
+  // The window's work tables, their lines in order.
+  QStringList content(Window w) {
+    QStringList out;
+    for (const QString& t : tablesOf(w)) out << rows("SELECT (to_jsonb(W) - 'id')::text FROM " + t + " AS W ORDER BY W.id");
+    return out;
   }
   // The program ends without closing anything: no close event, no controller
   // clean-up.
@@ -270,6 +282,137 @@ TEST_F(ReceiptTakeUpTest, ALostReceiptsLinesAreAskedForAndComeBackOnTheirTabWith
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Check WHERE Check_Number = '00778'"), "0");
 }
 
+// ---------------------------------------------------------------- a document given up
+
+// The lines of a document the user gave up go with it, whatever their kind,
+// and the next way in offers nothing; a question of giving up answered «خیر»
+// or put off leaves the window and its lines as they were.
+enum LineKind { kCashLine, kCardLine, kCheckLine, kSpentCheckLine, kGoodsAndVisitor, kVoucherLine };
+enum GiveUpWay {
+  kEscKey,       // Esc on the receipt window
+  kCloseButton,  // the receipt window's close button
+  kNewCommand,   // the invoice's or the voucher's new-document command
+};
+
+struct GiveUpCase {
+  const char* id;
+  Window window;
+  TPayKind kind;  // a receipt or a payment
+  LineKind line;
+  GiveUpWay way;
+  QList<K> keys;  // at the question of giving up
+  bool givenUp;
+};
+
+std::ostream& operator<<(std::ostream& o, const GiveUpCase& c) { return o << c.id; }
+
+const QString kGiveUpQ = QStringLiteral("اطلاعات وارد شده ذخیره نشده است. از آن صرف نظر می کنید ؟");
+const QString kGiveUpInvoiceQ = QStringLiteral("آیا از فاکتور خارج می شوید ؟");
+const QString kGiveUpVoucherQ = QStringLiteral("از تکمیل سند انصراف می دهید ؟");
+
+const GiveUpCase kGiveUpCases[] = {
+    {"ReceiptCashByEsc", kPayment, pkDaryaft, kCashLine, kEscKey, {K::Yes}, true},
+    {"ReceiptCardByTheCloseButton", kPayment, pkDaryaft, kCardLine, kCloseButton, {K::Yes}, true},
+    {"ReceiptCheckByEsc", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::Yes}, true},
+    {"ReceiptCheckByTheCloseButton", kPayment, pkDaryaft, kCheckLine, kCloseButton, {K::Yes}, true},
+    {"PaymentCheckByEsc", kPayment, pkPardakht, kCheckLine, kEscKey, {K::Yes}, true},
+    {"PaymentSpentCheckByEsc", kPayment, pkPardakht, kSpentCheckLine, kEscKey, {K::Yes}, true},
+    {"ReceiptCheckKeptAtNo", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::No}, false},
+    {"ReceiptCheckKeptAtEnter", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::Enter}, false},
+    {"ReceiptCheckKeptAtEsc", kPayment, pkDaryaft, kCheckLine, kEscKey, {K::Esc}, false},
+    {"ReceiptCheckKeptAtTheBoxsClose", kPayment, pkDaryaft, kCheckLine, kCloseButton, {K::Close}, false},
+    {"InvoiceGoodsAndVisitor", kInvoice, pkDaryaft, kGoodsAndVisitor, kNewCommand, {K::Yes}, true},
+    {"InvoiceKeptAtEsc", kInvoice, pkDaryaft, kGoodsAndVisitor, kNewCommand, {K::Esc}, false},
+    {"VoucherLine", kVoucher, pkDaryaft, kVoucherLine, kNewCommand, {K::Yes}, true},
+    {"VoucherKeptAtEsc", kVoucher, pkDaryaft, kVoucherLine, kNewCommand, {K::Esc}, false},
+};
+
+class GiveUpTest : public WorkWindowsTest, public ::testing::WithParamInterface<GiveUpCase> {
+ protected:
+  // A line of the kind, as its dialog or grid writes it into the open window's tables.
+  void typeLine(LineKind l, int kind) {
+    switch (l) {
+      case kCashLine: cash(kind, 1, 101, 1, 0, 0, "500000"); break;
+      case kCardLine: cash(kind, 2, 102, 1, 0, seeded::kBankMellat, "400000"); break;
+      case kCheckLine: check(kind, "00991", "", "300000"); break;
+      case kSpentCheckLine: spend(value("SELECT min(Check_ROW) FROM tbl_Check WHERE Check_Kind = 1 AND Check_Status = 1").toInt()); break;
+      case kGoodsAndVisitor:
+        factor->Rows()->AppendRow({{ffGoodsCode, "1002"}, {ffTedad, "1"}, {ffPrice, "210000"}});
+        exec("INSERT INTO " + dealerSql + " (KolCode, MoeenCode, Taf1Code, Taf2Code, HesabName, PRCT, PRC) "
+             "VALUES (103, 1, 1, 2, 'ویزیتور', 5, 10500)");
+        break;
+      case kVoucherLine:
+        doc->Lines()->AppendLine({{"Kol", 101}, {"Moeen", 1}, {"FirstTaf", 0}, {"SecondTaf", 0}, {"Bed", "700"},
+                                  {"Bes", "0"}});
+        break;
+    }
+  }
+};
+
+TEST_P(GiveUpTest, ADocumentGivenUpTakesAllItsLinesWithIt) {
+  const GiveUpCase& c = GetParam();
+  testsupport::BoxKeyAnswerer box;
+  MessageService::setAnswerer(&box);
+  box.keys = c.keys;
+  int linesLeft = -1;
+  bool stillOpen = false;
+  switch (c.window) {
+    case kPayment: {
+      pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+      pay->PayKind = c.kind;
+      pay->PayMode = pmInsert;
+      bool ran = false;
+      whenShown<TfrmPayment_Detail>(
+          [&](TfrmPayment_Detail* f) {
+            typeLine(c.line, pay->StoredKind());
+            pay->SET_ADDOesQuery(pay->StoredKind());
+            if (c.way == kEscKey) key(Qt::Key_Escape);
+            else f->close();
+            stillOpen = f->isVisible();
+            linesLeft = lines(kPayment);
+            // what is left open goes without a question, as the end of the program would leave it
+            if (f->isVisible()) f->done(QDialog::Rejected);
+          },
+          &ran);
+      pay->ShowPayment_Detail_Form(QString(), true);
+      ASSERT_TRUE(ran);
+      EXPECT_EQ(box.texts(), QStringList{kGiveUpQ});
+      break;
+    }
+    case kInvoice:
+    case kVoucher:
+      ASSERT_TRUE(openNew(c.window));
+      typeLine(c.line, 0);
+      box.entries.clear();
+      if (c.window == kInvoice) factor->frmFactor->NewCommand();
+      else doc->frmDoc_Detail->NewCommand();
+      EXPECT_EQ(box.texts(), QStringList{c.window == kInvoice ? kGiveUpInvoiceQ : kGiveUpVoucherQ});
+      linesLeft = lines(c.window);
+      break;
+  }
+  EXPECT_EQ(stillOpen, !c.givenUp && c.window == kPayment);
+  const int typed = c.line == kGoodsAndVisitor ? 2 : 1;
+  EXPECT_EQ(linesLeft, c.givenUp ? 0 : typed);
+  abnormalEnd();
+
+  // the next way in: nothing offered when given up, the lines otherwise
+  box.entries.clear();
+  box.keys.clear();
+  if (c.window == kPayment) {
+    pay = std::make_unique<TPayment>(nullptr, dm.get(), cashTable, checkTable, spentTable);
+    pay->PayKind = c.kind;
+    pay->PayMode = pmInsert;
+    pay->ShowPayment_Detail_Form(QString(), false);
+  } else {
+    openNew(c.window);
+  }
+  EXPECT_EQ(box.texts().isEmpty(), c.givenUp) << box.texts().join("\n").toStdString();
+  EXPECT_EQ(lines(c.window), c.givenUp ? 0 : typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GiveUpTest, ::testing::ValuesIn(kGiveUpCases),
+                         [](const ::testing::TestParamInfo<GiveUpCase>& i) { return std::string(i.param.id); });
+
 // ---------------------------------------------------------------- the doors
 
 // The ways into a window that fill its work tables. kOtherDocument: the
@@ -287,16 +430,17 @@ enum Opens {
 };
 
 struct DoorCase {
-  const char* id;
+  std::string id;
   Window window;
   Door door;
   Before before;
-  QList<bool> answers;  // empty: Enter on every question
+  QList<K> keys;        // pressed at the program's message box; empty: Enter on every question
   QString said;         // the questions, one a line
   bool noFirst;         // the first opens on "خیر"
   Opens opens;
   const char* number;   // the document the window shows
   int lines;            // lines in the work tables then
+  bool putOff = false;  // the first question put off: the tables as they were, asked again at the next way in
 };
 
 std::ostream& operator<<(std::ostream& o, const DoorCase& c) { return o << c.id; }
@@ -329,92 +473,118 @@ const DoorCase kDoorCases[] = {
     {"VoucherNewTyped", kVoucher, kNewDocument, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
     {"VoucherNewEdited", kVoucher, kNewDocument, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
     {"VoucherListTyped", kVoucher, kList, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
-    {"VoucherListTypedDropped", kVoucher, kList, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherListTypedDropped", kVoucher, kList, kTyped, {K::No}, kNewVoucherQ, false, kTheAsked, "3", 2},
     {"VoucherListEdited", kVoucher, kList, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
-    {"VoucherListEditDropped", kVoucher, kList, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherListEditDropped", kVoucher, kList, kEdited, {K::No}, kVoucherEdit, false, kTheAsked, "3", 2},
     {"VoucherSearchTyped", kVoucher, kSearch, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
-    {"VoucherSearchTypedDropped", kVoucher, kSearch, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherSearchTypedDropped", kVoucher, kSearch, kTyped, {K::No}, kNewVoucherQ, false, kTheAsked, "3", 2},
     {"VoucherSearchEdited", kVoucher, kSearch, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
-    {"VoucherSearchEditDropped", kVoucher, kSearch, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherSearchEditDropped", kVoucher, kSearch, kEdited, {K::No}, kVoucherEdit, false, kTheAsked, "3", 2},
     {"VoucherCardTyped", kVoucher, kCard, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
-    {"VoucherCardTypedDropped", kVoucher, kCard, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherCardTypedDropped", kVoucher, kCard, kTyped, {K::No}, kNewVoucherQ, false, kTheAsked, "3", 2},
     {"VoucherCardEdited", kVoucher, kCard, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
-    {"VoucherCardEditDropped", kVoucher, kCard, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherCardEditDropped", kVoucher, kCard, kEdited, {K::No}, kVoucherEdit, false, kTheAsked, "3", 2},
     {"VoucherReportRowTyped", kVoucher, kReportRow, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
-    {"VoucherReportRowTypedDropped", kVoucher, kReportRow, kTyped, {false}, kNewVoucherQ, false, kTheAsked, "3", 2},
+    {"VoucherReportRowTypedDropped", kVoucher, kReportRow, kTyped, {K::No}, kNewVoucherQ, false, kTheAsked, "3", 2},
     {"VoucherReportRowEdited", kVoucher, kReportRow, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
-    {"VoucherReportRowEditDropped", kVoucher, kReportRow, kEdited, {false}, kVoucherEdit, false, kTheAsked, "3", 2},
+    {"VoucherReportRowEditDropped", kVoucher, kReportRow, kEdited, {K::No}, kVoucherEdit, false, kTheAsked, "3", 2},
     {"VoucherOfTheInvoiceTyped", kVoucher, kOtherDocument, kTyped, {}, kNewVoucherQ, false, kTheNewLines, "6", 2},
-    {"VoucherOfTheInvoiceTypedDropped", kVoucher, kOtherDocument, kTyped, {false}, kNewVoucherQ, false, kTheAsked,
+    {"VoucherOfTheInvoiceTypedDropped", kVoucher, kOtherDocument, kTyped, {K::No}, kNewVoucherQ, false, kTheAsked,
      "3", 2},
     {"VoucherOfTheInvoiceEdited", kVoucher, kOtherDocument, kEdited, {}, kVoucherEdit, false, kTheEdit, "1", 5},
-    {"VoucherOfTheInvoiceEditDropped", kVoucher, kOtherDocument, kEdited, {false}, kVoucherEdit, false, kTheAsked,
+    {"VoucherOfTheInvoiceEditDropped", kVoucher, kOtherDocument, kEdited, {K::No}, kVoucherEdit, false, kTheAsked,
      "3", 2},
     {"VoucherPriorTyped", kVoucher, kPrior, kTyped, {}, lines2(kNewVoucherQ, kLeaveVoucher), false, kTheNewLines,
      "6", 2},
-    {"VoucherPriorTypedDropped", kVoucher, kPrior, kTyped, {true, true}, lines2(kNewVoucherQ, kLeaveVoucher), false,
+    {"VoucherPriorTypedDropped", kVoucher, kPrior, kTyped, {K::Yes, K::Yes}, lines2(kNewVoucherQ, kLeaveVoucher), false,
      kTheAsked, "5", 3},
     {"VoucherNextEdited", kVoucher, kNext, kEdited, {}, lines2(kVoucherEdit, kLeaveVoucher), false, kTheEdit, "1", 5},
-    {"VoucherNextEditDropped", kVoucher, kNext, kEdited, {true, true}, lines2(kVoucherEdit, kLeaveVoucher), false,
+    {"VoucherNextEditDropped", kVoucher, kNext, kEdited, {K::Yes, K::Yes}, lines2(kVoucherEdit, kLeaveVoucher), false,
      kTheAsked, "2", 2},
     {"VoucherTypedNumberTyped", kVoucher, kTypedNumber, kTyped, {}, lines2(kNewVoucherQ, kLeaveVoucher), false,
      kTheNewLines, "6", 2},
-    {"VoucherTypedNumberTypedDropped", kVoucher, kTypedNumber, kTyped, {true, true},
+    {"VoucherTypedNumberTypedDropped", kVoucher, kTypedNumber, kTyped, {K::Yes, K::Yes},
      lines2(kNewVoucherQ, kLeaveVoucher), false, kTheAsked, "3", 2},
 
     {"InvoiceNewTyped", kInvoice, kNewDocument, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
     {"InvoiceNewEdited", kInvoice, kNewDocument, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
     {"InvoiceListTyped", kInvoice, kList, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
-    {"InvoiceListTypedDropped", kInvoice, kList, kTyped, {false}, kNewInvoiceQ, false, kTheAsked, "1", 1},
+    {"InvoiceListTypedDropped", kInvoice, kList, kTyped, {K::No}, kNewInvoiceQ, false, kTheAsked, "1", 1},
     {"InvoiceListEdited", kInvoice, kList, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
-    {"InvoiceListEditDropped", kInvoice, kList, kEdited, {false}, kSaleEdit, false, kTheAsked, "1", 1},
+    {"InvoiceListEditDropped", kInvoice, kList, kEdited, {K::No}, kSaleEdit, false, kTheAsked, "1", 1},
     {"InvoiceGoodsCardTyped", kInvoice, kCard, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
-    {"InvoiceGoodsCardTypedDropped", kInvoice, kCard, kTyped, {false}, kNewInvoiceQ, false, kTheAsked, "1", 1},
+    {"InvoiceGoodsCardTypedDropped", kInvoice, kCard, kTyped, {K::No}, kNewInvoiceQ, false, kTheAsked, "1", 1},
     {"InvoiceGoodsCardEdited", kInvoice, kCard, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
-    {"InvoiceGoodsCardEditDropped", kInvoice, kCard, kEdited, {false}, kSaleEdit, false, kTheAsked, "1", 1},
+    {"InvoiceGoodsCardEditDropped", kInvoice, kCard, kEdited, {K::No}, kSaleEdit, false, kTheAsked, "1", 1},
     {"InvoiceReportRowTyped", kInvoice, kReportRow, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
-    {"InvoiceReportRowTypedDropped", kInvoice, kReportRow, kTyped, {false}, kNewInvoiceQ, false, kTheAsked, "1", 1},
+    {"InvoiceReportRowTypedDropped", kInvoice, kReportRow, kTyped, {K::No}, kNewInvoiceQ, false, kTheAsked, "1", 1},
     {"InvoiceReportRowEdited", kInvoice, kReportRow, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
-    {"InvoiceReportRowEditDropped", kInvoice, kReportRow, kEdited, {false}, kSaleEdit, false, kTheAsked, "1", 1},
+    {"InvoiceReportRowEditDropped", kInvoice, kReportRow, kEdited, {K::No}, kSaleEdit, false, kTheAsked, "1", 1},
     {"InvoiceOfTheVoucherTyped", kInvoice, kOtherDocument, kTyped, {}, kNewInvoiceQ, false, kTheNewLines, "4", 1},
-    {"InvoiceOfTheVoucherTypedDropped", kInvoice, kOtherDocument, kTyped, {false}, kNewInvoiceQ, false, kTheAsked,
+    {"InvoiceOfTheVoucherTypedDropped", kInvoice, kOtherDocument, kTyped, {K::No}, kNewInvoiceQ, false, kTheAsked,
      "1", 1},
     {"InvoiceOfTheVoucherEdited", kInvoice, kOtherDocument, kEdited, {}, kSaleEdit, false, kTheEdit, "2", 1},
-    {"InvoiceOfTheVoucherEditDropped", kInvoice, kOtherDocument, kEdited, {false}, kSaleEdit, false, kTheAsked, "1",
+    {"InvoiceOfTheVoucherEditDropped", kInvoice, kOtherDocument, kEdited, {K::No}, kSaleEdit, false, kTheAsked, "1",
      1},
     {"InvoicePriorTyped", kInvoice, kPrior, kTyped, {}, lines2(kNewInvoiceQ, kLeaveInvoice), false, kTheNewLines,
      "4", 1},
-    {"InvoicePriorTypedDropped", kInvoice, kPrior, kTyped, {true, true}, lines2(kNewInvoiceQ, kLeaveInvoice), false,
+    {"InvoicePriorTypedDropped", kInvoice, kPrior, kTyped, {K::Yes, K::Yes}, lines2(kNewInvoiceQ, kLeaveInvoice), false,
      kTheAsked, "3", 1},
     {"InvoicePriorEdited", kInvoice, kPrior, kEdited, {}, lines2(kSaleEdit, kLeaveInvoice), false, kTheEdit, "2", 1},
-    {"InvoiceNextEditDropped", kInvoice, kNext, kEdited, {true, true}, lines2(kSaleEdit, kLeaveInvoice), false,
+    {"InvoiceNextEditDropped", kInvoice, kNext, kEdited, {K::Yes, K::Yes}, lines2(kSaleEdit, kLeaveInvoice), false,
      kTheAsked, "3", 1},
     {"InvoiceTypedNumberTyped", kInvoice, kTypedNumber, kTyped, {}, lines2(kNewInvoiceQ, kLeaveInvoice), false,
      kTheNewLines, "4", 1},
-    {"InvoiceTypedNumberTypedDropped", kInvoice, kTypedNumber, kTyped, {true, true},
+    {"InvoiceTypedNumberTypedDropped", kInvoice, kTypedNumber, kTyped, {K::Yes, K::Yes},
      lines2(kNewInvoiceQ, kLeaveInvoice), false, kTheAsked, "1", 1},
 
     {"ReceiptNewTyped", kPayment, kNewDocument, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
     {"ReceiptNewEdited", kPayment, kNewDocument, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
     {"ReceiptListTyped", kPayment, kList, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
-    {"ReceiptListTypedDropped", kPayment, kList, kTyped, {false}, kNewReceipt, false, kTheAsked, "2", 1},
+    {"ReceiptListTypedDropped", kPayment, kList, kTyped, {K::No}, kNewReceipt, false, kTheAsked, "2", 1},
     {"ReceiptListEdited", kPayment, kList, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
-    {"ReceiptListEditDropped", kPayment, kList, kEdited, {false}, kReceiptEdit, false, kTheAsked, "2", 1},
+    {"ReceiptListEditDropped", kPayment, kList, kEdited, {K::No}, kReceiptEdit, false, kTheAsked, "2", 1},
     {"ReceiptCardTyped", kPayment, kCard, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
-    {"ReceiptCardTypedDropped", kPayment, kCard, kTyped, {false}, kNewReceipt, false, kTheAsked, "2", 1},
+    {"ReceiptCardTypedDropped", kPayment, kCard, kTyped, {K::No}, kNewReceipt, false, kTheAsked, "2", 1},
     {"ReceiptCardEdited", kPayment, kCard, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
-    {"ReceiptCardEditDropped", kPayment, kCard, kEdited, {false}, kReceiptEdit, false, kTheAsked, "2", 1},
+    {"ReceiptCardEditDropped", kPayment, kCard, kEdited, {K::No}, kReceiptEdit, false, kTheAsked, "2", 1},
     {"ReceiptReportRowTyped", kPayment, kReportRow, kTyped, {}, kNewReceipt, false, kTheNewLines, "0", 1},
-    {"ReceiptReportRowTypedDropped", kPayment, kReportRow, kTyped, {false}, kNewReceipt, false, kTheAsked, "2", 1},
+    {"ReceiptReportRowTypedDropped", kPayment, kReportRow, kTyped, {K::No}, kNewReceipt, false, kTheAsked, "2", 1},
     {"ReceiptReportRowEdited", kPayment, kReportRow, kEdited, {}, kReceiptEdit, false, kTheEdit, "3", 1},
-    {"ReceiptReportRowEditDropped", kPayment, kReportRow, kEdited, {false}, kReceiptEdit, false, kTheAsked, "2", 1},
+    {"ReceiptReportRowEditDropped", kPayment, kReportRow, kEdited, {K::No}, kReceiptEdit, false, kTheAsked, "2", 1},
     {"ReceiptSettlementTyped", kPayment, kOtherDocument, kTyped, {}, kReceiptElsewhere, true, kNone, "", 1},
-    {"ReceiptSettlementTypedDropped", kPayment, kOtherDocument, kTyped, {true}, kReceiptElsewhere, true, kTheAsked,
+    {"ReceiptSettlementTypedDropped", kPayment, kOtherDocument, kTyped, {K::Yes}, kReceiptElsewhere, true, kTheAsked,
      "1", 0},
     {"ReceiptSettlementEdited", kPayment, kOtherDocument, kEdited, {}, kReceiptEditElsewhere, true, kNone, "", 1},
-    {"ReceiptSettlementEditDropped", kPayment, kOtherDocument, kEdited, {true}, kReceiptEditElsewhere, true,
+    {"ReceiptSettlementEditDropped", kPayment, kOtherDocument, kEdited, {K::Yes}, kReceiptEditElsewhere, true,
      kTheAsked, "1", 0},
 };
+
+// The doors again with the question put off by Esc or the box's close button:
+// at the first question nothing opens, the lines stay as they were and the
+// next way in asks again; at «قبلی», «بعدی» or a typed number's question the
+// window stays on its lines, as at Enter.
+std::vector<DoorCase> doorCases() {
+  std::vector<DoorCase> all(std::begin(kDoorCases), std::end(kDoorCases));
+  for (const DoorCase& c : kDoorCases) {
+    if (!c.keys.isEmpty() || c.said.isEmpty()) continue;
+    for (K k : {K::Esc, K::Close}) {
+      DoorCase first = c;
+      first.id += testsupport::BoxKeyName(k);
+      first.keys = {k};
+      first.said = c.said.section('\n', 0, 0);
+      first.opens = kNone;
+      first.putOff = true;
+      all.push_back(first);
+      if (!c.said.contains('\n')) continue;
+      DoorCase leave = c;
+      leave.id += std::string(testsupport::BoxKeyName(k)) + "AtLeaving";
+      leave.keys = {K::Enter, k};
+      all.push_back(leave);
+    }
+  }
+  return all;
+}
 
 // What a window showed once its door opened it.
 struct Seen {
@@ -782,24 +952,37 @@ TEST_P(WorkTableDoorsTest, AWayInAsksBeforeItFillsTheWorkTables) {
   const DoorCase& c = GetParam();
   before(c.window, c.before);
   if (HasFatalFailure()) return;
-  enter.entries.clear();
-  enter.answers = c.answers;
+  const QStringList held = content(c.window);
+  // the program's own message box, answered with the case's keys
+  testsupport::BoxKeyAnswerer box;
+  MessageService::setAnswerer(&box);
+  box.keys = c.keys;
   const Seen s = through(c.window, c.door);
-  ASSERT_EQ(enter.texts().join("\n").toStdString(), c.said.toStdString());
-  if (!c.said.isEmpty()) EXPECT_EQ(enter.entries[0].noFirst, c.noFirst);
+  ASSERT_EQ(box.texts().join("\n").toStdString(), c.said.toStdString());
+  if (!c.said.isEmpty()) EXPECT_EQ(box.entries[0].noFirst, c.noFirst);
   ASSERT_EQ(s.opened, c.opens != kNone);
   if (s.opened) {
     EXPECT_EQ(s.number.toStdString(), c.number);
     EXPECT_EQ(s.isNew, c.opens == kTheNewLines);
     EXPECT_EQ(s.editable, c.opens != kTheAsked);
     EXPECT_EQ(s.lines, c.lines);
-  } else {
+  } else if (!c.putOff) {
     EXPECT_EQ(lines(c.window), c.lines);
+  } else {
+    EXPECT_EQ(content(c.window), held);
+    // still offered: a new document asks for them again, and Enter takes them up
+    box.entries.clear();
+    EXPECT_TRUE(openNew(c.window));
+    const QString again = c.window == kVoucher  ? (c.before == kTyped ? kNewVoucherQ : kVoucherEdit)
+                          : c.window == kInvoice ? (c.before == kTyped ? kNewInvoiceQ : kSaleEdit)
+                                                 : (c.before == kTyped ? kNewReceipt : kReceiptEdit);
+    EXPECT_EQ(box.texts().join("\n").toStdString(), again.toStdString());
+    EXPECT_EQ(content(c.window), held);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Doors, WorkTableDoorsTest, ::testing::ValuesIn(kDoorCases),
-                         [](const ::testing::TestParamInfo<DoorCase>& i) { return std::string(i.param.id); });
+INSTANTIATE_TEST_SUITE_P(Doors, WorkTableDoorsTest, ::testing::ValuesIn(doorCases()),
+                         [](const ::testing::TestParamInfo<DoorCase>& i) { return i.param.id; });
 
 // An edit that took every row of a sale out is an unsaved edit too: «قبلی»
 // asks before it loads the sale before, and Enter keeps the edit.
@@ -865,18 +1048,6 @@ const LoadCase kLoadCases[] = {
 
 class WorkTableLoadsTest : public DoorsFixture, public ::testing::WithParamInterface<LoadCase> {
  protected:
-  // The window's work tables, their lines in order.
-  QStringList content(Window w) {
-    QStringList tables;
-    switch (w) {
-      case kVoucher: tables = {TMakeTempTable::SqlName(temp->sTEMPDocumentTABLeName)}; break;
-      case kInvoice: tables = {factorSql, dealerSql}; break;
-      case kPayment: tables = {cashSql, checkSql, spentSql}; break;
-    }
-    QStringList out;
-    for (const QString& t : tables) out << rows("SELECT (to_jsonb(W) - 'id')::text FROM " + t + " AS W ORDER BY W.id");
-    return out;
-  }
   // The load as the window calls it: voucher 3, sale 1, receipt 2.
   void load(Window w, bool drop) {
     std::unique_ptr<TServerCall> call;

@@ -96,7 +96,7 @@ struct Case {
   Meanwhile meanwhile;
   int year;         // the working year when the program starts again
   int openPlace;    // the new document then opened: its title or kind
-  QList<bool> answers;  // empty: every question keeps its default
+  QList<testsupport::Answer> answers;  // empty: every question keeps its default
   QString said;     // the question asked, empty for none
   bool noFirst;     // it opens on "خیر"
   bool opens;       // the window opens

@@ -116,7 +116,7 @@ TEST_F(MobileWindowTest, TheSettingsDialogSplitsTheAddressAndStoresIt) {
   struct Case {
     const char* name;
     QString address, port;
-    QList<bool> answers;    // the user's answers to the questions
+    QList<testsupport::Answer> answers;  // the user's answers to the questions
     QString url;            // stored afterwards
     QStringList messages;
     const char* focus;      // null: the dialog closed

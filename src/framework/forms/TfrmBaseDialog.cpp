@@ -98,7 +98,10 @@ TfrmBaseDialog::~TfrmBaseDialog() = default;
 void TfrmBaseDialog::NotAnEntryDialog() { m_unsaved.reset(); }
 
 void TfrmBaseDialog::reject() {
-  if (m_unsaved && isVisible() && !m_unsaved->ConfirmDrop()) return;
+  if (m_unsaved && isVisible() && m_unsaved->IsDirty()) {
+    if (!UnsavedChanges::AskDrop()) return;
+    m_inputDropped = true;
+  }
   QDialog::reject();
 }
 
@@ -112,7 +115,10 @@ void TfrmBaseDialog::btnCancelClick() {
   reject();
 }
 
-void TfrmBaseDialog::FormShow() { bResult = false; }
+void TfrmBaseDialog::FormShow() {
+  bResult = false;
+  m_inputDropped = false;
+}
 
 void TfrmBaseDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

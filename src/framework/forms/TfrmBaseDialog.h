@@ -37,6 +37,9 @@ class TfrmBaseDialog : public QDialog {
   void NotAnEntryDialog();
   // The guard of the typed input; null once the dialog is not an entry dialog.
   UnsavedChanges* Unsaved() const { return m_unsaved.get(); }
+  // The user gave up what was typed and the dialog closed on it: what the
+  // typing wrote outside the dialog's boxes (a document's work tables) goes too.
+  bool InputDropped() const { return m_inputDropped; }
 
  public slots:
   // Confirms and closes. Descendants that validate replace it and call the base
@@ -57,4 +60,5 @@ class TfrmBaseDialog : public QDialog {
  private:
   QVBoxLayout* m_body;
   std::unique_ptr<UnsavedChanges> m_unsaved;
+  bool m_inputDropped = false;
 };

@@ -105,9 +105,13 @@ enum class TAnswer {
 };
 
 // The question the lines call for, in the same words at every way in, and
-// what the answer does to them.
+// what the answer does to them. Esc or the box's close button at any of them
+// puts it off: nothing is dropped, the way in is not taken, and the lines are
+// offered again at the next one.
 TAnswer ask(const TWorkMemory& m, const TWorkWindow& w) {
   const QString name = w.DocName(m.DocScope.isEmpty() ? w.Scope : m.DocScope);
+  // Yes: the lines are taken up; No: the user drops them; NotNow: they stay
+  TReply said = TReply::NotNow;
   switch (m.Origin) {
     case TWorkMemory::omEmpty:
       return TAnswer::Nothing;
@@ -117,31 +121,36 @@ TAnswer ask(const TWorkMemory& m, const TWorkWindow& w) {
       return TAnswer::Dropped;
     case TWorkMemory::omNew:
     case TWorkMemory::omUnknown:
-      if (w.NewQuestion.isEmpty() || MessageService::alarm(w.NewQuestion, QuestionMsg)) return TAnswer::Keep;
+      if (w.NewQuestion.isEmpty()) return TAnswer::Keep;
+      said = MessageService::askGuarding(w.NewQuestion);
       break;
     case TWorkMemory::omGone:
       // nothing of the document stands any more: its lines may become a new one
-      if (MessageService::alarm(GoneQuestion(m, name), QuestionMsg)) return TAnswer::Keep;
+      said = MessageService::askGuarding(GoneQuestion(m, name));
       break;
-    case TWorkMemory::omEdited: {
+    case TWorkMemory::omEdited:
       // an edit is only ever taken up as the edit of its own document; one
       // whose document was changed elsewhere since would replace that change,
       // so neither that nor dropping the edit is what a hurried Enter does
-      const bool takeUp = m.ChangedSince ? MessageService::askDestructive(EditQuestion(m, name))
-                                         : MessageService::alarm(EditQuestion(m, name), QuestionMsg);
-      if (takeUp) {
+      said = MessageService::askGuarding(EditQuestion(m, name), m.ChangedSince);
+      if (said == TReply::Yes) {
         if (w.Resume(m)) return TAnswer::Resumed;
         TWorkMemory gone = m;
         gone.Origin = TWorkMemory::omGone;
         return ask(gone, w);
       }
-      if (m.ChangedSince && !MessageService::askDestructive(DropEditQuestion(m, name))) return TAnswer::Kept;
+      if (said == TReply::No && m.ChangedSince && !MessageService::askDestructive(DropEditQuestion(m, name)))
+        said = TReply::NotNow;
       break;
-    }
     case TWorkMemory::omElsewhere:
       // completed only where they belong: kept unless the user drops them
-      if (!MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode))) return TAnswer::Kept;
+      said = MessageService::askDestructive(ElsewhereQuestion(m, name, w.YearCode)) ? TReply::No : TReply::NotNow;
       break;
+  }
+  switch (said) {
+    case TReply::Yes: return TAnswer::Keep;
+    case TReply::NotNow: return TAnswer::Kept;
+    case TReply::No: break;
   }
   w.Clear();
   return TAnswer::Dropped;

@@ -13,7 +13,9 @@ class TADOConnection;
 // behind, a saved document's untouched lines go without a question, an edit
 // comes back only as that document's edit, only a new document's lines are
 // offered as new, lines of another place stay for it, and every question opens
-// on the answer that loses nothing and posts nothing twice.
+// on the answer that loses nothing and posts nothing twice. Esc or the close
+// button at any of them means "not now": nothing is dropped, the way in is not
+// taken, and the lines are offered again at the next way in.
 struct TWorkMemory {
   enum TOrigin {
     omEmpty,      // no line
@@ -66,7 +68,7 @@ namespace WorkMemory {
 enum class TTakeUp {
   Start,    // a new document starts (on the lines kept, or on empty tables)
   Resumed,  // the edit of a saved document was taken up
-  Kept,     // the lines stay for their place; the window does not open
+  Kept,     // the lines stay for their place, or the question was put off; the window does not open
   Load,     // the saved document asked for is loaded: nothing of the user's is left in the tables
 };
 // A new document opens: asks what the lines call for and does what the answer

@@ -196,6 +196,7 @@ void TfrmAlarm::Arrange() {
 
 void TfrmAlarm::ConfigureByKind() {
   bConfrim = false;
+  m_declined = false;
   setWindowTitle(CaptionOf(MsgKind));
   const bool question = MsgKind == QuestionMsg || MsgKind == Question_Cancel;
   imgQuestion->setVisible(question);
@@ -640,8 +641,11 @@ void TfrmAlarm::btnOkClick() {
 
 void TfrmAlarm::btnCancelClick() {
   bConfrim = false;
+  m_declined = true;
   reject();
 }
+
+TReply TfrmAlarm::Reply() const { return bConfrim ? TReply::Yes : m_declined ? TReply::No : TReply::NotNow; }
 
 // ---------------------------------------------------------------------------
 
@@ -658,17 +662,22 @@ static bool runOnGuiThread(const std::function<void()>& fn) {
 }
 
 bool TAlarmAnswerer::alarm(const QString& text, TAlarmKind kind, bool cancelFocus) {
+  return ask(text, kind, cancelFocus) == TReply::Yes;
+}
+
+TReply TAlarmAnswerer::ask(const QString& text, TAlarmKind kind, bool cancelFocus) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     qWarning("%s", qPrintable(text));
-    return false;
+    // nobody answered: nothing is done on it
+    return TReply::NotNow;
   }
-  bool result = false;
+  TReply result = TReply::NotNow;
   runOnGuiThread([&] {
     // no owner; freed also when showing it raises
     std::unique_ptr<TfrmAlarm> frm(new TfrmAlarm(nullptr));
     frm->SetMessage(text, kind, cancelFocus);
     frm->exec();
-    result = frm->bConfrim;
+    result = frm->Reply();
   });
   return result;
 }

@@ -16,6 +16,8 @@ class TfrmAlarm : public QDialog {
 
   bool bCancelFocuse = false;  // a question opens with the focus on "No"
   bool bConfrim = false;       // True only after Yes or OK
+  // Yes or OK, No, or neither (Esc, the close box): a question put off.
+  TReply Reply() const;
   TAlarmKind MsgKind = InfoMsg;
 
   QLabel* LbMessage;
@@ -96,12 +98,14 @@ class TfrmAlarm : public QDialog {
   QScrollArea* m_scroll;
   QPointer<QWidget> m_under;  // the window the box stands over
   quint64 m_document = 0;
+  bool m_declined = false;  // "خیر" was pressed
 };
 
 // The answerer that shows TfrmAlarm; the default answerer of the program.
 class TAlarmAnswerer : public IMessageAnswerer {
  public:
   bool alarm(const QString& text, TAlarmKind kind, bool cancelFocus) override;
+  TReply ask(const QString& text, TAlarmKind kind, bool cancelFocus) override;
   void plainMessage(const QString& text) override;
   static TAlarmAnswerer& instance();
 };

@@ -595,9 +595,13 @@ bool TReportDesigner::saveAs() {
 
 bool TReportDesigner::confirmClose() {
   if (!m_modified) return true;
-  if (MessageService::answerer().alarm(QStringLiteral("تغییرات قالب گزارش ذخیره شود؟"), QuestionMsg, false))
-    return save();
-  return true;
+  switch (MessageService::askGuarding(QStringLiteral("تغییرات قالب گزارش ذخیره شود؟"))) {
+    case TReply::Yes: return save();
+    case TReply::No: return true;
+    case TReply::NotNow: break;
+  }
+  // put off: the designer stays with its changes
+  return false;
 }
 
 void TReportDesigner::closeEvent(QCloseEvent* e) {

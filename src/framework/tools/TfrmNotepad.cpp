@@ -453,9 +453,13 @@ bool TfrmNotepad::Modified() const { return RichEditNote->document()->isModified
 
 bool TfrmNotepad::ConfirmClose() {
   if (!Modified()) return true;
-  if (!MessageService::alarm(QStringLiteral("تغییرات دفترچه یادداشت گزارش ذخیره نشده است. ذخیره شود؟"), QuestionMsg))
-    return true;
-  return sbtnFileSaveClick();
+  switch (MessageService::askGuarding(QStringLiteral("تغییرات دفترچه یادداشت گزارش ذخیره نشده است. ذخیره شود؟"))) {
+    case TReply::Yes: return sbtnFileSaveClick();
+    case TReply::No: return true;
+    case TReply::NotNow: break;
+  }
+  // put off: the window stays with its text
+  return false;
 }
 
 QString TfrmNotepad::PanelText(int panel) const {

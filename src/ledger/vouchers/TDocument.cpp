@@ -220,7 +220,6 @@ void TDocument::ClearDocumentForm() {
   // Today, or the working year's nearest day when the year is another one (last
   // year's vouchers entered after the new year): a date the save accepts.
   Header.sDate = DocumentDate::Nearest(today(), DocumentDate::Bounds(dm()));
-  Header.sTarazName.clear();
   Header.sComment.clear();
   Header.sUserReg.clear();
   Header.sUserEdit.clear();
@@ -274,7 +273,6 @@ void TDocument::loadHeader(const TADOQuery& q) {
   Header.sComment = q.FieldByName("SanadComment").AsString();
   iSanadKind = int(q.FieldByName("SanadKind").AsInteger());
   Header.sKindName = GET_SanadKIND_Name(iSanadKind);
-  Header.sTarazName = GET_SanadTaraz_Name(q.FieldByName("SanadTaraz").AsInteger() != 0);
   Header.sUserReg = Security_OBJ ? Security_OBJ->GET_UserNameByUserID(q.FieldByName("UserID_REG").AsString()) : QString();
   Header.sUserEdit = Security_OBJ ? Security_OBJ->GET_UserNameByUserID(q.FieldByName("UserID_Edit").AsString()) : QString();
   Header.sDateReg = q.FieldByName("DateTime_REG").AsString();
@@ -287,15 +285,18 @@ void TDocument::loadHeader(const TADOQuery& q) {
 Money TDocument::CALC_SUM_BedBes() {
   // The model holds every line of the table; summing it saves a query per change.
   Money bed, bes;
-  bool anyBed = false, anyBes = false;
+  bool anyBed = false, anyBes = false, anyLine = false;
   for (const TDocLine& l : m_lines->Lines()) {
     if (!l.Bed.isNull()) { bed = bed + Money::fromVariant(l.Bed); anyBed = true; }
     if (!l.Bes.isNull()) { bes = bes + Money::fromVariant(l.Bes); anyBes = true; }
+    anyLine = anyLine || !TDocLinesModel::IsBlank(l);
   }
   Header.sSumBed = anyBed ? bed.toString() : QString();
   Header.sSumBes = anyBes ? bes.toString() : QString();
   const Money diff = bed - bes;
   bSanad_Taraz = diff.isZero();
+  // the state of the lines on screen, as their save would store it
+  Header.sTarazName = anyLine ? GET_SanadTaraz_Name(bSanad_Taraz) : QString();
   Header.sDiff = TGUI::ConvertTextToComma(diff.abs().toString()) + (bes > bed ? QStringLiteral(" - ") : QString());
   emit headerChanged();
   return diff;
@@ -336,6 +337,11 @@ bool TDocument::HasUnsavedInput(bool linesGo) {
 bool TDocument::ConfirmDiscard(bool linesGo) {
   if (!HasUnsavedInput(linesGo)) return true;
   return UnsavedChanges::AskDrop(QStringLiteral("از تکمیل سند انصراف می دهید ؟"));
+}
+
+bool TDocument::ConfirmLeaveWindow() {
+  if (!HasUnsavedInput(true)) return true;
+  return UnsavedChanges::AskDrop(QStringLiteral("آیا از سند خارج می شوید ؟"));
 }
 
 bool TDocument::Validate_BeforSave() {

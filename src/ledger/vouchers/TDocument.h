@@ -106,6 +106,9 @@ class TDocument : public QObject {
   bool HasUnsavedInput(bool linesGo = true);
   // Asks before unsaved input is dropped; true to go on.
   bool ConfirmDiscard(bool linesGo = true);
+  // Asks before the window is left with unsaved input, as the invoice asks: a
+  // new voucher's lines stay for the next one, an edit goes; true to go on.
+  bool ConfirmLeaveWindow();
 
   TDocLinesModel* Lines() const { return m_lines; }
   TDMMain& dm() const;

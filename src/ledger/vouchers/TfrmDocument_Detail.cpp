@@ -295,6 +295,14 @@ void TfrmDocument_Detail::showEvent(QShowEvent* e) {
 }
 
 void TfrmDocument_Detail::closeEvent(QCloseEvent* e) {
+  // Esc, the title bar's button or the program's end: asked first when
+  // something typed is unsaved
+  ToRowSelection();
+  applyWidgetsToHeader();
+  if (!m_doc->ConfirmLeaveWindow()) {
+    e->ignore();
+    return;
+  }
   ReleaseLines();
   e->accept();
 }

@@ -1,6 +1,9 @@
 #include "invoice/TFactors.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -63,6 +66,22 @@ QString qualified(const QString& bracketed) {
   bare.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
   return TADO::quoteIdentifier(QString::fromLatin1(kTempSchema)) + QLatin1Char('.') + TADO::quoteIdentifier(bare);
 }
+// A new invoice's header as noted beside its rows, the boxes as typed. Not
+// its number: it comes back with the title's next one.
+QString headerNote(const TFactorSaveValues& v) {
+  const QJsonObject h{{QStringLiteral("Date"), v.sFactorDate},
+                      {QStringLiteral("Comment"), v.sFactorComment},
+                      {QStringLiteral("Number"), v.Number},
+                      {QStringLiteral("Hesab"), QJsonArray{v.Hesab_K, v.Hesab_M, v.Hesab_T1, v.Hesab_T2}},
+                      {QStringLiteral("Taraf"), QJsonArray{v.Taraf_K, v.Taraf_M, v.Taraf_T1, v.Taraf_T2}},
+                      {QStringLiteral("Store"), v.Anbar},
+                      {QStringLiteral("StoreMaghsad"), v.AnbarMaghsad},
+                      {QStringLiteral("Cost"), v.CostCode},
+                      {QStringLiteral("Percent"), v.PercentDiscont},
+                      {QStringLiteral("TotalDiscont"), v.TotalDiscont},
+                      {QStringLiteral("CalcTAX"), v.bCalcTAX}};
+  return QString::fromUtf8(QJsonDocument(h).toJson(QJsonDocument::Compact));
+}
 }  // namespace
 
 TFactors::TFactors(QObject* owner, TDMMain* dm, const QString& factorTable, const QString& dealerTable)
@@ -77,6 +96,7 @@ TFactors::TFactors(QObject* owner, TDMMain* dm, const QString& factorTable, cons
   connect(m_rows, &TFactorRowsModel::rowsChanged, this, [this] {
     if (!m_loading) m_dirty = true;
     CALC_SUM_Factor();
+    NoteNewHeader();
   });
 }
 
@@ -116,6 +136,7 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
   frmFactor = new TfrmFactor_Detail(this);
   // its date is a day of the working year: a year typed into it is one of the year's
   DocumentDate::KeepTo(frmFactor->edFactor_Date, DocumentDate::Bounds(dm()));
+  m_newStarted = false;
   if (!bShowmodal) frmFactor->setAttribute(Qt::WA_DeleteOnClose);
   if (Main_MethodsOBJ) Main_MethodsOBJ->bShowingFactorForm = true;
   FactorDataMode = myDataMode;
@@ -130,7 +151,8 @@ void TFactors::Show_Factor_Detail(const QString& FactorNum, TFactorDataMode myDa
     }
   } else {
     // a list, a card, a report's row or a voucher: asked first, as a new invoice asks
-    if (!WorkMemory::OpenAtSaved(readMemory(), workWindow(), [this] { startNew(); },
+    const TWorkMemory memory = readMemory();
+    if (!WorkMemory::OpenAtSaved(memory, workWindow(), [this, &memory] { startNew(memory.Header); },
                                  [this, &FactorNum] { Fill_Factor(FactorNum); })) {
       delete frmFactor.data();
       return;
@@ -339,21 +361,23 @@ bool TFactors::HasUnsavedRows() const {
 void TFactors::MarkSaved() { m_dirty = false; }
 
 bool TFactors::NewFactor(bool bResetTemp) {
+  TWorkMemory memory;
   if (bResetTemp) {
     Clear_FactorMemory();
   } else {
-    switch (WorkMemory::TakeUp(readMemory(), workWindow())) {
+    memory = readMemory();
+    switch (WorkMemory::TakeUp(memory, workWindow())) {
       case WorkMemory::TTakeUp::Resumed: return true;
       case WorkMemory::TTakeUp::Kept: return false;
       case WorkMemory::TTakeUp::Start:
       case WorkMemory::TTakeUp::Load: break;
     }
   }
-  startNew();
+  startNew(memory.Header);
   return true;
 }
 
-void TFactors::startNew() {
+void TFactors::startNew(const QString& keptHeader) {
   FactorDataMode = fInsertMode;
   sFactorID.clear();
   TADOQuery q;
@@ -369,10 +393,64 @@ void TFactors::startNew() {
   m_dirty = m_rows->rowCount() > 0;
   CALC_SUM_Factor();
   ClearFactorForm();
+  m_notedHeader.clear();
   if (frmFactor) {
     frmFactor->edFactor_Num->setText(proposed);
+    // rows kept come back whole: with the customer and the rest of the header they were typed with
+    if (m_rows->rowCount() > 0) takeUpHeader(keptHeader);
     frmFactor->MarkHeaderFilled();
   }
+  m_newStarted = true;
+  NoteNewHeader();
+}
+
+void TFactors::NoteNewHeader() {
+  TfrmFactor_Detail* f = frmFactor;
+  // before the window started its first invoice, the tables hold what it is yet to ask about
+  if (!f || m_loading || FactorDataMode != fInsertMode || !m_newStarted) return;
+  const QString header = headerNote(f->HeaderValues());
+  if (header == m_notedHeader) return;
+  TWorkMemory::NoteHeader(dm().MainADOConnection, WorkTables(), header);
+  m_notedHeader = header;
+}
+
+void TFactors::takeUpHeader(const QString& header) {
+  TfrmFactor_Detail* f = frmFactor;
+  const QJsonObject h = QJsonDocument::fromJson(header.toUtf8()).object();
+  if (!f || h.isEmpty()) return;
+  auto text = [&h](const char* key) { return h.value(QLatin1String(key)).toString(); };
+  auto code = [&h](const char* key, int part) { return orZero(h.value(QLatin1String(key)).toArray().at(part).toString()); };
+  auto picked = [](TTolvanePNLValue* box, const QString& c, bool store) {
+    box->sCodeValue = orZero(c);
+    QString name;
+    if (Main_MethodsOBJ && box->sCodeValue != QLatin1String("0"))
+      name = store ? Main_MethodsOBJ->GET_StoreName(box->sCodeValue) : Main_MethodsOBJ->GET_CostCenterName(box->sCodeValue);
+    box->edValue->setText(name);
+  };
+  m_loading = true;
+  // a date the save would refuse (another year's day, no date at all) does
+  // not come back: the new invoice keeps the day of its year it proposed
+  if (DocumentDate::Check(text("Date"), DocumentDate::Bounds(dm())) == DocumentDate::Fault::None)
+    f->edFactor_Date->SetDateValue(text("Date"));
+  f->edFactorComment->setText(text("Comment"));
+  f->edNumber->setText(text("Number"));
+  setPartyBoxes(code("Hesab", 0), code("Hesab", 1), code("Hesab", 2), code("Hesab", 3));
+  f->edTarafHesabCoding->SetKolCode(code("Taraf", 0));
+  f->edTarafHesabCoding->SetMoeenCode(code("Taraf", 1));
+  f->edTarafHesabCoding->SetTaf1Code(code("Taraf", 2));
+  f->edTarafHesabCoding->SetTaf2Code(code("Taraf", 3));
+  picked(f->edStoreCode, text("Store"), true);
+  picked(f->edMaghsadStore, text("StoreMaghsad"), true);
+  picked(f->edCostCode, text("Cost"), false);
+  f->edPercent->setText(text("Percent"));
+  f->edTotalDiscont->setText(text("TotalDiscont"));
+  if (f->tglTAX->isEnabled()) {
+    const QSignalBlocker block(f->tglTAX);
+    f->tglTAX->setChecked(h.value(QStringLiteral("CalcTAX")).toBool());
+  }
+  f->TaxSwitchChanged(f->tglTAX->isChecked());
+  m_loading = false;
+  CALC_SUM_Factor();
 }
 
 TWorkMemory TFactors::readMemory() {
@@ -472,12 +550,14 @@ void TFactors::loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsa
     TWorkMemory::StartNew(dm().MainADOConnection, WorkTables(), QString::number(FactorTitleCode),
                           dm().sFinancialYear_Code);
     ClearFactorForm();
+    m_notedHeader.clear();
     if (f) {
       f->edFactor_Num->setText(sFC_Num.trimmed());
       f->edFactor_Num->setEnabled(false);
       f->MarkHeaderFilled();
       f->FocusAfterLoad();
     }
+    NoteNewHeader();
     return;
   }
   FactorDataMode = fEditMode;

@@ -180,8 +180,14 @@ class TFactors : public QObject {
 
   // Empties the work tables (goods and visitors).
   void Clear_FactorMemory();
-  // A new invoice on what the work tables hold (kept or empty), with the title's next number.
-  void startNew();
+  // A new invoice on what the work tables hold (kept or empty), with the
+  // title's next number; rows kept come back with keptHeader, the header they
+  // were typed with (TWorkMemory::Header).
+  void startNew(const QString& keptHeader = QString());
+  // Notes what a new invoice's header says now beside its rows, so that
+  // after an abnormal end they come back with their customer, date, stores
+  // and discounts. Called at every change of a header box and of the rows.
+  void NoteNewHeader();
   // What the work tables hold, and how this window asks about it.
   TWorkMemory readMemory();
   TWorkWindow workWindow();
@@ -236,6 +242,8 @@ class TFactors : public QObject {
   // Fill_Factor; bKeepRows: the work tables keep the rows they hold.
   void loadFactor(const QString& sFC_Num, bool bKeepRows, bool bDropUnsaved = false);
   void setPartyBoxes(const QString& k, const QString& m, const QString& t1, const QString& t2);
+  // Puts a new invoice's noted header (NoteNewHeader) back into its boxes.
+  void takeUpHeader(const QString& header);
   // A goods item's VAT and levy percents and its other tax per unit, as the
   // catalogue holds them.
   struct TGoodsTax {
@@ -260,4 +268,6 @@ class TFactors : public QObject {
   TFactorRowsModel* m_rows = nullptr;
   bool m_dirty = false;
   bool m_loading = false;
+  QString m_notedHeader;  // what NoteNewHeader last wrote
+  bool m_newStarted = false;  // a new invoice was started (its header is the window's)
 };

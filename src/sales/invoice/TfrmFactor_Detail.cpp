@@ -525,19 +525,23 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
     // the net never carries a tax the switch says is not charged
     if (m_factor->FactorViewMode == fEditableMode) m_factor->RecalcAllRowsTAX();
     m_factor->CALC_SUM_Factor();
+    m_factor->NoteNewHeader();
   });
   connect(edHesabCoding, &TTolvaneCoding::OnClickSearchBtn, this, [this] {
     QString name;
     if (HesabLookup && HesabLookup(edHesabCoding, name)) RefreshHesab();
+    m_factor->NoteNewHeader();
   });
   connect(edTarafHesabCoding, &TTolvaneCoding::OnClickSearchBtn, this, [this] {
     QString name;
     if (HesabLookup) HesabLookup(edTarafHesabCoding, name);
+    m_factor->NoteNewHeader();
   });
   auto pick = [this](TTolvanePNLValue* pnl, bool store) {
     if (!Main_MethodsOBJ) return;
     if (store) Main_MethodsOBJ->SearchStore(pnl);
     else Main_MethodsOBJ->SearchCost(pnl);
+    m_factor->NoteNewHeader();
   };
   connect(edStoreCode, &TTolvanePNLValue::OnClickSearchBtn, this, [=, this] { pick(edStoreCode, true); });
   connect(edMaghsadStore, &TTolvanePNLValue::OnClickSearchBtn, this, [=, this] { pick(edMaghsadStore, true); });
@@ -555,6 +559,9 @@ TfrmFactor_Detail::TfrmFactor_Detail(TFactors* owner)
     connect(part, &QLineEdit::editingFinished, this, [this] { RefreshHesab(); });
   connect(edPercent, &QLineEdit::editingFinished, this, [this] { m_factor->CALC_SUM_Factor(); });
   connect(edTotalDiscont, &QLineEdit::editingFinished, this, [this] { m_factor->CALC_SUM_Factor(); });
+  // what is typed into the header is noted beside a new invoice's rows
+  for (QLineEdit* e : findChildren<QLineEdit*>())
+    connect(e, &QLineEdit::editingFinished, this, [this] { m_factor->NoteNewHeader(); });
 
   connect(m_factor, &TFactors::editableChanged, this, [this](bool editable) {
     // a pending row edit ends: what can be stored is, the rest is dropped

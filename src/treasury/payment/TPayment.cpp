@@ -882,9 +882,10 @@ bool TPayment::Delete_Payment_Manulay(const QString& sPAYID) {
 void TPayment::Clear_Payment() { TWorkMemory::Clear(dm().MainADOConnection, WorkTables()); }
 
 void TPayment::FormClosing() {
-  // an existing document leaves nothing behind; an unsaved new one stays for the next window
+  // an existing document leaves nothing behind, nor does a new one the user
+  // gave up; a new one only left stays for the next window
   TfrmPayment_Detail* f = frmPay;
-  if (f && !isZero(f->sPayID) && PayMode == pmEdit) Clear_Payment();
+  if (f && ((!isZero(f->sPayID) && PayMode == pmEdit) || f->InputDropped())) Clear_Payment();
 }
 
 void TPayment::PrintPreview_Resid(const QString& sPAYID, bool bPreview) {

@@ -1215,7 +1215,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   // names one; (c) what a window said (a refusal it caught and showed) is
   // Persian, and never the sentence of a refusal the server's retries should
   // have hidden; (d) a record whose packet went, or may have, shows that
-  // packet's tax id. What each packet carries is checked as it arrives, and
+  // packet's tax id; (e) no record is accepted under a tax id the authority
+  // refused every packet of. What each packet carries is checked as it arrives, and
   // a correction of another goods item at the same amounts, which the
   // authority's objection counts among those changing none of its amounts,
   // is judged by what it carries.
@@ -1256,6 +1257,32 @@ class EventOrdersFixture : public TaxSubmitTest {
         m_followUpFaults << line;
         fault("no tax id", line);
       }
+    checkRefusedNotAccepted();
+  }
+  // A record accepted (by hand, or by an answer) under a tax id whose every
+  // packet the books learnt refused by the authority, none accepted: the
+  // authority holds nothing under it, and the answer overturns the hand's
+  // word (the record goes back to refused, to be sent again).
+  void checkRefusedNotAccepted() {
+    std::map<std::string, std::pair<int, int>> under;  // a tax id: its packets, of them learnt refused
+    for (const auto& [uid, taxid] : m_uidTaxId) {
+      auto& n = under[taxid];
+      ++n.first;
+      if (learnt(uid, "FAILED")) ++n.second;
+    }
+    for (const QString& r : rows("SELECT ID, COALESCE(FactorID, 0) AS F, btrim(TAXID) AS T FROM tbl_Movadian WHERE " +
+                                 acceptedSql("Status") + " AND btrim(COALESCE(TAXID, '')) <> '' ORDER BY ID")) {
+      const QStringList f = r.split('|');
+      const auto n = under.find(f[2].toStdString());
+      if (n == under.end() || n->second.first == 0 || n->second.second != n->second.first) continue;
+      const QString line = QStringLiteral("record %1 of %2 says «ارسال موفق» under %3, which the authority refused (its "
+                                          "answer stored), nothing under it accepted")
+                               .arg(f[0], saleName(f[1]), f[2]);
+      if (!m_followUpFaults.contains(line)) {
+        m_followUpFaults << line;
+        fault("refused accepted", line);
+      }
+    }
   }
   // Whether the authority took tax id taxid from another packet than uid
   // before: it refuses uid as a duplicate, holding nothing needless.

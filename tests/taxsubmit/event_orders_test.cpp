@@ -1243,10 +1243,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     }
     QStringList ours, others;
     for (const std::string& t : mainTaxIds(f)) ours << QString::fromStdString(t);
+    // (in the order of the tax ids, not of the packets' uids, drawn afresh each run)
+    std::set<QString> elsewhere;
     for (const auto& [uid, t] : m_uidTaxId) {
       const auto sale = m_uidSale.find(uid);
-      if (sale != m_uidSale.end() && sale->second != f) others << QString::fromStdString(t);
+      if (sale != m_uidSale.end() && sale->second != f) elsewhere.insert(QString::fromStdString(t));
     }
+    for (const QString& t : elsewhere) others << t;
     QString typed;
     const int roll = pick(100);
     if (roll < 40 && !site.isEmpty()) {

@@ -338,20 +338,23 @@ class EventOrdersFixture : public TaxSubmitTest {
     const QString where = QStringLiteral("%1 %2 %3").arg(m.name, QString::fromLatin1(names[int(step)])).arg(id);
     const int roll = pick(100);
     const bool outer = m_depth == 1;
-    if (roll < 5) {
+    // on one of the roads that were rare its own sends run through, the
+    // authority deciding only as the road says (other steps stop and cut)
+    const bool road = m_onRoad && outer;
+    if (!road && roll < 5) {
       note(where + QStringLiteral(": the program stops"));
       m.asking.clear();
       endSession(m);
       throw ProgramStopped{&m};
     }
-    if (roll < 10) {
+    if (!road && roll < 10) {
       note(where + QStringLiteral(": the connection is cut"));
       m.asking.clear();
       if (!m.dropped) endSession(m);
       m.dropped = true;
       return;
     }
-    if (m_table >= 3 && outer) authorityMayDecide();
+    if (m_table >= 3 && outer && !road) authorityMayDecide();
     if (!outer || roll >= 35) return;
     note(where + QStringLiteral(":"));
     ++m_indent;
@@ -372,7 +375,7 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (m_settling || m_table < 8) return;
     const QString where = QStringLiteral("%1 read %2").arg(m.name).arg(id);
     const int roll = pick(100);
-    if (roll < 3) {
+    if (roll < 3 && !m_onRoad) {
       note(where + QStringLiteral(": the program stops"));
       m.asking.clear();
       endSession(m);
@@ -1406,6 +1409,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   int m_indent = 0;
   int m_besides = 0;      // commands run beside a send's transactions so far
   bool m_settling = false;
+  bool m_onRoad = false;  // a step is one of the roads that were rare, drawn as a whole
   bool m_byHand = false;  // a command the user runs by hand is asking the authority
   int m_handAround = 0;   // commands run beside another computer's ask by hand
   bool m_refusing = false;  // the authority refuses connections

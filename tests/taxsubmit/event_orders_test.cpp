@@ -345,9 +345,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         // the roads that were rare, each a step of its own
         {"the commonest loss: a main packet lost, the sale sent again and accepted", 6, 0, kUser, kRoads,
          [](T& t, Machine& m) { t.commonestLoss(m); }},
-        {"a main set accepted by hand while its packet waits, then refused", 3, 0, kUser, kRoads,
+        {"a main set accepted by hand while its packet waits, then refused", 4, 0, kUser, kRoads,
          [](T& t, Machine& m) { t.handAcceptedThenRefused(m, false); }},
-        {"a main whose packet was refused set accepted by hand", 1, 0, kUser, kRoads,
+        {"a main whose packet was refused set accepted by hand", 2, 0, kUser, kRoads,
          [](T& t, Machine& m) { t.handAcceptedThenRefused(m, true); }},
         {"a main set accepted by hand, a tax id typed", 3, 1, kUser, kRoads,
          [](T& t, Machine& m) { t.typedTaxId(m, t.chance(50)); }},
@@ -1108,6 +1108,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   }
   // ------------------------------------------------------------ the roads that were rare
 
+  // A road drawn as a whole: its own sends are neither stopped nor cut, nor
+  // decided by the authority but as the road says.
+  class OnRoad {
+   public:
+    explicit OnRoad(EventOrdersTest& t) : m_t(t), m_was(t.m_onRoad) { t.m_onRoad = true; }
+    ~OnRoad() { m_t.m_onRoad = m_was; }
+    OnRoad(const OnRoad&) = delete;
+    OnRoad& operator=(const OnRoad&) = delete;
+
+   private:
+    EventOrdersTest& m_t;
+    bool m_was;
+  };
+
   // A sale's main record that may be sent (0: none), and the sale's.
   qint64 sendableMain(const Book& b) {
     return value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 1 AND " +
@@ -1175,6 +1189,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // the user (at once, or a day later as its way out says) and sent again,
   // under the same tax id, and the authority accepts it.
   void commonestLoss(Machine& m) {
+    const OnRoad road(*this);
     const auto found = saleToSend(m);
     Book* b = found.first;
     const qint64 id = found.second;
@@ -1194,16 +1209,22 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // not) while its packet waits, then refused; or (refusedFirst) refused,
   // the refusal learnt, and then set accepted by hand.
   void handAcceptedThenRefused(Machine& m, bool refusedFirst) {
+    const OnRoad road(*this);
     queue();
-    const auto found = saleToSend(m);
-    Book* b = found.first;
-    const qint64 id = found.second;
-    if (!id) return note(QStringLiteral("no main record to send"));
-    note(QStringLiteral("sale %1, record %2").arg(b->n).arg(id));
-    sendAlone(m, id);
-    if (!waits(statusOf(id))) return note(QStringLiteral("record %1 is '%2'").arg(id).arg(statusOf(id)));
-    // (one the authority lost, or decided meanwhile, would never be refused now)
-    if (!queuedAtAuthority(id)) return note(QStringLiteral("record %1's packet is not in the authority's queue").arg(id));
+    // a send the authority decided meanwhile, or lost, is followed by another (three at most)
+    qint64 id = 0;
+    for (int attempt = 0; attempt < 3 && !id; ++attempt) {
+      const auto found = saleToSend(m);
+      if (!found.second) return note(QStringLiteral("no main record to send"));
+      note(QStringLiteral("sale %1, record %2").arg(found.first->n).arg(found.second));
+      sendAlone(m, found.second);
+      if (!waits(statusOf(found.second)))
+        note(QStringLiteral("record %1 is '%2'").arg(found.second).arg(statusOf(found.second)));
+      else if (!queuedAtAuthority(found.second))
+        note(QStringLiteral("record %1's packet is not in the authority's queue").arg(found.second));
+      else id = found.second;
+    }
+    if (!id) return;
     if (refusedFirst) {
       authorityDecidesRecord(id, false);
       byHand([&] {
@@ -1228,12 +1249,20 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                  "WHERE M.Mozo = 1 AND NOT " + acceptedSql("M.Status") + " AND (btrim(COALESCE(M.TAXID, "
                                  "'')) <> '') = :own ORDER BY M.ID",
                                  {{"own", ownTaxId}});
-    if (ids.isEmpty()) return note(ownTaxId ? QStringLiteral("no main record with a tax id to set")
-                                            : QStringLiteral("no main record without a tax id to set"));
+    if (ids.isEmpty()) {
+      note(ownTaxId ? QStringLiteral("no main record with a tax id to set")
+                    : QStringLiteral("no main record without a tax id to set"));
+      // the other kind, then
+      if (ownTaxId || !chance(50)) return;
+      return typedTaxId(m, true);
+    }
     acceptWithTypedTaxId(m, ids[pick(int(ids.size()))].toLongLong());
   }
   void acceptWithTypedTaxId(Machine& m, qint64 id) {
     const QString f = value("SELECT COALESCE(FactorID, 0) FROM tbl_Movadian WHERE ID = :id", {{"id", id}});
+    const QString own = value("SELECT btrim(COALESCE(TAXID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}});
+    note(own.isEmpty() ? QStringLiteral("record %1: a tax id typed, no tax id of its own").arg(id)
+                       : QStringLiteral("record %1: a tax id typed over its own tax id %2").arg(id).arg(own));
     readEnqueued();
     QString site;
     for (const taxtest::PacketRecord& p : m_enqueued) {
@@ -1272,6 +1301,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // removed by hand, its sale collected anew (a main record without a tax
   // id), and that record set accepted by hand with a tax id typed.
   void removedAndAcceptedByHand(Machine& m) {
+    const OnRoad road(*this);
     queue();
     const QStringList waiting = rows("SELECT ID FROM tbl_Movadian WHERE Mozo = 1 AND FactorID IS NOT NULL AND " +
                                      waitingSql("Status") + " ORDER BY ID");
@@ -1294,18 +1324,40 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     if (!anew) return note(QStringLiteral("no new main record of %1").arg(saleName(f)));
     acceptWithTypedTaxId(m, anew);
   }
+  // A live sale whose main record the authority accepted, as the user
+  // finds one; else one sent now and accepted (the bookkeeper asks about it
+  // once the authority decided it).
+  Book* acceptedSale(Machine& m) {
+    std::vector<Book*> accepted;
+    // (one with nothing of it awaiting an answer: its edit is refused meanwhile)
+    for (Book& b : m_books)
+      if (!b.deleted && value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 1 AND " +
+                                  acceptedSql("Status") + " AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS W "
+                                  "WHERE W.FactorID = :f AND " + waitingSql("W.Status") + ")",
+                              {{"f", b.f.toLongLong()}}) != QLatin1String("0"))
+        accepted.push_back(&b);
+    if (!accepted.empty()) return accepted[size_t(pick(int(accepted.size())))];
+    const auto found = saleToSend(m);
+    if (!found.second) return nullptr;
+    note(QStringLiteral("sale %1, record %2").arg(found.first->n).arg(found.second));
+    sendAlone(m, found.second);
+    if (waits(statusOf(found.second)) && queuedAtAuthority(found.second)) {
+      authorityDecidesRecord(found.second, true);
+      byHand([&] { m.list->ESTELAM_SORATHESAB(found.second); });
+    }
+    if (statusOf(found.second) != QLatin1String("SUCCESS")) {
+      note(QStringLiteral("record %1 is '%2'").arg(found.second).arg(statusOf(found.second)));
+      return nullptr;
+    }
+    return found.first;
+  }
   // An accepted sale's amounts edited, its correction sent while the
   // authority queues what comes and refused; the bookkeeper reads why (F1,
   // after an inquiry) and, at times (takeBack), takes the edit back.
   void correctionRefused(Machine& m, bool takeBack) {
-    std::vector<Book*> accepted;
-    for (Book& b : m_books)
-      if (!b.deleted && value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 1 AND " +
-                                  acceptedSql("Status"),
-                              {{"f", b.f.toLongLong()}}) != QLatin1String("0"))
-        accepted.push_back(&b);
-    if (accepted.empty()) return note(QStringLiteral("no accepted sale"));
-    Book* b = accepted[size_t(pick(int(accepted.size())))];
+    const OnRoad road(*this);
+    Book* b = acceptedSale(m);
+    if (!b) return note(QStringLiteral("no accepted sale"));
     queue();
     editSale(m, Edit::Amounts, b);
     const qint64 id = value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2 AND " +

@@ -18,6 +18,7 @@
 // "SUCCESS": accepted; any other: it waits for an answer), never through the
 // program's functions.
 #include <algorithm>
+#include <deque>
 #include <QDateTime>
 #include <QSet>
 #include <QTextStream>
@@ -341,12 +342,7 @@ class EventOrdersFixture : public TaxSubmitTest {
     // on one of the roads that were rare its own sends run through, the
     // authority deciding only as the road says (other steps stop and cut)
     const bool road = m_onRoad && outer;
-    if (!road && roll < 5) {
-      note(where + QStringLiteral(": the program stops"));
-      m.asking.clear();
-      endSession(m);
-      throw ProgramStopped{&m};
-    }
+    if (!road && roll < 5) stopHere(m, where);
     if (!road && roll < 10) {
       note(where + QStringLiteral(": the connection is cut"));
       m.asking.clear();
@@ -356,18 +352,7 @@ class EventOrdersFixture : public TaxSubmitTest {
     }
     if (m_table >= 3 && outer && !road) authorityMayDecide();
     if (!outer || roll >= 35) return;
-    note(where + QStringLiteral(":"));
-    ++m_indent;
-    ++m_besides;
-    // what runs beside a command the user asked by hand is no ask of that command
-    const bool byHand = m_byHand;
-    m_byHand = false;
-    if (byHand) ++m_handAround;
-    beside(m);
-    if (byHand) --m_handAround;
-    observe();
-    m_byHand = byHand;
-    --m_indent;
+    besideAt(where, [&] { beside(m); });
   }
   // Inside the first transaction of computer m's send of record id.
   void contentRead(Machine& m, qint64 id) {
@@ -375,20 +360,27 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (m_settling || m_table < 8) return;
     const QString where = QStringLiteral("%1 read %2").arg(m.name).arg(id);
     const int roll = pick(100);
-    if (roll < 3 && !m_onRoad) {
-      note(where + QStringLiteral(": the program stops"));
-      m.asking.clear();
-      endSession(m);
-      throw ProgramStopped{&m};
-    }
+    if (roll < 3 && !m_onRoad) stopHere(m, where);
     if (m_depth != 1 || roll >= 38) return;
+    besideAt(where, [&] { besideInsideRead(m, id); });
+  }
+  // The program on computer m stops at `where`: its session ends as a killed program's does.
+  [[noreturn]] void stopHere(Machine& m, const QString& where) {
+    note(where + QStringLiteral(": the program stops"));
+    m.asking.clear();
+    endSession(m);
+    throw ProgramStopped{&m};
+  }
+  // What runs at `where` beside a computer's command; what runs beside a
+  // command the user asked by hand is no ask of that command.
+  void besideAt(const QString& where, const std::function<void()>& work) {
     note(where + QStringLiteral(":"));
     ++m_indent;
     ++m_besides;
     const bool byHand = m_byHand;
     m_byHand = false;
     if (byHand) ++m_handAround;
-    besideInsideRead(m, id);
+    work();
     if (byHand) --m_handAround;
     observe();
     m_byHand = byHand;
@@ -1400,7 +1392,7 @@ class EventOrdersFixture : public TaxSubmitTest {
 
   Machine m_a, m_b;
   Machine* m_acting = nullptr;  // the computer the program runs on now (none: the sequence's own reads)
-  std::vector<Book> m_books;
+  std::deque<Book> m_books;  // (a sale added beside a command leaves the others where they are)
   std::mt19937 m_rng;
   QDateTime m_server;     // the database server's clock
   int m_table = 3;        // the table of events the sequence draws from

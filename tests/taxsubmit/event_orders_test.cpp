@@ -943,8 +943,11 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   void editSale(Machine& m, Edit edit, Book* given = nullptr) {
     Book* b = given ? given : edit == Edit::TakeBack ? anyEditedSale() : anySale();
     if (!b) return note(QStringLiteral("no sale"));
-    const QStringList head = rows("SELECT Factor_Date, Hesab_T2, COALESCE(FactorComment, '') AS C FROM tbl_Factor_Header "
-                                  "WHERE FactorID = :f", {{"f", b->f.toLongLong()}})[0].split('|');
+    const QStringList found = rows("SELECT Factor_Date, Hesab_T2, COALESCE(FactorComment, '') AS C FROM tbl_Factor_Header "
+                                   "WHERE FactorID = :f", {{"f", b->f.toLongLong()}});
+    // (deleted on the other computer meanwhile)
+    if (found.isEmpty()) return note(QStringLiteral("sale %1 is gone").arg(b->n));
+    const QStringList head = found[0].split('|');
     salestest::Header h;
     h.number = b->n;
     h.date = head[0].trimmed();

@@ -635,7 +635,6 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       r.After = kFailed;
       return;
     }
-    step(Step::Read, id);
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
     if (mozo == 2 || mozo == 3) {
       // a correction or cancellation goes with the date the user gave it, else today

@@ -120,11 +120,8 @@ class TMovadianEngine {
   // and committed, before the library is called; the library's answer about a
   // record in hand, not stored yet; that answer stored; the same two for a
   // packet no record waits on. Here the program may stop (a throw leaves the
-  // round as a stopped program would) and another computer may act. Read is
-  // a test's seam inside a send's first transaction: the packet's content
-  // read, its identity and mark not yet written (another computer's save
-  // landing there is committed before the mark).
-  enum class Step { Marked, Answered, Stored, PacketAnswered, PacketStored, Read };
+  // round as a stopped program would) and another computer may act.
+  enum class Step { Marked, Answered, Stored, PacketAnswered, PacketStored };
   std::function<void(Step step, qint64 id)> Between;
   // Record id was written: marked being sent, or an answer stored (the list
   // reads it again while the round goes on).

@@ -296,6 +296,10 @@ void TMovadianEngine::step(Step s, qint64 id) {
   if (Between) Between(s, id);
 }
 
+void TMovadianEngine::within(Inside s, qint64 id) {
+  if (Within) Within(s, id);
+}
+
 void TMovadianEngine::inTransaction(const std::function<void()>& work) {
   for (int attempt = 1;; ++attempt) {
     try {
@@ -628,6 +632,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       r.Reason = m_states.HeldBackText();
       return;
     }
+    within(Inside::Held, id);
     QStringList problems;
     if (!MakeJSON(m_conn, id, rec.FieldByName("YearCode").AsString(), c.SellerCode, json, problems)) {
       // the program's own messages; the record stays ticked and nothing is sent
@@ -635,6 +640,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       r.After = kFailed;
       return;
     }
+    within(Inside::Read, id);
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
     if (mozo == 2 || mozo == 3) {
       // a correction or cancellation goes with the date the user gave it, else today
@@ -667,6 +673,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
       return;
     }
     serial = QString::number(serialNo);
+    within(Inside::Identified, id);
     // committed before the request: whatever happens to the answer, the
     // packet is asked about from now on, never sent a second time
     TServerCall mark(m_conn, QStringLiteral("FUN_MOVADIAN_MarkSending"));

@@ -123,6 +123,16 @@ class TMovadianEngine {
   // round as a stopped program would) and another computer may act.
   enum class Step { Marked, Answered, Stored, PacketAnswered, PacketStored };
   std::function<void(Step step, qint64 id)> Between;
+  // The points inside a send's first transaction, record id's: held for the
+  // send (FUN_MOVADIAN_HoldForSend done: its invoice held shared, header and
+  // rows, its records for update); its packet's content read and built; its
+  // identity taken (serial and tax id, the serial lock held to the commit).
+  // The mark and the commit follow. Another computer may act here on what
+  // those locks leave free (the catalogue, the parties, the settings): what
+  // waits for them waits for this call. A throw rolls the transaction back,
+  // as a program stopped there leaves it.
+  enum class Inside { Held, Read, Identified };
+  std::function<void(Inside step, qint64 id)> Within;
   // Record id was written: marked being sent, or an answer stored (the list
   // reads it again while the round goes on).
   std::function<void(qint64 id)> RecordChanged;
@@ -213,6 +223,7 @@ class TMovadianEngine {
   void storeAnswer(qint64 id, const TStoredAnswer& a, TMovadianInquiry& r);
   void describe(TMovadianInquiry& r);
   void step(Step s, qint64 id);
+  void within(Inside s, qint64 id);
   // The states of the given records, counted.
   void countStates(const QVariantList& ids, TMovadianResult& r);
   // Runs work in a transaction of its own, again when the server stopped it

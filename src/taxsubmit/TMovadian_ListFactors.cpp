@@ -317,6 +317,7 @@ std::unique_ptr<TMovadianEngine> TMovadian_ListFactors::engine() {
     if (Pause) Pause(ms);
   };
   e->Between = Between;
+  e->Within = Within;
   e->Asking = Asking;
   // the list shows a record's new state at once, not when the round ends;
   // showing it never stops the round (the list is read whole at its end)

@@ -66,6 +66,8 @@ class TMovadian_ListFactors : public QObject {
   static std::function<void(int ms)> Pause;
   // Handed to every engine this list makes (TMovadianEngine::Between).
   std::function<void(TMovadianEngine::Step step, qint64 id)> Between;
+  // Handed to every engine this list makes (TMovadianEngine::Within).
+  std::function<void(TMovadianEngine::Inside step, qint64 id)> Within;
   // Handed to every engine this list makes (TMovadianEngine::Asking): each ask
   // of the authority and why (by hand, due, after a refusal, before a send).
   std::function<void(const TMovadianAsk& ask)> Asking;

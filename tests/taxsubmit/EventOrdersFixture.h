@@ -233,6 +233,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   void startProgram(Machine& m) {
     m.list = std::make_unique<TMovadian_ListFactors>(nullptr, m.dm);
     m.list->Between = [this, &m](TMovadianEngine::Step step, qint64 id) { between(m, step, id); };
+    m.list->Within = [this, &m](TMovadianEngine::Inside at, qint64 id) { within(m, at, id); };
     m.list->Asking = [this, &m](const TMovadianAsk& a) { asking(m, a); };
     sessionStarted(m);
   }
@@ -322,7 +323,6 @@ class EventOrdersFixture : public TaxSubmitTest {
     syncClocks();
     observe();
     using S = TMovadianEngine::Step;
-    if (step == S::Read) return contentRead(m, id);
     // an answer in hand belongs to the asks m made since; stored, they count
     if (step == S::Answered || step == S::PacketAnswered) {
       if (m_inFlight.empty() && m_tokenRefused) refusedAsk(step == S::PacketAnswered, id);
@@ -354,8 +354,15 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (!outer || roll >= 35) return;
     besideAt(where, [&] { beside(m); });
   }
-  // Inside the first transaction of computer m's send of record id.
-  void contentRead(Machine& m, qint64 id) {
+  // Inside the first transaction of computer m's send of record id: once
+  // its packet's content is read (not before: a send that keeps what it
+  // carries as it holds the record builds the packet from that, whatever is
+  // saved after), the sequence records what the packet is to carry, and
+  // another computer's save may land there.
+  void within(Machine& m, TMovadianEngine::Inside at, qint64 id) {
+    if (at != TMovadianEngine::Inside::Read) return;
+    syncClocks();
+    observe();
     expectPacket(id);
     if (m_settling || m_table < 8) return;
     const QString where = QStringLiteral("%1 read %2").arg(m.name).arg(id);

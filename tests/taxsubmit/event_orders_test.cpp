@@ -232,6 +232,10 @@ std::vector<OrdersRun> fixedRuns() {
       // queues the correction
       {2800037, 35, "2,6,12,21,30,35", 7},
       {3101131, 120, "", 7},
+      // whole sequences of the table that draws the rare roads often
+      {10027, 40},
+      {10049, 40},
+      {50029, 120},
   };
 }
 
@@ -1961,6 +1965,18 @@ std::vector<OrdersRun> openRuns() {
       // loses, then set accepted by hand typing the tax id the site shows: unless the record takes that tax id,
       // its corrections name a main the authority does not hold and are refused for ever
       {3400892, 120, "", 7},
+      // Whole sequences of the table that draws the rare roads often, each of which finds a fault of the code:
+      // a main set accepted by hand whose packet the authority then refuses stays «ارسال موفق», the sale held
+      // nowhere
+      {10000, 40},
+      // a tax id typed by hand on a main record, under which no main packet of its invoice went, is taken
+      {10010, 40},
+      // a packet the authority lost, whose answer can no longer change what it holds, is still asked by a round
+      // by itself two days after the books settled
+      {10059, 40},
+      // a goods item renamed while a send had read its packet's content and not marked it yet: the packet that
+      // left carries the old name, the books keep the new one, and the sale's next packet carries that
+      {10076, 40},
   };
 }
 

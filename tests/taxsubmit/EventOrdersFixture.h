@@ -2,20 +2,34 @@
 // What the random sequences of event orders (event_orders_test.cpp) stand on:
 // two computers on one company, driven from one thread, each with a clock of
 // its own beside the database server's one clock; a program that stops, or
-// loses its connection, between the engine's transactions; the books' sales;
-// what the sequence learns of the packets and of the authority's log; the
-// checks made after every step, after every save and at the end; and what a
-// failing sequence prints.
+// loses its connection, between the engine's transactions; the books' sales
+// as the sequence itself records them (SaleBooks.h); what the sequence learns
+// of the packets and of the authority's log; the checks made after every
+// step, after every save and at the end; and what a failing sequence prints.
+//
+// The checks judge from what the sequence saw: what a sale's packets are to
+// carry comes from its own record of the rows (a plain read of the invoice's
+// table), of the catalogue and of the buyer as they were when the sale's
+// first main packet was marked, and of the VAT rate each row was reckoned
+// at; what the authority holds, from the fake's own log of what it received
+// and decided; what the books learnt of a packet, from the answers the
+// sequence saw the authority give and the program store. A record's state is
+// read as the words stored in it (none or "FAILED": it may be sent;
+// "SUCCESS": accepted; any other: it waits for an answer), never through the
+// program's functions.
 #include <algorithm>
+#include <deque>
 #include <QDateTime>
 #include <QSet>
 #include <QTextStream>
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
+#include "SaleBooks.h"
 #include "TaxSubmitFixture.h"
 #include "TMovadianEngine.h"
 #include "date/TDateCls.h"
@@ -27,6 +41,18 @@ namespace taxsubmittest {
 
 // The second taxpayer the settings may be switched to.
 inline const char* const kOtherFiscalId = "A22327";
+
+// A record's state as this test reads the stored status (an SQL condition on
+// the column given): it may be sent, it was accepted, it waits for an answer.
+inline QString sendableSql(const char* status) {
+  return QStringLiteral("btrim(COALESCE(%1, '')) IN ('', 'FAILED')").arg(QLatin1String(status));
+}
+inline QString acceptedSql(const char* status) {
+  return QStringLiteral("btrim(COALESCE(%1, '')) = 'SUCCESS'").arg(QLatin1String(status));
+}
+inline QString waitingSql(const char* status) {
+  return QStringLiteral("btrim(COALESCE(%1, '')) NOT IN ('', 'FAILED', 'SUCCESS')").arg(QLatin1String(status));
+}
 
 class EventOrdersFixture : public TaxSubmitTest {
  protected:
@@ -59,7 +85,12 @@ class EventOrdersFixture : public TaxSubmitTest {
   };
   // A sale of the books: its number, invoice, buyer, its own goods item (the
   // earlier tables' sales have one), the goods rows an edit took out (one may
-  // come back), and whether it was deleted.
+  // come back), and whether it was deleted; and what its packets say, as the
+  // sequence recorded it: of each goods item and of the buyer once fixed (at
+  // the mark of its first main packet, or for a goods item first added
+  // later, at that save), and the VAT rate each goods item's rows are
+  // reckoned at (the catalogue's at the save that reckoned them; once fixed,
+  // kept).
   struct Book {
     qint64 n = 0;
     QString f, goods;
@@ -70,14 +101,21 @@ class EventOrdersFixture : public TaxSubmitTest {
     QList<Row> taken;
     QList<Row> before;  // its rows before the last save that changed them
     bool deleted = false;
+    std::map<QString, GoodsPrint> print;
+    std::map<QString, QString> rate;
+    BuyerPrint buyer;
+    bool buyerKept = false;
   };
-  // What a packet of a sale carries of the catalogue and the buyer, as the
-  // books build it: each goods item's rate, name, tax id and unit code (its
-  // first row's), and the buyer's codes.
-  struct Carried {
-    std::map<QString, QString> goods;
-    std::vector<QString> rows;  // the goods items row by row, as the packet lists them
-    QString buyer;
+  // What a packet marked for a record is to carry, as the sequence recorded
+  // the books when its content was read; for a main that fixed its sale,
+  // what it fixed.
+  struct Expectation {
+    QString sale;
+    ExpectedInvoice invoice;
+    bool cancellation = false;
+    bool fixes = false;
+    std::map<QString, GoodsPrint> print;
+    BuyerPrint buyer;
   };
 
   void SetUp() override {
@@ -111,7 +149,7 @@ class EventOrdersFixture : public TaxSubmitTest {
       ASSERT_TRUE(m->dm->ConnectCompany(database->name()));
       startProgram(*m);
     }
-    setShift(*fixture);
+    serverClock.SetTo(m_server, {fixture.get()});
   }
   void TearDown() override {
     m_settling = true;
@@ -141,17 +179,13 @@ class EventOrdersFixture : public TaxSubmitTest {
   // computer acting now (the server's when none does).
   QDateTime serverNow() const { return m_server; }
   QDateTime programNow() const { return m_server.addSecs(m_acting ? m_acting->clockOff : 0); }
-  // The server's clock, moved by the tests' own seam (ServerClock): here to
-  // the sequence's server clock. Set again
-  // before each step and at the engine's steps, so the real time a step
-  // takes never adds up.
-  void setShift(TADOConnection& conn) {
-    ServerClock::Set(conn, m_server);
-  }
+  // The server's clock reads the sequence's server clock on a computer's
+  // session, set again before each step and at the engine's steps, so the
+  // real time a step takes never adds up.
   void syncClock(Machine& m) {
     if (m.dropped || !m.dm) return;
     try {
-      setShift(m.dm->MainADOConnection);
+      serverClock.SetTo(m_server, {&m.dm->MainADOConnection});
     } catch (const EConnectionLost&) {
       // its session ended with a stopped program: the next statement finds it so
       m.dropped = true;
@@ -160,7 +194,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   void syncClocks() {
     syncClock(m_a);
     syncClock(m_b);
-    setShift(*fixture);
+    serverClock.SetTo(m_server, {fixture.get()});
   }
   // Time goes on (to a whole number of 61 seconds in the newer tables: no
   // two moments are then a day apart to the second, so the real time a
@@ -199,6 +233,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   void startProgram(Machine& m) {
     m.list = std::make_unique<TMovadian_ListFactors>(nullptr, m.dm);
     m.list->Between = [this, &m](TMovadianEngine::Step step, qint64 id) { between(m, step, id); };
+    m.list->Within = [this, &m](TMovadianEngine::Inside at, qint64 id) { within(m, at, id); };
     m.list->Asking = [this, &m](const TMovadianAsk& a) { asking(m, a); };
     sessionStarted(m);
   }
@@ -279,7 +314,11 @@ class EventOrdersFixture : public TaxSubmitTest {
   // decides here what else happens (the rows of `beside`), or stops the
   // program, or cuts its connection; in the newer tables the authority may
   // decide what it queued. Only the command the sequence runs as a step is
-  // met so; one run beside it may only stop or lose its connection.
+  // met so; one run beside it may only stop or lose its connection. Inside a
+  // send's first transaction (its packet's content read, not marked yet)
+  // the sequence records what the packet is to carry, and from table 8 on
+  // another computer may save the catalogue, a party or the settings there,
+  // or the program may stop.
   void between(Machine& m, TMovadianEngine::Step step, qint64 id) {
     syncClocks();
     observe();
@@ -294,34 +333,61 @@ class EventOrdersFixture : public TaxSubmitTest {
     }
     m_inFlight.clear();
     m_tokenRefused = false;
+    if (step == S::Marked) marked(id);
     if (m_settling) return;
     static const char* const names[] = {"marked", "answered", "stored", "packet answered", "packet stored"};
     const QString where = QStringLiteral("%1 %2 %3").arg(m.name, QString::fromLatin1(names[int(step)])).arg(id);
     const int roll = pick(100);
     const bool outer = m_depth == 1;
-    if (roll < 5) {
-      note(where + QStringLiteral(": the program stops"));
-      m.asking.clear();
-      endSession(m);
-      throw ProgramStopped{&m};
-    }
-    if (roll < 10) {
+    // on one of the roads that were rare its own sends run through, the
+    // authority deciding only as the road says (other steps stop and cut)
+    const bool road = m_onRoad && outer;
+    if (!road && roll < 5) stopHere(m, where);
+    if (!road && roll < 10) {
       note(where + QStringLiteral(": the connection is cut"));
       m.asking.clear();
       if (!m.dropped) endSession(m);
       m.dropped = true;
       return;
     }
-    if (m_table >= 3 && outer) authorityMayDecide();
+    if (m_table >= 3 && outer && !road) authorityMayDecide();
     if (!outer || roll >= 35) return;
+    besideAt(where, [&] { beside(m); });
+  }
+  // Inside the first transaction of computer m's send of record id: once
+  // its packet's content is read (not before: a send that keeps what it
+  // carries as it holds the record builds the packet from that, whatever is
+  // saved after), the sequence records what the packet is to carry, and
+  // another computer's save may land there.
+  void within(Machine& m, TMovadianEngine::Inside at, qint64 id) {
+    if (at != TMovadianEngine::Inside::Read) return;
+    syncClocks();
+    observe();
+    expectPacket(id);
+    if (m_settling || m_table < 8) return;
+    const QString where = QStringLiteral("%1 read %2").arg(m.name).arg(id);
+    const int roll = pick(100);
+    if (roll < 3 && !m_onRoad) stopHere(m, where);
+    if (m_depth != 1 || roll >= 38) return;
+    besideAt(where, [&] { besideInsideRead(m, id); });
+  }
+  // The program on computer m stops at `where`: its session ends as a killed program's does.
+  [[noreturn]] void stopHere(Machine& m, const QString& where) {
+    note(where + QStringLiteral(": the program stops"));
+    m.asking.clear();
+    endSession(m);
+    throw ProgramStopped{&m};
+  }
+  // What runs at `where` beside a computer's command; what runs beside a
+  // command the user asked by hand is no ask of that command.
+  void besideAt(const QString& where, const std::function<void()>& work) {
     note(where + QStringLiteral(":"));
     ++m_indent;
     ++m_besides;
-    // what runs beside a command the user asked by hand is no ask of that command
     const bool byHand = m_byHand;
     m_byHand = false;
     if (byHand) ++m_handAround;
-    beside(m);
+    work();
     if (byHand) --m_handAround;
     observe();
     m_byHand = byHand;
@@ -329,6 +395,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   }
   // What happens between a send's transactions: another computer's command or the world's.
   virtual void beside(Machine& sender) = 0;
+  // What another computer saves inside the first transaction of sender's send of record id.
+  virtual void besideInsideRead(Machine& sender, qint64 id) = 0;
 
   // ------------------------------------------------------------ the authority
 
@@ -356,12 +424,14 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (queued.empty()) return note(QStringLiteral("nothing queued"));
     decide(queued[size_t(pick(int(queued.size())))], accept);
   }
+  // The refusal a bookkeeper reads in F1 of a record the authority refused.
+  static QString refusalText() { return QStringLiteral("کد اقتصادی خریدار نامعتبر است"); }
   void decide(const taxtest::PacketRecord& p, bool accept) {
     note(QStringLiteral("the authority %1 %2 (%3)")
              .arg(accept ? "accepts" : "refuses", QString::fromStdString(p.uid), QString::fromStdString(p.taxid)));
     fake->Decide(p.referenceNumber, accept ? "SUCCESS" : "FAILED",
                  accept ? taxtest::ordered_json::array()
-                        : taxtest::ordered_json::array({{{"code", "E12"}, {"message", "کد اقتصادی خریدار نامعتبر است"}}}));
+                        : taxtest::ordered_json::array({{{"code", "E12"}, {"message", refusalText().toStdString()}}}));
   }
 
   // ------------------------------------------------------------ the sequence's state
@@ -372,8 +442,8 @@ class EventOrdersFixture : public TaxSubmitTest {
 
   void note(const QString& line) { m_log << QString(2 * m_indent, QLatin1Char(' ')) + line; }
   // A fault of the code: kind names what was found (the invariant's parts:
-  // "not held", "held twice", "deleted held", "amounts", "unsettled"; and
-  // what the checks on the way see).
+  // "not held", "held twice", "deleted held", "amounts", "unsettled", "asked
+  // for ever"; and what the checks on the way see).
   void fault(const char* kind, const QString& text) {
     m_faults << QStringLiteral("[%1] %2").arg(QString::fromLatin1(kind), text);
     if (!m_kinds.contains(QString::fromLatin1(kind))) m_kinds << QString::fromLatin1(kind);
@@ -428,43 +498,61 @@ class EventOrdersFixture : public TaxSubmitTest {
       if ((p.uid == key || "ref:" + p.referenceNumber == key) && p.state != taxtest::PacketState::Lost) return true;
     return false;
   }
+  // The packet the authority received with uid `uid` (null when none).
+  const taxtest::PacketRecord* atAuthority(const std::string& uid) {
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued)
+      if (p.uid == uid) return &p;
+    return nullptr;
+  }
   // Whether the packet known by key left more than a day ago (one never seen leaving: long ago).
   bool dayOld(const std::string& key) {
     const auto s = m_seen.find(key);
     return s == m_seen.end() || s->second.secsTo(serverNow()) > 24 * 3600;
   }
+  // Whether the books stored the authority's decision about the packet known
+  // by key, as the sequence saw the authority answer and the program store.
+  bool learnt(const std::string& key, const char* status = nullptr) {
+    const auto a = m_lastAnswer.find(key);
+    if (a == m_lastAnswer.end()) return false;
+    return status ? a->second == status : a->second == "SUCCESS" || a->second == "FAILED";
+  }
+  // Whether the books learnt that the authority took tax id `taxid`: a
+  // packet under it learnt accepted. Any other under it can only be refused.
+  bool taxIdLearntTaken(const std::string& taxid) {
+    if (taxid.empty()) return false;
+    for (const auto& [uid, t] : m_uidTaxId)
+      if (t == taxid && learnt(uid, "SUCCESS")) return true;
+    return false;
+  }
 
   // New packets and what the authority was asked. A packet marked is seen
-  // with its sale and what it carries; one the authority accepted as the
-  // first main of its sale fixes what the sale's later packets carry. An
-  // ask of the authority is in flight until its answer is stored (at the
-  // engine's next step); a round notes what it asked.
+  // with its sale and what it is to carry, checked once it reaches the
+  // authority. An ask of the authority is in flight until its answer is
+  // stored (at the engine's next step); a round notes what it asked.
   void observe() {
     m_enqueuedRead = false;
     noteAcceptances();
     const QStringList packets =
-        rows("SELECT ID, COALESCE(UID, '') AS U, Mozo, COALESCE(FactorID, 0) AS F, COALESCE(MovadianID, 0) AS R "
-             "FROM tbl_MovadianPacket WHERE ID > :l ORDER BY ID",
+        rows("SELECT ID, COALESCE(UID, '') AS U, Mozo, COALESCE(FactorID, 0) AS F, COALESCE(MovadianID, 0) AS R, "
+             "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE ID > :l ORDER BY ID",
              {{"l", m_lastPacket}});
     for (const QString& p : packets) {
-      m_lastPacket = p.section('|', 0, 0).toLongLong();
-      const std::string uid = p.section('|', 1, 1).toStdString();
-      const QString sale = p.section('|', 3, 3);
-      const int mozo = p.section('|', 2, 2).toInt();
+      const QStringList f = p.split('|');
+      m_lastPacket = f[0].toLongLong();
+      const std::string uid = f[1].toStdString();
       if (uid.empty()) continue;
-      if (!m_uidRecord.count(uid)) m_uidRecord[uid] = p.section('|', 4, 4).toLongLong();
+      if (!m_uidRecord.count(uid)) m_uidRecord[uid] = f[4].toLongLong();
       if (!m_seen.count(uid)) m_seen[uid] = serverNow();
-      if (sale != QLatin1String("0") && !m_uidSale.count(uid)) m_uidSale[uid] = sale;
-      if ((mozo == 1 || mozo == 2) && sale != QLatin1String("0") && !m_carried.count(uid)) {
-        m_carried[uid] = carriedOf(sale);
-        checkCarried(sale, m_carried[uid], QStringLiteral("packet %1").arg(QString::fromStdString(uid)));
-      }
+      if (f[3] != QLatin1String("0") && !m_uidSale.count(uid)) m_uidSale[uid] = f[3];
+      if (!f[5].isEmpty() && !m_uidTaxId.count(uid)) m_uidTaxId[uid] = f[5].toStdString();
     }
+    checkArrivals();
     // a correction is written only while none of its invoice waits (one a
     // hand set waiting again afterwards is the hand's)
     for (const QString& r : rows("SELECT C.ID, C.FactorID, count(O.ID) AS N FROM tbl_Movadian AS C "
                                  "LEFT JOIN tbl_Movadian AS O ON O.FactorID = C.FactorID AND O.Mozo = 2 AND O.ID <> C.ID "
-                                 "AND NOT FUN_MOVADIAN_Accepted(O.Status) "
+                                 "AND NOT " + acceptedSql("O.Status") + " "
                                  "WHERE C.ID > :l AND C.Mozo = 2 GROUP BY C.ID, C.FactorID ORDER BY C.ID",
                                  {{"l", m_lastRecord}})) {
       if (r.section('|', 2, 2).toInt() > 0)
@@ -478,6 +566,8 @@ class EventOrdersFixture : public TaxSubmitTest {
       if (q.path == taxtest::FakeTaxAuthority::kEnqueue) {
         if (!q.uid.empty() && !m_seen.count(q.uid)) m_seen[q.uid] = serverNow();
         if (!q.uid.empty()) m_atAuthority.insert(q.uid);
+        // the send asks about it once, by the reference number it got: the send's own ask
+        if (!q.uid.empty()) m_justSent.insert(q.uid);
         continue;
       }
       if (q.path == taxtest::FakeTaxAuthority::kToken && !q.problems.empty()) {
@@ -504,6 +594,8 @@ class EventOrdersFixture : public TaxSubmitTest {
                                  .arg(QString::fromStdString(key), QString::fromStdString(*m_fiscalOfUid[key].begin()),
                                       QString::fromStdString(fiscal)));
       for (Round& r : m_rounds) r.asked.insert(key);
+      if (m_roundAsks && !notARounds() && !m_justSent.count(key)) m_roundAsks->insert(key);
+      m_justSent.erase(key);
       std::string status;
       const auto reply = taxtest::ordered_json::parse(q.reply, nullptr, false);
       try {
@@ -549,11 +641,18 @@ class EventOrdersFixture : public TaxSubmitTest {
   // The asks computer m made, their answers stored now: each counts as the
   // packet's last ask, and one a round made of a packet the authority has
   // not found for longer than a day is counted by server day: at most one a
-  // day (a user's own asks are theirs).
+  // day (a user's own asks are theirs). An answer that decides a packet
+  // tells the books what the authority holds under its tax id: a hand's
+  // word about that tax id is no longer all they know.
   void storedAsks(Machine& m) {
     for (const Machine::Ask& a : m.asking) {
       m_lastAsked[a.key] = serverNow();
       if (!a.status.empty()) m_lastAnswer[a.key] = a.status;
+      if (a.status == "SUCCESS" || a.status == "FAILED") {
+        const auto t = m_uidTaxId.find(a.key);
+        if (t != m_uidTaxId.end())
+          for (auto& [sale, claims] : m_handClaims) claims.erase(t->second);
+      }
       if (a.byHand || a.status != "NOT_FOUND" || !m_seen.count(a.key) ||
           m_seen[a.key].secsTo(serverNow()) <= 24 * 3600)
         continue;
@@ -581,24 +680,30 @@ class EventOrdersFixture : public TaxSubmitTest {
     bool nested = false;
     bool refusing = false, credentialsRefused = false;
   };
-  // Every packet undecided that is not retired, by key: the records that wait
-  // on it and its rows. One is due while the authority may still be deciding
-  // it (it left less than a day ago, or the authority said it knows it), and
-  // once a day after that.
+  // Every packet whose answer the books still need, by key: the records that
+  // wait on it and its rows. Undecided as far as the books learnt, not
+  // retired, and not under a tax id the books learnt the authority took
+  // (such a one can only be refused as a duplicate: its answer changes
+  // nothing). One is due while the authority may still be deciding it (it
+  // left less than a day ago, or the authority said it knows it), and once a
+  // day after that.
   std::map<std::string, QString> undecided() {
     std::map<std::string, QString> out;
-    for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R FROM tbl_MovadianPacket "
-                                 "WHERE Decision IS NULL AND Retired = 0 ORDER BY ID")) {
-      const std::string key = !r.section('|', 1, 1).isEmpty() ? r.section('|', 1, 1).toStdString()
-                                                              : keyOfRef(r.section('|', 2, 2).toStdString());
-      if (!key.empty()) out[key] += QStringLiteral("packet %1; ").arg(r.section('|', 0, 0));
+    for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, "
+                                 "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE Retired = 0 ORDER BY ID")) {
+      const QStringList f = r.split('|');
+      const std::string key = !f[1].isEmpty() ? f[1].toStdString() : keyOfRef(f[2].toStdString());
+      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString())) continue;
+      out[key] += QStringLiteral("packet %1; ").arg(f[0]);
     }
-    for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, COALESCE(Status, '') AS S "
-                                 "FROM tbl_Movadian WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID")) {
+    for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, COALESCE(Status, '') AS S, "
+                                 "COALESCE(TAXID, '') AS T FROM tbl_Movadian WHERE " + waitingSql("Status") +
+                                 " ORDER BY ID")) {
+      const QStringList f = r.split('|');
       // a record is asked about by its reference number first
-      const std::string key = !r.section('|', 2, 2).isEmpty() ? keyOfRef(r.section('|', 2, 2).toStdString())
-                                                              : r.section('|', 1, 1).toStdString();
-      if (!key.empty()) out[key] += QStringLiteral("record %1 %2; ").arg(r.section('|', 0, 0), r.section('|', 3));
+      const std::string key = !f[2].isEmpty() ? keyOfRef(f[2].toStdString()) : f[1].toStdString();
+      if (key.empty() || taxIdLearntTaken(f[4].trimmed().toStdString())) continue;
+      out[key] += QStringLiteral("record %1 %2; ").arg(f[0], f[3]);
     }
     return out;
   }
@@ -668,52 +773,276 @@ class EventOrdersFixture : public TaxSubmitTest {
     bool m_completed = false;
   };
 
-  // ------------------------------------------------------------ what a sale's packets carry
+  // ------------------------------------------------------------ the books, as the sequence records them
 
+  Book* bookOf(const QString& f) {
+    for (Book& b : m_books)
+      if (b.f == f) return &b;
+    return nullptr;
+  }
   QString saleName(const QString& f) const {
     for (const Book& b : m_books)
       if (b.f == f) return QStringLiteral("sale %1").arg(b.n);
     return QStringLiteral("invoice ") + f;
   }
-  // What a packet of invoice f would carry now, as the books build it.
-  Carried carriedOf(const QString& f) {
-    Carried c;
-    for (const QString& r :
-         rows("SELECT GoodsCode, 'rate ' || trim_scale(Tax)::text || ', ' || COALESCE(GoodsName, '') || ', tax id ' || "
-              "COALESCE(ShenaseTAX, '') || ', unit ' || COALESCE(UnitTAXCode, '') AS G, COALESCE(TAXCodeMeli, '') || "
-              "'/' || COALESCE(TAXShenaseMeli, '') || '/' || COALESCE(TAXCodePosti, '') || '/' || "
-              "COALESCE(TAXCodeShobe, '') AS B FROM FUN_SAL_MovadianFactor(:f) ORDER BY ID",
-              {{"f", f.toLongLong()}})) {
-      c.goods.try_emplace(r.section('|', 0, 0), r.section('|', 1, 1));
-      c.rows.push_back(r.section('|', 0, 0));
-      c.buyer = r.section('|', 2);
+  // The catalogue now, by a plain read: what a packet would say of each goods
+  // item given, and its VAT rate.
+  std::map<QString, std::pair<GoodsPrint, QString>> catalogue(const QStringList& goods) {
+    std::map<QString, std::pair<GoodsPrint, QString>> out;
+    for (const QString& r : rows("SELECT G.Code AS C, COALESCE(G.CName, '') AS N, COALESCE(G.ShenaseTAX, '') AS T, "
+                                 "COALESCE(NULLIF(U.CodeTax, 0)::text, '') AS U, trim_scale(COALESCE(G.Tax, 0))::text AS R "
+                                 "FROM tbl_Goods AS G LEFT JOIN tbl_Units AS U ON U.Code = G.UnitCode "
+                                 "WHERE G.Code = ANY(:g::text[])",
+                                 {{"g", QVariantList(goods.cbegin(), goods.cend())}})) {
+      const QStringList f = r.split('|');
+      out[f[0]] = {GoodsPrint{f[1], f[2], f[3]}, f[4]};
     }
-    return c;
+    return out;
   }
-  // The first main packet of a sale the authority accepted fixes what each of
-  // its goods items and its buyer are said to be from then on: every packet
-  // of it afterwards says the same (an item first added later, as it was
-  // then). Only an edit of the invoice that changes its buyer could change
-  // that, and none does here. And a record sent again goes under the tax id
-  // of its packet still undecided, which the authority takes once: it never
-  // accepts two main packets of one record of the same day under one fiscal
-  // id (one retired by the user aside).
+  // The parties book now, by a plain read: what a packet of type 1 would say
+  // of the buyer of invoice f.
+  BuyerPrint buyerNow(const QString& f) {
+    const QStringList r = rows("SELECT COALESCE(S.TAXPersonType::text, '') AS P, COALESCE(S.TAXCodeMeli, '') AS M, "
+                               "COALESCE(S.TAXShenaseMeli, '') AS E, COALESCE(S.TAXCodePosti, '') AS O, "
+                               "COALESCE(S.TAXCodeShobe, '') AS B FROM tbl_Factor_Header AS H "
+                               "LEFT JOIN tbl_Second_Tafsili AS S ON S.Code = H.Hesab_T2 AND H.Hesab_T2 <> 0 "
+                               "WHERE H.FactorID = :f",
+                               {{"f", f.toLongLong()}})
+                              .value(0)
+                              .split('|');
+    if (r.size() < 5) return {};
+    return BuyerPrint{r[0], r[1], r[2], r[3], r[4]};
+  }
+  // The goods rows of invoice f, by a plain read of its table.
+  QList<BookRow> bookRows(const QString& f) {
+    QList<BookRow> out;
+    int column = 0;
+    const auto t = [&column](const char* c) {
+      return QStringLiteral("COALESCE(trim_scale(%1)::text, '') AS C%2").arg(QLatin1String(c)).arg(++column);
+    };
+    for (const QString& r : rows("SELECT GoodsCode, " + t("Tedad") + ", " + t("Price") + ", " + t("COALESCE(GoodsDiscont, 0)") +
+                                 ", " + t("COALESCE(TAXGoods, 0)") + ", " + t("COALESCE(OtherTAX, 0)") + ", " +
+                                 t("GOLD_Ojrat") + ", " + t("GOLD_Sod") + ", " + t("GOLD_Amalkary") + ", " + t("GOLD_Sum") +
+                                 ", " + t("SADERAT_Vazn") + ", " + t("SADERAT_Arz") + ", COALESCE(btrim(SADERAT_ArzKind), '') AS K, " +
+                                 t("SADERAT_ArzRate") + ", " + t("SADERAT_ArzeshRiali") + ", " + t("SADERAT_ArzeshArzi") +
+                                 " FROM tbl_Factor_Detail WHERE FactorID = :f ORDER BY ID",
+                                 {{"f", f.toLongLong()}})) {
+      const QStringList c = r.split('|');
+      out << BookRow{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12], c[13], c[14], c[15]};
+    }
+    return out;
+  }
+  // Whether what sale b's packets say of its goods and buyer is fixed: while
+  // the books keep a main packet of it they have not learnt refused (the
+  // authority may hold it or may yet take it), or a main record of it is
+  // accepted or awaits its answer.
+  bool fixed(const Book& b) {
+    for (const QString& uid : rows("SELECT COALESCE(UID, '') FROM tbl_MovadianPacket WHERE FactorID = :f AND Mozo = 1",
+                                   {{"f", b.f.toLongLong()}}))
+      if (!learnt(uid.toStdString(), "FAILED")) return true;
+    return value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 1 AND NOT " + sendableSql("Status"),
+                 {{"f", b.f.toLongLong()}}) != QLatin1String("0");
+  }
+  // What a packet of sale b of the header's codes given is to carry now: its
+  // rows as the books hold them, each goods item and the buyer as fixed
+  // (print, buyer; the catalogue's and the party's now where nothing is),
+  // each row's VAT rate the one the sequence recorded.
+  ExpectedInvoice expectedOf(const Book& b, int kind, int pattern, int subject, int settlement,
+                             const std::map<QString, GoodsPrint>& print, const std::optional<BuyerPrint>& buyer) {
+    ExpectedInvoice e;
+    e.kind = kind;
+    e.pattern = pattern;
+    e.subject = subject;
+    e.settlement = settlement;
+    e.discount = value("SELECT COALESCE(trim_scale(TotalDiscont)::text, '0') FROM tbl_Factor_Header WHERE FactorID = :f",
+                       {{"f", b.f.toLongLong()}});
+    QStringList goods;
+    const QList<BookRow> list = bookRows(b.f);
+    for (const BookRow& r : list) goods << r.goods;
+    const auto now = catalogue(goods);
+    for (const BookRow& r : list) {
+      const auto p = print.find(r.goods);
+      const auto c = now.find(r.goods);
+      const auto rate = b.rate.find(r.goods);
+      e.rows << ExpectedInvoice::Row{r, p != print.end() ? p->second : c != now.end() ? c->second.first : GoodsPrint(),
+                                     rate != b.rate.end() ? rate->second : c != now.end() ? c->second.second : QString()};
+    }
+    e.buyer = buyer ? *buyer : buyerNow(b.f);
+    return e;
+  }
+  // ... as the books fix it now.
+  ExpectedInvoice expectedNow(const Book& b, int kind, int pattern, int subject, int settlement) {
+    const bool isFixed = fixed(b);
+    static const std::map<QString, GoodsPrint> none;
+    return expectedOf(b, kind, pattern, subject, settlement, isFixed ? b.print : none,
+                      isFixed && b.buyerKept ? std::optional<BuyerPrint>(b.buyer) : std::nullopt);
+  }
+  // The type and pattern sale b's packets take now: its main record's.
+  std::pair<int, int> mainCodes(const Book& b) {
+    const QStringList r = rows("SELECT COALESCE(KindSorat, 1) AS K, COALESCE(Olgo, 1) AS O FROM tbl_Movadian "
+                               "WHERE FactorID = :f AND Mozo = 1 ORDER BY ID LIMIT 1",
+                               {{"f", b.f.toLongLong()}})
+                              .value(0)
+                              .split('|');
+    return r.size() == 2 ? std::pair<int, int>{r[0].toInt(), r[1].toInt()} : std::pair<int, int>{1, 1};
+  }
+  // What sale b's next packet would carry, as one text (equal texts: the
+  // books would send the same).
+  QString booksText(const Book& b) {
+    const auto [kind, pattern] = mainCodes(b);
+    const ExpectedInvoice e = expectedNow(b, kind, pattern, 1, -1);
+    QStringList out;
+    for (const ExpectedInvoice::Row& r : e.rows) {
+      QStringList f = {r.book.goods, r.print.name, r.print.taxId, r.print.unit, r.rate, r.book.qty, r.book.price,
+                       r.book.discount, r.book.vat, r.book.other};
+      if (pattern == 3) f << r.book.goldWage << r.book.goldProfit << r.book.goldCommission << r.book.goldSum;
+      if (pattern == 7)
+        f << r.book.weight << r.book.currency << r.book.currencyKind << r.book.currencyRate << r.book.rialValue
+          << r.book.currencyValue;
+      out << f.join('/');
+    }
+    if (kind != 2) out << e.buyer.personType + '/' + e.buyer.meli + '/' + e.buyer.shenase + '/' + e.buyer.posti;
+    out << e.buyer.shobe << e.discount;
+    return out.join('\n');
+  }
+
+  // Sale b is about to be saved holding the goods items given: each is
+  // reckoned at the catalogue's rate now, unless the sale's print is fixed
+  // and a rate is kept for it; a goods item new to a fixed sale is kept with
+  // its names as the catalogue has them now. A sale not fixed keeps the
+  // rates of this save only.
+  void recordSave(Book& b, const QStringList& goods) {
+    const auto now = catalogue(goods);
+    const bool isFixed = fixed(b);
+    if (!isFixed) b.rate.clear();
+    for (const QString& g : goods) {
+      const auto c = now.find(g);
+      if (c == now.end() || (isFixed && b.rate.count(g))) continue;
+      b.rate[g] = c->second.second;
+      if (isFixed) b.print[g] = c->second.first;
+    }
+    if (isFixed && !b.buyerKept) {
+      b.buyer = buyerNow(b.f);
+      b.buyerKept = true;
+    }
+  }
+  // Each goods row of sale b holds the VAT its rate gives (the rate as the
+  // sequence recorded it), after `what`.
+  void checkVat(const Book& b, const QString& what) {
+    for (const BookRow& r : bookRows(b.f)) {
+      const auto rate = b.rate.find(r.goods);
+      if (rate == b.rate.end()) {
+        fault("VAT rate", QStringLiteral("%1 of sale %2: goods %3 has no rate the sequence saw").arg(what).arg(b.n).arg(r.goods));
+        continue;
+      }
+      const double after = std::trunc(salebooks::number(r.qty) * salebooks::number(r.price)) - salebooks::number(r.discount);
+      const double vat = std::round(salebooks::number(rate->second) * after / 100);
+      if (!salebooks::same(vat, salebooks::number(r.vat)))
+        fault("VAT rate", QStringLiteral("%1 of sale %2: goods %3 at rate %4 on %5 has VAT %6, not %7")
+                              .arg(what).arg(b.n).arg(r.goods, rate->second).arg(after, 0, 'f', 0).arg(r.vat)
+                              .arg(vat, 0, 'f', 0));
+    }
+  }
+
+  // ------------------------------------------------------------ what a packet carries
+
+  // Inside the send of record id, its content read: what its packet is to
+  // carry, as the sequence records the books now. A main packet of a sale
+  // whose print is not fixed fixes it: the catalogue and the buyer as they
+  // are now (nothing saved meanwhile: one thread drives both computers).
+  void expectPacket(qint64 id) {
+    m_expectByRecord.erase(id);
+    const QStringList r = rows("SELECT COALESCE(FactorID, 0) AS F, COALESCE(Mozo, 1) AS M, COALESCE(KindSorat, 0) AS K, "
+                               "COALESCE(Olgo, 0) AS O, COALESCE(Tasvieh, 0) AS T FROM tbl_Movadian WHERE ID = :id",
+                               {{"id", id}})
+                              .value(0)
+                              .split('|');
+    if (r.size() < 5) return;
+    Expectation x;
+    x.sale = r[0];
+    const int mozo = r[1].toInt();
+    if (mozo == 3) {
+      x.cancellation = true;
+      m_expectByRecord[id] = x;
+      return;
+    }
+    Book* b = bookOf(x.sale);
+    if (!b) return;
+    QStringList goods;
+    for (const BookRow& row : bookRows(b->f)) goods << row.goods;
+    const auto now = catalogue(goods);
+    const bool isFixed = fixed(*b);
+    x.fixes = mozo == 1 && !isFixed;
+    if (isFixed) x.print = b->print;
+    for (const QString& g : goods)
+      if (x.fixes || !x.print.count(g)) {
+        const auto c = now.find(g);
+        if (c != now.end()) x.print[g] = c->second.first;
+      }
+    x.buyer = isFixed && b->buyerKept ? b->buyer : buyerNow(b->f);
+    // a main sent again keeps what is kept, and keeps what nothing kept yet
+    const bool keeps = mozo == 1;
+    x.invoice = expectedOf(*b, r[2].toInt(), r[3].toInt(), mozo, r[4].toInt(), x.print, x.buyer);
+    if (!keeps) x.print.clear();
+    m_expectByRecord[id] = x;
+  }
+  // Record id's packet was marked and committed: what it is to carry goes
+  // with it, and a main keeps what it fixed.
+  void marked(qint64 id) {
+    const auto x = m_expectByRecord.find(id);
+    if (x == m_expectByRecord.end()) return;
+    const QString uid = value("SELECT COALESCE(UID, '') FROM tbl_MovadianPacket WHERE MovadianID = :id ORDER BY ID DESC "
+                              "LIMIT 1",
+                              {{"id", id}});
+    if (uid.isEmpty()) return;
+    if (Book* b = bookOf(x->second.sale); b && !x->second.cancellation && !x->second.print.empty()) {
+      for (const auto& [g, p] : x->second.print)
+        if (x->second.fixes || !b->print.count(g)) b->print[g] = p;
+      if (x->second.fixes || !b->buyerKept) {
+        b->buyer = x->second.buyer;
+        b->buyerKept = true;
+      }
+    }
+    m_expectByUid[uid.toStdString()] = std::move(x->second);
+    m_expectByRecord.erase(x);
+  }
+  // Every packet that reached the authority carries what the sequence
+  // recorded of the books when its content was read: the rows, each goods
+  // item and the buyer as its sale fixed them, the VAT rates, the header's
+  // codes of its record.
+  void checkArrivals() {
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued) {
+      if (!m_arrivalsChecked.insert(p.uid).second) continue;
+      const auto x = m_expectByUid.find(p.uid);
+      if (x == m_expectByUid.end() || x->second.cancellation) continue;
+      const QStringList differ = salebooks::Differences(x->second.invoice, p.invoice);
+      if (differ.isEmpty()) continue;
+      const QString said = QStringLiteral("packet %1 (%2) of %3: %4")
+                               .arg(QString::fromStdString(p.uid), QString::fromStdString(p.taxid),
+                                    saleName(x->second.sale), differ.join("; "));
+      // said once a sale and difference: every later packet of it carries the same
+      if (m_carriedFaults.insert(x->second.sale + differ.join(';')).second) fault("carried", said);
+      else note(QStringLiteral("again: ") + said);
+    }
+  }
+
+  // The authority never accepts two main packets of one record of one day
+  // under one fiscal id: a record sent again goes under the tax id of its
+  // packet still undecided, which the authority takes once; whatever the
+  // books retired (the authority cannot know that).
   void noteAcceptances() {
     readEnqueued();
     for (const taxtest::PacketRecord& p : m_enqueued) {
       if (p.subject != 1 || p.state != taxtest::PacketState::Accepted || m_accepted.count(p.uid)) continue;
       const auto sale = m_uidSale.find(p.uid);
-      const auto carried = m_carried.find(p.uid);
-      if (sale == m_uidSale.end() || carried == m_carried.end()) continue;
+      if (sale == m_uidSale.end()) continue;
       m_accepted.insert(p.uid);
-      m_saleCarries.try_emplace(sale->second, carried->second);
       const auto record = m_uidRecord.find(p.uid);
       const long long day = p.invoice.value("header", taxtest::ordered_json::object()).value("indatim", 0LL) / 86400000LL;
       if (record == m_uidRecord.end() || record->second == 0) continue;
       for (const AcceptedMain& q : m_acceptedMains)
-        if (q.record == record->second && q.fiscal == p.fiscalId && q.day == day &&
-            value("SELECT count(*) FROM tbl_MovadianPacket WHERE UID IN (:a, :b) AND Retired = 1",
-                  {{"a", QString::fromStdString(p.uid)}, {"b", QString::fromStdString(q.uid)}}) == QLatin1String("0"))
+        if (q.record == record->second && q.fiscal == p.fiscalId && q.day == day)
           fault("accepted twice", QStringLiteral("record %1 of %2: the authority accepted its packets %3 and %4, of one day")
                                       .arg(record->second).arg(saleName(sale->second))
                                       .arg(QString::fromStdString(q.uid), QString::fromStdString(p.uid)));
@@ -725,61 +1054,59 @@ class EventOrdersFixture : public TaxSubmitTest {
     long long day;
     qint64 record;
   };
-  // Whether what `what` of sale f carries (c) is what its accepted main fixed.
-  void checkCarried(const QString& f, const Carried& c, const QString& what) {
-    const auto fixed = m_saleCarries.find(f);
-    if (fixed == m_saleCarries.end()) return;
-    QStringList differ;
-    for (const auto& [goods, said] : c.goods) {
-      const auto was = fixed->second.goods.try_emplace(goods, said).first;
-      if (was->second != said) differ << QStringLiteral("goods %1 as '%2', accepted as '%3'").arg(goods, said, was->second);
+
+  // ------------------------------------------------------------ what the authority holds
+
+  // What the authority holds of each sale (its main packets not cancelled,
+  // each after its corrections), by the sale the packets with the main's tax
+  // id were marked for.
+  std::map<QString, std::vector<taxtest::Holding>> heldBySale() {
+    std::map<QString, std::vector<taxtest::Holding>> out;
+    const auto enqueued = fake->Enqueued();
+    for (const taxtest::Holding& h : fake->Holdings()) {
+      // a main sent from another copy of the books is none of these books'
+      const bool elsewhere = std::any_of(enqueued.begin(), enqueued.end(), [&](const taxtest::PacketRecord& p) {
+        return p.taxid == h.taxid && p.state == taxtest::PacketState::Accepted && p.uid.rfind("elsewhere-", 0) == 0;
+      });
+      if (elsewhere) continue;
+      QString sale = QStringLiteral("?");
+      for (const taxtest::PacketRecord& p : enqueued)
+        if (p.subject == 1 && p.taxid == h.taxid && m_uidSale.count(p.uid)) sale = m_uidSale[p.uid];
+      out[sale].push_back(h);
     }
-    if (c.buyer != fixed->second.buyer)
-      differ << QStringLiteral("the buyer as %1, accepted as %2").arg(c.buyer, fixed->second.buyer);
-    if (!differ.isEmpty() && m_carriedFaults.insert(f + differ.join(';')).second)
-      fault("carried", QStringLiteral("%1 of %2 says %3").arg(what, saleName(f), differ.join("; ")));
+    return out;
   }
-  // Each goods row of invoice f in the books has the VAT its kept rate gives
-  // (the rate its packets carry), after `what`.
-  void checkRates(const QString& f, const QString& what) {
-    for (const QString& r : rows("SELECT GoodsCode, trim_scale(Tax)::text AS R, trim_scale(TotalRow_AfterDis)::text AS A, "
-                                 "trim_scale(TaxGoods)::text AS V FROM FUN_SAL_MovadianFactor(:f) "
-                                 "WHERE abs(TaxGoods - TotalRow_AfterDis * Tax / 100) >= 1 ORDER BY ID",
-                                 {{"f", f.toLongLong()}}))
-      fault("VAT rate", QStringLiteral("%1 of %2: goods %3 at rate %4 has VAT %5 on %6")
-                            .arg(what, saleName(f), r.section('|', 0, 0), r.section('|', 1, 1), r.section('|', 3, 3),
-                                 r.section('|', 2, 2)));
-  }
-  // What a packet of invoice f would carry, whole but for its dates and the
-  // invoice's description: equal prints, the books would send the same.
-  QString packetPrint(const QString& f) {
-    return rows("SELECT (to_jsonb(R) - 'id' - 'factor_date' - 'factorcomment' - 'goodscomment' - 'number' - "
-                "'factor_num' - 'yearcode' - 'titlecode' - 'factorname' - 'hesabname' - 'factorid')::text "
-                "FROM FUN_SAL_MovadianFactor(:f) AS R ORDER BY R.ID",
-                {{"f", f.toLongLong()}})
-        .join('\n');
+  // How what the authority holds of sale b differs from the books, under
+  // the type and pattern it holds it in.
+  QStringList differences(const Book& b, const taxtest::ordered_json& held) {
+    const auto header = held.value("header", taxtest::ordered_json::object());
+    const auto code = [&](const char* k) {
+      const auto v = header.value(k, taxtest::ordered_json());
+      return v.is_number() ? int(v.get<double>()) : -1;
+    };
+    return salebooks::Differences(expectedNow(b, code("inty"), code("inp"), code("ins"), -1), held);
   }
 
   // ------------------------------------------------------------ checks after a save
 
-  // What a save is to be looked at by: what its packet carried before, the
-  // last record then.
+  // What a save is to be looked at by: what the sale's next packet would
+  // carry before, the last record then.
   struct SaveSeen {
     QString print;
     qint64 lastRecord = 0;
   };
-  SaveSeen beforeSave(const QString& f) {
+  SaveSeen beforeSave(const Book& b) {
     observe();
-    return {packetPrint(f), value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian").toLongLong()};
+    return {booksText(b), value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian").toLongLong()};
   }
   // Between a save and the next send: a save that changed nothing the sale's
   // packet carries queues no correction; what the save said names the
-  // correction it queued, and none it did not; every row's VAT is its kept
-  // rate's; what the sale's packets say of its goods and buyer stays what its
-  // accepted main said.
+  // correction it queued, and none it did not; every row's VAT is its
+  // rate's; a save that leaves the sale as the authority holds it leaves no
+  // correction of it to send.
   void afterSave(const Book& b, const SaveSeen& before, const QString& notice) {
     observe();
-    const QString after = packetPrint(b.f);
+    const QString after = booksText(b);
     const int queued = value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2 AND ID > :id",
                              {{"f", b.f.toLongLong()}, {"id", before.lastRecord}})
                            .toInt();
@@ -792,40 +1119,39 @@ class EventOrdersFixture : public TaxSubmitTest {
       fault("save said", QStringLiteral("sale %1: the save queued a correction and said nothing of it").arg(b.n));
     if (queued == 0 && saidQueued)
       fault("save said", QStringLiteral("sale %1: the save said a correction was queued, none was: %2").arg(b.n).arg(notice));
-    checkRates(b.f, QStringLiteral("the save"));
-    checkCarried(b.f, carriedOf(b.f), QStringLiteral("the save"));
+    checkVat(b, QStringLiteral("the save"));
     if (m_table >= 5) checkNothingOwed(b);
   }
-  // A save that leaves a plain sale as the authority holds it, with nothing
-  // of it undecided there or unknown to the books, leaves no correction of
-  // it to send: one would carry what the authority holds, whatever became of
-  // its packet (refused, let go).
+  // A save that leaves a sale as the authority holds it (in the type and
+  // pattern it holds), with nothing of it undecided there or unknown to the
+  // books and no hand's word about it unanswered, leaves no correction of it
+  // to send: one would carry what the authority holds, whatever became of
+  // its packet (refused, let go). A packet under a tax id the books know the
+  // authority took changes nothing there (it can only be refused).
   void checkNothingOwed(const Book& b) {
     if (b.deleted) return;
     readEnqueued();
+    std::set<std::string> reached;
     for (const taxtest::PacketRecord& p : m_enqueued) {
+      reached.insert(p.uid);
       const auto sale = m_uidSale.find(p.uid);
-      if (sale == m_uidSale.end() || sale->second != b.f) continue;
-      if (p.state == taxtest::PacketState::Queued) return;
-      // a decision the books have not learnt yet
-      if (p.state == taxtest::PacketState::Accepted &&
-          value("SELECT count(*) FROM tbl_MovadianPacket WHERE UID = :u AND Decision = 'S'",
-                {{"u", QString::fromStdString(p.uid)}}) == QLatin1String("0"))
-        return;
+      if (sale == m_uidSale.end() || sale->second != b.f || taxIdLearntTaken(p.taxid)) continue;
+      if (p.state == taxtest::PacketState::Queued || p.state == taxtest::PacketState::Lost) return;
+      if (!learnt(p.uid)) return;
     }
-    if (value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND (FUN_MOVADIAN_AwaitsAnswer(Status) OR "
-              "COALESCE(Status, '') = 'SENDING' OR COALESCE(Olgo, 1) <> 1 OR COALESCE(KindSorat, 1) <> 1 OR "
-              "COALESCE(Tasvieh, 1) <> 1)",
-              {{"f", b.f.toLongLong()}}) != QLatin1String("0") ||
-        // as does a packet of it undecided, or accepted in a type or pattern whose figures this model does not keep
-        value("SELECT count(*) FROM tbl_MovadianPacket WHERE FactorID = :f AND (Decision IS NULL OR "
-              "(Decision = 'S' AND (COALESCE(Olgo, 1) <> 1 OR COALESCE(KindSorat, 1) <> 1)))",
+    // a packet of it the authority never received is undecided for the books
+    for (const QString& r : rows("SELECT COALESCE(UID, '') AS U, COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket "
+                                 "WHERE FactorID = :f", {{"f", b.f.toLongLong()}}))
+      if (!reached.count(r.section('|', 0, 0).toStdString()) && !taxIdLearntTaken(r.section('|', 1).toStdString()))
+        return;
+    if (value("SELECT count(*) FROM tbl_Movadian WHERE FactorID = :f AND " + waitingSql("Status"),
               {{"f", b.f.toLongLong()}}) != QLatin1String("0"))
       return;
+    if (const auto c = m_handClaims.find(b.f); c != m_handClaims.end() && !c->second.empty()) return;
     const auto held = heldBySale()[b.f];
-    if (held.size() != 1 || !differences(b, held[0]).isEmpty()) return;
+    if (held.size() != 1 || !differences(b, held[0].invoice).isEmpty()) return;
     const QStringList left = rows("SELECT ID || ' (' || COALESCE(Status, '') || ')' FROM tbl_Movadian WHERE FactorID = :f "
-                                  "AND Mozo = 2 AND FUN_MOVADIAN_Sendable(Status) ORDER BY ID",
+                                  "AND Mozo = 2 AND " + sendableSql("Status") + " ORDER BY ID",
                                   {{"f", b.f.toLongLong()}});
     if (!left.isEmpty())
       fault("correction owed", QStringLiteral("sale %1 is back to what the authority holds, its correction %2 may still "
@@ -843,15 +1169,59 @@ class EventOrdersFixture : public TaxSubmitTest {
       fault("save said", QStringLiteral("sale %1: the delete said a cancellation was queued, none was: %2").arg(b.n).arg(notice));
   }
 
+  // ------------------------------------------------------------ the hand's word
+
+  // The tax ids main packets of invoice f went under, as the sequence saw
+  // them marked and received.
+  std::set<std::string> mainTaxIds(const QString& f) {
+    std::set<std::string> out;
+    for (const QString& t : rows("SELECT DISTINCT btrim(TAXID) FROM tbl_MovadianPacket WHERE FactorID = :f AND Mozo = 1 "
+                                 "AND TAXID IS NOT NULL", {{"f", f.toLongLong()}}))
+      out.insert(t.toStdString());
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued) {
+      const auto sale = m_uidSale.find(p.uid);
+      if (p.subject == 1 && sale != m_uidSale.end() && sale->second == f) out.insert(p.taxid);
+    }
+    return out;
+  }
+  // Record id of invoice f was set accepted by hand (the advanced edit went
+  // through), with `typed` in the tax id box: a main takes only a tax id a
+  // main packet of its invoice went under (a slip of the hand would have
+  // the sale's real main cancelled as a second one), whatever it held of its
+  // own; and it is never accepted without one. The hand's word counts as
+  // what the authority holds under that tax id until an answer about a
+  // packet under it comes.
+  void checkAcceptedByHand(qint64 id, const QString& typed) {
+    const QStringList r = rows("SELECT COALESCE(FactorID, 0) AS F, COALESCE(Mozo, 1) AS M, btrim(COALESCE(TAXID, '')) AS T, "
+                               "btrim(COALESCE(Status, '')) AS S FROM tbl_Movadian WHERE ID = :id",
+                               {{"id", id}})
+                              .value(0)
+                              .split('|');
+    if (r.size() < 4 || r[3] != QLatin1String("SUCCESS")) return;
+    if (r[1] == QLatin1String("1")) {
+      if (r[2].isEmpty()) fault("no tax id", QStringLiteral("record %1 set accepted by hand without its tax id").arg(id));
+      else if (!typed.isEmpty() && r[2] == typed && !mainTaxIds(r[0]).count(typed.toStdString()))
+        fault("slip taken", QStringLiteral("record %1 of %2 took the tax id %3 typed by hand, under which no main packet of "
+                                           "its invoice went").arg(id).arg(saleName(r[0]), typed));
+    }
+    if (!r[2].isEmpty() && r[0] != QLatin1String("0")) m_handClaims[r[0]].insert(r[2].toStdString());
+  }
+
   // ------------------------------------------------------------ checks after every step
 
   // After every step: (a) what the authority objects to in what it received:
   // a row whose VAT contradicts its rate, a correction that carries what it
-  // holds or changes none of its amounts; (b) one cancellation names a tax
-  // id, and every follow-up names one (and, as they come, no correction is
-  // written while another of its invoice waits); (c) above; (d) what a window said (a refusal it caught and showed) is
+  // holds (unless under a tax id it took already, which it refuses as a
+  // duplicate); (b) one cancellation names a tax id, and every follow-up
+  // names one; (c) what a window said (a refusal it caught and showed) is
   // Persian, and never the sentence of a refusal the server's retries should
-  // have hidden; (e) below.
+  // have hidden; (d) a record whose packet went, or may have, shows that
+  // packet's tax id; (e) no record is accepted under a tax id the authority
+  // refused every packet of. What each packet carries is checked as it arrives, and
+  // a correction of another goods item at the same amounts, which the
+  // authority's objection counts among those changing none of its amounts,
+  // is judged by what it carries.
   void checkStep() {
     observe();
     const QString retried = DbErrors::refusalText(QStringLiteral("40P01"), DbWork::Save).section(QChar(0x061B), 0, 0);
@@ -861,77 +1231,68 @@ class EventOrdersFixture : public TaxSubmitTest {
       else if (said.contains(retried)) fault("error", QStringLiteral("a retried refusal said to the user: ") + said);
     }
     const auto objections = fake->Objections();
+    static const QRegularExpression carries(QStringLiteral("^correction packet (\\S+) \\((\\S+)\\) carries what"));
     for (size_t i = m_objectionsSeen; i < objections.size(); ++i) {
       const QString said = QString::fromStdString(objections[i]);
-      const bool correction = objections[i].rfind("correction", 0) == 0;
-      if (correction && sentAgainUnderItsTaxId(said)) note(QStringLiteral("sent again under its tax id: ") + said);
-      else if (correction && changesTheGoods(said))
-        note(QStringLiteral("other goods, or rows in another order, at the same amounts: ") + said);
-      else fault(correction ? "needless correction" : "contradiction", said);
+      const QRegularExpressionMatch m = carries.match(said);
+      if (objections[i].rfind("correction", 0) == 0 && !m.hasMatch())
+        note(QStringLiteral("the same amounts, judged by what it carries: ") + said);
+      else if (m.hasMatch() && takenBefore(m.captured(2).toStdString(), m.captured(1).toStdString()))
+        note(QStringLiteral("under a tax id the authority took: refused as a duplicate: ") + said);
+      else fault(m.hasMatch() ? "needless correction" : "contradiction", said);
     }
     m_objectionsSeen = objections.size();
     for (const QString& line : rows(
-             "SELECT 'tax id ' || FUN_MOVADIAN_Key(Marja_TAXID) || ': ' || count(*) || ' cancellations' "
-             "FROM tbl_Movadian WHERE Mozo = 3 GROUP BY FUN_MOVADIAN_Key(Marja_TAXID) HAVING count(*) > 1 "
+             "SELECT 'tax id ' || btrim(Marja_TAXID) || ': ' || count(*) || ' cancellations' "
+             "FROM tbl_Movadian WHERE Mozo = 3 GROUP BY btrim(Marja_TAXID) HAVING count(*) > 1 "
              "UNION ALL SELECT 'record ' || ID || ': a follow-up that names no tax id' FROM tbl_Movadian "
-             "WHERE Mozo IN (2, 3) AND FUN_MOVADIAN_Key(Marja_TAXID) = ''"))
+             "WHERE Mozo IN (2, 3) AND btrim(COALESCE(Marja_TAXID, '')) = ''"))
       if (!m_followUpFaults.contains(line)) {
         m_followUpFaults << line;
         fault("follow-ups", line);
       }
-    // (e) a record whose packet went, or may have, shows that packet's tax id
-    // (the screens, and a restarted program, name it so)
     for (const QString& line : rows(
              "SELECT 'record ' || M.ID || ' (' || M.Status || ') shows no tax id, its packet went under ' || P.TAXID "
-             "FROM tbl_Movadian AS M JOIN tbl_MovadianPacket AS P ON P.MovadianID = M.ID AND P.UID = FUN_MOVADIAN_Key(M.UID) "
-             "WHERE (FUN_MOVADIAN_AwaitsAnswer(M.Status) OR M.Status = 'SENDING') AND P.TAXID IS NOT NULL "
-             "AND FUN_MOVADIAN_IdKey(M.TAXID) IS NULL"))
+             "FROM tbl_Movadian AS M JOIN tbl_MovadianPacket AS P ON P.MovadianID = M.ID AND P.UID = btrim(M.UID) "
+             "WHERE " + waitingSql("M.Status") + " AND P.TAXID IS NOT NULL AND btrim(COALESCE(M.TAXID, '')) = ''"))
       if (!m_followUpFaults.contains(line)) {
         m_followUpFaults << line;
         fault("no tax id", line);
       }
+    checkRefusedNotAccepted();
   }
-
-  // A correction the authority objects to as changing none of the amounts,
-  // whose goods items, row by row, are not those of any packet of its sale it
-  // accepted: a row of another goods item at the same quantity and price is a
-  // change of what was sold, which the authority's amounts do not show; so
-  // are rows of equal amounts put in another order (a packet lists the rows
-  // as the invoice does).
-  bool changesTheGoods(const QString& objection) {
-    static const QRegularExpression named(QStringLiteral("^correction packet (\\S+) \\(\\S+\\) changes none"));
-    const QRegularExpressionMatch m = named.match(objection);
-    if (!m.hasMatch()) return false;
-    const std::string uid = m.captured(1).toStdString();
-    const auto sale = m_uidSale.find(uid);
-    const auto carried = m_carried.find(uid);
-    if (sale == m_uidSale.end() || carried == m_carried.end()) return false;
-    readEnqueued();
-    for (const taxtest::PacketRecord& p : m_enqueued) {
-      if (p.uid == uid || p.state != taxtest::PacketState::Accepted) continue;
-      const auto s2 = m_uidSale.find(p.uid);
-      const auto c2 = m_carried.find(p.uid);
-      if (s2 != m_uidSale.end() && s2->second == sale->second && c2 != m_carried.end() &&
-          c2->second.rows == carried->second.rows)
-        return false;
+  // A record accepted (by hand, or by an answer) under a tax id whose every
+  // packet the books learnt refused by the authority, none accepted: the
+  // authority holds nothing under it, and the answer overturns the hand's
+  // word (the record goes back to refused, to be sent again).
+  void checkRefusedNotAccepted() {
+    std::map<std::string, std::pair<int, int>> under;  // a tax id: its packets, of them learnt refused
+    for (const auto& [uid, taxid] : m_uidTaxId) {
+      auto& n = under[taxid];
+      ++n.first;
+      if (learnt(uid, "FAILED")) ++n.second;
     }
-    return true;
+    for (const QString& r : rows("SELECT ID, COALESCE(FactorID, 0) AS F, btrim(TAXID) AS T FROM tbl_Movadian WHERE " +
+                                 acceptedSql("Status") + " AND btrim(COALESCE(TAXID, '')) <> '' ORDER BY ID")) {
+      const QStringList f = r.split('|');
+      const auto n = under.find(f[2].toStdString());
+      if (n == under.end() || n->second.first == 0 || n->second.second != n->second.first) continue;
+      const QString line = QStringLiteral("record %1 of %2 says «ارسال موفق» under %3, which the authority refused (its "
+                                          "answer stored), nothing under it accepted")
+                               .arg(f[0], saleName(f[1]), f[2]);
+      if (!m_followUpFaults.contains(line)) {
+        m_followUpFaults << line;
+        fault("refused accepted", line);
+      }
+    }
   }
-  // A correction the authority objects to as carrying what it holds, that
-  // went again under the tax id of a packet it took or may yet take (let go
-  // by hand and sent again while its answer was unknown): the authority takes
-  // a tax id once, so it holds nothing needless. One refused before is no
-  // such packet: a correction sent again after it must differ.
-  bool sentAgainUnderItsTaxId(const QString& objection) {
-    static const QRegularExpression named(QStringLiteral("^correction packet (\\S+) \\((\\S+)\\) carries what"));
-    const QRegularExpressionMatch m = named.match(objection);
-    if (!m.hasMatch()) return false;
+  // Whether the authority took tax id taxid from another packet than uid
+  // before: it refuses uid as a duplicate, holding nothing needless.
+  bool takenBefore(const std::string& taxid, const std::string& uid) {
     readEnqueued();
-    for (const taxtest::PacketRecord& p : m_enqueued)
-      if (p.taxid == m.captured(2).toStdString() && p.uid != m.captured(1).toStdString() &&
-          (p.state == taxtest::PacketState::Accepted || p.state == taxtest::PacketState::Queued))
-        return true;
-    return false;
+    return std::any_of(m_enqueued.begin(), m_enqueued.end(), [&](const taxtest::PacketRecord& p) {
+      return p.taxid == taxid && p.uid != uid && p.state == taxtest::PacketState::Accepted;
+    });
   }
 
   // ------------------------------------------------------------ the end
@@ -939,8 +1300,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   // Every record that waits for its answer has its way out: the advanced edit
   // lets it go (tried, and taken back).
   void checkWaysOut() {
-    for (const QString& r : rows("SELECT ID, COALESCE(Status, '') AS S FROM tbl_Movadian "
-                                 "WHERE FUN_MOVADIAN_AwaitsAnswer(Status) ORDER BY ID")) {
+    for (const QString& r : rows("SELECT ID, COALESCE(Status, '') AS S FROM tbl_Movadian WHERE " + waitingSql("Status") +
+                                 " ORDER BY ID")) {
       TTransaction t(*fixture);
       try {
         setStatusByHand(*fixture, r.section('|', 0, 0).toLongLong(), r.section('|', 1), "FAILED");
@@ -951,85 +1312,11 @@ class EventOrdersFixture : public TaxSubmitTest {
     }
   }
 
-  // What the authority holds of each sale (its main packets not cancelled),
-  // by the sale the packets with the main's tax id were marked for.
-  std::map<QString, std::vector<taxtest::ordered_json>> heldBySale() {
-    std::map<QString, std::vector<taxtest::ordered_json>> out;
-    const auto enqueued = fake->Enqueued();
-    for (const taxtest::Holding& h : fake->Holdings()) {
-      // a main sent from another copy of the books is none of these books'
-      const bool elsewhere = std::any_of(enqueued.begin(), enqueued.end(), [&](const taxtest::PacketRecord& p) {
-        return p.taxid == h.taxid && p.state == taxtest::PacketState::Accepted && p.uid.rfind("elsewhere-", 0) == 0;
-      });
-      if (elsewhere) continue;
-      QString sale = QStringLiteral("?");
-      for (const taxtest::PacketRecord& p : enqueued)
-        if (p.subject == 1 && p.taxid == h.taxid && m_uidSale.count(p.uid)) sale = m_uidSale[p.uid];
-      out[sale].push_back(h.invoice);
-    }
-    return out;
-  }
-  static double number(const taxtest::ordered_json& v) {
-    if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>()).toDouble();
-    return std::nan("");
-  }
-  static QString text(const taxtest::ordered_json& v) {
-    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : v.is_null() ? QString() : QString::fromStdString(v.dump());
-  }
-  // What the authority holds of sale b against the books, every row: its
-  // quantity, price, amount after discount, VAT rate and VAT, the goods
-  // item's name and tax id; the totals; the buyer's codes.
-  QStringList differences(const Book& b, const taxtest::ordered_json& held) {
-    QStringList out;
-    const QStringList books =
-        rows("SELECT trim_scale(Tedad)::text AS Q, trim_scale(Price)::text AS P, trim_scale(TotalRow_AfterDis)::text AS A, "
-             "trim_scale(Tax)::text AS R, trim_scale(TaxGoods)::text AS V, btrim(COALESCE(GoodsName, '')) AS N, "
-             "btrim(COALESCE(ShenaseTAX, '')) AS T, COALESCE(TAXCodeMeli, '') AS B1, COALESCE(TAXShenaseMeli, '') AS B2, "
-             "COALESCE(TAXCodePosti, '') AS B3 FROM FUN_SAL_MovadianFactor(:f) ORDER BY ID",
-             {{"f", b.f.toLongLong()}});
-    const auto body = held.value("body", taxtest::ordered_json::array());
-    if (body.size() != size_t(books.size()))
-      return {QStringLiteral("%1 rows held, %2 in the books").arg(body.size()).arg(books.size())};
-    static const char* const numbers[] = {"am", "fee", "adis", "vra", "vam"};
-    double adis = 0, vam = 0;
-    for (int i = 0; i < books.size(); ++i) {
-      const QStringList r = books[i].split('|');
-      const auto& row = body[size_t(i)];
-      for (int k = 0; k < 5; ++k) {
-        const double there = number(row.value(numbers[k], taxtest::ordered_json()));
-        if (!(std::fabs(there - r[k].toDouble()) < 0.005))
-          out << QStringLiteral("row %1 %2: held %3, books %4").arg(i + 1).arg(QString::fromLatin1(numbers[k]))
-                     .arg(there, 0, 'f', 2).arg(r[k]);
-      }
-      if (text(row.value("sstt", taxtest::ordered_json())).trimmed() != r[5])
-        out << QStringLiteral("row %1 name: held %2, books %3").arg(i + 1).arg(text(row.value("sstt", taxtest::ordered_json())), r[5]);
-      if (text(row.value("sstid", taxtest::ordered_json())).trimmed() != r[6])
-        out << QStringLiteral("row %1 tax id: held %2, books %3").arg(i + 1).arg(text(row.value("sstid", taxtest::ordered_json())), r[6]);
-      adis += r[2].toDouble();
-      vam += r[4].toDouble();
-    }
-    const auto header = held.value("header", taxtest::ordered_json::object());
-    if (!(std::fabs(number(header.value("tadis", taxtest::ordered_json())) - adis) < 0.005) ||
-        !(std::fabs(number(header.value("tvam", taxtest::ordered_json())) - vam) < 0.005))
-      out << QStringLiteral("totals: held %1 and VAT %2, books %3 and %4")
-                 .arg(text(header.value("tadis", taxtest::ordered_json())), text(header.value("tvam", taxtest::ordered_json())))
-                 .arg(adis, 0, 'f', 0).arg(vam, 0, 'f', 0);
-    if (!books.isEmpty() && number(header.value("inty", taxtest::ordered_json())) == 1) {
-      const QStringList r = books[0].split('|');
-      const auto code = [](const QString& c) { return c.trimmed(); };
-      const QString buyer = code(text(header.value("bid", taxtest::ordered_json()))) + '/' +
-                            code(text(header.value("tinb", taxtest::ordered_json()))) + '/' +
-                            code(text(header.value("bpc", taxtest::ordered_json())));
-      const QString kept = code(r[7]) + '/' + code(r[8]) + '/' + code(r[9]);
-      if (buyer != kept) out << QStringLiteral("buyer: held %1, books %2").arg(buyer, kept);
-    }
-    return out;
-  }
-  // The invariant: every sale in the books has one main packet at the
-  // authority with every row of the books, a deleted one none, and every
-  // record is accepted; the invoice window tells a sale the authority holds
-  // as sent.
+  // The invariant: every sale in the books held once by the authority (by
+  // its own log), with every row, goods item, rate and buyer as the sequence
+  // recorded them, its main records under the tax id the authority holds it
+  // by; a deleted sale not at all; every record accepted, with its tax id;
+  // the invoice window tells a sale the authority holds as sent.
   void checkTheAuthorityHoldsTheBooks() {
     auto held = heldBySale();
     for (const Book& b : m_books) {
@@ -1043,9 +1330,14 @@ class EventOrdersFixture : public TaxSubmitTest {
         fault(h.empty() ? "not held" : "held twice", QStringLiteral("sale %1 is held %2 times").arg(b.n).arg(h.size()));
         continue;
       }
-      const QStringList differ = differences(b, h[0]);
+      const QStringList differ = differences(b, h[0].invoice);
       if (!differ.isEmpty())
         fault("amounts", QStringLiteral("sale %1: %2").arg(b.n).arg(differ.join("; ")));
+      for (const QString& r : rows("SELECT ID || ' under ' || btrim(COALESCE(TAXID, '')) FROM tbl_Movadian "
+                                   "WHERE FactorID = :f AND Mozo = 1 AND btrim(COALESCE(TAXID, '')) <> :t ORDER BY ID",
+                                   {{"f", b.f.toLongLong()}, {"t", QString::fromStdString(h[0].taxid)}}))
+        fault("tax id", QStringLiteral("sale %1 is held under %2, its main record %3")
+                            .arg(b.n).arg(QString::fromStdString(h[0].taxid), r));
       int mozo = 0;
       const QString said = m_a.list->checkStatus_INFactor(b.f, mozo);
       if (mozo != 1 && mozo != 2)
@@ -1054,11 +1346,10 @@ class EventOrdersFixture : public TaxSubmitTest {
     for (const auto& [sale, h] : held)
       if (!h.empty()) fault("held twice", QStringLiteral("%1 mains held of %2, not a sale of the books").arg(h.size()).arg(sale));
     for (const QString& r : rows("SELECT ID || ' ' || Mozo || ' ' || COALESCE(Status, '') FROM tbl_Movadian "
-                                 "WHERE NOT FUN_MOVADIAN_Accepted(Status) ORDER BY ID"))
+                                 "WHERE NOT " + acceptedSql("Status") + " ORDER BY ID"))
       fault("unsettled", QStringLiteral("record %1 is not accepted after settling").arg(r));
-    // what the authority accepted is known by the books: by its tax id
-    for (const QString& r : rows("SELECT ID || ' ' || Mozo FROM tbl_Movadian "
-                                 "WHERE FUN_MOVADIAN_Accepted(Status) AND FUN_MOVADIAN_Key(TAXID) = '' ORDER BY ID"))
+    for (const QString& r : rows("SELECT ID || ' ' || Mozo FROM tbl_Movadian WHERE " + acceptedSql("Status") +
+                                 " AND btrim(COALESCE(TAXID, '')) = '' ORDER BY ID"))
       fault("no tax id", QStringLiteral("record %1 is accepted without its tax id").arg(r));
   }
 
@@ -1108,7 +1399,7 @@ class EventOrdersFixture : public TaxSubmitTest {
 
   Machine m_a, m_b;
   Machine* m_acting = nullptr;  // the computer the program runs on now (none: the sequence's own reads)
-  std::vector<Book> m_books;
+  std::deque<Book> m_books;  // (a sale added beside a command leaves the others where they are)
   std::mt19937 m_rng;
   QDateTime m_server;     // the database server's clock
   int m_table = 3;        // the table of events the sequence draws from
@@ -1117,6 +1408,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   int m_indent = 0;
   int m_besides = 0;      // commands run beside a send's transactions so far
   bool m_settling = false;
+  bool m_onRoad = false;  // a step is one of the roads that were rare, drawn as a whole
   bool m_byHand = false;  // a command the user runs by hand is asking the authority
   int m_handAround = 0;   // commands run beside another computer's ask by hand
   bool m_refusing = false;  // the authority refuses connections
@@ -1132,19 +1424,24 @@ class EventOrdersFixture : public TaxSubmitTest {
   std::map<std::string, QDateTime> m_seen;            // a packet's key: when it was first seen leaving
   std::set<std::string> m_atAuthority;                // packets that reached the authority
   std::map<std::string, QString> m_uidSale;           // a packet's uid: the invoice it was marked for
-  std::map<std::string, Carried> m_carried;           // a packet's uid: what it carried
-  std::map<QString, Carried> m_saleCarries;           // an invoice: what its first accepted main fixed
+  std::map<std::string, std::string> m_uidTaxId;      // a packet's uid: the tax id it went under
+  std::map<qint64, Expectation> m_expectByRecord;     // a record being sent: what its packet is to carry
+  std::map<std::string, Expectation> m_expectByUid;   // a packet's uid: what it is to carry
+  std::set<std::string> m_arrivalsChecked;            // packets at the authority already weighed
+  std::set<QString> m_carriedFaults;                  // a sale's difference from what its packets carry, said
+  std::map<QString, std::set<std::string>> m_handClaims;  // an invoice: tax ids a hand set accepted, unanswered
   std::set<std::string> m_accepted;                   // main packets seen accepted
   std::vector<AcceptedMain> m_acceptedMains;          // with their records, fiscal ids and days
   std::map<std::string, qint64> m_uidRecord;          // a packet's uid: the record it was marked for
-  std::set<QString> m_carriedFaults;
   std::vector<Machine::Ask> m_inFlight;               // asks not yet handed to the computer that made them
   bool m_tokenRefused = false;                        // the authority refused credentials since the last step
   std::map<std::string, QDateTime> m_lastAsked;       // a packet's key: its last ask stored
-  std::map<std::string, std::string> m_lastAnswer;    // a packet's key: the authority's last answer
+  std::map<std::string, std::string> m_lastAnswer;    // a packet's key: the authority's last answer stored
   std::map<std::pair<std::string, QDate>, int> m_asks;  // a round's asks of a packet not found, by server day
   std::set<std::string> m_askedWrongly;                 // packets asked under another fiscal id (said once)
   std::vector<Round> m_rounds;                          // the rounds running, the innermost last
+  std::set<std::string>* m_roundAsks = nullptr;         // when set: the packets rounds ask by themselves
+  std::set<std::string> m_justSent;                     // packets enqueued whose send has not asked about them yet
 };
 
 }  // namespace taxsubmittest

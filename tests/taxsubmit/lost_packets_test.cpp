@@ -154,7 +154,14 @@ TEST_F(LostPacketsTest, TheUserSeesALostPacketAndMayRetireIt) {
     answers.answers = {yes};
     c.RetirePacket(seen[0].ID);
     ASSERT_EQ(answers.entries.size(), 1);
-    EXPECT_EQ(answers.texts()[0], TMovadian_ListFactors::RetireQuestion());
+    // what the bookkeeper must read before retiring: which packet to retire
+    // (one the site's cartable does not show), that it is no longer asked by
+    // itself, and that whatever the authority answers about it still counts
+    for (const QString& said : {QStringLiteral("بسته ای را کنار بگذارید که در کارپوشه خود در سایت سازمان امور مالیاتی "
+                                               "نمی بینید"),
+                                QStringLiteral("خود به خود از سازمان امور مالیاتی پرسیده نمی شود"),
+                                QStringLiteral("هر پاسخی که از سازمان درباره آن برسد به حساب می آید")})
+      EXPECT_TRUE(answers.texts()[0].contains(said)) << said.toStdString() << "\n" << answers.texts()[0].toStdString();
     EXPECT_EQ(value("SELECT Retired FROM tbl_MovadianPacket WHERE UID = :u", {{"u", uid}}), yes ? "1" : "0");
   }
   // the deleted sale's packet: refused in words, and still asked about

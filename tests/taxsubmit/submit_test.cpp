@@ -1222,10 +1222,11 @@ TEST_F(TaxSubmitFlowTest, TheChecksBeforeSending) {
   c.TIK_Factor(record(QString::number(seeded::kFactorSale2)).toLongLong(), true);
   answers.entries.clear();
   c.SEND_SORATHESAB();
-  // with the invoice it names and the way out
-  ASSERT_EQ(answers.texts().size(), 1);
-  EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!\n")));
-  EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("«ویرایش پیشرفته صورت حساب» (F10)")));
+  // the sentence as it stands, then the invoice it names and the way out, word for word
+  EXPECT_EQ(answers.texts(),
+            QStringList{QStringLiteral("صورت حساب تکراری در سامانه وجود دارد!!!\nفاکتور شماره 1 بیش از یک صورت حساب "
+                                       "اصلی دارد؛ صورت حساب زیادی را در «ویرایش پیشرفته صورت حساب» (F10) با «حــــــذف "
+                                       "سابقه صورت حساب از سامانه» بردارید و سپس دوباره ارسال کنید")});
   EXPECT_TRUE(fake->Log().empty());
 }
 

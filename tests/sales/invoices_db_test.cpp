@@ -67,8 +67,11 @@ TEST_F(InvoiceServerTest, SaveFillEditAndDeleteThroughTheWorkTables) {
                   {{"f", id}}),
             "4026000");
 
-  // Delete: header, rows, visitors and voucher go; the work tables are emptied.
-  put({{"1001", "1", "1"}}, {{103, 1, 1, 2, "1"}});
+  // Delete: header, rows, visitors and voucher go; the work tables, holding
+  // the invoice's own unsaved edit, are emptied.
+  exec("UPDATE " + factorSql + " SET Tedad = 1 WHERE GoodsCode = '1001'");
+  exec("INSERT INTO " + dealerSql + " (KolCode, MoeenCode, Taf1Code, Taf2Code, HesabName, PRCT, PRC) "
+       "VALUES (103, 1, 1, 2, 'ویزیتور', 1, 1)");
   remove(4, 1);
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", id}}), "0");
   EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Detail WHERE FactorID = :f", {{"f", id}}), "0");

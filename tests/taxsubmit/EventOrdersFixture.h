@@ -179,15 +179,20 @@ class EventOrdersFixture : public TaxSubmitTest {
   // computer acting now (the server's when none does).
   QDateTime serverNow() const { return m_server; }
   QDateTime programNow() const { return m_server.addSecs(m_acting ? m_acting->clockOff : 0); }
-  // The server's clock reads the sequence's server clock on a computer's
-  // session, set again before each step and at the engine's steps, so the
-  // real time a step takes never adds up.
+  // The server's clock reads the sequence's server clock, set again before
+  // each step and at the engine's steps, so the real time a step takes never
+  // adds up. The clock is the database's, so it is set through the test's
+  // own connection alone: set on a computer's session it would be written
+  // inside that computer's open transaction (at the engine's steps), and the
+  // other sessions would wait on it until the send ends, which it never does
+  // while the sequence waits for them. A computer's session is only looked at:
+  // one ended with a stopped program is found so here, as before.
   void syncClock(Machine& m) {
     if (m.dropped || !m.dm) return;
     try {
-      serverClock.SetTo(m_server, {&m.dm->MainADOConnection});
+      TADOQuery q;
+      q.Open(m.dm->MainADOConnection, QStringLiteral("SELECT 1 AS One"));
     } catch (const EConnectionLost&) {
-      // its session ended with a stopped program: the next statement finds it so
       m.dropped = true;
     }
   }

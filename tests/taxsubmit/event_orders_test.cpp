@@ -65,6 +65,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "CatalogueSaves.h"
 #include "EventOrdersFixture.h"
 #include "TaxIds.h"
 #include "catalog/GoodsSave.h"
@@ -1475,29 +1476,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // anew, as the computer acting now: the window lists the buyer's group,
   // the user picks the buyer's row, edits it and saves.
   void saveParty(int party, const QString& column, const QString& v) {
-    TSecondTafsili e;
-    e.iGroupType = 1;
-    e.sGroupCode = value("SELECT GroupCode FROM tbl_Second_Tafsili WHERE Code = :p", {{"p", party}});
-    TfrmSecondTafsili form(&e);
-    e.frmEntity = &form;
-    struct Reset {
-      TSecondTafsili& e;
-      ~Reset() { e.frmEntity = nullptr; }
-    } reset{e};
-    e.FillADOQuery();
-    TADOQuery& q = form.ADOQList;
-    for (int r = 0; r < q.RecordCount(); ++r)
-      if (q.Value(r, q.FieldIndex(QStringLiteral("Code"))).toLongLong() == party) q.SetRecNo(r);
-    e.DataEntryMode = tEdit;
-    e.FillDataEntry();
-    TEditBox* box = column == QLatin1String("TAXCodeMeli")      ? form.edCodeMeli
-                    : column == QLatin1String("TAXShenaseMeli") ? form.edShenaseMeli
-                                                                : form.edCodePosti;
-    box->SetValue(v);
-    bool valid = true;
-    e.ValidateFormValue(valid);
-    if (!valid) return note(QStringLiteral("refused: ") + answers.last());
-    e.SaveData();
+    if (!savePartyColumn(party, column, v)) note(QStringLiteral("refused: ") + answers.last());
   }
   void editParty(Machine&, const char* column) { editPartyOf(0, column); }
   // Party `given` (0: either, as drawn) saved with another national id,

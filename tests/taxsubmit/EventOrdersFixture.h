@@ -179,13 +179,17 @@ class EventOrdersFixture : public TaxSubmitTest {
   // computer acting now (the server's when none does).
   QDateTime serverNow() const { return m_server; }
   QDateTime programNow() const { return m_server.addSecs(m_acting ? m_acting->clockOff : 0); }
-  // The server's clock reads the sequence's server clock on a computer's
-  // session, set again before each step and at the engine's steps, so the
-  // real time a step takes never adds up.
+  // The server's clock is the database's: set to the sequence's server clock
+  // before each step and at the engine's steps, so the real time a step takes
+  // never adds up, through the sequence's own session only. A computer's
+  // session may be inside a send's first transaction there: a clock written
+  // through it would hold the clock's row until the send commits, and the one
+  // thread driving both would wait on it for ever. A computer's session is
+  // only looked at.
   void syncClock(Machine& m) {
     if (m.dropped || !m.dm) return;
     try {
-      serverClock.SetTo(m_server, {&m.dm->MainADOConnection});
+      TADO().ExecuteSQLCmd(QStringLiteral("SELECT 1"), m.dm->MainADOConnection);
     } catch (const EConnectionLost&) {
       // its session ended with a stopped program: the next statement finds it so
       m.dropped = true;

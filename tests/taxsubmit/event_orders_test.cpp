@@ -1721,8 +1721,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     observe();
     readEnqueued();
     for (const TUnansweredPacket& p : a.list->UnansweredPackets()) {
-      const QStringList r = rows("SELECT Retired, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R FROM tbl_MovadianPacket "
-                                 "WHERE ID = :id", {{"id", p.ID}}).value(0).split('|');
+      const QStringList r = rows("SELECT CASE WHEN NotReceived = 1 THEN 2 ELSE Retired END, COALESCE(UID, '') AS U, "
+                                 "COALESCE(REFID, '') AS R FROM tbl_MovadianPacket WHERE ID = :id",
+                                 {{"id", p.ID}}).value(0).split('|');
       if (r.size() < 3) continue;
       const std::string key = !r[1].isEmpty() ? r[1].toStdString() : keyOfRef(r[2].toStdString());
       const taxtest::PacketRecord* there = atAuthority(key);
@@ -1732,7 +1733,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         byHand([&] { a.list->AskPacket(p.ID); });
         continue;
       }
-      if (r[0] != QLatin1String("0") || inPortal(key) || !dayOld(key)) continue;
+      if (!toRetire(p, r[0]) || inPortal(key) || !dayOld(key)) continue;
       answers.answers = {true};
       a.list->RetirePacket(p.ID);
       answers.answers.clear();
@@ -1753,9 +1754,16 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                  waitingSql("Status") + " OR " + sendableSql("Status") + " ORDER BY ID"))
       out << r;
     for (const TUnansweredPacket& p : m_a.list->UnansweredPackets())
-      if (value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :id", {{"id", p.ID}}) == QLatin1String("0"))
+      if (toRetire(p, value("SELECT CASE WHEN NotReceived = 1 THEN 2 ELSE Retired END FROM tbl_MovadianPacket "
+                            "WHERE ID = :id", {{"id", p.ID}})))
         out << QStringLiteral("packet %1 listed unanswered, not retired (%2)").arg(p.ID).arg(packetFate(p.ID));
     return out;
+  }
+  // Whether a packet the window lists is still the bookkeeper's to retire,
+  // by its retirement (0 none, 1 set aside, 2 as never received): not retired,
+  // or set aside while nothing needed it and listed as needed again since.
+  static bool toRetire(const TUnansweredPacket& p, const QString& retired) {
+    return retired == QLatin1String("0") || (retired == QLatin1String("1") && !p.Need.isEmpty());
   }
   // What became of packet id at the authority, by its own log.
   QString packetFate(qint64 id) {

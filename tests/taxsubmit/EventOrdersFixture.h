@@ -364,10 +364,15 @@ class EventOrdersFixture : public TaxSubmitTest {
   // saved after), the sequence records what the packet is to carry, and
   // another computer's save may land there.
   void within(Machine& m, TMovadianEngine::Inside at, qint64 id) {
-    if (at != TMovadianEngine::Inside::Read) return;
+    // from table 9 a save lands also once the send holds the record, before
+    // its packet's content is read: what the packet is to carry is then what
+    // the books were as the send held it
+    const TMovadianEngine::Inside first =
+        m_table >= 9 ? TMovadianEngine::Inside::Held : TMovadianEngine::Inside::Read;
+    if (at != first && at != TMovadianEngine::Inside::Read) return;
     syncClocks();
     observe();
-    expectPacket(id);
+    if (at == first) expectPacket(id);
     if (m_settling || m_table < 8) return;
     const QString where = QStringLiteral("%1 read %2").arg(m.name).arg(id);
     const int roll = pick(100);

@@ -18,7 +18,8 @@
 // answer in hand, an answer stored), where the other computer acts, the world
 // acts, the authority decides what it queued, the program stops (its session
 // ends as a killed program's does) or its connection is cut; and inside its
-// first transaction, the packet's content read and not marked yet, where
+// first transaction, the record held and its packet's content not read yet,
+// or read and not marked yet, where
 // another computer saves a goods item, a party or the settings, or the
 // program stops. The database server keeps the one clock that decides
 // asking; each computer has its own, one of them wrong by days or a year.
@@ -256,6 +257,23 @@ std::vector<OrdersRun> fixedRuns() {
       // a goods item renamed while a send had read its packet's content and not marked it yet: the packet that
       // left carries the old name, the books keep the new one, and the sale's next packet carries that
       {10076, 40, "", 8},
+      // a packet the authority lost, whose answer can no longer change what it holds, is still asked by a round
+      // by itself two days after the books settled
+      {10059, 40, "", 8},
+      // whole sequences that each find a fault once mended: unless a tax id typed by hand on a main record is
+      // one a main packet of its invoice went under whether the record has a tax id of its own or not, unless the
+      // authority's refusal overturns a hand's «ارسال موفق», and unless a correction that may be sent is withdrawn
+      // once the sale is back to what the authority holds whatever became of its packet (61000002); unless a
+      // record refused as a duplicate of a tax id held elsewhere goes again with a new serial (61000013); unless
+      // an empty tax id equals none (61000003); unless a record removed by hand brings back what is owed under
+      // its own tax ids, not only its packets' (62000007)
+      {61000002, 40, "", 8},
+      {61000013, 40, "", 8},
+      {61000003, 40, "", 8},
+      {62000007, 120, "", 8},
+      // a goods item renamed once a send holds its record, before its packet's content is read: unless the packet
+      // is built from what the hold kept, it carries the new name while the books keep the old
+      {61000002, 40},
   };
 }
 
@@ -1984,9 +2002,6 @@ std::vector<OrdersRun> openRuns() {
       // Whole sequences of the table that draws the rare roads often, each of which finds a fault of the code:
       // a tax id typed by hand on a main record, under which no main packet of its invoice went, is taken
       {10010, 40, "", 8},
-      // a packet the authority lost, whose answer can no longer change what it holds, is still asked by a round
-      // by itself two days after the books settled
-      {10059, 40, "", 8},
   };
 }
 

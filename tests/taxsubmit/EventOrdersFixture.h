@@ -179,20 +179,19 @@ class EventOrdersFixture : public TaxSubmitTest {
   // computer acting now (the server's when none does).
   QDateTime serverNow() const { return m_server; }
   QDateTime programNow() const { return m_server.addSecs(m_acting ? m_acting->clockOff : 0); }
-  // The server's clock reads the sequence's server clock, set again before
-  // each step and at the engine's steps, so the real time a step takes never
-  // adds up. The clock is the database's, so it is set through the test's
-  // own connection alone: set on a computer's session it would be written
-  // inside that computer's open transaction (at the engine's steps), and the
-  // other sessions would wait on it until the send ends, which it never does
-  // while the sequence waits for them. A computer's session is only looked at:
-  // one ended with a stopped program is found so here, as before.
+  // The server's clock is the database's: set to the sequence's server clock
+  // before each step and at the engine's steps, so the real time a step takes
+  // never adds up, through the sequence's own session only. A computer's
+  // session may be inside a send's first transaction there: a clock written
+  // through it would hold the clock's row until the send commits, and the one
+  // thread driving both would wait on it for ever. A computer's session is
+  // only looked at.
   void syncClock(Machine& m) {
     if (m.dropped || !m.dm) return;
     try {
-      TADOQuery q;
-      q.Open(m.dm->MainADOConnection, QStringLiteral("SELECT 1 AS One"));
+      TADO().ExecuteSQLCmd(QStringLiteral("SELECT 1"), m.dm->MainADOConnection);
     } catch (const EConnectionLost&) {
+      // its session ended with a stopped program: the next statement finds it so
       m.dropped = true;
     }
   }
@@ -365,10 +364,15 @@ class EventOrdersFixture : public TaxSubmitTest {
   // saved after), the sequence records what the packet is to carry, and
   // another computer's save may land there.
   void within(Machine& m, TMovadianEngine::Inside at, qint64 id) {
-    if (at != TMovadianEngine::Inside::Read) return;
+    // from table 9 a save lands also once the send holds the record, before
+    // its packet's content is read: what the packet is to carry is then what
+    // the books were as the send held it
+    const TMovadianEngine::Inside first =
+        m_table >= 9 ? TMovadianEngine::Inside::Held : TMovadianEngine::Inside::Read;
+    if (at != first && at != TMovadianEngine::Inside::Read) return;
     syncClocks();
     observe();
-    expectPacket(id);
+    if (at == first) expectPacket(id);
     if (m_settling || m_table < 8) return;
     const QString where = QStringLiteral("%1 read %2").arg(m.name).arg(id);
     const int roll = pick(100);

@@ -18,7 +18,8 @@
 // answer in hand, an answer stored), where the other computer acts, the world
 // acts, the authority decides what it queued, the program stops (its session
 // ends as a killed program's does) or its connection is cut; and inside its
-// first transaction, the packet's content read and not marked yet, where
+// first transaction, the record held and its packet's content not read yet,
+// or read and not marked yet, where
 // another computer saves a goods item, a party or the settings, or the
 // program stops. The database server keeps the one clock that decides
 // asking; each computer has its own, one of them wrong by days or a year.
@@ -104,9 +105,11 @@ int fromEnv(const char* name, int fallback) {
 // hand on a main record with its own tax id or without (the site's, a slip,
 // another invoice's), the latter after the record was removed and collected
 // anew, a correction refused and its edit taken back; and a goods, party or
-// settings save inside a send's first transaction. A sequence draws from the
-// rows of its table, so one cut under an earlier table replays as it was.
-constexpr int kTable = 8;
+// settings save inside a send's first transaction; 9 such a save also once
+// the send holds the record, before its packet's content is read. A sequence
+// draws from the rows of its table, so one cut under an earlier table replays
+// as it was.
+constexpr int kTable = 9;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -232,11 +235,46 @@ std::vector<OrdersRun> fixedRuns() {
       // from the one packet under its tax id waits on that packet's answer, the next save of the description alone
       // queues the correction
       {2800037, 35, "2,6,12,21,30,35", 7},
+      // a main record whose send never left set waiting by hand (a packet of its uid alone kept), set ready, sent
+      // and accepted, then a goods item renamed: unless what nothing kept yet is kept at the mark of the packet that
+      // went, a correction carrying the new name and none of the amounts' changes goes
+      {2300004, 37, "3,10,13,22,26,27,31,37", 7},
+      // a sale's first main packet learnt accepted while its record waited on a later one under the same tax id,
+      // the rows changed in between, then the record set accepted by hand: unless the hand's edit brings the sale
+      // back, the correction it owes is never written
+      {3100635, 120, "", 7},
+      // a sale's main let go and its record removed, a new record sent under another tax id that the authority
+      // loses, then set accepted by hand typing the tax id the site shows: unless the record takes that tax id,
+      // its corrections name a main the authority does not hold and are refused for ever
+      {3400892, 120, "", 7},
       {3101131, 120, "", 7},
       // whole sequences of the table that draws the rare roads often
-      {10027, 40},
-      {10049, 40},
-      {50029, 120},
+      {10027, 40, "", 8},
+      {10049, 40, "", 8},
+      {50029, 120, "", 8},
+      // a main set accepted by hand whose packet the authority then refuses stays «ارسال موفق», the sale held
+      // nowhere
+      {10000, 40, "", 8},
+      // a goods item renamed while a send had read its packet's content and not marked it yet: the packet that
+      // left carries the old name, the books keep the new one, and the sale's next packet carries that
+      {10076, 40, "", 8},
+      // a packet the authority lost, whose answer can no longer change what it holds, is still asked by a round
+      // by itself two days after the books settled
+      {10059, 40, "", 8},
+      // whole sequences that each find a fault once mended: unless a tax id typed by hand on a main record is
+      // one a main packet of its invoice went under whether the record has a tax id of its own or not, unless the
+      // authority's refusal overturns a hand's «ارسال موفق», and unless a correction that may be sent is withdrawn
+      // once the sale is back to what the authority holds whatever became of its packet (61000002); unless a
+      // record refused as a duplicate of a tax id held elsewhere goes again with a new serial (61000013); unless
+      // an empty tax id equals none (61000003); unless a record removed by hand brings back what is owed under
+      // its own tax ids, not only its packets' (62000007)
+      {61000002, 40, "", 8},
+      {61000013, 40, "", 8},
+      {61000003, 40, "", 8},
+      {62000007, 120, "", 8},
+      // a goods item renamed once a send holds its record, before its packet's content is read: unless the packet
+      // is built from what the hold kept, it carries the new name while the books keep the old
+      {61000002, 40},
   };
 }
 
@@ -1700,8 +1738,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     observe();
     readEnqueued();
     for (const TUnansweredPacket& p : a.list->UnansweredPackets()) {
-      const QStringList r = rows("SELECT Retired, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R FROM tbl_MovadianPacket "
-                                 "WHERE ID = :id", {{"id", p.ID}}).value(0).split('|');
+      const QStringList r = rows("SELECT CASE WHEN NotReceived = 1 THEN 2 ELSE Retired END, COALESCE(UID, '') AS U, "
+                                 "COALESCE(REFID, '') AS R FROM tbl_MovadianPacket WHERE ID = :id",
+                                 {{"id", p.ID}}).value(0).split('|');
       if (r.size() < 3) continue;
       const std::string key = !r[1].isEmpty() ? r[1].toStdString() : keyOfRef(r[2].toStdString());
       const taxtest::PacketRecord* there = atAuthority(key);
@@ -1711,7 +1750,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         byHand([&] { a.list->AskPacket(p.ID); });
         continue;
       }
-      if (r[0] != QLatin1String("0") || inPortal(key) || !dayOld(key)) continue;
+      if (!toRetire(p, r[0]) || inPortal(key) || !dayOld(key)) continue;
       answers.answers = {true};
       a.list->RetirePacket(p.ID);
       answers.answers.clear();
@@ -1732,9 +1771,16 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                  waitingSql("Status") + " OR " + sendableSql("Status") + " ORDER BY ID"))
       out << r;
     for (const TUnansweredPacket& p : m_a.list->UnansweredPackets())
-      if (value("SELECT Retired FROM tbl_MovadianPacket WHERE ID = :id", {{"id", p.ID}}) == QLatin1String("0"))
+      if (toRetire(p, value("SELECT CASE WHEN NotReceived = 1 THEN 2 ELSE Retired END FROM tbl_MovadianPacket "
+                            "WHERE ID = :id", {{"id", p.ID}})))
         out << QStringLiteral("packet %1 listed unanswered, not retired (%2)").arg(p.ID).arg(packetFate(p.ID));
     return out;
+  }
+  // Whether a packet the window lists is still the bookkeeper's to retire,
+  // by its retirement (0 none, 1 set aside, 2 as never received): not retired,
+  // or set aside while nothing needed it and listed as needed again since.
+  static bool toRetire(const TUnansweredPacket& p, const QString& retired) {
+    return retired == QLatin1String("0") || (retired == QLatin1String("1") && !p.Need.isEmpty());
   }
   // What became of packet id at the authority, by its own log.
   QString packetFate(qint64 id) {
@@ -1928,34 +1974,13 @@ std::vector<OrdersRun> openRuns() {
       // answer the books still count, that the unanswered packets' window will not retire, so that it is asked
       // once a day for ever (in 2901213 the sale is also held under another tax id than its main record's: the
       // hand's tax id, whose packet was lost, is never answered). Each held while a packet could be asked for ever.
-      // a main record whose send never left set waiting by hand (a packet of its uid alone kept), set ready, sent
-      // and accepted, then a goods item renamed: unless what nothing kept yet is kept at the mark of the packet that
-      // went, a correction carrying the new name and none of the amounts' changes goes
-      {2300004, 37, "3,10,13,22,26,27,31,37", 7},
       // a sale's main sent and let go, the sale re-dated and sent again under another tax id that the authority
       // loses, the record set accepted by hand under that one: unless the first packet, learnt accepted, is
       // cancelled only once the hand's tax id is answered, the authority ends holding the sale nowhere
       {2901213, 111, "2,4,20,21,27,34,36,46,58,67,70,74,75,78,85,86,88,91,100,111", 7},
-      // a sale's first main packet learnt accepted while its record waited on a later one under the same tax id,
-      // the rows changed in between, then the record set accepted by hand: unless the hand's edit brings the sale
-      // back, the correction it owes is never written
-      {3100635, 120, "", 7},
-      // a sale's main let go and its record removed, a new record sent under another tax id that the authority
-      // loses, then set accepted by hand typing the tax id the site shows: unless the record takes that tax id,
-      // its corrections name a main the authority does not hold and are refused for ever
-      {3400892, 120, "", 7},
       // Whole sequences of the table that draws the rare roads often, each of which finds a fault of the code:
-      // a main set accepted by hand whose packet the authority then refuses stays «ارسال موفق», the sale held
-      // nowhere
-      {10000, 40},
       // a tax id typed by hand on a main record, under which no main packet of its invoice went, is taken
-      {10010, 40},
-      // a packet the authority lost, whose answer can no longer change what it holds, is still asked by a round
-      // by itself two days after the books settled
-      {10059, 40},
-      // a goods item renamed while a send had read its packet's content and not marked it yet: the packet that
-      // left carries the old name, the books keep the new one, and the sale's next packet carries that
-      {10076, 40},
+      {10010, 40, "", 8},
   };
 }
 

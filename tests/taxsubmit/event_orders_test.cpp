@@ -1979,7 +1979,10 @@ std::vector<OrdersRun> openRuns() {
       // cancelled only once the hand's tax id is answered, the authority ends holding the sale nowhere
       {2901213, 111, "2,4,20,21,27,34,36,46,58,67,70,74,75,78,85,86,88,91,100,111", 7},
       // Whole sequences of the table that draws the rare roads often, each of which finds a fault of the code:
-      // a tax id typed by hand on a main record, under which no main packet of its invoice went, is taken
+      // a tax id typed by hand on a main record, under which no main packet of its invoice went, is taken. Held
+      // open as the test's question, not the code's: no main packet of that sale has a tax id, and the program
+      // takes a tax id typed for a sale the books never sent (one sent by other means, as the site shows it); a
+      // bookkeeper types only what the site shows, which the sequence's hand does not model yet
       {10010, 40, "", 8},
   };
 }

@@ -69,9 +69,6 @@
 #include "CatalogueSaves.h"
 #include "EventOrdersFixture.h"
 #include "TaxIds.h"
-#include "catalog/GoodsSave.h"
-#include "chart/TSecondTafsili.h"
-#include "controls/TEditBox.h"
 
 namespace {
 
@@ -1461,28 +1458,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // The goods windows' save (TGoodsSave) of a goods item, one column given
   // anew, the rest as the window read them; as the computer acting now.
   void saveGoods(const QString& code, const QString& column, const QVariant& v) {
-    TADOQuery g;
-    g.Open(DMMain->MainADOConnection,
-           QStringLiteral("SELECT ID, Code, CName, Tax, ShenaseTAX, UnitCode, G1Code, G2Code, COALESCE(G3Code, 0) AS G3 "
-                          "FROM tbl_Goods WHERE Code = :c"),
-           {{"c", code}});
-    if (g.IsEmpty()) return note(QStringLiteral("no goods item %1").arg(code));
-    SqlParams cols;
-    for (const char* c : {"Code", "CName", "Tax", "ShenaseTAX", "UnitCode"}) {
-      const QString name = QString::fromLatin1(c);
-      cols.add(name, name == column ? v : g.FieldByName(name).Value());
-    }
-    TGoodsSave s;
-    s.id = g.FieldByName("ID").AsInteger();
-    s.oldCode = code;
-    s.columns = cols;
-    s.groupKey = {{"g1", g.FieldByName("G1Code").AsInteger()}, {"g2", g.FieldByName("G2Code").AsInteger()},
-                  {"g3", g.FieldByName("G3").AsInteger()}};
-    s.unitCode = g.FieldByName("UnitCode").AsInteger();
-    s.msgDuplicate = TGoodsSave::kGoodsDuplicate;
-    s.msgUsed = TGoodsSave::kGoodsUsed;
-    const TGoodsSave::Result r = s.Save();
-    if (!r.saved) note(QStringLiteral("refused: ") + r.message);
+    const QString said = saveGoodsColumn(code, column, v);
+    if (!said.isEmpty()) note(QStringLiteral("refused: ") + said);
   }
   void editGoods(Machine&, const char* column) {
     QString goods;

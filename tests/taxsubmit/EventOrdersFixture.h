@@ -702,7 +702,7 @@ class EventOrdersFixture : public TaxSubmitTest {
                                  "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE Retired = 0 ORDER BY ID")) {
       const QStringList f = r.split('|');
       const std::string key = !f[1].isEmpty() ? f[1].toStdString() : keyOfRef(f[2].toStdString());
-      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString())) continue;
+      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key)) continue;
       out[key] += QStringLiteral("packet %1; ").arg(f[0]);
     }
     for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, COALESCE(Status, '') AS S, "
@@ -715,6 +715,33 @@ class EventOrdersFixture : public TaxSubmitTest {
       out[key] += QStringLiteral("record %1 %2; ").arg(f[0], f[3]);
     }
     return out;
+  }
+  // Whether the packet with uid `uid`, at the authority, can no longer
+  // change what it holds, by what the books learnt: a packet of the same
+  // main that reached the authority after it was learnt accepted, and it is
+  // a main's (which the later one needed held), or the later one cancels the
+  // main, or carries what it carries (whichever the authority took last, the
+  // sale is held so).
+  bool overtaken(const std::string& uid) {
+    readEnqueued();
+    const auto at = std::find_if(m_enqueued.begin(), m_enqueued.end(),
+                                 [&](const taxtest::PacketRecord& p) { return p.uid == uid; });
+    if (at == m_enqueued.end()) return false;
+    const auto mainOf = [](const taxtest::PacketRecord& p) { return p.subject == 1 ? p.taxid : p.irtaxid; };
+    const auto held = [](const taxtest::ordered_json& invoice) {
+      taxtest::ordered_json out = taxtest::ordered_json::object();
+      if (invoice.contains("body")) out["body"] = invoice.at("body");
+      if (invoice.contains("header"))
+        for (const char* k : {"inty", "inp", "setm", "tob", "bid", "tinb", "bpc", "bbc", "tprdis", "tdis", "tadis",
+                              "tvam", "todam", "tbill", "cap", "insp", "tonw", "torv", "tocv"})
+          if (invoice.at("header").contains(k)) out[k] = invoice.at("header").at(k);
+      return out;
+    };
+    for (auto later = std::next(at); later != m_enqueued.end(); ++later)
+      if (mainOf(*later) == mainOf(*at) && !mainOf(*at).empty() && learnt(later->uid, "SUCCESS") &&
+          (at->subject == 1 || later->subject == 3 || held(later->invoice) == held(at->invoice)))
+        return true;
+    return false;
   }
   bool due(const std::string& key) {
     const QDateTime now = serverNow();

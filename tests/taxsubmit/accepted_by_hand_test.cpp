@@ -122,8 +122,12 @@ TEST_F(AcceptedByHandTest, AnAcceptedSalesEditOrDeleteAlwaysOwesItsFollowUp) {
         << said.toStdString();
     EXPECT_EQ(record(s.f, k.mozo), "");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_Factor_Header WHERE FactorID = :f", {{"f", s.f.toLongLong()}}), "1");
-    // its tax id given by hand, the change owes its follow-up
-    const QString taxid = QStringLiteral("A11216049D2000000000B%1").arg(day);
+    // its tax id given by hand (made of its own serial, as the program that sent it made it), the change owes
+    // its follow-up
+    const QString taxid = QStringLiteral("A11216049D2%1%2")
+                              .arg(field(id, "Serial").toLongLong(), 10, 16, QLatin1Char('0'))
+                              .toUpper()
+                              .arg(day);
     advanced(id, "SUCCESS", "SUCCESS", taxid);
     EXPECT_EQ(refusal(change), QString());
     const QString followUp = record(s.f, k.mozo);

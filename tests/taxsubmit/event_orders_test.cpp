@@ -1286,7 +1286,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // A tax id typed in the advanced edit of a main record not accepted, set
   // accepted: of a record with its own tax id (ownTaxId) or one without; the
   // tax id the site shows its sale accepted under, a slip of one character
-  // of a tax id its sale's main packets went under, or another sale's.
+  // of a tax id its sale's main packets went under, or another sale's the
+  // site shows.
   void typedTaxId(Machine& m, bool ownTaxId) {
     const QStringList ids = rows("SELECT M.ID FROM tbl_Movadian AS M JOIN tbl_Factor_Header AS H ON H.FactorID = M.FactorID "
                                  "WHERE M.Mozo = 1 AND NOT " + acceptedSql("M.Status") + " AND (btrim(COALESCE(M.TAXID, "
@@ -1315,11 +1316,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     }
     QStringList ours, others;
     for (const std::string& t : mainTaxIds(f)) ours << QString::fromStdString(t);
+    // another sale's row of the site read by mistake: a tax id the site shows
     // (in the order of the tax ids, not of the packets' uids, drawn afresh each run)
     std::set<QString> elsewhere;
-    for (const auto& [uid, t] : m_uidTaxId) {
-      const auto sale = m_uidSale.find(uid);
-      if (sale != m_uidSale.end() && sale->second != f) elsewhere.insert(QString::fromStdString(t));
+    for (const taxtest::PacketRecord& p : m_enqueued) {
+      const auto sale = m_uidSale.find(p.uid);
+      if (p.state == taxtest::PacketState::Accepted && sale != m_uidSale.end() && sale->second != f)
+        elsewhere.insert(QString::fromStdString(p.taxid));
     }
     for (const QString& t : elsewhere) others << t;
     QString typed;

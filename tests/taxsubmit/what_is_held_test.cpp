@@ -10,6 +10,7 @@
 
 #include "PacketsFixture.h"
 #include "ServerClock.h"
+#include "TaxIds.h"
 #include "TfrmMovadian_AdvancEdit.h"
 #include "WidgetDriver.h"
 #include "db/ServerCall.h"
@@ -136,6 +137,61 @@ TEST_F(WhatIsHeldTest, ATypedTaxIdIsOneAMainPacketOfTheSaleWentUnderWhateverTheR
     c.AskPacket(packetUnder(sent));
     EXPECT_EQ(cancellationsOf(sent), "0") << "the sale's real main cancelled for a slip";
     ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+  }
+}
+
+// A tax id is made of the fiscal id, the day and a serial: one typed by hand
+// for a sale the books never sent (sent by other means, as the site shows
+// it) names another sale when its serial is another sale's record's, even
+// while that record holds no tax id (its packet never left), and is refused
+// at every door; one made of a serial no record has yet is taken, and the
+// books never give that serial to another record, which would go under it.
+TEST_F(WhatIsHeldTest, ATypedTaxIdMadeOfAnotherSalesSerialNamesThatSale) {
+  enum class Door { Window, Server };
+  const auto taxIdOf = [](qint64 serial, const QString& date) {
+    return QString::fromStdString(
+        tax::make_taxid(kFiscalId, serial, tax::issue_time_ms(date.toStdString(), 12 * 3600 * 1000)));
+  };
+  struct Case {
+    const char* what;
+    Door door;
+    bool serialGiven;  // the typed tax id's serial is another sale's record's (else none has it yet)
+  };
+  const QList<Case> cases = {
+      {"another sale's serial, in the window", Door::Window, true},
+      {"another sale's serial, on the server", Door::Server, true},
+      {"a serial not given yet, in the window", Door::Window, false},
+      {"a serial not given yet, on the server", Door::Server, false},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const QString date = QStringLiteral("1403/08/1%1").arg(day++);
+    const Sale other = sale(date), typedFor = sale(date);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    collect(c);
+    const QString otherRecord = record(other.f), id = record(typedFor.f);
+    const qint64 serial = k.serialGiven ? field(otherRecord, "Serial").toLongLong()
+                                        : value("SELECT FUN_MOVADIAN_LastSerial() + 1").toLongLong();
+    const QString typed = taxIdOf(serial, date);
+    QString said;
+    if (k.door == Door::Server) said = refusal([&] { advanced(id, "", "SUCCESS", typed); });
+    else said = advancedInWindow(c, id, "SUCCESS", typed, k.serialGiven).join('|');
+    if (k.serialGiven) {
+      EXPECT_TRUE(said.contains(QStringLiteral("از صورت حساب فاکتور دیگری است"))) << said.toStdString();
+      EXPECT_EQ(field(id, "COALESCE(Status, '-')"), "-");
+      EXPECT_EQ(field(id, "COALESCE(TAXID, '-')"), "-");
+      continue;
+    }
+    EXPECT_EQ(field(id, "Status"), "SUCCESS") << said.toStdString();
+    EXPECT_EQ(field(id, "TAXID"), typed);
+    // a sale of the same day collected and sent afterwards goes under a tax id of its own
+    const Sale next = sale(date);
+    fake->QueueInvoices("PENDING");
+    const QString nextRecord = sendMain(c, next);
+    EXPECT_NE(field(nextRecord, "Serial").toLongLong(), serial);
+    EXPECT_NE(field(nextRecord, "COALESCE(TAXID, '-')"), typed);
+    EXPECT_EQ(packetUnder(typed), 0) << "another sale went under the tax id typed for this one";
   }
 }
 

@@ -12,14 +12,30 @@ RETURNS void
 LANGUAGE sql AS
 $$ SELECT pg_advisory_xact_lock(hashtext('Kelvaro.MovadianSerial'), 0) $$;
 
--- The largest serial given: of a record, or of a packet (a tax id is made of
--- the serial and the day, so another record sent with a packet's serial
--- would carry that packet's tax id).
+-- The serial tax id sTaxID was made of, when it is one the books could make
+-- (under the fiscal id of the settings: the fiscal id, the day in 5 hex
+-- digits, the serial in 10, a check digit); NULL otherwise. A record given
+-- that serial and sent on that day would go under it.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdSerial(sTaxID text)
+RETURNS bigint
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT ('x' || lpad(substr(X.T, 12, 10), 16, '0'))::bit(64)::bigint
+  FROM (SELECT FUN_MOVADIAN_IdKey(sTaxID) AS T) AS X
+ WHERE length(X.T) = 22 AND substr(X.T, 12, 10) ~ '^[0-9A-Fa-f]{10}$'
+   AND EXISTS (SELECT 1 FROM tbl_MovadianSetting AS S WHERE FUN_MOVADIAN_IdKey(S.Yekta) = left(X.T, 6))
+$$;
+
+-- The largest serial given: of a record, of a packet, or in a tax id a
+-- record holds (one typed by hand is made of a serial too), since a tax id
+-- is made of the serial and the day: another record sent with that serial
+-- would carry that tax id.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LastSerial()
 RETURNS bigint
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$ SELECT GREATEST(COALESCE((SELECT MAX(Serial) FROM tbl_Movadian), 0),
-                   COALESCE((SELECT MAX(Serial) FROM tbl_MovadianPacket), 0)) $$;
+                   COALESCE((SELECT MAX(Serial) FROM tbl_MovadianPacket), 0),
+                   COALESCE((SELECT MAX(FUN_MOVADIAN_TaxIdSerial(TAXID)) FROM tbl_Movadian), 0)) $$;
 
 -- The next submission serial: the largest given plus one. Takes the lock
 -- above; the caller inserts within the same transaction.
@@ -34,13 +50,14 @@ END
 $$;
 
 -- Whether serial iSerial is another's than record iOwnID's (0: a new
--- record): another record's, or the serial of a packet sent for another
--- record or for one removed since.
+-- record): another record's, or in a tax id another record holds, or the
+-- serial of a packet sent for another record or for one removed since.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SerialTaken(iSerial bigint, iOwnID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M WHERE M.Serial = iSerial AND M.ID <> iOwnID)
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
+                WHERE (M.Serial = iSerial OR FUN_MOVADIAN_TaxIdSerial(M.TAXID) = iSerial) AND M.ID <> iOwnID)
     OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
                 WHERE P.Serial = iSerial AND P.MovadianID IS DISTINCT FROM iOwnID)
 $$;

@@ -691,9 +691,10 @@ class EventOrdersFixture : public TaxSubmitTest {
   };
   // Every packet whose answer the books still need, by key: the records that
   // wait on it and its rows. Undecided as far as the books learnt, not
-  // retired, and not under a tax id the books learnt the authority took
-  // (such a one can only be refused as a duplicate: its answer changes
-  // nothing). One is due while the authority may still be deciding it (it
+  // retired, not under a tax id the books learnt the authority took (such a
+  // one can only be refused as a duplicate: its answer changes nothing), not
+  // overtaken by a later packet of its main, and one an answer about can
+  // still come. One is due while the authority may still be deciding it (it
   // left less than a day ago, or the authority said it knows it), and once a
   // day after that.
   std::map<std::string, QString> undecided() {
@@ -702,7 +703,8 @@ class EventOrdersFixture : public TaxSubmitTest {
                                  "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE Retired = 0 ORDER BY ID")) {
       const QStringList f = r.split('|');
       const std::string key = !f[1].isEmpty() ? f[1].toStdString() : keyOfRef(f[2].toStdString());
-      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key)) continue;
+      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key) || neverAnswered(key))
+        continue;
       out[key] += QStringLiteral("packet %1; ").arg(f[0]);
     }
     for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, COALESCE(Status, '') AS S, "
@@ -715,6 +717,15 @@ class EventOrdersFixture : public TaxSubmitTest {
       out[key] += QStringLiteral("record %1 %2; ").arg(f[0], f[3]);
     }
     return out;
+  }
+  // Whether no answer about the packet known by key can ever come: it never
+  // reached the authority, or the authority lost it. Asking it tells nothing
+  // (what is left of it is the settling's: retired or asked for ever).
+  bool neverAnswered(const std::string& key) {
+    readEnqueued();
+    for (const taxtest::PacketRecord& p : m_enqueued)
+      if (p.uid == key || "ref:" + p.referenceNumber == key) return p.state == taxtest::PacketState::Lost;
+    return true;
   }
   // Whether the packet with uid `uid`, at the authority, can no longer
   // change what it holds, by what the books learnt: a packet of the same

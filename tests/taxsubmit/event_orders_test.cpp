@@ -103,10 +103,13 @@ int fromEnv(const char* name, int fallback) {
 // another invoice's), the latter after the record was removed and collected
 // anew, a correction refused and its edit taken back; and a goods, party or
 // settings save inside a send's first transaction; 9 such a save also once
-// the send holds the record, before its packet's content is read. A sequence
-// draws from the rows of its table, so one cut under an earlier table replays
-// as it was.
-constexpr int kTable = 9;
+// the send holds the record, before its packet's content is read; 10 a
+// main let go before its answer, its sale re-dated and sent again under
+// another tax id (that packet lost, or queued and then refused), set
+// accepted by hand, the sale edited meanwhile, and the first packet
+// accepted. A sequence draws from the rows of its table, so one cut under
+// an earlier table replays as it was.
+constexpr int kTable = 10;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -271,7 +274,7 @@ std::vector<OrdersRun> fixedRuns() {
       {62000007, 120, "", 8},
       // a goods item renamed once a send holds its record, before its packet's content is read: unless the packet
       // is built from what the hold kept, it carries the new name while the books keep the old
-      {61000002, 40},
+      {61000002, 40, "", 9},
   };
 }
 
@@ -315,7 +318,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   };
   static constexpr bool kUser = true, kWorld = false;
   static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7,
-                       kRoads = 8;
+                       kRoads = 8, kRedated = 10;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -396,6 +399,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"a correction refused", 3, 0, kUser, kRoads, [](T& t, Machine& m) { t.correctionRefused(m, false); }},
         {"a correction refused and its edit taken back", 2, 0, kUser, kRoads,
          [](T& t, Machine& m) { t.correctionRefused(m, true); }},
+        {"a main let go, its sale re-dated and sent again, set accepted by hand, the first packet accepted", 4, 0,
+         kUser, kRedated, [](T& t, Machine& m) { t.redatedAndClaimed(m); }},
         // the authority
         {"the authority queues what comes", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.queue(); }},
         {"the authority decides at once", 1, 1, kWorld, kOn, [](T&, Machine&) { fake->DecideAtOnce(); }},
@@ -1343,6 +1348,49 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     setByHand(m, id, QStringLiteral("SUCCESS"), typed);
     checkAcceptedByHand(id, typed);
   }
+  // A sale's main sent while the authority queues, let go by the user
+  // before its answer, the sale re-dated and sent again (another day: another
+  // tax id), that packet lost or queued; the record set accepted by hand
+  // (a slip of the mouse, its own tax id in the box or not: the site shows
+  // the first), at times the sale edited and its correction sent; then the
+  // authority accepts the first packet and, at times, refuses the second;
+  // the books learn it as they next ask.
+  void redatedAndClaimed(Machine& m) {
+    const OnRoad road(*this);
+    queue();
+    const auto found = saleToSend(m);
+    Book* b = found.first;
+    const qint64 id = found.second;
+    if (!id) return note(QStringLiteral("no main record to send"));
+    note(QStringLiteral("sale %1, record %2").arg(b->n).arg(id));
+    sendAlone(m, id);
+    if (!waits(statusOf(id)) || !queuedAtAuthority(id))
+      return note(QStringLiteral("record %1 is '%2', not queued").arg(id).arg(statusOf(id)));
+    const std::string first =
+        value("SELECT btrim(COALESCE(UID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toStdString();
+    setByHand(m, id, QStringLiteral("FAILED"));
+    editSale(m, Edit::Date, b);
+    const bool lose = chance(50);
+    if (lose) {
+      note(QStringLiteral("the authority loses the next packet"));
+      fake->LoseNextPacket();
+    }
+    sendAlone(m, id);
+    if (!waits(statusOf(id))) return note(QStringLiteral("record %1 is '%2'").arg(id).arg(statusOf(id)));
+    const QString own = value("SELECT btrim(COALESCE(TAXID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}});
+    const QString typed = chance(50) ? own : QString();
+    setByHand(m, id, QStringLiteral("SUCCESS"), typed);
+    checkAcceptedByHand(id, typed);
+    if (chance(50)) {
+      editSale(m, Edit::Amounts, b);
+      if (chance(50)) sendSubject(m, 1);
+    }
+    observe();
+    for (const taxtest::PacketRecord& p : fake->Queued())
+      if (p.uid == first) decide(p, true);
+    if (!lose && chance(50)) authorityDecidesRecord(id, false);
+    if (chance(70)) inquireAll(m);
+  }
   // A main record whose packet waits (sent while the authority queues)
   // removed by hand, its sale collected anew (a main record without a tax
   // id), and that record set accepted by hand with a tax id typed.
@@ -1739,6 +1787,16 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       note(QStringLiteral("packet %1 %2: it is not in the cartable a day after it left")
                .arg(p.ID)
                .arg(retired ? QStringLiteral("retired") : QStringLiteral("not retired (") + answers.last() + ')'));
+      // refused, it may say what to do instead: its record set FAILED (F10)
+      if (!retired && !answers.entries.isEmpty() &&
+          answers.last().contains(QStringLiteral("«ویرایش پیشرفته صورت حساب» (F10) FAILED"))) {
+        const QStringList rec = rows("SELECT M.ID, COALESCE(M.Status, '') AS S FROM tbl_Movadian AS M "
+                                     "JOIN tbl_MovadianPacket AS P ON P.MovadianID = M.ID WHERE P.ID = :id",
+                                     {{"id", p.ID}}).value(0).split('|');
+        if (rec.size() < 2) continue;
+        note(QStringLiteral("record %1 (%2) set FAILED by hand, as it says").arg(rec[0], rec[1]));
+        attempt(a, [&] { setStatusByHand(a.dm->MainADOConnection, rec[0].toLongLong(), rec[1], "FAILED"); });
+      }
     }
   }
   // What is left for the bookkeeper: the authority's queue, the records

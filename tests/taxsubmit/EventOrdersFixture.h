@@ -1161,7 +1161,10 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (queued > 0 && after == before.print)
       fault("correction at save",
             QStringLiteral("sale %1: a save that changed nothing its packet carries queued a correction").arg(b.n));
-    const bool saidQueued = notice.contains(QStringLiteral("صورت حساب اصلاحی")) && notice.contains(QStringLiteral("صادر شد"));
+    // (each thing done is a line of its own: a correction queued is one that says so)
+    bool saidQueued = false;
+    for (const QString& line : notice.split(QLatin1Char('\n')))
+      saidQueued = saidQueued || (line.contains(QStringLiteral("صورت حساب اصلاحی")) && line.contains(QStringLiteral("صادر شد")));
     if (queued > 0 && !saidQueued)
       fault("save said", QStringLiteral("sale %1: the save queued a correction and said nothing of it").arg(b.n));
     if (queued == 0 && saidQueued)

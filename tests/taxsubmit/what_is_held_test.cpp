@@ -276,7 +276,8 @@ TEST_F(WhatIsHeldTest, ARefusalOverturnsTheHandsAcceptance) {
 // The hand's «ارسال موفق» never stands against an answer already learnt: a
 // record whose only packet the authority refused is not set accepted, in the
 // window or on the server; and the window asks first, saying the
-// authority's answer overrules the hand, "no" writing nothing.
+// authority's answer overrules the hand, "no" writing nothing; taken, F1
+// says so too.
 TEST_F(WhatIsHeldTest, TheHandsAcceptanceIsAskedFirstAndNeverStandsAgainstARefusal) {
   enum class Door { Window, Server };
   struct Case {
@@ -319,6 +320,13 @@ TEST_F(WhatIsHeldTest, TheHandsAcceptanceIsAskedFirstAndNeverStandsAgainstARefus
     EXPECT_EQ(TMovadianStates::Key(field(id, "Status")), k.taken ? QStringLiteral("SUCCESS") : was);
     if (k.refused) {
       EXPECT_TRUE(said.contains(QStringLiteral("پاسخ سازمان بر گفته دست مقدم است"))) << said.toStdString();
+    }
+    if (k.taken) {
+      // F1 says what its packet's answer does, not what a second packet would
+      const QString error = field(id, "Error");
+      EXPECT_TRUE(error.contains(QStringLiteral("اگر سازمان آن را نپذیرد، وضعیت آن دوباره «خطا در ارسال» می شود")))
+          << error.toStdString();
+      EXPECT_FALSE(error.contains(QStringLiteral("هر دو را بپذیرد"))) << error.toStdString();
     }
     fake->DecideAtOnce();
   }

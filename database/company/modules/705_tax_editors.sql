@@ -397,7 +397,11 @@ BEGIN
      SET IsServerError = 0,
          Error = FUN_MOVADIAN_OneError(
                    format('وضعیت این صورت حساب به دست «%s» شد', COALESCE(vNew.Caption, FUN_MOVADIAN_StateKey(sStatus)))
-                   || CASE WHEN bLeft THEN '؛ بسته ای که پیش تر از آن رفته بود همچنان از سازمان امور مالیاتی '
+                   -- accepted by hand, nothing more of it goes: what its packet's answer does is what matters
+                   || CASE WHEN bLeft AND vNew.Kind = 'S'
+                           THEN '؛ بسته آن همچنان از سازمان امور مالیاتی پرسیده می شود و پاسخ سازمان بر این گفته '
+                                'مقدم است: اگر سازمان آن را نپذیرد، وضعیت آن دوباره «خطا در ارسال» می شود'
+                           WHEN bLeft THEN '؛ بسته ای که پیش تر از آن رفته بود همچنان از سازمان امور مالیاتی '
                                            'پرسیده می شود و اگر سازمان هر دو را بپذیرد، صورت حساب ابطالی یکی از '
                                            'آنها خودکار صادر می شود' ELSE '' END)
    WHERE M.ID = vRec.ID;

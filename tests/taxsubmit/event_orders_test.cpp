@@ -275,6 +275,15 @@ std::vector<OrdersRun> fixedRuns() {
       // a goods item renamed once a send holds its record, before its packet's content is read: unless the packet
       // is built from what the hold kept, it carries the new name while the books keep the old
       {61000002, 40, "", 9},
+      // a sale's main sent and let go, the sale re-dated and sent again under another tax id that the authority
+      // loses, the record set accepted by hand under that one: the lost packet's retire says to set the record
+      // FAILED (F10), which the bookkeeper does, and the sale ends held once; and (93000018, which draws that
+      // road as a step) unless the first packet, learnt accepted, is cancelled only once the hand's tax id is
+      // answered, the authority ends holding the sale nowhere
+      {2901213, 111, "2,4,20,21,27,34,36,46,58,67,70,74,75,78,85,86,88,91,100,111", 7},
+      {93000018, 40, "", 10},
+      // a tax id typed by hand for a sale none of whose main packets has one: the hand types what the site shows
+      {10010, 40, "", 8},
   };
 }
 
@@ -2007,22 +2016,8 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
-  return {
-      // Suite sequences the settling now finds unsettled: a packet the authority lost or never received, whose
-      // answer the books still count, that the unanswered packets' window will not retire, so that it is asked
-      // once a day for ever (in 2901213 the sale is also held under another tax id than its main record's: the
-      // hand's tax id, whose packet was lost, is never answered). Each held while a packet could be asked for ever.
-      // a sale's main sent and let go, the sale re-dated and sent again under another tax id that the authority
-      // loses, the record set accepted by hand under that one: unless the first packet, learnt accepted, is
-      // cancelled only once the hand's tax id is answered, the authority ends holding the sale nowhere
-      {2901213, 111, "2,4,20,21,27,34,36,46,58,67,70,74,75,78,85,86,88,91,100,111", 7},
-      // Whole sequences of the table that draws the rare roads often, each of which finds a fault of the code:
-      // a tax id typed by hand on a main record, under which no main packet of its invoice went, is taken. Held
-      // open as the test's question, not the code's: no main packet of that sale has a tax id, and the program
-      // takes a tax id typed for a sale the books never sent (one sent by other means, as the site shows it); a
-      // bookkeeper types only what the site shows, which the sequence's hand does not model yet
-      {10010, 40, "", 8},
-  };
+  // none open now
+  return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

@@ -957,11 +957,16 @@ class EventOrdersFixture : public TaxSubmitTest {
   // reckoned at the catalogue's rate now, unless the sale's print is fixed
   // and a rate is kept for it; a goods item new to a fixed sale is kept with
   // its names as the catalogue has them now. A sale not fixed keeps the
-  // rates of this save only.
+  // rates of this save only, and its rows say what the catalogue says of
+  // their goods: what a packet refused, or one whose request never left,
+  // fixed of them is let go.
   void recordSave(Book& b, const QStringList& goods) {
     const auto now = catalogue(goods);
     const bool isFixed = fixed(b);
-    if (!isFixed) b.rate.clear();
+    if (!isFixed) {
+      b.rate.clear();
+      b.print.clear();
+    }
     for (const QString& g : goods) {
       const auto c = now.find(g);
       if (c == now.end() || (isFixed && b.rate.count(g))) continue;

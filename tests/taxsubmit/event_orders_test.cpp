@@ -284,6 +284,10 @@ std::vector<OrdersRun> fixedRuns() {
       {93000018, 40, "", 10},
       // a tax id typed by hand for a sale none of whose main packets has one: the hand types what the site shows
       {10010, 40, "", 8},
+      // a sale's main marked whose request never left, the sale saved, then set waiting by hand and sent again after a
+      // rename: the packet carries the catalogue's new name, as the books keep it (the test's record let go what the
+      // mark fixed at that save, as the program does)
+      {62000009, 86, "1,2,3,4,5,6,7,8,9,10,11,13,20,52,53,68,70,71,72,75,78,79,81,83,86", 9},
   };
 }
 

@@ -285,10 +285,19 @@ DECLARE
   kept integer[];
   goods text[];
 BEGIN
-  SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
-         array_agg(R.ID), array_agg(R.IsOld)
-    INTO ys, gs, ds, fs, ids, olds
-    FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
+  IF cardinality(iOld) = 0 OR cardinality(iNew) = 0 THEN
+    -- a statement that only wrote or only removed rows changed each of them
+    SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
+           array_agg(R.ID), array_agg(cardinality(iNew) = 0)
+      INTO ys, gs, ds, fs, ids, olds
+      FROM unnest(CASE WHEN cardinality(iNew) = 0 THEN iOld ELSE iNew END) AS R
+     WHERE R.GoodsCode IS NOT NULL;
+  ELSE
+    SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
+           array_agg(R.ID), array_agg(R.IsOld)
+      INTO ys, gs, ds, fs, ids, olds
+      FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
+  END IF;
   kept := ARRAY(SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y
                  WHERE Y.YearCode = ANY (ARRAY(SELECT DISTINCT u FROM unnest(ys) AS u)));
   IF cardinality(kept) = 0 THEN

@@ -160,6 +160,10 @@ DECLARE
   wanted integer[];
   k integer;
 BEGIN
+  -- every slot held already (a save of many goods takes them all): nothing to hash
+  IF cardinality(held) >= n THEN
+    RETURN;
+  END IF;
   wanted := ARRAY(SELECT DISTINCT S.Slot
                     FROM (SELECT mod(mod(hashtext(u), n) + n, n) AS Slot FROM unnest(Codes) AS u
                            WHERE u IS NOT NULL) AS S

@@ -155,41 +155,64 @@ $$;
 -- legs of FUN_INV_AvgMovesPart (every store together, its own store, and for
 -- a transfer its arrival at every store together and at its destination),
 -- each a goods-out (IO 2) taking its quantity out or a goods-in bringing it.
--- A row the walk does not read (IO 0, not a transfer) moves nothing.
-CREATE OR REPLACE FUNCTION FUN_INV_AvgRowQuantities(iRow tbl_Factor_Detail)
+-- A row the walk does not read (IO 0, not a transfer) moves nothing. Given
+-- the row's columns, not the row: a statement over many rows takes its body
+-- in without reading each column out of a whole row four times.
+DROP FUNCTION IF EXISTS FUN_INV_AvgRowQuantities(tbl_Factor_Detail);
+CREATE OR REPLACE FUNCTION FUN_INV_AvgRowQuantities(iIO smallint, iTedad numeric, iStoreCode integer,
+                                                    iKind integer, iDest integer)
 RETURNS TABLE (StoreCode integer, Qty numeric)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
 SELECT L.StoreCode, L.Qty
-  FROM (VALUES (0, CASE iRow.IO WHEN 2 THEN -iRow.Tedad WHEN 1 THEN iRow.Tedad END),
-               (CASE WHEN iRow.StoreCode > 0 THEN iRow.StoreCode END,
-                CASE iRow.IO WHEN 2 THEN -iRow.Tedad WHEN 1 THEN iRow.Tedad END),
-               (0, CASE WHEN iRow.Factor_Kind = 9 THEN iRow.Tedad END),
-               (CASE WHEN iRow.Factor_StoreMaghsad > 0 THEN iRow.Factor_StoreMaghsad END,
-                CASE WHEN iRow.Factor_Kind = 9 THEN iRow.Tedad END)) AS L (StoreCode, Qty)
+  FROM (VALUES (0, CASE iIO WHEN 2 THEN -iTedad WHEN 1 THEN iTedad END),
+               (CASE WHEN iStoreCode > 0 THEN iStoreCode END, CASE iIO WHEN 2 THEN -iTedad WHEN 1 THEN iTedad END),
+               (0, CASE WHEN iKind = 9 THEN iTedad END),
+               (CASE WHEN iDest > 0 THEN iDest END, CASE WHEN iKind = 9 THEN iTedad END)) AS L (StoreCode, Qty)
  WHERE L.StoreCode IS NOT NULL AND L.Qty IS NOT NULL
 $$;
 
 -- Goods iGoods of a kept year whose states the rows iOld removed and iNew
--- wrote without a walk: each store's quantity (every store together too)
--- moved by what they moved, a store new to an item given a state of its own,
--- and the item's values marked stale.
+-- wrote without a walk (NULL: every goods item of the rows in the year):
+-- each store's quantity (every store together too) moved by what they moved,
+-- a store new to an item given a state of its own, and the item's values
+-- marked stale. The states there are moved in place and only the others
+-- inserted (an insert meeting its state would lock it, then write it); the
+-- rows are matched to iGoods only when it names some of their goods, each
+-- row's code then compared with every code given.
 CREATE OR REPLACE FUNCTION FUN_INV_AvgMarkStale(iYearCode integer, iGoods varchar[], iOld tbl_Factor_Detail[],
                                                 iNew tbl_Factor_Detail[])
 RETURNS void
 LANGUAGE sql AS
 $$
 INSERT INTO tbl_INV_AvgStale (YearCode, GoodsCode)
+SELECT DISTINCT iYearCode, R.GoodsCode
+  FROM (SELECT O.YearCode, O.GoodsCode FROM unnest(iOld) AS O
+        UNION ALL
+        SELECT N.YearCode, N.GoodsCode FROM unnest(iNew) AS N) AS R
+ WHERE iGoods IS NULL AND R.YearCode = iYearCode AND R.GoodsCode IS NOT NULL
+UNION ALL
 SELECT iYearCode, G FROM unnest(iGoods) AS G
 ON CONFLICT (YearCode, GoodsCode) DO NOTHING;
+WITH M AS MATERIALIZED (
+  SELECT Q.StoreCode, R.GoodsCode, SUM(R.Sign * Q.Qty) AS Qty
+    FROM (SELECT -1 AS Sign, O.* FROM unnest(iOld) AS O
+          UNION ALL
+          SELECT 1, N.* FROM unnest(iNew) AS N) AS R
+    CROSS JOIN LATERAL FUN_INV_AvgRowQuantities(R.IO, R.Tedad, R.StoreCode, R.Factor_Kind,
+                                                R.Factor_StoreMaghsad) AS Q
+   WHERE R.YearCode = iYearCode AND R.GoodsCode IS NOT NULL AND (iGoods IS NULL OR R.GoodsCode = ANY (iGoods))
+   GROUP BY Q.StoreCode, R.GoodsCode),
+U AS (
+  UPDATE tbl_INV_AvgKept AS K
+     SET MojoodiTedad = K.MojoodiTedad + M.Qty
+    FROM M
+   WHERE K.YearCode = iYearCode AND K.GoodsCode = M.GoodsCode AND K.StoreCode = M.StoreCode
+  RETURNING K.StoreCode, K.GoodsCode)
 INSERT INTO tbl_INV_AvgKept AS K (YearCode, StoreCode, GoodsCode, MojoodiTedad, AvgRaw, MojoodiPriceTotal)
-SELECT iYearCode, Q.StoreCode, R.GoodsCode, SUM(R.Sign * Q.Qty), 0, 0
-  FROM (SELECT O AS RowOf, -1 AS Sign, O.YearCode, O.GoodsCode FROM unnest(iOld) AS O
-        UNION ALL
-        SELECT N, 1, N.YearCode, N.GoodsCode FROM unnest(iNew) AS N) AS R
-  CROSS JOIN LATERAL FUN_INV_AvgRowQuantities(R.RowOf) AS Q
- WHERE R.YearCode = iYearCode AND R.GoodsCode = ANY (iGoods)
- GROUP BY Q.StoreCode, R.GoodsCode
+SELECT iYearCode, M.StoreCode, M.GoodsCode, M.Qty, 0, 0
+  FROM M
+ WHERE NOT EXISTS (SELECT 1 FROM U WHERE U.StoreCode = M.StoreCode AND U.GoodsCode = M.GoodsCode)
 ON CONFLICT (YearCode, StoreCode, GoodsCode) DO UPDATE
    SET MojoodiTedad = K.MojoodiTedad + EXCLUDED.MojoodiTedad;
 $$;
@@ -262,10 +285,19 @@ DECLARE
   kept integer[];
   goods text[];
 BEGIN
-  SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
-         array_agg(R.ID), array_agg(R.IsOld)
-    INTO ys, gs, ds, fs, ids, olds
-    FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
+  IF cardinality(iOld) = 0 OR cardinality(iNew) = 0 THEN
+    -- a statement that only wrote or only removed rows changed each of them
+    SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
+           array_agg(R.ID), array_agg(cardinality(iNew) = 0)
+      INTO ys, gs, ds, fs, ids, olds
+      FROM unnest(CASE WHEN cardinality(iNew) = 0 THEN iOld ELSE iNew END) AS R
+     WHERE R.GoodsCode IS NOT NULL;
+  ELSE
+    SELECT array_agg(R.YearCode), array_agg(R.GoodsCode), array_agg(R.Factor_Date), array_agg(R.FactorID),
+           array_agg(R.ID), array_agg(R.IsOld)
+      INTO ys, gs, ds, fs, ids, olds
+      FROM FUN_INV_AvgChangedRows(iOld, iNew) AS R;
+  END IF;
   kept := ARRAY(SELECT Y.YearCode FROM tbl_INV_AvgKeptYear AS Y
                  WHERE Y.YearCode = ANY (ARRAY(SELECT DISTINCT u FROM unnest(ys) AS u)));
   IF cardinality(kept) = 0 THEN
@@ -310,7 +342,12 @@ BEGIN
       PERFORM FUN_INV_AvgKeepGoods(sc.YearCode, '{}', sc.Tail);
     END IF;
     IF cardinality(sc.Full) > 0 THEN
-      PERFORM FUN_INV_AvgMarkStale(sc.YearCode, sc.Full, iOld, iNew);
+      -- NULL: every goods item of the rows in the year, when none is walked
+      -- on and each row is a change (the statement only wrote or only removed)
+      PERFORM FUN_INV_AvgMarkStale(sc.YearCode,
+                                   CASE WHEN cardinality(sc.Tail) > 0 OR (cardinality(iOld) > 0 AND cardinality(iNew) > 0)
+                                        THEN sc.Full END,
+                                   iOld, iNew);
     END IF;
   END LOOP;
 END

@@ -693,8 +693,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   // wait on it and its rows. Undecided as far as the books learnt, not
   // retired, not under a tax id the books learnt the authority took (such a
   // one can only be refused as a duplicate: its answer changes nothing), not
-  // overtaken by a later packet of its main, and one an answer about can
-  // still come. One is due while the authority may still be deciding it (it
+  // overtaken by a later packet of its main, and one whose answer can still
+  // change what the authority holds. One is due while the authority may still be deciding it (it
   // left less than a day ago, or the authority said it knows it), and once a
   // day after that.
   std::map<std::string, QString> undecided() {
@@ -703,7 +703,7 @@ class EventOrdersFixture : public TaxSubmitTest {
                                  "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE Retired = 0 ORDER BY ID")) {
       const QStringList f = r.split('|');
       const std::string key = !f[1].isEmpty() ? f[1].toStdString() : keyOfRef(f[2].toStdString());
-      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key) || neverAnswered(key))
+      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key) || answerChangesNothing(key))
         continue;
       out[key] += QStringLiteral("packet %1; ").arg(f[0]);
     }
@@ -718,13 +718,16 @@ class EventOrdersFixture : public TaxSubmitTest {
     }
     return out;
   }
-  // Whether no answer about the packet known by key can ever come: it never
-  // reached the authority, or the authority lost it. Asking it tells nothing
-  // (what is left of it is the settling's: retired or asked for ever).
-  bool neverAnswered(const std::string& key) {
+  // Whether the answer about the packet known by key can change nothing the
+  // authority holds: it never reached the authority, the authority lost it
+  // (no answer ever comes: what is left of it is the settling's, retired or
+  // asked for ever), or refused it (it holds nothing by it; a hand's word
+  // resting on it is the end's check).
+  bool answerChangesNothing(const std::string& key) {
     readEnqueued();
     for (const taxtest::PacketRecord& p : m_enqueued)
-      if (p.uid == key || "ref:" + p.referenceNumber == key) return p.state == taxtest::PacketState::Lost;
+      if (p.uid == key || "ref:" + p.referenceNumber == key)
+        return p.state == taxtest::PacketState::Lost || p.state == taxtest::PacketState::Refused;
     return true;
   }
   // Whether the packet with uid `uid`, at the authority, can no longer

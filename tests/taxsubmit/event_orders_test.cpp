@@ -288,6 +288,10 @@ std::vector<OrdersRun> fixedRuns() {
       // rename: the packet carries the catalogue's new name, as the books keep it (the test's record let go what the
       // mark fixed at that save, as the program does)
       {62000009, 86, "1,2,3,4,5,6,7,8,9,10,11,13,20,52,53,68,70,71,72,75,78,79,81,83,86", 9},
+      // two mains of a sale accepted, the surplus one cancelled: unless a correction written while its main was
+      // undecided names, when it goes again, the main the sale keeps, it names the cancelled one and is refused
+      // for ever
+      {96000316, 40, "", 10},
   };
 }
 

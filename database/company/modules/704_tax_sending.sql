@@ -46,6 +46,13 @@ BEGIN
     Outcome := 'waits';
     RETURN;
   END IF;
+  -- a correction names the main the invoice keeps at the authority, whatever
+  -- it named when written: one that went while its main was undecided names
+  -- the one the authority took since, never a surplus main cancelled
+  IF vRec.Mozo = 2 AND vFactor IS NOT NULL THEN
+    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vFactor, vRec.Marja_TAXID,
+                                               (SELECT K.TaxID FROM FUN_MOVADIAN_KeptMain(vFactor) AS K LIMIT 1));
+  END IF;
   IF vRec.Mozo = 1 THEN
     UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date, Factor_Num = H.Factor_Num
       FROM tbl_Factor_Header AS H

@@ -2024,8 +2024,12 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
-  // none open now
-  return {};
+  return {
+      // a goods row taken out of a sale whose main went, the item renamed, the row put back and the sale's main
+      // sent again: its packet carries the new name where the sequence's record keeps the name fixed at the first
+      // mark; not yet told whether the program or the record is wrong
+      {99000005, 120, "", 10},
+  };
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

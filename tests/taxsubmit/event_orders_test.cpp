@@ -2029,6 +2029,10 @@ std::vector<OrdersRun> openRuns() {
       // sent again: its packet carries the new name where the sequence's record keeps the name fixed at the first
       // mark; not yet told whether the program or the record is wrong
       {99000005, 120, "", 10},
+      // a main let go, its sale re-dated and sent again, set accepted by hand under the new tax id, the first
+      // packet accepted: both packets end learnt accepted and no cancellation of the surplus one is written, so
+      // the authority holds the sale twice; not traced yet
+      {100000215, 40, "", 10},
   };
 }
 

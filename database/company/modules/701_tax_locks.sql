@@ -49,6 +49,20 @@ BEGIN
 END
 $$;
 
+-- Who holds serial iSerial: each record given it, or holding a tax id made
+-- of it, and each packet sent with it (its record, NULL once removed), with
+-- their invoices. A tax id is made of the serial and the day, so any of them
+-- names the sale a record sent with that serial would go for.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SerialHolders(iSerial bigint)
+RETURNS TABLE (MovadianID bigint, FactorID bigint)
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT M.ID, M.FactorID FROM tbl_Movadian AS M
+ WHERE M.Serial = iSerial OR FUN_MOVADIAN_TaxIdSerial(M.TAXID) = iSerial
+UNION ALL
+SELECT P.MovadianID, P.FactorID FROM tbl_MovadianPacket AS P WHERE P.Serial = iSerial
+$$;
+
 -- Whether serial iSerial is another's than record iOwnID's (0: a new
 -- record): another record's, or in a tax id another record holds, or the
 -- serial of a packet sent for another record or for one removed since.
@@ -56,10 +70,7 @@ CREATE OR REPLACE FUNCTION FUN_MOVADIAN_SerialTaken(iSerial bigint, iOwnID bigin
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                WHERE (M.Serial = iSerial OR FUN_MOVADIAN_TaxIdSerial(M.TAXID) = iSerial) AND M.ID <> iOwnID)
-    OR EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-                WHERE P.Serial = iSerial AND P.MovadianID IS DISTINCT FROM iOwnID)
+SELECT EXISTS (SELECT 1 FROM FUN_MOVADIAN_SerialHolders(iSerial) AS H WHERE H.MovadianID IS DISTINCT FROM iOwnID)
 $$;
 
 -- ---------------------------------------------------------------- locks

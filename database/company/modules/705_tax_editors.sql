@@ -244,11 +244,11 @@ BEGIN
       -- (or one made of a serial another invoice's record or packet has:
       -- that record would go under it, and the sale it names is not this)
       IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-                  WHERE (P.TAXID = vTyped OR P.Serial = vSerial) AND P.FactorID IS DISTINCT FROM vRec.FactorID)
+                  WHERE P.TAXID = vTyped AND P.FactorID IS DISTINCT FROM vRec.FactorID)
          OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                     WHERE (FUN_MOVADIAN_IdKey(M.TAXID) = vTyped OR M.Serial = vSerial
-                            OR FUN_MOVADIAN_TaxIdSerial(M.TAXID) = vSerial)
-                       AND M.FactorID IS DISTINCT FROM vRec.FactorID) THEN
+                     WHERE FUN_MOVADIAN_IdKey(M.TAXID) = vTyped AND M.FactorID IS DISTINCT FROM vRec.FactorID)
+         OR EXISTS (SELECT 1 FROM FUN_MOVADIAN_SerialHolders(vSerial) AS H
+                     WHERE H.FactorID IS DISTINCT FROM vRec.FactorID) THEN
         RAISE EXCEPTION 'شماره مالیاتی % از صورت حساب فاکتور دیگری است و چیزی ثبت نشد', vTyped
           USING ERRCODE = 'check_violation';
       END IF;

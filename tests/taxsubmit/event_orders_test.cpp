@@ -292,6 +292,9 @@ std::vector<OrdersRun> fixedRuns() {
       // undecided names, when it goes again, the main the sale keeps, it names the cancelled one and is refused
       // for ever
       {96000316, 40, "", 10},
+      // two mains of a sale accepted, the surplus one's cancellation sent while the authority is closed and then
+      // removed by hand: unless the removal writes it again, the authority holds the sale twice
+      {100000215, 40, "", 10},
   };
 }
 
@@ -2029,10 +2032,6 @@ std::vector<OrdersRun> openRuns() {
       // sent again: its packet carries the new name where the sequence's record keeps the name fixed at the first
       // mark; not yet told whether the program or the record is wrong
       {99000005, 120, "", 10},
-      // a main let go, its sale re-dated and sent again, set accepted by hand under the new tax id, the first
-      // packet accepted: both packets end learnt accepted and no cancellation of the surplus one is written, so
-      // the authority holds the sale twice; not traced yet
-      {100000215, 40, "", 10},
   };
 }
 

@@ -478,4 +478,52 @@ TEST_F(WhatIsHeldTest, ALostMainSentAgainUnderItsTaxIdIsListedAsItselfWhileTheRe
   ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
 }
 
+// A sale the authority holds twice (its first main let go while queued, the
+// sale re-dated and sent again, then both accepted): the surplus main's
+// cancellation, once the hand removes it (never sent, or after its send found
+// the authority closed), is written again by the removal itself, which says
+// so; the bookkeeper's settling ends with the sale held once.
+TEST_F(WhatIsHeldTest, ASurplusMainsCancellationRemovedByHandIsWrittenAgain) {
+  struct Case {
+    const char* what;
+    bool sendFirst;  // its send tried while the authority is closed, then removed
+  };
+  const QList<Case> cases = {{"never sent", false}, {"its send found the authority closed", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("NOT_FOUND");
+    const QString main = sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+    const QString first = value("SELECT TAXID FROM tbl_MovadianPacket WHERE MovadianID = :m", {{"m", main.toLongLong()}});
+    setStatusByHand(*fixture, main.toLongLong(), "NOT_FOUND", "FAILED");
+    edit(s, "2", QStringLiteral("1403/02/03"));
+    fake->DecideAtOnce();
+    sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+    ASSERT_NE(field(main, "TAXID"), first);
+    fake->DecideAll("SUCCESS");
+    c.ESTELAM_List();
+    const QString cancel = value("SELECT ID FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", first}});
+    ASSERT_FALSE(cancel.isEmpty()) << "the surplus main is not cancelled";
+    QString seen;
+    if (k.sendFirst) {
+      collect(c, 2);
+      c.TIK_Factor(cancel.toLongLong(), true);
+      fake->RefuseConnections();
+      c.SEND_SORATHESAB();
+      fake->Reopen();
+      seen = field(cancel, "Status");
+      ASSERT_EQ(seen, "FAILED");
+    }
+    const QString said = removeByHand(cancel, seen);
+    EXPECT_EQ(cancellationsOf(first), "1") << "the surplus main is left uncancelled";
+    EXPECT_TRUE(said.contains(QStringLiteral("صورت حساب ابطالی فاکتور شماره %1 صادر شد").arg(s.n))) << said.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+    fake->ForgetFaults();
+  }
+}
+
 }  // namespace

@@ -186,6 +186,17 @@ SELECT X.F FROM (
  WHERE X.F IS NOT NULL
 $$;
 
+-- The invoices of the main packets that went under the tax ids given (keys;
+-- NULLs among them are none): a record that corrects or cancels one of them
+-- concerns its invoice, whatever invoice the record names.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MainInvoices(sTaxIDs text[])
+RETURNS SETOF bigint
+LANGUAGE sql STABLE AS
+$$
+SELECT DISTINCT O.FactorID FROM tbl_MovadianPacket AS O
+ WHERE O.Mozo = 1 AND O.TAXID = ANY (sTaxIDs) AND O.FactorID IS NOT NULL
+$$;
+
 -- Takes the locks a change of what the authority holds for the records and
 -- packets given needs (NULLs among them are none), in the one order: every
 -- invoice concerned (the records', the packets', and the invoice of each main
@@ -215,7 +226,7 @@ BEGIN
     SELECT DISTINCT X.F FROM (
       SELECT M.FactorID AS F FROM tbl_Movadian AS M WHERE M.ID = ANY (vRecords)
       UNION ALL SELECT F FROM unnest(iPacketIDs) AS I, LATERAL FUN_MOVADIAN_PacketInvoices(I) AS F
-      UNION ALL SELECT O.FactorID FROM tbl_MovadianPacket AS O WHERE O.Mozo = 1 AND O.TAXID = ANY (vTaxIDs)
+      UNION ALL SELECT F FROM FUN_MOVADIAN_MainInvoices(vTaxIDs) AS F
       UNION ALL SELECT iShare
     ) AS X WHERE X.F IS NOT NULL ORDER BY 1);
   FOREACH vF IN ARRAY vInvoices LOOP

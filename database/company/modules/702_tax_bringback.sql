@@ -699,10 +699,14 @@ $$;
 
 -- ---------------------------------------------------------------- the one way in
 
--- Brings the authority back to the books for the invoices given (those in the
--- books: FUN_MOVADIAN_BringBackInvoice) and the packets with the tax ids
--- given (FUN_MOVADIAN_BringBackPackets). Rows of what was done. The caller
--- holds what FUN_MOVADIAN_LockConcerned takes for them.
+-- Brings the authority back to the books for the invoices given and those of
+-- the main packets under the tax ids given (those in the books:
+-- FUN_MOVADIAN_BringBackInvoice), and the packets with the tax ids given
+-- (FUN_MOVADIAN_BringBackPackets). A record's change concerns the invoice of
+-- the main it corrects or cancels even where the record names no invoice (a
+-- surplus main's cancellation): removed, that invoice writes it again. Rows
+-- of what was done. The caller holds what FUN_MOVADIAN_LockConcerned takes
+-- for them.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_BringBack(bigint, integer);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_BringBack(iFactorIDs bigint[], sTaxIDs text[], iYearCode integer DEFAULT NULL)
 RETURNS TABLE (Kind text, Line text)
@@ -711,7 +715,9 @@ $$
 DECLARE
   vF bigint;
 BEGIN
-  FOR vF IN SELECT DISTINCT F FROM unnest(iFactorIDs) AS F WHERE F IS NOT NULL ORDER BY 1 LOOP
+  FOR vF IN SELECT F FROM unnest(iFactorIDs) AS F WHERE F IS NOT NULL
+            UNION SELECT F FROM FUN_MOVADIAN_MainInvoices(ARRAY(SELECT FUN_MOVADIAN_IdKey(T) FROM unnest(sTaxIDs) AS T)) AS F
+            ORDER BY 1 LOOP
     RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBackInvoice(vF, iYearCode);
   END LOOP;
   RETURN QUERY SELECT * FROM FUN_MOVADIAN_BringBackPackets(sTaxIDs, iYearCode);

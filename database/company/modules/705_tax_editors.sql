@@ -334,7 +334,7 @@ $$;
 -- Removes record iID by hand: its packets stay, asked about until the
 -- authority decides them; what the authority is owed without the record (a
 -- correction or a cancellation removed, sent or never, say) is written
--- again (FUN_MOVADIAN_BringBack, for its invoice and its packets'). What the
+-- again (FUN_MOVADIAN_BringBack, for its invoice and its tax ids'). What the
 -- user is told of that; NULL when nothing.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RemoveByHand(iID bigint)
 RETURNS text
@@ -342,12 +342,10 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   vTaxIDs text[] := FUN_MOVADIAN_RecordsTaxIDs(ARRAY[iID]);
-  vInvoices bigint[] := ARRAY(SELECT FUN_MOVADIAN_InvoiceOf(iID)
-                              UNION SELECT F FROM tbl_MovadianPacket AS P, LATERAL FUN_MOVADIAN_PacketInvoices(P.ID) AS F
-                                     WHERE P.MovadianID = iID);
+  vInvoice bigint := FUN_MOVADIAN_InvoiceOf(iID);
 BEGIN
   DELETE FROM tbl_Movadian WHERE ID = iID;
-  RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(vInvoices, vTaxIDs) AS D);
+  RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(ARRAY[vInvoice], vTaxIDs) AS D);
 END
 $$;
 

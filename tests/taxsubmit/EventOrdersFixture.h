@@ -1317,6 +1317,19 @@ class EventOrdersFixture : public TaxSubmitTest {
         m_followUpFaults << line;
         fault("no tax id", line);
       }
+    // the list shows a sale's main record accepted under a tax id: a
+    // correction of that sale still to go is of that main
+    for (const QString& line : rows(
+             "SELECT 'record ' || C.ID || ', a correction to be sent, names ' || btrim(COALESCE(C.Marja_TAXID, '')) || "
+             "' where its sale''s main record is accepted under ' || string_agg(DISTINCT btrim(M.TAXID), ', ') "
+             "FROM tbl_Movadian AS C JOIN tbl_Movadian AS M ON M.FactorID = C.FactorID AND COALESCE(M.Mozo, 1) = 1 "
+             "WHERE C.Mozo = 2 AND " + sendableSql("C.Status") + " AND " + acceptedSql("M.Status") +
+             " AND btrim(COALESCE(M.TAXID, '')) <> '' GROUP BY C.ID, C.Marja_TAXID "
+             "HAVING NOT bool_or(btrim(M.TAXID) = btrim(COALESCE(C.Marja_TAXID, '')))"))
+      if (!m_followUpFaults.contains(line)) {
+        m_followUpFaults << line;
+        fault("names another main", line);
+      }
     checkRefusedNotAccepted();
   }
   // A record accepted (by hand, or by an answer) under a tax id whose every

@@ -150,41 +150,36 @@ BEGIN
 END
 $$;
 
--- The corrections of invoice iFactorID not yet taken that name main tax id
--- sWas name sNow, the tax id its main record took: a correction is of the
--- main the authority holds. (A cancellation keeps what it names: one of
--- another main is of the surplus one.)
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CorrectionsFollowMain(iFactorID bigint, sWas text, sNow text)
+-- The corrections of invoice iFactorID not yet taken name sKept, the main
+-- the invoice keeps at the authority (FUN_MOVADIAN_KeptMain), whatever they
+-- named when written: one written while its main was undecided, or before
+-- the main record took another packet or was set accepted by hand under
+-- another tax id, never names a surplus main cancelled. (A cancellation
+-- keeps what it names: one of another main is of the surplus one.)
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_CorrectionsFollowMain(bigint, text, text);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CorrectionsFollowMain(iFactorID bigint, sKept text)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
 BEGIN
-  IF FUN_MOVADIAN_IdKey(sWas) IS NULL OR FUN_MOVADIAN_IdKey(sNow) IS NULL
-     OR FUN_MOVADIAN_IdKey(sWas) = FUN_MOVADIAN_IdKey(sNow) THEN
+  IF FUN_MOVADIAN_IdKey(sKept) IS NULL THEN
     RETURN;
   END IF;
-  UPDATE tbl_Movadian AS F SET Marja_TAXID = FUN_MOVADIAN_IdKey(sNow)
+  UPDATE tbl_Movadian AS F SET Marja_TAXID = FUN_MOVADIAN_IdKey(sKept)
    WHERE F.FactorID = iFactorID AND F.Mozo = 2 AND FUN_MOVADIAN_Sendable(F.Status)
-     AND FUN_MOVADIAN_IdKey(F.Marja_TAXID) = FUN_MOVADIAN_IdKey(sWas);
+     AND FUN_MOVADIAN_IdKey(F.Marja_TAXID) IS DISTINCT FROM FUN_MOVADIAN_IdKey(sKept);
 END
 $$;
 
 -- Record iID takes packet iPacketID the authority accepted instead of sending
 -- another: its status, ids, the day it was sent and its serial (where no
--- other record has it); a packet no record owns becomes its. A main
--- record's corrections follow its tax id. The caller holds the record.
+-- other record has it); a packet no record owns becomes its. The caller
+-- holds the record.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakePacket(iID bigint, iPacketID bigint)
 RETURNS void
 LANGUAGE plpgsql AS
 $$
-DECLARE
-  vWas tbl_Movadian%ROWTYPE;
 BEGIN
-  SELECT * INTO vWas FROM tbl_Movadian AS M WHERE M.ID = iID;
-  IF COALESCE(vWas.Mozo, 1) = 1 THEN
-    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vWas.FactorID, vWas.TAXID,
-                                               (SELECT P.TAXID FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID));
-  END IF;
   UPDATE tbl_MovadianPacket AS P SET MovadianID = iID WHERE P.ID = iPacketID AND P.MovadianID IS NULL;
   UPDATE tbl_Movadian AS M
      SET Status = 'SUCCESS', IsServerError = 1, TIK = 0, TAXID = P.TAXID, REFID = P.REFID, UID = P.UID,
@@ -570,7 +565,8 @@ $$;
 -- (FUN_MOVADIAN_HeldUnder): a record set accepted by hand whose packets the
 -- authority refused is refused again (FUN_MOVADIAN_Overturn); the main
 -- packet the invoice keeps (FUN_MOVADIAN_KeptMain), taken by its main record
--- where it may; every other main the authority holds cancelled; each of its
+-- where it may, and named by its corrections not yet taken; every other main
+-- the authority holds cancelled; each of its
 -- follow-ups that may be sent takes its own packet the authority accepted
 -- (FUN_MOVADIAN_TakeOwnPackets); follow-ups naming a main the authority does
 -- not hold withdrawn; then what the authority holds for the kept main
@@ -608,6 +604,7 @@ BEGIN
     RETURN NEXT;
   END IF;
   IF vKept.TaxID IS NOT NULL THEN
+    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(iFactorID, vKept.TaxID);
     RETURN QUERY SELECT * FROM FUN_MOVADIAN_CancelOtherMains(iFactorID, vKept.TaxID,
                                                              COALESCE(iYearCode, vHead.YearCode), vHead.Factor_Num);
   END IF;

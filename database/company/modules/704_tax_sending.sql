@@ -7,7 +7,7 @@
 -- holds for it needs (FUN_MOVADIAN_LockConcerned), brings the authority back
 -- to the books for it (FUN_MOVADIAN_BringBack: a record may take a packet the
 -- authority accepted instead of being sent, a correction never sent may be
--- withdrawn), and says whether it may be sent now. Outcome 'go'; 'gone' (no
+-- withdrawn, one that goes names the main its invoice keeps), and says whether it may be sent now. Outcome 'go'; 'gone' (no
 -- longer there, or no longer sendable); 'waits': another packet of its
 -- invoice, or of what it cancels, awaits the authority's answer and no hand
 -- let it go, so no second packet is built meanwhile (the record says so,
@@ -45,13 +45,6 @@ BEGIN
     PERFORM FUN_MOVADIAN_HoldBack(iID);
     Outcome := 'waits';
     RETURN;
-  END IF;
-  -- a correction names the main the invoice keeps at the authority, whatever
-  -- it named when written: one that went while its main was undecided names
-  -- the one the authority took since, never a surplus main cancelled
-  IF vRec.Mozo = 2 AND vFactor IS NOT NULL THEN
-    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vFactor, vRec.Marja_TAXID,
-                                               (SELECT K.TaxID FROM FUN_MOVADIAN_KeptMain(vFactor) AS K LIMIT 1));
   END IF;
   IF vRec.Mozo = 1 THEN
     UPDATE tbl_Movadian AS M SET Factor_Date = H.Factor_Date, Factor_Num = H.Factor_Num

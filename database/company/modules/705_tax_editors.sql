@@ -374,11 +374,6 @@ BEGIN
                       ELSE COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID) END,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = vRec.ID;
-  -- a main accepted under another tax id than its own: its corrections name
-  -- the sale as the authority holds it
-  IF COALESCE(vRec.Mozo, 1) = 1 AND vNew.Kind = 'S' THEN
-    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vRec.FactorID, vRec.TAXID, sTaxID);
-  END IF;
   -- the hand now says the site shows it: its word before, that a packet
   -- under that tax id never reached the authority, no longer counts (the
   -- packet is asked again while its answer matters)

@@ -25,8 +25,8 @@ class AcceptedByHandTest : public PacketsTest {
   void advanced(const QString& id, const QString& seen, const QString& status, const QVariant& taxid) {
     TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
     call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", seen, "text").Arg("bRemove", false, "boolean")
-        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", "", "text")
-        .Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
+        .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint")
+        .Arg("sMarja", field(id, "Marja_TAXID"), "text").Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
     call.Exec();
   }
   // What the authority was sent of one sale twice: its main, sent while the

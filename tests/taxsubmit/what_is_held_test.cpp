@@ -526,4 +526,73 @@ TEST_F(WhatIsHeldTest, ASurplusMainsCancellationRemovedByHandIsWrittenAgain) {
   }
 }
 
+// A sale's main record set accepted by hand under a resend the authority
+// lost, its correction sent into the queue; the hand then lets the main go,
+// and its first packet is learnt accepted: the main record takes it. The
+// correction still waiting names the lost main until it may be sent; then,
+// whatever the door (let go by hand, or another reference tax id typed for
+// it), it is to be sent naming the main its sale keeps, and another typed is
+// refused, said in Persian, with nothing changed.
+TEST_F(WhatIsHeldTest, ACorrectionToBeSentNamesTheMainItsSaleKeeps) {
+  enum class Door { LetGo, TypedMarja };
+  struct Case {
+    const char* what;
+    Door door;
+  };
+  const QList<Case> cases = {{"the correction let go by hand", Door::LetGo},
+                             {"another reference tax id typed for it", Door::TypedMarja}};
+  int day = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ++day;
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("NOT_FOUND");
+    const QString main = sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+    const QString first = field(main, "TAXID");
+    const QString firstUid = field(main, "UID");
+    advanced(main, "NOT_FOUND", "FAILED", QVariant());
+    edit(s, "2", QStringLiteral("1403/02/0%1").arg(day + 2));
+    fake->LoseNextPacket();
+    sendMain(c, s);
+    const QString lost = field(main, "TAXID");
+    ASSERT_NE(lost, first);
+    ASSERT_EQ(refusal([&] { advanced(main, field(main, "Status"), "SUCCESS", lost); }), QString());
+    edit(s, "3", QStringLiteral("1403/02/0%1").arg(day + 2));
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    ASSERT_EQ(field(corr, "Marja_TAXID"), lost);
+    collect(c, 1);
+    c.TIK_Factor(corr.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    const QString waiting = field(corr, "Status");
+    ASSERT_EQ(waiting, "NOT_FOUND");
+    ASSERT_TRUE(fake->Decide(firstUid.toStdString(), "SUCCESS"));
+    ASSERT_EQ(refusal([&] { advanced(main, "SUCCESS", "FAILED", QVariant()); }), QString());
+    c.AskPacket(packetUnder(first));
+    ASSERT_EQ(field(main, "Status"), "SUCCESS");
+    ASSERT_EQ(field(main, "TAXID"), first);
+    if (k.door == Door::LetGo) {
+      ASSERT_EQ(refusal([&] { advanced(corr, waiting, "FAILED", QVariant()); }), QString());
+      EXPECT_EQ(field(corr, "Marja_TAXID"), first) << "the list shows it naming the main the authority lost";
+    } else {
+      const QString slip = lost.left(21) + (lost.endsWith('9') ? '8' : '9');
+      TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+      call.Arg("iID", corr.toLongLong(), "bigint").Arg("sSeen", waiting, "text").Arg("bRemove", false, "boolean")
+          .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", slip, "text")
+          .Arg("sDate", "", "text");
+      const QString said = refusal([&] { call.Exec(); });
+      EXPECT_TRUE(said.startsWith("23514 ") && said.contains(first)) << said.toStdString();
+      EXPECT_EQ(field(corr, "Status"), waiting) << "something was changed";
+      ASSERT_EQ(refusal([&] { advanced(corr, waiting, "FAILED", QVariant()); }), QString());
+    }
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+    fake->ForgetFaults();
+  }
+}
+
 }  // namespace

@@ -178,7 +178,8 @@ $$;
 -- site shows it accepted under is one of them, whatever the record holds),
 -- one of another invoice's, a tax id set accepted every packet under which
 -- the authority refused (the hand's word never stands against the
--- authority's answer), a reference tax id too long, a date that is none.
+-- authority's answer), a reference tax id typed on a correction other than
+-- the main its invoice keeps, one too long, a date that is none.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
                                                       sTaxID text)
@@ -194,6 +195,7 @@ DECLARE
   vTyped text := FUN_MOVADIAN_IdKey(sTaxID);
   vSerial bigint := FUN_MOVADIAN_TaxIdSerial(sTaxID);
   vTax text;
+  vKept text;
 BEGIN
   SELECT * INTO vNew FROM FUN_MOVADIAN_StateOf(sStatus);
   IF vChanged AND FUN_MOVADIAN_StateKey(sStatus) <> '' AND NOT vNew.ByHand THEN
@@ -252,6 +254,16 @@ BEGIN
         RAISE EXCEPTION 'شماره مالیاتی % از صورت حساب فاکتور دیگری است و چیزی ثبت نشد', vTyped
           USING ERRCODE = 'check_violation';
       END IF;
+    END IF;
+  END IF;
+  -- a correction is of the main its invoice keeps at the authority: it goes
+  -- naming that one, so another typed would not be what leaves
+  IF vMozo = 2 AND FUN_MOVADIAN_IdKey(sMarja) IS DISTINCT FROM FUN_MOVADIAN_IdKey(vRec.Marja_TAXID) THEN
+    vKept := (SELECT K.TaxID FROM FUN_MOVADIAN_KeptMain(vRec.FactorID) AS K LIMIT 1);
+    IF vKept IS NOT NULL AND FUN_MOVADIAN_IdKey(sMarja) IS DISTINCT FROM vKept THEN
+      RAISE EXCEPTION 'صورت حساب اصلاحی از صورت حساب اصلی ای است که سازمان امور مالیاتی از این فاکتور نگه می دارد و '
+                      'با شماره مالیاتی مرجع % فرستاده می شود؛ شماره دیگری نمی گیرد و چیزی ثبت نشد', vKept
+        USING ERRCODE = 'check_violation';
     END IF;
   END IF;
   vTax := CASE WHEN vMozo = 1 THEN COALESCE(vTyped, vOwn) ELSE vOwn END;
@@ -374,6 +386,12 @@ BEGIN
                       ELSE COALESCE(FUN_MOVADIAN_IdKey(M.TAXID), FUN_MOVADIAN_IdKey(sTaxID), M.TAXID) END,
          EslahEbtal_Date = NULLIF(btrim(sDate), ''), TIK = CASE WHEN vNew.Sendable THEN M.TIK ELSE 0 END
    WHERE M.ID = vRec.ID;
+  -- a correction let go, or its main set accepted under another tax id, is
+  -- to be sent naming the main the invoice keeps
+  IF vRec.FactorID IS NOT NULL THEN
+    PERFORM FUN_MOVADIAN_CorrectionsFollowMain(vRec.FactorID,
+                                               (SELECT K.TaxID FROM FUN_MOVADIAN_KeptMain(vRec.FactorID) AS K LIMIT 1));
+  END IF;
   -- the hand now says the site shows it: its word before, that a packet
   -- under that tax id never reached the authority, no longer counts (the
   -- packet is asked again while its answer matters)

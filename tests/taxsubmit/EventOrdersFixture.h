@@ -1042,7 +1042,10 @@ class EventOrdersFixture : public TaxSubmitTest {
     m_expectByRecord[id] = x;
   }
   // Record id's packet was marked and committed: what it is to carry goes
-  // with it, and a main keeps what it fixed.
+  // with it, and a main keeps what it fixed. A main that fixes its sale
+  // fixes what it carries and nothing else: what a refused packet fixed of
+  // goods the sale no longer holds, names and rates, is let go (its send
+  // let it go), so a row put back later is kept as the catalogue has it then.
   void marked(qint64 id) {
     const auto x = m_expectByRecord.find(id);
     if (x == m_expectByRecord.end()) return;
@@ -1051,6 +1054,12 @@ class EventOrdersFixture : public TaxSubmitTest {
                               {{"id", id}});
     if (uid.isEmpty()) return;
     if (Book* b = bookOf(x->second.sale); b && !x->second.cancellation && !x->second.print.empty()) {
+      if (x->second.fixes) {
+        std::set<QString> held;
+        for (const ExpectedInvoice::Row& r : x->second.invoice.rows) held.insert(r.book.goods);
+        std::erase_if(b->print, [&held](const auto& e) { return !held.count(e.first); });
+        std::erase_if(b->rate, [&held](const auto& e) { return !held.count(e.first); });
+      }
       for (const auto& [g, p] : x->second.print)
         if (x->second.fixes || !b->print.count(g)) b->print[g] = p;
       if (x->second.fixes || !b->buyerKept) {

@@ -295,6 +295,13 @@ std::vector<OrdersRun> fixedRuns() {
       // two mains of a sale accepted, the surplus one's cancellation sent while the authority is closed and then
       // removed by hand: unless the removal writes it again, the authority holds the sale twice
       {100000215, 40, "", 10},
+      // a goods row taken out of a sale while its first main may be held, the goods item renamed, that main
+      // refused, the sale's main sent again without the row (a packet the authority loses: it fixes the sale anew),
+      // the row put back: nothing the authority may hold names the item, so its packets carry the catalogue's new
+      // name, as the books keep it (the test's record let go at that mark what the refused packet fixed, as the
+      // send does)
+      {99000005, 50, "3,10,11,12,19,20,25,31,50", 10},
+      {99000005, 120, "", 10},
   };
 }
 
@@ -2028,10 +2035,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a goods row taken out of a sale whose main went, the item renamed, the row put back and the sale's main
-      // sent again: its packet carries the new name where the sequence's record keeps the name fixed at the first
-      // mark; not yet told whether the program or the record is wrong
-      {99000005, 120, "", 10},
   };
 }
 

@@ -302,6 +302,9 @@ std::vector<OrdersRun> fixedRuns() {
       // send does)
       {99000005, 50, "3,10,11,12,19,20,25,31,50", 10},
       {99000005, 120, "", 10},
+      // a sale's main record let go, its correction waiting to be sent, the main taking the packet the authority
+      // accepted: the correction is to go naming the main its sale keeps, and the list shows it so
+      {121000006, 120, "", 10},
   };
 }
 

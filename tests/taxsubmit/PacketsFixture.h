@@ -65,6 +65,25 @@ class PacketsTest : public TaxSubmitTest {
     EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
     return main;
   }
+  // What the authority was sent of one sale twice: its main, sent while the
+  // authority queued it, let go, the sale re-dated to `date` and the main
+  // sent again (that packet lost when `lose`), under another tax id.
+  struct SentTwice {
+    QString main, first, second;
+  };
+  SentTwice sentTwice(TMovadian_ListFactors& c, const Sale& s, const QString& date, bool lose) {
+    SentTwice t;
+    fake->QueueInvoices("PENDING");
+    t.main = sendMain(c, s);
+    EXPECT_EQ(field(t.main, "Status"), "PENDING");
+    t.first = field(t.main, "TAXID");
+    letGo(c, t.main, false);
+    edit(s, "2", date);
+    if (lose) fake->LoseNextPacket();
+    sendMain(c, s);
+    t.second = field(t.main, "TAXID");
+    return t;
+  }
   // A record that was never sent (its state shown empty) removed by hand in
   // the advanced edit: what the removal said.
   QString removeNeverSent(const QString& id) { return removeByHand(id, QString()); }

@@ -29,25 +29,6 @@ class AcceptedByHandTest : public PacketsTest {
         .Arg("sMarja", field(id, "Marja_TAXID"), "text").Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
     call.Exec();
   }
-  // What the authority was sent of one sale twice: its main, sent while the
-  // authority queued it, let go, the sale re-dated to `date` and the main
-  // sent again (that packet lost when `lose`), under another tax id.
-  struct SentTwice {
-    QString main, first, second;
-  };
-  SentTwice sentTwice(TMovadian_ListFactors& c, const Sale& s, const QString& date, bool lose) {
-    SentTwice t;
-    fake->QueueInvoices("PENDING");
-    t.main = sendMain(c, s);
-    EXPECT_EQ(field(t.main, "Status"), "PENDING");
-    t.first = field(t.main, "TAXID");
-    letGo(c, t.main, false);
-    edit(s, "2", date);
-    if (lose) fake->LoseNextPacket();
-    sendMain(c, s);
-    t.second = field(t.main, "TAXID");
-    return t;
-  }
   // What a call refused with, "" when it went through.
   static QString refusal(const std::function<void()>& work) {
     try {

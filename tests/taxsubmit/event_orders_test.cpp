@@ -1744,16 +1744,27 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
                                  "ORDER BY M.ID")) {
       const QStringList f = r.split('|');
       if (!f.mid(6).join('|').contains(notHeld)) continue;
-      QString site;
+      QStringList site;
       for (const taxtest::Holding& h : held)
         for (const taxtest::PacketRecord& p : enqueued) {
           const auto sale = m_uidSale.find(p.uid);
-          if (p.subject == 1 && p.taxid == h.taxid && sale != m_uidSale.end() && sale->second == f[3])
-            site = QString::fromStdString(h.taxid);
+          if (p.subject == 1 && p.taxid == h.taxid && sale != m_uidSale.end() && sale->second == f[3] &&
+              !site.contains(QString::fromStdString(h.taxid)))
+            site << QString::fromStdString(h.taxid);
         }
-      if (site.isEmpty() || site == f[2]) continue;
-      note(QStringLiteral("record %1's tax id put right as the site shows it: %2").arg(f[0], site));
-      advancedEditCall(a, f[0].toLongLong(), f[1].trimmed(), false, f[1], QVariant(), f[4], f[5], site);
+      // the site shows the record's own: nothing to put right
+      if (site.contains(f[2])) continue;
+      // the site may show the sale twice: a refusal says which one not to type
+      for (const QString& t : site) {
+        note(QStringLiteral("record %1's tax id put right as the site shows it: %2").arg(f[0], t));
+        try {
+          advancedEditCall(a, f[0].toLongLong(), f[1].trimmed(), false, f[1], QVariant(), f[4], f[5], t);
+          break;
+        } catch (const EDatabaseError& e) {
+          if (!persian(e.message())) fault("error", QStringLiteral("refused in the advanced edit: ") + e.message());
+          note(QStringLiteral("refused (%1): %2").arg(e.sqlState(), e.message()));
+        }
+      }
     }
   }
   // The send refuses while an invoice has two main records, and says to

@@ -582,4 +582,45 @@ TEST_F(WhatIsHeldTest, ACorrectionToBeSentNamesTheMainItsSaleKeeps) {
   }
 }
 
+// A sale the authority holds twice, the surplus main's cancellation written:
+// the hand typing that main's tax id over the main record's (the site shows
+// both while the cancellation has not gone, and no longer once it has) is
+// refused, said in Persian with nothing changed, and the sale ends held once
+// under the main the books keep.
+TEST_F(WhatIsHeldTest, TheHandNeverKeepsASurplusMainTheBooksCancel) {
+  struct Case {
+    const char* what;
+    bool cancelled;  // the cancellation sent and accepted first
+  };
+  const QList<Case> cases = {{"its cancellation not sent yet", false}, {"its cancellation accepted", true}};
+  int day = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ++day;
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const auto [main, first, second] = sentTwice(c, s, QStringLiteral("1403/02/0%1").arg(day + 4), false);
+    fake->DecideAll("SUCCESS");
+    c.ESTELAM_List();
+    ASSERT_EQ(field(main, "TAXID"), second);
+    const QString cancel = value("SELECT ID FROM tbl_Movadian WHERE Mozo = 3 AND Marja_TAXID = :t", {{"t", first}});
+    ASSERT_FALSE(cancel.isEmpty());
+    if (k.cancelled) {
+      fake->DecideAtOnce();
+      collect(c, 2);
+      c.TIK_Factor(cancel.toLongLong(), true);
+      c.SEND_SORATHESAB();
+      ASSERT_EQ(field(cancel, "Status"), "SUCCESS");
+    }
+    const QString said = refusal([&] { advanced(main, "SUCCESS", "SUCCESS", first); });
+    EXPECT_TRUE(said.startsWith("23514 ") && said.contains(first) && said.contains(QStringLiteral("زیادی است")))
+        << said.toStdString();
+    EXPECT_EQ(field(main, "TAXID"), second) << "the surplus main was taken";
+    EXPECT_EQ(cancellationsOf(second), "0") << "the main the books keep is cancelled";
+    fake->DecideAtOnce();
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+  }
+}
+
 }  // namespace

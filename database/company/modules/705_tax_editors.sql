@@ -176,10 +176,11 @@ $$;
 -- tax id than a main record's own but as it is set accepted, one no main
 -- packet of its invoice went under when the books know of any (what the
 -- site shows it accepted under is one of them, whatever the record holds),
--- one of another invoice's, a tax id set accepted every packet under which
--- the authority refused (the hand's word never stands against the
--- authority's answer), a reference tax id typed on a correction other than
--- the main its invoice keeps, one too long, a date that is none.
+-- one of another invoice's, one the books cancel as a surplus main, a tax
+-- id set accepted every packet under which the authority refused (the
+-- hand's word never stands against the authority's answer), a reference tax
+-- id typed on a correction other than the main its invoice keeps, one too
+-- long, a date that is none.
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_CheckHandEdit(tbl_Movadian, text, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_CheckHandEdit(vRec tbl_Movadian, sStatus text, sMarja text, sDate text,
                                                       sTaxID text)
@@ -241,6 +242,14 @@ BEGIN
                           WHERE P.TAXID = vTyped AND P.FactorID = vRec.FactorID AND P.Mozo = 1) THEN
         RAISE EXCEPTION 'هیچ بسته اصلی از این فاکتور با شماره مالیاتی % فرستاده نشده است و چیزی ثبت نشد؛ شماره ای را '
                         'وارد کنید که کارپوشه سایت سازمان امور مالیاتی این فاکتور را با آن نشان می دهد', vTyped
+          USING ERRCODE = 'check_violation';
+      END IF;
+      -- (nor a main the books cancel as a surplus one: kept, it would have
+      -- the other cancelled too, and the sale held nowhere)
+      IF FUN_MOVADIAN_Cancelled(vTyped) THEN
+        RAISE EXCEPTION 'صورت حساب اصلی با شماره مالیاتی % زیادی است و صورت حساب ابطالی آن صادر شده است، چون سازمان '
+                        'امور مالیاتی دو بسته اصلی از این فاکتور را پذیرفته است؛ شماره دیگری را وارد کنید که کارپوشه '
+                        'سایت سازمان امور مالیاتی این فاکتور را با آن نشان می دهد و چیزی ثبت نشد', vTyped
           USING ERRCODE = 'check_violation';
       END IF;
       -- (or one made of a serial another invoice's record or packet has:

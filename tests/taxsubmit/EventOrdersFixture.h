@@ -703,7 +703,8 @@ class EventOrdersFixture : public TaxSubmitTest {
                                  "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE Retired = 0 ORDER BY ID")) {
       const QStringList f = r.split('|');
       const std::string key = !f[1].isEmpty() ? f[1].toStdString() : keyOfRef(f[2].toStdString());
-      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key) || answerChangesNothing(key))
+      if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key) ||
+          ofAMainNotOurs(key) || answerChangesNothing(key))
         continue;
       out[key] += QStringLiteral("packet %1; ").arg(f[0]);
     }
@@ -729,6 +730,24 @@ class EventOrdersFixture : public TaxSubmitTest {
       if (p.uid == key || "ref:" + p.referenceNumber == key)
         return p.state == taxtest::PacketState::Lost || p.state == taxtest::PacketState::Refused;
     return true;
+  }
+  // Whether the packet with uid `uid` is a correction or cancellation of a
+  // main tax id every packet of ours that reached the authority under it was
+  // learnt refused: the authority holds that tax id (if at all) from another
+  // copy of the books, and whatever it does with the follow-up changes
+  // nothing it holds of our sales.
+  bool ofAMainNotOurs(const std::string& uid) {
+    readEnqueued();
+    const auto at = std::find_if(m_enqueued.begin(), m_enqueued.end(),
+                                 [&](const taxtest::PacketRecord& p) { return p.uid == uid; });
+    if (at == m_enqueued.end() || at->subject == 1 || at->irtaxid.empty()) return false;
+    bool ours = false;
+    for (const taxtest::PacketRecord& p : m_enqueued)
+      if (p.subject == 1 && p.taxid == at->irtaxid && m_uidSale.count(p.uid)) {
+        if (!learnt(p.uid, "FAILED")) return false;
+        ours = true;
+      }
+    return ours;
   }
   // Whether the packet with uid `uid`, at the authority, can no longer
   // change what it holds, by what the books learnt: a packet of the same

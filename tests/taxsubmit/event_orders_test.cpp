@@ -305,6 +305,9 @@ std::vector<OrdersRun> fixedRuns() {
       // a sale's main record let go, its correction waiting to be sent, the main taking the packet the authority
       // accepted: the correction is to go naming the main its sale keeps, and the list shows it so
       {121000006, 120, "", 10},
+      // a correction accepted under a main the authority holds from another copy of the books, its own main refused
+      // as a duplicate: its answer changes nothing the authority holds of our sales, and nothing asks it
+      {150002525, 40, "", 10},
   };
 }
 

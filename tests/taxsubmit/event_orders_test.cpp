@@ -308,6 +308,13 @@ std::vector<OrdersRun> fixedRuns() {
       // a correction accepted under a main the authority holds from another copy of the books, its own main refused
       // as a duplicate: its answer changes nothing the authority holds of our sales, and nothing asks it
       {150002525, 40, "", 10},
+      // a main whose request never left, set waiting by hand: unless the record keeps no uid of what never left,
+      // that uid comes back as a packet that fixes the sale for good, and the next packet carries what holds that
+      // built no packet kept (a goods item's older tax id, the buyer's later code)
+      {150002716, 40, "", 10},
+      {150000781, 40, "", 10},
+      {150001224, 40, "", 10},
+      {151000079, 120, "", 10},
   };
 }
 
@@ -2052,14 +2059,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a main whose request never left keeps its uid on the record; set waiting by hand, that uid comes back as an
-      // undecided packet that fixes the sale for good, and the next packet carries what holds that built no packet
-      // kept (a goods item's older tax id, the buyer's later code)
-      {150002716, 40, "", 10},
-      // the same family ("carried", buyer or goods tax id), not traced yet
-      {150000781, 40, "", 10},
-      {150001224, 40, "", 10},
-      {151000079, 120, "", 10},
       // a correction let go while its packet was queued, sent again under a new tax id: both accepted, the second
       // carries what the first left the authority holding; not traced yet
       {151000243, 120, "", 10},

@@ -623,4 +623,32 @@ TEST_F(WhatIsHeldTest, TheHandNeverKeepsASurplusMainTheBooksCancel) {
   }
 }
 
+// A main whose request never left (the authority closed): its record keeps
+// no uid or reference number of it, so the hand cannot set it waiting on
+// what the authority never got, and nothing the sale's hold kept then fixes
+// it: the packet that goes later carries the catalogue as at its own hold.
+TEST_F(WhatIsHeldTest, ARequestThatNeverLeftIsNoPacketOfItsSale) {
+  const Sale s = sale();
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->RefuseConnections();
+  const QString main = sendMain(c, s);
+  fake->Reopen();
+  ASSERT_EQ(field(main, "Status"), "FAILED");
+  EXPECT_EQ(field(main, "UID"), "");
+  EXPECT_EQ(field(main, "REFID"), "");
+  const QString said = refusal([&] { advanced(main, "FAILED", "NO_ANSWER", QVariant()); });
+  EXPECT_TRUE(said.startsWith("23514 ") && said.contains(QStringLiteral("پرسیده نمی شود"))) << said.toStdString();
+  EXPECT_EQ(field(main, "Status"), "FAILED");
+  const QString renamed = s.name + QStringLiteral(" نو");
+  exec("UPDATE tbl_Goods SET CName = :n WHERE Code = :g", {{"n", renamed}, {"g", s.goods}});
+  fake->DecideAtOnce();
+  sendMain(c, s);
+  ASSERT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+  int carried = 0;
+  for (const taxtest::Holding& h : fake->Holdings())
+    for (const auto& row : h.invoice.at("body"))
+      if (row.value("sstt", "") == renamed.toStdString()) ++carried;
+  EXPECT_EQ(carried, 1) << fake->HoldingsText();
+}
+
 }  // namespace

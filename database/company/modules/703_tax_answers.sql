@@ -242,8 +242,12 @@ BEGIN
   -- its answer comes; nothing of a packet that never left
   SELECT NULLIF(btrim(P.Ersal_Date), '') AS D, NULLIF(btrim(P.Ersal_Time), '') AS T INTO vWent
     FROM tbl_MovadianPacket AS P WHERE P.ID = vPacket AND bLeft;
+  -- a request that never left is no packet: the record keeps no uid or
+  -- reference number of it, or it could be set waiting on it by hand and
+  -- the sale taken as fixed by what the authority never got
   SELECT * INTO vRec FROM FUN_MOVADIAN_RecordLearnt(iID, sBefore, sAskedRefID, sAskedUID, sStatus, sError, sTaxID,
-                                                    sRefID, sUID,
+                                                    CASE WHEN bLeft THEN sRefID ELSE '' END,
+                                                    CASE WHEN bLeft THEN sUID ELSE '' END,
                                                     CASE WHEN bLeft THEN COALESCE(vWent.D, sDate) END,
                                                     CASE WHEN bLeft THEN COALESCE(vWent.T, sTime) END,
                                                     bSend OR vWent.D IS NOT NULL);

@@ -2062,6 +2062,7 @@ std::vector<OrdersRun> openRuns() {
       // a correction let go while its packet was queued, sent again under a new tax id: both accepted, the second
       // carries what the first left the authority holding; not traced yet
       {151000243, 120, "", 10},
+      {160001099, 40, "", 10},
   };
 }
 

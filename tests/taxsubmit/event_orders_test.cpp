@@ -2063,6 +2063,7 @@ std::vector<OrdersRun> openRuns() {
       // carries what the first left the authority holding; not traced yet
       {151000243, 120, "", 10},
       {160001099, 40, "", 10},
+      {161000190, 120, "", 10},
   };
 }
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 #include "TMakeFactorJSON.h"
 #include "TaxIds.h"
@@ -593,10 +594,16 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     r.Reason = m_states.BusyText();
     return false;
   }
-  // its retired packets first: the authority may hold one, and the record
-  // then takes it rather than going again, maybe under another tax id
+  // the packets of it and its sale no record waits on first (let go or
+  // retired): the authority may hold one, and the record then takes it
+  // rather than going again, maybe under another tax id; one this round
+  // asked already is not asked twice
+  QList<TLoosePacket> first = packets(QStringLiteral("FUN_MOVADIAN_PacketsBeforeSend"), id);
+  first.removeIf([this](const TLoosePacket& p) {
+    return std::any_of(Asks.cbegin(), Asks.cend(), [&](const TMovadianAsk& a) { return a.Packet && a.ID == p.id; });
+  });
   TMovadianInquiry before;
-  askLoose(packets(QStringLiteral("FUN_MOVADIAN_RetiredOfRecord"), id), TAskWhy::BeforeSend, c, before);
+  askLoose(first, TAskWhy::BeforeSend, c, before);
   QString json, serial, date;
   qint64 issueMs = -1;
   QString madeTaxID;

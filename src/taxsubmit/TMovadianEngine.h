@@ -78,8 +78,9 @@ enum class TAskWhy {
   // a packet under the tax id of one just refused, retired or not: the
   // authority takes a tax id once, so it may hold one of them
   Refusal,
-  // a retired packet of a record about to be sent: it may be held, and the
-  // record would then take it instead of going again
+  // a packet of a record about to be sent that no record waits on (let go or
+  // retired): it may be held, and the record would then take it instead of
+  // going again
   BeforeSend,
 };
 

@@ -315,6 +315,14 @@ std::vector<OrdersRun> fixedRuns() {
       {150000781, 40, "", 10},
       {150001224, 40, "", 10},
       {151000079, 120, "", 10},
+      // a main lost, let go and sent again under its tax id after a row swap, then set accepted by hand with that
+      // tax id: unless no correction is written while the answer about either packet may show the authority holds
+      // the books, one goes carrying what it holds already
+      {160001099, 40, "", 10},
+      // a correction let go while its packet was queued, the authority taking it, sent again a day later under
+      // another tax id: unless the send asks the let-go packet first, the second carries what the first left held
+      {151000243, 120, "", 10},
+      {161000190, 120, "", 10},
   };
 }
 
@@ -2058,13 +2066,7 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
-  return {
-      // a correction let go while its packet was queued, sent again under a new tax id: both accepted, the second
-      // carries what the first left the authority holding; not traced yet
-      {151000243, 120, "", 10},
-      {160001099, 40, "", 10},
-      {161000190, 120, "", 10},
-  };
+  return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

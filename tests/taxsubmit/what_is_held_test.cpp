@@ -651,4 +651,102 @@ TEST_F(WhatIsHeldTest, ARequestThatNeverLeftIsNoPacketOfItsSale) {
   EXPECT_EQ(carried, 1) << fake->HoldingsText();
 }
 
+// A main lost on its way, let go and sent again under its tax id carrying
+// another quantity, then set accepted by hand with that tax id: the hand does
+// not say which of the two packets the authority took, so no correction is
+// written, at the claim or at a save meanwhile, until their answers tell;
+// then one is owed exactly when the packet the authority took differs from
+// the books, and the bookkeeper's settling ends with nothing needless sent.
+TEST_F(WhatIsHeldTest, AClaimOverTwoPacketsOfOneTaxIdWaitsForTheirAnswersBeforeACorrection) {
+  enum class Door { Claim, SaveAfterClaim };
+  struct Case {
+    const char* what;
+    Door door;
+    bool firstAccepted;  // the authority took the first packet (quantity 2), else the resend (3)
+  };
+  const QList<Case> cases = {
+      {"the claim, the resend taken", Door::Claim, false},
+      {"the claim, the first taken", Door::Claim, true},
+      {"a save back to the first, the first taken", Door::SaveAfterClaim, true},
+      {"a save back to the first, the resend taken", Door::SaveAfterClaim, false},
+  };
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const QString date = QStringLiteral("1403/07/1%1").arg(day++);
+    const Sale s = sale(date);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("NOT_FOUND");
+    const QString main = sendMain(c, s);
+    const QString taxid = field(main, "TAXID");
+    const QString firstUid = field(main, "UID");
+    letGo(c, main, false);
+    edit(s, "3", date);
+    sendMain(c, s);
+    ASSERT_EQ(field(main, "TAXID"), taxid) << "the resend went under another tax id";
+    const QString resendUid = field(main, "UID");
+    ASSERT_NE(resendUid, firstUid);
+    ASSERT_EQ(refusal([&] { advanced(main, field(main, "Status"), "SUCCESS", taxid); }), QString());
+    if (k.door == Door::SaveAfterClaim) edit(s, "2", date);
+    EXPECT_EQ(corrections(s), 0) << "a correction written before the answers tell which packet the authority holds";
+    ASSERT_TRUE(fake->Decide((k.firstAccepted ? firstUid : resendUid).toStdString(), "SUCCESS"));
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+    const bool owed = k.firstAccepted != (k.door == Door::SaveAfterClaim);
+    EXPECT_EQ(corrections(s), owed ? 1 : 0);
+  }
+}
+
+// A record let go while its packet waited in the authority's queue, not
+// found when last asked a day after it went (so no round asks it again that
+// day), which the authority then took, is sent again under another tax id (a
+// correction, dated the day it goes; a main after its sale was re-dated): the
+// send asks the let-go packet first, the record takes it, and nothing more
+// goes to the authority.
+TEST_F(WhatIsHeldTest, ALetGoPacketTheAuthorityTookIsAskedBeforeItsRecordGoesAgain) {
+  struct Case {
+    const char* what;
+    int mozo;
+  };
+  const QList<Case> cases = {{"a correction, a day later", 2}, {"a main, its sale re-dated", 1}};
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const QString date = QStringLiteral("1403/08/1%1").arg(day++);
+    const Sale s = sale(date);
+    TMovadian_ListFactors c(nullptr, dm.get());
+    if (k.mozo == 2) {
+      sentAndAccepted(c, s);
+      edit(s, "3", date);
+    }
+    collect(c, k.mozo - 1);
+    const QString id = record(s.f, k.mozo);
+    ASSERT_FALSE(id.isEmpty());
+    fake->QueueInvoices("NOT_FOUND");
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(field(id, "Status"), "NOT_FOUND");
+    const QString first = field(id, "TAXID");
+    moveServerClock(25);
+    c.ESTELAM_SORATHESAB(id.toLongLong());
+    ASSERT_EQ(field(id, "Status"), "NOT_FOUND");
+    letGo(c, id, false);
+    if (k.mozo == 1) edit(s, "2", QStringLiteral("1403/08/2%1").arg(day));
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    fake->ClearLog();
+    collect(c, k.mozo - 1);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(id, "Status"), "SUCCESS") << field(id, "Error").toStdString();
+    EXPECT_EQ(field(id, "TAXID"), first);
+    EXPECT_EQ(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size(), 0u) << "sent again";
+    EXPECT_EQ(cancellationsOf(first), "0");
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+  }
+}
+
 }  // namespace

@@ -219,11 +219,13 @@ $$;
 --            before every correction of it, a packet sent after another was
 --            decided comes after that one, and one held on a claim (or
 --            assumed) is decided after all others
+--   Open     those of them still undecided (held on a claim): the packets
+--            whose answers tell which of the prints it holds
 -- iAssume, sAssume: as it would be were packet iAssume decided so ('S', 'F').
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_HeldUnder(text[], bigint, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_HeldUnder(sMains text[], iAssume bigint DEFAULT NULL, sAssume text DEFAULT NULL)
 RETURNS TABLE (Mozo smallint, TaxID text, Main text, Said text, Holds text, Held text, Known boolean, PacketID bigint,
-               Seq bigint, Prints jsonb)
+               Seq bigint, Prints jsonb, Open bigint[])
 LANGUAGE sql STABLE AS
 $$
 WITH P AS (
@@ -271,7 +273,8 @@ SELECT H.Mozo, H.TaxID, H.Main, H.Said, H.Holds,
        CASE WHEN H.Mozo = 1
             THEN (SELECT COALESCE(jsonb_agg(DISTINCT jsonb_build_array(L.Carried, L.KindSorat, L.Olgo, L.PrintForm)),
                                   '[]'::jsonb)
-                    FROM L WHERE L.Main = H.TaxID) END
+                    FROM L WHERE L.Main = H.TaxID) END,
+       CASE WHEN H.Mozo = 1 THEN ARRAY(SELECT L.ID FROM L WHERE L.Main = H.TaxID AND L.D IS NULL ORDER BY L.ID) END
   FROM H
   LEFT JOIN LATERAL (SELECT P.ID, P.DecidedSeq FROM P
                       WHERE H.Mozo = 1 AND P.Mozo = 1 AND P.TaxID = H.TaxID AND P.D = 'S'
@@ -293,30 +296,61 @@ $$;
 
 -- ---------------------------------------------------------------- an invoice in the books
 
--- Whether what the authority holds for the main with tax id sKept
--- (FUN_MOVADIAN_HeldUnder) differs from the books of invoice iFactorID: true
--- when a packet that may be the one it took last carried other than the
--- books, false when every such packet carried the books, NULL when it is not
--- known what it holds (it does not hold the main, or holds it cancelled, or
--- its packets went before their prints were kept). Each packet is weighed
--- against the books printed as it was printed (FUN_MOVADIAN_PrintOf of its own
--- type and pattern, or every figure for one kept before): a type or pattern
--- changed on a record since changes nothing the authority holds.
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text);
-DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, text, bigint);
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Differs(sKept text, iFactorID bigint)
+-- Whether the prints given (FUN_MOVADIAN_HeldUnder's Prints: the packets
+-- that may be the one the authority took last) carried other than the books
+-- of invoice iFactorID: true when one did, false when every one carried the
+-- books, NULL when that is not known (none, or one went before its print was
+-- kept). Each is weighed against the books printed as it was printed
+-- (FUN_MOVADIAN_PrintOf of its own type and pattern, or every figure for one
+-- kept before): a type or pattern changed on a record since changes nothing
+-- the authority holds.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PrintsDiffer(jPrints jsonb, iFactorID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE AS
 $$
-SELECT CASE WHEN H.Held IS DISTINCT FROM 'S' OR jsonb_array_length(H.Prints) = 0
-                 OR EXISTS (SELECT 1 FROM jsonb_array_elements(H.Prints) AS E WHERE E ->> 0 IS NULL) THEN NULL
-            ELSE EXISTS (SELECT 1 FROM jsonb_array_elements(H.Prints) AS E
+SELECT CASE WHEN COALESCE(jsonb_array_length(jPrints), 0) = 0
+                 OR EXISTS (SELECT 1 FROM jsonb_array_elements(jPrints) AS E WHERE E ->> 0 IS NULL) THEN NULL
+            ELSE EXISTS (SELECT 1 FROM jsonb_array_elements(jPrints) AS E
                           WHERE E ->> 0 IS DISTINCT FROM
                                 CASE WHEN (E ->> 3)::integer = 1 THEN FUN_MOVADIAN_EveryFigurePrint(iFactorID)
                                      ELSE FUN_MOVADIAN_PrintOf(iFactorID, (E ->> 1)::integer, (E ->> 2)::integer) END)
        END
-  FROM FUN_MOVADIAN_HeldUnder(ARRAY[sKept]) AS H
- WHERE H.Mozo = 1
+$$;
+
+-- What the authority holds for the main with tax id sKept
+-- (FUN_MOVADIAN_HeldUnder) against the books of invoice iFactorID: 'books'
+-- when every packet that may be the one it took last carried the books;
+-- 'other' when one carried other than the books and no answer awaited can
+-- show it holds the books; 'awaited' when one can (a packet held on a claim,
+-- undecided, were it the one accepted, leaves the authority holding the
+-- books): a correction written now may carry what it holds already; NULL
+-- when it is not known (it does not hold the main, or holds it cancelled, or
+-- its packets went before their prints were kept).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_Differs(text, bigint);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_Weigh(sKept text, iFactorID bigint)
+RETURNS text
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  vH record;
+  vOpen bigint;
+  vDiffers boolean;
+BEGIN
+  SELECT H.Held, H.Prints, H.Open INTO vH FROM FUN_MOVADIAN_HeldUnder(ARRAY[sKept]) AS H WHERE H.Mozo = 1;
+  vDiffers := FUN_MOVADIAN_PrintsDiffer(vH.Prints, iFactorID);
+  IF vH.Held IS DISTINCT FROM 'S' OR vDiffers IS NULL THEN
+    RETURN NULL;
+  ELSIF NOT vDiffers THEN
+    RETURN 'books';
+  END IF;
+  FOREACH vOpen IN ARRAY COALESCE(vH.Open, '{}') LOOP
+    IF FUN_MOVADIAN_PrintsDiffer((SELECT H.Prints FROM FUN_MOVADIAN_HeldUnder(ARRAY[sKept], vOpen, 'S') AS H
+                                   WHERE H.Mozo = 1), iFactorID) IS FALSE THEN
+      RETURN 'awaited';
+    END IF;
+  END LOOP;
+  RETURN 'other';
+END
 $$;
 
 -- The main packet invoice iFactorID keeps at the authority: the one its main
@@ -570,10 +604,11 @@ $$;
 -- follow-ups that may be sent takes its own packet the authority accepted
 -- (FUN_MOVADIAN_TakeOwnPackets); follow-ups naming a main the authority does
 -- not hold withdrawn; then what the authority holds for the kept main
--- against the books (FUN_MOVADIAN_Differs; where that is not known and
+-- against the books (FUN_MOVADIAN_Weigh; where that is not known and
 -- bSaved, the save changed what the packet carries: sPrintBefore, the print
 -- before it): holding the books, a correction that may be sent is withdrawn;
--- differing, a correction is written. Rows of what was done. The caller holds
+-- holding other, a correction is written; while an answer awaited may show
+-- it holds the books, that answer tells. Rows of what was done. The caller holds
 -- the invoice and its records (FUN_MOVADIAN_LockConcerned), or the invoice
 -- for update (its save).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_Reconcile(bigint, integer);
@@ -585,7 +620,7 @@ $$
 DECLARE
   vHead record;
   vKept record;
-  vDiffers boolean;
+  vWeighed text;
 BEGIN
   SELECT H.FactorID, H.YearCode, H.Factor_Num INTO vHead
     FROM tbl_Factor_Header AS H WHERE H.FactorID = iFactorID FOR KEY SHARE;
@@ -617,14 +652,16 @@ BEGIN
   IF vKept.TaxID IS NULL THEN
     RETURN;
   END IF;
-  vDiffers := FUN_MOVADIAN_Differs(vKept.TaxID, iFactorID);
-  IF vDiffers IS NULL THEN
+  vWeighed := FUN_MOVADIAN_Weigh(vKept.TaxID, iFactorID);
+  IF vWeighed IS NULL THEN
     -- what the authority holds is not known: only a save that changed what
     -- the packet carries owes it a correction
     IF NOT bSaved OR sPrintBefore IS NOT DISTINCT FROM FUN_MOVADIAN_BooksPrint(iFactorID) THEN
       RETURN;
     END IF;
-  ELSIF NOT vDiffers THEN
+  ELSIF vWeighed = 'awaited' THEN
+    RETURN;
+  ELSIF vWeighed = 'books' THEN
     RETURN QUERY SELECT * FROM FUN_MOVADIAN_WithdrawCorrections(iFactorID, vHead.Factor_Num);
     RETURN;
   END IF;

@@ -69,19 +69,27 @@ SELECT P.TAXID IS NULL
  WHERE P.ID = iPacketID AND P.Decision IS NULL
 $$;
 
+-- Whether packet P is asked before record R is sent: R's own, or one of R's
+-- invoice and subject (a main record's earlier mains, a correction's earlier
+-- corrections). R may go under another tax id and the authority may hold P:
+-- R then takes it instead of going again.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBefore(P tbl_MovadianPacket, R tbl_Movadian)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT R.ID = P.MovadianID OR (P.Mozo IN (1, 2) AND R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = P.Mozo)
+$$;
+
 -- Whether packet iPacketID is asked before anything that hangs on its answer
 -- is done: a record that may be sent asks it before it goes
--- (FUN_MOVADIAN_RetiredOfRecord: its own record, or a record of its sale of
--- the same subject, a main or a correction), and a main packet of a sale in
--- the books with no main record is asked before the one collected for it goes.
+-- (FUN_MOVADIAN_AskedBefore, FUN_MOVADIAN_PacketsBeforeSend), and a main
+-- packet of a sale in the books with no main record is asked before the one
+-- collected for it goes.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBeforeSend(iPacketID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS R
-                WHERE FUN_MOVADIAN_Sendable(R.Status)
-                  AND (R.ID = P.MovadianID
-                       OR (P.Mozo IN (1, 2) AND R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = P.Mozo)))
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS R WHERE FUN_MOVADIAN_Sendable(R.Status) AND FUN_MOVADIAN_AskedBefore(P, R))
     OR (P.Mozo = 1 AND P.FactorID IS NOT NULL
         AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS R WHERE R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = 1))
   FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID
@@ -262,23 +270,21 @@ SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
  ORDER BY P.ID
 $$;
 
--- The retired packets, undecided, of record iID, or of its invoice and its
--- subject (a main record's earlier mains, a correction's earlier
--- corrections), that no record waits on as its own and are due
--- (FUN_MOVADIAN_AskDue): asked about before the record is sent, since it may
--- go under another tax id (the invoice dated again) and the authority may
--- hold one of them; the record then takes it instead of going again. One
--- not due is asked by itself once the record went under another tax id
--- (FUN_MOVADIAN_StillNeeded).
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RetiredOfRecord(iID bigint)
+-- The packets asked about before record iID is sent
+-- (FUN_MOVADIAN_AskedBefore): undecided, no record waiting on them as its
+-- own, their answer mattering (FUN_MOVADIAN_Matters), whether a hand let
+-- them go or retired them, due or not: the authority may have taken one
+-- since it was last asked, and the record then takes it instead of going
+-- again (maybe under another tax id, when a second would be needless).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_RetiredOfRecord(bigint);
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsBeforeSend(iID bigint)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
+LANGUAGE sql STABLE AS
 $$
-SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE P.Retired = 1 AND FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer)
-   AND (P.MovadianID = iID
-        OR EXISTS (SELECT 1 FROM tbl_Movadian AS M
-                    WHERE M.ID = iID AND M.FactorID = P.FactorID AND COALESCE(M.Mozo, 1) = P.Mozo AND P.Mozo IN (1, 2)))
+SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta
+  FROM tbl_MovadianPacket AS P
+  JOIN tbl_Movadian AS R ON R.ID = iID
+ WHERE P.Decision IS NULL AND FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskedBefore(P, R) AND FUN_MOVADIAN_Matters(P.ID)
  ORDER BY P.ID
 $$;
 
@@ -351,7 +357,7 @@ $$;
 -- counted as refused until an answer about it comes, and no longer asked
 -- about by itself. Either stays recorded and every answer about it decides
 -- it: one asked by hand, one asked before its sale is sent again
--- (FUN_MOVADIAN_RetiredOfRecord), one asked when a packet under its tax id is
+-- (FUN_MOVADIAN_PacketsBeforeSend), one asked when a packet under its tax id is
 -- refused (FUN_MOVADIAN_PacketsUnder). bNotReceived: how the user was asked
 -- (as never received, or aside; NULL: either); retired otherwise meanwhile
 -- it is refused, nothing changed.

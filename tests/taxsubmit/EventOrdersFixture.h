@@ -283,9 +283,12 @@ class EventOrdersFixture : public TaxSubmitTest {
       work();
     } catch (const ProgramStopped& s) {
       if (s.machine != &m) throw;
+      // what it was to ask before it stopped is the next send's
+      m_takenAsks.clear();
       note(QStringLiteral("%1 starts again").arg(m.name));
       reconnect(m, true);
     } catch (const EConnectionLost& e) {
+      m_takenAsks.clear();
       if (!m.dropped) fault("error", m.name + QStringLiteral(" lost its connection: ") + e.message());
       else note(QStringLiteral("%1: connection lost, opened again").arg(m.name));
       reconnect(m, false);
@@ -655,8 +658,10 @@ class EventOrdersFixture : public TaxSubmitTest {
   // word about that tax id is no longer all they know.
   void storedAsks(Machine& m) {
     for (const Machine::Ask& a : m.asking) {
+      m_takenAsks.erase(a.key);
       m_lastAsked[a.key] = serverNow();
       if (!a.status.empty()) m_lastAnswer[a.key] = a.status;
+      if (a.status == "FAILED") noteTaken(a.key);
       if (a.status == "SUCCESS" || a.status == "FAILED") {
         const auto t = m_uidTaxId.find(a.key);
         if (t != m_uidTaxId.end())
@@ -1359,6 +1364,34 @@ class EventOrdersFixture : public TaxSubmitTest {
         fault("names another main", line);
       }
     checkRefusedNotAccepted();
+    checkNeeds();
+    checkTakenAsked();
+  }
+  // A packet the unanswered packets' window shows needed is one whose answer
+  // can change what the authority holds: never a correction or cancellation
+  // of a main every packet of ours under which the books learnt refused (or
+  // the bookkeeper retired as never received), for the authority refuses a
+  // follow-up of a main it does not hold.
+  void checkNeeds() {
+    for (const QString& r : rows("SELECT P.ID, N.Label, btrim(P.Marja_TAXID) FROM tbl_MovadianPacket AS P "
+                                 "CROSS JOIN LATERAL FUN_MOVADIAN_Need(P.ID) AS N "
+                                 "WHERE P.Decision IS NULL AND P.Mozo IN (2, 3) AND P.Marja_TAXID IS NOT NULL "
+                                 "ORDER BY P.ID")) {
+      const QStringList f = r.split('|');
+      const QStringList mains = rows("SELECT COALESCE(UID, '') AS U, NotReceived FROM tbl_MovadianPacket "
+                                     "WHERE Mozo = 1 AND btrim(TAXID) = :t", {{"t", f[2]}});
+      const bool refused = !mains.isEmpty() && std::all_of(mains.begin(), mains.end(), [&](const QString& m) {
+        return m.section('|', 1) == QLatin1String("1") || learnt(m.section('|', 0, 0).toStdString(), "FAILED");
+      });
+      if (!refused) continue;
+      const QString line = QStringLiteral("packet %1 is shown needed (%2), yet the books learnt the authority refused "
+                                          "every main packet of ours under %3: its answer changes nothing")
+                               .arg(f[0], f[1], f[2]);
+      if (!m_followUpFaults.contains(line)) {
+        m_followUpFaults << line;
+        fault("needless ask", line);
+      }
+    }
   }
   // A record accepted (by hand, or by an answer) under a tax id whose every
   // packet the books learnt refused by the authority, none accepted: the
@@ -1384,6 +1417,30 @@ class EventOrdersFixture : public TaxSubmitTest {
         fault("refused accepted", line);
       }
     }
+  }
+  // A packet of ours the books learnt refused because the authority holds
+  // its tax id already: the packets of ours under that tax id the authority
+  // accepted and the books have not learnt are to be asked in the same
+  // command (checkStep), since what it holds of the sale hangs on them.
+  void noteTaken(const std::string& key) {
+    m_enqueuedRead = false;
+    const taxtest::PacketRecord* x = atAuthority(key);
+    if (!x || x->taxid.empty() || !m_uidSale.count(x->uid)) return;
+    const bool taken = std::any_of(x->errors.begin(), x->errors.end(), [](const taxtest::ordered_json& e) {
+      return e.is_object() && e.value("code", std::string()) == taxtest::FakeTaxAuthority::kDuplicateCode;
+    });
+    if (!taken) return;
+    for (const taxtest::PacketRecord& r : m_enqueued)
+      if (r.uid != x->uid && r.taxid == x->taxid && r.state == taxtest::PacketState::Accepted && m_uidSale.count(r.uid) &&
+          !learnt(r.uid, "SUCCESS"))
+        m_takenAsks[r.uid] = x->uid;
+  }
+  void checkTakenAsked() {
+    for (const auto& [r, x] : m_takenAsks)
+      fault("taken not asked", QStringLiteral("packet %1, by which the authority holds the tax id it refused packet %2 "
+                                              "for, was not asked once the books learnt that refusal")
+                                   .arg(QString::fromStdString(r), QString::fromStdString(x)));
+    m_takenAsks.clear();
   }
   // Whether the authority took tax id taxid from another packet than uid
   // before: it refuses uid as a duplicate, holding nothing needless.
@@ -1536,6 +1593,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   bool m_tokenRefused = false;                        // the authority refused credentials since the last step
   std::map<std::string, QDateTime> m_lastAsked;       // a packet's key: its last ask stored
   std::map<std::string, std::string> m_lastAnswer;    // a packet's key: the authority's last answer stored
+  std::map<std::string, std::string> m_takenAsks;     // a packet to ask: the one refused for its tax id
   std::map<std::pair<std::string, QDate>, int> m_asks;  // a round's asks of a packet not found, by server day
   std::set<std::string> m_askedWrongly;                 // packets asked under another fiscal id (said once)
   std::vector<Round> m_rounds;                          // the rounds running, the innermost last

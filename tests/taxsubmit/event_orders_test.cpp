@@ -323,6 +323,10 @@ std::vector<OrdersRun> fixedRuns() {
       // another tax id: unless the send asks the let-go packet first, the second carries what the first left held
       {151000243, 120, "", 10},
       {161000190, 120, "", 10},
+      // a correction waiting on its packet while every main packet of its sale under the tax id it names is learnt
+      // refused: the authority refuses a correction of a main it does not hold, so its answer changes nothing and
+      // the unanswered packets' window never shows it needed
+      {172000017, 40, "", 10},
   };
 }
 

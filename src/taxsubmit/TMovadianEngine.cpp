@@ -328,6 +328,17 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& fun
   return out;
 }
 
+bool TMovadianEngine::askedAlready(qint64 packet) const { return m_answered.contains(packet); }
+
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::notAskedYet(QList<TLoosePacket> packets) const {
+  packets.removeIf([this](const TLoosePacket& p) { return askedAlready(p.id); });
+  return packets;
+}
+
+QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packetsUnder(const QString& taxid) {
+  return notAskedYet(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), taxid));
+}
+
 QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {
   return packets(QStringLiteral("FUN_MOVADIAN_LoosePackets"), QVariant());
 }
@@ -342,6 +353,7 @@ QList<qint64> TMovadianEngine::AwaitingRecords() {
 
 TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredentials& c) {
   Asks.clear();
+  m_answered.clear();
   TMovadianResult r;
   TADOQuery q;
   q.Open(m_conn,
@@ -405,6 +417,8 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   // one another computer asks now, or asked since they were listed, is left
   for (const TLoosePacket& p : loose) {
     next();
+    // (one asked already, after another under its tax id was refused, is not asked twice)
+    if (askedAlready(p.id)) continue;
     TAskLock held(m_conn, p.id);
     if (held.Take()) askPacket(p, TAskWhy::Due, c, r);
   }
@@ -457,6 +471,7 @@ void TMovadianEngine::settleUndecided(const QList<TLoosePacket>& asked, TMovadia
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
   Handled.clear();
   Asks.clear();
+  m_answered.clear();
   SentIDs.clear();
   TMovadianResult r;
   round({}, ticked, true, c, r);
@@ -468,6 +483,7 @@ TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCre
 TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTaxCredentials& c) {
   Handled.clear();
   Asks.clear();
+  m_answered.clear();
   TMovadianResult r;
   // only a record awaiting its answer has something to ask about: the others
   // are left out at once, not read back one by one
@@ -529,6 +545,7 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCr
   // nothing came back: only when it was asked is kept
   if (!ran) status.clear();
   status = status.trimmed();
+  if (!status.isEmpty()) m_answered.insert(p.id);
   PacketOutcome outcome = PacketOutcome::Undecided;
   TQueued queued;
   try {
@@ -550,8 +567,15 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCr
   addTo(r, queued);
   step(Step::PacketStored, p.id);
   if (outcome == PacketOutcome::Accepted) ++r.PacketsAccepted;
-  else if (outcome == PacketOutcome::Refused) ++r.PacketsRefused;
   else if (outcome == PacketOutcome::Undecided) ++r.PacketsUndecided;
+  if (outcome != PacketOutcome::Refused) return;
+  ++r.PacketsRefused;
+  // as for a record refused: the authority may keep another packet under
+  // its tax id, which the books then take
+  TADOQuery t;
+  t.Open(m_conn, QStringLiteral("SELECT COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE ID = :id"), {{"id", p.id}});
+  if (t.IsEmpty() || t.FieldByName("T").AsString().isEmpty()) return;
+  for (const TLoosePacket& q : packetsUnder(t.FieldByName("T").AsString())) askPacket(q, TAskWhy::Refusal, c, r);
 }
 
 TTaxCredentials TMovadianEngine::credentialsFor(const QString& yekta, const TTaxCredentials& current) {
@@ -598,12 +622,8 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   // retired): the authority may hold one, and the record then takes it
   // rather than going again, maybe under another tax id; one this round
   // asked already is not asked twice
-  QList<TLoosePacket> first = packets(QStringLiteral("FUN_MOVADIAN_PacketsBeforeSend"), id);
-  first.removeIf([this](const TLoosePacket& p) {
-    return std::any_of(Asks.cbegin(), Asks.cend(), [&](const TMovadianAsk& a) { return a.Packet && a.ID == p.id; });
-  });
   TMovadianInquiry before;
-  askLoose(first, TAskWhy::BeforeSend, c, before);
+  askLoose(notAskedYet(packets(QStringLiteral("FUN_MOVADIAN_PacketsBeforeSend"), id)), TAskWhy::BeforeSend, c, before);
   QString json, serial, date;
   qint64 issueMs = -1;
   QString madeTaxID;
@@ -751,7 +771,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   step(Step::Stored, id);
   // refused while an earlier packet under the same tax id is undecided: the
   // authority may be keeping that one (it takes a tax id once), asked now
-  if (r.Refused) askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), madeTaxID), TAskWhy::Refusal, c, r);
+  if (r.Refused) askLoose(packetsUnder(madeTaxID), TAskWhy::Refusal, c, r);
   return true;
 }
 
@@ -759,6 +779,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
 
 TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
   Asks.clear();
+  m_answered.clear();
   return inquire(id, c, TAskWhy::ByHand, true);
 }
 
@@ -838,9 +859,7 @@ TMovadianInquiry TMovadianEngine::inquire(qint64 id, const TTaxCredentials& c, T
   step(Step::Stored, id);
   // refused: the authority takes a tax id once, so it may hold another
   // packet under this one, retired or not, which the record then takes
-  if (r.Refused && !a.status.isEmpty())
-    askLoose(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), rec.FieldByName("TAXID").AsString()), TAskWhy::Refusal,
-             c, r);
+  if (r.Refused && !a.status.isEmpty()) askLoose(packetsUnder(rec.FieldByName("TAXID").AsString()), TAskWhy::Refusal, c, r);
   return r;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -206,6 +207,14 @@ class TMovadianEngine {
   // Asks about the packets given, adding what they brought into r; true when
   // any was decided.
   bool askLoose(const QList<TLoosePacket>& packets, TAskWhy why, const TTaxCredentials& c, TMovadianInquiry& r);
+  // Whether this send, inquiry or ask had an answer about the packet
+  // already, and of the packets given those it had none about: an answer
+  // just stored is not asked for twice (one that did not come is asked again).
+  bool askedAlready(qint64 packet) const;
+  QList<TLoosePacket> notAskedYet(QList<TLoosePacket> packets) const;
+  // The packets under tax id taxid no record waits on, not asked yet
+  // (FUN_MOVADIAN_PacketsUnder): asked once a packet under it is refused.
+  QList<TLoosePacket> packetsUnder(const QString& taxid);
   // The credentials a packet that went under fiscal id yekta is asked with:
   // the settings' when it is theirs (or not known), else the key kept for it.
   TTaxCredentials credentialsFor(const QString& yekta, const TTaxCredentials& current);
@@ -235,4 +244,6 @@ class TMovadianEngine {
   TADOConnection& m_conn;
   const TMovadianStates& m_states;
   int m_year;
+  // the packets the current send, inquiry or ask had an answer about
+  QSet<qint64> m_answered;
 };

@@ -327,6 +327,10 @@ std::vector<OrdersRun> fixedRuns() {
       // refused: the authority refuses a correction of a main it does not hold, so its answer changes nothing and
       // the unanswered packets' window never shows it needed
       {172000017, 40, "", 10},
+      // a main lost, sent again under its tax id and both packets let go, the authority taking the second: the
+      // first, asked by hand, is refused for its tax id, and unless that ask asks the second at once, the books
+      // learn the sale held only at a later round
+      {180002061, 40, "", 10},
   };
 }
 

@@ -302,7 +302,8 @@ TEST_F(PacketsTest, ALetGoRecordIsSentEvenWhenItsEarlierPacketCannotBeAskedAbout
   fake->StopHolding();
   const QString uid = field(id, "UID");
   ASSERT_NO_FATAL_FAILURE(letGo(c, id, false));
-  fake->FailNext(FakeTaxAuthority::kByUid, 500, "<html><body>500</body></html>");
+  // the round's ask and the one before the send both fail
+  for (int i = 0; i < 2; ++i) fake->FailNext(FakeTaxAuthority::kByUid, 500, "<html><body>500</body></html>");
   c.TIK_Factor(id.toLongLong(), true);
   fake->ClearLog();
   c.SEND_SORATHESAB();

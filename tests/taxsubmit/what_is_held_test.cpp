@@ -749,4 +749,34 @@ TEST_F(WhatIsHeldTest, ALetGoPacketTheAuthorityTookIsAskedBeforeItsRecordGoesAga
   }
 }
 
+// A main sent twice under one tax id, both packets let go by hand, the
+// authority taking the second and refusing the first as holding its tax id
+// already: asking the first by hand in the unanswered packets' window asks,
+// in the same command, the second, by which the authority holds the tax id,
+// and the record takes it.
+TEST_F(WhatIsHeldTest, APacketRefusedForItsTaxIdAsksTheOneTheAuthorityHoldsItBy) {
+  const size_t before = fake->Objections().size();
+  const Sale s = sale(QStringLiteral("1403/09/11"));
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->QueueInvoices("NOT_FOUND");
+  const QString main = sendMain(c, s);
+  const QString taxid = field(main, "TAXID");
+  const qint64 first = packetOf(main);
+  letGo(c, main, false);
+  sendMain(c, s);
+  ASSERT_EQ(field(main, "TAXID"), taxid);
+  const QString resent = field(main, "UID");
+  letGo(c, main, false);
+  ASSERT_TRUE(fake->Decide(resent.toStdString(), "SUCCESS"));
+  fake->DecideAll("SUCCESS");
+  fake->DecideAtOnce();
+  fake->ClearLog();
+  const TMovadianResult r = c.AskPacket(first);
+  EXPECT_EQ(r.PacketsRefused, 1);
+  EXPECT_EQ(asksOf(resent), 1) << "the packet the authority holds the tax id by was not asked";
+  EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+  EXPECT_EQ(field(main, "UID"), resent);
+  ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
-#include <algorithm>
 
 #include "TMakeFactorJSON.h"
 #include "TaxIds.h"
@@ -417,7 +416,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
   // one another computer asks now, or asked since they were listed, is left
   for (const TLoosePacket& p : loose) {
     next();
-    // (one asked already, after another under its tax id was refused, is not asked twice)
+    // (one answered already, asked after another under its tax id was refused, is not asked twice)
     if (askedAlready(p.id)) continue;
     TAskLock held(m_conn, p.id);
     if (held.Take()) askPacket(p, TAskWhy::Due, c, r);
@@ -621,7 +620,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
   // the packets of it and its sale no record waits on first (let go or
   // retired): the authority may hold one, and the record then takes it
   // rather than going again, maybe under another tax id; one this round
-  // asked already is not asked twice
+  // had an answer about already is not asked twice
   TMovadianInquiry before;
   askLoose(notAskedYet(packets(QStringLiteral("FUN_MOVADIAN_PacketsBeforeSend"), id)), TAskWhy::BeforeSend, c, before);
   QString json, serial, date;

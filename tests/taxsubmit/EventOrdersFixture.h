@@ -1421,7 +1421,8 @@ class EventOrdersFixture : public TaxSubmitTest {
   // A packet of ours the books learnt refused because the authority holds
   // its tax id already: the packets of ours under that tax id the authority
   // accepted and the books have not learnt are to be asked in the same
-  // command (checkStep), since what it holds of the sale hangs on them.
+  // command (checkStep), since what it holds of the sale hangs on them; one
+  // a record waits on is asked with that record, when it is due.
   void noteTaken(const std::string& key) {
     m_enqueuedRead = false;
     const taxtest::PacketRecord* x = atAuthority(key);
@@ -1432,7 +1433,9 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (!taken) return;
     for (const taxtest::PacketRecord& r : m_enqueued)
       if (r.uid != x->uid && r.taxid == x->taxid && r.state == taxtest::PacketState::Accepted && m_uidSale.count(r.uid) &&
-          !learnt(r.uid, "SUCCESS"))
+          !learnt(r.uid, "SUCCESS") &&
+          rows("SELECT ID FROM tbl_Movadian WHERE " + waitingSql("Status") + " AND btrim(UID) = :u",
+               {{"u", QString::fromStdString(r.uid)}}).isEmpty())
         m_takenAsks[r.uid] = x->uid;
   }
   void checkTakenAsked() {

@@ -335,7 +335,9 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::notAskedYet(QList<TLoosePa
 }
 
 QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packetsUnder(const QString& taxid) {
-  return notAskedYet(packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), taxid));
+  // asked again even when this command asked them already: the refusal says
+  // the authority took their tax id, maybe since
+  return packets(QStringLiteral("FUN_MOVADIAN_PacketsUnder"), taxid);
 }
 
 QList<TMovadianEngine::TLoosePacket> TMovadianEngine::loosePackets() {

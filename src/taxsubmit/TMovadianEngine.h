@@ -212,7 +212,7 @@ class TMovadianEngine {
   // just stored is not asked for twice (one that did not come is asked again).
   bool askedAlready(qint64 packet) const;
   QList<TLoosePacket> notAskedYet(QList<TLoosePacket> packets) const;
-  // The packets under tax id taxid no record waits on, not asked yet
+  // The packets under tax id taxid no record waits on
   // (FUN_MOVADIAN_PacketsUnder): asked once a packet under it is refused.
   QList<TLoosePacket> packetsUnder(const QString& taxid);
   // The credentials a packet that went under fiscal id yekta is asked with:

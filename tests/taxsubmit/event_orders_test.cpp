@@ -331,6 +331,13 @@ std::vector<OrdersRun> fixedRuns() {
       // first, asked by hand, is refused for its tax id, and unless that ask asks the second at once, the books
       // learn the sale held only at a later round
       {180002061, 40, "", 10},
+      // a loose packet answered undecided early in a round, the authority taking it, then another under its tax id
+      // refused for it: unless the refusal asks it again, the books learn the sale held only at a later round
+      {200001425, 40, "", 10},
+      // a sale's main set accepted by hand, a correction written, the main record removed, the sale edited back
+      // and its main packet set aside: unless the correction's send asks the main packet it names, it goes
+      // carrying what the authority holds
+      {200000076, 40, "", 10},
   };
 }
 

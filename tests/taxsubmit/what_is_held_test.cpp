@@ -779,4 +779,38 @@ TEST_F(WhatIsHeldTest, APacketRefusedForItsTaxIdAsksTheOneTheAuthorityHoldsItBy)
   ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
 }
 
+// A main set accepted by hand while its packet waits (not found when last
+// asked, a day after it went, so no round asks it again that day), the sale
+// edited (a correction written), the main record removed by hand, the sale
+// edited back to what the packet carries, and the authority taking that
+// packet: the correction's send asks the main packet it names first, learns
+// the authority holds the books, and the correction is withdrawn, not sent.
+TEST_F(WhatIsHeldTest, ACorrectionAsksTheMainItNamesBeforeItGoes) {
+  const size_t before = fake->Objections().size();
+  const QString date = QStringLiteral("1403/09/21");
+  const Sale s = sale(date);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->QueueInvoices("NOT_FOUND");
+  const QString main = sendMain(c, s);
+  const QString taxid = field(main, "TAXID");
+  moveServerClock(25);
+  c.ESTELAM_SORATHESAB(main.toLongLong());
+  ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+  ASSERT_EQ(refusal([&] { advanced(main, "NOT_FOUND", "SUCCESS", taxid); }), QString());
+  edit(s, "3", date);
+  const QString corr = record(s.f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  removeByHand(main, "SUCCESS");
+  edit(s, "2", date);
+  fake->DecideAll("SUCCESS");
+  fake->DecideAtOnce();
+  fake->ClearLog();
+  collect(c, 1);
+  c.TIK_Factor(corr.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(correctionsSent(), 0) << "a correction carrying what the authority holds went";
+  EXPECT_EQ(corrections(s), 0);
+  ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+}
+
 }  // namespace

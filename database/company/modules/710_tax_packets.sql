@@ -71,13 +71,16 @@ $$;
 
 -- Whether packet P is asked before record R is sent: R's own, or one of R's
 -- invoice and subject (a main record's earlier mains, a correction's earlier
--- corrections). R may go under another tax id and the authority may hold P:
--- R then takes it instead of going again.
+-- corrections): R may go under another tax id and the authority may hold P,
+-- and R then takes it instead of going again; and for a correction or a
+-- cancellation, a main packet under the tax id it names: whether the
+-- authority holds that main, and with what, decides whether it goes.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBefore(P tbl_MovadianPacket, R tbl_Movadian)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT R.ID = P.MovadianID OR (P.Mozo IN (1, 2) AND R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = P.Mozo)
+    OR (R.Mozo IN (2, 3) AND P.Mozo = 1 AND P.TAXID = FUN_MOVADIAN_IdKey(R.Marja_TAXID))
 $$;
 
 -- Whether packet iPacketID is asked before anything that hangs on its answer

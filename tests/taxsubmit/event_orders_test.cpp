@@ -338,6 +338,10 @@ std::vector<OrdersRun> fixedRuns() {
       // and its main packet set aside: unless the correction's send asks the main packet it names, it goes
       // carrying what the authority holds
       {200000076, 40, "", 10},
+      // a main accepted by hand under a packet the authority lost, its sale deleted: the cancellation is refused as
+      // naming a main the authority does not hold; unless the lost packet stays needed though the cancellation's
+      // send asks it, the bookkeeper can only set it aside, and the cancellation is refused every day
+      {210002554, 40, "", 10},
   };
 }
 

@@ -69,30 +69,39 @@ SELECT P.TAXID IS NULL
  WHERE P.ID = iPacketID AND P.Decision IS NULL
 $$;
 
--- Whether packet P is asked before record R is sent: R's own, or one of R's
--- invoice and subject (a main record's earlier mains, a correction's earlier
--- corrections): R may go under another tax id and the authority may hold P,
--- and R then takes it instead of going again; and for a correction or a
--- cancellation, a main packet under the tax id it names: whether the
--- authority holds that main, and with what, decides whether it goes.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBefore(P tbl_MovadianPacket, R tbl_Movadian)
+-- Whether record R, sent, would take packet P were the authority holding it
+-- instead of going again: R's own, or one of R's invoice and subject (a main
+-- record's earlier mains, a correction's earlier corrections), which R may
+-- otherwise follow under another tax id.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TakenBy(P tbl_MovadianPacket, R tbl_Movadian)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT R.ID = P.MovadianID OR (P.Mozo IN (1, 2) AND R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = P.Mozo)
-    OR (R.Mozo IN (2, 3) AND P.Mozo = 1 AND P.TAXID = FUN_MOVADIAN_IdKey(R.Marja_TAXID))
 $$;
 
--- Whether packet iPacketID is asked before anything that hangs on its answer
--- is done: a record that may be sent asks it before it goes
--- (FUN_MOVADIAN_AskedBefore, FUN_MOVADIAN_PacketsBeforeSend), and a main
--- packet of a sale in the books with no main record is asked before the one
--- collected for it goes.
+-- Whether packet P is asked before record R is sent: one R would take
+-- (FUN_MOVADIAN_TakenBy), and for a correction or a cancellation a main
+-- packet under the tax id it names: whether the authority holds that main,
+-- and with what, decides whether it goes.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBefore(P tbl_MovadianPacket, R tbl_Movadian)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT FUN_MOVADIAN_TakenBy(P, R) OR (R.Mozo IN (2, 3) AND P.Mozo = 1 AND P.TAXID = FUN_MOVADIAN_IdKey(R.Marja_TAXID))
+$$;
+
+-- Whether the books go on without packet iPacketID's answer: a record that
+-- may be sent would take it, and asks it before it goes (FUN_MOVADIAN_TakenBy,
+-- FUN_MOVADIAN_PacketsBeforeSend), or it is a main packet of a sale in the
+-- books with no main record, asked before the one collected for it goes. A
+-- main packet a follow-up names is asked before that goes too, but nothing
+-- goes on without its answer: a lost one never gives it.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedBeforeSend(iPacketID bigint)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
-SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS R WHERE FUN_MOVADIAN_Sendable(R.Status) AND FUN_MOVADIAN_AskedBefore(P, R))
+SELECT EXISTS (SELECT 1 FROM tbl_Movadian AS R WHERE FUN_MOVADIAN_Sendable(R.Status) AND FUN_MOVADIAN_TakenBy(P, R))
     OR (P.Mozo = 1 AND P.FactorID IS NOT NULL
         AND NOT EXISTS (SELECT 1 FROM tbl_Movadian AS R WHERE R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = 1))
   FROM tbl_MovadianPacket AS P WHERE P.ID = iPacketID

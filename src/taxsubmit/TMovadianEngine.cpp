@@ -327,6 +327,11 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& fun
   return out;
 }
 
+void TMovadianEngine::beginCommand() {
+  Asks.clear();
+  m_answered.clear();
+}
+
 bool TMovadianEngine::askedAlready(qint64 packet) const { return m_answered.contains(packet); }
 
 QList<TMovadianEngine::TLoosePacket> TMovadianEngine::notAskedYet(QList<TLoosePacket> packets) const {
@@ -353,8 +358,7 @@ QList<qint64> TMovadianEngine::AwaitingRecords() {
 }
 
 TMovadianResult TMovadianEngine::AskPacket(qint64 packetID, const TTaxCredentials& c) {
-  Asks.clear();
-  m_answered.clear();
+  beginCommand();
   TMovadianResult r;
   TADOQuery q;
   q.Open(m_conn,
@@ -471,8 +475,7 @@ void TMovadianEngine::settleUndecided(const QList<TLoosePacket>& asked, TMovadia
 
 TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCredentials& c) {
   Handled.clear();
-  Asks.clear();
-  m_answered.clear();
+  beginCommand();
   SentIDs.clear();
   TMovadianResult r;
   round({}, ticked, true, c, r);
@@ -483,8 +486,7 @@ TMovadianResult TMovadianEngine::Send(const QList<qint64>& ticked, const TTaxCre
 
 TMovadianResult TMovadianEngine::Inquire(const QList<qint64>& listed, const TTaxCredentials& c) {
   Handled.clear();
-  Asks.clear();
-  m_answered.clear();
+  beginCommand();
   TMovadianResult r;
   // only a record awaiting its answer has something to ask about: the others
   // are left out at once, not read back one by one
@@ -779,8 +781,7 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
 // ---------------------------------------------------------------- records awaiting an answer
 
 TMovadianInquiry TMovadianEngine::InquireRecord(qint64 id, const TTaxCredentials& c) {
-  Asks.clear();
-  m_answered.clear();
+  beginCommand();
   return inquire(id, c, TAskWhy::ByHand, true);
 }
 

@@ -207,6 +207,8 @@ class TMovadianEngine {
   // Asks about the packets given, adding what they brought into r; true when
   // any was decided.
   bool askLoose(const QList<TLoosePacket>& packets, TAskWhy why, const TTaxCredentials& c, TMovadianInquiry& r);
+  // A send, inquiry or ask starts: nothing asked, no answer in hand.
+  void beginCommand();
   // Whether this send, inquiry or ask had an answer about the packet
   // already, and of the packets given those it had none about: an answer
   // just stored is not asked for twice (one that did not come is asked again).

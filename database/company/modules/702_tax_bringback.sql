@@ -337,8 +337,11 @@ DECLARE
   vDiffers boolean;
 BEGIN
   SELECT H.Held, H.Prints, H.Open INTO vH FROM FUN_MOVADIAN_HeldUnder(ARRAY[sKept]) AS H WHERE H.Mozo = 1;
+  IF vH.Held IS DISTINCT FROM 'S' THEN
+    RETURN NULL;
+  END IF;
   vDiffers := FUN_MOVADIAN_PrintsDiffer(vH.Prints, iFactorID);
-  IF vH.Held IS DISTINCT FROM 'S' OR vDiffers IS NULL THEN
+  IF vDiffers IS NULL THEN
     RETURN NULL;
   ELSIF NOT vDiffers THEN
     RETURN 'books';

@@ -107,9 +107,12 @@ int fromEnv(const char* name, int fallback) {
 // main let go before its answer, its sale re-dated and sent again under
 // another tax id (that packet lost, or queued and then refused), set
 // accepted by hand, the sale edited meanwhile, and the first packet
-// accepted. A sequence draws from the rows of its table, so one cut under
-// an earlier table replays as it was.
-constexpr int kTable = 10;
+// accepted; 11 a main packet the authority keeps in its queue without
+// finding it, retired as never received a day later, its sale sent again
+// under the same tax id, and the first packet then taken. A sequence draws
+// from the rows of its table, so one cut under an earlier table replays as
+// it was.
+constexpr int kTable = 11;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -342,6 +345,10 @@ std::vector<OrdersRun> fixedRuns() {
       // naming a main the authority does not hold; unless the lost packet stays needed though the cancellation's
       // send asks it, the bookkeeper can only set it aside, and the cancellation is refused every day
       {210002554, 40, "", 10},
+      // a main packet the authority queued without finding it, retired as never received, the sale sent again under
+      // its tax id, the authority taking the first packet and refusing the second for it: unless the refusal asks
+      // the retired packet too, the books show the sale refused while the authority holds it
+      {240000002, 40, "", 11},
   };
 }
 
@@ -385,7 +392,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   };
   static constexpr bool kUser = true, kWorld = false;
   static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7,
-                       kRoads = 8, kRedated = 10;
+                       kRoads = 8, kRedated = 10, kUnfound = 11;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -468,6 +475,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
          [](T& t, Machine& m) { t.correctionRefused(m, true); }},
         {"a main let go, its sale re-dated and sent again, set accepted by hand, the first packet accepted", 4, 0,
          kUser, kRedated, [](T& t, Machine& m) { t.redatedAndClaimed(m); }},
+        {"a main packet the authority does not find retired, the sale sent again, the first packet then taken", 3, 0,
+         kUser, kUnfound, [](T& t, Machine& m) { t.unfoundRetired(m); }},
         // the authority
         {"the authority queues what comes", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.queue(); }},
         {"the authority decides at once", 1, 1, kWorld, kOn, [](T&, Machine&) { fake->DecideAtOnce(); }},
@@ -1457,6 +1466,55 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       if (p.uid == first) decide(p, true);
     if (!lose && chance(50)) authorityDecidesRecord(id, false);
     if (chance(70)) inquireAll(m);
+  }
+  // A main packet the authority keeps in its queue without finding it: a day
+  // later the bookkeeper asks about the record (not found), lets it go, sends
+  // it again under its tax id and retires the first packet as never received
+  // (before the resend or after it), as the unanswered packets' window
+  // offers; then the authority takes the first packet, and the second is
+  // refused for its tax id when it comes to be decided.
+  void unfoundRetired(Machine& m) {
+    const OnRoad road(*this);
+    note(QStringLiteral("answering NOT_FOUND while queued"));
+    fake->QueueInvoices("NOT_FOUND");
+    const auto found = saleToSend(m);
+    const qint64 id = found.second;
+    if (!id) return note(QStringLiteral("no main record to send"));
+    note(QStringLiteral("sale %1, record %2").arg(found.first->n).arg(id));
+    sendAlone(m, id);
+    if (!waits(statusOf(id)) || !queuedAtAuthority(id))
+      return note(QStringLiteral("record %1 is '%2', not queued").arg(id).arg(statusOf(id)));
+    const QString first = value("SELECT btrim(COALESCE(UID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}});
+    advance(bookkeepersDay());
+    byHand([&] {
+      const TMovadianInquiry r = m.list->ESTELAM_SORATHESAB(id);
+      note(QStringLiteral("record %1: %2 -> %3").arg(id).arg(r.Before, r.After));
+    });
+    if (!waits(statusOf(id))) return note(QStringLiteral("record %1 is '%2'").arg(id).arg(statusOf(id)));
+    setByHand(m, id, QStringLiteral("FAILED"));
+    const bool retireFirst = chance(50);
+    if (retireFirst) retireWhatWentAs(m, first);
+    sendAlone(m, id);
+    if (!retireFirst) retireWhatWentAs(m, first);
+    observe();
+    for (const taxtest::PacketRecord& p : fake->Queued())
+      if (p.uid == first.toStdString()) decide(p, true);
+    if (chance(70)) authorityDecidesRecord(id, true);
+    if (chance(70)) inquireAll(m);
+  }
+  // The packet that went as uid retired as never received, when the
+  // unanswered packets' window lists it and offers it so.
+  void retireWhatWentAs(Machine& m, const QString& uid) {
+    const qint64 id = value("SELECT COALESCE(MAX(ID), 0) FROM tbl_MovadianPacket WHERE btrim(UID) = :u", {{"u", uid}})
+                          .toLongLong();
+    const QList<TUnansweredPacket> seen = m.list->UnansweredPackets();
+    const auto shown = std::find_if(seen.begin(), seen.end(), [&](const TUnansweredPacket& p) { return p.ID == id; });
+    if (shown == seen.end()) return note(QStringLiteral("packet %1 is not listed").arg(id));
+    if (!shown->RetireRefusal.isEmpty()) return note(QStringLiteral("packet %1 cannot be retired").arg(id));
+    answers.answers = {true};
+    const bool done = m.list->RetirePacket(id);
+    answers.answers.clear();
+    note(QStringLiteral("packet %1 retired as never received%2").arg(id).arg(done ? "" : " (refused)"));
   }
   // A main record whose packet waits (sent while the authority queues)
   // removed by hand, its sale collected anew (a main record without a tax

@@ -813,4 +813,57 @@ TEST_F(WhatIsHeldTest, ACorrectionAsksTheMainItNamesBeforeItGoes) {
   ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
 }
 
+// A main set accepted by hand, its tax id typed, while the authority had
+// lost its packet, then the sale deleted and the main record removed by
+// hand: the cancellation goes and is refused (the authority holds no such
+// main). The lost packet stays needed,
+// though the cancellation's send asks it: a lost packet never answers. A day
+// after it went, not found, the bookkeeper retires it as never received, and
+// the cancellation is withdrawn, not refused day after day.
+TEST_F(WhatIsHeldTest, ALostMainACancellationNamesStaysNeededUntilRetiredAsNeverReceived) {
+  clock.SetTo(QDateTime(QDate(2024, 7, 1), QTime(10, 0)), {&dm->MainADOConnection, fixture.get()});
+  const Sale s = sale(QStringLiteral("1403/09/25"));
+  TMovadian_ListFactors c(nullptr, dm.get());
+  fake->LoseNextPacket();
+  const QString main = sendMain(c, s);
+  ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+  const QString taxid = field(main, "TAXID");
+  const qint64 lost = packetOf(main);
+  ASSERT_EQ(refusal([&] { advanced(main, "NOT_FOUND", "SUCCESS", taxid); }), QString());
+  deleteInvoice(s.n);
+  removeByHand(main, "SUCCESS");
+  const auto cancellation = [&] {
+    return value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian WHERE Mozo = 3 AND FUN_MOVADIAN_Sendable(Status)")
+        .toLongLong();
+  };
+  const qint64 cancel = cancellation();
+  ASSERT_NE(cancel, 0);
+  collect(c, 2);
+  c.TIK_Factor(cancel, true);
+  c.SEND_SORATHESAB();
+  ASSERT_EQ(field(QString::number(cancel), "Status"), "FAILED") << field(QString::number(cancel), "Error").toStdString();
+  // needed, so F8 the same day is refused, and a day on retires it as never received
+  const TUnansweredPacket p = listed(c, lost);
+  ASSERT_EQ(p.ID, lost) << "the lost packet a cancellation names is not listed";
+  EXPECT_FALSE(p.Need.isEmpty()) << "a lost packet nothing will ever answer is shown not needed";
+  moveServerClock(25);
+  c.ESTELAM_List();
+  answers.entries.clear();
+  answers.answers = {true};
+  c.RetirePacket(lost);
+  EXPECT_EQ(value("SELECT Retired || '|' || NotReceived FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "1|1")
+      << answers.texts().join('|').toStdString();
+  // the cancellation of a main the authority never held goes no more
+  fake->ClearLog();
+  for (int d = 0; d < 3; ++d) {
+    moveServerClock(25);
+    collect(c, 2);
+    for (int r = 0; r < c.ADOQMovadian.RecordCount(); ++r)
+      c.TIK_Factor(c.ADOQMovadian.Value(r, c.ADOQMovadian.FieldIndex("ID")).toLongLong(), true);
+    c.SEND_SORATHESAB();
+  }
+  EXPECT_EQ(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size(), 0u) << "the cancellation went again";
+  EXPECT_EQ(cancellation(), 0);
+}
+
 }  // namespace

@@ -64,11 +64,9 @@ class TaxSubmitTest : public salestest::InvoiceTest {
       fake->Start();
       running = true;
     }
-    fake->ClearLog();
-    fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());
-    // what an earlier test asked of the authority's queue and rules is not asked of this one
-    fake->DecideAtOnce();
-    fake->EnforceRules(false);
+    // a new authority for each test: what an earlier one sent, and asked of
+    // its queue and rules, is not this one's (its tax ids may be this one's too)
+    fake->Forget();
     hooks.set(TFactors::MovadianHook, TFactors::MovadianHook);
     hooks.set(TMovadian_ListFactors::Pause, std::function<void(int)>());
     hooks.install(&DateClock::setToday, QDate(2024, 6, 10));  // 1403/03/21

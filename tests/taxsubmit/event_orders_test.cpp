@@ -349,6 +349,11 @@ std::vector<OrdersRun> fixedRuns() {
       // its tax id, the authority taking the first packet and refusing the second for it: unless the refusal asks
       // the retired packet too, the books show the sale refused while the authority holds it
       {240000002, 40, "", 11},
+      // a correction let go while its packet waited and sent again under another tax id carrying the same, the
+      // authority taking both, the books learning the second only; the sale edited: unless the next correction's
+      // send asks the first packet, though its answer changes nothing then, the books learn it only after that
+      // correction went, cannot tell which the authority took last, and send one more carrying what it holds
+      {230001372, 40, "", 10},
   };
 }
 

@@ -813,6 +813,66 @@ TEST_F(WhatIsHeldTest, ACorrectionAsksTheMainItNamesBeforeItGoes) {
   ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
 }
 
+// A correction let go while its packet waited and sent again, dated a day
+// later, under another tax id, carrying the same; the authority takes both, and the
+// books learn the second only (the first's asks failed). The sale edited
+// again: the next correction's send asks the first packet before it goes,
+// though its answer changes nothing then. Learnt only after that packet
+// left, the books could not tell which the authority took last, and would
+// write a correction carrying what it holds already.
+TEST_F(WhatIsHeldTest, ACorrectionAsksAnEarlierOneItsPacketMayBeDecidedBeside) {
+  const size_t before = fake->Objections().size();
+  const QString date = QStringLiteral("1403/09/27");
+  const Sale s = sale(date);
+  TMovadian_ListFactors c(nullptr, dm.get());
+  sentAndAccepted(c, s);
+  edit(s, "3", date);
+  const QString corr = record(s.f, 2);
+  ASSERT_FALSE(corr.isEmpty());
+  fake->QueueInvoices("PENDING");
+  collect(c, 1);
+  c.TIK_Factor(corr.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  ASSERT_EQ(field(corr, "Status"), "PENDING");
+  const QString first = field(corr, "UID");
+  // let go, dated the next day in the advanced edit: it goes under another tax id
+  moveServerClock(25);
+  TServerCall letGo(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
+  letGo.Arg("iID", corr.toLongLong(), "bigint").Arg("sSeen", "PENDING", "text").Arg("bRemove", false, "boolean")
+      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint")
+      .Arg("sMarja", field(corr, "Marja_TAXID"), "text").Arg("sDate", "1403/09/28", "text")
+      .Arg("sTaxID", QVariant(), "text");
+  letGo.Exec();
+  collect(c, 1);
+  c.TIK_Factor(corr.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  const QString second = field(corr, "UID");
+  ASSERT_NE(second, first);
+  ASSERT_NE(value("SELECT count(DISTINCT TAXID) FROM tbl_MovadianPacket WHERE MovadianID = :r", {{"r", corr.toLongLong()}}),
+            "1");
+  ASSERT_TRUE(fake->Decide(first.toStdString(), "SUCCESS"));
+  ASSERT_TRUE(fake->Decide(second.toStdString(), "SUCCESS"));
+  fake->DecideAtOnce();
+  // the round's ask of the first packet and the record's fail (a packet is asked by its uid)
+  for (int i = 0; i < 2; ++i)
+    fake->FailNext(taxtest::FakeTaxAuthority::kByUid, 500, "<html><body>500</body></html>");
+  c.ESTELAM_List();
+  fake->ForgetFaults();
+  ASSERT_EQ(field(corr, "Status"), "SUCCESS") << field(corr, "Error").toStdString();
+  ASSERT_EQ(value("SELECT COALESCE(Decision, '') FROM tbl_MovadianPacket WHERE btrim(UID) = :u", {{"u", first}}), "");
+  edit(s, "4", date);
+  const QString next = value("SELECT COALESCE(MAX(ID), 0) FROM tbl_Movadian WHERE FactorID = :f AND Mozo = 2",
+                             {{"f", s.f.toLongLong()}});
+  ASSERT_NE(next, corr);
+  fake->ClearLog();
+  collect(c, 1);
+  c.TIK_Factor(next.toLongLong(), true);
+  c.SEND_SORATHESAB();
+  EXPECT_EQ(asksOf(first), 1) << "the earlier correction's packet was not asked before the next went";
+  ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+  EXPECT_EQ(correctionsSent(), 1) << "a correction carrying what the authority holds went";
+}
+
 // A main set accepted by hand, its tax id typed, while the authority had
 // lost its packet, then the sale deleted and the main record removed by
 // hand: the cancellation goes and is refused (the authority holds no such

@@ -284,10 +284,14 @@ $$;
 
 -- The packets asked about before record iID is sent
 -- (FUN_MOVADIAN_AskedBefore): undecided, no record waiting on them as its
--- own, their answer mattering (FUN_MOVADIAN_Matters), whether a hand let
--- them go or retired them, due or not: the authority may have taken one
--- since it was last asked, and the record then takes it instead of going
--- again (maybe under another tax id, when a second would be needless).
+-- own, whether a hand let them go or retired them, due or not: the authority
+-- may have taken one since it was last asked, and the record then takes it
+-- instead of going again (maybe under another tax id, when a second would be
+-- needless). One the record would take (FUN_MOVADIAN_TakenBy) is asked
+-- whatever its answer changes now: once the record's packet is gone the
+-- authority may decide them in either order, and only an answer learnt
+-- before it goes tells which it took last. A main a follow-up names, when
+-- its answer can change what the authority holds (FUN_MOVADIAN_Matters).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_RetiredOfRecord(bigint);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsBeforeSend(iID bigint)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
@@ -296,7 +300,8 @@ $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta
   FROM tbl_MovadianPacket AS P
   JOIN tbl_Movadian AS R ON R.ID = iID
- WHERE P.Decision IS NULL AND FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskedBefore(P, R) AND FUN_MOVADIAN_Matters(P.ID)
+ WHERE P.Decision IS NULL AND FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskedBefore(P, R)
+   AND (FUN_MOVADIAN_TakenBy(P, R) OR FUN_MOVADIAN_Matters(P.ID))
  ORDER BY P.ID
 $$;
 

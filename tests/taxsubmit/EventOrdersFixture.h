@@ -1380,8 +1380,10 @@ class EventOrdersFixture : public TaxSubmitTest {
       const QStringList f = r.split('|');
       const QStringList mains = rows("SELECT COALESCE(UID, '') AS U, NotReceived FROM tbl_MovadianPacket "
                                      "WHERE Mozo = 1 AND btrim(TAXID) = :t", {{"t", f[2]}});
+      // retired as never received counts as refused until an answer about it comes
       const bool refused = !mains.isEmpty() && std::all_of(mains.begin(), mains.end(), [&](const QString& m) {
-        return m.section('|', 1) == QLatin1String("1") || learnt(m.section('|', 0, 0).toStdString(), "FAILED");
+        const std::string uid = m.section('|', 0, 0).toStdString();
+        return learnt(uid, "FAILED") || (m.section('|', 1) == QLatin1String("1") && !learnt(uid, "SUCCESS"));
       });
       if (!refused) continue;
       const QString line = QStringLiteral("packet %1 is shown needed (%2), yet the books learnt the authority refused "

@@ -1432,13 +1432,22 @@ class EventOrdersFixture : public TaxSubmitTest {
     const bool taken = std::any_of(x->errors.begin(), x->errors.end(), [](const taxtest::ordered_json& e) {
       return e.is_object() && e.value("code", std::string()) == taxtest::FakeTaxAuthority::kDuplicateCode;
     });
-    if (!taken) return;
+    if (!taken || m_refusing) return;
     for (const taxtest::PacketRecord& r : m_enqueued)
       if (r.uid != x->uid && r.taxid == x->taxid && r.state == taxtest::PacketState::Accepted && m_uidSale.count(r.uid) &&
           !learnt(r.uid, "SUCCESS") &&
           rows("SELECT ID FROM tbl_Movadian WHERE " + waitingSql("Status") + " AND btrim(UID) = :u",
                {{"u", QString::fromStdString(r.uid)}}).isEmpty())
         m_takenAsks[r.uid] = x->uid;
+  }
+  // The authority stops taking connections: what is to be asked for a
+  // refusal learnt in this command cannot reach it (nor while it takes none,
+  // noteTaken), and is a later command's (a record refused asks it before it
+  // goes again).
+  void authorityUnreachable() {
+    for (const auto& [r, x] : m_takenAsks)
+      note(QStringLiteral("packet %1 cannot be asked now").arg(QString::fromStdString(r)));
+    m_takenAsks.clear();
   }
   void checkTakenAsked() {
     for (const auto& [r, x] : m_takenAsks)

@@ -1777,9 +1777,13 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   }
   void refuseConnections(bool refuse) {
     if (refuse == m_refusing) return note(QStringLiteral("as it was"));
-    if (refuse) fake->RefuseConnections();
-    else fake->Reopen();
     m_refusing = refuse;
+    if (refuse) {
+      fake->RefuseConnections();
+      authorityUnreachable();
+    } else {
+      fake->Reopen();
+    }
   }
 
   // ------------------------------------------------------------ the bookkeeper

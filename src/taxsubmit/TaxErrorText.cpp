@@ -167,6 +167,8 @@ QString Describe(const QString& raw) {
   return join(messages, reasons);
 }
 
+QString UnusableKey() { return kKey; }
+
 QString Describe(const Exception& e) {
   if (e.className() == QLatin1String("ESocketError")) return kNoConnection;
   if (e.className() == QLatin1String("EJsonError")) return kUnreadable;

@@ -20,6 +20,10 @@ QStringList AuthorityMessages(const QString& raw);
 // likely went wrong (no connection, the token, the key, an HTTP status).
 QString Describe(const QString& raw);
 
+// What is said when the tax library gave no text at all: it used nothing of
+// what it was given (a key it cannot read) and asked no server.
+QString UnusableKey();
+
 // The same for a failure of the program's own request (the taxpayer lookup):
 // no connection, an HTTP error with its body, an unreadable reply; our own
 // Persian messages pass unchanged.

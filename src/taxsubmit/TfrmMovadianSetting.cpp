@@ -164,7 +164,10 @@ void TfrmMovadianSetting::btnOKClick() {
   result.SetKind(ok ? tOK : tNO);
   result.exec();
   if (!ok) {
-    MessageService::alarm(TaxErrorText::Describe(error), ErrorMsg);
+    // no text at all: the library could not use the key and asked no server,
+    // so nothing is said of a connection
+    MessageService::alarm(error.trimmed().isEmpty() ? TaxErrorText::UnusableKey() : TaxErrorText::Describe(error),
+                          ErrorMsg);
     return;
   }
   sCheckedKey = key;

@@ -992,6 +992,30 @@ TEST_F(SettingsDialogTest, TheSettingsAndTheWageVatAskTheKeysRight) {
   c->frmMovad = nullptr;
 }
 
+// A key text the tax library cannot read: it makes no request and gives no
+// text; the box says the key or fiscal id is wrong, and then that the key
+// cannot be used, never that the server did not answer.
+TEST_F(SettingsDialogTest, AKeyTheLibraryCannotReadIsNotBlamedOnTheConnection) {
+  TKind kind = tOK;
+  QString shown;
+  WidgetDriver::whenShown<TfrmMovadianSetting>([&](TfrmMovadianSetting* d) {
+    // a key cut short
+    fillAndConfirm(d, "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\n-----END PRIVATE KEY-----",
+                   kind, shown);
+    answers.answers = {true};
+    WidgetDriver::key(Qt::Key_Escape);
+  });
+  c->MovadianSetting();
+  EXPECT_EQ(kind, tNO);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("کلید خصوصی یا یکتا اشتباه است|"))) << shown.toStdString();
+  ASSERT_GE(answers.entries.size(), 1);
+  EXPECT_EQ(answers.entries[0].kind, int(ErrorMsg));
+  EXPECT_EQ(answers.entries[0].text,
+            QStringLiteral("کلید خصوصی قابل استفاده نیست؛ کلید را در تنظیمات اتصال دوباره وارد کنید"));
+  EXPECT_TRUE(fake->Log(FakeTaxAuthority::kFiscal).empty());
+  EXPECT_EQ(setting("PrivateKey"), "");
+}
+
 TEST_F(SettingsDialogTest, AWrongKeyShowsTheFailureKeepsTheDialogOpenAndStoresNothing) {
   const taxtest::RsaKeyPair stranger = taxtest::MakeRsaKeyPair();
   TKind kind = tOK;

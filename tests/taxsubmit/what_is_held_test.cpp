@@ -34,13 +34,27 @@ class WhatIsHeldTest : public PacketsTest {
     return QString();
   }
   // The advanced edit of record id on the server: seen as `seen`, set to
-  // status with the tax id typed in its box (null: the box left empty).
-  void advanced(const QString& id, const QString& seen, const QString& status, const QVariant& taxid) {
+  // status with the tax id typed in its box (null: the box left empty), and
+  // the date given (empty: none).
+  void advanced(const QString& id, const QString& seen, const QString& status, const QVariant& taxid,
+                const QString& date = QString()) {
     TServerCall call(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
     call.Arg("iID", id.toLongLong(), "bigint").Arg("sSeen", seen, "text").Arg("bRemove", false, "boolean")
         .Arg("sStatus", status, "text").Arg("iSerial", QVariant(), "bigint").Arg("sMarja", field(id, "Marja_TAXID"), "text")
-        .Arg("sDate", "", "text").Arg("sTaxID", taxid, "text");
+        .Arg("sDate", date.isNull() ? QStringLiteral("") : date, "text").Arg("sTaxID", taxid, "text");
     call.Exec();
+  }
+  // Sale s saved with quantity 3 on `date` (a correction written) and that
+  // correction sent while the authority queues what comes: the record.
+  QString correctionQueued(TMovadian_ListFactors& c, const Sale& s, const QString& date) {
+    edit(s, "3", date);
+    const QString id = record(s.f, 2);
+    if (id.isEmpty()) return id;
+    fake->QueueInvoices("PENDING");
+    collect(c, 1);
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    return id;
   }
   // The same in the advanced edit window, the question before «ارسال موفق»
   // answered `yes`; refused, the dialog comes back with what was typed and is
@@ -227,13 +241,8 @@ TEST_F(WhatIsHeldTest, ARefusalOverturnsTheHandsAcceptance) {
       id = sendMain(c, s);
     } else {
       sentAndAccepted(c, s);
-      edit(s, "3", date);
-      id = record(s.f, 2);
+      id = correctionQueued(c, s, date);
       ASSERT_FALSE(id.isEmpty());
-      fake->QueueInvoices("PENDING");
-      collect(c, 1);
-      c.TIK_Factor(id.toLongLong(), true);
-      c.SEND_SORATHESAB();
     }
     ASSERT_EQ(field(id, "Status"), "PENDING");
     const QString taxid = field(id, "TAXID");
@@ -826,23 +835,13 @@ TEST_F(WhatIsHeldTest, ACorrectionAsksAnEarlierOneItsPacketMayBeDecidedBeside) {
   const Sale s = sale(date);
   TMovadian_ListFactors c(nullptr, dm.get());
   sentAndAccepted(c, s);
-  edit(s, "3", date);
-  const QString corr = record(s.f, 2);
+  const QString corr = correctionQueued(c, s, date);
   ASSERT_FALSE(corr.isEmpty());
-  fake->QueueInvoices("PENDING");
-  collect(c, 1);
-  c.TIK_Factor(corr.toLongLong(), true);
-  c.SEND_SORATHESAB();
   ASSERT_EQ(field(corr, "Status"), "PENDING");
   const QString first = field(corr, "UID");
   // let go, dated the next day in the advanced edit: it goes under another tax id
   moveServerClock(25);
-  TServerCall letGo(*fixture, QStringLiteral("SP_MOVADIAN_AdvanceEdit"));
-  letGo.Arg("iID", corr.toLongLong(), "bigint").Arg("sSeen", "PENDING", "text").Arg("bRemove", false, "boolean")
-      .Arg("sStatus", "FAILED", "text").Arg("iSerial", QVariant(), "bigint")
-      .Arg("sMarja", field(corr, "Marja_TAXID"), "text").Arg("sDate", "1403/09/28", "text")
-      .Arg("sTaxID", QVariant(), "text");
-  letGo.Exec();
+  advanced(corr, "PENDING", "FAILED", QVariant(), QStringLiteral("1403/09/28"));
   collect(c, 1);
   c.TIK_Factor(corr.toLongLong(), true);
   c.SEND_SORATHESAB();

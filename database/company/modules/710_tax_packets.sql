@@ -300,7 +300,7 @@ $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta
   FROM tbl_MovadianPacket AS P
   JOIN tbl_Movadian AS R ON R.ID = iID
- WHERE P.Decision IS NULL AND FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskedBefore(P, R)
+ WHERE FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskedBefore(P, R)
    AND (FUN_MOVADIAN_TakenBy(P, R) OR FUN_MOVADIAN_Matters(P.ID))
  ORDER BY P.ID
 $$;

@@ -354,6 +354,11 @@ std::vector<OrdersRun> fixedRuns() {
       // send asks the first packet, though its answer changes nothing then, the books learn it only after that
       // correction went, cannot tell which the authority took last, and send one more carrying what it holds
       {230001372, 40, "", 10},
+      // a main queued without being found, let go and sent again under its tax id, the first packet retired as never
+      // received, the authority taking it and refusing the second for its tax id while every ask of the first
+      // fails: unless the record waits for that packet's answer, it goes under a new serial and the authority holds
+      // the sale twice
+      {254000139, 40, "", 11},
   };
 }
 

@@ -92,7 +92,8 @@ BEGIN
     Outcome := 'settled';
     RETURN;
   END IF;
-  UPDATE tbl_MovadianPacket AS P SET AskedAt = FUN_MOVADIAN_Now() WHERE P.ID = iPacketID;
+  UPDATE tbl_MovadianPacket AS P SET AskedAt = FUN_MOVADIAN_Now(), AnsweredSeq = nextval('seq_MovadianEvent')
+   WHERE P.ID = iPacketID;
   Done := COALESCE((SELECT jsonb_agg(D) FROM FUN_MOVADIAN_Decide(iPacketID, sStatus, iYearCode, sError) AS D), '[]');
   Outcome := CASE FUN_MOVADIAN_Decision(sStatus) WHEN 'S' THEN 'accepted' WHEN 'F' THEN 'refused'
                   ELSE 'undecided' END;
@@ -178,7 +179,8 @@ BEGIN
   UPDATE tbl_MovadianPacket AS P
      SET TAXID = COALESCE(FUN_MOVADIAN_IdKey(sTaxID), P.TAXID), REFID = COALESCE(FUN_MOVADIAN_IdKey(sRefID), P.REFID),
          UID = COALESCE(FUN_MOVADIAN_IdKey(sUID), P.UID),
-         AskedAt = CASE WHEN bAnswered THEN FUN_MOVADIAN_Now() ELSE P.AskedAt END
+         AskedAt = CASE WHEN bAnswered THEN FUN_MOVADIAN_Now() ELSE P.AskedAt END,
+         AnsweredSeq = CASE WHEN bAnswered THEN nextval('seq_MovadianEvent') ELSE P.AnsweredSeq END
    WHERE P.ID = iPacketID;
 END
 $$;

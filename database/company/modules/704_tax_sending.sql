@@ -10,8 +10,12 @@
 -- withdrawn, one that goes names the main its invoice keeps), and says whether it may be sent now. Outcome 'go'; 'gone' (no
 -- longer there, or no longer sendable); 'waits': another packet of its
 -- invoice, or of what it cancels, awaits the authority's answer and no hand
--- let it go, so no second packet is built meanwhile (the record says so,
--- FUN_MOVADIAN_HoldBack, and stays ticked). A main record not sent
+-- let it go, or one it would take (FUN_MOVADIAN_TakenBy) may be what the
+-- authority holds a tax id by that it refused another packet under
+-- (FUN_MOVADIAN_MayHoldTaken), whatever a hand said of it: then the record
+-- would otherwise go under a new serial beside it. So no second packet is
+-- built meanwhile (the record says so, FUN_MOVADIAN_HoldBack, and stays
+-- ticked); the send asks that packet first (FUN_MOVADIAN_PacketsBeforeSend). A main record not sent
 -- yet follows its invoice's date and number. A main or correction that goes
 -- keeps here what its packet carries of the catalogue and the buyer
 -- (FUN_MOVADIAN_KeepSaleSent), before its content is read: the packet is
@@ -39,9 +43,12 @@ BEGIN
     RETURN;
   END IF;
   IF EXISTS (SELECT 1 FROM tbl_MovadianPacket AS P
-              WHERE P.Decision IS NULL AND P.LetGo = 0
-                AND ((vFactor IS NOT NULL AND P.FactorID = vFactor) OR P.MovadianID = iID
-                     OR (vRec.Mozo = 3 AND P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(vRec.Marja_TAXID)))) THEN
+              WHERE P.Decision IS NULL
+                AND ((P.LetGo = 0
+                      AND ((vFactor IS NOT NULL AND P.FactorID = vFactor) OR P.MovadianID = iID
+                           OR (vRec.Mozo = 3 AND P.Mozo = 3 AND P.Marja_TAXID = FUN_MOVADIAN_IdKey(vRec.Marja_TAXID))))
+                     OR (FUN_MOVADIAN_TakenBy(P, vRec) AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
+                         AND FUN_MOVADIAN_MayHoldTaken(P)))) THEN
     PERFORM FUN_MOVADIAN_HoldBack(iID);
     Outcome := 'waits';
     RETURN;
@@ -73,8 +80,9 @@ $$;
 -- unless another record or a packet that may be at the authority (undecided
 -- or accepted) has it, or the authority refused it under the same fiscal id
 -- and date for holding its tax id already (from a packet none of the books'
--- is): then the next, the latter said (Said: the sentence the send's summary
--- shows; NULL otherwise).
+-- is: the hold waits while one of the record's may be it): then the next,
+-- the latter said (Said: the sentence the send's summary shows; NULL
+-- otherwise).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_PacketIdentity(bigint, text, text);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketIdentity(iID bigint, sDate text, sYekta text, OUT Serial bigint,
                                                        OUT IssueMs bigint, OUT Said text)

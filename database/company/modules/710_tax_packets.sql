@@ -80,6 +80,22 @@ $$
 SELECT R.ID = P.MovadianID OR (P.Mozo IN (1, 2) AND R.FactorID = P.FactorID AND COALESCE(R.Mozo, 1) = P.Mozo)
 $$;
 
+-- Whether packet P, undecided, may be the one the authority holds its tax id
+-- by, on the word of its refusal of another packet under that tax id as
+-- holding it already: P went before that refusal was learnt and has not been
+-- answered since (the authority decided the holder before it refused the
+-- other, so an answer since would have said so). A hand's let-go or
+-- retirement of P is a claim this word overturns.
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MayHoldTaken(P tbl_MovadianPacket)
+RETURNS boolean
+LANGUAGE sql STABLE PARALLEL SAFE AS
+$$
+SELECT P.Decision IS NULL
+   AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS T
+                WHERE T.TAXID = P.TAXID AND T.ID <> P.ID AND T.TaxIdTaken = 1
+                  AND T.DecidedSeq > GREATEST(COALESCE(P.SentSeq, 0), COALESCE(P.AnsweredSeq, 0)))
+$$;
+
 -- Whether packet P is asked before record R is sent: one R would take
 -- (FUN_MOVADIAN_TakenBy), and for a correction or a cancellation a main
 -- packet under the tax id it names: whether the authority holds that main,

@@ -109,10 +109,11 @@ int fromEnv(const char* name, int fallback) {
 // accepted by hand, the sale edited meanwhile, and the first packet
 // accepted; 11 a main packet the authority keeps in its queue without
 // finding it, retired as never received a day later, its sale sent again
-// under the same tax id, and the first packet then taken. A sequence draws
-// from the rows of its table, so one cut under an earlier table replays as
-// it was.
-constexpr int kTable = 11;
+// under the same tax id, and the first packet then taken; 12 the
+// authority's inquiries failing for a while (that service of it down while
+// it still takes packets). A sequence draws from the rows of its table, so
+// one cut under an earlier table replays as it was.
+constexpr int kTable = 12;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -402,7 +403,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   };
   static constexpr bool kUser = true, kWorld = false;
   static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7,
-                       kRoads = 8, kRedated = 10, kUnfound = 11;
+                       kRoads = 8, kRedated = 10, kUnfound = 11, kOutage = 12;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -503,6 +504,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"the authority handles the next packet, then cuts its answer", 1, 1, kWorld, kOn,
          [](T&, Machine&) { fake->HandleThenCut(FakeTaxAuthority::kEnqueue); }},
         {"the authority's next inquiry fails", 1, 1, kWorld, kOn, [](T& t, Machine&) { t.inquiryFails(); }},
+        {"the authority's inquiries fail for a while", 1, 1, kWorld, kOutage,
+         [](T& t, Machine&) { t.inquiriesFail(2 + t.pick(4)); }},
         {"the authority refuses connections", 1, 1, kWorld, kOn, [](T& t, Machine&) { t.refuseConnections(true); }},
         {"the authority takes connections again", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.refuseConnections(false); }},
         // the clock
@@ -1779,6 +1782,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     const bool byUid = chance(70);
     note(byUid ? QStringLiteral("by uid") : QStringLiteral("by reference number"));
     fake->FailNext(byUid ? FakeTaxAuthority::kByUid : FakeTaxAuthority::kByRef, 500, "<html><body>500</body></html>");
+  }
+  // the next n inquiries, of either kind
+  void inquiriesFail(int n) {
+    note(QStringLiteral("the next %1").arg(n));
+    for (const char* path : {FakeTaxAuthority::kByUid, FakeTaxAuthority::kByRef})
+      for (int i = 0; i < n; ++i) fake->FailNext(path, 500, "<html><body>500</body></html>");
   }
   void refuseConnections(bool refuse) {
     if (refuse == m_refusing) return note(QStringLiteral("as it was"));

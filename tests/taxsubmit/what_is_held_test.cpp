@@ -928,62 +928,81 @@ TEST_F(WhatIsHeldTest, ALostMainACancellationNamesStaysNeededUntilRetiredAsNever
 // A main queued and not found, let go and sent again under its tax id; a
 // day on, the first packet retired as never received. The authority then
 // takes the first and refuses the second as holding its tax id already; the
-// books learn that refusal, but every ask of the first fails, that command
-// and the next send's. The record does not go under a new serial while the
-// packet that may hold its tax id is unanswered: it stays ticked, and once
-// the first packet is answered it takes it. The authority holds the sale once.
-TEST_F(WhatIsHeldTest, ATakenTaxIdWaitsForTheAnswerOfTheLetGoPacketThatMayHoldIt) {
-  const size_t before = fake->Objections().size();
-  const Sale s = sale(QStringLiteral("1403/10/03"));
-  TMovadian_ListFactors c(nullptr, dm.get());
-  fake->QueueInvoices("NOT_FOUND");
-  const QString main = sendMain(c, s);
-  ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
-  const QString taxid = field(main, "TAXID");
-  const QString first = field(main, "UID");
-  const qint64 lost = packetOf(main);
-  letGo(c, main, false);
-  sendMain(c, s);
-  ASSERT_EQ(field(main, "TAXID"), taxid);
-  const QString second = field(main, "UID");
-  ASSERT_NE(second, first);
-  // a day on, not found: retired as never received where the window offers it
-  moveServerClock(25);
-  c.ESTELAM_List();
-  answers.entries.clear();
-  answers.answers = {true};
-  c.RetirePacket(lost);
-  ASSERT_EQ(value("SELECT NotReceived FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "1")
-      << answers.texts().join('|').toStdString();
-  ASSERT_TRUE(fake->Decide(first.toStdString(), "SUCCESS"));
-  fake->DecideAll("SUCCESS");
-  fake->DecideAtOnce();
-  // the record's own ask goes through (by its reference number); the asks of
-  // the first packet (by its uid), before it and after the refusal, fail
-  for (int i = 0; i < 2; ++i)
+// books learn that refusal, but the asks of the first fail. That refusal
+// overturns the hand's word: until the first packet is answered, the record
+// does not go under a new serial beside it (it waits, ticked, and takes it
+// once answered), and, its sale deleted, a round asks it and the
+// cancellation it owes goes. The authority ends holding the books.
+TEST_F(WhatIsHeldTest, ATakenTaxIdWaitsForTheAnswerOfTheRetiredPacketThatMayHoldIt) {
+  struct Case {
+    const char* what;
+    bool deleted;  // the sale deleted (a round asks), or its record sent again (the send asks)
+  };
+  const QList<Case> cases = {{"its record sent again", false}, {"its sale deleted", true}};
+  int day = 1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale(QStringLiteral("1403/10/0%1").arg(day++));
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("NOT_FOUND");
+    const QString main = sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "NOT_FOUND");
+    const QString taxid = field(main, "TAXID");
+    const QString first = field(main, "UID");
+    const qint64 lost = packetOf(main);
+    letGo(c, main, false);
+    sendMain(c, s);
+    ASSERT_EQ(field(main, "TAXID"), taxid);
+    ASSERT_NE(field(main, "UID"), first);
+    // a day on, not found: retired as never received where the window offers it
+    moveServerClock(25);
+    c.ESTELAM_List();
+    answers.entries.clear();
+    answers.answers = {true};
+    c.RetirePacket(lost);
+    ASSERT_EQ(value("SELECT NotReceived FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "1")
+        << answers.texts().join('|').toStdString();
+    ASSERT_TRUE(fake->Decide(first.toStdString(), "SUCCESS"));
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    // the record's own ask goes through (by its reference number); the asks of
+    // the first packet (by its uid), before it and after the refusal, fail
+    for (int i = 0; i < 2; ++i)
+      fake->FailNext(taxtest::FakeTaxAuthority::kByUid, 500, "<html><body>500</body></html>");
+    c.ESTELAM_SORATHESAB(main.toLongLong());
+    fake->ForgetFaults();
+    ASSERT_EQ(field(main, "Status"), "FAILED") << field(main, "Error").toStdString();
+    ASSERT_EQ(value("SELECT COALESCE(Decision, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "");
+    fake->ClearLog();
+    if (k.deleted) {
+      deleteInvoice(s.n);
+      c.ESTELAM_List();
+      EXPECT_EQ(value("SELECT COALESCE(Decision, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "S")
+          << "the packet that may hold the refused tax id was not asked";
+      ASSERT_NO_FATAL_FAILURE(settle(c));
+      EXPECT_EQ(objections(before), "");
+      EXPECT_TRUE(held(s).empty()) << fake->HoldingsText();
+      continue;
+    }
+    // the send's ask of the first packet fails too
     fake->FailNext(taxtest::FakeTaxAuthority::kByUid, 500, "<html><body>500</body></html>");
-  c.ESTELAM_SORATHESAB(main.toLongLong());
-  fake->ForgetFaults();
-  ASSERT_EQ(field(main, "Status"), "FAILED") << field(main, "Error").toStdString();
-  ASSERT_EQ(value("SELECT COALESCE(Decision, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "");
-  // the send's ask of the first packet fails too
-  fake->ClearLog();
-  fake->FailNext(taxtest::FakeTaxAuthority::kByUid, 500, "<html><body>500</body></html>");
-  collect(c);
-  c.TIK_Factor(main.toLongLong(), true);
-  c.SEND_SORATHESAB();
-  fake->ForgetFaults();
-  EXPECT_EQ(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size(), 0u)
-      << "sent under a new serial while the packet that may hold its tax id was unanswered";
-  EXPECT_EQ(field(main, "TAXID"), taxid);
-  EXPECT_TRUE(field(main, "Error").contains(QStringLiteral("منتظر پاسخ"))) << field(main, "Error").toStdString();
-  EXPECT_TRUE(c.Ticked(main.toLongLong()));
-  // the next send asks it, and the record takes it
-  c.SEND_SORATHESAB();
-  EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
-  EXPECT_EQ(field(main, "UID"), first);
-  EXPECT_EQ(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size(), 0u);
-  ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+    collect(c);
+    c.TIK_Factor(main.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    fake->ForgetFaults();
+    EXPECT_EQ(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size(), 0u)
+        << "sent under a new serial while the packet that may hold its tax id was unanswered";
+    EXPECT_EQ(field(main, "TAXID"), taxid);
+    EXPECT_TRUE(field(main, "Error").contains(QStringLiteral("منتظر پاسخ"))) << field(main, "Error").toStdString();
+    EXPECT_TRUE(c.Ticked(main.toLongLong()));
+    // the next send asks it, and the record takes it
+    c.SEND_SORATHESAB();
+    EXPECT_EQ(field(main, "Status"), "SUCCESS") << field(main, "Error").toStdString();
+    EXPECT_EQ(field(main, "UID"), first);
+    EXPECT_EQ(fake->Log(taxtest::FakeTaxAuthority::kEnqueue).size(), 0u);
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+  }
 }
 
 }  // namespace

@@ -191,13 +191,15 @@ $$ SELECT N.Why FROM FUN_MOVADIAN_Need(iPacketID) AS N $$;
 
 -- Whether packet P, undecided, is asked about by itself: its answer can
 -- change what the authority holds, the user did not retire it as never
--- received, and, retired aside, it is still needed (nothing else asks it).
+-- received (or the authority's word overturned that:
+-- FUN_MOVADIAN_MayHoldTaken), and, retired aside, it is still needed
+-- (nothing else asks it).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_AskedByItself(bigint, smallint);
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_AskedByItself(P tbl_MovadianPacket)
 RETURNS boolean
 LANGUAGE sql STABLE AS
 $$
-SELECT P.NotReceived = 0
+SELECT (P.NotReceived = 0 OR FUN_MOVADIAN_MayHoldTaken(P))
    AND CASE WHEN P.Retired = 0 THEN FUN_MOVADIAN_Matters(P.ID) ELSE FUN_MOVADIAN_StillNeeded(P.ID) IS NOT NULL END
 $$;
 
@@ -211,13 +213,17 @@ SELECT P.Decision IS NULL AND FUN_MOVADIAN_Askable(P.UID, P.REFID)
    AND NOT FUN_MOVADIAN_RecordAwaits(P.MovadianID, P.LetGo, P.UID, P.REFID)
 $$;
 
--- Whether loose packet P is one a round asks about by itself now: due, and
--- asked about by itself (FUN_MOVADIAN_AskedByItself).
+-- Whether loose packet P is one a round asks about by itself now: due (or
+-- its last answer came before the authority refused another packet under
+-- its tax id as held already: FUN_MOVADIAN_MayHoldTaken), and asked about by
+-- itself (FUN_MOVADIAN_AskedByItself).
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_RoundAsks(P tbl_MovadianPacket)
 RETURNS boolean
 LANGUAGE sql STABLE AS
 $$
-SELECT FUN_MOVADIAN_Loose(P) AND FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer) AND FUN_MOVADIAN_AskedByItself(P)
+SELECT FUN_MOVADIAN_Loose(P)
+   AND (FUN_MOVADIAN_AskDue(P.SentAt, P.AskedAt, P.Answer) OR FUN_MOVADIAN_MayHoldTaken(P))
+   AND FUN_MOVADIAN_AskedByItself(P)
 $$;
 
 -- The packets still undecided that no record waits on as its own (let go by

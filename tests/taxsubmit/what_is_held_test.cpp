@@ -928,7 +928,8 @@ TEST_F(WhatIsHeldTest, ALostMainACancellationNamesStaysNeededUntilRetiredAsNever
 // A main queued and not found, let go and sent again under its tax id; a
 // day on, the first packet retired as never received. The authority then
 // takes the first and refuses the second as holding its tax id already; the
-// books learn that refusal, but the asks of the first fail. That refusal
+// books learn that refusal, but the asks of the first fail; the record says
+// the first may hold its tax id. That refusal
 // overturns the hand's word: until the first packet is answered, the record
 // does not go under a new serial beside it (it waits, ticked, and takes it
 // once answered), and, its sale deleted, a round asks it and the
@@ -974,6 +975,9 @@ TEST_F(WhatIsHeldTest, ATakenTaxIdWaitsForTheAnswerOfTheRetiredPacketThatMayHold
     fake->ForgetFaults();
     ASSERT_EQ(field(main, "Status"), "FAILED") << field(main, "Error").toStdString();
     ASSERT_EQ(value("SELECT COALESCE(Decision, '') FROM tbl_MovadianPacket WHERE ID = :p", {{"p", lost}}), "");
+    // its errors say the earlier packet may hold the tax id, not a packet outside the books
+    EXPECT_TRUE(field(main, "Error").contains(QStringLiteral("شاید از بسته پیشین همین فاکتور")))
+        << field(main, "Error").toStdString();
     fake->ClearLog();
     if (k.deleted) {
       deleteInvoice(s.n);

@@ -373,12 +373,21 @@ SELECT COALESCE(sError ~* '(^|[,"[:space:]])DUPLICATE_TAXID:' OR sError LIKE '%�
 $$;
 
 -- What a record refused so says, after the authority's words: the way out.
-CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdTakenText()
+-- bOurs: an earlier packet of the record's own, under the same tax id and
+-- still unanswered, may be the one the authority holds it by; the next send
+-- asks it first (FUN_MOVADIAN_MayHoldTaken holds the record back till then).
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_TaxIdTakenText();
+CREATE OR REPLACE FUNCTION FUN_MOVADIAN_TaxIdTakenText(bOurs boolean)
 RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$
-SELECT 'سازمان امور مالیاتی شماره مالیاتی این صورت حساب را پیش از این از بسته دیگری ثبت کرده است که در دفاتر '
-       'نیست؛ صورت حساب را دوباره انتخاب و ارسال کنید تا با سریال تازه ای فرستاده شود'::text
+SELECT CASE WHEN bOurs
+            THEN 'سازمان امور مالیاتی شماره مالیاتی این صورت حساب را پیش از این ثبت کرده است، شاید از بسته پیشین '
+                 'همین فاکتور که پاسخ آن هنوز معلوم نیست؛ آن بسته در استعلام (F3) و پیش از ارسال بعدی پرسیده می شود: '
+                 'اگر سازمان آن را پذیرفته باشد این صورت حساب همان بسته است، وگرنه با انتخاب و ارسال دوباره با سریال '
+                 'تازه ای فرستاده می شود'
+            ELSE 'سازمان امور مالیاتی شماره مالیاتی این صورت حساب را پیش از این از بسته دیگری ثبت کرده است که در '
+                 'دفاتر نیست؛ صورت حساب را دوباره انتخاب و ارسال کنید تا با سریال تازه ای فرستاده شود' END
 $$;
 
 -- What a send's summary says of a record of invoice number iNum that went

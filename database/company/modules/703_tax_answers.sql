@@ -144,7 +144,13 @@ BEGIN
   UPDATE tbl_Movadian AS M
      SET Status = sStatus, IsServerError = 1, TIK = 0,
          Error = CASE WHEN FUN_MOVADIAN_Decision(sStatus) = 'F' AND FUN_MOVADIAN_SaysTaxIdTaken(sError)
-                      THEN sError || ',' || FUN_MOVADIAN_OneError(FUN_MOVADIAN_TaxIdTakenText()) ELSE sError END,
+                      THEN sError || ',' || FUN_MOVADIAN_OneError(FUN_MOVADIAN_TaxIdTakenText(
+                             EXISTS (SELECT 1 FROM tbl_MovadianPacket AS Q
+                                      WHERE Q.Decision IS NULL AND Q.TAXID = FUN_MOVADIAN_IdKey(COALESCE(sTaxID, M.TAXID))
+                                        AND Q.ID IS DISTINCT FROM FUN_MOVADIAN_PacketOf(COALESCE(sUID, M.UID),
+                                                                                        COALESCE(sRefID, M.REFID))
+                                        AND FUN_MOVADIAN_TakenBy(Q, M) AND FUN_MOVADIAN_Askable(Q.UID, Q.REFID))))
+                      ELSE sError END,
          TAXID = CASE WHEN sTaxID IS NULL THEN M.TAXID ELSE FUN_MOVADIAN_Key(sTaxID) END,
          REFID = CASE WHEN sRefID IS NULL THEN M.REFID ELSE FUN_MOVADIAN_Key(sRefID) END,
          UID = CASE WHEN sUID IS NULL THEN M.UID ELSE FUN_MOVADIAN_Key(sUID) END,

@@ -319,11 +319,13 @@ QList<TMovadianEngine::TLoosePacket> TMovadianEngine::packets(const QString& fun
   QList<TLoosePacket> out;
   TADOQuery q;
   // which packets are asked, and when, is the server's (710_tax_packets.sql)
-  if (arg.isValid()) q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1(:a)").arg(function), {{"a", arg}});
-  else q.Open(m_conn, QStringLiteral("SELECT ID, UID, REFID, Yekta FROM %1()").arg(function));
+  if (arg.isValid()) q.Open(m_conn, QStringLiteral("SELECT * FROM %1(:a)").arg(function), {{"a", arg}});
+  else q.Open(m_conn, QStringLiteral("SELECT * FROM %1()").arg(function));
+  const bool says = q.FieldIndex(QStringLiteral("Taken")) >= 0;
   for (q.First(); !q.Eof(); q.Next())
     out << TLoosePacket{q.FieldByName("ID").AsInteger(), q.FieldByName("UID").AsString(),
-                        q.FieldByName("REFID").AsString(), q.FieldByName("Yekta").AsString()};
+                        q.FieldByName("REFID").AsString(), q.FieldByName("Yekta").AsString(),
+                        says && q.FieldByName("Taken").AsBoolean()};
   return out;
 }
 
@@ -425,7 +427,7 @@ void TMovadianEngine::round(const QList<qint64>& first, const QList<qint64>& toS
     // (one answered already, asked after another under its tax id was refused, is not asked twice)
     if (askedAlready(p.id)) continue;
     TAskLock held(m_conn, p.id);
-    if (held.Take()) askPacket(p, TAskWhy::Due, c, r);
+    if (held.Take()) askPacket(p, p.taken ? TAskWhy::Refusal : TAskWhy::Due, c, r);
   }
   for (qint64 id : waiting) {
     next();

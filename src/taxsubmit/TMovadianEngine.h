@@ -77,7 +77,8 @@ enum class TAskWhy {
   // (FUN_MOVADIAN_AskDue, on the server's clock)
   Due,
   // a packet under the tax id of one just refused, retired or not: the
-  // authority takes a tax id once, so it may hold one of them
+  // authority takes a tax id once, so it may hold one of them; and at a
+  // later round, one that ask left unanswered
   Refusal,
   // a packet of a record about to be sent that no record waits on (let go or
   // retired): it may be held, and the record would then take it instead of
@@ -190,9 +191,12 @@ class TMovadianEngine {
     qint64 id;
     QString uid, refid;
     QString yekta;  // the fiscal id it went under
+    // asked for the refusal of another under its tax id as held already (a
+    // round's list says so): the ask that refusal owed, not a due one
+    bool taken = false;
   };
   // The packets a server function of 710_tax_packets.sql lists, given arg:
-  // which are asked, and when, is decided there.
+  // which are asked, and when, is decided there (and, where it says, why).
   QList<TLoosePacket> packets(const QString& function, const QVariant& arg);
   // Those a round asks by itself: every packet no record waits on that is due.
   QList<TLoosePacket> loosePackets();

@@ -360,6 +360,11 @@ std::vector<OrdersRun> fixedRuns() {
       // fails: unless the record waits for that packet's answer, it goes under a new serial and the authority holds
       // the sale twice
       {254000139, 40, "", 11},
+      // a packet not found for a day, asked by a round, then another under its tax id refused as held already while
+      // that refusal's ask of it fails: the next round's ask of it is the one the refusal owed, not a second due ask
+      // of the day
+      {265000093, 40, "", 12},
+      {265000099, 40, "", 12},
   };
 }
 

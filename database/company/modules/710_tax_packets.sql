@@ -82,18 +82,19 @@ $$;
 
 -- Whether packet P, undecided, may be the one the authority holds its tax id
 -- by, on the word of its refusal of another packet under that tax id as
--- holding it already: P went before that refusal was learnt and has not been
--- answered since (the authority decided the holder before it refused the
--- other, so an answer since would have said so). A hand's let-go or
--- retirement of P is a claim this word overturns.
+-- holding it already: P went before the first such refusal was learnt and
+-- has not been answered since (the authority decided the holder before it
+-- refused the other, so an answer after that would have said so; later
+-- refusals add nothing). A hand's let-go or retirement of P is a claim this
+-- word overturns.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_MayHoldTaken(P tbl_MovadianPacket)
 RETURNS boolean
 LANGUAGE sql STABLE PARALLEL SAFE AS
 $$
 SELECT P.Decision IS NULL
-   AND EXISTS (SELECT 1 FROM tbl_MovadianPacket AS T
-                WHERE T.TAXID = P.TAXID AND T.ID <> P.ID AND T.TaxIdTaken = 1
-                  AND T.DecidedSeq > GREATEST(COALESCE(P.SentSeq, 0), COALESCE(P.AnsweredSeq, 0)))
+   AND COALESCE((SELECT min(T.DecidedSeq) FROM tbl_MovadianPacket AS T
+                  WHERE T.TAXID = P.TAXID AND T.ID <> P.ID AND T.TaxIdTaken = 1)
+                > GREATEST(COALESCE(P.SentSeq, 0), COALESCE(P.AnsweredSeq, 0)), false)
 $$;
 
 -- Whether packet P is asked before record R is sent: one R would take
@@ -229,15 +230,18 @@ $$;
 -- The packets still undecided that no record waits on as its own (let go by
 -- hand, of records removed, of invoices deleted), asked about by themselves
 -- (FUN_MOVADIAN_AskedByItself), that are due to be asked about now
--- (FUN_MOVADIAN_AskDue), with the fiscal id each went under. Asked about at
+-- (FUN_MOVADIAN_AskDue), with the fiscal id each went under; Taken: asked
+-- for the refusal of another under its tax id as held already
+-- (FUN_MOVADIAN_MayHoldTaken), the ask that refusal owed. Asked about at
 -- a send or group inquiry (FUN_MOVADIAN_PacketAnswer); a record that waits is
 -- asked about itself (FUN_MOVADIAN_AwaitingRecords).
 DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets(timestamp);
+DROP FUNCTION IF EXISTS FUN_MOVADIAN_LoosePackets();
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_LoosePackets()
-RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
+RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text, Taken boolean)
 LANGUAGE sql STABLE AS
 $$
-SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
+SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta, FUN_MOVADIAN_MayHoldTaken(P) FROM tbl_MovadianPacket AS P
  WHERE FUN_MOVADIAN_RoundAsks(P)
  ORDER BY P.ID
 $$;

@@ -111,9 +111,11 @@ int fromEnv(const char* name, int fallback) {
 // finding it, retired as never received a day later, its sale sent again
 // under the same tax id, and the first packet then taken; 12 the
 // authority's inquiries failing for a while (that service of it down while
-// it still takes packets). A sequence draws from the rows of its table, so
-// one cut under an earlier table replays as it was.
-constexpr int kTable = 12;
+// it still takes packets); 13 its inquiry by uid alone failing for a while
+// (a packet no record waits on is asked so, a record by its reference
+// number). A sequence draws from the rows of its table, so one cut under an
+// earlier table replays as it was.
+constexpr int kTable = 13;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -408,7 +410,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   };
   static constexpr bool kUser = true, kWorld = false;
   static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7,
-                       kRoads = 8, kRedated = 10, kUnfound = 11, kOutage = 12;
+                       kRoads = 8, kRedated = 10, kUnfound = 11, kOutage = 12, kUidOutage = 13;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -511,6 +513,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"the authority's next inquiry fails", 1, 1, kWorld, kOn, [](T& t, Machine&) { t.inquiryFails(); }},
         {"the authority's inquiries fail for a while", 1, 1, kWorld, kOutage,
          [](T& t, Machine&) { t.inquiriesFail(2 + t.pick(4)); }},
+        {"the authority's inquiries by uid fail for a while", 2, 1, kWorld, kUidOutage,
+         [](T& t, Machine&) { t.inquiriesFail(2 + t.pick(4), true); }},
         {"the authority refuses connections", 1, 1, kWorld, kOn, [](T& t, Machine&) { t.refuseConnections(true); }},
         {"the authority takes connections again", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.refuseConnections(false); }},
         // the clock
@@ -1788,11 +1792,12 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     note(byUid ? QStringLiteral("by uid") : QStringLiteral("by reference number"));
     fake->FailNext(byUid ? FakeTaxAuthority::kByUid : FakeTaxAuthority::kByRef, 500, "<html><body>500</body></html>");
   }
-  // the next n inquiries, of either kind
-  void inquiriesFail(int n) {
+  // the next n inquiries, of either kind or by uid only
+  void inquiriesFail(int n, bool byUidOnly = false) {
     note(QStringLiteral("the next %1").arg(n));
     for (const char* path : {FakeTaxAuthority::kByUid, FakeTaxAuthority::kByRef})
-      for (int i = 0; i < n; ++i) fake->FailNext(path, 500, "<html><body>500</body></html>");
+      if (!byUidOnly || path == FakeTaxAuthority::kByUid)
+        for (int i = 0; i < n; ++i) fake->FailNext(path, 500, "<html><body>500</body></html>");
   }
   void refuseConnections(bool refuse) {
     if (refuse == m_refusing) return note(QStringLiteral("as it was"));

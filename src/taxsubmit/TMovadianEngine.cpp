@@ -573,8 +573,11 @@ void TMovadianEngine::askPacket(const TLoosePacket& p, TAskWhy why, const TTaxCr
   step(Step::PacketStored, p.id);
   if (outcome == PacketOutcome::Accepted) ++r.PacketsAccepted;
   else if (outcome == PacketOutcome::Undecided) ++r.PacketsUndecided;
-  if (outcome != PacketOutcome::Refused) return;
-  ++r.PacketsRefused;
+  // one another computer stored the refusal of meanwhile is followed here
+  // too: that computer may have stopped before asking what it owes
+  const bool settledRefused = outcome == PacketOutcome::Settled && m_states.Of(status).Kind == QLatin1Char('F');
+  if (outcome != PacketOutcome::Refused && !settledRefused) return;
+  if (outcome == PacketOutcome::Refused) ++r.PacketsRefused;
   // as for a record refused: the authority may keep another packet under
   // its tax id, which the books then take
   TADOQuery t;

@@ -367,6 +367,10 @@ std::vector<OrdersRun> fixedRuns() {
       // of the day
       {265000093, 40, "", 12},
       {265000099, 40, "", 12},
+      // a packet refused as holding its tax id already, stored by one computer whose connection is then cut, and
+      // the same refusal answered to the other's ask: unless that ask, though the decision was stored meanwhile,
+      // asks the packets under the tax id, the one the authority holds it by is asked at a later command only
+      {272000536, 40, "", 13},
   };
 }
 

@@ -2180,7 +2180,12 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 // then moved to fixedRuns(). Run them with
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
-  return {};
+  return {
+      // a sale's main taken by the authority under a serial typed by hand, its record removed and one collected
+      // anew, the sale re-dated: the new record goes under a new tax id though its send learnt a packet accepted,
+      // and a later save that changes nothing a packet carries, taking that packet, queues a correction
+      {272000055, 16, "2,3,5,7,8,9,10,11,13,14,15,16", 13},
+  };
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixed, EventOrdersTest, testing::ValuesIn(fixedRuns()), runName);

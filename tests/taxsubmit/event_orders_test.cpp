@@ -2185,6 +2185,8 @@ std::vector<OrdersRun> openRuns() {
       // anew, the sale re-dated: the new record goes under a new tax id though its send learnt a packet accepted,
       // and a later save that changes nothing a packet carries, taking that packet, queues a correction
       {272000055, 16, "2,3,5,7,8,9,10,11,13,14,15,16", 13},
+      // a correction that carries what the authority holds of its main (not traced yet)
+      {275000222, 120, "", 13},
   };
 }
 

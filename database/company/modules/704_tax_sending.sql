@@ -15,8 +15,8 @@
 -- (FUN_MOVADIAN_MayHoldTaken), whatever a hand said of it: then the record
 -- would otherwise go under a new serial beside it. So no second packet is
 -- built meanwhile (the record says so, FUN_MOVADIAN_HoldBack, and stays
--- ticked); the send asks that packet first (FUN_MOVADIAN_PacketsBeforeSend). A main record not sent
--- yet follows its invoice's date and number. A main or correction that goes
+-- ticked); the send asks that packet first (FUN_MOVADIAN_PacketsBeforeSend).
+-- A main record not sent yet follows its invoice's date and number. A main or correction that goes
 -- keeps here what its packet carries of the catalogue and the buyer
 -- (FUN_MOVADIAN_KeepSaleSent), before its content is read: the packet is
 -- built from what is kept (FUN_SAL_MovadianFactor as kept) and its print is

@@ -230,29 +230,52 @@ TEST_F(BringBackTest, AMainAcceptedByHandHoldsWhatTheOnePacketUnderItsTaxIdCarri
 
 // A main's first packet learnt accepted while its record waited on a later
 // packet under the same tax id, the sale edited in between, then the record
-// set accepted by hand: the hand's word tells what the authority holds, and
-// the correction that owes is written by the hand's edit itself.
-TEST_F(BringBackTest, AMainSetAcceptedByHandIsWeighedAgainstWhatTheAuthorityHoldsAtOnce) {
-  const size_t before = fake->Objections().size();
-  const Sale s = sale();
-  TMovadian_ListFactors c(nullptr, dm.get());
-  fake->QueueInvoices("PENDING");
-  const QString main = sendMain(c, s);
-  ASSERT_EQ(field(main, "Status"), "PENDING");
-  const qint64 first = packetOf(main);
-  letGo(c, main, false);
-  edit(s, "3");
-  fake->LoseNextPacket();
-  sendMain(c, s);
-  ASSERT_TRUE(c.States().Of(field(main, "Status")).Awaits) << field(main, "Status").toStdString();
-  fake->DecideAll("SUCCESS");
-  fake->DecideAtOnce();
-  c.AskPacket(first);
-  ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", first}}), "S");
-  ASSERT_EQ(corrections(s), 0) << "the record still waits on its own packet";
-  setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
-  EXPECT_EQ(corrections(s), 1) << "the hand's word owes a correction";
-  ASSERT_NO_FATAL_FAILURE(expectSettledToTheBooks(c, s, before, 1));
+// set by hand: accepted, the hand's word tells what the authority holds; let
+// go, the record may be sent and so takes the packet the authority accepted.
+// Either way what the invoice owes is written by the hand's edit itself, and
+// a later save that changes nothing a packet carries owes nothing more.
+TEST_F(BringBackTest, AMainSetByHandIsWeighedAgainstWhatTheAuthorityHoldsAtOnce) {
+  enum class Door { AcceptedByHand, LetGoByHand };
+  struct Case {
+    const char* what;
+    Door door;
+  };
+  const QList<Case> cases = {
+      {"set accepted by hand", Door::AcceptedByHand},
+      {"let go by hand", Door::LetGoByHand},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    fake->QueueInvoices("PENDING");
+    const QString main = sendMain(c, s);
+    ASSERT_EQ(field(main, "Status"), "PENDING");
+    const qint64 first = packetOf(main);
+    letGo(c, main, false);
+    edit(s, "3");
+    fake->LoseNextPacket();
+    sendMain(c, s);
+    ASSERT_TRUE(c.States().Of(field(main, "Status")).Awaits) << field(main, "Status").toStdString();
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    c.AskPacket(first);
+    ASSERT_EQ(value("SELECT Decision FROM tbl_MovadianPacket WHERE ID = :p", {{"p", first}}), "S");
+    ASSERT_EQ(corrections(s), 0) << "the record still waits on its own packet";
+    if (k.door == Door::AcceptedByHand) {
+      setStatusByHand(*fixture, main.toLongLong(), field(main, "Status"), "SUCCESS");
+    } else {
+      letGo(c, main, false);
+      EXPECT_EQ(field(main, "Status"), "SUCCESS") << "the record takes the packet the authority accepted";
+      EXPECT_TRUE(answers.texts().join('|').contains(QStringLiteral("صورت حساب اصلاحی")))
+          << answers.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(corrections(s), 1) << "the hand's edit owes a correction";
+    edit(s, "3", QStringLiteral("1403/02/09"));
+    EXPECT_EQ(corrections(s), 1) << "a save that changed nothing a packet carries owes nothing";
+    ASSERT_NO_FATAL_FAILURE(expectSettledToTheBooks(c, s, before, 1));
+  }
 }
 
 }  // namespace

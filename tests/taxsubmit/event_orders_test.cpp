@@ -371,6 +371,11 @@ std::vector<OrdersRun> fixedRuns() {
       // the same refusal answered to the other's ask: unless that ask, though the decision was stored meanwhile,
       // asks the packets under the tax id, the one the authority holds it by is asked at a later command only
       {272000536, 40, "", 13},
+      // a sale's main taken by the authority unbeknown to the books, its record removed and one collected anew
+      // and sent, the first packet then learnt accepted and the new one let go by hand: unless the hand's edit
+      // takes the accepted packet and writes the correction owed, the next save of the sale, changing nothing a
+      // packet carries, queues it as its own
+      {272000055, 16, "2,3,5,7,8,9,10,11,13,14,15,16", 13},
   };
 }
 
@@ -2181,10 +2186,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a sale's main taken by the authority under a serial typed by hand, its record removed and one collected
-      // anew, the sale re-dated: the new record goes under a new tax id though its send learnt a packet accepted,
-      // and a later save that changes nothing a packet carries, taking that packet, queues a correction
-      {272000055, 16, "2,3,5,7,8,9,10,11,13,14,15,16", 13},
       // a correction that carries what the authority holds of its main (not traced yet)
       {275000222, 120, "", 13},
   };

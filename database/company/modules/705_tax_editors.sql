@@ -481,11 +481,12 @@ BEGIN
                    ELSE '' END;
   END IF;
   PERFORM FUN_MOVADIAN_SetByHand(vRec, sStatus, iSerial, sMarja, sDate, sTaxID, vLeft);
-  -- set accepted, or its tax id given, the record tells what the authority
-  -- holds of its invoice: what that owes is written now, not at whatever
-  -- passes next
+  -- its state or tax id set by hand, the record changes which main the
+  -- invoice keeps (accepted: the hand's word tells what the authority holds;
+  -- let go: it takes the packet the authority accepted): what that owes is
+  -- written now, not at whatever passes next
   IF (vChanged OR FUN_MOVADIAN_IdKey(sTaxID) IS DISTINCT FROM FUN_MOVADIAN_IdKey(vRec.TAXID))
-     AND FUN_MOVADIAN_Accepted(sStatus) AND vRec.FactorID IS NOT NULL THEN
+     AND vRec.FactorID IS NOT NULL THEN
     RETURN (SELECT string_agg(D.Line, E'\n') FROM FUN_MOVADIAN_BringBack(ARRAY[vRec.FactorID], ARRAY[]::text[]) AS D);
   END IF;
   RETURN NULL;

@@ -651,8 +651,11 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     addTo(r, TQueued::of(hold));
     TADOQuery rec;
     rec.Open(m_conn,
-             QStringLiteral("SELECT YearCode, Mozo, Status, Factor_Date, Ersal_Date, EslahEbtal_Date "
-                            "FROM tbl_Movadian WHERE ID = :id"),
+             QStringLiteral("SELECT M.YearCode, M.Mozo, M.Status, M.Factor_Date, M.Ersal_Date, M.EslahEbtal_Date, "
+                            "(SELECT P.IssueDate FROM tbl_MovadianPacket AS P "
+                            " WHERE P.MovadianID = M.ID AND NULLIF(btrim(P.IssueDate), '') IS NOT NULL "
+                            " ORDER BY P.SentSeq DESC NULLS LAST, P.ID DESC LIMIT 1) AS WentWith "
+                            "FROM tbl_Movadian AS M WHERE M.ID = :id"),
              {{"id", id}});
     r.Before = r.After = TMovadianStates::Key(rec.FieldByName("Status").AsString());
     // the send's own day and time, kept whenever its answer comes
@@ -682,8 +685,11 @@ bool TMovadianEngine::sendOne(qint64 id, const TTaxCredentials& c, TMovadianInqu
     within(Inside::Read, id);
     const int mozo = int(rec.FieldByName("Mozo").AsInteger());
     if (mozo == 2 || mozo == 3) {
-      // a correction or cancellation goes with the date the user gave it, else today
+      // a correction or cancellation goes with the date the user gave it,
+      // else the one its last packet went with (sent again, it goes under
+      // that packet's tax id, which the authority takes once), else today
       date = rec.FieldByName("EslahEbtal_Date").AsString().trimmed();
+      if (date.isEmpty()) date = rec.FieldByName("WentWith").AsString().trimmed();
       if (date.isEmpty()) date = rec.FieldByName("Ersal_Date").AsString().trimmed();
       if (date.isEmpty()) date = today;
     } else {

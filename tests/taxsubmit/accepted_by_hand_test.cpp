@@ -147,10 +147,11 @@ TEST_F(AcceptedByHandTest, ARecordWhosePacketTheAuthorityDecidedIsNeverMadeToWai
     edit(s, "8", date);
     const QString next = record(s.f, 2);
     ASSERT_NE(next, corr);
-    QString seen = QStringLiteral("SUCCESS");
+    const QString seen = QStringLiteral("SUCCESS");
     if (k.failedByHandFirst) {
+      // the authority's answer is known: the record takes its packet back at once
       advanced(corr, seen, "FAILED", QVariant());
-      seen = QStringLiteral("FAILED");
+      ASSERT_EQ(field(corr, "Status"), seen);
     }
     const QString said = refusal([&] { advanced(corr, seen, k.status, QVariant()); });
     EXPECT_TRUE(said.startsWith("23514 ") && said.contains(QStringLiteral("پذیرفته است"))) << said.toStdString();

@@ -376,6 +376,10 @@ std::vector<OrdersRun> fixedRuns() {
       // takes the accepted packet and writes the correction owed, the next save of the sale, changing nothing a
       // packet carries, queues it as its own
       {272000055, 16, "2,3,5,7,8,9,10,11,13,14,15,16", 13},
+      // a correction refused, sent again a day later and queued, the program stopped, and the record let go by hand
+      // and sent again: unless it goes with the date its queued packet went with, it goes under a new tax id and
+      // carries what the authority holds once it took the first
+      {275000222, 120, "", 13},
   };
 }
 
@@ -2186,8 +2190,6 @@ std::string runName(const testing::TestParamInfo<OrdersRun>& info) {
 //   taxsubmit_tests --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'
 std::vector<OrdersRun> openRuns() {
   return {
-      // a correction that carries what the authority holds of its main (not traced yet)
-      {275000222, 120, "", 13},
   };
 }
 

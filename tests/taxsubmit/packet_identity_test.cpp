@@ -97,6 +97,59 @@ TEST_F(PacketsTest, APacketsTaxIdIsKnownBeforeItLeavesWhateverBecomesOfItsAnswer
   }
 }
 
+// A correction sent again while a packet of it may be at the authority (let
+// go by hand while queued) goes under that packet's tax id, whatever day it
+// goes and whatever day that packet went: the authority, which takes a tax id
+// once, refuses the second as a duplicate should it hold the first, and never
+// holds the same correction twice.
+TEST_F(PacketsTest, AFollowUpSentAgainGoesUnderTheTaxIdOfItsPacketThatMayBeThere) {
+  struct Case {
+    const char* what;
+    bool refusedTheDayBefore;  // its first packet refused a day before the one queued
+  };
+  const QList<Case> cases = {
+      {"queued at its first send", false},
+      {"refused a day before, then queued", true},
+  };
+  const auto refusal = [] {
+    return taxtest::ordered_json::array({{{"code", "E31"}, {"message", "mismatch"}}});
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t before = fake->Objections().size();
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    sentAndAccepted(c, s);
+    edit(s, "3");
+    const QString corr = record(s.f, 2);
+    ASSERT_FALSE(corr.isEmpty());
+    const auto sendCorrection = [&] {
+      collect(c, 1);
+      c.TIK_Factor(corr.toLongLong(), true);
+      c.SEND_SORATHESAB();
+    };
+    if (k.refusedTheDayBefore) {
+      fake->SetInquiryAnswer("FAILED", refusal());
+      sendCorrection();
+      fake->SetInquiryAnswer("SUCCESS", taxtest::ordered_json::array());
+      ASSERT_EQ(field(corr, "Status"), "FAILED");
+      serverClock.Move(24 * 3600, {&dm->MainADOConnection, fixture.get()});
+    }
+    fake->QueueInvoices("PENDING");
+    sendCorrection();
+    ASSERT_EQ(field(corr, "Status"), "PENDING");
+    const QString taxid = field(corr, "TAXID");
+    ASSERT_NO_FATAL_FAILURE(letGo(c, corr, false));
+    sendCorrection();
+    const auto queued = fake->Queued();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(QString::fromStdString(queued[1].taxid), taxid);
+    fake->DecideAll("SUCCESS");
+    fake->DecideAtOnce();
+    ASSERT_NO_FATAL_FAILURE(expectSettledAsBooks(c, s, before));
+  }
+}
+
 // No empty id equals another: a cancellation that names no tax id (written
 // by an older version) cancels nothing, and no packet without a tax id is
 // taken for cancelled.

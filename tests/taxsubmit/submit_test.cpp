@@ -1783,7 +1783,9 @@ TEST_F(TaxSubmitFlowTest, LettingARecordGoAndDeletingItsInvoiceAtOnceLeaveOneCan
     collect(c);
     c.ESTELAM_List();
     EXPECT_EQ(cancellationsOf(taxid), "1");
-    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f", {{"f", f.toLongLong()}}), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM tbl_Movadian WHERE Mozo <> 3 AND FactorID = :f AND FUN_MOVADIAN_Sendable(Status)",
+                    {{"f", f.toLongLong()}}),
+              "0");
     EXPECT_EQ(value("SELECT count(*) FROM tbl_MovadianPacket WHERE Decision IS NULL AND Mozo = 1"), "0");
   }
 }

@@ -113,9 +113,11 @@ int fromEnv(const char* name, int fallback) {
 // authority's inquiries failing for a while (that service of it down while
 // it still takes packets); 13 its inquiry by uid alone failing for a while
 // (a packet no record waits on is asked so, a record by its reference
-// number). A sequence draws from the rows of its table, so one cut under an
+// number); 14 the road of 11 with the second packet refused as holding its
+// tax id while the first cannot be asked, and the sale then deleted. A
+// sequence draws from the rows of its table, so one cut under an
 // earlier table replays as it was.
-constexpr int kTable = 13;
+constexpr int kTable = 14;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -423,7 +425,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   };
   static constexpr bool kUser = true, kWorld = false;
   static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7,
-                       kRoads = 8, kRedated = 10, kUnfound = 11, kOutage = 12, kUidOutage = 13;
+                       kRoads = 8, kRedated = 10, kUnfound = 11, kOutage = 12, kUidOutage = 13,
+                       kUnfoundDeleted = 14;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -507,7 +510,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
         {"a main let go, its sale re-dated and sent again, set accepted by hand, the first packet accepted", 4, 0,
          kUser, kRedated, [](T& t, Machine& m) { t.redatedAndClaimed(m); }},
         {"a main packet the authority does not find retired, the sale sent again, the first packet then taken", 3, 0,
-         kUser, kUnfound, [](T& t, Machine& m) { t.unfoundRetired(m); }},
+         kUser, kUnfound, [](T& t, Machine& m) { t.unfoundRetired(m, false); }},
+        {"a main packet the authority does not find retired, the sale sent again and refused as held, then deleted",
+         2, 0, kUser, kUnfoundDeleted, [](T& t, Machine& m) { t.unfoundRetired(m, true); }},
         // the authority
         {"the authority queues what comes", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.queue(); }},
         {"the authority decides at once", 1, 1, kWorld, kOn, [](T&, Machine&) { fake->DecideAtOnce(); }},
@@ -1507,8 +1512,10 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // it again under its tax id and retires the first packet as never received
   // (before the resend or after it), as the unanswered packets' window
   // offers; then the authority takes the first packet, and the second is
-  // refused for its tax id when it comes to be decided.
-  void unfoundRetired(Machine& m) {
+  // refused for its tax id when it comes to be decided (thenDeleted: at
+  // once, learnt by a group inquiry while the inquiries by uid fail, and the
+  // sale deleted).
+  void unfoundRetired(Machine& m, bool thenDeleted) {
     const OnRoad road(*this);
     note(QStringLiteral("answering NOT_FOUND while queued"));
     fake->QueueInvoices("NOT_FOUND");
@@ -1534,6 +1541,15 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     observe();
     for (const taxtest::PacketRecord& p : fake->Queued())
       if (p.uid == first.toStdString()) decide(p, true);
+    if (thenDeleted) {
+      // the second refused as holding its tax id, learnt while the first
+      // cannot be asked, and the sale deleted
+      authorityDecidesRecord(id, true);
+      note(QStringLiteral("the authority's inquiries by uid fail for a while"));
+      inquiriesFail(1 + pick(3), true);
+      inquireAll(m);
+      return deleteSale(m, found.first);
+    }
     if (chance(70)) authorityDecidesRecord(id, true);
     if (chance(70)) inquireAll(m);
   }
@@ -1630,8 +1646,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   }
 
   // Deleted from the invoice window (TFactors::DeleteOn), as computer m.
-  void deleteSale(Machine& m) {
-    Book* b = anySale();
+  void deleteSale(Machine& m, Book* b = nullptr) {
+    if (!b) b = anySale();
     if (!b) return note(QStringLiteral("no sale"));
     note(QStringLiteral("sale %1").arg(b->n));
     observe();

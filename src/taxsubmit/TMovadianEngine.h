@@ -76,9 +76,9 @@ enum class TAskWhy {
   // or a record awaiting its answer the list does not show, only when due
   // (FUN_MOVADIAN_AskDue, on the server's clock)
   Due,
-  // a packet under the tax id of one just refused, retired or not: the
-  // authority takes a tax id once, so it may hold one of them; and at a
-  // later round, one that ask left unanswered
+  // a packet under the tax id of one just refused as holding it already,
+  // retired or not: the authority takes a tax id once, so it may hold one of
+  // them; and at a later round, one that ask left unanswered
   Refusal,
   // a packet of a record about to be sent that no record waits on (let go or
   // retired): it may be held, and the record would then take it instead of
@@ -218,8 +218,9 @@ class TMovadianEngine {
   // just stored is not asked for twice (one that did not come is asked again).
   bool askedAlready(qint64 packet) const;
   QList<TLoosePacket> notAskedYet(QList<TLoosePacket> packets) const;
-  // The packets under tax id taxid no record waits on
-  // (FUN_MOVADIAN_PacketsUnder): asked once a packet under it is refused.
+  // The packets under tax id taxid no record waits on that may be the one
+  // the authority holds it by (FUN_MOVADIAN_PacketsUnder): asked once a
+  // packet under it is refused as holding it already.
   QList<TLoosePacket> packetsUnder(const QString& taxid);
   // The credentials a packet that went under fiscal id yekta is asked with:
   // the settings' when it is theirs (or not known), else the key kept for it.

@@ -96,6 +96,56 @@ TEST_F(LostPacketsTest, ALostPacketIsAskedAboutAtEveryRoundForADayThenOnceADay) 
   EXPECT_EQ(fake->Log(FakeTaxAuthority::kByUid).size(), 0u);
 }
 
+// A packet no record waits on is asked for the refusal of another under its
+// tax id only when that refusal says the authority holds the tax id already
+// (it takes a tax id once: that packet may be the one it holds); a refusal
+// of what a packet carried says nothing of the other, whose asks stay once a
+// day.
+TEST_F(LostPacketsTest, ARefusalAsksThePacketsUnderItsTaxIdOnlyWhenItSaysTheTaxIdIsHeld) {
+  struct Case {
+    const char* what;
+    bool held;  // the first packet taken, the second refused as holding its tax id
+  };
+  const QList<Case> cases = {
+      {"refused as holding its tax id already", true},
+      {"refused for what it carried", false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Sale s = sale();
+    TMovadian_ListFactors c(nullptr, dm.get());
+    const QDateTime went = now;
+    if (k.held) fake->QueueInvoices("NOT_FOUND");
+    else fake->LoseNextPacket();
+    const QString id = sendMain(c, s);
+    const std::string first = field(id, "UID").toStdString();
+    // a day on, let go and sent again under its tax id (the first asked before it goes)
+    at(went.addSecs(25 * 3600));
+    fake->QueueInvoices("NOT_FOUND");
+    ASSERT_NO_FATAL_FAILURE(letGo(c, id, false));
+    c.TIK_Factor(id.toLongLong(), true);
+    c.SEND_SORATHESAB();
+    ASSERT_EQ(fake->Queued().back().uid == first, false);
+    if (k.held) {
+      fake->DecideAll("SUCCESS");
+    } else {
+      fake->DecideAll("FAILED", taxtest::ordered_json::array({{{"code", "E12"}, {"message", "invalid"}}}));
+    }
+    // the refusal learnt minutes later, the first asked an hour before
+    at(went.addSecs(25 * 3600 + 300));
+    fake->ClearLog();
+    c.ESTELAM_List();
+    const auto asked = fake->Log(FakeTaxAuthority::kByUid);
+    const long firstAsked = std::count_if(asked.begin(), asked.end(), [&](const taxtest::LoggedRequest& q) {
+      return q.body.find(first) != std::string::npos;
+    });
+    EXPECT_EQ(firstAsked, k.held ? 1 : 0);
+    EXPECT_EQ(field(id, "Status"), k.held ? "SUCCESS" : "FAILED");
+    at(went.addSecs(3 * 24 * 3600));
+    fake->DecideAtOnce();
+  }
+}
+
 // The settings hold another fiscal id and key (an older program let the
 // fiscal id change once set): a packet that went under the first is asked
 // about under the first, with the key kept for it.

@@ -296,15 +296,17 @@ SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
 $$;
 
 -- The packets undecided under tax id sTaxID, retired ones too, that no
--- record waits on as its own: asked about once a packet sent under it was
--- refused (the authority takes a tax id once: it may hold one of them, and
--- the books then take it).
+-- record waits on as its own and that may be the one the authority holds it
+-- by (FUN_MOVADIAN_MayHoldTaken): asked about once a packet sent under it
+-- was refused as holding it already (the authority takes a tax id once, and
+-- the books then take the one it holds). A refusal for what a packet
+-- carried says nothing of them.
 CREATE OR REPLACE FUNCTION FUN_MOVADIAN_PacketsUnder(sTaxID text)
 RETURNS TABLE (ID bigint, MovadianID bigint, UID text, REFID text, Yekta text)
-LANGUAGE sql STABLE PARALLEL SAFE AS
+LANGUAGE sql STABLE AS
 $$
 SELECT P.ID, P.MovadianID, P.UID, P.REFID, P.Yekta FROM tbl_MovadianPacket AS P
- WHERE FUN_MOVADIAN_Loose(P) AND P.TAXID = FUN_MOVADIAN_IdKey(sTaxID)
+ WHERE FUN_MOVADIAN_Loose(P) AND P.TAXID = FUN_MOVADIAN_IdKey(sTaxID) AND FUN_MOVADIAN_MayHoldTaken(P)
  ORDER BY P.ID
 $$;
 

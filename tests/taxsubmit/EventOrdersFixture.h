@@ -72,6 +72,7 @@ class EventOrdersFixture : public TaxSubmitTest {
     struct Ask {
       std::string key, status;
       bool byHand;
+      long at = 0;  // the authority's log, counted, at its reply
     };
     std::vector<Ask> asking;
     // why its engine asks the authority now (it says so before each ask)
@@ -398,11 +399,15 @@ class EventOrdersFixture : public TaxSubmitTest {
     ++m_besides;
     const bool byHand = m_byHand;
     m_byHand = false;
+    auto groupKeys = std::exchange(m_groupKeys, {});
+    auto sending = std::exchange(m_sending, {});
     if (byHand) ++m_handAround;
     work();
     if (byHand) --m_handAround;
     observe();
     m_byHand = byHand;
+    m_groupKeys = std::move(groupKeys);
+    m_sending = std::move(sending);
     --m_indent;
   }
   // What happens between a send's transactions: another computer's command or the world's.
@@ -461,6 +466,15 @@ class EventOrdersFixture : public TaxSubmitTest {
     if (!m_kinds.contains(QString::fromLatin1(kind))) m_kinds << QString::fromLatin1(kind);
     note(QStringLiteral("FAULT [%1] %2").arg(QString::fromLatin1(kind), text));
   }
+
+  // A value set for as long as this lives, as it was afterwards.
+  template <typename V>
+  struct Keep {
+    V& at;
+    V was;
+    Keep(V& a, V v) : at(a), was(std::exchange(a, std::move(v))) {}
+    ~Keep() { at = std::move(was); }
+  };
 
   // A command by which the user asks the authority about one record or packet
   // of their own choosing: its asks are theirs, not a round's, and count
@@ -575,8 +589,10 @@ class EventOrdersFixture : public TaxSubmitTest {
     const auto log = fake->LogFrom(m_logSeen);
     m_logSeen += log.size();
     for (const taxtest::LoggedRequest& q : log) {
+      ++m_logClock;
       if (q.path == taxtest::FakeTaxAuthority::kEnqueue) {
         if (!q.uid.empty() && !m_seen.count(q.uid)) m_seen[q.uid] = serverNow();
+        if (!q.uid.empty() && !m_sentAt.count(q.uid)) m_sentAt[q.uid] = m_logClock;
         if (!q.uid.empty()) m_atAuthority.insert(q.uid);
         // the send asks about it once, by the reference number it got: the send's own ask
         if (!q.uid.empty()) m_justSent.insert(q.uid);
@@ -606,7 +622,8 @@ class EventOrdersFixture : public TaxSubmitTest {
                                  .arg(QString::fromStdString(key), QString::fromStdString(*m_fiscalOfUid[key].begin()),
                                       QString::fromStdString(fiscal)));
       for (Round& r : m_rounds) r.asked.insert(key);
-      if (m_roundAsks && !notARounds() && !m_justSent.count(key)) m_roundAsks->insert(key);
+      const bool own = !excused(key);
+      if (m_roundAsks && own && !m_justSent.count(key)) m_roundAsks->insert(key);
       m_justSent.erase(key);
       std::string status;
       const auto reply = taxtest::ordered_json::parse(q.reply, nullptr, false);
@@ -614,7 +631,7 @@ class EventOrdersFixture : public TaxSubmitTest {
         if (!reply.is_discarded()) status = reply.at("result").at("data").at(0).at("status").get<std::string>();
       } catch (const std::exception&) {
       }
-      m_inFlight.push_back({key, status, notARounds()});
+      m_inFlight.push_back({key, status, !own, m_logClock});
     }
   }
   // Computer m's engine is about to ask the authority, saying why: what was
@@ -628,10 +645,52 @@ class EventOrdersFixture : public TaxSubmitTest {
       fault("asks", QStringLiteral("%1 %2 asked as the user's own, which the user did not choose")
                         .arg(a.Packet ? "packet" : "record").arg(a.ID));
   }
-  // Whether what is asked now is no round's own ask: the user's (by hand),
-  // after a refusal of its tax id, or a retired packet's before its sale goes
-  // again. Only a round's own asks are held to once a day.
-  bool notARounds() const { return m_byHand || (m_acting && m_acting->why != TAskWhy::Due); }
+  // Whether an ask of the packet known by key is no round's own, judged from
+  // what the test saw, not from the reason the program gives: a command the
+  // user runs by hand; the group inquiry's ask of a record its list showed; a
+  // send's ask of a packet of a record it was to send (ticked), or of its
+  // invoice, which the record may take instead of going again; or the first
+  // answered ask of it since the authority refused another packet under its
+  // tax id as held already (it takes a tax id once: this one may hold it).
+  // Only a round's own asks are held to once a day.
+  bool excused(const std::string& key) {
+    if (m_byHand) return true;
+    if (m_groupKeys.count(key)) return true;
+    const auto sale = m_uidSale.find(key);
+    if (sale != m_uidSale.end() && m_sending.sales.count(sale->second)) return true;
+    const auto record = m_uidRecord.find(key);
+    if (record != m_uidRecord.end() && m_sending.records.count(record->second)) return true;
+    return owedByRefusal(key);
+  }
+  // Whether the packet known by key is owed an ask by a refusal the books
+  // learnt: the first refusal of another packet under its tax id as held
+  // already came after it reached the authority and after its last answer
+  // the books stored (the authority decided the holder before it refused the
+  // other: an answer since would have said which). Whatever a hand said of
+  // it (let go, retired), its answer may change what the authority holds.
+  bool owedByRefusal(const std::string& key) {
+    const auto t = m_uidTaxId.find(key);
+    const auto sent = m_sentAt.find(key);
+    if (t == m_uidTaxId.end() || sent == m_sentAt.end()) return false;
+    const auto refused = m_heldLearntAt.find(t->second);
+    if (refused == m_heldLearntAt.end() || refused->second < sent->second) return false;
+    const auto answered = m_answeredAt.find(key);
+    return answered == m_answeredAt.end() || refused->second > answered->second;
+  }
+  // ... and by a round: no record the books may send would take it (its own,
+  // or a main or correction record of its invoice), which asks it before it
+  // goes, as its errors say (F1).
+  bool owedToRounds(const std::string& key) {
+    if (!owedByRefusal(key)) return false;
+    const taxtest::PacketRecord* p = atAuthority(key);
+    const auto record = m_uidRecord.find(key);
+    const auto sale = m_uidSale.find(key);
+    return value("SELECT count(*) FROM tbl_Movadian WHERE " + sendableSql("Status") +
+                     " AND (ID = :r OR (:s > 0 AND FactorID = :s AND COALESCE(Mozo, 1) = :m AND :m IN (1, 2)))",
+                 {{"r", record != m_uidRecord.end() ? record->second : 0},
+                  {"s", sale != m_uidSale.end() ? sale->second.toLongLong() : 0},
+                  {"m", p ? p->subject : 0}}) == QLatin1String("0");
+  }
   // An ask of packet id (or of record id's packet) that reached the
   // authority, which refused the credentials it came with before it was
   // asked: an ask all the same. A send's own refusal is no ask.
@@ -648,7 +707,7 @@ class EventOrdersFixture : public TaxSubmitTest {
                                    : (!ref.isEmpty() ? keyOfRef(ref.toStdString()) : uid.toStdString());
     if (key.empty()) return;
     for (Round& round : m_rounds) round.asked.insert(key);
-    m_inFlight.push_back({key, std::string(), notARounds()});
+    m_inFlight.push_back({key, std::string(), excused(key), m_logClock});
   }
   // The asks computer m made, their answers stored now: each counts as the
   // packet's last ask, and one a round made of a packet the authority has
@@ -661,6 +720,13 @@ class EventOrdersFixture : public TaxSubmitTest {
       m_takenAsks.erase(a.key);
       m_lastAsked[a.key] = serverNow();
       if (!a.status.empty()) m_lastAnswer[a.key] = a.status;
+      // on the clock of the authority's log: the answer stored, and the
+      // first refusal as held under a tax id the books learnt
+      if (!a.status.empty()) m_answeredAt[a.key] = a.at;
+      if (a.status == "FAILED" && refusedAsHeld(a.key)) {
+        const std::string taxid = atAuthority(a.key)->taxid;
+        if (!m_heldLearntAt.count(taxid) || m_heldLearntAt[taxid] > a.at) m_heldLearntAt[taxid] = a.at;
+      }
       if (a.status == "FAILED") noteTaken(a.key);
       if (a.status == "SUCCESS" || a.status == "FAILED") {
         const auto t = m_uidTaxId.find(a.key);
@@ -705,9 +771,11 @@ class EventOrdersFixture : public TaxSubmitTest {
   std::map<std::string, QString> undecided() {
     std::map<std::string, QString> out;
     for (const QString& r : rows("SELECT ID, COALESCE(UID, '') AS U, COALESCE(REFID, '') AS R, "
-                                 "COALESCE(TAXID, '') AS T FROM tbl_MovadianPacket WHERE Retired = 0 ORDER BY ID")) {
+                                 "COALESCE(TAXID, '') AS T, Retired FROM tbl_MovadianPacket ORDER BY ID")) {
       const QStringList f = r.split('|');
       const std::string key = !f[1].isEmpty() ? f[1].toStdString() : keyOfRef(f[2].toStdString());
+      // one retired by hand counts again once a refusal owes it an ask
+      if (f[4] != QLatin1String("0") && !owedToRounds(key)) continue;
       if (key.empty() || learnt(key) || taxIdLearntTaken(f[3].toStdString()) || overtaken(key) ||
           ofAMainNotOurs(key) || answerChangesNothing(key))
         continue;
@@ -782,6 +850,7 @@ class EventOrdersFixture : public TaxSubmitTest {
     return false;
   }
   bool due(const std::string& key) {
+    if (owedToRounds(key)) return true;
     const QDateTime now = serverNow();
     const auto asked = m_lastAsked.find(key);
     if (asked == m_lastAsked.end() || asked->second.secsTo(now) >= 24 * 3600) return true;
@@ -1426,19 +1495,25 @@ class EventOrdersFixture : public TaxSubmitTest {
   // command (checkStep), since what it holds of the sale hangs on them; one
   // a record waits on is asked with that record, when it is due.
   void noteTaken(const std::string& key) {
-    m_enqueuedRead = false;
+    if (!refusedAsHeld(key) || m_refusing) return;
     const taxtest::PacketRecord* x = atAuthority(key);
-    if (!x || x->taxid.empty() || !m_uidSale.count(x->uid)) return;
-    const bool taken = std::any_of(x->errors.begin(), x->errors.end(), [](const taxtest::ordered_json& e) {
-      return e.is_object() && e.value("code", std::string()) == taxtest::FakeTaxAuthority::kDuplicateCode;
-    });
-    if (!taken || m_refusing) return;
+    if (!m_uidSale.count(x->uid)) return;
     for (const taxtest::PacketRecord& r : m_enqueued)
       if (r.uid != x->uid && r.taxid == x->taxid && r.state == taxtest::PacketState::Accepted && m_uidSale.count(r.uid) &&
           !learnt(r.uid, "SUCCESS") &&
           rows("SELECT ID FROM tbl_Movadian WHERE " + waitingSql("Status") + " AND btrim(UID) = :u",
                {{"u", QString::fromStdString(r.uid)}}).isEmpty())
         m_takenAsks[r.uid] = x->uid;
+  }
+  // Whether the authority refused the packet known by key because it holds
+  // its tax id already.
+  bool refusedAsHeld(const std::string& key) {
+    m_enqueuedRead = false;
+    const taxtest::PacketRecord* x = atAuthority(key);
+    return x && !x->taxid.empty() &&
+           std::any_of(x->errors.begin(), x->errors.end(), [](const taxtest::ordered_json& e) {
+             return e.is_object() && e.value("code", std::string()) == taxtest::FakeTaxAuthority::kDuplicateCode;
+           });
   }
   // The authority stops taking connections: what is to be asked for a
   // refusal learnt in this command cannot reach it (nor while it takes none,
@@ -1613,6 +1688,17 @@ class EventOrdersFixture : public TaxSubmitTest {
   std::vector<Round> m_rounds;                          // the rounds running, the innermost last
   std::set<std::string>* m_roundAsks = nullptr;         // when set: the packets rounds ask by themselves
   std::set<std::string> m_justSent;                     // packets enqueued whose send has not asked about them yet
+  long m_logClock = 0;                                   // the requests the authority logged, counted
+  std::map<std::string, long> m_sentAt;                  // a packet's uid: when it reached the authority
+  std::map<std::string, long> m_answeredAt;              // a packet's key: the reply of its last answer stored
+  std::map<std::string, long> m_heldLearntAt;            // a tax id: the first refusal as held under it stored
+  std::set<std::string> m_groupKeys;                     // the group inquiry's records the list showed, by key
+  // what a send is to send: the records ticked that may be sent, their invoices
+  struct Sending {
+    std::set<qint64> records;
+    std::set<QString> sales;
+  };
+  Sending m_sending;
 };
 
 }  // namespace taxsubmittest

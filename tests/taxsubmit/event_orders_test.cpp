@@ -114,10 +114,12 @@ int fromEnv(const char* name, int fallback) {
 // it still takes packets); 13 its inquiry by uid alone failing for a while
 // (a packet no record waits on is asked so, a record by its reference
 // number); 14 the road of 11 with the second packet refused as holding its
-// tax id while the first cannot be asked, and the sale then deleted. A
+// tax id while the first cannot be asked, and the sale then deleted; 15 a
+// main let go again by hand once its first packet was learnt accepted while
+// it waited on a later one under another tax id, then its sale saved. A
 // sequence draws from the rows of its table, so one cut under an
 // earlier table replays as it was.
-constexpr int kTable = 14;
+constexpr int kTable = 15;
 
 // A sequence: its seed and length, the only steps of it that are taken (all
 // when empty), and the table it draws from.
@@ -382,6 +384,10 @@ std::vector<OrdersRun> fixedRuns() {
       // and sent again: unless it goes with the date its queued packet went with, it goes under a new tax id and
       // carries what the authority holds once it took the first
       {275000222, 120, "", 13},
+      // a main let go and sent again under its tax id, that packet refused for what it carried: unless only a
+      // refusal as holding the tax id asks the packets under it, a lost one is asked twice in a day
+      {284000042, 40, "", 14},
+      {284000199, 40, "", 14},
   };
 }
 
@@ -426,7 +432,7 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   static constexpr bool kUser = true, kWorld = false;
   static constexpr int kOn = 1, kPackets = 2, kRows = 3, kElsewhere = 4, kHand = 5, kPortal = 6, kPortalAsk = 7,
                        kRoads = 8, kRedated = 10, kUnfound = 11, kOutage = 12, kUidOutage = 13,
-                       kUnfoundDeleted = 14;
+                       kUnfoundDeleted = 14, kLetGoAgain = 15;
 
   static const std::vector<Event>& events() {
     static const std::vector<Event> table = {
@@ -513,6 +519,8 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
          kUser, kUnfound, [](T& t, Machine& m) { t.unfoundRetired(m, false); }},
         {"a main packet the authority does not find retired, the sale sent again and refused as held, then deleted",
          2, 0, kUser, kUnfoundDeleted, [](T& t, Machine& m) { t.unfoundRetired(m, true); }},
+        {"a main let go again once its first packet was learnt accepted, then its sale saved", 2, 0, kUser,
+         kLetGoAgain, [](T& t, Machine& m) { t.letGoOnceTheFirstIsLearnt(m); }},
         // the authority
         {"the authority queues what comes", 2, 1, kWorld, kOn, [](T& t, Machine&) { t.queue(); }},
         {"the authority decides at once", 1, 1, kWorld, kOn, [](T&, Machine&) { fake->DecideAtOnce(); }},
@@ -644,6 +652,16 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // two main records), which they say as an error.
   TMovadianResult send(Machine& m) {
     const qsizetype said = answers.entries.size();
+    // what it is to send: the records ticked that may be sent, and their invoices
+    Sending what;
+    for (qint64 id : listed(m, true)) {
+      const QString f = value("SELECT COALESCE(FactorID, 0) FROM tbl_Movadian WHERE ID = :id AND " + sendableSql("Status"),
+                              {{"id", id}});
+      if (f.isEmpty()) continue;
+      what.records.insert(id);
+      if (f != QLatin1String("0")) what.sales.insert(f);
+    }
+    const Keep<Sending> sending(m_sending, std::move(what));
     RoundWatch round(*this, m.name + QStringLiteral("'s send"));
     const TMovadianResult r = m.list->SEND_SORATHESAB();
     bool refused = false;
@@ -686,6 +704,17 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       std::set<qint64> was;
       ~Shown() { ids = std::move(was); }
     } restore{m.shown, std::exchange(m.shown, shown)};
+    // the records it shows, by the keys they are asked by
+    readEnqueued();
+    std::set<std::string> keys;
+    for (qint64 id : shown)
+      for (const QString& r : rows("SELECT COALESCE(btrim(REFID), '') AS R, COALESCE(btrim(UID), '') AS U "
+                                   "FROM tbl_Movadian WHERE ID = :id",
+                                   {{"id", id}})) {
+        if (!r.section('|', 0, 0).isEmpty()) keys.insert(keyOfRef(r.section('|', 0, 0).toStdString()));
+        if (!r.section('|', 1, 1).isEmpty()) keys.insert(r.section('|', 1, 1).toStdString());
+      }
+    const Keep<std::set<std::string>> group(m_groupKeys, std::move(keys));
     RoundWatch round(*this, m.name + QStringLiteral("'s group inquiry"));
     const TMovadianResult r = m.list->ESTELAM_List();
     round.Completed();
@@ -1506,6 +1535,37 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
       if (p.uid == first) decide(p, true);
     if (!lose && chance(50)) authorityDecidesRecord(id, false);
     if (chance(70)) inquireAll(m);
+  }
+  // A main sent while the authority queues it, let go, its sale re-dated and
+  // edited and sent again under another tax id; the first packet accepted and
+  // learnt while the record waits on the second; the record let go again by
+  // hand, and the sale's description saved: what the first packet owes the
+  // books is the hand's edit's, not that save's.
+  void letGoOnceTheFirstIsLearnt(Machine& m) {
+    const OnRoad road(*this);
+    queue();
+    const auto found = saleToSend(m);
+    Book* b = found.first;
+    const qint64 id = found.second;
+    if (!id) return note(QStringLiteral("no main record to send"));
+    note(QStringLiteral("sale %1, record %2").arg(b->n).arg(id));
+    sendAlone(m, id);
+    if (!waits(statusOf(id)) || !queuedAtAuthority(id))
+      return note(QStringLiteral("record %1 is '%2', not queued").arg(id).arg(statusOf(id)));
+    const std::string first =
+        value("SELECT btrim(COALESCE(UID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toStdString();
+    setByHand(m, id, QStringLiteral("FAILED"));
+    editSale(m, Edit::Date, b);
+    editSale(m, Edit::Amounts, b);
+    sendAlone(m, id);
+    if (!waits(statusOf(id))) return note(QStringLiteral("record %1 is '%2'").arg(id).arg(statusOf(id)));
+    observe();
+    for (const taxtest::PacketRecord& p : fake->Queued())
+      if (p.uid == first) decide(p, true);
+    inquireAll(m);
+    if (!waits(statusOf(id))) return note(QStringLiteral("record %1 is '%2'").arg(id).arg(statusOf(id)));
+    setByHand(m, id, QStringLiteral("FAILED"));
+    editSale(m, Edit::Description, b);
   }
   // A main packet the authority keeps in its queue without finding it: a day
   // later the bookkeeper asks about the record (not found), lets it go, sends

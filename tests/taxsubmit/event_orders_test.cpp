@@ -388,6 +388,11 @@ std::vector<OrdersRun> fixedRuns() {
       // refusal as holding the tax id asks the packets under it, a lost one is asked twice in a day
       {284000042, 40, "", 14},
       {284000199, 40, "", 14},
+      // found by random sequences with a mend put back: a packet a refusal as held owes an ask, retired, no record
+      // left to ask it before a send (its sale deleted), asked by the next round; and a main let go again once its
+      // first packet was learnt accepted takes that packet at the hand's edit, not at the next save
+      {288000005, 40, "", 15},
+      {287000003, 40, "", 15},
   };
 }
 

@@ -570,6 +570,8 @@ class EventOrdersFixture : public TaxSubmitTest {
       if (uid.empty()) continue;
       if (!m_uidRecord.count(uid)) m_uidRecord[uid] = f[4].toLongLong();
       if (!m_seen.count(uid)) m_seen[uid] = serverNow();
+      // marked before it leaves, whether or not its request shows in the log
+      if (!m_sentAt.count(uid)) m_sentAt[uid] = m_logClock;
       if (f[3] != QLatin1String("0") && !m_uidSale.count(uid)) m_uidSale[uid] = f[3];
       if (!f[5].isEmpty() && !m_uidTaxId.count(uid)) m_uidTaxId[uid] = f[5].toStdString();
     }
@@ -1689,7 +1691,7 @@ class EventOrdersFixture : public TaxSubmitTest {
   std::set<std::string>* m_roundAsks = nullptr;         // when set: the packets rounds ask by themselves
   std::set<std::string> m_justSent;                     // packets enqueued whose send has not asked about them yet
   long m_logClock = 0;                                   // the requests the authority logged, counted
-  std::map<std::string, long> m_sentAt;                  // a packet's uid: when it reached the authority
+  std::map<std::string, long> m_sentAt;                  // a packet's uid: when it was marked or reached the authority
   std::map<std::string, long> m_answeredAt;              // a packet's key: the reply of its last answer stored
   std::map<std::string, long> m_heldLearntAt;            // a tax id: the first refusal as held under it stored
   std::set<std::string> m_groupKeys;                     // the group inquiry's records the list showed, by key

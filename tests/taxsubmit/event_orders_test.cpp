@@ -393,6 +393,9 @@ std::vector<OrdersRun> fixedRuns() {
       // first packet was learnt accepted takes that packet at the hand's edit, not at the next save
       {288000005, 40, "", 15},
       {287000003, 40, "", 15},
+      // a packet the authority's log names no request of: known from when the books marked it, so the ask a
+      // refusal as held owes it is the refusal's, not a round's second ask of the day
+      {291000193, 40, "", 15},
   };
 }
 

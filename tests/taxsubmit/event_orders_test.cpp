@@ -1501,6 +1501,35 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
     setByHand(m, id, QStringLiteral("SUCCESS"), typed);
     checkAcceptedByHand(id, typed);
   }
+  // A sale's main sent while the authority queues it, let go by hand before
+  // its answer and the sale re-dated: the sale, the record and the first
+  // packet's uid; none (said) when no record went so.
+  struct LetGo {
+    Book* b;
+    qint64 id;
+    std::string first;
+  };
+  std::optional<LetGo> queuedLetGoAndRedated(Machine& m) {
+    queue();
+    const auto found = saleToSend(m);
+    Book* b = found.first;
+    const qint64 id = found.second;
+    if (!id) {
+      note(QStringLiteral("no main record to send"));
+      return std::nullopt;
+    }
+    note(QStringLiteral("sale %1, record %2").arg(b->n).arg(id));
+    sendAlone(m, id);
+    if (!waits(statusOf(id)) || !queuedAtAuthority(id)) {
+      note(QStringLiteral("record %1 is '%2', not queued").arg(id).arg(statusOf(id)));
+      return std::nullopt;
+    }
+    const std::string first =
+        value("SELECT btrim(COALESCE(UID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toStdString();
+    setByHand(m, id, QStringLiteral("FAILED"));
+    editSale(m, Edit::Date, b);
+    return LetGo{b, id, first};
+  }
   // A sale's main sent while the authority queues, let go by the user
   // before its answer, the sale re-dated and sent again (another day: another
   // tax id), that packet lost or queued; the record set accepted by hand
@@ -1510,19 +1539,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // the books learn it as they next ask.
   void redatedAndClaimed(Machine& m) {
     const OnRoad road(*this);
-    queue();
-    const auto found = saleToSend(m);
-    Book* b = found.first;
-    const qint64 id = found.second;
-    if (!id) return note(QStringLiteral("no main record to send"));
-    note(QStringLiteral("sale %1, record %2").arg(b->n).arg(id));
-    sendAlone(m, id);
-    if (!waits(statusOf(id)) || !queuedAtAuthority(id))
-      return note(QStringLiteral("record %1 is '%2', not queued").arg(id).arg(statusOf(id)));
-    const std::string first =
-        value("SELECT btrim(COALESCE(UID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toStdString();
-    setByHand(m, id, QStringLiteral("FAILED"));
-    editSale(m, Edit::Date, b);
+    const auto let = queuedLetGoAndRedated(m);
+    if (!let) return;
+    const auto& [b, id, first] = *let;
     const bool lose = chance(50);
     if (lose) {
       note(QStringLiteral("the authority loses the next packet"));
@@ -1551,19 +1570,9 @@ class EventOrdersTest : public EventOrdersFixture, public testing::WithParamInte
   // books is the hand's edit's, not that save's.
   void letGoOnceTheFirstIsLearnt(Machine& m) {
     const OnRoad road(*this);
-    queue();
-    const auto found = saleToSend(m);
-    Book* b = found.first;
-    const qint64 id = found.second;
-    if (!id) return note(QStringLiteral("no main record to send"));
-    note(QStringLiteral("sale %1, record %2").arg(b->n).arg(id));
-    sendAlone(m, id);
-    if (!waits(statusOf(id)) || !queuedAtAuthority(id))
-      return note(QStringLiteral("record %1 is '%2', not queued").arg(id).arg(statusOf(id)));
-    const std::string first =
-        value("SELECT btrim(COALESCE(UID, '')) FROM tbl_Movadian WHERE ID = :id", {{"id", id}}).toStdString();
-    setByHand(m, id, QStringLiteral("FAILED"));
-    editSale(m, Edit::Date, b);
+    const auto let = queuedLetGoAndRedated(m);
+    if (!let) return;
+    const auto& [b, id, first] = *let;
     editSale(m, Edit::Amounts, b);
     sendAlone(m, id);
     if (!waits(statusOf(id))) return note(QStringLiteral("record %1 is '%2'").arg(id).arg(statusOf(id)));
